@@ -65,6 +65,7 @@
 #include "speech/view/DubbingSheetModel.h"
 #include "speech/voice/SpeechVoiceControl.h"
 #include "translation/TranslationWiring.h"
+#include "ui/QtToolkitTranslation.h"
 #include "ui/SettingsWatch.h"
 
 #include <QApplication>
@@ -119,6 +120,8 @@ LanterwickApp::LanterwickApp(Options options, QObject* parent)
     // Qt's translation path (the views' qsTr texts) reads the localization
     // table from the start, before any window or menu exists.
     LocalizationTranslator::installOnApplication();
+    // Qt's own dialogs (the file dialog) in the same language.
+    QtToolkitTranslation::installOnApplication();
     QuillmarshLog::app.info(QStringLiteral("Quillmarsh %1 starting").arg(QCoreApplication::applicationVersion()));
     wireAreas();
     if (!m_options.shell)

@@ -6,6 +6,7 @@
 #include "app/view/mainwindow/DialogMediaFileChooser.h"
 #include "app/view/mainwindow/MainWindowModel.h"
 #include "app/sections/DiarizationSpeakerPreparation.h"
+#include "app/sections/DialogSourceFileChooser.h"
 #include "app/sections/SectionWiring.h"
 #include "assistant/inventory/LiveModelInventory.h"
 #include "base/Clock.h"
@@ -28,7 +29,9 @@ MainWindowModel* wireMainWindow(const AppContext& context, const AppModules& mod
                                 std::shared_ptr<AdaptiveSetupControl> setup, QObject* owner,
                                 UpdaterService* updater)
 {
-    auto* fileChooser = new DialogMediaFileChooser();
+    // The Transcribe section opens the same file dialogs as the Translate section.
+    auto* fileDialogs = new DialogSourceFileChooser(owner);
+    auto* fileChooser = new DialogMediaFileChooser(fileDialogs);
 
     MainWindowEnvironment env;
     TranscriptionService& transcription = TranscriptionService::shared();

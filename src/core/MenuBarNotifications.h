@@ -17,6 +17,8 @@ public:
 
     // The user-info key of `ostrelSettingsSection`: the settings section's raw value.
     static constexpr const char* sectionKey = "section";
+    // Its optional key of the place in that section's pane to show ("assistant").
+    static constexpr const char* placeKey = "place";
 
 signals:
     void ostrelOpenHistory(const QVariantMap& userInfo);

@@ -20,8 +20,15 @@ QSet<QString>& availableSections()
 
 void requestSettingsSection(const QString& section)
 {
-    emit MenuBarNotifications::shared().ostrelSettingsSection(
-        QVariantMap{{QString::fromLatin1(MenuBarNotifications::sectionKey), section}});
+    requestSettingsSection(section, QString());
+}
+
+void requestSettingsSection(const QString& section, const QString& place)
+{
+    QVariantMap userInfo{{QString::fromLatin1(MenuBarNotifications::sectionKey), section}};
+    if (!place.isEmpty())
+        userInfo.insert(QString::fromLatin1(MenuBarNotifications::placeKey), place);
+    emit MenuBarNotifications::shared().ostrelSettingsSection(userInfo);
 }
 
 bool isSettingsSectionAvailable(const QString& section)

@@ -9,6 +9,9 @@ namespace qm {
 // value is `section` ("models", "hotkeys", ...), through the
 // "ostrelSettingsSection" notification the window observes. Main thread.
 void requestSettingsSection(const QString& section);
+// The same, with the pane scrolled to `place` (a part it names, such as the
+// assistant switch of "models": "assistant") and the keyboard focus on it.
+void requestSettingsSection(const QString& section, const QString& place);
 
 // Whether the settings section has a pane for `section`. A view offers a link
 // to a pane only once it exists: a request for any other lands on whatever the

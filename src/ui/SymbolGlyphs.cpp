@@ -82,7 +82,8 @@ constexpr SymbolGlyph glyphTable[] = {
     {"circle.lefthalf.filled", "contrast", 0xeb37},
     {"clock", "schedule", 0xe8b5},
     {"clock.arrow.circlepath", "history", 0xe889},
-    {"command", "keyboard_command_key", 0xeae7},
+    // The design's command-key symbol stands for a hotkey: Linux desktops draw a keyboard.
+    {"command", "keyboard", 0xe312},
     {"cpu", "memory", 0xe322},
     {"cpu.fill", "memory", 0xe322},
     {"cursorarrow.rays", "ads_click", 0xe762},

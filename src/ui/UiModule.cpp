@@ -4,6 +4,7 @@
 #include "core/localization/LocalizationTranslator.h"
 #include "ui/Appearance.h"
 #include "ui/InterfaceLanguage.h"
+#include "ui/QtToolkitTranslation.h"
 
 #include <QFont>
 #include <QFontDatabase>
@@ -52,6 +53,7 @@ void UiModule::prepareEngine(QQmlEngine& engine, Appearance* appearance)
     // The views' fixed texts are `qsTr` calls: they render through the
     // localization table and follow a change of the interface language live.
     LocalizationTranslator::installOnApplication();
+    QtToolkitTranslation::installOnApplication();
     InterfaceLanguage::shared().retranslateOnChange(engine);
     installToolTip(engine);
 }

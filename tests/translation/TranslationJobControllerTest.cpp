@@ -299,6 +299,23 @@ TEST_F(TranslationJobControllerTest, AFailedWarmUpShowsNothing)
     EXPECT_TRUE(loggedLines().contains(u"Translation warm-up failed: The model file is damaged"_qs));
 }
 
+// A new draft translates into Russian, except for a reader of the Russian
+// interface, whose texts are likely Russian already: English for them.
+TEST_F(TranslationJobControllerTest, ANewDraftTargetsALanguageOtherThanTheInterfaces)
+{
+    struct Case {
+        const char* interface;
+        QString target;
+    };
+    for (const Case& c : {Case{"en", u"ru"_qs}, Case{"es", u"ru"_qs}, Case{"ru", u"en"_qs}}) {
+        UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), QString::fromLatin1(c.interface));
+        TranslationJobController fresh(environment);
+        EXPECT_EQ(fresh.draftTargets(), QStringList{c.target}) << c.interface;
+    }
+    UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), u"en"_qs);
+    EXPECT_EQ(TranslationJobController::defaultDraftTarget(u"de"_qs), u"ru"_qs);
+}
+
 TEST(TranslationModelChoice, TheLargestFittingModelIsChosenWhenThePreferredOneDoesNotFit)
 {
     const auto fitting = [](int count) {

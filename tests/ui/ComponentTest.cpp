@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "harness/ColorMatchers.h"
+#include "harness/LayoutFaults.h"
+#include "harness/ManualAnimationClock.h"
 #include "harness/ViewHarness.h"
 #include "support/EventLoop.h"
 #include "ui/Palette.h"
@@ -8,12 +10,15 @@
 #include <QAccessible>
 #include <QQmlProperty>
 
+#include <cmath>
+
 namespace qm {
 namespace {
 
 using test::findNamed;
 using test::IsColor;
 using test::withAlpha;
+using test::contrast;
 
 class ComponentTest : public test::ViewTest {
 protected:
@@ -41,6 +46,9 @@ const char* const components[] = {
     "QuillmarshSheetHeader { width: 400; systemImage: \"doc.text\"; title: \"Export\"; subtitle: \"Choose a format\"; subtitleLineLimit: 2 }",
     "QuillmarshSheetScaffold { sheetWidth: 460; header: Text { text: \"Header\" } content: Text { text: \"Body\" } footer: Text { text: \"Footer\" } }",
     "QuillmarshTextFieldStyle { placeholderText: \"Search\" }",
+    "QuillmarshCheckBox { text: \"Match case\" }",
+    "QuillmarshCheckBox { width: 300; text: \"Re-translate from scratch\"; detail: \"Ignore completed chapters\" }",
+    "QuillmarshPicker { model: [\"English\", \"Русский\"] }",
     "SymbolImage { systemName: \"waveform\" }",
     "QuillmarshGallery { }",
 };
@@ -191,12 +199,77 @@ TEST_F(ComponentTest, ProgressBarSweepsWhenMotionIsAllowed)
     EXPECT_DOUBLE_EQ(bar->property("phase").toDouble(), 0.5);
 }
 
+// Under the software renderer every frame the bar moves is drawn on the
+// processor a job beside it needs: it never animates frame by frame (the
+// clock that drives frame animations, stepped by hand here, moves it at most
+// a few times a second), its timed steps come at most five times a second, a
+// change of the progress it is given moves it at once, and nothing moves it
+// while it or its window is hidden.
+TEST_F(ComponentTest, ProgressBarRedrawsAFewTimesASecondAndNeverWhileHidden)
+{
+    test::ManualAnimationClock clock;
+    QQuickItem* bar = load(QStringLiteral("GoldProgressBar { width: 400; height: 3 }"));
+    ASSERT_NE(bar, nullptr);
+    QQuickItem* highlight = findNamed(bar, QStringLiteral("highlight"));
+    QObject* sweep = findNamed<QObject>(bar, QStringLiteral("sweep"));
+    ASSERT_NE(sweep, nullptr);
+    int moves = 0;
+    QObject::connect(highlight, &QQuickItem::xChanged, highlight, [&moves] { ++moves; });
+    test::drainMainThread();
+
+    clock.advance(3000);
+    EXPECT_LE(moves, 3 * 5) << "frames drawn in three seconds";
+    EXPECT_TRUE(sweep->property("running").toBool());
+    EXPECT_GE(sweep->property("interval").toInt(), 200);
+    const qreal before = highlight->x();
+    bar->setProperty("progress", u"Transcribing · 40 %"_qs);
+    EXPECT_NE(highlight->x(), before) << "a progress change moves the highlight";
+
+    bar->setVisible(false);
+    EXPECT_FALSE(sweep->property("running").toBool()) << "hidden bar";
+    bar->setVisible(true);
+    EXPECT_TRUE(sweep->property("running").toBool());
+    harness.window().hide();
+    test::drainMainThread();
+    EXPECT_FALSE(sweep->property("running").toBool()) << "hidden window";
+}
+
 TEST_F(ComponentTest, ProgressBarOfZeroWidthDrawsNothing)
 {
     QQuickItem* bar = load(QStringLiteral("Item { width: 100; height: 20; GoldProgressBar { objectName: \"bar\"; width: 0; height: 3 } }"));
     ASSERT_NE(bar, nullptr);
     harness.grab();
     EXPECT_DOUBLE_EQ(findNamed(bar, QStringLiteral("highlight"))->width(), 0);
+}
+
+// The checkbox's box stands out from the surface in both themes (the style's
+// own box vanished on the dark one), and its label and detail begin after the
+// box instead of under it.
+TEST_F(ComponentTest, CheckBoxIsVisibleInBothThemesAndItsLabelClearsTheBox)
+{
+    for (const char* theme : {"dark", "light"}) {
+        SCOPED_TRACE(theme);
+        harness.defaults().setString(QStringLiteral("ui.theme"), QString::fromLatin1(theme));
+        const ColorScheme scheme = QLatin1String(theme) == QLatin1String("dark") ? ColorScheme::Dark : ColorScheme::Light;
+        QQuickItem* box = load(QStringLiteral(
+            "QuillmarshCheckBox { width: 320; text: \"Re-translate from scratch\";"
+            " detail: \"Ignore completed chapters and replace existing translations\" }"));
+        ASSERT_NE(box, nullptr);
+        harness.settle();
+        QQuickItem* indicator = findNamed(box, QStringLiteral("checkBoxIndicator"));
+        ASSERT_NE(indicator, nullptr);
+        const QColor border = indicator->property("border").value<QObject*>()->property("color").value<QColor>();
+        EXPECT_GE(contrast(border, Palette::surface.resolve(scheme)), 3.0);
+        const qreal boxRight = indicator->mapToScene(QPointF(indicator->width(), 0)).x();
+        for (const char* part : {"checkBoxLabel", "checkBoxDetail"}) {
+            QQuickItem* text = findNamed(box, QString::fromLatin1(part));
+            ASSERT_NE(text, nullptr) << part;
+            EXPECT_TRUE(text->isVisible()) << part;
+            EXPECT_GE(text->mapToScene(QPointF(0, 0)).x(), boxRight) << part;
+            EXPECT_GE(contrast(text->property("color").value<QColor>(), Palette::surface.resolve(scheme)), 3.0) << part;
+        }
+        EXPECT_THAT(test::layoutFaults(box), ::testing::IsEmpty());
+    }
 }
 
 TEST_F(ComponentTest, TextFieldBorderFollowsKeyboardFocusAtOnce)

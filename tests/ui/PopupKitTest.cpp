@@ -3,6 +3,7 @@
 // it, a menu marks its current choice and its destructive entries the same
 // way everywhere, and a control's attached tooltip is drawn by the kit.
 #include "harness/ColorMatchers.h"
+#include "harness/LayoutFaults.h"
 #include "harness/ViewHarness.h"
 #include "support/EventLoop.h"
 #include "ui/Palette.h"
@@ -68,6 +69,34 @@ TEST_F(PopupKitTest, AMenuMarksTheCheckedEntryAndDrawsADestructiveOneInDanger)
     EXPECT_FALSE(part("delete", "checkmark")->isVisible());
     EXPECT_THAT(part("delete", "entryTitle")->property("color").value<QColor>(), IsColor(Palette::danger.resolve(ColorScheme::Dark)));
     EXPECT_THAT(part("other", "entryTitle")->property("color").value<QColor>(), IsColor(Palette::ink.resolve(ColorScheme::Dark)));
+}
+
+// A menu is as wide as its longest entry, so a Russian or Spanish title is
+// never cut short, and an entry whose action has a shortcut shows it at its
+// trailing edge, as desktop menus do.
+TEST_F(PopupKitTest, AMenuFitsItsLongestEntryAndShowsShortcuts)
+{
+    QQuickItem* root = load(QStringLiteral(
+        "Item { width: 800; height: 400\n"
+        "  QuillmarshMenu { objectName: \"menu\"\n"
+        "    Action { text: \"Проверить наличие обновлений…\" }\n"
+        "    Action { text: \"Выйти из Quillmarsh\"; shortcut: \"Ctrl+Q\" }\n"
+        "    QuillmarshMenuItem { objectName: \"plain\"; text: \"Mostrar en la carpeta de descargas del equipo\" }\n"
+        "  }\n"
+        "}\n").replace(QStringLiteral("Action {"), QStringLiteral("Basic.Action {")));
+    ASSERT_NE(root, nullptr);
+    auto* menu = findNamed<QObject>(root, u"menu"_qs);
+    QMetaObject::invokeMethod(menu, "open");
+    harness.settle();
+    QQuickItem* list = menu->property("contentItem").value<QQuickItem*>();
+    ASSERT_NE(list, nullptr);
+    EXPECT_THAT(test::layoutFaults(list), ::testing::IsEmpty());
+    QStringList shortcuts;
+    for (QQuickItem* entry : list->property("contentItem").value<QQuickItem*>()->childItems()) {
+        if (QQuickItem* shortcut = findNamed(entry, u"entryShortcut"_qs); shortcut && shortcut->isVisible())
+            shortcuts << shortcut->property("text").toString();
+    }
+    EXPECT_EQ(shortcuts, QStringList{u"Ctrl+Q"_qs});
 }
 
 TEST_F(PopupKitTest, AnAttachedToolTipIsTheKitsTooltip)

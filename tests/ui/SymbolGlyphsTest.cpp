@@ -34,6 +34,14 @@ TEST(SymbolGlyphsTest, SectionSymbolsAreMapped)
         EXPECT_TRUE(SymbolGlyphs::knownGlyph(QString::fromLatin1(name)).has_value()) << name;
 }
 
+// The design's command-key symbol marks hotkeys (the Hotkeys section, the
+// dictation hotkey, dictated items); on Linux that is a keyboard, never ⌘.
+TEST(SymbolGlyphsTest, TheHotkeySymbolIsAKeyboardNotTheCommandKey)
+{
+    EXPECT_EQ(SymbolGlyphs::knownGlyph(QStringLiteral("command")), SymbolGlyphs::knownGlyph(QStringLiteral("keyboard")));
+    EXPECT_NE(SymbolGlyphs::knownGlyph(QStringLiteral("command")), std::optional<QString>(QString(QChar(0xeae7))));
+}
+
 TEST(SymbolGlyphsTest, UnknownNameShowsTheNeutralGlyphAndIsLoggedOnce)
 {
     SymbolGlyphs glyphs;

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/sections/DialogAnswerSaveDialog.h"
 
+#include "ui/Appearance.h"
+#include "ui/DialogPalette.h"
+
 #include <QDir>
 #include <QFileDialog>
 
@@ -11,6 +14,8 @@ namespace qm {
 void DialogAnswerSaveDialog::ask(const Request& request, Answer answer)
 {
     auto* dialog = new QFileDialog(nullptr, request.title);
+    // Qt's own dialog (where the desktop offers none) in the application's colours.
+    dialog->setPalette(dialogPalette(Appearance::shared().colorScheme()));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);

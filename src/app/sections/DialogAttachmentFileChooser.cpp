@@ -3,6 +3,9 @@
 
 #include "documents/DocumentExtractor.h"
 
+#include "ui/Appearance.h"
+#include "ui/DialogPalette.h"
+
 #include <QFileDialog>
 #include <QPointer>
 #include <QStringList>
@@ -38,6 +41,8 @@ DialogAttachmentFileChooser::~DialogAttachmentFileChooser()
 void DialogAttachmentFileChooser::chooseFiles(const QString& title, const QString& acceptLabel)
 {
     auto* dialog = new QFileDialog(nullptr, title);
+    // Qt's own dialog (where the desktop offers none) in the application's colours.
+    dialog->setPalette(dialogPalette(Appearance::shared().colorScheme()));
     m_dialog = dialog;
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);

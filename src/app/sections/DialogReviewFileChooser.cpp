@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/sections/DialogReviewFileChooser.h"
 
+#include "ui/Appearance.h"
+#include "ui/DialogPalette.h"
+
 #include <QFileDialog>
 #include <QPointer>
 
@@ -10,6 +13,8 @@ void DialogReviewFileChooser::chooseFile(const QString& message, const QStringLi
                                          const QString& startFolder)
 {
     auto* dialog = new QFileDialog(nullptr, message, startFolder);
+    // Qt's own dialog (where the desktop offers none) in the application's colours.
+    dialog->setPalette(dialogPalette(Appearance::shared().colorScheme()));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::ExistingFile);

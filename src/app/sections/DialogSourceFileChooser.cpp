@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/sections/DialogSourceFileChooser.h"
 
+#include "ui/Appearance.h"
+#include "ui/DialogPalette.h"
 
 #include <QFileDialog>
 #include <QPointer>
@@ -13,6 +15,8 @@ namespace {
 QFileDialog* openDialog(const QString& title, const QString& acceptLabel)
 {
     auto* dialog = new QFileDialog(nullptr, title);
+    // Qt's own dialog (where the desktop offers none) in the application's colours.
+    dialog->setPalette(dialogPalette(Appearance::shared().colorScheme()));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setLabelText(QFileDialog::Accept, acceptLabel);

@@ -56,6 +56,7 @@ void followWindowSelection(SettingsViewModel& settings, MainWindowModel& window)
                      [&settings, &window] { settings.setSelection(window.settingsInitialSection()); });
     QObject::connect(&settings, &SettingsViewModel::selectionChanged, &window,
                      [&settings, &window] { window.setSettingsInitialSection(settings.selection()); });
+    QObject::connect(&window, &MainWindowModel::settingsPlaceRequested, &settings, &SettingsViewModel::requestPlace);
 }
 
 // The General pane over the window's settings, setup controller and library,

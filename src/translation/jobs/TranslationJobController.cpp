@@ -13,6 +13,7 @@
 #include "core/roles/ProductHealthControl.h"
 #include "core/settings/AppSettings.h"
 #include "core/settings/SettingsKeys.h"
+#include "core/types/TranslationLanguage.h"
 #include "library/TelemetryFailureCategory.h"
 #include "platform/FileManager.h"
 #include "platform/NotificationCenter.h"
@@ -94,6 +95,19 @@ TranslationJobController::TranslationJobController(TranslationJobEnvironment env
         m_env.subtitlesFolder = QDir(appDocumentsFolder(u"History"_qs)).filePath(u"History"_qs);
     const std::optional<QString> stored = SettingsKeys::translateModelOverride.stored(*m_env.defaults);
     setSelectedModelOverride(stored);
+    m_draftTargets = {defaultDraftTarget(interfaceLanguageCode())};
+}
+
+QString TranslationJobController::defaultDraftTarget(const QString& sourceLanguage)
+{
+    const QString preferred = QStringLiteral("ru");
+    if (sourceLanguage != preferred)
+        return preferred;
+    for (const TranslationLanguage& language : translationLanguages()) {
+        if (language.codeText() != sourceLanguage)
+            return language.codeText();
+    }
+    return preferred;
 }
 
 TranslationJobController::~TranslationJobController()

@@ -97,13 +97,18 @@ public:
 
     // The next file job as the workspace prepares it: the chosen files and
     // folders in the order added, the source language ("auto": detect) and
-    // the output languages (sorted, each once; "ru" at first). Kept for the
-    // process, never stored; `draftChanged` follows every change.
+    // the output languages (sorted, each once; at first `defaultDraftTarget`
+    // of the interface language). Kept for the process, never stored;
+    // `draftChanged` follows every change.
     const QList<QUrl>& draftFiles() const { return m_draftFiles; }
     void setDraftFiles(const QList<QUrl>& files);
     const QString& draftSourceLanguage() const { return m_draftSourceLanguage; }
     void setDraftSourceLanguage(const QString& code);
     const QStringList& draftTargets() const { return m_draftTargets; }
+    // The output language a new draft starts with: Russian, unless the text
+    // is likely written in it already (`sourceLanguage`, the language the
+    // interface is in), then the first target language that is not it.
+    static QString defaultDraftTarget(const QString& sourceLanguage);
     void setDraftTargets(const QStringList& codes);
     // The chosen back end; none until a model is chosen or found ready.
     const std::optional<TranslationEngine::Server>& server() const { return m_published.server; }
@@ -170,7 +175,7 @@ private:
     std::unique_ptr<ProcessActivity::Activity> m_activity;
     QList<QUrl> m_draftFiles;
     QString m_draftSourceLanguage = QStringLiteral("auto");
-    QStringList m_draftTargets{QStringLiteral("ru")};
+    QStringList m_draftTargets;
 };
 
 } // namespace qm

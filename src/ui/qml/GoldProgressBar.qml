@@ -2,13 +2,15 @@
 import QtQuick
 import Quillmarsh.Ui
 
-// An indeterminate activity bar: a highlight sweeping along a thin track every
-// 1.2 seconds. Under reduce motion the highlight rests in the middle. It shows
+// An indeterminate activity bar: a highlight stepping along a thin track, one
+// step a second. Under reduce motion the highlight rests in the middle. It shows
 // activity only, never an amount. The caller gives its height.
 Item {
     id: root
 
-    property real phase: 0
+    // Where the highlight is: 0 just before the leading edge, 1 just past the
+    // trailing one; the steps go through the five places between.
+    property real phase: 1 / 6
     readonly property real highlightWidth: 0.35 * width
 
     implicitWidth: 160
@@ -38,15 +40,32 @@ Item {
         }
     }
 
-    NumberAnimation {
+    // The highlight moves in steps, once a second, instead of every frame: a
+    // window drawn on the processor (Mesa's software OpenGL, Qt's software
+    // renderer) redraws whole for each step, some 90 ms of the processor the
+    // job beside it needs, and a bar animated at the display's rate made
+    // every job it watched several times costlier. Six steps make one sweep.
+    // A caller with a progress signal binds `progress` to it: each change
+    // moves the highlight on at once, in the frame that redraws the change.
+    // Nothing moves while the bar or its window is hidden.
+    property var progress
+    readonly property int stepsPerSweep: 6
+    readonly property bool windowShown: root.Window.visibility !== Window.Hidden
+                                        && root.Window.visibility !== Window.Minimized
+
+    function step() {
+        const place = Math.round(root.phase * root.stepsPerSweep)
+        root.phase = (place >= root.stepsPerSweep - 1 ? 1 : place + 1) / root.stepsPerSweep
+    }
+    onProgressChanged: if (sweep.running) step()
+
+    Timer {
+        id: sweep
         objectName: "sweep"
-        target: root
-        property: "phase"
-        from: 0
-        to: 1
-        duration: 1200
-        loops: Animation.Infinite
-        running: root.visible && !Appearance.reduceMotion
+        interval: 1000
+        repeat: true
+        running: root.visible && root.windowShown && !Appearance.reduceMotion
+        onTriggered: root.step()
     }
 
     Binding {

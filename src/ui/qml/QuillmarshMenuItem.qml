@@ -6,12 +6,17 @@ import Quillmarsh.Ui
 
 // An entry of a kit menu: an optional symbol (`icon.name`), the title, and at
 // the trailing edge a check mark while `checked` (every menu marks its current
-// choice this way) or the arrow of a submenu. A `destructive` entry reads in
-// the danger colour. A hidden entry takes no room; a disabled one is faded.
+// choice this way) or the arrow of a submenu, and the keyboard shortcut of its
+// action in the tertiary ink, as desktop menus show it. A `destructive` entry
+// reads in the danger colour. A hidden entry takes no room; a disabled one is
+// faded.
 Basic.MenuItem {
     id: entry
 
     property bool destructive: false
+    // The shortcut as written on the action ("Ctrl+Q"); empty without one.
+    readonly property string shortcutText: entry.action && typeof entry.action.shortcut === "string"
+                                           ? entry.action.shortcut : ""
 
     height: visible ? implicitHeight : 0
     Accessible.name: text
@@ -44,6 +49,15 @@ Basic.MenuItem {
             font.pixelSize: 13
             color: entry.destructive ? QuillmarshPalette.danger : QuillmarshPalette.ink
             elide: Text.ElideRight
+            Accessible.ignored: true
+        }
+        Text {
+            objectName: "entryShortcut"
+            visible: entry.shortcutText !== ""
+            Layout.leftMargin: 16
+            text: entry.shortcutText
+            font.pixelSize: 12
+            color: QuillmarshPalette.inkTertiary
             Accessible.ignored: true
         }
         SymbolImage {

@@ -16,6 +16,8 @@
 
 #include <QTemporaryDir>
 
+#include <QSignalSpy>
+
 #include <gtest/gtest.h>
 
 namespace qm {
@@ -75,9 +77,13 @@ TEST(HomeSectionTest, TheAssistantSwitchSwapsTheChatScreenAndTheNoticeWhoseButto
     QQuickItem* button = nullptr;
     ASSERT_TRUE(QM_PUMP_UNTIL((button = test::findNamed(harness.window().contentItem(),
                                                         QStringLiteral("turnOnAssistantButton"))) != nullptr));
+    QSignalSpy placed(&window, &MainWindowModel::settingsPlaceRequested);
     QMetaObject::invokeMethod(button, "clicked");
     ASSERT_TRUE(QM_PUMP_UNTIL(window.selectedNav() == QuillmarshNav::settings));
     EXPECT_EQ(window.settingsInitialSectionForView(), u"models"_qs);
+    // At the assistant's switch, not the top of the pane.
+    ASSERT_EQ(placed.count(), 1);
+    EXPECT_EQ(placed.first().first().toString(), u"assistant"_qs);
     EXPECT_FALSE(SettingsKeys::assistantEnabled.read(UserDefaults::standard()));
 
     window.setSelectedNav(QuillmarshNav::home);

@@ -35,6 +35,17 @@ bool showsText(QObject* root, const QString& text)
     return std::any_of(children.begin(), children.end(), [&](QObject* child) { return showsText(child, text); });
 }
 
+// The panel over `chooser` in a window of `size`, as the main window lays it.
+QQuickItem* loadPanel(test::ViewHarness& harness, DialogMediaFileChooser& chooser, QSize size = {720, 460})
+{
+    MainWindowModule::prepareEngine(harness.engine(), &harness.appearance());
+    harness.window().resize(size);
+    return harness.load(u"MediaOpenPanel"_qs,
+                        {{u"chooser"_qs, QVariant::fromValue(&chooser)}, {u"width"_qs, size.width()},
+                         {u"height"_qs, size.height()}},
+                        moduleImports);
+}
+
 class MediaOpenPanelViewTest : public ::testing::TestWithParam<const char*> {
 protected:
     QString theme() const { return QString::fromLatin1(GetParam()); }
@@ -59,13 +70,8 @@ TEST_P(MediaOpenPanelViewTest, TheChoiceOfFilesOrAFolderOpensOnRequestInEveryLan
         DialogMediaFileChooser chooser;
         QSignalSpy chosen(&chooser, &MediaFileChooser::chosen);
         test::ViewHarness harness;
-        MainWindowModule::prepareEngine(harness.engine(), &harness.appearance());
         harness.defaults().setString(SettingsKeys::themeModeRaw.name(), theme());
-        harness.window().resize(720, 460);
-        QQuickItem* panel = harness.load(u"MediaOpenPanel"_qs,
-                                         {{u"chooser"_qs, QVariant::fromValue(&chooser)}, {u"width"_qs, 720},
-                                          {u"height"_qs, 460}},
-                                         moduleImports);
+        QQuickItem* panel = loadPanel(harness, chooser);
         ASSERT_NE(panel, nullptr);
         QObject* overlay = harness.window().contentItem();
         EXPECT_FALSE(showsText(overlay, c.filesTitle));
@@ -208,6 +214,59 @@ TEST(DialogMediaFileChooser, APickIsHandedOnAndAnEmptyOneIsNot)
     EXPECT_EQ(chooser.acceptTitle(), u"Transcribe"_qs);
     ASSERT_EQ(chooser.nameFilters().size(), 1);
     EXPECT_TRUE(chooser.nameFilters().first().contains(u"*.MP3"_qs));
+}
+
+// The application's file dialogs, as the Translate section opens them: what
+// each open asked for, and a pick handed back by the test.
+class RecordingDialogs : public SourceFileChooser {
+public:
+    using SourceFileChooser::SourceFileChooser;
+    void chooseFiles(const QString& title, const QString& acceptLabel, const QStringList& nameFilters) override
+    {
+        asked << u"files "_qs + title + u" · "_qs + acceptLabel;
+        filters = nameFilters;
+    }
+    void chooseFolder(const QString& title, const QString& acceptLabel) override
+    {
+        asked << u"folder "_qs + title + u" · "_qs + acceptLabel;
+    }
+    QStringList asked;
+    QStringList filters;
+};
+
+// Given the application's dialogs, the panel's Files and Folder buttons open
+// those (the Translate section's, with Qt's places where no portal runs)
+// instead of the view's own, and their pick is the chooser's.
+TEST(DialogMediaFileChooser, TheApplicationsDialogsOpenInsteadOfTheViewsOwn)
+{
+    RecordingDialogs dialogs;
+    DialogMediaFileChooser chooser(&dialogs);
+    QSignalSpy chosen(&chooser, &MediaFileChooser::chosen);
+    test::ViewHarness harness;
+    QQuickItem* panel = loadPanel(harness, chooser);
+    ASSERT_NE(panel, nullptr);
+    for (const char* button : {"openPanelFiles", "openPanelFolder"}) {
+        chooser.open();
+        harness.settle();
+        QQuickItem* shownButton = test::findNamed(harness.window().contentItem(), QString::fromLatin1(button));
+        ASSERT_NE(shownButton, nullptr);
+        QTest::mouseClick(&harness.window(), Qt::LeftButton, Qt::NoModifier,
+                          shownButton->mapToScene({shownButton->width() / 2, shownButton->height() / 2}).toPoint());
+        harness.settle();
+        QObject* choice = test::findNamed<QObject>(panel, u"openPanelChoice"_qs);
+        ASSERT_NE(choice, nullptr);
+        EXPECT_FALSE(choice->property("opened").toBool()) << "the choice closes";
+    }
+    const QString title = chooser.message() + u" · "_qs + chooser.acceptTitle();
+    EXPECT_EQ(dialogs.asked, (QStringList{u"files "_qs + title, u"folder "_qs + title}));
+    EXPECT_EQ(dialogs.filters, chooser.nameFilters());
+    for (const char* own : {"filesDialog", "folderDialog"})
+        EXPECT_FALSE(test::findNamed<QObject>(panel, QString::fromLatin1(own))->property("visible").toBool()) << own;
+
+    emit dialogs.chosen({QUrl::fromLocalFile(u"/media/talk.mp3"_qs)});
+    ASSERT_EQ(chosen.count(), 1);
+    EXPECT_EQ(chosen.first().first().value<QList<QUrl>>(), QList<QUrl>{QUrl::fromLocalFile(u"/media/talk.mp3"_qs)});
+    EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, MediaOpenPanelViewTest, ::testing::Values("dark", "light"));

@@ -8,6 +8,7 @@
 #include "core/Localization.h"
 #include "core/UILanguage.h"
 #include "core/settings/SettingsKeys.h"
+#include "harness/ColorMatchers.h"
 #include "harness/ViewHarness.h"
 #include "platform/UserDefaults.h"
 #include "support/EventLoop.h"
@@ -345,16 +346,39 @@ TEST(PackageStepLayout, AFailedInstallBringsItsFailureIntoViewWithItsDiagnostics
     UserDefaults::standard().remove(SettingsKeys::uiLanguageRaw.name());
 }
 
-// The contrast ratio of two opaque colours, from their relative luminance.
-double contrast(const QColor& a, const QColor& b)
+// Tab through the package step in a window too short for it: every control
+// the keyboard reaches inside the step is scrolled into view, never left
+// below the fold (or above it on the way back with Shift+Tab).
+TEST(PackageStepLayout, KeyboardFocusIsScrolledIntoView)
 {
-    const auto luminance = [](const QColor& c) {
-        const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
-    };
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+    UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), u"en"_qs);
+    Inputs inputs(viewCases[4]);
+    OnboardingModel flow(inputs.s.context());
+    test::ViewHarness harness;
+    QQuickItem* item = loadFlow(harness, flow, 2, QSize(620, 560));
+    ASSERT_NE(item, nullptr);
+    auto* area = test::findNamed<QQuickItem>(item, QStringLiteral("stepArea"));
+    ASSERT_NE(area, nullptr);
+    auto* flickable = area->property("contentItem").value<QQuickItem*>();
+    ASSERT_GT(flickable->property("contentHeight").toReal(), flickable->height()) << "the step must overflow";
+    int reachedInStep = 0;
+    for (Qt::KeyboardModifiers modifiers : {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::ShiftModifier)}) {
+        for (int press = 0; press < 24; ++press) {
+            QTest::keyClick(&harness.window(), Qt::Key_Tab, modifiers);
+            harness.settle();
+            QQuickItem* focused = harness.window().activeFocusItem();
+            if (focused == nullptr || !area->isAncestorOf(focused) || focused->height() > area->height())
+                continue;
+            ++reachedInStep;
+            const QRectF box = sceneBox(focused);
+            SCOPED_TRACE(focused->objectName().toStdString() + " " + focused->property("text").toString().toStdString());
+            EXPECT_GE(box.top(), sceneBox(area).top() - 0.5);
+            EXPECT_LE(box.bottom(), sceneBox(area).bottom() + 0.5);
+        }
+    }
+    EXPECT_GT(reachedInStep, 2);
+    EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
+    UserDefaults::standard().remove(SettingsKeys::uiLanguageRaw.name());
 }
 
 // `over` laid on `under` by its alpha.

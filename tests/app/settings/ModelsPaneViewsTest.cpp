@@ -337,5 +337,48 @@ TEST(ModelsPanePage, HasAHeadingSaysEachSentenceOnceAndKeepsABottomMargin)
     SettingsKeys::uiLanguageRaw.write(UserDefaults::standard(), u"en"_qs);
 }
 
+// "Turn on in Models & Quality" asks for the assistant's place: the pane, in a
+// window too short to show it at first, scrolls the assistant's switch into
+// view and gives it the keyboard focus.
+TEST(ModelsPanePlaces, TheAssistantPlaceShowsTheSwitchWithTheFocus)
+{
+    SettingsKeys::uiLanguageRaw.write(UserDefaults::standard(), u"en"_qs);
+    PaneFixture fixture;
+    Gate scanGate;
+    viewCases[5].apply(fixture, scanGate); // "assistant-off"
+    ModelsQualityPaneModel pane(fixture.context());
+    {
+        ViewHarness harness;
+        SettingsViewModule::prepareEngine(harness.engine(), &harness.appearance());
+        const QSize size(860, 520);
+        harness.window().resize(size);
+        QQuickItem* item = harness.load(u"ModelsQualityPane"_qs, {{u"viewModel"_qs, QVariant::fromValue(&pane)}},
+                                        {u"Quillmarsh.Settings"_qs, u"Quillmarsh.Ui"_qs});
+        ASSERT_NE(item, nullptr) << harness.warnings().join(u'\n').toStdString();
+        item->setSize(size);
+        harness.settle();
+        QQuickItem* toggle = findNamed(item, u"assistantSwitch"_qs);
+        ASSERT_NE(toggle, nullptr);
+        const auto onScreen = [&] {
+            const QRectF box = toggle->mapRectToScene(QRectF(0, 0, toggle->width(), toggle->height()));
+            return box.top() >= 0 && box.bottom() <= size.height();
+        };
+        ASSERT_FALSE(onScreen()) << "the switch starts below the fold";
+
+        QVariant revealed;
+        QMetaObject::invokeMethod(item, "reveal", Q_RETURN_ARG(QVariant, revealed), Q_ARG(QVariant, u"assistant"_qs));
+        harness.settle();
+        EXPECT_TRUE(revealed.toBool());
+        EXPECT_TRUE(onScreen());
+        EXPECT_TRUE(toggle->hasActiveFocus());
+        QMetaObject::invokeMethod(item, "reveal", Q_RETURN_ARG(QVariant, revealed), Q_ARG(QVariant, u"elsewhere"_qs));
+        EXPECT_FALSE(revealed.toBool());
+        keepPicture(harness.grab(), u"models-pane-assistant-place"_qs);
+        EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
+    }
+    scanGate.open();
+    EXPECT_TRUE(QM_PUMP_UNTIL(fixture.setup.controller->phase() != AdaptiveSetupController::Phase::scanning));
+}
+
 } // namespace
 } // namespace qm

@@ -2,6 +2,7 @@
 #include "SettingsViewModel.h"
 #include "SettingsViewModule.h"
 #include "core/settings/SettingsKeys.h"
+#include "harness/LayoutFaults.h"
 #include "harness/ViewHarness.h"
 #include "platform/UserDefaults.h"
 #include "ui/Appearance.h"
@@ -149,6 +150,8 @@ TEST_P(SettingsViewTest, LoadsInEveryThemeAndLanguageAndRowsSelect)
     ASSERT_NE(findNamed(item, u"missingPane"_qs), nullptr);
     EXPECT_TRUE(shownTexts(item).contains(model.missingPaneMessage()));
     keepPicture(harness.grab(), u"settings-view-%1-%2"_qs.arg(theme(), language()));
+    // Every section's title shows whole in the sidebar, in every language.
+    EXPECT_THAT(layoutFaults(findNamed(item, u"settingsSidebar"_qs)), ::testing::IsEmpty());
     EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "HistoryViewFixture.h"
 #include "core/settings/SettingsKeys.h"
+#include "harness/LayoutFaults.h"
 #include "harness/ViewHarness.h"
 #include "library/FileError.h"
 #include "library/view/LibraryViewModule.h"
@@ -130,6 +131,12 @@ TEST_P(LibraryViewsTest, TheLibraryViewLoadsInEveryStateWithoutAWarning)
             ASSERT_NE(root, nullptr) << c.name << harness.warnings().join(QLatin1Char('\n')).toStdString();
             harness.settle();
             keepPicture(harness, pictureName(c.name));
+            // Each row's name shows whole beside its kind pill, in every
+            // language; the preview is an excerpt, cut at two lines by design.
+            if (c.state == State::library) {
+                EXPECT_THAT(layoutFaults(findNamed(root, QStringLiteral("historyList")), {QStringLiteral("rowPreview")}),
+                            ::testing::IsEmpty());
+            }
             EXPECT_THAT(harness.warnings(), ::testing::IsEmpty()) << c.name;
         }
         view.reset();

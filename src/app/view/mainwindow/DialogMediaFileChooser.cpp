@@ -7,9 +7,30 @@
 
 namespace qm {
 
-DialogMediaFileChooser::DialogMediaFileChooser(QObject* parent) : MediaFileChooser(parent)
+DialogMediaFileChooser::DialogMediaFileChooser(QObject* parent) : DialogMediaFileChooser(nullptr, parent) {}
+
+DialogMediaFileChooser::DialogMediaFileChooser(SourceFileChooser* dialogs, QObject* parent)
+    : MediaFileChooser(parent), m_dialogs(dialogs)
 {
     InterfaceLanguage::followChanges(this, &DialogMediaFileChooser::textsChanged);
+    if (m_dialogs)
+        connect(m_dialogs, &SourceFileChooser::chosen, this, &DialogMediaFileChooser::choose);
+}
+
+bool DialogMediaFileChooser::openFilesDialog()
+{
+    if (!m_dialogs)
+        return false;
+    m_dialogs->chooseFiles(message(), acceptTitle(), nameFilters());
+    return true;
+}
+
+bool DialogMediaFileChooser::openFolderDialog()
+{
+    if (!m_dialogs)
+        return false;
+    m_dialogs->chooseFolder(message(), acceptTitle());
+    return true;
 }
 
 void DialogMediaFileChooser::open()

@@ -2,6 +2,9 @@
 #pragma once
 
 #include "MediaFileChooser.h"
+#include "translation/view/SourceFileChooser.h"
+
+#include <QPointer>
 
 #include <QString>
 #include <QStringList>
@@ -12,8 +15,10 @@ namespace qm {
 // The open panel drawn by the window's QML (MediaOpenPanel): `open` asks the
 // view to show it, and the view hands the user's pick back through `choose`.
 // The view first offers files or a folder, since one dialog of this toolkit
-// cannot pick both; each then opens its own system dialog (through the
-// desktop portal where one runs). Texts follow the interface language.
+// cannot pick both; each then opens the application's file dialogs when it
+// was given them (`dialogs`, the same the Translate section opens: the
+// desktop's through its portal, Qt's own with its places otherwise), the
+// view's own dialogs when not. Texts follow the interface language.
 // Main thread only.
 class DialogMediaFileChooser : public MediaFileChooser {
     Q_OBJECT
@@ -28,8 +33,15 @@ class DialogMediaFileChooser : public MediaFileChooser {
 
 public:
     explicit DialogMediaFileChooser(QObject* parent = nullptr);
+    // `dialogs`, when given, opens the files and folder dialogs; its pick is
+    // this chooser's. Not owned; it must outlive the chooser.
+    explicit DialogMediaFileChooser(SourceFileChooser* dialogs, QObject* parent = nullptr);
 
     void open() override;
+    // Opens the files or the folder dialog of `dialogs`; false without them,
+    // when the view opens its own.
+    Q_INVOKABLE bool openFilesDialog();
+    Q_INVOKABLE bool openFolderDialog();
     // The user's pick; an empty pick is the same as closing the dialog.
     Q_INVOKABLE void choose(const QList<QUrl>& urls);
 
@@ -45,6 +57,9 @@ public:
 signals:
     void openRequested();
     void textsChanged();
+
+private:
+    QPointer<SourceFileChooser> m_dialogs;
 };
 
 } // namespace qm

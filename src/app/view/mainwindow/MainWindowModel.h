@@ -248,6 +248,8 @@ public:
 signals:
     void selectedNavChanged();
     void settingsInitialSectionChanged();
+    // A settings request named a place in its pane to show ("assistant").
+    void settingsPlaceRequested(const QString& place);
     void historyInitialSelectionChanged();
     void urlInputChanged();
     void isTargetedDropChanged();

@@ -55,6 +55,8 @@ void MainWindowModel::connectNotifications()
     // already selected, selecting it again changes nothing, so a settings view
     // on screen only switches its pane.
     const auto openSettings = [this](const QVariantMap& userInfo) {
+        if (const auto place = textValue(userInfo, QString::fromLatin1(MenuBarNotifications::placeKey)))
+            emit settingsPlaceRequested(*place);
         if (const auto section = namedSection(userInfo))
             setSettingsInitialSection(*section);
         setSelectedNav(QuillmarshNav::settings);

@@ -48,8 +48,10 @@ void WindowNavigation::openModelsAndQuality()
 {
     setSettingsInitialSection(SettingsSection::models);
     setSelectedNav(QuillmarshNav::settings);
+    // At the assistant's switch, which is what every caller offers to turn on.
     emit MenuBarNotifications::shared().ostrelSettingsSection(
-        {{QString::fromLatin1(MenuBarNotifications::sectionKey), settingsSectionRawValue(SettingsSection::models)}});
+        {{QString::fromLatin1(MenuBarNotifications::sectionKey), settingsSectionRawValue(SettingsSection::models)},
+         {QString::fromLatin1(MenuBarNotifications::placeKey), QStringLiteral("assistant")}});
 }
 
 UserDefaults& WindowNavigation::defaults() const

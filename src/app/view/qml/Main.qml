@@ -41,7 +41,7 @@ ApplicationWindow {
 
     menuBar: MenuBar {
         id: menus
-        Menu {
+        QuillmarshMenu {
             id: applicationMenu
             title: "Quillmarsh"
             Action {
@@ -65,7 +65,7 @@ ApplicationWindow {
                 onTriggered: window.windowModel.quit()
             }
         }
-        Menu {
+        QuillmarshMenu {
             title: window.windowModel.menuTitle(qsTr("Help"))
             // Until help and feedback are part of the build, the item says so
             // and stays off (a menu item shows no tooltip).

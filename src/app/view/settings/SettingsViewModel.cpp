@@ -30,6 +30,20 @@ void SettingsViewModel::select(const QString& rawValue)
         setSelection(*section);
 }
 
+void SettingsViewModel::requestPlace(const QString& place)
+{
+    m_requestedPlace = place;
+    emit requestedPlaceChanged();
+}
+
+void SettingsViewModel::placeShown()
+{
+    if (m_requestedPlace.isEmpty())
+        return;
+    m_requestedPlace.clear();
+    emit requestedPlaceChanged();
+}
+
 QString SettingsViewModel::paneTitle() const
 {
     return localized(SettingsSectionListModel::titleKey(m_selection));

@@ -27,6 +27,7 @@ class SettingsViewModel : public QObject {
     Q_PROPERTY(QString paneTitle READ paneTitle NOTIFY textsChanged)
     Q_PROPERTY(QString paneSystemImage READ paneSystemImage NOTIFY selectionChanged)
     Q_PROPERTY(QString missingPaneMessage READ missingPaneMessage NOTIFY textsChanged)
+    Q_PROPERTY(QString requestedPlace READ requestedPlace NOTIFY requestedPlaceChanged)
 
 public:
     explicit SettingsViewModel(QObject* parent = nullptr);
@@ -46,17 +47,24 @@ public:
     QString paneSystemImage() const { return SettingsSectionListModel::systemImage(m_selection); }
     // The empty state's sentence for a section whose pane this build lacks.
     QString missingPaneMessage() const;
+    // The place in the pane a request asked to show ("assistant"), until the
+    // pane has shown it; empty when none was asked for.
+    QString requestedPlace() const { return m_requestedPlace; }
+    void requestPlace(const QString& place);
+    Q_INVOKABLE void placeShown();
     // Where a row of the sidebar sits in the window (see PlacementLog).
     Q_INVOKABLE void notePlacement(const QString& part, const QRectF& rectInWindow) { m_placements.note(part, rectInWindow); }
 
 signals:
     void selectionChanged();
     void textsChanged();
+    void requestedPlaceChanged();
 
 private:
     SettingsPaneRegistry m_panes;
     SettingsSectionListModel m_sections{this};
     SettingsSection m_selection = SettingsSection::general;
+    QString m_requestedPlace;
     PlacementLog m_placements{QuillmarshLog::app, QStringLiteral("Settings")};
 };
 

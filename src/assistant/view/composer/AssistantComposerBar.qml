@@ -255,15 +255,30 @@ ColumnLayout {
                         sourceComponent: bar.voiceButton
                     }
 
+                    // The divider and the status panel stay in the row and
+                    // shrink to nothing while there is no room for the panel:
+                    // a child that turns visible after the row was laid out
+                    // was left at the row's start, over the editor's text,
+                    // until something else moved the row.
                     Divider {
-                        visible: bar.showsDictationStatus && bar.dictationStatusPanel !== null
+                        readonly property bool shown: bar.showsDictationStatus && bar.dictationStatusPanel !== null
+                        opacity: shown ? 1 : 0
+                        Layout.preferredWidth: shown ? 1 : 0
+                        Layout.leftMargin: shown ? 0 : -10
                     }
-                    Loader {
-                        objectName: "dictationStatusSlot"
+                    // The row sizes the holder; the panel keeps its own size from the start.
+                    Item {
                         Layout.alignment: Qt.AlignVCenter
-                        active: bar.showsDictationStatus && bar.dictationStatusPanel !== null
-                        visible: active
-                        sourceComponent: bar.dictationStatusPanel
+                        Layout.preferredWidth: statusSlot.item ? statusSlot.item.implicitWidth : 0
+                        Layout.preferredHeight: statusSlot.item ? statusSlot.item.implicitHeight : 0
+                        Layout.leftMargin: statusSlot.item ? 0 : -10
+                        Loader {
+                            id: statusSlot
+                            objectName: "dictationStatusSlot"
+                            anchors.verticalCenter: parent.verticalCenter
+                            active: bar.showsDictationStatus && bar.dictationStatusPanel !== null
+                            sourceComponent: bar.dictationStatusPanel
+                        }
                     }
 
                     QuillmarshDestructiveIconButtonStyle {

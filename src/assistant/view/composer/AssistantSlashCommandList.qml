@@ -121,13 +121,14 @@ Item {
                             elide: Text.ElideRight
                             Accessible.ignored: true
                         }
+                        // A description longer than the row (in Russian and Spanish) wraps.
                         Text {
                             Layout.fillWidth: true
                             text: row.modelData.hint
                             textFormat: Text.PlainText
                             font.pixelSize: 11
                             color: QuillmarshPalette.inkSecondary
-                            elide: Text.ElideRight
+                            wrapMode: Text.WordWrap
                             Accessible.ignored: true
                         }
                     }

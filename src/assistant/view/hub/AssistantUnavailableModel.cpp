@@ -7,7 +7,8 @@ namespace qm {
 
 void AssistantUnavailableModel::openModelsAndQuality()
 {
-    requestSettingsSection(QStringLiteral("models"));
+    // The switch that turns the assistant on, not the top of the pane.
+    requestSettingsSection(QStringLiteral("models"), QStringLiteral("assistant"));
 }
 
 } // namespace qm

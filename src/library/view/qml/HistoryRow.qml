@@ -71,15 +71,20 @@ Item {
                     font.pixelSize: 13
                     font.weight: Font.DemiBold
                     color: QuillmarshPalette.ink
+                    // Beside a wide kind pill (a Russian or Spanish kind) the
+                    // name takes a second line instead of shrinking to a few letters.
+                    wrapMode: Text.WrapAtWordBoundaryOrAnywhere
                     elide: Text.ElideRight
-                    maximumLineCount: 1
+                    maximumLineCount: 2
                     Layout.fillWidth: true
                     Layout.minimumWidth: 0
+                    Layout.alignment: Qt.AlignTop
                 }
                 Rectangle {
                     implicitWidth: kindText.implicitWidth + 16
                     implicitHeight: kindText.implicitHeight + 5
                     Layout.leftMargin: 4
+                    Layout.alignment: Qt.AlignTop
                     radius: height / 2
                     color: Qt.rgba(QuillmarshPalette.accent.r, QuillmarshPalette.accent.g, QuillmarshPalette.accent.b, 0.12)
                     Text {

@@ -497,6 +497,9 @@ FocusScope {
     FileDialog {
         id: saveDialog
         fileMode: FileDialog.SaveFile
+        // Qt's own dialog reads "Open" on its button in every mode unless told.
+        acceptLabel: qsTr("Save")
+        rejectLabel: qsTr("Cancel")
         onAccepted: if (editor.viewModel.fileDialog) editor.viewModel.fileDialog.accept(selectedFile)
         onRejected: if (editor.viewModel.fileDialog) editor.viewModel.fileDialog.reject()
     }

@@ -273,6 +273,9 @@ Item {
     FileDialog {
         id: saveDialog
         fileMode: FileDialog.SaveFile
+        // Qt's own dialog reads "Open" on its button in every mode unless told.
+        acceptLabel: qsTr("Save")
+        rejectLabel: qsTr("Cancel")
         nameFilters: bar.viewModel.fileDialog.nameFilters
         onAccepted: bar.viewModel.fileDialog.accept(selectedFile)
         onRejected: bar.viewModel.fileDialog.reject()

@@ -40,7 +40,7 @@ ResearchSheetFrame {
         spacing: 10
         model: sheet.fields ? sheet.fields.availableSources : null
         ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
-        delegate: ResearchCheckBox {
+        delegate: QuillmarshCheckBox {
             id: check
             required property string sourceID
             required property string title

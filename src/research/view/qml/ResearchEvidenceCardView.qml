@@ -65,7 +65,7 @@ QuillmarshContentSurfaceModifier {
                     color: QuillmarshPalette.inkSecondary
                 }
             }
-            ResearchCheckBox {
+            QuillmarshCheckBox {
                 objectName: "passageIncluded"
                 Layout.alignment: Qt.AlignTop
                 text: qsTr("Include in analysis")

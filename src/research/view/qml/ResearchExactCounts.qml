@@ -38,7 +38,7 @@ ColumnLayout {
             text: section.viewModel.term
             onTextEdited: section.viewModel.term = text
         }
-        ResearchCheckBox {
+        QuillmarshCheckBox {
             text: qsTr("Match case")
             checked: section.viewModel.caseSensitive
             onToggled: section.viewModel.caseSensitive = checked

@@ -14,6 +14,9 @@ FileDialog {
     fileMode: !panel ? FileDialog.OpenFile
               : panel.saving ? FileDialog.SaveFile
               : panel.multiple ? FileDialog.OpenFiles : FileDialog.OpenFile
+    // Qt's own dialog reads "Open" on its button in every mode unless told.
+    acceptLabel: panel && panel.saving ? qsTr("Save") : qsTr("Open")
+    rejectLabel: qsTr("Cancel")
     onAccepted: panel.accept(selectedFiles)
     onRejected: panel.reject()
 }

@@ -87,7 +87,7 @@ ColumnLayout {
         clip: true
         interactive: contentHeight > height
         model: form.viewModel.sources
-        delegate: ResearchCheckBox {
+        delegate: QuillmarshCheckBox {
             id: check
             objectName: "sourceCheck"
             required property int index

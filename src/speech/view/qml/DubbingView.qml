@@ -432,12 +432,11 @@ QuillmarshSheetScaffold {
                     RowLayout {
                         anchors.fill: parent
                         spacing: 8
-                        Basic.CheckBox {
+                        QuillmarshCheckBox {
                             Layout.alignment: Qt.AlignTop
                             checked: row.selected
                             Accessible.name: row.accessibleName
                             onToggled: sheet.viewModel.setCueSelected(row.idx, checked)
-                            QuillmarshFocusRing { shown: parent.visualFocus; cornerRadius: 6 }
                         }
                         Text {
                             Layout.alignment: Qt.AlignTop

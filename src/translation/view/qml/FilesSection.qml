@@ -559,30 +559,15 @@ ColumnLayout {
             }
         }
 
-        Basic.CheckBox {
+        QuillmarshCheckBox {
             id: retranslate
             objectName: "retranslateBox"
+            Layout.fillWidth: true
             checked: section.viewModel.forceRetranslate
             onToggled: section.viewModel.forceRetranslate = checked
-            Accessible.name: qsTr("Re-translate from scratch")
-            contentItem: ColumnLayout {
-                spacing: 2
-                Item { implicitWidth: retranslate.indicator.width + 6; implicitHeight: 1 }
-                Text {
-                    Layout.leftMargin: retranslate.indicator.width + 6
-                    text: qsTr("Re-translate from scratch")
-                    font.pixelSize: 12
-                    font.weight: Font.Medium
-                    color: QuillmarshPalette.ink
-                }
-                Text {
-                    Layout.leftMargin: retranslate.indicator.width + 6
-                    text: qsTr("Ignore completed chapters and replace existing translations")
-                    font.pixelSize: 10
-                    color: QuillmarshPalette.inkTertiary
-                }
-            }
-            QuillmarshFocusRing { shown: retranslate.visualFocus; cornerRadius: 6 }
+            fontSize: 12
+            text: qsTr("Re-translate from scratch")
+            detail: qsTr("Ignore completed chapters and replace existing translations")
         }
     }
 

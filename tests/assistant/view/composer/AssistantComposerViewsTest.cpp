@@ -344,6 +344,26 @@ TEST_F(ComposerViews, TheDictationStatusJoinsTheBarFrom760Wide)
     }
 }
 
+// The status panel takes room of its own beside the editor, also when the
+// bar grows wide enough for it after it was shown: it never lies over the
+// placeholder or the typed text.
+TEST_F(ComposerViews, TheDictationStatusNeverCoversTheEditor)
+{
+    show(700);
+    ASSERT_EQ(findNamed(bar, u"standInDictationPanel"_qs), nullptr);
+    bar->setWidth(860);
+    harness->settle();
+    QQuickItem* panel = findNamed(bar, u"standInDictationPanel"_qs);
+    ASSERT_NE(panel, nullptr);
+    for (const char* name : {"composerEditor", "composerPlaceholder"}) {
+        QQuickItem* editorPart = named(name);
+        ASSERT_NE(editorPart, nullptr) << name;
+        const QRectF partBox = editorPart->mapRectToScene(QRectF(0, 0, editorPart->width(), editorPart->height()));
+        const QRectF panelBox = panel->mapRectToScene(QRectF(0, 0, panel->width(), panel->height()));
+        EXPECT_LE(partBox.right(), panelBox.left() + 0.5) << name;
+    }
+}
+
 // Each state of the composer in both themes and the three languages; with
 // QM_RENDER_DIR set the pictures are kept for a person to look at.
 class ComposerPictures : public ComposerViews,

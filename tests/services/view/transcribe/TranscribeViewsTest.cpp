@@ -2,6 +2,7 @@
 #include "PaneFixture.h"
 #include "core/SettingsSectionRequest.h"
 #include "core/settings/SettingsKeys.h"
+#include "harness/LayoutFaults.h"
 #include "harness/ViewHarness.h"
 #include "services/view/transcribe/JobSetupSheetModel.h"
 #include "services/view/transcribe/LastJobCardModel.h"
@@ -170,6 +171,10 @@ TEST_P(TranscribeViewsTest, EveryViewLoadsWithoutAWarningInEveryState)
         EXPECT_FALSE(picture.isNull());
         keepPicture(picture, u"transcribe-%1-%2-%3"_qs.arg(QString::fromLatin1(view.name), theme(), language()));
         EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
+        // The sheet at its own width: nothing of it is cut off or runs past its edge.
+        if (QString::fromLatin1(view.type) == u"JobSetupSheet"_qs) {
+            EXPECT_THAT(test::layoutFaults(item), ::testing::IsEmpty());
+        }
     }
 }
 

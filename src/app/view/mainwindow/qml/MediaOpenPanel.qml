@@ -9,8 +9,9 @@ import Quillmarsh.Ui
 
 // The open panel of the window. When the chooser asks, a small sheet offers
 // files or a folder (this toolkit has no single dialog for both); each choice
-// opens its own dialog (the desktop's where the platform theme offers one,
-// Qt's own otherwise), and what the user confirms goes back to the chooser.
+// opens its own dialog (the application's file dialogs where the chooser has
+// them; else the desktop's where the platform theme offers one, Qt's own
+// otherwise), and what the user confirms goes back to the chooser.
 // Closing any of them picks nothing. Fill the window with it.
 Item {
     id: panel
@@ -41,7 +42,13 @@ Item {
         }
     }
 
-    function openDialog(dialog) {
+    // The application's own dialogs first (those of the Translate section);
+    // the view's, built from Qt's dialog module, when it has none.
+    function openDialog(dialog, openApplicationDialog) {
+        if (openApplicationDialog()) {
+            choice.close()
+            return
+        }
         if (!dialogsCanLoad()) {
             choice.dialogMissing = true
             return
@@ -96,14 +103,14 @@ Item {
                     objectName: "openPanelFolder"
                     text: panel.chooser.folderTitle
                     icon.name: "folder"
-                    onClicked: panel.openDialog(folderDialog)
+                    onClicked: panel.openDialog(folderDialog, () => panel.chooser.openFolderDialog())
                 }
                 LiquidGoldButtonStyle {
                     objectName: "openPanelFiles"
                     text: panel.chooser.filesTitle
                     icon.name: "doc"
                     isDefaultAction: true
-                    onClicked: panel.openDialog(filesDialog)
+                    onClicked: panel.openDialog(filesDialog, () => panel.chooser.openFilesDialog())
                 }
             }
         }

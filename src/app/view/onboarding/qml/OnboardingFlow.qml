@@ -87,6 +87,37 @@ FocusScope {
                 Layout.fillHeight: true
                 contentWidth: availableWidth
                 clip: true
+
+                // Scrolls the step so that `item`, when it is a part of the
+                // step, shows whole, with a little room around it.
+                function reveal(item) {
+                    let inStep = false
+                    for (let up = item; up; up = up.parent) {
+                        if (up === stepLoader) {
+                            inStep = true
+                            break
+                        }
+                    }
+                    if (!inStep)
+                        return
+                    const view = scroller.contentItem
+                    const top = item.mapToItem(stepLoader, 0, 0).y - 12
+                    const bottom = top + item.height + 24
+                    if (top < view.contentY)
+                        view.contentY = Math.max(0, top)
+                    else if (bottom > view.contentY + view.height)
+                        view.contentY = Math.min(Math.max(0, view.contentHeight - view.height), bottom - view.height)
+                }
+
+                // The control the keyboard moves to is brought into view.
+                Connections {
+                    target: flowView.Window.window
+                    function onActiveFocusItemChanged() {
+                        const focused = flowView.Window.window.activeFocusItem
+                        if (focused)
+                            scroller.reveal(focused)
+                    }
+                }
                 // A step taller than the card (the package step in a window
                 // under about 800 px) keeps its bar on screen, so the user sees
                 // there is more below; the style's own bar shows only while

@@ -114,7 +114,7 @@ ColumnLayout {
                     color: QuillmarshPalette.inkTertiary
                 }
             }
-            LanguagePicker {
+            QuillmarshPicker {
                 objectName: "languagePicker"
                 Layout.preferredWidth: 190
                 model: step.viewModel.languageOptions

@@ -15,6 +15,11 @@ ColumnLayout {
 
     spacing: 10
 
+    // Gives the switch the keyboard focus, its ring showing where it is.
+    function focusSwitch() {
+        assistantSwitch.forceActiveFocus(Qt.TabFocusReason)
+    }
+
     Text {
         objectName: "unavailableReason"
         visible: !section.viewModel.assistantAvailable
@@ -42,6 +47,7 @@ ColumnLayout {
             anchors.right: parent.right
 
             SettingSwitch {
+                id: assistantSwitch
                 objectName: "assistantSwitch"
                 accessibleTitle: qsTr("Enable the AI Assistant")
                 onText: qsTr("On")

@@ -137,7 +137,7 @@ Basic.ScrollView {
                 Layout.fillWidth: true
 
                 BrandRow {
-                    icon: "command"
+                    icon: "mic"
                     title: qsTr("Enable voice commands during dictation")
                     subtitle: qsTr("Say «new paragraph», «comma», «period» etc. and they turn into punctuation / line breaks.")
                     Layout.fillWidth: true

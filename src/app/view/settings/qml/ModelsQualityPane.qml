@@ -18,6 +18,18 @@ Basic.ScrollView {
 
     contentWidth: availableWidth
     Component.onCompleted: pane.viewModel.viewShown()
+
+    // Scrolls to a place a request named and puts the keyboard focus there:
+    // "assistant", the assistant's switch. False for any other place.
+    function reveal(place) {
+        if (place !== "assistant")
+            return false
+        const view = pane.contentItem
+        const top = assistantBrand.mapToItem(view.contentItem, 0, 0).y - pane.margin
+        view.contentY = Math.max(0, Math.min(top, view.contentHeight - view.height))
+        assistantRows.focusSwitch()
+        return true
+    }
     Component.onDestruction: pane.viewModel.viewHidden()
 
     // The scrolled content: the column with its margins, so that the bottom
@@ -145,11 +157,13 @@ Basic.ScrollView {
                 }
             }
             BrandSection {
+                id: assistantBrand
                 objectName: "assistantSection"
                 title: qsTr("AI Assistant")
                 Layout.fillWidth: true
 
                 AssistantSection {
+                    id: assistantRows
                     viewModel: pane.viewModel.assistantSettings
                     Layout.fillWidth: true
                 }

@@ -98,13 +98,15 @@ Item {
                                     Layout.preferredWidth: 20
                                     Accessible.ignored: true
                                 }
+                                // A title longer than the sidebar (in Russian) takes a second line.
                                 Text {
                                     text: row.title
                                     font.pixelSize: 14 // the design's 13.5: pixel sizes are whole
                                     font.weight: row.selected ? Font.DemiBold : Font.Medium
                                     color: row.selected ? QuillmarshPalette.ink : QuillmarshPalette.inkSecondary
+                                    wrapMode: Text.WordWrap
                                     elide: Text.ElideRight
-                                    maximumLineCount: 1
+                                    maximumLineCount: 2
                                     Layout.fillWidth: true
                                     Accessible.ignored: true
                                 }
@@ -146,9 +148,22 @@ Item {
                 }
             }
             Component.onCompleted: showPane()
+            // A request's place in the pane (the assistant's switch of Models &
+            // Quality): the pane scrolls to it once it is built and laid out.
+            function showRequestedPlace() {
+                const place = view.viewModel.requestedPlace
+                if (place === "" || !pane.item || typeof pane.item.reveal !== "function")
+                    return
+                Qt.callLater(() => {
+                    if (pane.item && pane.item.reveal(place))
+                        view.viewModel.placeShown()
+                })
+            }
+            onLoaded: showRequestedPlace()
             Connections {
                 target: view.viewModel
                 function onSelectionChanged() { pane.showPane() }
+                function onRequestedPlaceChanged() { pane.showRequestedPlace() }
             }
         }
     }

@@ -40,24 +40,11 @@ QuillmarshSheetScaffold {
         }
     }
 
-    // A picker of the sheet in the kit's colours, with the kit's ring while
-    // the keyboard brought focus to it.
-    component SheetPicker: Basic.ComboBox {
-        id: picker
-        palette.button: QuillmarshPalette.surfaceRaised
-        palette.buttonText: QuillmarshPalette.ink
-        palette.text: QuillmarshPalette.ink
-        palette.base: QuillmarshPalette.surfaceRaised
-        palette.window: QuillmarshPalette.surface
-        palette.windowText: QuillmarshPalette.ink
-        palette.mid: QuillmarshPalette.hairline
+    // A picker of the sheet.
+    component SheetPicker: QuillmarshPicker {
         Layout.preferredWidth: 190
         textRole: "title"
         valueRole: "value"
-        QuillmarshFocusRing {
-            cornerRadius: 4
-            shown: picker.visualFocus
-        }
     }
 
     // A line under a control: a notice, or what a download would add.
@@ -100,37 +87,51 @@ QuillmarshSheetScaffold {
                     color: QuillmarshPalette.inkSecondary
                 }
 
+                // The model's name with the way to change it below: side by side
+                // they left the heading no room in Russian and ran past the sheet.
                 SettingRow {
+                    objectName: "speechRow"
                     heading: sheet.viewModel.speechHeading
-                    Text {
-                        objectName: "speechModelLabel"
-                        Layout.maximumWidth: 170
-                        horizontalAlignment: Text.AlignRight
-                        wrapMode: Text.WordWrap
-                        text: sheet.viewModel.speechModelLabel
-                        font.pixelSize: 12
-                        font.weight: Font.Medium
-                        color: QuillmarshPalette.ink
-                    }
-                    T.AbstractButton {
-                        id: changeModels
-                        objectName: "changeModels"
-                        implicitWidth: changeText.implicitWidth
-                        implicitHeight: changeText.implicitHeight
-                        Accessible.name: sheet.viewModel.changeModelsTitle
-                        Basic.ToolTip.text: sheet.viewModel.changeModelsHelp
-                        Basic.ToolTip.visible: hovered
-                        onClicked: sheet.viewModel.openModelSettings()
-                        QuillmarshFocusRing {
-                            cornerRadius: 4
-                            shown: changeModels.visualFocus
-                        }
+                    // A positioner, not a layout: its texts wrap at its width
+                    // and its height follows them at once.
+                    Column {
+                        spacing: 2
+                        Layout.preferredWidth: Math.min(230, Math.max(speechModelLabel.implicitWidth,
+                                                                      changeText.implicitWidth))
                         Text {
-                            id: changeText
-                            text: sheet.viewModel.changeModelsTitle
-                            font.pixelSize: 11
-                            font.weight: Font.DemiBold
-                            color: QuillmarshPalette.accent
+                            id: speechModelLabel
+                            objectName: "speechModelLabel"
+                            width: parent.width
+                            horizontalAlignment: Text.AlignRight
+                            wrapMode: Text.WordWrap
+                            text: sheet.viewModel.speechModelLabel
+                            font.pixelSize: 12
+                            font.weight: Font.Medium
+                            color: QuillmarshPalette.ink
+                        }
+                        T.AbstractButton {
+                            id: changeModels
+                            objectName: "changeModels"
+                            width: parent.width
+                            implicitHeight: changeText.implicitHeight
+                            Accessible.name: sheet.viewModel.changeModelsTitle
+                            Basic.ToolTip.text: sheet.viewModel.changeModelsHelp
+                            Basic.ToolTip.visible: hovered
+                            onClicked: sheet.viewModel.openModelSettings()
+                            QuillmarshFocusRing {
+                                cornerRadius: 4
+                                shown: changeModels.visualFocus
+                            }
+                            Text {
+                                id: changeText
+                                width: parent.width
+                                horizontalAlignment: Text.AlignRight
+                                wrapMode: Text.WordWrap
+                                text: sheet.viewModel.changeModelsTitle
+                                font.pixelSize: 11
+                                font.weight: Font.DemiBold
+                                color: QuillmarshPalette.accent
+                            }
                         }
                     }
                 }

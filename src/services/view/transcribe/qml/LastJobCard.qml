@@ -51,6 +51,7 @@ QuillmarshStatusSurfaceModifier {
             }
             GoldProgressBar {
                 visible: card.viewModel.isJobActive
+                progress: card.viewModel.statusTitle
                 Layout.preferredWidth: 230
                 Layout.preferredHeight: 2
             }

@@ -54,6 +54,7 @@ QuillmarshStatusSurfaceModifier {
 
         GoldProgressBar {
             Layout.fillWidth: true
+            progress: card.viewModel.note
             Layout.preferredHeight: 3
         }
 

@@ -3,10 +3,11 @@ import QtQuick
 import QtQuick.Controls.Basic as Basic
 import Quillmarsh.Ui
 
-// The interface-language picker, drawn wholly in the kit's palette: the box,
-// its open state and every row of its list, the current and the highlighted
-// one included. The style's own colours come from the desktop's palette,
-// which put dark text on a dark row (or light on light) whatever the theme.
+// A picker (a drop-down list of choices) drawn wholly in the kit's palette: the
+// box, its open state and every row of its list, the current and the
+// highlighted one included. The style's own colours come from the desktop's
+// palette, which put dark text on a dark row (or light on light) whatever the
+// theme. Rows show `textRole` of the model, as the style's picker does.
 Basic.ComboBox {
     id: picker
 
@@ -14,11 +15,15 @@ Basic.ComboBox {
     readonly property color rowHighlight: Qt.rgba(QuillmarshPalette.accent.r, QuillmarshPalette.accent.g,
                                                   QuillmarshPalette.accent.b, 0.22)
 
+    property int fontSize: 13
+
+    font.pixelSize: fontSize
+
     contentItem: Text {
         leftPadding: 12
         rightPadding: picker.indicator.width + 8
         text: picker.displayText
-        font.pixelSize: 13
+        font.pixelSize: picker.fontSize
         color: QuillmarshPalette.ink
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight
@@ -37,21 +42,24 @@ Basic.ComboBox {
         implicitHeight: 36
         radius: 8
         color: picker.down ? Qt.tint(QuillmarshPalette.surfaceRaised, picker.rowHighlight) : QuillmarshPalette.surfaceRaised
-        // Keyboard focus shows as an accent ring, as the style's own box did.
-        border.width: picker.visualFocus ? 2 : 1
-        border.color: picker.visualFocus ? QuillmarshPalette.accent : QuillmarshPalette.hairline
+        border.width: 1
+        border.color: QuillmarshPalette.hairline
+        // Keyboard focus shows as the kit's ring, as on every other control.
+        QuillmarshFocusRing {
+            cornerRadius: 8
+            shown: picker.visualFocus
+        }
     }
 
     delegate: Basic.ItemDelegate {
         id: row
         required property int index
-        required property string modelData
         width: ListView.view.width
-        text: modelData
+        text: picker.textAt(index)
         highlighted: picker.highlightedIndex === index
         contentItem: Text {
             text: row.text
-            font.pixelSize: 13
+            font.pixelSize: picker.fontSize
             font.weight: picker.currentIndex === row.index ? Font.DemiBold : Font.Normal
             color: QuillmarshPalette.ink
             verticalAlignment: Text.AlignVCenter
