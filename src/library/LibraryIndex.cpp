@@ -5,6 +5,7 @@
 #include "core/QuillmarshLog.h"
 #include "library/internal/FoldedGrams.h"
 #include "library/internal/ItemBlob.h"
+#include "library/internal/SegmentPostings.h"
 #include "platform/StandardFolders.h"
 
 #include <QFile>
@@ -14,6 +15,8 @@
 
 #include <algorithm>
 #include <future>
+#include <map>
+#include <set>
 #include <thread>
 
 #include <fcntl.h>
@@ -27,7 +30,8 @@ namespace {
 // Raised whenever the layout of the tables, of the item blob or of the
 // folded runs' bit sets changes: a database of another version is made
 // again, never read (older bits would pass over texts that hold a query).
-constexpr int schemaVersion = 5;
+// 6: the postings are kept per token and segment, not per token and document.
+constexpr int schemaVersion = 6;
 // How long a connection waits for another to let go of the file.
 constexpr int busyWaitMs = 2000;
 
@@ -176,9 +180,9 @@ bool LibraryIndex::hasThisSchema()
     if (version.step() != SQLITE_ROW || version.integer(0) != schemaVersion)
         return false;
     for (const char* probe : {"SELECT path, size, modified, changed, inode, device, item, outline FROM records LIMIT 1",
-             "SELECT key, path, item, title, passages, terms FROM documents LIMIT 1",
+             "SELECT key, path, item, title, passages, terms, segment FROM documents LIMIT 1",
              "SELECT id, text FROM terms LIMIT 1",
-             "SELECT term, document, title, passages FROM postings LIMIT 1",
+             "SELECT segment, term, postings FROM postings LIMIT 1",
              "SELECT document, bits FROM grams LIMIT 1",
              "SELECT document, text FROM folded LIMIT 1"}) {
         const Statement rows(m_db, probe);
@@ -204,10 +208,16 @@ bool LibraryIndex::createSchema()
         // `terms` lists its token numbers, so that it can be forgotten
         // without reading every posting.
         "CREATE TABLE documents(key INTEGER PRIMARY KEY, path TEXT UNIQUE NOT NULL, item TEXT NOT NULL,"
-        " title TEXT NOT NULL, passages BLOB NOT NULL, terms BLOB NOT NULL);"
+        " title TEXT NOT NULL, passages BLOB NOT NULL, terms BLOB NOT NULL, segment INTEGER NOT NULL);"
+        "CREATE INDEX documents_by_segment ON documents(segment);"
         "CREATE TABLE terms(id INTEGER PRIMARY KEY, text TEXT UNIQUE NOT NULL);"
-        "CREATE TABLE postings(term INTEGER NOT NULL, document INTEGER NOT NULL, title INTEGER NOT NULL,"
-        " passages BLOB NOT NULL, PRIMARY KEY(term, document)) WITHOUT ROWID;"
+        // The postings of the documents one batch wrote (a segment), one
+        // row per token (SegmentPostings): a batch appends its rows at the
+        // end of the table, and a token's postings are a row per segment
+        // that holds it, found through the index by token.
+        "CREATE TABLE postings(segment INTEGER NOT NULL, term INTEGER NOT NULL, postings BLOB NOT NULL,"
+        " PRIMARY KEY(segment, term)) WITHOUT ROWID;"
+        "CREATE INDEX postings_by_term ON postings(term);"
         // The bit set of each document's folded runs of units, with which
         // the list's literal matching passes over texts that cannot hold its
         // query; apart from the documents, which the ranking reads whole.
@@ -215,7 +225,7 @@ bool LibraryIndex::createSchema()
         // And its folded text, apart from the bits, so that reading either
         // never walks the pages of the other.
         "CREATE TABLE folded(document INTEGER PRIMARY KEY, text BLOB NOT NULL);"
-        "PRAGMA user_version=5;"
+        "PRAGMA user_version=6;"
         "COMMIT;");
 }
 
@@ -365,7 +375,9 @@ bool LibraryIndex::addMissingPostings(const std::function<bool()>& stopped)
             return false;
         }
     }
-    constexpr qsizetype perTransaction = 128; // a stop waits for one batch at most
+    // One segment per transaction: a larger one writes fewer rows per token
+    // in all; a stop waits for one batch at most.
+    constexpr qsizetype perTransaction = 1024;
     for (qsizetype first = 0; first < missing.size(); first += perTransaction) {
         if (stopped())
             return true;
@@ -479,24 +491,22 @@ bool LibraryIndex::writeEntries(const std::vector<Entry>& entries, Parts parts)
         return false;
     if (parts == Parts::records)
         return writeRecords(entries);
+    const std::optional<qint64> segment = nextSegment();
     const Statement record(m_db, insertRecordSql);
-    const Statement document(m_db, "INSERT INTO documents(path, item, title, passages, terms) VALUES(?1, ?2, ?3, ?4, ?5)");
-    const Statement posting(m_db, "INSERT INTO postings(term, document, title, passages) VALUES(?1, ?2, ?3, ?4)");
+    const Statement document(m_db,
+        "INSERT INTO documents(path, item, title, passages, terms, segment) VALUES(?1, ?2, ?3, ?4, ?5, ?6)");
+    const Statement posting(m_db, "INSERT INTO postings(segment, term, postings) VALUES(?1, ?2, ?3)");
     const Statement grams(m_db, "INSERT INTO grams(document, bits) VALUES(?1, ?2)");
     const Statement folded(m_db, "INSERT INTO folded(document, text) VALUES(?1, ?2)");
-    if (!record.isValid() || !document.isValid() || !posting.isValid() || !grams.isValid() || !folded.isValid())
+    if (!segment || !record.isValid() || !document.isValid() || !posting.isValid() || !grams.isValid()
+        || !folded.isValid())
         return false;
     constexpr std::size_t batchSize = 256; // bounds the counted items held at once
-    struct Row {
-        qint64 term;
-        qint64 document;
-        const library::ItemTerm* counts;
-    };
-    std::vector<Row> rows;
+    // The segment's postings by token, in the order of the keys.
+    std::map<qint64, library::SegmentPostings> postings;
     for (std::size_t first = 0; first < entries.size(); first += batchSize) {
         const std::size_t count = std::min(batchSize, entries.size() - first);
         const std::vector<library::ItemPassages> cut = passagesOf(entries, first, count);
-        rows.clear();
         for (std::size_t i = 0; i < count; ++i) {
             const Entry& entry = entries[first + i];
             const bool recorded = parts == Parts::postings || writeRecord(record, entry);
@@ -513,10 +523,12 @@ bool LibraryIndex::writeEntries(const std::vector<Entry>& entries, Parts parts)
             document.bind(3, entry.item->sourceName.toUtf8());
             document.bindBlob(4, library::encodePassages(cut[i].passages));
             document.bindBlob(5, library::encodeNumbers(termIds));
+            document.bind(6, *segment);
             const bool documented = recorded && document.step() == SQLITE_DONE;
             document.reset();
             if (!documented)
                 return false;
+            // Keys ascend as documents are added, so each token's postings stay in their order.
             const qint64 key = sqlite3_last_insert_rowid(m_db);
             grams.bind(1, key);
             grams.bindBlob(2, library::foldedGramBits(entry.item->text));
@@ -527,62 +539,129 @@ bool LibraryIndex::writeEntries(const std::vector<Entry>& entries, Parts parts)
             folded.reset();
             if (!grammed)
                 return false;
-            for (std::size_t t = 0; t < termIds.size(); ++t)
-                rows.push_back({termIds[t], key, &cut[i].terms[t]});
+            for (std::size_t t = 0; t < termIds.size(); ++t) {
+                const library::ItemTerm& term = cut[i].terms[t];
+                postings[termIds[t]].add(key, term.titleCount, library::encodeCounts(term.passageCounts));
+            }
         }
-        // In the order of the postings' key, so that each page is written
-        // while it is at hand.
-        std::sort(rows.begin(), rows.end(),
-            [](const Row& a, const Row& b) { return a.term != b.term ? a.term < b.term : a.document < b.document; });
-        for (const Row& row : rows) {
-            posting.bind(1, row.term);
-            posting.bind(2, row.document);
-            posting.bind(3, qint64(row.counts->titleCount));
-            posting.bindBlob(4, library::encodeCounts(row.counts->passageCounts));
-            const bool posted = posting.step() == SQLITE_DONE;
-            posting.reset();
-            if (!posted)
-                return false;
+    }
+    for (const auto& [term, kept] : postings) {
+        posting.bind(1, *segment);
+        posting.bind(2, term);
+        posting.bindBlob(3, kept.bytes());
+        const bool posted = posting.step() == SQLITE_DONE;
+        posting.reset();
+        if (!posted)
+            return false;
+    }
+    return true;
+}
+
+std::optional<qint64> LibraryIndex::nextSegment()
+{
+    // Past every segment either table names, read in this transaction: a
+    // segment is never reused while a row of it is left.
+    const Statement last(m_db,
+        "SELECT max(coalesce((SELECT max(segment) FROM postings), 0), coalesce((SELECT max(segment) FROM documents), 0))");
+    if (last.step() != SQLITE_ROW)
+        return std::nullopt;
+    return last.integer(0) + 1;
+}
+
+// Takes the documents' postings out of one segment: all of its rows when
+// no other document of it is left, else the rows of the tokens they hold,
+// each written again without them.
+bool LibraryIndex::forgetInSegment(qint64 segment, const std::vector<qint64>& documents)
+{
+    const Statement left(m_db, "SELECT count(*) FROM documents WHERE segment = ?1");
+    left.bind(1, segment);
+    if (left.step() != SQLITE_ROW)
+        return false;
+    if (left.integer(0) <= qint64(documents.size())) {
+        const Statement drop(m_db, "DELETE FROM postings WHERE segment = ?1");
+        drop.bind(1, segment);
+        return drop.step() == SQLITE_DONE;
+    }
+    const Statement termsOf(m_db, "SELECT terms FROM documents WHERE key = ?1");
+    std::set<qint64> terms;
+    for (const qint64 document : documents) {
+        termsOf.bind(1, document);
+        const int step = termsOf.step();
+        const auto numbers = step == SQLITE_ROW ? library::decodeNumbers(termsOf.blob(0)) : std::nullopt;
+        termsOf.reset();
+        if (!numbers)
+            return false;
+        terms.insert(numbers->begin(), numbers->end());
+    }
+    const std::set<qint64> gone(documents.begin(), documents.end());
+    const Statement read(m_db, "SELECT postings FROM postings WHERE segment = ?1 AND term = ?2");
+    const Statement write(m_db, "UPDATE postings SET postings = ?3 WHERE segment = ?1 AND term = ?2");
+    const Statement drop(m_db, "DELETE FROM postings WHERE segment = ?1 AND term = ?2");
+    if (!read.isValid() || !write.isValid() || !drop.isValid())
+        return false;
+    for (const qint64 term : terms) {
+        read.bind(1, segment);
+        read.bind(2, term);
+        const int step = read.step();
+        library::SegmentPostings kept;
+        bool readable = step == SQLITE_DONE;
+        if (step == SQLITE_ROW) {
+            const auto* bytes = static_cast<const char*>(sqlite3_column_blob(read.get(), 0));
+            readable = library::SegmentPostings::read(QByteArrayView(bytes, sqlite3_column_bytes(read.get(), 0)),
+                [&](const library::SegmentPostings::Posting& posting) {
+                    if (!gone.contains(posting.document))
+                        kept.add(posting.document, posting.titleCount, posting.counts);
+                    return true;
+                });
         }
+        read.reset();
+        if (!readable)
+            return false;
+        if (step == SQLITE_DONE)
+            continue;
+        const Statement& change = kept.isEmpty() ? drop : write;
+        change.bind(1, segment);
+        change.bind(2, term);
+        if (!kept.isEmpty())
+            change.bindBlob(3, kept.bytes());
+        const bool done = change.step() == SQLITE_DONE;
+        change.reset();
+        if (!done)
+            return false;
     }
     return true;
 }
 
 bool LibraryIndex::forgetPaths(const QStringList& paths, bool records)
 {
-    const Statement find(m_db, "SELECT key, terms FROM documents WHERE path = ?1");
-    const Statement unpost(m_db, "DELETE FROM postings WHERE term = ?1 AND document = ?2");
+    const Statement find(m_db, "SELECT key, segment FROM documents WHERE path = ?1");
     const Statement undocument(m_db, "DELETE FROM documents WHERE key = ?1");
     const Statement ungram(m_db, "DELETE FROM grams WHERE document = ?1");
     const Statement unfold(m_db, "DELETE FROM folded WHERE document = ?1");
     const Statement unrecord(m_db, "DELETE FROM records WHERE path = ?1");
-    if (!find.isValid() || !unpost.isValid() || !undocument.isValid() || !ungram.isValid() || !unfold.isValid()
-        || !unrecord.isValid())
+    if (!find.isValid() || !undocument.isValid() || !ungram.isValid() || !unfold.isValid() || !unrecord.isValid())
         return false;
+    // The documents to forget by segment: their postings go first, while
+    // the segment's documents can still be counted.
+    std::map<qint64, std::vector<qint64>> bySegment;
     for (const QString& path : paths) {
         find.bind(1, path.toUtf8());
         const int step = find.step();
-        std::optional<qint64> key;
-        std::optional<std::vector<qint64>> terms;
-        if (step == SQLITE_ROW) {
-            key = find.integer(0);
-            terms = library::decodeNumbers(find.blob(1));
-        }
+        if (step == SQLITE_ROW)
+            bySegment[find.integer(1)].push_back(find.integer(0));
         find.reset();
-        if ((step != SQLITE_ROW && step != SQLITE_DONE) || (key && !terms))
+        if (step != SQLITE_ROW && step != SQLITE_DONE)
             return false;
-        if (key) {
-            for (const qint64 term : *terms) {
-                unpost.bind(1, term);
-                unpost.bind(2, *key);
-                const bool done = unpost.step() == SQLITE_DONE;
-                unpost.reset();
-                if (!done)
-                    return false;
-            }
-            undocument.bind(1, *key);
-            ungram.bind(1, *key);
-            unfold.bind(1, *key);
+    }
+    for (auto& [segment, documents] : bySegment) {
+        std::sort(documents.begin(), documents.end());
+        documents.erase(std::unique(documents.begin(), documents.end()), documents.end());
+        if (!forgetInSegment(segment, documents))
+            return false;
+        for (const qint64 key : documents) {
+            undocument.bind(1, key);
+            ungram.bind(1, key);
+            unfold.bind(1, key);
             const bool done = undocument.step() == SQLITE_DONE && ungram.step() == SQLITE_DONE
                 && unfold.step() == SQLITE_DONE;
             undocument.reset();
@@ -591,8 +670,10 @@ bool LibraryIndex::forgetPaths(const QStringList& paths, bool records)
             if (!done)
                 return false;
         }
-        if (!records)
-            continue;
+    }
+    if (!records)
+        return true;
+    for (const QString& path : paths) {
         unrecord.bind(1, path.toUtf8());
         const bool done = unrecord.step() == SQLITE_DONE;
         unrecord.reset();
@@ -665,16 +746,21 @@ std::optional<LibraryIndex::Postings> LibraryIndex::postingsOf(const QString& to
     if (!m_db)
         return std::nullopt;
     Postings postings;
-    const Statement rows(m_db, "SELECT p.document, p.title, p.passages FROM terms t JOIN postings p ON p.term = t.id"
-                               " WHERE t.text = ?1");
+    const Statement rows(m_db, "SELECT p.postings FROM terms t JOIN postings p ON p.term = t.id WHERE t.text = ?1");
     rows.bind(1, token.toUtf8());
     int step = SQLITE_ERROR;
     while ((step = rows.step()) == SQLITE_ROW) {
-        postings.documents.push_back(rows.integer(0));
-        postings.titleCounts.push_back(int(rows.integer(1)));
-        postings.firstCount.push_back(postings.counts.size());
-        const auto* bytes = static_cast<const char*>(sqlite3_column_blob(rows.get(), 2));
-        if (!library::appendCounts(bytes, sqlite3_column_bytes(rows.get(), 2), postings.counts))
+        const auto* bytes = static_cast<const char*>(sqlite3_column_blob(rows.get(), 0));
+        bool counted = true;
+        const bool read = library::SegmentPostings::read(QByteArrayView(bytes, sqlite3_column_bytes(rows.get(), 0)),
+            [&](const library::SegmentPostings::Posting& posting) {
+                postings.documents.push_back(posting.document);
+                postings.titleCounts.push_back(posting.titleCount);
+                postings.firstCount.push_back(postings.counts.size());
+                counted = library::appendCounts(posting.counts.data(), posting.counts.size(), postings.counts);
+                return counted;
+            });
+        if (!read || !counted)
             return std::nullopt;
     }
     if (step != SQLITE_DONE)

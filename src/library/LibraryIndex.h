@@ -21,7 +21,8 @@ namespace qm {
 // keeps each record file's parsed, normalised item beside the file's identity
 // (size, modification and change times, inode, device), and what the library
 // search needs of it: its passages and, for every search token, the passages
-// and the title that hold it and how often. The record files stay
+// and the title that hold it and how often, kept per batch of documents
+// written (a segment), so that a token's postings are read in a few rows. The record files stay
 // the only truth: an entry is used only while its file's identity is the one
 // it was read with, and a missing, damaged, locked or foreign-version
 // database is made again from nothing, so deleting it loses nothing. One
@@ -169,6 +170,8 @@ private:
     bool writeEntries(const std::vector<Entry>& entries, Parts parts);
     bool writeRecords(const std::vector<Entry>& entries);
     bool forgetPaths(const QStringList& paths, bool records);
+    bool forgetInSegment(qint64 segment, const std::vector<qint64>& documents);
+    std::optional<qint64> nextSegment();
     std::optional<qint64> termId(const QString& token);
     bool inTransaction(const std::function<bool()>& work);
     bool open(bool writable = true);

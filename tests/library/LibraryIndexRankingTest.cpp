@@ -160,6 +160,87 @@ TEST_F(LibraryIndexRankingTest, ScoresAndMatchesFromThePostingsEqualThoseFromThe
     EXPECT_EQ(fromIndex.indexedSearches(), indexed);
 }
 
+// Queries of one to four words drawn from the corpus's words and titles,
+// with their case changed and words the corpus never holds among them.
+QStringList generatedQueries(int count, unsigned seed)
+{
+    std::mt19937 random(seed);
+    const QStringList extra = {"nowhere", "Recording", "17", "apple-harbour", "  budget  ", "ÇAFÉ"};
+    QStringList generated;
+    for (int q = 0; q < count; ++q) {
+        QStringList words;
+        const int length = 1 + int(random() % 4);
+        for (int w = 0; w < length; ++w) {
+            const int pick = int(random() % (corpusWords.size() + titleWords.size() + extra.size()));
+            QString word = pick < corpusWords.size() ? corpusWords[pick]
+                : pick < corpusWords.size() + titleWords.size() ? titleWords[pick - corpusWords.size()]
+                                                                : extra[pick - corpusWords.size() - titleWords.size()];
+            words.append(random() % 5 == 0 ? word.toUpper() : word);
+        }
+        generated.append(words.join(QLatin1Char(' ')));
+    }
+    return generated;
+}
+
+// A few hundred generated queries find the same items in the same order from
+// the index as from the texts, also once edits and removals have rewritten
+// and dropped parts of the index's postings.
+TEST_F(LibraryIndexRankingTest, GeneratedQueriesRankTheSameItemsInTheSameOrderAsTheTexts)
+{
+    for (HistoryItem& item : fixedCorpus([this](const QString& name, qint64 ago) { return item(name, ago); }))
+        stored(item);
+    const auto store = loadedStore(withIndex());
+    store->waitForIndex();
+    ASSERT_TRUE(store->indexIsCurrent());
+    const auto expectSameMatches = [&](const QStringList& queries) {
+        const std::vector<LibrarySearchInput> inputs = inputsOf(store->items());
+        const std::uint64_t indexedBefore = fromIndex.indexedSearches();
+        int found = 0;
+        int searched = 0; // a query of one character is not searched at all
+        for (const QString& query : queries) {
+            const auto expected = fromTexts.rankedMatches(query, inputs);
+            ASSERT_EQ(fromIndex.rankedMatches(query, inputs, indexFile), expected) << query.toStdString();
+            found += expected && !expected->empty();
+            searched += expected.has_value();
+        }
+        EXPECT_GT(found, queries.size() / 2) << "most queries find something";
+        EXPECT_EQ(fromIndex.indexedSearches() - indexedBefore, std::uint64_t(searched))
+            << "every query searched was answered from the index";
+    };
+    expectSameMatches(generatedQueries(300, 93));
+
+    // Edits write segments of their own; removals take documents out of the
+    // first load's segment and drop an edit's segment whole.
+    for (const int position : {3, 9, 50, 120}) {
+        HistoryItem edited = store->items()[std::size_t(position)];
+        edited.text = QStringLiteral("harbour budget apple ") + edited.text.left(300);
+        ASSERT_TRUE(store->update(edited));
+    }
+    store->waitForIndex();
+    QList<QUuid> removed;
+    for (std::size_t position = 0; position < store->items().size(); position += 9)
+        removed.append(store->items()[position].id);
+    ASSERT_TRUE(removeAndWait(*store, removed, QStringLiteral("Deleted")));
+    store->waitForIndex();
+    ASSERT_TRUE(store->indexIsCurrent());
+    EXPECT_EQ(LibraryIndex(indexFile).entryCount(), store->itemCount());
+    expectSameMatches(generatedQueries(100, 94));
+
+    // A token's postings that are not whole leave the index unable to
+    // answer, never answering wrongly: the texts are searched instead.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(indexFile).constData(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "UPDATE postings SET postings = x'ff' WHERE term = (SELECT id FROM terms WHERE text = 'harbour')",
+                  nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_GT(sqlite3_changes(db), 0);
+    sqlite3_close(db);
+    const std::uint64_t indexed = fromIndex.indexedSearches();
+    const std::vector<LibrarySearchInput> inputs = inputsOf(store->items());
+    EXPECT_EQ(fromIndex.rankedMatches(QStringLiteral("harbour apple"), inputs, indexFile),
+              fromTexts.rankedMatches(QStringLiteral("harbour apple"), inputs));
+    EXPECT_EQ(fromIndex.indexedSearches(), indexed);
+}
+
 // With the ranking by meaning taking part, the index gives the passages and
 // their texts: the matches are those of cutting the texts, and none is cut.
 TEST_F(LibraryIndexRankingTest, TheRankingByMeaningReadsThePassagesFromTheIndex)

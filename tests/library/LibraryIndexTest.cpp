@@ -145,7 +145,9 @@ TEST_F(LibraryIndexTest, AnUntrustedDatabaseIsMadeAgainAndTheRecordsStayAsTheyWe
             }},
         {"another version", [&] { onIndex("PRAGMA user_version = 99"); }},
         // Its bit sets lack the runs across spaces that queries now look up.
-        {"the version before", [&] { onIndex("PRAGMA user_version = 4"); }},
+        {"two versions before", [&] { onIndex("PRAGMA user_version = 4"); }},
+        // Its postings are a row per token and document, read as segments they would answer wrongly.
+        {"the version before", [&] { onIndex("PRAGMA user_version = 5"); }},
         {"other tables", [&] { onIndex("DROP TABLE records; CREATE TABLE records(x)"); }},
         {"held by another connection",
             [&] {
