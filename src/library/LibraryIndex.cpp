@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <future>
+#include <limits>
 #include <map>
 #include <set>
 #include <thread>
@@ -31,7 +32,8 @@ namespace {
 // folded runs' bit sets changes: a database of another version is made
 // again, never read (older bits would pass over texts that hold a query).
 // 6: the postings are kept per token and segment, not per token and document.
-constexpr int schemaVersion = 6;
+// 7: the whole items lie apart from the records, which the start reads newest first.
+constexpr int schemaVersion = 7;
 // How long a connection waits for another to let go of the file.
 constexpr int busyWaitMs = 2000;
 
@@ -179,7 +181,8 @@ bool LibraryIndex::hasThisSchema()
     const Statement version(m_db, "PRAGMA user_version");
     if (version.step() != SQLITE_ROW || version.integer(0) != schemaVersion)
         return false;
-    for (const char* probe : {"SELECT path, size, modified, changed, inode, device, item, outline FROM records LIMIT 1",
+    for (const char* probe : {"SELECT path, size, modified, changed, inode, device, created, body, outline FROM records LIMIT 1",
+             "SELECT path, item FROM items LIMIT 1",
              "SELECT key, path, item, title, passages, terms, segment FROM documents LIMIT 1",
              "SELECT id, text FROM terms LIMIT 1",
              "SELECT segment, term, postings FROM postings LIMIT 1",
@@ -199,10 +202,15 @@ bool LibraryIndex::createSchema()
         "BEGIN;"
         "CREATE TABLE records(path TEXT PRIMARY KEY, size INTEGER NOT NULL, modified INTEGER NOT NULL,"
         " changed INTEGER NOT NULL, inode INTEGER NOT NULL, device INTEGER NOT NULL,"
-        // The item without its text and segments, which is all a start
-        // reads: before the item, so that reading it never walks the pages
-        // of the whole item.
-        " outline BLOB NOT NULL, item BLOB NOT NULL);"
+        // The item's creation time (ms since the epoch), by which a start
+        // reads the newest first, and the bytes of its text and segments.
+        " created INTEGER NOT NULL, body INTEGER NOT NULL,"
+        // The item without its text and segments, which is all a large
+        // library's start reads.
+        " outline BLOB NOT NULL);"
+        "CREATE INDEX records_by_created ON records(created);"
+        // The whole items, apart: reading the outlines never walks their pages.
+        "CREATE TABLE items(path TEXT PRIMARY KEY, item BLOB NOT NULL);"
         // What the search needs of each record: its passages, and per token
         // the title count and the passages that hold it. A document's
         // `terms` lists its token numbers, so that it can be forgotten
@@ -225,7 +233,7 @@ bool LibraryIndex::createSchema()
         // And its folded text, apart from the bits, so that reading either
         // never walks the pages of the other.
         "CREATE TABLE folded(document INTEGER PRIMARY KEY, text BLOB NOT NULL);"
-        "PRAGMA user_version=6;"
+        "PRAGMA user_version=7;"
         "COMMIT;");
 }
 
@@ -283,28 +291,50 @@ static void decodeBatch(std::vector<std::pair<QString, QByteArray>>& batch,
     batch.clear();
 }
 
-void LibraryIndex::takeCurrent(const QHash<QString, FileStamp>& listed,
-    const std::function<void(const QString&, HistoryItem)>& take, Content content)
+std::optional<qint64> LibraryIndex::keptBodyBytes()
+{
+    if (!m_db)
+        return std::nullopt;
+    const Statement sum(m_db, "SELECT coalesce(sum(body), 0) FROM records");
+    if (sum.step() != SQLITE_ROW)
+        return std::nullopt;
+    return sum.integer(0);
+}
+
+void LibraryIndex::takeCurrent(const std::function<std::optional<FileStamp>(const QString& path)>& currentStamp,
+    const std::function<void(const QString&, HistoryItem)>& take, Content content,
+    const std::function<void()>& batchEnded)
 {
     if (!m_db)
         return;
     constexpr std::size_t batchSize = 128; // bounds the blobs held at once
     std::vector<std::pair<QString, QByteArray>> batch;
     batch.reserve(batchSize);
+    // Newest first; items of equal time never straddle two batches.
     const Statement rows(m_db, content == Content::outlines
-            ? "SELECT path, size, modified, changed, inode, device, outline FROM records"
-            : "SELECT path, size, modified, changed, inode, device, item FROM records");
+            ? "SELECT path, size, modified, changed, inode, device, outline, created FROM records"
+              " ORDER BY created DESC"
+            : "SELECT r.path, r.size, r.modified, r.changed, r.inode, r.device, i.item, r.created FROM records r"
+              " JOIN items i ON i.path = r.path ORDER BY r.created DESC");
+    const auto endBatch = [&] {
+        decodeBatch(batch, take);
+        if (batchEnded)
+            batchEnded();
+    };
+    qint64 lastCreated = std::numeric_limits<qint64>::min();
     int step = SQLITE_ERROR;
     while ((step = rows.step()) == SQLITE_ROW) {
+        const qint64 created = rows.integer(7);
+        if (batch.size() >= batchSize && created != lastCreated)
+            endBatch();
+        lastCreated = created;
         QString path = rows.text(0);
-        const auto found = listed.constFind(path);
-        if (found == listed.constEnd() || *found != stampOfRow(rows))
+        const std::optional<FileStamp> stamp = currentStamp(path);
+        if (!stamp || *stamp != stampOfRow(rows))
             continue;
         batch.emplace_back(std::move(path), rows.blob(6));
-        if (batch.size() == batchSize)
-            decodeBatch(batch, take);
     }
-    decodeBatch(batch, take);
+    endBatch();
     if (step != SQLITE_DONE)
         QuillmarshLog::history.info(QStringLiteral("LibraryIndex: reading stopped (%1); the other records are read from their files.")
                                         .arg(QString::fromUtf8(sqlite3_errstr(step))));
@@ -384,7 +414,7 @@ bool LibraryIndex::addMissingPostings(const std::function<bool()>& stopped)
         const bool written = inTransaction([&] {
             std::vector<HistoryItem> items;
             std::vector<Entry> entries;
-            const Statement row(m_db, "SELECT item FROM records WHERE path = ?1");
+            const Statement row(m_db, "SELECT item FROM items WHERE path = ?1");
             for (const QString& path : missing.mid(first, perTransaction)) {
                 row.bind(1, path.toUtf8());
                 if (row.step() != SQLITE_ROW)
@@ -452,26 +482,46 @@ static std::vector<library::ItemPassages> passagesOf(const std::vector<LibraryIn
 }
 
 static const char* const insertRecordSql = "INSERT OR REPLACE INTO records(path, size, modified, changed, inode,"
-                                           " device, item, outline) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)";
+                                           " device, created, body, outline) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)";
+static const char* const insertItemSql = "INSERT OR REPLACE INTO items(path, item) VALUES(?1, ?2)";
 
-static bool writeRecord(const Statement& record, const LibraryIndex::Entry& entry)
+// The record's row and its whole item's.
+struct RecordStatements {
+    explicit RecordStatements(sqlite3* db)
+        : record(db, insertRecordSql)
+        , item(db, insertItemSql)
+    {
+    }
+    bool isValid() const { return record.isValid() && item.isValid(); }
+    Statement record;
+    Statement item;
+};
+
+static bool writeRecord(const RecordStatements& statements, const LibraryIndex::Entry& entry)
 {
-    record.bind(1, entry.path.toUtf8());
+    const Statement& record = statements.record;
+    const QByteArray path = entry.path.toUtf8();
+    record.bind(1, path);
     record.bind(2, entry.stamp.size);
     record.bind(3, entry.stamp.modifiedNs);
     record.bind(4, entry.stamp.changedNs);
     record.bind(5, qint64(entry.stamp.inode));
     record.bind(6, qint64(entry.stamp.device));
-    record.bindBlob(7, library::encodeItemBlob(*entry.item));
-    record.bindBlob(8, library::encodeItemBlob(entry.item->outlined()));
-    const bool recorded = record.step() == SQLITE_DONE;
+    record.bind(7, entry.item->createdAt.toMSecsSinceEpoch());
+    record.bind(8, entry.item->bodyBytes());
+    record.bindBlob(9, library::encodeItemBlob(entry.item->outlined()));
+    const Statement& item = statements.item;
+    item.bind(1, path);
+    item.bindBlob(2, library::encodeItemBlob(*entry.item));
+    const bool recorded = record.step() == SQLITE_DONE && item.step() == SQLITE_DONE;
     record.reset();
+    item.reset();
     return recorded;
 }
 
 bool LibraryIndex::writeRecords(const std::vector<Entry>& entries)
 {
-    const Statement record(m_db, insertRecordSql);
+    const RecordStatements record(m_db);
     if (!record.isValid())
         return false;
     for (const Entry& entry : entries) {
@@ -492,7 +542,7 @@ bool LibraryIndex::writeEntries(const std::vector<Entry>& entries, Parts parts)
     if (parts == Parts::records)
         return writeRecords(entries);
     const std::optional<qint64> segment = nextSegment();
-    const Statement record(m_db, insertRecordSql);
+    const RecordStatements record(m_db);
     const Statement document(m_db,
         "INSERT INTO documents(path, item, title, passages, terms, segment) VALUES(?1, ?2, ?3, ?4, ?5, ?6)");
     const Statement posting(m_db, "INSERT INTO postings(segment, term, postings) VALUES(?1, ?2, ?3)");
@@ -639,7 +689,9 @@ bool LibraryIndex::forgetPaths(const QStringList& paths, bool records)
     const Statement ungram(m_db, "DELETE FROM grams WHERE document = ?1");
     const Statement unfold(m_db, "DELETE FROM folded WHERE document = ?1");
     const Statement unrecord(m_db, "DELETE FROM records WHERE path = ?1");
-    if (!find.isValid() || !undocument.isValid() || !ungram.isValid() || !unfold.isValid() || !unrecord.isValid())
+    const Statement unitem(m_db, "DELETE FROM items WHERE path = ?1");
+    if (!find.isValid() || !undocument.isValid() || !ungram.isValid() || !unfold.isValid() || !unrecord.isValid()
+        || !unitem.isValid())
         return false;
     // The documents to forget by segment: their postings go first, while
     // the segment's documents can still be counted.
@@ -675,8 +727,10 @@ bool LibraryIndex::forgetPaths(const QStringList& paths, bool records)
         return true;
     for (const QString& path : paths) {
         unrecord.bind(1, path.toUtf8());
-        const bool done = unrecord.step() == SQLITE_DONE;
+        unitem.bind(1, path.toUtf8());
+        const bool done = unrecord.step() == SQLITE_DONE && unitem.step() == SQLITE_DONE;
         unrecord.reset();
+        unitem.reset();
         if (!done)
             return false;
     }
@@ -773,7 +827,7 @@ bool LibraryIndex::eachText(const std::function<bool(const QString& path, QStrin
 {
     if (!m_db)
         return false;
-    const Statement rows(m_db, "SELECT path, item FROM records");
+    const Statement rows(m_db, "SELECT path, item FROM items");
     int step = SQLITE_ERROR;
     while ((step = rows.step()) == SQLITE_ROW) {
         auto item = library::decodeItemBlob(rows.blob(1));
@@ -862,7 +916,7 @@ std::optional<QString> LibraryIndex::textOf(const QString& path)
 {
     if (!m_db)
         return std::nullopt;
-    const Statement row(m_db, "SELECT item FROM records WHERE path = ?1");
+    const Statement row(m_db, "SELECT item FROM items WHERE path = ?1");
     row.bind(1, path.toUtf8());
     if (row.step() != SQLITE_ROW)
         return std::nullopt;

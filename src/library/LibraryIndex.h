@@ -94,11 +94,18 @@ public:
     // What takeCurrent hands over of each item: all of it, or its outline
     // (the item without its text and segments), which reads many times faster.
     enum class Content { items, outlines };
-    // Hands over the kept item of every listed file whose stamp is still the
-    // one in the index. A read error (a damaged page) ends the walk; what was
+    // Hands over the kept item of every record file whose stamp, as
+    // `currentStamp` gives it (none: not listed), is still the one in the
+    // index, newest first, in batches of about a hundred decoded on a few
+    // threads; `batchEnded` is called after each (items of equal time are
+    // in one batch). A read error (a damaged page) ends the walk; what was
     // not handed over is then parsed from its file by the caller.
-    void takeCurrent(const QHash<QString, FileStamp>& listed,
-        const std::function<void(const QString& path, HistoryItem item)>& take, Content content = Content::items);
+    void takeCurrent(const std::function<std::optional<FileStamp>(const QString& path)>& currentStamp,
+        const std::function<void(const QString& path, HistoryItem item)>& take, Content content = Content::items,
+        const std::function<void()>& batchEnded = {});
+    // The bytes of the texts and segments (HistoryItem::bodyBytes) of every
+    // kept record; none when the index cannot be read.
+    std::optional<qint64> keptBodyBytes();
     // In one transaction: writes the entries (their postings come later, from
     // addMissingPostings) and forgets every file not in `present`. False when
     // that fails (a full disk): the database is then removed, so the next
