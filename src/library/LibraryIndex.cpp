@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <sqlite3.h>
 
@@ -391,9 +392,6 @@ bool LibraryIndex::addMissingPostings(const std::function<bool()>& stopped)
 {
     if (!m_db)
         return false;
-    // Postings of many records at once: with the default page cache of 2 MiB
-    // most of the time would go to reading and writing the same pages again.
-    execute(m_db, "PRAGMA cache_size=-65536");
     QStringList missing;
     {
         const Statement rows(m_db, "SELECT path FROM records WHERE path NOT IN (SELECT path FROM documents)");
@@ -405,6 +403,19 @@ bool LibraryIndex::addMissingPostings(const std::function<bool()>& stopped)
             return false;
         }
     }
+    if (missing.isEmpty())
+        return true;
+    // Postings of many records at once: with the default page cache of 2 MiB
+    // most of the time would go to reading and writing the same pages again.
+    // The connection stays open for later changes, which need no more than
+    // the default: the larger cache goes once the postings are written.
+    execute(m_db, "PRAGMA cache_size=-65536");
+    const auto defaultCache = qScopeGuard([this] {
+        if (m_db) {
+            execute(m_db, "PRAGMA cache_size=-2000");
+            execute(m_db, "PRAGMA shrink_memory");
+        }
+    });
     // One segment per transaction: a larger one writes fewer rows per token
     // in all; a stop waits for one batch at most.
     constexpr qsizetype perTransaction = 1024;

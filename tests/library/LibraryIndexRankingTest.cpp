@@ -321,6 +321,41 @@ TEST_F(LibraryIndexRankingTest, TheStoreKeepsThePostingsInStepWithEveryChange)
     expectTheSameRanking(store->items());
 }
 
+// The index deleted while the library runs: searches read the texts, an
+// edit made meanwhile is lost from nothing, and the next start makes the
+// index again with every item once.
+TEST_F(LibraryIndexRankingTest, AnIndexDeletedWhileTheLibraryRunsIsMadeAgainLosingNothing)
+{
+    std::vector<HistoryItem> corpus = fixedCorpus([this](const QString& name, qint64 ago) { return item(name, ago); });
+    corpus.resize(30);
+    for (HistoryItem& item : corpus)
+        stored(item);
+    const auto store = loadedStore(withIndex());
+    store->waitForIndex();
+    ASSERT_TRUE(store->indexIsCurrent());
+    for (const char* suffix : {"", "-journal"})
+        QFile::remove(indexFile + QLatin1String(suffix));
+
+    HistoryItem edited = store->items()[4];
+    edited.text = QStringLiteral("the zephyr crossed the harbour with a yak");
+    ASSERT_TRUE(store->update(edited));
+    store->waitForIndex();
+    EXPECT_FALSE(QFileInfo::exists(indexFile)) << "a change does not make a partial index";
+    const std::uint64_t indexed = fromIndex.indexedSearches();
+    for (const QString& query : {QStringLiteral("zephyr yak"), QStringLiteral("harbour budget")}) {
+        EXPECT_EQ(fromIndex.rankedMatches(query, inputsOf(store->items()), indexFile),
+                  fromTexts.rankedMatches(query, inputsOf(store->items())));
+    }
+    EXPECT_EQ(fromIndex.indexedSearches(), indexed) << "the texts were searched";
+
+    const auto restarted = loadedStore(withIndex());
+    restarted->waitForIndex();
+    EXPECT_EQ(restarted->items(), store->items());
+    EXPECT_TRUE(restarted->indexIsCurrent());
+    EXPECT_EQ(LibraryIndex(indexFile).entryCount(), restarted->itemCount());
+    expectTheSameRanking(restarted->items());
+}
+
 // A change the index cannot take (another program holds its lock longer
 // than the wait) leaves the record written and the index removed; the
 // search reads the texts until the next start makes the index again.
