@@ -19,6 +19,7 @@
 #include <limits>
 #include <map>
 #include <set>
+#include <unordered_map>
 #include <thread>
 
 #include <fcntl.h>
@@ -470,17 +471,26 @@ std::optional<qint64> LibraryIndex::termId(const QString& token)
     return id;
 }
 
-// Cuts and counts the items of a batch on a few threads, as decoding does on
-// reading: it is most of the work of keeping a new record.
-static std::vector<library::ItemPassages> passagesOf(const std::vector<LibraryIndex::Entry>& entries, std::size_t first,
+// What the search keeps of one item: its passages and counts, and for the
+// literal matching its runs' bit set and its folded text.
+struct CutItem {
+    library::ItemPassages passages;
+    QByteArray bits;
+    QByteArray folded;
+};
+
+// Cuts, counts and folds the items of a batch on a few threads, as decoding
+// does on reading: it is most of the work of keeping a new record.
+static std::vector<CutItem> passagesOf(const std::vector<LibraryIndex::Entry>& entries, std::size_t first,
     std::size_t count)
 {
     const std::size_t threads = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
-    std::vector<library::ItemPassages> cut(count);
+    std::vector<CutItem> cut(count);
     const auto cutEvery = [&](std::size_t offset) {
         for (std::size_t i = offset; i < count; i += threads) {
             const HistoryItem& item = *entries[first + i].item;
-            cut[i] = library::itemPassages(item.id, item.sourceName, item.text);
+            cut[i] = {library::itemPassages(item.id, item.sourceName, item.text), library::foldedGramBits(item.text),
+                library::foldedBytes(item.text)};
         }
     };
     std::vector<std::future<void>> others;
@@ -563,17 +573,18 @@ bool LibraryIndex::writeEntries(const std::vector<Entry>& entries, Parts parts)
         || !folded.isValid())
         return false;
     constexpr std::size_t batchSize = 256; // bounds the counted items held at once
-    // The segment's postings by token, in the order of the keys.
-    std::map<qint64, library::SegmentPostings> postings;
+    // The segment's postings by token; each token's in the order of the keys.
+    std::unordered_map<qint64, library::SegmentPostings> postings;
     for (std::size_t first = 0; first < entries.size(); first += batchSize) {
         const std::size_t count = std::min(batchSize, entries.size() - first);
-        const std::vector<library::ItemPassages> cut = passagesOf(entries, first, count);
+        const std::vector<CutItem> cut = passagesOf(entries, first, count);
         for (std::size_t i = 0; i < count; ++i) {
             const Entry& entry = entries[first + i];
             const bool recorded = parts == Parts::postings || writeRecord(record, entry);
             std::vector<qint64> termIds;
-            termIds.reserve(cut[i].terms.size());
-            for (const library::ItemTerm& term : cut[i].terms) {
+            const library::ItemPassages& passages = cut[i].passages;
+            termIds.reserve(passages.terms.size());
+            for (const library::ItemTerm& term : passages.terms) {
                 const auto id = termId(term.text);
                 if (!id)
                     return false;
@@ -582,7 +593,7 @@ bool LibraryIndex::writeEntries(const std::vector<Entry>& entries, Parts parts)
             document.bind(1, entry.path.toUtf8());
             document.bind(2, entry.item->id.toString(QUuid::WithoutBraces).toUtf8());
             document.bind(3, entry.item->sourceName.toUtf8());
-            document.bindBlob(4, library::encodePassages(cut[i].passages));
+            document.bindBlob(4, library::encodePassages(passages.passages));
             document.bindBlob(5, library::encodeNumbers(termIds));
             document.bind(6, *segment);
             const bool documented = recorded && document.step() == SQLITE_DONE;
@@ -592,24 +603,30 @@ bool LibraryIndex::writeEntries(const std::vector<Entry>& entries, Parts parts)
             // Keys ascend as documents are added, so each token's postings stay in their order.
             const qint64 key = sqlite3_last_insert_rowid(m_db);
             grams.bind(1, key);
-            grams.bindBlob(2, library::foldedGramBits(entry.item->text));
+            grams.bindBlob(2, cut[i].bits);
             folded.bind(1, key);
-            folded.bindBlob(2, library::foldedBytes(entry.item->text));
+            folded.bindBlob(2, cut[i].folded);
             const bool grammed = grams.step() == SQLITE_DONE && folded.step() == SQLITE_DONE;
             grams.reset();
             folded.reset();
             if (!grammed)
                 return false;
             for (std::size_t t = 0; t < termIds.size(); ++t) {
-                const library::ItemTerm& term = cut[i].terms[t];
+                const library::ItemTerm& term = passages.terms[t];
                 postings[termIds[t]].add(key, term.titleCount, library::encodeCounts(term.passageCounts));
             }
         }
     }
-    for (const auto& [term, kept] : postings) {
+    // In the order of the table's key, so that the rows are appended.
+    std::vector<qint64> terms;
+    terms.reserve(postings.size());
+    for (const auto& [term, kept] : postings)
+        terms.push_back(term);
+    std::sort(terms.begin(), terms.end());
+    for (const qint64 term : terms) {
         posting.bind(1, *segment);
         posting.bind(2, term);
-        posting.bindBlob(3, kept.bytes());
+        posting.bindBlob(3, postings[term].bytes());
         const bool posted = posting.step() == SQLITE_DONE;
         posting.reset();
         if (!posted)

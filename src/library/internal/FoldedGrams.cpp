@@ -106,13 +106,18 @@ std::optional<QByteArray> foldedNeedle(const QString& query)
 QByteArray foldedGramBits(const QString& text)
 {
     const std::vector<char16_t> units = foldedUnits(text);
-    QSet<quint32> hashes;
+    // The distinct hashes, sorted: a text's runs are thousands, which a
+    // sorted vector collects several times faster than a hash set.
+    std::vector<quint32> hashes;
+    hashes.reserve(units.size() * (std::size(runLengths) + 2));
     for (const std::size_t length : runLengths) {
         for (std::size_t i = 0; i + length <= units.size(); ++i)
-            hashes.insert(runHash(&units[i], length));
+            hashes.push_back(runHash(&units[i], length));
     }
     for (std::size_t i = 0; i < units.size(); ++i)
-        centredRunsAt(units, i, [&](std::size_t, quint32 hash) { hashes.insert(hash); });
+        centredRunsAt(units, i, [&](std::size_t, quint32 hash) { hashes.push_back(hash); });
+    std::sort(hashes.begin(), hashes.end());
+    hashes.erase(std::unique(hashes.begin(), hashes.end()), hashes.end());
     // Four to eight bits per run: a run the text lacks passes one time in
     // five or so, and a query's several runs all pass for few such texts.
     const qsizetype bytes
