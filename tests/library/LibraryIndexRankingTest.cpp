@@ -75,6 +75,18 @@ protected:
         return given;
     }
 
+    // The first `count` items of the fixed corpus stored, and the store loaded with its index written.
+    std::unique_ptr<HistoryStore> storedCorpus(std::size_t count)
+    {
+        std::vector<HistoryItem> corpus = fixedCorpus([this](const QString& name, qint64 ago) { return item(name, ago); });
+        corpus.resize(count);
+        for (HistoryItem& item : corpus)
+            stored(item);
+        auto store = loadedStore(withIndex());
+        store->waitForIndex();
+        return store;
+    }
+
     static std::vector<LibrarySearchInput> inputsOf(const std::vector<HistoryItem>& items)
     {
         std::vector<LibrarySearchInput> inputs;
@@ -326,12 +338,7 @@ TEST_F(LibraryIndexRankingTest, TheStoreKeepsThePostingsInStepWithEveryChange)
 // index again with every item once.
 TEST_F(LibraryIndexRankingTest, AnIndexDeletedWhileTheLibraryRunsIsMadeAgainLosingNothing)
 {
-    std::vector<HistoryItem> corpus = fixedCorpus([this](const QString& name, qint64 ago) { return item(name, ago); });
-    corpus.resize(30);
-    for (HistoryItem& item : corpus)
-        stored(item);
-    const auto store = loadedStore(withIndex());
-    store->waitForIndex();
+    const auto store = storedCorpus(30);
     ASSERT_TRUE(store->indexIsCurrent());
     for (const char* suffix : {"", "-journal"})
         QFile::remove(indexFile + QLatin1String(suffix));
@@ -361,12 +368,7 @@ TEST_F(LibraryIndexRankingTest, AnIndexDeletedWhileTheLibraryRunsIsMadeAgainLosi
 // search reads the texts until the next start makes the index again.
 TEST_F(LibraryIndexRankingTest, AFailedIndexWriteLeavesTheFilesRightAndTheIndexStale)
 {
-    std::vector<HistoryItem> corpus = fixedCorpus([this](const QString& name, qint64 ago) { return item(name, ago); });
-    corpus.resize(20);
-    for (HistoryItem& item : corpus)
-        stored(item);
-    const auto store = loadedStore(withIndex());
-    store->waitForIndex();
+    const auto store = storedCorpus(20);
     ASSERT_TRUE(store->indexIsCurrent());
 
     sqlite3* holder = nullptr;
