@@ -118,10 +118,11 @@ QByteArray foldedGramBits(const QString& text)
         centredRunsAt(units, i, [&](std::size_t, quint32 hash) { hashes.push_back(hash); });
     std::sort(hashes.begin(), hashes.end());
     hashes.erase(std::unique(hashes.begin(), hashes.end()), hashes.end());
-    // Four to eight bits per run: a run the text lacks passes one time in
-    // five or so, and a query's several runs all pass for few such texts.
+    // Two to four bits per run: a run the text lacks passes one time in
+    // three or so, and a query's several runs all pass for few such texts,
+    // while the sets of a library of 100,000 items take half as much memory.
     const qsizetype bytes
-        = std::clamp<qsizetype>(qsizetype(std::bit_ceil(std::size_t(hashes.size()))) / 2, smallestBytes, largestBytes);
+        = std::clamp<qsizetype>(qsizetype(std::bit_ceil(std::size_t(hashes.size()))) / 4, smallestBytes, largestBytes);
     QByteArray bits(bytes, '\0');
     const quint32 mask = quint32(bytes * 8 - 1);
     for (const quint32 hash : hashes)
