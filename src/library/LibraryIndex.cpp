@@ -210,7 +210,8 @@ bool LibraryIndex::createSchema()
         // The item without its text and segments, which is all a large
         // library's start reads.
         " outline BLOB NOT NULL);"
-        "CREATE INDEX records_by_created ON records(created);"
+        // Newest first, and the sum of the bodies without reading the outlines.
+        "CREATE INDEX records_by_created ON records(created, body);"
         // The whole items, apart: reading the outlines never walks their pages.
         "CREATE TABLE items(path TEXT PRIMARY KEY, item BLOB NOT NULL);"
         // What the search needs of each record: its passages, and per token
