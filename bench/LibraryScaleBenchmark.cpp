@@ -1,14 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A library of 10,000 generated transcripts of 2,000 words each (Zipf-
-// distributed vocabulary, fixed seed, 100 timed segments per transcript, a
-// quarter of them in 100 folders). The benchmark starts the library store in
-// a fresh process of its own twice: first with no index (it is made from the
-// record files), then with the index the first start left. For each start it
-// prints the time until the library is listed, the longest stall of the main
-// thread meanwhile and the resident memory once listed; the second start then
-// runs a first and a warm ranked library search. Last, SQLite's FTS5 is given
-// the same texts and answers the same two queries ranked by its own bm25(),
-// for comparison.
+// Two generated libraries (Zipf-distributed vocabulary, fixed seed, timed
+// segments, a quarter of the items in 100 folders): "long", 10,000
+// transcripts of 2,000 words, and "many", 100,000 transcripts of 300 words.
+// For each, the benchmark starts the library store in fresh processes of its
+// own: first with no index (made from the record files: the build from
+// nothing), then with the index the first start left, running a list of
+// ranked queries over rare and common words and a list of literal queries,
+// and last with no index again, searching as soon as the list is complete
+// (a query while the index is being written). For each start it prints the
+// time until the first items and all items are listed, the longest stall of
+// the main thread meanwhile and the resident memory. SQLite's FTS5 is then
+// given the same texts in the same run: its build time and size, its bm25()
+// ranked queries over the same list, and its trigram index and grep for the
+// literal queries, beside ours.
+//
+// Usage: qm_library_scale_benchmark [long|many]... (default: both).
 #include "BenchmarkHome.h"
 #include "library/HistoryItemFile.h"
 #include "library/HistoryStore.h"
@@ -22,6 +28,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -31,50 +38,74 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <random>
 
 namespace {
 
-constexpr int itemCount = 10'000;
-constexpr int wordsPerItem = 2'000;
-constexpr int segmentsPerItem = 100;
-constexpr int vocabularySize = 30'000;
-constexpr double listedLimitMs = 1'000;
-constexpr qint64 stallLimitMs = 50;
-constexpr double memoryLimitMiB = 300;
-constexpr double literalLimitMs = 50;
+struct Scale {
+    const char* name;
+    int items;
+    int words;
+    int segments;
+};
+constexpr Scale longItems{"long", 10'000, 2'000, 100};
+constexpr Scale manyItems{"many", 100'000, 300, 15};
 
-// Writes the records with plain writes: the atomic writer's flush of 10,000
-// files would make the set-up, not the start, the slow part.
-QStringList generateLibrary(const QString& directory)
+constexpr int vocabularySize = 30'000;
+constexpr qint64 stallLimitMs = 50;
+
+// The figures a child start prints, one "name value" a line.
+using Figures = QHash<QString, double>;
+
+void print(const char* name, double value)
 {
-    QStringList texts;
+    std::printf("%s %.3f\n", name, value);
+}
+
+void print(const QString& name, double value)
+{
+    std::printf("%s %.3f\n", qPrintable(name), value);
+}
+
+struct Library {
+    QStringList vocabulary;
+    QStringList texts; // in the order made: the newest last
+};
+
+// Writes the records with plain writes: the atomic writer's flush of
+// thousands of files would make the set-up, not the start, the slow part.
+// Each text goes into a plain file of its own as well, for grep.
+Library generateLibrary(const Scale& scale, const QString& directory, const QString& plainDirectory)
+{
+    Library library;
     std::mt19937 random(20261219);
-    const QStringList vocabulary = qm::bench::makeVocabulary(random, vocabularySize);
-    std::vector<double> weights(static_cast<std::size_t>(vocabulary.size()));
+    library.vocabulary = qm::bench::makeVocabulary(random, vocabularySize);
+    std::vector<double> weights(static_cast<std::size_t>(library.vocabulary.size()));
     for (std::size_t rank = 0; rank < weights.size(); ++rank)
         weights[rank] = 1.0 / std::pow(static_cast<double>(rank + 1), 1.07);
     std::discrete_distribution<int> zipf(weights.begin(), weights.end());
     const QDateTime start(QDate(2024, 1, 1), QTime(9, 0), Qt::UTC);
-    for (int i = 0; i < itemCount; ++i) {
+    const int wordsPerSegment = scale.words / scale.segments;
+    for (int i = 0; i < scale.items; ++i) {
         qm::HistoryItem item;
         item.id = QUuid::createUuidV5(QUuid(), QString::number(i));
-        item.createdAt = start.addSecs(i * 3600);
+        item.createdAt = start.addSecs(i * 600);
         item.sourceName = QStringLiteral("Recording %1").arg(i);
         item.sourceType = i % 2 ? qm::HistorySource::file : qm::HistorySource::url;
         item.model = QStringLiteral("base");
         item.language = QStringLiteral("en");
         QStringList parts;
-        for (int s = 0; s < segmentsPerItem; ++s) {
+        for (int s = 0; s < scale.segments; ++s) {
             QStringList words;
-            for (int w = 0; w < wordsPerItem / segmentsPerItem; ++w)
-                words.append(vocabulary[zipf(random)]);
+            for (int w = 0; w < wordsPerSegment; ++w)
+                words.append(library.vocabulary[zipf(random)]);
             parts.append(words.join(QLatin1Char(' ')));
             item.segments.push_back({float(s * 6), float(s * 6 + 6), parts.back(), std::nullopt, std::nullopt});
         }
         item.text = parts.join(QLatin1Char(' '));
-        texts.append(item.text);
+        library.texts.append(item.text);
         if (i % 4 == 0) {
             item.folderName = QStringLiteral("Folder %1").arg(i % 100);
             item.folderID = QUuid::createUuidV5(QUuid(), *item.folderName);
@@ -82,8 +113,39 @@ QStringList generateLibrary(const QString& directory)
         QFile file(qm::historyfile::filePath(directory, item.id));
         file.open(QIODevice::WriteOnly);
         file.write(qm::historyfile::encode(item, false));
+        QFile plain(plainDirectory + QStringLiteral("/%1.txt").arg(i));
+        plain.open(QIODevice::WriteOnly);
+        plain.write(item.text.toUtf8());
     }
-    return texts;
+    return library;
+}
+
+// The ranked queries: single words from the most common (in every item) to
+// the rarest of the vocabulary, a word that occurs nowhere, and pairs of a
+// common and a rare word. The literal queries: runs of letters from broad
+// (a common word) to narrow (two rare words in a row is never made; a rare
+// word and a piece of one).
+struct Queries {
+    QStringList ranked;
+    QStringList literal;
+};
+
+Queries queriesFor(const Library& library)
+{
+    const QStringList& words = library.vocabulary;
+    Queries queries;
+    for (const int rank : {0, 3, 30, 300, 3'000, 12'000, 29'999})
+        queries.ranked.append(words[rank]);
+    queries.ranked.append(QStringLiteral("zyxwvut"));
+    queries.ranked.append(words[1] + QLatin1Char(' ') + words[20'000]);
+    queries.ranked.append(words[100] + QLatin1Char(' ') + words[2'000] + QLatin1Char(' ') + words[25'000]);
+    // Literal runs: a text's first words give a two-word run that occurs.
+    queries.literal.append(words[0]);
+    queries.literal.append(library.texts.value(library.texts.size() / 3).section(QLatin1Char(' '), 10, 11));
+    queries.literal.append(words[300]);
+    queries.literal.append(words[29'999]);
+    queries.literal.append(QStringLiteral("zyxwvut"));
+    return queries;
 }
 
 // The CPU time of the calling thread, which a loaded machine does not stretch.
@@ -94,96 +156,256 @@ double threadCpuMs()
     return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
 }
 
-// The CPU time of every thread of the process.
-double processCpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
-}
-
 double msSince(const QElapsedTimer& timer)
 {
     return timer.nsecsElapsed() / 1e6;
 }
 
-// FTS5 over the same texts in a database of its own: the time to make it,
-// and its first (just opened) and warm ranked queries, the best eight by
-// bm25() of the documents that hold either word.
+double statusMiB(const char* field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    status.open(QIODevice::ReadOnly);
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(qsizetype(std::strlen(field))).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+double residentMiB()
+{
+    return statusMiB("VmRSS:");
+}
+
+double peakResidentMiB()
+{
+    return statusMiB("VmHWM:");
+}
+
+double mibOfFiles(const QString& file)
+{
+    qint64 bytes = 0;
+    for (const char* suffix : {"", "-wal", "-journal"})
+        bytes += QFileInfo(file + QLatin1String(suffix)).size();
+    return bytes / (1024.0 * 1024.0);
+}
+
+// FTS5 over the same texts in databases of its own: one with its default
+// tokenizer for the ranked queries (bm25()), one with its trigram tokenizer
+// for the literal ones.
 struct Fts5Figures {
     double madeMs = -1;
+    double sizeMiB = -1;
     double firstMs = -1;
-    double warmMs = -1;
+    std::vector<double> rankedMs;
+    double trigramMadeMs = -1;
+    double trigramSizeMiB = -1;
+    std::vector<double> literalMs;
+    std::vector<int> literalFound;
+    double metadataMs = -1; // reading every row's id, date, title and a 200-character preview
 };
 
-Fts5Figures measureFts5(const QString& file, const QStringList& texts, const QString& firstQuery, const QString& warmQuery)
+double makeFts5(const QString& file, const QStringList& texts, const char* schema)
 {
-    Fts5Figures figures;
     sqlite3* db = nullptr;
     QElapsedTimer made;
     made.start();
     if (sqlite3_open(QFile::encodeName(file).constData(), &db) != SQLITE_OK)
-        return figures;
-    sqlite3_exec(db, "CREATE VIRTUAL TABLE texts USING fts5(body); BEGIN", nullptr, nullptr, nullptr);
+        return -1;
+    sqlite3_exec(db, schema, nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     sqlite3_stmt* insert = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO texts(body) VALUES(?1)", -1, &insert, nullptr);
-    for (const QString& text : texts) {
-        const QByteArray bytes = text.toUtf8();
-        sqlite3_bind_text(insert, 1, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+    sqlite3_prepare_v2(db, "INSERT INTO texts(title, created, body) VALUES(?1, ?2, ?3)", -1, &insert, nullptr);
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        const QByteArray title = QStringLiteral("Recording %1").arg(i).toUtf8();
+        const QByteArray bytes = texts[i].toUtf8();
+        sqlite3_bind_text(insert, 1, title.constData(), int(title.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int64(insert, 2, i * 600);
+        sqlite3_bind_text(insert, 3, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
         sqlite3_step(insert);
         sqlite3_reset(insert);
     }
     sqlite3_finalize(insert);
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(db);
-    figures.madeMs = msSince(made);
+    return msSince(made);
+}
 
+// Runs `sql` with `match` bound and counts the rows.
+int countRows(sqlite3* db, const char* sql, const QByteArray& match)
+{
+    sqlite3_stmt* rows = nullptr;
+    sqlite3_prepare_v2(db, sql, -1, &rows, nullptr);
+    if (!match.isNull())
+        sqlite3_bind_text(rows, 1, match.constData(), int(match.size()), SQLITE_TRANSIENT);
+    int found = 0;
+    while (sqlite3_step(rows) == SQLITE_ROW)
+        ++found;
+    sqlite3_finalize(rows);
+    return found;
+}
+
+QByteArray orOfWords(const QString& query)
+{
+    const QStringList words = query.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    return (QLatin1Char('"') + words.join(QStringLiteral("\" OR \"")) + QLatin1Char('"')).toUtf8();
+}
+
+Fts5Figures measureFts5(const QString& home, const QStringList& texts, const QString& firstQuery, const Queries& queries)
+{
+    Fts5Figures figures;
+    const QString file = home + QStringLiteral("/fts5.sqlite");
+    figures.madeMs = makeFts5(file, texts, "CREATE VIRTUAL TABLE texts USING fts5(title, created UNINDEXED, body)");
+    figures.sizeMiB = mibOfFiles(file);
+    const char* ranked = "SELECT rowid FROM texts WHERE texts MATCH ?1 ORDER BY bm25(texts) LIMIT 8";
+    sqlite3* db = nullptr;
     QElapsedTimer first;
     first.start();
     sqlite3_open(QFile::encodeName(file).constData(), &db);
-    const auto ranked = [db](const QString& query) {
-        const QStringList words = query.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        const QByteArray match = (QLatin1Char('"') + words.join(QStringLiteral("\" OR \"")) + QLatin1Char('"')).toUtf8();
-        sqlite3_stmt* rows = nullptr;
-        sqlite3_prepare_v2(db, "SELECT rowid FROM texts WHERE texts MATCH ?1 ORDER BY bm25(texts) LIMIT 8", -1, &rows, nullptr);
-        sqlite3_bind_text(rows, 1, match.constData(), int(match.size()), SQLITE_TRANSIENT);
-        int found = 0;
-        while (sqlite3_step(rows) == SQLITE_ROW)
-            ++found;
-        sqlite3_finalize(rows);
-        return found;
-    };
-    ranked(firstQuery);
+    countRows(db, ranked, orOfWords(firstQuery));
     figures.firstMs = msSince(first);
-    QElapsedTimer warm;
-    warm.start();
-    ranked(warmQuery);
-    figures.warmMs = msSince(warm);
+    for (const QString& query : queries.ranked) {
+        QElapsedTimer warm;
+        warm.start();
+        countRows(db, ranked, orOfWords(query));
+        figures.rankedMs.push_back(msSince(warm));
+    }
+    QElapsedTimer metadata;
+    metadata.start();
+    countRows(db, "SELECT rowid, created, title, substr(body, 1, 200) FROM texts ORDER BY created DESC", {});
+    figures.metadataMs = msSince(metadata);
+    sqlite3_close(db);
+
+    const QString trigramFile = home + QStringLiteral("/fts5-trigram.sqlite");
+    figures.trigramMadeMs = makeFts5(trigramFile, texts,
+        "CREATE VIRTUAL TABLE texts USING fts5(title, created UNINDEXED, body, tokenize='trigram')");
+    figures.trigramSizeMiB = mibOfFiles(trigramFile);
+    sqlite3_open(QFile::encodeName(trigramFile).constData(), &db);
+    countRows(db, "SELECT rowid FROM texts WHERE body MATCH ?1", QByteArrayLiteral("\"warm\""));
+    for (const QString& query : queries.literal) {
+        QElapsedTimer literal;
+        literal.start();
+        const int found = countRows(db, "SELECT rowid FROM texts WHERE body MATCH ?1",
+            (QLatin1Char('"') + query + QLatin1Char('"')).toUtf8());
+        figures.literalMs.push_back(msSince(literal));
+        figures.literalFound.push_back(found);
+    }
     sqlite3_close(db);
     return figures;
 }
 
-double residentMiB()
+// grep -l over the plain texts, one file per item, ignoring case as the
+// literal matching does.
+std::pair<double, int> measureGrep(const QString& plainDirectory, const QString& query)
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    status.open(QIODevice::ReadOnly);
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return 0;
+    QElapsedTimer timer;
+    timer.start();
+    QProcess grep;
+    grep.start(QStringLiteral("grep"), {QStringLiteral("-r"), QStringLiteral("-l"), QStringLiteral("-i"),
+                                           QStringLiteral("-F"), QStringLiteral("--"), query, plainDirectory});
+    grep.waitForFinished(-1);
+    const int found = int(grep.readAllStandardOutput().count('\n'));
+    return {msSince(timer), found};
 }
 
-// One start of the store, in this process: prints its figures as
-// "<listed ms> <stall ms> <resident MiB> <first items listed ms> <index complete ms>
-// [<first search ms> <warm search ms> <resident MiB> <literal matching ms>]".
-int start(const QString& home, bool search)
+QStringList readQueries(const QString& home, const char* kind)
+{
+    QFile file(home + QStringLiteral("/queries-%1.txt").arg(QLatin1String(kind)));
+    file.open(QIODevice::ReadOnly);
+    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+void writeQueries(const QString& home, const char* kind, const QStringList& queries)
+{
+    QFile file(home + QStringLiteral("/queries-%1.txt").arg(QLatin1String(kind)));
+    file.open(QIODevice::WriteOnly);
+    file.write(queries.join(QLatin1Char('\n')).toUtf8());
+}
+
+qm::HistoryStore::Dependencies dependenciesIn(const QString& home)
 {
     qm::HistoryStore::Dependencies dependencies;
     dependencies.directory = home + QStringLiteral("/history");
     dependencies.mirrorDirectory = home + QStringLiteral("/mirror");
     dependencies.indexFile = home + QStringLiteral("/.cache/Quillmarsh/library-index.sqlite");
+    return dependencies;
+}
 
+std::vector<qm::LibrarySearchInput> inputsOf(const qm::HistoryStore& store)
+{
+    std::vector<qm::LibrarySearchInput> inputs;
+    inputs.reserve(store.items().size());
+    for (const qm::HistoryItem& item : store.items())
+        inputs.push_back(qm::LibrarySearchInput::of(item, store.directory()));
+    return inputs;
+}
+
+// The ranked queries as the list runs them: from the index while it holds
+// exactly the listed items.
+void runRankedQueries(qm::HistoryStore& store, const QString& home)
+{
+    auto coordinator = qm::LocalComputeCoordinator::create();
+    qm::SemanticSearch engine(qm::SemanticSearch::Options{std::nullopt, nullptr, {}}, *coordinator);
+    const std::vector<qm::LibrarySearchInput> inputs = inputsOf(store);
+    const QString index = store.indexIsCurrent() ? store.indexFile() : QString();
+    const QStringList first = readQueries(home, "first");
+    QElapsedTimer firstTimer;
+    firstTimer.start();
+    engine.rankedMatches(first.value(0), inputs, index);
+    print("firstRankedMs", msSince(firstTimer));
+    const QStringList ranked = readQueries(home, "ranked");
+    double cpu = 0;
+    for (qsizetype i = 0; i < ranked.size(); ++i) {
+        QElapsedTimer warm;
+        warm.start();
+        const double cpuStart = threadCpuMs();
+        const auto matches = engine.rankedMatches(ranked[i], inputs, index);
+        cpu += threadCpuMs() - cpuStart;
+        print(QStringLiteral("rankedMs.%1").arg(i), msSince(warm));
+        print(QStringLiteral("rankedFound.%1").arg(i), matches ? double(matches->size()) : -1);
+    }
+    print("rankedCpuMs", cpu);
+    print("indexedSearches", double(engine.indexedSearches()));
+    print("searchedResidentMiB", residentMiB());
+}
+
+// Literal matching as the list runs it: the snaps are taken on the main
+// thread, the matching runs over them.
+void runLiteralQueries(qm::HistoryStore& store, const QString& home)
+{
+    const QString index = store.indexIsCurrent() ? store.indexFile() : QString();
+    const QDir folder(store.directory());
+    QElapsedTimer snapsTimer;
+    snapsTimer.start();
+    std::vector<qm::LibrarySearchSnap> snaps;
+    snaps.reserve(store.items().size());
+    for (const qm::HistoryItem& item : store.items())
+        snaps.push_back(qm::LibrarySearchSnap::of(item, folder));
+    print("snapsMs", msSince(snapsTimer));
+    // The first query reads what the matching keeps of the index.
+    QElapsedTimer firstTimer;
+    firstTimer.start();
+    qm::literalMatches(snaps, QStringLiteral("warm"), index, [] { return false; });
+    print("firstLiteralMs", msSince(firstTimer));
+    const QStringList literal = readQueries(home, "literal");
+    for (qsizetype i = 0; i < literal.size(); ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        const QSet<QUuid> found = qm::literalMatches(snaps, literal[i], index, [] { return false; });
+        print(QStringLiteral("literalMs.%1").arg(i), msSince(timer));
+        print(QStringLiteral("literalFound.%1").arg(i), double(found.size()));
+        print(QStringLiteral("literalPassed.%1").arg(i), double(qm::LiteralCandidates::shared().lastPassed()));
+    }
+    print("literalKeptMiB", qm::LiteralCandidates::shared().memoryBytes() / (1024.0 * 1024));
+    print("literalResidentMiB", residentMiB());
+}
+
+// One start of the store, in this process. `mode`: "list" (listing, and
+// waiting for the index), "search" (the queries after listing) or
+// "indexing" (a ranked and a literal query once listed, while the index is
+// written).
+int start(const QString& home, int itemCount, const QString& mode)
+{
     qint64 longest = 0;
     QElapsedTimer sinceTick;
     QTimer ticks;
@@ -193,163 +415,217 @@ int start(const QString& home, bool search)
     listing.start();
     sinceTick.start();
     ticks.start(1);
-    qm::HistoryStore store(dependencies);
+    qm::HistoryStore store(dependenciesIn(home));
     double firstListedMs = -1;
     QObject::connect(&store, &qm::HistoryStore::itemsChanged, [&] {
         if (firstListedMs < 0 && store.itemCount() > 0)
-            firstListedMs = listing.nsecsElapsed() / 1e6;
+            firstListedMs = msSince(listing);
     });
     QEventLoop loop;
     QObject::connect(&store, &qm::HistoryStore::isLoadingChanged, &loop, &QEventLoop::quit);
     if (store.isLoading())
         loop.exec();
-    const double listedMs = listing.nsecsElapsed() / 1e6;
+    const double listedMs = msSince(listing);
     longest = std::max(longest, sinceTick.elapsed());
-    ticks.stop();
     if (store.itemCount() != itemCount) {
         std::fprintf(stderr, "listed %d items of %d\n", store.itemCount(), itemCount);
         return 1;
     }
-    const double listedResident = residentMiB();
-    // The postings are written after the list is complete, on the index's worker.
-    store.waitForIndex();
-    const double indexedMs = listing.nsecsElapsed() / 1e6;
-    std::printf("%.1f %lld %.1f %.1f %.1f", listedMs, static_cast<long long>(longest), listedResident, firstListedMs,
-        indexedMs);
-    if (search) {
+    print("listedMs", listedMs);
+    print("firstListedMs", firstListedMs);
+    print("listedResidentMiB", residentMiB());
+    if (mode == QLatin1String("indexing")) {
+        ticks.stop();
+        // Typed at once, before the index holds every posting.
+        print("indexCurrentAtQuery", store.indexIsCurrent() ? 1 : 0);
         auto coordinator = qm::LocalComputeCoordinator::create();
         qm::SemanticSearch engine(qm::SemanticSearch::Options{std::nullopt, nullptr, {}}, *coordinator);
-        // As the library list searches: from the index while it holds exactly the listed items.
-        std::vector<qm::LibrarySearchInput> inputs;
-        for (const qm::HistoryItem& item : store.items())
-            inputs.push_back(qm::LibrarySearchInput::of(item, store.directory()));
         const QString index = store.indexIsCurrent() ? store.indexFile() : QString();
-        // The list holds no texts: the queries are read from the records.
-        const QString query = store.withBody(store.items()[itemCount / 2]).text.section(QLatin1Char(' '), 40, 41);
-        const QString warmQuery = store.withBody(store.items()[itemCount / 3]).text.section(QLatin1Char(' '), 10, 11);
-        QElapsedTimer first;
-        first.start();
-        engine.rankedMatches(query, inputs, index);
-        const double firstMs = first.nsecsElapsed() / 1e6;
-        QElapsedTimer warm;
-        warm.start();
-        const double warmCpuStart = threadCpuMs();
-        engine.rankedMatches(warmQuery, inputs, index);
-        std::fprintf(stderr, "warm ranked query: %.1f ms of this thread's CPU\n", threadCpuMs() - warmCpuStart);
-        if (engine.indexedSearches() != 2)
-            std::fprintf(stderr, "the searches read the texts, not the index\n");
-        const double warmMs = warm.nsecsElapsed() / 1e6;
-        const double searchedResident = residentMiB();
-        // Literal matching as the list runs it: the snaps are taken on the
-        // main thread, the matching runs over them.
-        QElapsedTimer literal;
-        literal.start();
-        std::vector<qm::LibrarySearchSnap> snaps;
-        snaps.reserve(store.items().size());
-        const QDir folder(store.directory());
-        for (const qm::HistoryItem& item : store.items())
-            snaps.push_back(qm::LibrarySearchSnap::of(item, folder));
-        const double snapsMs = literal.nsecsElapsed() / 1e6;
-        const QSet<QUuid> found = qm::literalMatches(snaps, warmQuery, index, [] { return false; });
-        const double literalMs = literal.nsecsElapsed() / 1e6;
-        std::fprintf(stderr, "literal matching of \"%s\": %lld of %d texts pass the bit sets; snapshots taken in %.1f ms\n",
-            qPrintable(warmQuery), static_cast<long long>(qm::LiteralCandidates::shared().lastPassed()), itemCount, snapsMs);
-        if (found.isEmpty())
-            std::fprintf(stderr, "the literal matching found nothing\n");
-        // The same query again, with the pages it read at hand.
-        QElapsedTimer repeated;
-        repeated.start();
-        const double repeatedCpuStart = processCpuMs();
-        qm::literalMatches(snaps, warmQuery, index, [] { return false; });
-        // Its threads' CPU as well: on a loaded machine they wait for cores.
-        std::fprintf(stderr, "literal matching: the same query again %.1f ms, %.1f ms of the process's CPU\n",
-            repeated.nsecsElapsed() / 1e6, processCpuMs() - repeatedCpuStart);
-        // Again with another query, once the index's bit sets are at hand.
-        const QString otherQuery = store.withBody(store.items()[itemCount / 4]).text.section(QLatin1Char(' '), 20, 21);
-        QElapsedTimer again;
-        again.start();
-        const QSet<QUuid> foundAgain = qm::literalMatches(snaps, otherQuery, index, [] { return false; });
-        std::fprintf(stderr, "literal matching of \"%s\": %lld of %d texts pass the bit sets\n",
-            qPrintable(otherQuery), static_cast<long long>(qm::LiteralCandidates::shared().lastPassed()), itemCount);
-        std::fprintf(stderr, "literal matching: %lld items found; again with another query %.1f ms, %lld found;"
-                             " bit sets kept %.1f MiB, resident then %.0f MiB\n",
-            static_cast<long long>(found.size()), again.nsecsElapsed() / 1e6, static_cast<long long>(foundAgain.size()),
-            qm::LiteralCandidates::shared().memoryBytes() / (1024.0 * 1024), residentMiB());
-        // One item edited: the next literal query after its index entry is written.
-        qm::HistoryItem edited = store.withBody(store.items()[itemCount / 5]);
-        edited.text += QStringLiteral(" edited once");
-        if (store.update(edited)) {
-            store.waitForIndex();
-            snaps.clear();
-            for (const qm::HistoryItem& item : store.items())
-                snaps.push_back(qm::LibrarySearchSnap::of(item, folder));
-            QElapsedTimer afterEdit;
-            afterEdit.start();
-            qm::literalMatches(snaps, otherQuery, index, [] { return false; });
-            std::fprintf(stderr, "literal matching after one edit: %.1f ms\n", afterEdit.nsecsElapsed() / 1e6);
-        }
-        std::printf(" %.1f %.1f %.1f %.1f", firstMs, warmMs, searchedResident, literalMs);
+        QElapsedTimer query;
+        query.start();
+        engine.rankedMatches(readQueries(home, "ranked").value(5), inputsOf(store), index);
+        print("duringIndexingMs", msSince(query));
+        print("duringIndexingPeakMiB", peakResidentMiB());
+        store.stopIndexing();
+        return 0;
     }
-    std::printf("\n");
+    // The postings are written after the list is complete, on the index's
+    // worker; the main thread stays free meanwhile (waitForIndex would hold it).
+    QElapsedTimer waited;
+    waited.start();
+    while (!store.indexIsCurrent() && waited.elapsed() < 3'600'000) {
+        QEventLoop wait;
+        QTimer::singleShot(20, &wait, &QEventLoop::quit);
+        wait.exec();
+    }
+    store.waitForIndex();
+    ticks.stop();
+    print("indexedMs", msSince(listing));
+    print("stallMs", double(longest));
+    print("indexMiB", mibOfFiles(store.indexFile()));
+    if (mode == QLatin1String("search")) {
+        runRankedQueries(store, home);
+        runLiteralQueries(store, home);
+        print("peakResidentMiB", peakResidentMiB());
+    }
     return 0;
 }
 
-QList<double> startInChild(const QString& program, const QString& home, bool search)
+Figures startInChild(const QString& home, const Scale& scale, const char* mode)
 {
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(program, {QStringLiteral("--start"), home, search ? QStringLiteral("search") : QStringLiteral("list")});
+    child.start(QCoreApplication::applicationFilePath(),
+        {QStringLiteral("--start"), home, QString::number(scale.items), QLatin1String(mode)});
     if (!child.waitForFinished(-1) || child.exitCode() != 0)
         return {};
-    QList<double> figures;
-    for (const QByteArray& figure : child.readAllStandardOutput().trimmed().split(' '))
-        figures.append(figure.toDouble());
+    Figures figures;
+    for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> parts = line.trimmed().split(' ');
+        if (parts.size() == 2)
+            figures.insert(QString::fromUtf8(parts[0]), parts[1].toDouble());
+    }
     return figures;
+}
+
+void removeIndex(const QString& home)
+{
+    const QString file = dependenciesIn(home).indexFile;
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+        QFile::remove(file + QLatin1String(suffix));
+}
+
+// The limits of each case: the 10,000 long items keep their earlier ones,
+// the 100,000 short items have the ones of their own.
+struct Limits {
+    double firstListedMs;
+    double listedMs;
+    double residentMiB;
+    double literalMs; // absolute, on top of the ratio to grep
+};
+
+Limits limitsOf(const Scale& scale)
+{
+    if (scale.items >= 100'000)
+        return {500, 2'000, 400, 1e9};
+    return {1'000, 1'000, 300, 50};
+}
+
+// Runs one case; false when a figure misses its limit.
+bool runCase(const Scale& scale)
+{
+    QTemporaryDir home;
+    const QString plain = home.path() + QStringLiteral("/plain");
+    QDir().mkpath(home.path() + QStringLiteral("/history"));
+    QDir().mkpath(plain);
+    QElapsedTimer generation;
+    generation.start();
+    const Library library = generateLibrary(scale, home.path() + QStringLiteral("/history"), plain);
+    const Queries queries = queriesFor(library);
+    // The list is newest first and the generator made the newest last.
+    const QString firstQuery = library.texts[scale.items / 2].section(QLatin1Char(' '), 40, 41);
+    writeQueries(home.path(), "first", {firstQuery});
+    writeQueries(home.path(), "ranked", queries.ranked);
+    writeQueries(home.path(), "literal", queries.literal);
+    std::printf("\n== %s: %d records of %d words, generated in %.0f ms\n", scale.name, scale.items, scale.words,
+        msSince(generation));
+    std::fflush(stdout);
+
+    const Figures rebuild = startInChild(home.path(), scale, "list");
+    const Figures indexed = startInChild(home.path(), scale, "search");
+    removeIndex(home.path());
+    const Figures during = startInChild(home.path(), scale, "indexing");
+    if (rebuild.isEmpty() || indexed.isEmpty() || during.isEmpty()) {
+        std::fprintf(stderr, "a start failed\n");
+        return false;
+    }
+    const Fts5Figures fts5 = measureFts5(home.path(), library.texts, firstQuery, queries);
+    const Limits limits = limitsOf(scale);
+    bool met = true;
+    const auto check = [&met](bool within) {
+        met = met && within;
+        return within ? "" : "  MISSED";
+    };
+
+    std::printf("start without an index (build from nothing): first items listed %.0f ms, all listed %.0f ms,"
+                " longest main-thread stall %.0f ms (limit %lld)%s, index complete at %.0f ms"
+                " (FTS5 made in %.0f ms: %.1fx, limit 3x)%s\n",
+        rebuild["firstListedMs"], rebuild["listedMs"], rebuild["stallMs"], static_cast<long long>(stallLimitMs),
+        check(rebuild["stallMs"] <= stallLimitMs), rebuild["indexedMs"], fts5.madeMs,
+        rebuild["indexedMs"] / fts5.madeMs, check(rebuild["indexedMs"] <= 3 * fts5.madeMs));
+    std::printf("start with the index: first items listed %.0f ms (limit %.0f)%s, all listed %.0f ms (limit %.0f)%s,"
+                " longest main-thread stall %.0f ms (limit %lld)%s, resident %.0f MiB;"
+                " FTS5 reads every row's id, date, title and preview in %.0f ms\n",
+        indexed["firstListedMs"], limits.firstListedMs, check(indexed["firstListedMs"] <= limits.firstListedMs),
+        indexed["listedMs"], limits.listedMs, check(indexed["listedMs"] <= limits.listedMs), indexed["stallMs"],
+        static_cast<long long>(stallLimitMs), check(indexed["stallMs"] <= stallLimitMs),
+        indexed["listedResidentMiB"], fts5.metadataMs);
+    std::printf("index size %.0f MiB, FTS5 %.0f MiB (%.2fx, limit 1.5x)%s; FTS5 trigram %.0f MiB, made in %.0f ms\n",
+        indexed["indexMiB"], fts5.sizeMiB, indexed["indexMiB"] / fts5.sizeMiB,
+        check(indexed["indexMiB"] <= 1.5 * fts5.sizeMiB), fts5.trigramSizeMiB, fts5.trigramMadeMs);
+    std::printf("first ranked query %.1f ms, FTS5 %.1f ms\n", indexed["firstRankedMs"], fts5.firstMs);
+    for (qsizetype i = 0; i < queries.ranked.size(); ++i) {
+        const double ours = indexed[QStringLiteral("rankedMs.%1").arg(i)];
+        const double theirs = fts5.rankedMs[std::size_t(i)];
+        std::printf("  ranked \"%s\": %.1f ms (%.0f found), FTS5 %.2f ms, limit %.1f ms%s\n",
+            qPrintable(queries.ranked[i]), ours, indexed[QStringLiteral("rankedFound.%1").arg(i)], theirs,
+            3 * theirs + 5, check(ours <= 3 * theirs + 5));
+    }
+    if (indexed["indexedSearches"] != queries.ranked.size() + 1)
+        std::printf("  the searches read the texts, not the index%s\n", check(false));
+    std::printf("resident after the ranked queries %.0f MiB (limit %.0f)%s, peak %.0f MiB\n",
+        indexed["searchedResidentMiB"], limits.residentMiB, check(indexed["searchedResidentMiB"] <= limits.residentMiB),
+        indexed["peakResidentMiB"]);
+    std::printf("literal matching: snapshots %.1f ms, first query %.1f ms\n", indexed["snapsMs"],
+        indexed["firstLiteralMs"]);
+    for (qsizetype i = 0; i < queries.literal.size(); ++i) {
+        const double ours = indexed[QStringLiteral("literalMs.%1").arg(i)];
+        const auto [grepMs, grepFound] = measureGrep(plain, queries.literal[i]);
+        const double limit = std::min(2 * grepMs, limits.literalMs);
+        std::printf("  literal \"%s\": %.1f ms (%.0f found, %.0f compared), FTS5 trigram %.1f ms (%d found),"
+                    " grep %.1f ms (%d found), limit %.1f ms%s\n",
+            qPrintable(queries.literal[i]), ours, indexed[QStringLiteral("literalFound.%1").arg(i)],
+            indexed[QStringLiteral("literalPassed.%1").arg(i)], fts5.literalMs[std::size_t(i)],
+            fts5.literalFound[std::size_t(i)], grepMs, grepFound, limit, check(ours <= limit));
+    }
+    std::printf("literal matching keeps %.1f MiB; resident then %.0f MiB\n", indexed["literalKeptMiB"],
+        indexed["literalResidentMiB"]);
+    std::printf("a ranked query as soon as the list is complete without the index: %.0f ms (index current: %s),"
+                " peak resident %.0f MiB\n",
+        during["duringIndexingMs"], during["indexCurrentAtQuery"] > 0 ? "yes" : "no", during["duringIndexingPeakMiB"]);
+    std::printf("%s: %s\n", scale.name, met ? "met" : "MISSED");
+    std::fflush(stdout);
+    return met;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc == 4 && QByteArray(argv[1]) == "--start") {
+    if (argc == 5 && QByteArray(argv[1]) == "--start") {
         qm::bench::useHome(QString::fromLocal8Bit(argv[2]));
         QCoreApplication application(argc, argv);
-        return start(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]) == "search");
+        return start(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt(), QString::fromLocal8Bit(argv[4]));
     }
     QTemporaryDir home;
     qm::bench::useHome(home.path());
     QCoreApplication application(argc, argv);
-    QDir().mkpath(home.path() + QStringLiteral("/history"));
-    QElapsedTimer generation;
-    generation.start();
-    const QStringList texts = generateLibrary(home.path() + QStringLiteral("/history"));
-    std::printf("generated %d records of %d words in %.0f ms\n", itemCount, wordsPerItem, generation.nsecsElapsed() / 1e6);
-
-    const QList<double> rebuild = startInChild(QCoreApplication::applicationFilePath(), home.path(), false);
-    const QList<double> indexed = startInChild(QCoreApplication::applicationFilePath(), home.path(), true);
-    if (rebuild.size() != 5 || indexed.size() != 9) {
-        std::fprintf(stderr, "a start failed\n");
-        return 1;
+    std::vector<Scale> cases;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray name(argv[i]);
+        if (name == longItems.name)
+            cases.push_back(longItems);
+        else if (name == manyItems.name)
+            cases.push_back(manyItems);
+        else {
+            std::fprintf(stderr, "unknown case %s (long, many)\n", argv[i]);
+            return 2;
+        }
     }
-    std::printf("start without an index (made from the files): first items listed in %.0f ms, all listed in %.0f ms, longest main-thread stall %.0f ms (limit %lld), resident %.0f MiB, postings written by %.0f ms\n",
-        rebuild[3], rebuild[0], rebuild[1], static_cast<long long>(stallLimitMs), rebuild[2], rebuild[4]);
-    std::printf("start with the index: listed in %.0f ms (limit %.0f), longest main-thread stall %.0f ms (limit %lld), resident %.0f MiB\n",
-        indexed[0], listedLimitMs, indexed[1], static_cast<long long>(stallLimitMs), indexed[2]);
-    std::printf("first ranked query %.0f ms (limit 200), warm ranked query %.1f ms (limit 30), resident after the first search %.0f MiB (limit %.0f)\n",
-        indexed[5], indexed[6], indexed[7], memoryLimitMiB);
-    std::printf("literal matching of the list %.1f ms (limit %.0f)\n", indexed[8], literalLimitMs);
-    // The store lists newest first, and the generator made the newest last:
-    // the child's queries come from these texts.
-    const auto queryOf = [&texts](int listed, int from) {
-        return texts[itemCount - 1 - listed].section(QLatin1Char(' '), from, from + 1);
-    };
-    const Fts5Figures fts5 = measureFts5(home.path() + QStringLiteral("/fts5.sqlite"), texts, queryOf(itemCount / 2, 40),
-        queryOf(itemCount / 3, 10));
-    std::printf("SQLite FTS5 over the same texts (bm25): made in %.0f ms, first ranked query %.1f ms, warm %.1f ms;"
-                " ours / FTS5: first %.1fx, warm %.1fx (limit 3x on warm queries)\n",
-        fts5.madeMs, fts5.firstMs, fts5.warmMs, indexed[5] / fts5.firstMs, indexed[6] / fts5.warmMs);
-    const bool met = indexed[6] <= 3 * fts5.warmMs && indexed[0] <= listedLimitMs && indexed[1] <= stallLimitMs && rebuild[1] <= stallLimitMs
-        && indexed[5] <= 200 && indexed[6] <= 30 && indexed[7] <= memoryLimitMiB && indexed[8] <= literalLimitMs;
-    std::printf("%s\n", met ? "met" : "MISSED");
+    if (cases.empty())
+        cases = {longItems, manyItems};
+    bool met = true;
+    for (const Scale& scale : cases)
+        met = runCase(scale) && met;
     return met ? 0 : 1;
 }

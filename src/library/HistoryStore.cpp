@@ -18,6 +18,7 @@
 #include "library/NullTranscriptMirror.h"
 #include "library/PendingAggregates.h"
 #include "library/internal/ItemOrder.h"
+#include "library/internal/WaitingBatch.h"
 
 #include <QDir>
 #include <QFile>
@@ -148,16 +149,24 @@ void HistoryStore::startFirstLoad()
                                 index = m_dependencies.indexFile, started = fileStampNow(),
                                 bodiesKept = m_dependencies.bodiesKept.value_or(bodiesKeptBytes)] {
         sweepOrphanedTemporaries(directory, mirror, started);
+        // A batch waits here while the main thread has not taken the one
+        // before, and the next joins it: each batch costs the main thread a
+        // merge into the whole list, and a queue of them would hold it for
+        // as long as the load takes.
+        auto waiting = std::make_shared<library::WaitingBatch>();
         const bool indexWritten = loadItemsInBatches(directory, index, firstLoadBatch,
-            [&self](std::vector<HistoryItem> batch, QHash<QUuid, QStringList> recordFiles, bool outlined) {
+            [&self, &waiting](std::vector<HistoryItem> batch, QHash<QUuid, QStringList> recordFiles, bool outlined) {
                 // Sorted here: sorting a large library on the main thread would hold it.
                 library::sortNewestFirst(batch);
-                postToMainThread([self, batch = std::move(batch), recordFiles = std::move(recordFiles), outlined]() mutable {
+                if (!waiting->join(std::move(batch), std::move(recordFiles), outlined))
+                    return;
+                postToMainThread([self, waiting] {
+                    auto [items, files, outlined] = waiting->take();
                     if (self)
-                        self->takeLoadedBatch(std::move(batch), std::move(recordFiles), outlined);
+                        self->takeLoadedBatch(std::move(items), std::move(files), outlined);
                 });
             },
-            bodiesKept);
+            bodiesKept, nullptr, true);
         // The records read from their files were freed batch by batch, but
         // the allocator keeps what this thread freed (some 60 MiB at 10,000
         // long records): it goes back to the system before the load ends.
@@ -319,7 +328,7 @@ std::vector<HistoryItem> HistoryStore::loadItems(
 
 bool HistoryStore::loadItemsInBatches(const QString& directory, const QString& indexFile, qsizetype parsedPerBatch,
     const std::function<void(std::vector<HistoryItem> items, QHash<QUuid, QStringList> recordFiles, bool outlined)>& take,
-    qint64 bodiesKept, qint64* bodiesHeldAtMost)
+    qint64 bodiesKept, qint64* bodiesHeldAtMost, bool newestFirst)
 {
     QStringList paths;
     for (const QFileInfo& entry :
@@ -331,32 +340,79 @@ bool HistoryStore::loadItemsInBatches(const QString& directory, const QString& i
     std::optional<LibraryIndex> index;
     if (indexFile != QLatin1String("-"))
         index.emplace(indexFile);
-    QHash<QString, LibraryIndex::FileStamp> stamps;
+    // Each listed file's stamp, taken as the index or the load comes to it:
+    // the newest items need not wait for every file to be examined.
     QHash<QString, qsizetype> position;
-    if (index && index->isAvailable()) {
-        for (qsizetype i = 0; i < paths.size(); ++i) {
-            position.insert(paths[i], i);
-            if (const auto stamp = LibraryIndex::stampOf(paths[i]))
-                stamps.insert(paths[i], *stamp);
-        }
-        // The outlines first, which read many times faster than the items;
-        // the whole items only when the list is to hold them.
-        index->takeCurrent(
-            stamps,
-            [&](const QString& path, HistoryItem item) {
-                listed[static_cast<std::size_t>(position.value(path))] = std::move(item);
-            },
-            LibraryIndex::Content::outlines);
-    }
+    QHash<QString, LibraryIndex::FileStamp> stamps;
+    const auto stampFor = [&](const QString& path) -> std::optional<LibraryIndex::FileStamp> {
+        if (const auto known = stamps.constFind(path); known != stamps.constEnd())
+            return *known;
+        if (!position.contains(path))
+            return std::nullopt;
+        const auto stamp = LibraryIndex::stampOf(path);
+        if (stamp)
+            stamps.insert(path, *stamp);
+        return stamp;
+    };
+    // The records the index handed over (newestFirst: already handed over).
+    std::vector<bool> fromIndex(static_cast<std::size_t>(paths.size()), false);
     qint64 bodies = 0;
-    for (const auto& slot : listed)
-        bodies += slot ? slot->bodyBytes() : 0;
-    bool outlined = bodies > bodiesKept;
-    if (!outlined && bodies > 0) {
-        std::fill(listed.begin(), listed.end(), std::nullopt);
-        index->takeCurrent(stamps, [&](const QString& path, HistoryItem item) {
-            listed[static_cast<std::size_t>(position.value(path))] = std::move(item);
+    bool outlined = false;
+    std::vector<HistoryItem> batch;
+    QHash<QUuid, QStringList> batchFiles;
+    std::vector<qsizetype> batchPositions;
+    // A batch of the index's, newest first and, of equal times, in listing
+    // order, as a stable sort of the listing would place them.
+    const auto handOverFromIndex = [&] {
+        std::vector<std::size_t> order(batch.size());
+        for (std::size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+            if (batch[a].createdAt != batch[b].createdAt)
+                return batch[a].createdAt > batch[b].createdAt;
+            return batchPositions[a] < batchPositions[b];
         });
+        std::vector<HistoryItem> ordered;
+        ordered.reserve(batch.size());
+        for (const std::size_t i : order)
+            ordered.push_back(std::move(batch[i]));
+        batch.clear();
+        batchPositions.clear();
+        take(std::move(ordered), std::exchange(batchFiles, {}), outlined);
+    };
+    if (index && index->isAvailable()) {
+        for (qsizetype i = 0; i < paths.size(); ++i)
+            position.insert(paths[i], i);
+        // The outlines only when the list is not to hold the whole items.
+        bodies = index->keptBodyBytes().value_or(std::numeric_limits<qint64>::max());
+        outlined = bodies > bodiesKept;
+        // Newest first, the first batch small: a large library shows its
+        // newest items while the rest is still being read.
+        qsizetype handOverAt = firstIndexBatch;
+        index->takeCurrent(
+            stampFor,
+            [&](const QString& path, HistoryItem item) {
+                const qsizetype at = position.value(path);
+                fromIndex[static_cast<std::size_t>(at)] = true;
+                if (newestFirst) {
+                    batchFiles[item.id].append(path);
+                    batch.push_back(std::move(item));
+                    batchPositions.push_back(at);
+                } else {
+                    listed[static_cast<std::size_t>(at)] = std::move(item);
+                }
+            },
+            outlined ? LibraryIndex::Content::outlines : LibraryIndex::Content::items,
+            [&] {
+                if (!newestFirst || qsizetype(batch.size()) < handOverAt)
+                    return;
+                handOverFromIndex();
+                handOverAt = indexBatch;
+            });
+        if (newestFirst && !batch.empty())
+            handOverFromIndex();
+        if (bodies == std::numeric_limits<qint64>::max())
+            bodies = 0;
     }
 
     // Items go out in listing order. A batch is handed over once it holds
@@ -367,8 +423,6 @@ bool HistoryStore::loadItemsInBatches(const QString& directory, const QString& i
     // in a transaction of their own, and the load lets go of them: a library
     // read without its index never has every text in memory at once.
     bool written = index && index->isAvailable();
-    std::vector<HistoryItem> batch;
-    QHash<QUuid, QStringList> batchFiles;
     std::vector<LibraryIndex::Entry> changed;
     qsizetype parsedInBatch = 0;
     qsizetype batchFirst = 0;
@@ -394,9 +448,13 @@ bool HistoryStore::loadItemsInBatches(const QString& directory, const QString& i
         parsedInBatch = 0;
     };
     for (qsizetype i = 0; i < paths.size(); ++i) {
+        if (newestFirst && fromIndex[static_cast<std::size_t>(i)])
+            continue; // handed over already
         auto& slot = listed[static_cast<std::size_t>(i)];
         bool parsed = false;
         if (!slot) {
+            // Taken before the file is read, and compared after.
+            const auto before = index && index->isAvailable() ? stampFor(paths[i]) : std::nullopt;
             slot = readRecord(paths[i]);
             parsed = true;
             ++parsedInBatch;
@@ -405,8 +463,7 @@ bool HistoryStore::loadItemsInBatches(const QString& directory, const QString& i
                 outlined = bodies > bodiesKept;
             }
             // Kept only when the file did not change while it was read.
-            const auto before = stamps.constFind(paths[i]);
-            if (slot && before != stamps.constEnd() && LibraryIndex::stampOf(paths[i]) == *before)
+            if (slot && before && LibraryIndex::stampOf(paths[i]) == *before)
                 changed.push_back({paths[i], *before, &*slot});
         }
         if (slot) {

@@ -193,9 +193,19 @@ public:
     // receives the most of the texts and segments (HistoryItem::bodyBytes)
     // the load itself held at once, measured as each batch is handed over
     // (for tests).
+    // With `newestFirst`, the records the index holds unchanged go first,
+    // newest first, in batches of their own (firstIndexBatch, then
+    // indexBatch), before those read from their files; else every record
+    // goes in listing order.
     static bool loadItemsInBatches(const QString& directory, const QString& indexFile, qsizetype parsedPerBatch,
         const std::function<void(std::vector<HistoryItem> items, QHash<QUuid, QStringList> recordFiles, bool outlined)>& take,
-        qint64 bodiesKept = std::numeric_limits<qint64>::max(), qint64* bodiesHeldAtMost = nullptr);
+        qint64 bodiesKept = std::numeric_limits<qint64>::max(), qint64* bodiesHeldAtMost = nullptr,
+        bool newestFirst = false);
+    // The first load's first batch from the index fills the first screen at
+    // once; the later ones are large, since each costs the main thread a
+    // merge into the whole list, yet small enough that none holds it long.
+    static constexpr qsizetype firstIndexBatch = 128;
+    static constexpr qsizetype indexBatch = 4096;
     // How many records the first load reads from their files before it lists
     // them: a rebuilt index shows a growing list within a fraction of a second.
     static constexpr qsizetype firstLoadBatch = 256;

@@ -5,15 +5,21 @@
 #include "core/QuillmarshLog.h"
 #include "library/internal/FoldedGrams.h"
 #include "library/internal/ItemBlob.h"
+#include "library/internal/SegmentPostings.h"
 #include "platform/StandardFolders.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <future>
+#include <limits>
+#include <map>
+#include <set>
+#include <unordered_map>
 #include <thread>
 
 #include <fcntl.h>
@@ -27,7 +33,9 @@ namespace {
 // Raised whenever the layout of the tables, of the item blob or of the
 // folded runs' bit sets changes: a database of another version is made
 // again, never read (older bits would pass over texts that hold a query).
-constexpr int schemaVersion = 5;
+// 6: the postings are kept per token and segment, not per token and document.
+// 7: the whole items lie apart from the records, which the start reads newest first.
+constexpr int schemaVersion = 7;
 // How long a connection waits for another to let go of the file.
 constexpr int busyWaitMs = 2000;
 
@@ -175,10 +183,11 @@ bool LibraryIndex::hasThisSchema()
     const Statement version(m_db, "PRAGMA user_version");
     if (version.step() != SQLITE_ROW || version.integer(0) != schemaVersion)
         return false;
-    for (const char* probe : {"SELECT path, size, modified, changed, inode, device, item, outline FROM records LIMIT 1",
-             "SELECT key, path, item, title, passages, terms FROM documents LIMIT 1",
+    for (const char* probe : {"SELECT path, size, modified, changed, inode, device, created, body, outline FROM records LIMIT 1",
+             "SELECT path, item FROM items LIMIT 1",
+             "SELECT key, path, item, title, passages, terms, segment FROM documents LIMIT 1",
              "SELECT id, text FROM terms LIMIT 1",
-             "SELECT term, document, title, passages FROM postings LIMIT 1",
+             "SELECT segment, term, postings FROM postings LIMIT 1",
              "SELECT document, bits FROM grams LIMIT 1",
              "SELECT document, text FROM folded LIMIT 1"}) {
         const Statement rows(m_db, probe);
@@ -195,19 +204,31 @@ bool LibraryIndex::createSchema()
         "BEGIN;"
         "CREATE TABLE records(path TEXT PRIMARY KEY, size INTEGER NOT NULL, modified INTEGER NOT NULL,"
         " changed INTEGER NOT NULL, inode INTEGER NOT NULL, device INTEGER NOT NULL,"
-        // The item without its text and segments, which is all a start
-        // reads: before the item, so that reading it never walks the pages
-        // of the whole item.
-        " outline BLOB NOT NULL, item BLOB NOT NULL);"
+        // The item's creation time (ms since the epoch), by which a start
+        // reads the newest first, and the bytes of its text and segments.
+        " created INTEGER NOT NULL, body INTEGER NOT NULL,"
+        // The item without its text and segments, which is all a large
+        // library's start reads.
+        " outline BLOB NOT NULL);"
+        // Newest first, and the sum of the bodies without reading the outlines.
+        "CREATE INDEX records_by_created ON records(created, body);"
+        // The whole items, apart: reading the outlines never walks their pages.
+        "CREATE TABLE items(path TEXT PRIMARY KEY, item BLOB NOT NULL);"
         // What the search needs of each record: its passages, and per token
         // the title count and the passages that hold it. A document's
         // `terms` lists its token numbers, so that it can be forgotten
         // without reading every posting.
         "CREATE TABLE documents(key INTEGER PRIMARY KEY, path TEXT UNIQUE NOT NULL, item TEXT NOT NULL,"
-        " title TEXT NOT NULL, passages BLOB NOT NULL, terms BLOB NOT NULL);"
+        " title TEXT NOT NULL, passages BLOB NOT NULL, terms BLOB NOT NULL, segment INTEGER NOT NULL);"
+        "CREATE INDEX documents_by_segment ON documents(segment);"
         "CREATE TABLE terms(id INTEGER PRIMARY KEY, text TEXT UNIQUE NOT NULL);"
-        "CREATE TABLE postings(term INTEGER NOT NULL, document INTEGER NOT NULL, title INTEGER NOT NULL,"
-        " passages BLOB NOT NULL, PRIMARY KEY(term, document)) WITHOUT ROWID;"
+        // The postings of the documents one batch wrote (a segment), one
+        // row per token (SegmentPostings): a batch appends its rows at the
+        // end of the table, and a token's postings are a row per segment
+        // that holds it, found through the index by token.
+        "CREATE TABLE postings(segment INTEGER NOT NULL, term INTEGER NOT NULL, postings BLOB NOT NULL,"
+        " PRIMARY KEY(segment, term)) WITHOUT ROWID;"
+        "CREATE INDEX postings_by_term ON postings(term);"
         // The bit set of each document's folded runs of units, with which
         // the list's literal matching passes over texts that cannot hold its
         // query; apart from the documents, which the ranking reads whole.
@@ -215,7 +236,7 @@ bool LibraryIndex::createSchema()
         // And its folded text, apart from the bits, so that reading either
         // never walks the pages of the other.
         "CREATE TABLE folded(document INTEGER PRIMARY KEY, text BLOB NOT NULL);"
-        "PRAGMA user_version=5;"
+        "PRAGMA user_version=7;"
         "COMMIT;");
 }
 
@@ -273,28 +294,50 @@ static void decodeBatch(std::vector<std::pair<QString, QByteArray>>& batch,
     batch.clear();
 }
 
-void LibraryIndex::takeCurrent(const QHash<QString, FileStamp>& listed,
-    const std::function<void(const QString&, HistoryItem)>& take, Content content)
+std::optional<qint64> LibraryIndex::keptBodyBytes()
+{
+    if (!m_db)
+        return std::nullopt;
+    const Statement sum(m_db, "SELECT coalesce(sum(body), 0) FROM records");
+    if (sum.step() != SQLITE_ROW)
+        return std::nullopt;
+    return sum.integer(0);
+}
+
+void LibraryIndex::takeCurrent(const std::function<std::optional<FileStamp>(const QString& path)>& currentStamp,
+    const std::function<void(const QString&, HistoryItem)>& take, Content content,
+    const std::function<void()>& batchEnded)
 {
     if (!m_db)
         return;
     constexpr std::size_t batchSize = 128; // bounds the blobs held at once
     std::vector<std::pair<QString, QByteArray>> batch;
     batch.reserve(batchSize);
+    // Newest first; items of equal time never straddle two batches.
     const Statement rows(m_db, content == Content::outlines
-            ? "SELECT path, size, modified, changed, inode, device, outline FROM records"
-            : "SELECT path, size, modified, changed, inode, device, item FROM records");
+            ? "SELECT path, size, modified, changed, inode, device, outline, created FROM records"
+              " ORDER BY created DESC"
+            : "SELECT r.path, r.size, r.modified, r.changed, r.inode, r.device, i.item, r.created FROM records r"
+              " JOIN items i ON i.path = r.path ORDER BY r.created DESC");
+    const auto endBatch = [&] {
+        decodeBatch(batch, take);
+        if (batchEnded)
+            batchEnded();
+    };
+    qint64 lastCreated = std::numeric_limits<qint64>::min();
     int step = SQLITE_ERROR;
     while ((step = rows.step()) == SQLITE_ROW) {
+        const qint64 created = rows.integer(7);
+        if (batch.size() >= batchSize && created != lastCreated)
+            endBatch();
+        lastCreated = created;
         QString path = rows.text(0);
-        const auto found = listed.constFind(path);
-        if (found == listed.constEnd() || *found != stampOfRow(rows))
+        const std::optional<FileStamp> stamp = currentStamp(path);
+        if (!stamp || *stamp != stampOfRow(rows))
             continue;
         batch.emplace_back(std::move(path), rows.blob(6));
-        if (batch.size() == batchSize)
-            decodeBatch(batch, take);
     }
-    decodeBatch(batch, take);
+    endBatch();
     if (step != SQLITE_DONE)
         QuillmarshLog::history.info(QStringLiteral("LibraryIndex: reading stopped (%1); the other records are read from their files.")
                                         .arg(QString::fromUtf8(sqlite3_errstr(step))));
@@ -351,9 +394,6 @@ bool LibraryIndex::addMissingPostings(const std::function<bool()>& stopped)
 {
     if (!m_db)
         return false;
-    // Postings of many records at once: with the default page cache of 2 MiB
-    // most of the time would go to reading and writing the same pages again.
-    execute(m_db, "PRAGMA cache_size=-65536");
     QStringList missing;
     {
         const Statement rows(m_db, "SELECT path FROM records WHERE path NOT IN (SELECT path FROM documents)");
@@ -365,14 +405,29 @@ bool LibraryIndex::addMissingPostings(const std::function<bool()>& stopped)
             return false;
         }
     }
-    constexpr qsizetype perTransaction = 128; // a stop waits for one batch at most
+    if (missing.isEmpty())
+        return true;
+    // Postings of many records at once: with the default page cache of 2 MiB
+    // most of the time would go to reading and writing the same pages again.
+    // The connection stays open for later changes, which need no more than
+    // the default: the larger cache goes once the postings are written.
+    execute(m_db, "PRAGMA cache_size=-65536");
+    const auto defaultCache = qScopeGuard([this] {
+        if (m_db) {
+            execute(m_db, "PRAGMA cache_size=-2000");
+            execute(m_db, "PRAGMA shrink_memory");
+        }
+    });
+    // One segment per transaction: a larger one writes fewer rows per token
+    // in all; a stop waits for one batch at most.
+    constexpr qsizetype perTransaction = 1024;
     for (qsizetype first = 0; first < missing.size(); first += perTransaction) {
         if (stopped())
             return true;
         const bool written = inTransaction([&] {
             std::vector<HistoryItem> items;
             std::vector<Entry> entries;
-            const Statement row(m_db, "SELECT item FROM records WHERE path = ?1");
+            const Statement row(m_db, "SELECT item FROM items WHERE path = ?1");
             for (const QString& path : missing.mid(first, perTransaction)) {
                 row.bind(1, path.toUtf8());
                 if (row.step() != SQLITE_ROW)
@@ -417,17 +472,26 @@ std::optional<qint64> LibraryIndex::termId(const QString& token)
     return id;
 }
 
-// Cuts and counts the items of a batch on a few threads, as decoding does on
-// reading: it is most of the work of keeping a new record.
-static std::vector<library::ItemPassages> passagesOf(const std::vector<LibraryIndex::Entry>& entries, std::size_t first,
+// What the search keeps of one item: its passages and counts, and for the
+// literal matching its runs' bit set and its folded text.
+struct CutItem {
+    library::ItemPassages passages;
+    QByteArray bits;
+    QByteArray folded;
+};
+
+// Cuts, counts and folds the items of a batch on a few threads, as decoding
+// does on reading: it is most of the work of keeping a new record.
+static std::vector<CutItem> passagesOf(const std::vector<LibraryIndex::Entry>& entries, std::size_t first,
     std::size_t count)
 {
     const std::size_t threads = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
-    std::vector<library::ItemPassages> cut(count);
+    std::vector<CutItem> cut(count);
     const auto cutEvery = [&](std::size_t offset) {
         for (std::size_t i = offset; i < count; i += threads) {
             const HistoryItem& item = *entries[first + i].item;
-            cut[i] = library::itemPassages(item.id, item.sourceName, item.text);
+            cut[i] = {library::itemPassages(item.id, item.sourceName, item.text), library::foldedGramBits(item.text),
+                library::foldedBytes(item.text)};
         }
     };
     std::vector<std::future<void>> others;
@@ -440,26 +504,46 @@ static std::vector<library::ItemPassages> passagesOf(const std::vector<LibraryIn
 }
 
 static const char* const insertRecordSql = "INSERT OR REPLACE INTO records(path, size, modified, changed, inode,"
-                                           " device, item, outline) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)";
+                                           " device, created, body, outline) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)";
+static const char* const insertItemSql = "INSERT OR REPLACE INTO items(path, item) VALUES(?1, ?2)";
 
-static bool writeRecord(const Statement& record, const LibraryIndex::Entry& entry)
+// The record's row and its whole item's.
+struct RecordStatements {
+    explicit RecordStatements(sqlite3* db)
+        : record(db, insertRecordSql)
+        , item(db, insertItemSql)
+    {
+    }
+    bool isValid() const { return record.isValid() && item.isValid(); }
+    Statement record;
+    Statement item;
+};
+
+static bool writeRecord(const RecordStatements& statements, const LibraryIndex::Entry& entry)
 {
-    record.bind(1, entry.path.toUtf8());
+    const Statement& record = statements.record;
+    const QByteArray path = entry.path.toUtf8();
+    record.bind(1, path);
     record.bind(2, entry.stamp.size);
     record.bind(3, entry.stamp.modifiedNs);
     record.bind(4, entry.stamp.changedNs);
     record.bind(5, qint64(entry.stamp.inode));
     record.bind(6, qint64(entry.stamp.device));
-    record.bindBlob(7, library::encodeItemBlob(*entry.item));
-    record.bindBlob(8, library::encodeItemBlob(entry.item->outlined()));
-    const bool recorded = record.step() == SQLITE_DONE;
+    record.bind(7, entry.item->createdAt.toMSecsSinceEpoch());
+    record.bind(8, entry.item->bodyBytes());
+    record.bindBlob(9, library::encodeItemBlob(entry.item->outlined()));
+    const Statement& item = statements.item;
+    item.bind(1, path);
+    item.bindBlob(2, library::encodeItemBlob(*entry.item));
+    const bool recorded = record.step() == SQLITE_DONE && item.step() == SQLITE_DONE;
     record.reset();
+    item.reset();
     return recorded;
 }
 
 bool LibraryIndex::writeRecords(const std::vector<Entry>& entries)
 {
-    const Statement record(m_db, insertRecordSql);
+    const RecordStatements record(m_db);
     if (!record.isValid())
         return false;
     for (const Entry& entry : entries) {
@@ -479,30 +563,29 @@ bool LibraryIndex::writeEntries(const std::vector<Entry>& entries, Parts parts)
         return false;
     if (parts == Parts::records)
         return writeRecords(entries);
-    const Statement record(m_db, insertRecordSql);
-    const Statement document(m_db, "INSERT INTO documents(path, item, title, passages, terms) VALUES(?1, ?2, ?3, ?4, ?5)");
-    const Statement posting(m_db, "INSERT INTO postings(term, document, title, passages) VALUES(?1, ?2, ?3, ?4)");
+    const std::optional<qint64> segment = nextSegment();
+    const RecordStatements record(m_db);
+    const Statement document(m_db,
+        "INSERT INTO documents(path, item, title, passages, terms, segment) VALUES(?1, ?2, ?3, ?4, ?5, ?6)");
+    const Statement posting(m_db, "INSERT INTO postings(segment, term, postings) VALUES(?1, ?2, ?3)");
     const Statement grams(m_db, "INSERT INTO grams(document, bits) VALUES(?1, ?2)");
     const Statement folded(m_db, "INSERT INTO folded(document, text) VALUES(?1, ?2)");
-    if (!record.isValid() || !document.isValid() || !posting.isValid() || !grams.isValid() || !folded.isValid())
+    if (!segment || !record.isValid() || !document.isValid() || !posting.isValid() || !grams.isValid()
+        || !folded.isValid())
         return false;
     constexpr std::size_t batchSize = 256; // bounds the counted items held at once
-    struct Row {
-        qint64 term;
-        qint64 document;
-        const library::ItemTerm* counts;
-    };
-    std::vector<Row> rows;
+    // The segment's postings by token; each token's in the order of the keys.
+    std::unordered_map<qint64, library::SegmentPostings> postings;
     for (std::size_t first = 0; first < entries.size(); first += batchSize) {
         const std::size_t count = std::min(batchSize, entries.size() - first);
-        const std::vector<library::ItemPassages> cut = passagesOf(entries, first, count);
-        rows.clear();
+        const std::vector<CutItem> cut = passagesOf(entries, first, count);
         for (std::size_t i = 0; i < count; ++i) {
             const Entry& entry = entries[first + i];
             const bool recorded = parts == Parts::postings || writeRecord(record, entry);
             std::vector<qint64> termIds;
-            termIds.reserve(cut[i].terms.size());
-            for (const library::ItemTerm& term : cut[i].terms) {
+            const library::ItemPassages& passages = cut[i].passages;
+            termIds.reserve(passages.terms.size());
+            for (const library::ItemTerm& term : passages.terms) {
                 const auto id = termId(term.text);
                 if (!id)
                     return false;
@@ -511,78 +594,155 @@ bool LibraryIndex::writeEntries(const std::vector<Entry>& entries, Parts parts)
             document.bind(1, entry.path.toUtf8());
             document.bind(2, entry.item->id.toString(QUuid::WithoutBraces).toUtf8());
             document.bind(3, entry.item->sourceName.toUtf8());
-            document.bindBlob(4, library::encodePassages(cut[i].passages));
+            document.bindBlob(4, library::encodePassages(passages.passages));
             document.bindBlob(5, library::encodeNumbers(termIds));
+            document.bind(6, *segment);
             const bool documented = recorded && document.step() == SQLITE_DONE;
             document.reset();
             if (!documented)
                 return false;
+            // Keys ascend as documents are added, so each token's postings stay in their order.
             const qint64 key = sqlite3_last_insert_rowid(m_db);
             grams.bind(1, key);
-            grams.bindBlob(2, library::foldedGramBits(entry.item->text));
+            grams.bindBlob(2, cut[i].bits);
             folded.bind(1, key);
-            folded.bindBlob(2, library::foldedBytes(entry.item->text));
+            folded.bindBlob(2, cut[i].folded);
             const bool grammed = grams.step() == SQLITE_DONE && folded.step() == SQLITE_DONE;
             grams.reset();
             folded.reset();
             if (!grammed)
                 return false;
-            for (std::size_t t = 0; t < termIds.size(); ++t)
-                rows.push_back({termIds[t], key, &cut[i].terms[t]});
+            for (std::size_t t = 0; t < termIds.size(); ++t) {
+                const library::ItemTerm& term = passages.terms[t];
+                postings[termIds[t]].add(key, term.titleCount, library::encodeCounts(term.passageCounts));
+            }
         }
-        // In the order of the postings' key, so that each page is written
-        // while it is at hand.
-        std::sort(rows.begin(), rows.end(),
-            [](const Row& a, const Row& b) { return a.term != b.term ? a.term < b.term : a.document < b.document; });
-        for (const Row& row : rows) {
-            posting.bind(1, row.term);
-            posting.bind(2, row.document);
-            posting.bind(3, qint64(row.counts->titleCount));
-            posting.bindBlob(4, library::encodeCounts(row.counts->passageCounts));
-            const bool posted = posting.step() == SQLITE_DONE;
-            posting.reset();
-            if (!posted)
-                return false;
+    }
+    // In the order of the table's key, so that the rows are appended.
+    std::vector<qint64> terms;
+    terms.reserve(postings.size());
+    for (const auto& [term, kept] : postings)
+        terms.push_back(term);
+    std::sort(terms.begin(), terms.end());
+    for (const qint64 term : terms) {
+        posting.bind(1, *segment);
+        posting.bind(2, term);
+        posting.bindBlob(3, postings[term].bytes());
+        const bool posted = posting.step() == SQLITE_DONE;
+        posting.reset();
+        if (!posted)
+            return false;
+    }
+    return true;
+}
+
+std::optional<qint64> LibraryIndex::nextSegment()
+{
+    // Past every segment either table names, read in this transaction: a
+    // segment is never reused while a row of it is left.
+    const Statement last(m_db,
+        "SELECT max(coalesce((SELECT max(segment) FROM postings), 0), coalesce((SELECT max(segment) FROM documents), 0))");
+    if (last.step() != SQLITE_ROW)
+        return std::nullopt;
+    return last.integer(0) + 1;
+}
+
+// Takes the documents' postings out of one segment: all of its rows when
+// no other document of it is left, else the rows of the tokens they hold,
+// each written again without them.
+bool LibraryIndex::forgetInSegment(qint64 segment, const std::vector<qint64>& documents)
+{
+    const Statement left(m_db, "SELECT count(*) FROM documents WHERE segment = ?1");
+    left.bind(1, segment);
+    if (left.step() != SQLITE_ROW)
+        return false;
+    if (left.integer(0) <= qint64(documents.size())) {
+        const Statement drop(m_db, "DELETE FROM postings WHERE segment = ?1");
+        drop.bind(1, segment);
+        return drop.step() == SQLITE_DONE;
+    }
+    const Statement termsOf(m_db, "SELECT terms FROM documents WHERE key = ?1");
+    std::set<qint64> terms;
+    for (const qint64 document : documents) {
+        termsOf.bind(1, document);
+        const int step = termsOf.step();
+        const auto numbers = step == SQLITE_ROW ? library::decodeNumbers(termsOf.blob(0)) : std::nullopt;
+        termsOf.reset();
+        if (!numbers)
+            return false;
+        terms.insert(numbers->begin(), numbers->end());
+    }
+    const std::set<qint64> gone(documents.begin(), documents.end());
+    const Statement read(m_db, "SELECT postings FROM postings WHERE segment = ?1 AND term = ?2");
+    const Statement write(m_db, "UPDATE postings SET postings = ?3 WHERE segment = ?1 AND term = ?2");
+    const Statement drop(m_db, "DELETE FROM postings WHERE segment = ?1 AND term = ?2");
+    if (!read.isValid() || !write.isValid() || !drop.isValid())
+        return false;
+    for (const qint64 term : terms) {
+        read.bind(1, segment);
+        read.bind(2, term);
+        const int step = read.step();
+        library::SegmentPostings kept;
+        bool readable = step == SQLITE_DONE;
+        if (step == SQLITE_ROW) {
+            const auto* bytes = static_cast<const char*>(sqlite3_column_blob(read.get(), 0));
+            readable = library::SegmentPostings::read(QByteArrayView(bytes, sqlite3_column_bytes(read.get(), 0)),
+                [&](const library::SegmentPostings::Posting& posting) {
+                    if (!gone.contains(posting.document))
+                        kept.add(posting.document, posting.titleCount, posting.counts);
+                    return true;
+                });
         }
+        read.reset();
+        if (!readable)
+            return false;
+        if (step == SQLITE_DONE)
+            continue;
+        const Statement& change = kept.isEmpty() ? drop : write;
+        change.bind(1, segment);
+        change.bind(2, term);
+        if (!kept.isEmpty())
+            change.bindBlob(3, kept.bytes());
+        const bool done = change.step() == SQLITE_DONE;
+        change.reset();
+        if (!done)
+            return false;
     }
     return true;
 }
 
 bool LibraryIndex::forgetPaths(const QStringList& paths, bool records)
 {
-    const Statement find(m_db, "SELECT key, terms FROM documents WHERE path = ?1");
-    const Statement unpost(m_db, "DELETE FROM postings WHERE term = ?1 AND document = ?2");
+    const Statement find(m_db, "SELECT key, segment FROM documents WHERE path = ?1");
     const Statement undocument(m_db, "DELETE FROM documents WHERE key = ?1");
     const Statement ungram(m_db, "DELETE FROM grams WHERE document = ?1");
     const Statement unfold(m_db, "DELETE FROM folded WHERE document = ?1");
     const Statement unrecord(m_db, "DELETE FROM records WHERE path = ?1");
-    if (!find.isValid() || !unpost.isValid() || !undocument.isValid() || !ungram.isValid() || !unfold.isValid()
-        || !unrecord.isValid())
+    const Statement unitem(m_db, "DELETE FROM items WHERE path = ?1");
+    if (!find.isValid() || !undocument.isValid() || !ungram.isValid() || !unfold.isValid() || !unrecord.isValid()
+        || !unitem.isValid())
         return false;
+    // The documents to forget by segment: their postings go first, while
+    // the segment's documents can still be counted.
+    std::map<qint64, std::vector<qint64>> bySegment;
     for (const QString& path : paths) {
         find.bind(1, path.toUtf8());
         const int step = find.step();
-        std::optional<qint64> key;
-        std::optional<std::vector<qint64>> terms;
-        if (step == SQLITE_ROW) {
-            key = find.integer(0);
-            terms = library::decodeNumbers(find.blob(1));
-        }
+        if (step == SQLITE_ROW)
+            bySegment[find.integer(1)].push_back(find.integer(0));
         find.reset();
-        if ((step != SQLITE_ROW && step != SQLITE_DONE) || (key && !terms))
+        if (step != SQLITE_ROW && step != SQLITE_DONE)
             return false;
-        if (key) {
-            for (const qint64 term : *terms) {
-                unpost.bind(1, term);
-                unpost.bind(2, *key);
-                const bool done = unpost.step() == SQLITE_DONE;
-                unpost.reset();
-                if (!done)
-                    return false;
-            }
-            undocument.bind(1, *key);
-            ungram.bind(1, *key);
-            unfold.bind(1, *key);
+    }
+    for (auto& [segment, documents] : bySegment) {
+        std::sort(documents.begin(), documents.end());
+        documents.erase(std::unique(documents.begin(), documents.end()), documents.end());
+        if (!forgetInSegment(segment, documents))
+            return false;
+        for (const qint64 key : documents) {
+            undocument.bind(1, key);
+            ungram.bind(1, key);
+            unfold.bind(1, key);
             const bool done = undocument.step() == SQLITE_DONE && ungram.step() == SQLITE_DONE
                 && unfold.step() == SQLITE_DONE;
             undocument.reset();
@@ -591,11 +751,15 @@ bool LibraryIndex::forgetPaths(const QStringList& paths, bool records)
             if (!done)
                 return false;
         }
-        if (!records)
-            continue;
+    }
+    if (!records)
+        return true;
+    for (const QString& path : paths) {
         unrecord.bind(1, path.toUtf8());
-        const bool done = unrecord.step() == SQLITE_DONE;
+        unitem.bind(1, path.toUtf8());
+        const bool done = unrecord.step() == SQLITE_DONE && unitem.step() == SQLITE_DONE;
         unrecord.reset();
+        unitem.reset();
         if (!done)
             return false;
     }
@@ -665,16 +829,21 @@ std::optional<LibraryIndex::Postings> LibraryIndex::postingsOf(const QString& to
     if (!m_db)
         return std::nullopt;
     Postings postings;
-    const Statement rows(m_db, "SELECT p.document, p.title, p.passages FROM terms t JOIN postings p ON p.term = t.id"
-                               " WHERE t.text = ?1");
+    const Statement rows(m_db, "SELECT p.postings FROM terms t JOIN postings p ON p.term = t.id WHERE t.text = ?1");
     rows.bind(1, token.toUtf8());
     int step = SQLITE_ERROR;
     while ((step = rows.step()) == SQLITE_ROW) {
-        postings.documents.push_back(rows.integer(0));
-        postings.titleCounts.push_back(int(rows.integer(1)));
-        postings.firstCount.push_back(postings.counts.size());
-        const auto* bytes = static_cast<const char*>(sqlite3_column_blob(rows.get(), 2));
-        if (!library::appendCounts(bytes, sqlite3_column_bytes(rows.get(), 2), postings.counts))
+        const auto* bytes = static_cast<const char*>(sqlite3_column_blob(rows.get(), 0));
+        bool counted = true;
+        const bool read = library::SegmentPostings::read(QByteArrayView(bytes, sqlite3_column_bytes(rows.get(), 0)),
+            [&](const library::SegmentPostings::Posting& posting) {
+                postings.documents.push_back(posting.document);
+                postings.titleCounts.push_back(posting.titleCount);
+                postings.firstCount.push_back(postings.counts.size());
+                counted = library::appendCounts(posting.counts.data(), posting.counts.size(), postings.counts);
+                return counted;
+            });
+        if (!read || !counted)
             return std::nullopt;
     }
     if (step != SQLITE_DONE)
@@ -687,7 +856,7 @@ bool LibraryIndex::eachText(const std::function<bool(const QString& path, QStrin
 {
     if (!m_db)
         return false;
-    const Statement rows(m_db, "SELECT path, item FROM records");
+    const Statement rows(m_db, "SELECT path, item FROM items");
     int step = SQLITE_ERROR;
     while ((step = rows.step()) == SQLITE_ROW) {
         auto item = library::decodeItemBlob(rows.blob(1));
@@ -776,7 +945,7 @@ std::optional<QString> LibraryIndex::textOf(const QString& path)
 {
     if (!m_db)
         return std::nullopt;
-    const Statement row(m_db, "SELECT item FROM records WHERE path = ?1");
+    const Statement row(m_db, "SELECT item FROM items WHERE path = ?1");
     row.bind(1, path.toUtf8());
     if (row.step() != SQLITE_ROW)
         return std::nullopt;

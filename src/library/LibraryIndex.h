@@ -21,7 +21,8 @@ namespace qm {
 // keeps each record file's parsed, normalised item beside the file's identity
 // (size, modification and change times, inode, device), and what the library
 // search needs of it: its passages and, for every search token, the passages
-// and the title that hold it and how often. The record files stay
+// and the title that hold it and how often, kept per batch of documents
+// written (a segment), so that a token's postings are read in a few rows. The record files stay
 // the only truth: an entry is used only while its file's identity is the one
 // it was read with, and a missing, damaged, locked or foreign-version
 // database is made again from nothing, so deleting it loses nothing. One
@@ -93,11 +94,18 @@ public:
     // What takeCurrent hands over of each item: all of it, or its outline
     // (the item without its text and segments), which reads many times faster.
     enum class Content { items, outlines };
-    // Hands over the kept item of every listed file whose stamp is still the
-    // one in the index. A read error (a damaged page) ends the walk; what was
+    // Hands over the kept item of every record file whose stamp, as
+    // `currentStamp` gives it (none: not listed), is still the one in the
+    // index, newest first, in batches of about a hundred decoded on a few
+    // threads; `batchEnded` is called after each (items of equal time are
+    // in one batch). A read error (a damaged page) ends the walk; what was
     // not handed over is then parsed from its file by the caller.
-    void takeCurrent(const QHash<QString, FileStamp>& listed,
-        const std::function<void(const QString& path, HistoryItem item)>& take, Content content = Content::items);
+    void takeCurrent(const std::function<std::optional<FileStamp>(const QString& path)>& currentStamp,
+        const std::function<void(const QString& path, HistoryItem item)>& take, Content content = Content::items,
+        const std::function<void()>& batchEnded = {});
+    // The bytes of the texts and segments (HistoryItem::bodyBytes) of every
+    // kept record; none when the index cannot be read.
+    std::optional<qint64> keptBodyBytes();
     // In one transaction: writes the entries (their postings come later, from
     // addMissingPostings) and forgets every file not in `present`. False when
     // that fails (a full disk): the database is then removed, so the next
@@ -169,6 +177,8 @@ private:
     bool writeEntries(const std::vector<Entry>& entries, Parts parts);
     bool writeRecords(const std::vector<Entry>& entries);
     bool forgetPaths(const QStringList& paths, bool records);
+    bool forgetInSegment(qint64 segment, const std::vector<qint64>& documents);
+    std::optional<qint64> nextSegment();
     std::optional<qint64> termId(const QString& token);
     bool inTransaction(const std::function<bool()>& work);
     bool open(bool writable = true);

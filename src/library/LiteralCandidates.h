@@ -17,7 +17,7 @@ namespace qm {
 
 // The texts of the library index that the list's literal matching reads for
 // a query: only those whose bit set of folded runs (kept by the index) says
-// they may hold it. The bit sets, about a byte per distinct run of a text,
+// they may hold it. The bit sets, about half a byte per distinct run of a text,
 // are read from the index once and kept while it is unchanged, so a query
 // reads the few texts that may match instead of every text. The many texts
 // of a broad query are compared on a few threads, each reading through a

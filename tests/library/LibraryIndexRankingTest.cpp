@@ -75,6 +75,18 @@ protected:
         return given;
     }
 
+    // The first `count` items of the fixed corpus stored, and the store loaded with its index written.
+    std::unique_ptr<HistoryStore> storedCorpus(std::size_t count)
+    {
+        std::vector<HistoryItem> corpus = fixedCorpus([this](const QString& name, qint64 ago) { return item(name, ago); });
+        corpus.resize(count);
+        for (HistoryItem& item : corpus)
+            stored(item);
+        auto store = loadedStore(withIndex());
+        store->waitForIndex();
+        return store;
+    }
+
     static std::vector<LibrarySearchInput> inputsOf(const std::vector<HistoryItem>& items)
     {
         std::vector<LibrarySearchInput> inputs;
@@ -160,6 +172,87 @@ TEST_F(LibraryIndexRankingTest, ScoresAndMatchesFromThePostingsEqualThoseFromThe
     EXPECT_EQ(fromIndex.indexedSearches(), indexed);
 }
 
+// Queries of one to four words drawn from the corpus's words and titles,
+// with their case changed and words the corpus never holds among them.
+QStringList generatedQueries(int count, unsigned seed)
+{
+    std::mt19937 random(seed);
+    const QStringList extra = {"nowhere", "Recording", "17", "apple-harbour", "  budget  ", "ÇAFÉ"};
+    QStringList generated;
+    for (int q = 0; q < count; ++q) {
+        QStringList words;
+        const int length = 1 + int(random() % 4);
+        for (int w = 0; w < length; ++w) {
+            const int pick = int(random() % (corpusWords.size() + titleWords.size() + extra.size()));
+            QString word = pick < corpusWords.size() ? corpusWords[pick]
+                : pick < corpusWords.size() + titleWords.size() ? titleWords[pick - corpusWords.size()]
+                                                                : extra[pick - corpusWords.size() - titleWords.size()];
+            words.append(random() % 5 == 0 ? word.toUpper() : word);
+        }
+        generated.append(words.join(QLatin1Char(' ')));
+    }
+    return generated;
+}
+
+// A few hundred generated queries find the same items in the same order from
+// the index as from the texts, also once edits and removals have rewritten
+// and dropped parts of the index's postings.
+TEST_F(LibraryIndexRankingTest, GeneratedQueriesRankTheSameItemsInTheSameOrderAsTheTexts)
+{
+    for (HistoryItem& item : fixedCorpus([this](const QString& name, qint64 ago) { return item(name, ago); }))
+        stored(item);
+    const auto store = loadedStore(withIndex());
+    store->waitForIndex();
+    ASSERT_TRUE(store->indexIsCurrent());
+    const auto expectSameMatches = [&](const QStringList& queries) {
+        const std::vector<LibrarySearchInput> inputs = inputsOf(store->items());
+        const std::uint64_t indexedBefore = fromIndex.indexedSearches();
+        int found = 0;
+        int searched = 0; // a query of one character is not searched at all
+        for (const QString& query : queries) {
+            const auto expected = fromTexts.rankedMatches(query, inputs);
+            ASSERT_EQ(fromIndex.rankedMatches(query, inputs, indexFile), expected) << query.toStdString();
+            found += expected && !expected->empty();
+            searched += expected.has_value();
+        }
+        EXPECT_GT(found, queries.size() / 2) << "most queries find something";
+        EXPECT_EQ(fromIndex.indexedSearches() - indexedBefore, std::uint64_t(searched))
+            << "every query searched was answered from the index";
+    };
+    expectSameMatches(generatedQueries(300, 93));
+
+    // Edits write segments of their own; removals take documents out of the
+    // first load's segment and drop an edit's segment whole.
+    for (const int position : {3, 9, 50, 120}) {
+        HistoryItem edited = store->items()[std::size_t(position)];
+        edited.text = QStringLiteral("harbour budget apple ") + edited.text.left(300);
+        ASSERT_TRUE(store->update(edited));
+    }
+    store->waitForIndex();
+    QList<QUuid> removed;
+    for (std::size_t position = 0; position < store->items().size(); position += 9)
+        removed.append(store->items()[position].id);
+    ASSERT_TRUE(removeAndWait(*store, removed, QStringLiteral("Deleted")));
+    store->waitForIndex();
+    ASSERT_TRUE(store->indexIsCurrent());
+    EXPECT_EQ(LibraryIndex(indexFile).entryCount(), store->itemCount());
+    expectSameMatches(generatedQueries(100, 94));
+
+    // A token's postings that are not whole leave the index unable to
+    // answer, never answering wrongly: the texts are searched instead.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(indexFile).constData(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "UPDATE postings SET postings = x'ff' WHERE term = (SELECT id FROM terms WHERE text = 'harbour')",
+                  nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_GT(sqlite3_changes(db), 0);
+    sqlite3_close(db);
+    const std::uint64_t indexed = fromIndex.indexedSearches();
+    const std::vector<LibrarySearchInput> inputs = inputsOf(store->items());
+    EXPECT_EQ(fromIndex.rankedMatches(QStringLiteral("harbour apple"), inputs, indexFile),
+              fromTexts.rankedMatches(QStringLiteral("harbour apple"), inputs));
+    EXPECT_EQ(fromIndex.indexedSearches(), indexed);
+}
+
 // With the ranking by meaning taking part, the index gives the passages and
 // their texts: the matches are those of cutting the texts, and none is cut.
 TEST_F(LibraryIndexRankingTest, TheRankingByMeaningReadsThePassagesFromTheIndex)
@@ -240,17 +333,42 @@ TEST_F(LibraryIndexRankingTest, TheStoreKeepsThePostingsInStepWithEveryChange)
     expectTheSameRanking(store->items());
 }
 
+// The index deleted while the library runs: searches read the texts, an
+// edit made meanwhile is lost from nothing, and the next start makes the
+// index again with every item once.
+TEST_F(LibraryIndexRankingTest, AnIndexDeletedWhileTheLibraryRunsIsMadeAgainLosingNothing)
+{
+    const auto store = storedCorpus(30);
+    ASSERT_TRUE(store->indexIsCurrent());
+    for (const char* suffix : {"", "-journal"})
+        QFile::remove(indexFile + QLatin1String(suffix));
+
+    HistoryItem edited = store->items()[4];
+    edited.text = QStringLiteral("the zephyr crossed the harbour with a yak");
+    ASSERT_TRUE(store->update(edited));
+    store->waitForIndex();
+    EXPECT_FALSE(QFileInfo::exists(indexFile)) << "a change does not make a partial index";
+    const std::uint64_t indexed = fromIndex.indexedSearches();
+    for (const QString& query : {QStringLiteral("zephyr yak"), QStringLiteral("harbour budget")}) {
+        EXPECT_EQ(fromIndex.rankedMatches(query, inputsOf(store->items()), indexFile),
+                  fromTexts.rankedMatches(query, inputsOf(store->items())));
+    }
+    EXPECT_EQ(fromIndex.indexedSearches(), indexed) << "the texts were searched";
+
+    const auto restarted = loadedStore(withIndex());
+    restarted->waitForIndex();
+    EXPECT_EQ(restarted->items(), store->items());
+    EXPECT_TRUE(restarted->indexIsCurrent());
+    EXPECT_EQ(LibraryIndex(indexFile).entryCount(), restarted->itemCount());
+    expectTheSameRanking(restarted->items());
+}
+
 // A change the index cannot take (another program holds its lock longer
 // than the wait) leaves the record written and the index removed; the
 // search reads the texts until the next start makes the index again.
 TEST_F(LibraryIndexRankingTest, AFailedIndexWriteLeavesTheFilesRightAndTheIndexStale)
 {
-    std::vector<HistoryItem> corpus = fixedCorpus([this](const QString& name, qint64 ago) { return item(name, ago); });
-    corpus.resize(20);
-    for (HistoryItem& item : corpus)
-        stored(item);
-    const auto store = loadedStore(withIndex());
-    store->waitForIndex();
+    const auto store = storedCorpus(20);
     ASSERT_TRUE(store->indexIsCurrent());
 
     sqlite3* holder = nullptr;

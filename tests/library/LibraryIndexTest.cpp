@@ -97,7 +97,7 @@ TEST_F(LibraryIndexTest, RecordsComeFromTheIndexOnlyWhileTheirFileIsUnchanged)
 
     // What the index holds is what the next load lists, while the file is unchanged...
     const QString full = historyfile::filePath(directory, records[0].id);
-    onIndex(QStringLiteral("UPDATE records SET item = (SELECT item FROM records WHERE path = '%1') WHERE path = '%2'")
+    onIndex(QStringLiteral("UPDATE items SET item = (SELECT item FROM items WHERE path = '%1') WHERE path = '%2'")
                 .arg(historyfile::filePath(directory, records[1].id), full)
                 .toUtf8()
                 .constData());
@@ -145,7 +145,9 @@ TEST_F(LibraryIndexTest, AnUntrustedDatabaseIsMadeAgainAndTheRecordsStayAsTheyWe
             }},
         {"another version", [&] { onIndex("PRAGMA user_version = 99"); }},
         // Its bit sets lack the runs across spaces that queries now look up.
-        {"the version before", [&] { onIndex("PRAGMA user_version = 4"); }},
+        {"two versions before", [&] { onIndex("PRAGMA user_version = 4"); }},
+        // Its postings are a row per token and document, read as segments they would answer wrongly.
+        {"the version before", [&] { onIndex("PRAGMA user_version = 5"); }},
         {"other tables", [&] { onIndex("DROP TABLE records; CREATE TABLE records(x)"); }},
         {"held by another connection",
             [&] {
@@ -248,7 +250,7 @@ TEST_F(LibraryIndexTest, TheStoreListsTheSameLibraryWithAndWithoutItsIndex)
 
 // With its index gone the store lists the records read so far while it reads
 // the rest, a batch at a time, and ends with the whole library in its order;
-// with the index back, everything comes in one go.
+// with the index back, the newest come first in a small batch, then the rest.
 TEST_F(LibraryIndexTest, WithoutItsIndexTheListGrowsWhileTheRecordsAreRead)
 {
     const int total = int(3 * HistoryStore::firstLoadBatch + 10);
@@ -263,21 +265,59 @@ TEST_F(LibraryIndexTest, WithoutItsIndexTheListGrowsWhileTheRecordsAreRead)
     given.indexFile = indexFile;
     auto plain = dependencies();
     plain.indexFile = QStringLiteral("-");
-    const auto listedWhileLoading = [&] {
+    std::vector<HistoryItem> firstListed;
+    // With the index, the first listed are the newest it holds (all but `read`, read from its file).
+    const auto listedWhileLoading = [&](bool fromIndex, const QUuid& read = {}) {
         auto store = startStore(given);
         std::vector<int> counts;
-        QObject::connect(store.get(), &HistoryStore::itemsChanged, [&counts, &store] {
-            if (store->isLoading())
-                counts.push_back(store->itemCount());
+        firstListed.clear();
+        QObject::connect(store.get(), &HistoryStore::itemsChanged, [&counts, &store, &firstListed] {
+            if (!store->isLoading())
+                return;
+            counts.push_back(store->itemCount());
+            if (counts.size() == 1)
+                firstListed = store->items();
         });
         waitForLoad(*store);
-        EXPECT_EQ(store->items(), loadedStore(plain)->items()) << "the same library as without an index";
+        std::vector<HistoryItem> whole = loadedStore(plain)->items();
+        EXPECT_EQ(store->items(), whole) << "the same library as without an index";
+        std::erase_if(whole, [&](const HistoryItem& item) { return item.id == read; });
+        // (Unless the main thread took everything at once.)
+        EXPECT_TRUE(!fromIndex || firstListed.size() == store->items().size()
+            || std::equal(firstListed.begin(), firstListed.end(), whole.begin(),
+                [](const HistoryItem& listed, const HistoryItem& item) { return listed.id == item.id; }))
+            << "the first listed are the newest";
         return counts;
     };
 
+    // A batch the main thread has not taken yet is joined by the next, so
+    // the list grows by one batch or more at a time, ending whole.
+    const auto growsBy = [total](const std::vector<int>& counts, const std::vector<int>& boundaries) {
+        auto boundary = boundaries.begin();
+        for (const int count : counts) {
+            boundary = std::find(boundary, boundaries.end(), count);
+            if (boundary == boundaries.end())
+                return false;
+        }
+        return !counts.empty() && counts.back() == total;
+    };
     const int batch = int(HistoryStore::firstLoadBatch);
-    EXPECT_EQ(listedWhileLoading(), (std::vector<int>{batch, 2 * batch, 3 * batch, total}));
-    EXPECT_EQ(listedWhileLoading(), (std::vector<int>{total}));
+    const int first = int(HistoryStore::firstIndexBatch);
+    std::vector<int> counts = listedWhileLoading(false);
+    EXPECT_TRUE(growsBy(counts, {batch, 2 * batch, 3 * batch, total})) << ::testing::PrintToString(counts);
+    counts = listedWhileLoading(true);
+    EXPECT_TRUE(growsBy(counts, {first, total})) << ::testing::PrintToString(counts);
+
+    // A record changed outside the library is read from its file after the
+    // index's, and still takes its place in the library's order.
+    HistoryItem changed = historyfile::readItemFile(historyfile::filePath(directory, firstListed[5].id));
+    changed.text = QStringLiteral("changed outside");
+    historyfile::writeItemFile(directory, changed);
+    counts = listedWhileLoading(true, changed.id);
+    EXPECT_TRUE(growsBy(counts, {first, total - 1, total})) << ::testing::PrintToString(counts);
+    EXPECT_TRUE(counts.front() == total || std::none_of(firstListed.begin(), firstListed.end(),
+        [&](const HistoryItem& listed) { return listed.id == changed.id; }))
+        << "not taken from the index";
 }
 
 } // namespace

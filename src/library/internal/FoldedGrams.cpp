@@ -106,17 +106,23 @@ std::optional<QByteArray> foldedNeedle(const QString& query)
 QByteArray foldedGramBits(const QString& text)
 {
     const std::vector<char16_t> units = foldedUnits(text);
-    QSet<quint32> hashes;
+    // The distinct hashes, sorted: a text's runs are thousands, which a
+    // sorted vector collects several times faster than a hash set.
+    std::vector<quint32> hashes;
+    hashes.reserve(units.size() * (std::size(runLengths) + 2));
     for (const std::size_t length : runLengths) {
         for (std::size_t i = 0; i + length <= units.size(); ++i)
-            hashes.insert(runHash(&units[i], length));
+            hashes.push_back(runHash(&units[i], length));
     }
     for (std::size_t i = 0; i < units.size(); ++i)
-        centredRunsAt(units, i, [&](std::size_t, quint32 hash) { hashes.insert(hash); });
-    // Four to eight bits per run: a run the text lacks passes one time in
-    // five or so, and a query's several runs all pass for few such texts.
+        centredRunsAt(units, i, [&](std::size_t, quint32 hash) { hashes.push_back(hash); });
+    std::sort(hashes.begin(), hashes.end());
+    hashes.erase(std::unique(hashes.begin(), hashes.end()), hashes.end());
+    // Two to four bits per run: a run the text lacks passes one time in
+    // three or so, and a query's several runs all pass for few such texts,
+    // while the sets of a library of 100,000 items take half as much memory.
     const qsizetype bytes
-        = std::clamp<qsizetype>(qsizetype(std::bit_ceil(std::size_t(hashes.size()))) / 2, smallestBytes, largestBytes);
+        = std::clamp<qsizetype>(qsizetype(std::bit_ceil(std::size_t(hashes.size()))) / 4, smallestBytes, largestBytes);
     QByteArray bits(bytes, '\0');
     const quint32 mask = quint32(bytes * 8 - 1);
     for (const quint32 hash : hashes)

@@ -26,7 +26,7 @@ bool holdsLiterally(const QString& text, const QString& query);
 
 // The bit set of the text's runs of three and of five units and of its runs
 // of four and of seven units either side of a whitespace unit: a power of
-// two of bytes, about one per run.
+// two of bytes, about half a byte per run.
 QByteArray foldedGramBits(const QString& text);
 
 // The hashes of the query's runs, the longest first; none when the query

@@ -23,6 +23,14 @@ inline void sortNewestFirst(std::vector<HistoryItem>& items)
 // items come first, as a stable sort of the two joined would place them.
 inline std::vector<HistoryItem> mergeNewestFirst(std::vector<HistoryItem> first, std::vector<HistoryItem> second)
 {
+    // A batch older than everything listed (the load reads the newest
+    // first) goes at the end without moving the listed items.
+    if (second.empty() || first.empty() || !(second.front().createdAt > first.back().createdAt)) {
+        if (first.empty())
+            return second;
+        first.insert(first.end(), std::make_move_iterator(second.begin()), std::make_move_iterator(second.end()));
+        return first;
+    }
     std::vector<HistoryItem> merged;
     merged.reserve(first.size() + second.size());
     std::merge(std::make_move_iterator(first.begin()), std::make_move_iterator(first.end()),

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "library/internal/ItemPassages.h"
+#include "library/internal/Leb128.h"
 
 #include "library/DocumentIndexer.h"
 #include "library/LibrarySource.h"
@@ -12,14 +13,9 @@
 namespace qm::library {
 namespace {
 
-// Unsigned LEB128: small numbers, which almost all of these are, take a byte.
 void appendNumber(QByteArray& bytes, quint64 value)
 {
-    do {
-        const auto low = static_cast<char>(value & 0x7f);
-        value >>= 7;
-        bytes.append(value ? char(low | 0x80) : low);
-    } while (value);
+    appendLeb128(bytes, value);
 }
 
 class NumberReader {

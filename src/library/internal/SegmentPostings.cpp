@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "library/internal/SegmentPostings.h"
+
+#include "library/internal/Leb128.h"
+
+#include <limits>
+
+namespace qm::library {
+
+void SegmentPostings::add(qint64 document, int titleCount, QByteArrayView counts)
+{
+    // The keys as steps from the one before: a byte or two each.
+    appendLeb128(m_bytes, quint64(document - m_last));
+    appendLeb128(m_bytes, quint64(titleCount));
+    appendLeb128(m_bytes, quint64(counts.size()));
+    m_bytes.append(counts);
+    m_last = document;
+}
+
+bool SegmentPostings::read(QByteArrayView bytes, const std::function<bool(const Posting&)>& take)
+{
+    qsizetype position = 0;
+    qint64 document = 0;
+    constexpr auto most = quint64(std::numeric_limits<qint64>::max());
+    while (position < bytes.size()) {
+        quint64 step = 0;
+        quint64 titleCount = 0;
+        quint64 size = 0;
+        if (!readLeb128(bytes, position, step) || !readLeb128(bytes, position, titleCount)
+            || !readLeb128(bytes, position, size) || step > most - quint64(document)
+            || titleCount > quint64(std::numeric_limits<int>::max()) || size > quint64(bytes.size() - position))
+            return false;
+        // Keys start at 1 and ascend: a step of 0 is not of this form.
+        if (step == 0)
+            return false;
+        document += qint64(step);
+        const Posting posting{document, int(titleCount), bytes.sliced(position, qsizetype(size))};
+        position += qsizetype(size);
+        if (!take(posting))
+            return true;
+    }
+    return true;
+}
+
+} // namespace qm::library
