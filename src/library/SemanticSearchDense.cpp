@@ -46,15 +46,44 @@ std::vector<SemanticSearch::DenseRuntime> SemanticSearch::denseRuntimes(const QS
     throwIfCancelled(token);
     loadCacheIfNeeded();
     std::vector<DenseRuntime> runtimes;
+    // A query longer than a passage is cut, never split inside a character.
+    QString embedded = query.left(maximumEmbeddedQuery);
+    if (embedded.size() < query.size() && embedded.back().isHighSurrogate())
+        embedded.chop(1);
     runWithBackgroundPermit(m_coordinator, token, [&] {
-        for (const QString& language : queryLanguages(query)) {
+        for (const QString& language : queryLanguages(embedded)) {
             if (!m_embeddings->hasModel(language))
                 continue;
-            if (auto vector = m_embeddings->vector(language, query))
+            if (auto vector = m_embeddings->vector(language, embedded))
                 runtimes.push_back({language, std::move(*vector)});
         }
     });
     return runtimes;
+}
+
+std::vector<std::pair<std::size_t, double>> SemanticSearch::storedDenseScores(
+    const std::vector<DenseRuntime>& runtimes, std::size_t count,
+    const std::function<LibraryVectors::PassageName(std::size_t)>& nameAt, std::stop_token token) const
+{
+    std::vector<std::optional<double>> best(count);
+    for (const DenseRuntime& runtime : runtimes) {
+        throwIfCancelled(token);
+        const std::optional<QString> model = m_libraryVectors->modelOfLanguage(runtime.language);
+        if (!model)
+            continue;
+        const auto similarities = m_libraryVectors->similarities(*model, runtime.queryVector, count, nameAt);
+        for (std::size_t index = 0; index < count; ++index) {
+            const std::optional<double>& similarity = similarities[index];
+            if (similarity && std::isfinite(*similarity) && (!best[index] || *similarity > *best[index]))
+                best[index] = similarity;
+        }
+    }
+    std::vector<std::pair<std::size_t, double>> scored;
+    for (std::size_t index = 0; index < count; ++index) {
+        if (best[index])
+            scored.emplace_back(index, *best[index]);
+    }
+    return scored;
 }
 
 std::vector<std::pair<std::size_t, double>> SemanticSearch::scoreChunks(const std::vector<DenseRuntime>& runtimes,

@@ -20,6 +20,8 @@ public:
     std::optional<QString> dominant;
     QHash<QString, std::vector<double>> vectors;
     std::function<void(const QString&)> onVector; // called for every request
+    // The vector of a text the script does not name; none when unset.
+    std::function<std::optional<std::vector<double>>(const QString&)> compute;
 
     // A unit vector whose cosine with {1, 0} is `similarity`.
     static std::vector<double> withSimilarity(double similarity)
@@ -37,14 +39,24 @@ public:
         }
         if (onVector)
             onVector(text);
-        if (!languages.contains(language) || !vectors.contains(text))
+        if (!languages.contains(language))
             return std::nullopt;
+        if (!vectors.contains(text))
+            return compute ? compute(text) : std::nullopt;
         return vectors.value(text);
     }
     int calls(const QString& text) const
     {
         const std::lock_guard guard(m_mutex);
         return m_calls.value(text);
+    }
+    int totalCalls() const
+    {
+        const std::lock_guard guard(m_mutex);
+        int total = 0;
+        for (const int count : m_calls)
+            total += count;
+        return total;
     }
 
 private:
