@@ -186,21 +186,53 @@ LibraryEmbeddingIndexer::Outcome LibraryEmbeddingIndexer::pass(const std::vector
     keys.sort();
     const QByteArray modelsDigest = keys.join(QLatin1Char(',')).toUtf8();
 
+    // Batches of passages run under the permit, taken across items in their
+    // order; an item is finished once all its passages are through.
     QSet<QUuid> seen;
-    for (const LibrarySearchInput& item : items) {
-        if (superseded(generation))
-            return Outcome::interrupted;
-        if (seen.contains(item.id))
-            continue;
-        seen.insert(item.id);
-        const QByteArray fingerprint = fingerprintOf(item, modelsDigest);
-        if (fingerprint.isEmpty() || m_options.vectors->isCurrent(item.id, fingerprint))
-            continue;
-        if (deviceConditions().discouragesHeavyWork())
-            return Outcome::paused;
-        if (!embedItem(item, fingerprint, models, generation, stop))
-            return Outcome::interrupted;
+    auto next = items.begin();
+    std::deque<PendingItem> pending;
+    const auto batchSize = qsizetype(m_options.batchPassages);
+    for (;;) {
+        std::vector<std::pair<PendingItem*, qsizetype>> batch;
+        while (qsizetype(batch.size()) < batchSize) {
+            if (pending.empty() || pending.back().taken == pending.back().embedTexts.size()) {
+                // The next item that is not embedded under these models yet.
+                QByteArray fingerprint;
+                for (; next != items.end(); ++next) {
+                    if (seen.contains(next->id))
+                        continue;
+                    seen.insert(next->id);
+                    fingerprint = fingerprintOf(*next, modelsDigest);
+                    if (!fingerprint.isEmpty() && !m_options.vectors->isCurrent(next->id, fingerprint))
+                        break;
+                }
+                if (next == items.end())
+                    break;
+                if (superseded(generation))
+                    return Outcome::interrupted;
+                pending.push_back(prepare(*next, fingerprint));
+                ++next;
+                continue;
+            }
+            PendingItem& item = pending.back();
+            batch.emplace_back(&item, item.taken++);
+        }
+        if (!batch.empty()) {
+            if (superseded(generation) || stop.stop_requested())
+                return Outcome::interrupted;
+            if (deviceConditions().discouragesHeavyWork())
+                return Outcome::paused;
+            embedBatch(batch, models, stop);
+        }
+        // Every item whose passages are all taken is done: they were all in batches that ran.
+        while (!pending.empty() && pending.front().taken == pending.front().embedTexts.size()) {
+            m_options.vectors->finish(pending.front().finished);
+            ++m_itemsFinished;
+            pending.pop_front();
+        }
         m_options.vectors->flush();
+        if (batch.empty() && pending.empty())
+            break;
     }
     return Outcome::done;
 }
@@ -249,51 +281,45 @@ QByteArray LibraryEmbeddingIndexer::fingerprintOf(const LibrarySearchInput& item
     return QCryptographicHash::hash(content + modelsDigest, QCryptographicHash::Sha256);
 }
 
-// Cuts the item as the search does and embeds its passages a batch at a time;
-// a passage already embedded under the item's title is not embedded again.
-// False when newer items or a stop ended the work first: what was embedded
-// stays for the next pass.
-bool LibraryEmbeddingIndexer::embedItem(const LibrarySearchInput& item, const QByteArray& fingerprint,
-                                        const std::vector<UsedModel>& models, std::uint64_t generation,
-                                        std::stop_token stop)
+// Cuts the item as the search does; its passages are embedded by the batches.
+LibraryEmbeddingIndexer::PendingItem LibraryEmbeddingIndexer::prepare(const LibrarySearchInput& item,
+                                                                     const QByteArray& fingerprint) const
 {
     const QString text = item.wholeText();
-    std::vector<LocatedChunk> located;
-    runWithBackgroundPermit(m_coordinator, stop, [&] {
-        located = chunking::locatedChunks(text, documentIndexing::passageCharacters, documentIndexing::passageOverlap);
-    });
+    const std::vector<LocatedChunk> located
+        = chunking::locatedChunks(text, documentIndexing::passageCharacters, documentIndexing::passageOverlap);
     const QString sourceId = librarySourceIdentifiers(item.id).second;
+    PendingItem pending{{item.id, item.title, fingerprint, {}}, {}, 0};
     AssistantRAGChunk chunk;
     chunk.source.displayName = item.title;
-    LibraryVectors::FinishedItem finished{item.id, item.title, fingerprint, {}};
-    finished.chunkIds.reserve(qsizetype(located.size()));
-    for (const LocatedChunk& passage : located)
-        finished.chunkIds.append(documentIndexing::chunkIdentifier(sourceId, passage));
-
-    const auto batch = std::size_t(m_options.batchPassages);
-    for (std::size_t begin = 0; begin < located.size(); begin += batch) {
-        if (superseded(generation) || stop.stop_requested())
-            return false;
-        const std::size_t end = std::min(located.size(), begin + batch);
-        runWithBackgroundPermit(m_coordinator, stop, [&] {
-            for (std::size_t index = begin; index < end; ++index) {
-                const QString& chunkId = finished.chunkIds[qsizetype(index)];
-                chunk.text = located[index].text;
-                for (const UsedModel& model : models) {
-                    if (m_options.vectors->contains(item.id, item.title, chunkId, model.key))
-                        continue;
-                    const auto vector = m_options.embeddings->vector(model.language, SemanticSearch::embedText(chunk));
-                    if (!vector || !EmbeddingCache::isUsableVector(*vector))
-                        continue;
-                    m_options.vectors->put(item.id, item.title, chunkId, model.key, toFloats(*vector));
-                    ++m_passagesEmbedded;
-                }
-            }
-        });
+    for (const LocatedChunk& passage : located) {
+        pending.finished.chunkIds.append(documentIndexing::chunkIdentifier(sourceId, passage));
+        chunk.text = passage.text;
+        pending.embedTexts.append(SemanticSearch::embedText(chunk));
     }
-    m_options.vectors->finish(finished);
-    ++m_itemsFinished;
-    return true;
+    return pending;
+}
+
+// One batch under the permit; a passage already embedded under its item's
+// title and model is not embedded again.
+void LibraryEmbeddingIndexer::embedBatch(const std::vector<std::pair<PendingItem*, qsizetype>>& batch,
+                                         const std::vector<UsedModel>& models, std::stop_token stop)
+{
+    runWithBackgroundPermit(m_coordinator, stop, [&] {
+        for (const auto& [pending, index] : batch) {
+            const LibraryVectors::FinishedItem& item = pending->finished;
+            const QString& chunkId = item.chunkIds[index];
+            for (const UsedModel& model : models) {
+                if (m_options.vectors->contains(item.item, item.title, chunkId, model.key))
+                    continue;
+                const auto vector = m_options.embeddings->vector(model.language, pending->embedTexts[index]);
+                if (!vector || !EmbeddingCache::isUsableVector(*vector))
+                    continue;
+                m_options.vectors->put(item.item, item.title, chunkId, model.key, toFloats(*vector));
+                ++m_passagesEmbedded;
+            }
+        }
+    });
 }
 
 } // namespace qm

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <stop_token>
@@ -86,8 +87,15 @@ private:
     Outcome pass(const std::vector<LibrarySearchInput>& items, std::uint64_t generation, std::stop_token stop,
                  bool& modelMissing);
     std::vector<UsedModel> findModels(std::stop_token stop, bool& modelMissing);
-    bool embedItem(const LibrarySearchInput& item, const QByteArray& fingerprint,
-                   const std::vector<UsedModel>& models, std::uint64_t generation, std::stop_token stop);
+    // One item being embedded: its passages cut, and how many were embedded.
+    struct PendingItem {
+        LibraryVectors::FinishedItem finished;
+        QStringList embedTexts;
+        qsizetype taken = 0;
+    };
+    PendingItem prepare(const LibrarySearchInput& item, const QByteArray& fingerprint) const;
+    void embedBatch(const std::vector<std::pair<PendingItem*, qsizetype>>& batch, const std::vector<UsedModel>& models,
+                    std::stop_token stop);
     QByteArray fingerprintOf(const LibrarySearchInput& item, const QByteArray& modelsDigest);
     bool superseded(std::uint64_t generation) const;
     DeviceConditions deviceConditions() const;

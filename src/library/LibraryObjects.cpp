@@ -31,7 +31,7 @@ namespace {
 // while the process tears down would use what is already gone.
 void waitForTheLibrarysFirstLoad()
 {
-    LibraryObjects::process().embeddingIndexer().stop();
+    LibraryObjects::process().stopEmbeddingIndexer();
     LibraryObjects::process().history().waitForFirstLoad();
     LibraryObjects::process().history().stopIndexing();
 }
@@ -86,6 +86,12 @@ LibraryEmbeddingIndexer& LibraryObjects::embeddingIndexer()
         handOver();
     });
     return *m_indexer;
+}
+
+void LibraryObjects::stopEmbeddingIndexer()
+{
+    if (m_indexer)
+        m_indexer->stop();
 }
 
 SentenceEmbeddingPacks* LibraryObjects::embeddingPacks()

@@ -37,6 +37,8 @@ public:
     // Made on the main thread, with the store; it is stopped as the
     // application object goes.
     LibraryEmbeddingIndexer& embeddingIndexer();
+    // Ends the indexer's work, when it was made (main thread, as the process ends).
+    void stopEmbeddingIndexer();
     // None without the model area.
     SentenceEmbeddingPacks* embeddingPacks();
     LibraryModule module();

@@ -190,6 +190,31 @@ double cosine(const std::vector<float>& a, const std::vector<float>& b)
     return cosine(std::vector<double>(a.begin(), a.end()), b);
 }
 
+double lengthOf(const std::vector<float>& vector)
+{
+    double squares = 0;
+    for (const float value : vector)
+        squares += double(value) * value;
+    return std::sqrt(squares);
+}
+
+// The dot product in single precision over independent sums, which the
+// compiler keeps in vector registers: a search takes tens of thousands.
+double dot(const float* a, const float* b, std::size_t size)
+{
+    float sums[8] = {};
+    std::size_t i = 0;
+    for (; i + 8 <= size; i += 8)
+        for (std::size_t lane = 0; lane < 8; ++lane)
+            sums[lane] += a[i + lane] * b[i + lane];
+    double total = 0;
+    for (const float sum : sums)
+        total += sum;
+    for (; i < size; ++i)
+        total += double(a[i]) * b[i];
+    return total;
+}
+
 qint64 vectorBytes(const QString& title, const QString& chunkId, const QString& model, std::size_t dimensions)
 {
     return vectorOverhead + 4 * qint64(dimensions) + 3 * (title.size() + chunkId.size() + model.size());
@@ -399,16 +424,20 @@ void LibraryVectors::putLocked(const QUuid& item, const QString& title, const QS
     Entry& entry = m_entries[item];
     // Work on the item again: it is done only once finished again.
     entry.fingerprint.clear();
+    m_liveBytes -= entry.finishedBytes;
+    entry.finishedBytes = 0;
     std::vector<StoredVector>& stored = entry.byChunk[chunkId];
     const auto same = std::find_if(stored.begin(), stored.end(),
                                    [&](const StoredVector& v) { return v.model == model && v.title == title; });
     m_liveBytes += vectorBytes(title, chunkId, model, vector.size());
     if (same != stored.end()) {
         m_liveBytes -= vectorBytes(title, chunkId, model, same->vector.size());
+        same->norm = lengthOf(vector);
         same->vector = std::move(vector);
         return;
     }
-    stored.push_back({title, model, std::move(vector)});
+    const double norm = lengthOf(vector);
+    stored.push_back({title, model, std::move(vector), norm});
     ++m_vectorCount;
 }
 
@@ -436,8 +465,10 @@ void LibraryVectors::finishLocked(const FinishedItem& finished)
         chunk = stored.empty() ? entry.byChunk.erase(chunk) : std::next(chunk);
     }
     entry.fingerprint = finished.fingerprint;
-    m_liveBytes += vectorOverhead + finished.fingerprint.size() + 3 * finished.title.size()
+    m_liveBytes -= entry.finishedBytes;
+    entry.finishedBytes = vectorOverhead + finished.fingerprint.size() + 3 * finished.title.size()
         + 60 * finished.chunkIds.size();
+    m_liveBytes += entry.finishedBytes;
 }
 
 void LibraryVectors::forget(const QUuid& item)
@@ -459,6 +490,7 @@ void LibraryVectors::forgetLocked(const QUuid& item)
             m_liveBytes -= vectorBytes(v.title, chunk.key(), v.model, v.vector.size());
         m_vectorCount -= qsizetype(chunk->size());
     }
+    m_liveBytes -= entry->finishedBytes;
     m_entries.erase(entry);
 }
 
@@ -473,6 +505,11 @@ std::vector<std::optional<double>> LibraryVectors::similarities(
     const std::function<PassageName(std::size_t)>& nameAt) const
 {
     std::vector<std::optional<double>> result(count);
+    const std::vector<float> single(query.begin(), query.end());
+    double queryNorm = 0;
+    for (const double value : query)
+        queryNorm += value * value;
+    queryNorm = std::sqrt(queryNorm);
     const std::lock_guard guard(m_mutex);
     const Entry* entry = nullptr;
     QUuid entryItem;
@@ -490,7 +527,11 @@ std::vector<std::optional<double>> LibraryVectors::similarities(
             continue;
         for (const StoredVector& v : *stored) {
             if (v.model == model && v.title == *name.title) {
-                result[position] = cosine(query, v.vector);
+                // As the cosine is taken elsewhere: 0 for vectors of other lengths or no length.
+                const double norms = queryNorm * v.norm;
+                result[position] = v.vector.size() != single.size() || norms == 0
+                    ? 0.0
+                    : dot(single.data(), v.vector.data(), single.size()) / norms;
                 break;
             }
         }

@@ -100,9 +100,11 @@ private:
         QString title;
         QString model;
         std::vector<float> vector;
+        double norm = 0; // its Euclidean length, taken once
     };
     struct Entry {
         QByteArray fingerprint; // empty until finished
+        qint64 finishedBytes = 0; // what its finished record takes
         QHash<QString, std::vector<StoredVector>> byChunk;
     };
     struct Model {

@@ -278,8 +278,12 @@ TEST_F(LibraryEmbeddingIndexerTest, TheMainThreadIsNotHeldWhileTenThousandLongTr
 {
     // Transcripts of some 1,500 words, a few texts shared among the items.
     QStringList texts;
-    for (int t = 0; t < 4; ++t)
-        texts.append(transcript(QStringLiteral("long %1").arg(t), 5));
+    for (int t = 0; t < 4; ++t) {
+        QString text;
+        for (int sentence = 0; text.size() < 10500; ++sentence)
+            text += QStringLiteral("Sentence %1 of long recording %2 goes on about its subject. ").arg(sentence).arg(t);
+        texts.append(text.trimmed());
+    }
     std::vector<LibrarySearchInput> items;
     qsizetype passages = 0;
     for (int i = 0; i < 10000; ++i) {
