@@ -5,6 +5,7 @@
 #include "base/PrivateFolder.h"
 #include "platform/StandardFolders.h"
 #include "base/UnreadableFile.h"
+#include "library/internal/CosineSimilarity.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -166,28 +167,6 @@ QByteArray finishedPayload(const LibraryVectors::FinishedItem& finished)
     for (const QString& id : finished.chunkIds)
         writer.text(id);
     return writer.take();
-}
-
-double cosine(const std::vector<double>& query, const std::vector<float>& vector)
-{
-    if (query.empty() || query.size() != vector.size())
-        return 0;
-    double dot = 0;
-    double queryNorm = 0;
-    double vectorNorm = 0;
-    for (std::size_t i = 0; i < query.size(); ++i) {
-        const double value = vector[i];
-        dot += query[i] * value;
-        queryNorm += query[i] * query[i];
-        vectorNorm += value * value;
-    }
-    const double norms = std::sqrt(queryNorm) * std::sqrt(vectorNorm);
-    return norms == 0 ? 0 : dot / norms;
-}
-
-double cosine(const std::vector<float>& a, const std::vector<float>& b)
-{
-    return cosine(std::vector<double>(a.begin(), a.end()), b);
 }
 
 double lengthOf(const std::vector<float>& vector)
@@ -365,7 +344,7 @@ QString LibraryVectors::modelFor(const std::vector<float>& probe)
 {
     const std::lock_guard guard(m_mutex);
     for (const Model& model : m_models) {
-        if (model.probe.size() == probe.size() && cosine(model.probe, probe) >= sameModelSimilarity)
+        if (model.probe.size() == probe.size() && library::cosineSimilarity(model.probe, probe) >= sameModelSimilarity)
             return model.key;
     }
     Model model{QUuid::createUuid().toString(QUuid::WithoutBraces), probe};

@@ -4,31 +4,13 @@
 
 #include "base/CancellationError.h"
 #include "library/BackgroundPermit.h"
+#include "library/internal/CosineSimilarity.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
 namespace qm {
-namespace {
-
-double cosineSimilarity(const std::vector<double>& query, const std::vector<double>& chunk)
-{
-    if (query.empty() || query.size() != chunk.size())
-        return 0;
-    double dot = 0;
-    double queryNorm = 0;
-    double chunkNorm = 0;
-    for (std::size_t i = 0; i < query.size(); ++i) {
-        dot += query[i] * chunk[i];
-        queryNorm += query[i] * query[i];
-        chunkNorm += chunk[i] * chunk[i];
-    }
-    const double norms = std::sqrt(queryNorm) * std::sqrt(chunkNorm);
-    return norms == 0 ? 0 : dot / norms;
-}
-
-} // namespace
 
 std::vector<ScoredChunk> SemanticSearch::denseScores(const QString& query, const std::vector<AssistantRAGChunk>& chunks,
                                                      std::stop_token token)
@@ -119,7 +101,7 @@ std::optional<double> SemanticSearch::bestSimilarity(const std::vector<DenseRunt
         const auto vector = chunkVector(runtime.language, embed);
         if (!vector)
             continue;
-        const double similarity = cosineSimilarity(runtime.queryVector, *vector);
+        const double similarity = library::cosineSimilarity(runtime.queryVector, *vector);
         if (similarity > best)
             best = similarity;
     }

@@ -37,11 +37,19 @@ protected:
     SemanticSearch search{SemanticSearch::Options{std::nullopt, embeddings, {}, vectors}, *coordinator};
     std::unique_ptr<HistoryStore> store;
 
-    // The home is the process's: every test starts from an empty library.
-    void SetUp() override
+    // The home is the process's: every test starts from an empty library
+    // and leaves one.
+    void SetUp() override { emptyTheLibrary(); }
+    void TearDown() override
+    {
+        store.reset();
+        emptyTheLibrary();
+    }
+    void emptyTheLibrary()
     {
         QDir(directory).removeRecursively();
-        QFile::remove(indexFile);
+        for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+            QFile::remove(indexFile + suffix);
     }
 
     void storeItems(const std::vector<std::pair<QString, QString>>& titledTexts)
@@ -102,20 +110,20 @@ TEST_F(LibrarySearchFromVectorsTest, BeforeThePassagesAreEmbeddedTheSearchRanksB
                            {catPassage, ScriptedEmbeddingProvider::withSimilarity(0.9)}};
     embeddings->compute = [](const QString&) { return ScriptedEmbeddingProvider::withSimilarity(0.1); };
     const QString query = QStringLiteral("resting kitten harbour");
-    const auto title = [this](const RankedMatch& match) {
-        for (const HistoryItem& listed : store->items())
-            if (listed.id == match.itemID)
-                return listed.sourceName;
-        return QString();
+    // The titles of the items found, in alphabetical order.
+    const auto titles = [this](const std::vector<RankedMatch>& found) {
+        QStringList names;
+        for (const RankedMatch& match : found)
+            for (const HistoryItem& listed : store->items())
+                if (listed.id == match.itemID)
+                    names.append(listed.sourceName);
+        names.sort();
+        return names;
     };
 
     for (const auto& found : bothRoads(search, query)) {
         ASSERT_TRUE(found);
-        QStringList titles;
-        for (const RankedMatch& match : *found)
-            titles.append(title(match));
-        titles.sort();
-        EXPECT_EQ(titles, (QStringList{"Budget", "Harbour"})) << "the items that share a word";
+        EXPECT_EQ(titles(*found), (QStringList{"Budget", "Harbour"})) << "the items that share a word";
     }
     EXPECT_EQ(embeddings->totalCalls(), 2) << "the query, once on each road";
 
@@ -123,11 +131,7 @@ TEST_F(LibrarySearchFromVectorsTest, BeforeThePassagesAreEmbeddedTheSearchRanksB
     EXPECT_EQ(embeddings->calls(catPassage), 1);
     for (const auto& found : bothRoads(search, query)) {
         ASSERT_TRUE(found);
-        QStringList titles;
-        for (const RankedMatch& match : *found)
-            titles.append(title(match));
-        titles.sort();
-        EXPECT_EQ(titles, (QStringList{"Budget", "Cat notes", "Harbour"})) << "one found by meaning alone";
+        EXPECT_EQ(titles(*found), (QStringList{"Budget", "Cat notes", "Harbour"})) << "one found by meaning alone";
     }
     EXPECT_EQ(embeddings->calls(catPassage), 1) << "the searches embedded no passage";
 }
