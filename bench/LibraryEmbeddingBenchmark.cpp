@@ -201,7 +201,9 @@ int main(int argc, char** argv)
     }
 
     // Warm queries: every passage of the library has a vector (the sample's
-    // real vectors, repeated), so the meaning ranking scores them all.
+    // real vectors, each stored again with a little noise of its own, since
+    // real passages seldom share a similarity), so the meaning ranking scores
+    // them all.
     const auto vectors = std::make_shared<qm::LibraryVectors>(std::nullopt);
     const auto probe = provider->vector(QStringLiteral("en"),
         QString::fromLatin1(qm::LibraryEmbeddingIndexer::probeText));
@@ -213,10 +215,14 @@ int main(int argc, char** argv)
         real.emplace_back(vector->begin(), vector->end());
     }
     std::size_t stored = 0;
+    std::normal_distribution<float> noise(0.0f, 0.01f);
     for (const auto& item : library) {
         QStringList ids;
         for (const Passage& passage : passagesOf(item)) {
-            vectors->put(item.id, item.title, passage.chunkId, modelKey, real[stored++ % real.size()]);
+            std::vector<float> vector = real[stored++ % real.size()];
+            for (float& value : vector)
+                value += noise(random);
+            vectors->put(item.id, item.title, passage.chunkId, modelKey, std::move(vector));
             ids.append(passage.chunkId);
         }
         vectors->finish({item.id, item.title, "bench", ids});
