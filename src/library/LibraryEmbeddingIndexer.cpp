@@ -306,16 +306,27 @@ void LibraryEmbeddingIndexer::embedBatch(const std::vector<std::pair<PendingItem
                                          const std::vector<UsedModel>& models, std::stop_token stop)
 {
     runWithBackgroundPermit(m_coordinator, stop, [&] {
-        for (const auto& [pending, index] : batch) {
-            const LibraryVectors::FinishedItem& item = pending->finished;
-            const QString& chunkId = item.chunkIds[index];
-            for (const UsedModel& model : models) {
-                if (m_options.vectors->contains(item.item, item.title, chunkId, model.key))
+        for (const UsedModel& model : models) {
+            // The batch's passages this model has not embedded yet, in one request.
+            std::vector<std::pair<PendingItem*, qsizetype>> wanted;
+            QStringList texts;
+            for (const auto& [pending, index] : batch) {
+                const LibraryVectors::FinishedItem& item = pending->finished;
+                if (m_options.vectors->contains(item.item, item.title, item.chunkIds[index], model.key))
                     continue;
-                const auto vector = m_options.embeddings->vector(model.language, pending->embedTexts[index]);
+                wanted.emplace_back(pending, index);
+                texts.append(pending->embedTexts[index]);
+            }
+            if (texts.isEmpty())
+                continue;
+            const auto embedded = m_options.embeddings->vectors(model.language, texts);
+            for (std::size_t i = 0; i < wanted.size() && i < embedded.size(); ++i) {
+                const auto& vector = embedded[i];
                 if (!vector || !EmbeddingCache::isUsableVector(*vector))
                     continue;
-                m_options.vectors->put(item.item, item.title, chunkId, model.key, toFloats(*vector));
+                const LibraryVectors::FinishedItem& item = wanted[i].first->finished;
+                m_options.vectors->put(item.item, item.title, item.chunkIds[wanted[i].second], model.key,
+                                       toFloats(*vector));
                 ++m_passagesEmbedded;
             }
         }

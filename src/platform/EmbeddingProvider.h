@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <vector>
@@ -22,6 +23,18 @@ public:
     // The embedding of `text` under the language's model; none when there is no
     // model or it gives no vector for this text.
     virtual std::optional<std::vector<double>> vector(const QString& language, const QString& text) const = 0;
+    // The embeddings of several texts, in their order. A model that can take
+    // them in one run does so, which is several times faster for the
+    // library's passages; by default they are embedded one at a time.
+    virtual std::vector<std::optional<std::vector<double>>> vectors(const QString& language,
+                                                                    const QStringList& texts) const
+    {
+        std::vector<std::optional<std::vector<double>>> embedded;
+        embedded.reserve(std::size_t(texts.size()));
+        for (const QString& text : texts)
+            embedded.push_back(vector(language, text));
+        return embedded;
+    }
 };
 
 } // namespace qm
