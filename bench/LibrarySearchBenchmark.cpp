@@ -6,6 +6,7 @@
 // for comparison, through a plain case-insensitive substring scan of the same
 // texts. Prints the median and total times of both, their ratio and the warm
 // index's memory.
+#include "MadeUpLibrary.h"
 #include "MadeUpVocabulary.h"
 #include "library/SemanticSearch.h"
 
@@ -29,34 +30,6 @@ constexpr int transcriptCount = 10000;
 constexpr int wordsPerTranscript = 1500;
 constexpr int vocabularySize = 30000;
 constexpr std::uint32_t seed = 20261217;
-
-std::vector<qm::LibrarySearchInput> makeLibrary(const QStringList& vocabulary, std::mt19937& random)
-{
-    std::vector<double> weights(static_cast<std::size_t>(vocabulary.size()));
-    for (std::size_t rank = 0; rank < weights.size(); ++rank)
-        weights[rank] = 1.0 / std::pow(static_cast<double>(rank + 1), 1.07);
-    std::discrete_distribution<int> zipf(weights.begin(), weights.end());
-    std::uniform_int_distribution<int> sentenceLength(6, 22);
-    std::vector<qm::LibrarySearchInput> library;
-    library.reserve(transcriptCount);
-    for (int item = 0; item < transcriptCount; ++item) {
-        QString text;
-        text.reserve(wordsPerTranscript * 8);
-        int untilFullStop = sentenceLength(random);
-        for (int word = 0; word < wordsPerTranscript; ++word) {
-            text += vocabulary[zipf(random)];
-            if (--untilFullStop == 0) {
-                text += QLatin1String(". ");
-                untilFullStop = sentenceLength(random);
-            } else {
-                text += QLatin1Char(' ');
-            }
-        }
-        library.push_back({QUuid::createUuidV5(QUuid(), QString::number(item)), text.trimmed(),
-                           QStringLiteral("Recording %1").arg(item)});
-    }
-    return library;
-}
 
 QStringList makeQueries(const QStringList& vocabulary)
 {
@@ -117,7 +90,8 @@ int main(int argc, char** argv)
     std::mt19937 random(seed);
     const QStringList vocabulary = qm::bench::makeVocabulary(random, vocabularySize);
     const auto generationStart = Clock::now();
-    const std::vector<qm::LibrarySearchInput> library = makeLibrary(vocabulary, random);
+    const std::vector<qm::LibrarySearchInput> library
+        = qm::bench::makeLibrary(vocabulary, random, transcriptCount, wordsPerTranscript);
     std::printf("generated %d transcripts of %d words in %.0f ms\n", transcriptCount, wordsPerTranscript,
                 milliseconds(Clock::now() - generationStart));
 

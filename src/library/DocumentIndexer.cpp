@@ -45,6 +45,13 @@ std::vector<int> significantTerms(const std::vector<std::pair<int, int>>& counts
 
 } // namespace
 
+QString chunkIdentifier(const QString& sourceId, const LocatedChunk& located)
+{
+    return makeStableIdentifier(QStringLiteral("chk"),
+                                {sourceId, QString::number(located.index), QString::number(located.startUTF16Offset),
+                                 QString::number(located.endUTF16Offset), located.text});
+}
+
 QByteArray textDigest(const QString& text)
 {
     return QCryptographicHash::hash(
@@ -59,10 +66,7 @@ IndexedDocument index(const AssistantRAGDocument& document, QByteArray digest, S
     indexed.titleCounts = countTokens(vocabulary.tokenIds(tokenize(document.source.displayName)));
     for (const LocatedChunk& located : chunking::locatedChunks(document.text, passageCharacters, passageOverlap)) {
         IndexedChunk chunk;
-        chunk.id = makeStableIdentifier(QStringLiteral("chk"),
-                                        {document.source.id, QString::number(located.index),
-                                         QString::number(located.startUTF16Offset),
-                                         QString::number(located.endUTF16Offset), located.text});
+        chunk.id = chunkIdentifier(document.source.id, located);
         chunk.location = {located.index, located.startUTF16Offset, located.endUTF16Offset,
                           located.page, located.startTimeSeconds, located.endTimeSeconds};
         chunk.characterCount = graphemeCount(located.text);

@@ -3,6 +3,7 @@
 
 #include "library/AssistantRAGDocument.h"
 #include "library/IndexedDocument.h"
+#include "library/LocatedChunk.h"
 #include "library/SearchVocabulary.h"
 
 #include <QByteArray>
@@ -16,6 +17,10 @@ namespace documentIndexing {
 // Passage windows and overlap used for retrieval, in characters.
 inline constexpr qsizetype passageCharacters = 2200;
 inline constexpr qsizetype passageOverlap = 240;
+
+// The stable "chk" id of a passage of the document whose source id is
+// `sourceId`: it covers the passage's place and text.
+QString chunkIdentifier(const QString& sourceId, const LocatedChunk& located);
 
 // The digest that tells whether a document's text changed since it was indexed.
 QByteArray textDigest(const QString& text);

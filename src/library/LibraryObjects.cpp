@@ -5,6 +5,9 @@
 #include "library/DeviceConditions.h"
 #include "library/HistoryStore.h"
 #include "library/InstalledEmbeddingModels.h"
+#include "library/LibraryEmbeddingIndexer.h"
+#include "library/LibrarySearchInput.h"
+#include "library/LibraryVectors.h"
 #include "library/SemanticSearch.h"
 #include "library/SentenceEmbeddingPacks.h"
 #include "models/ModelsObjects.h"
@@ -29,6 +32,7 @@ namespace {
 // while the process tears down would use what is already gone.
 void waitForTheLibrarysFirstLoad()
 {
+    LibraryObjects::process().stopEmbeddingIndexer();
     LibraryObjects::process().history().waitForFirstLoad();
     LibraryObjects::process().history().stopIndexing();
 }
@@ -49,14 +53,46 @@ SemanticSearch& LibraryObjects::search()
     std::call_once(m_searchOnce, [this] {
         // The models come as packs the user installs; until one is, and for
         // the languages none serves, searches rank by words alone.
-        std::shared_ptr<EmbeddingProvider> embeddings =
+        m_embeddings =
             m_models ? InstalledEmbeddingModels::provider(m_models->catalog, SentenceEmbeddingModel::bundled())
                      : std::make_shared<NoEmbeddingProvider>();
+        m_vectors = std::make_shared<LibraryVectors>(LibraryVectors::defaultFile());
         m_search = std::make_unique<SemanticSearch>(
-            SemanticSearch::Options{SemanticSearch::defaultCacheFile(), std::move(embeddings), DeviceConditions::system()},
+            SemanticSearch::Options{SemanticSearch::defaultCacheFile(), m_embeddings, DeviceConditions::system(), m_vectors},
             m_resources.compute);
     });
     return *m_search;
+}
+
+LibraryEmbeddingIndexer& LibraryObjects::embeddingIndexer()
+{
+    std::call_once(m_indexerOnce, [this] {
+        search();
+        m_indexer = std::make_unique<LibraryEmbeddingIndexer>(
+            LibraryEmbeddingIndexer::Options{m_vectors, m_embeddings, DeviceConditions::system()}, m_resources.compute);
+        HistoryStore& store = history();
+        // The items as the search sees them, handed over whenever the list
+        // changes once loaded: sharing the texts, so cheap on the main thread.
+        const auto handOver = [&store, indexer = m_indexer.get()] {
+            if (store.isLoading())
+                return;
+            std::vector<LibrarySearchInput> inputs;
+            inputs.reserve(store.items().size());
+            for (const HistoryItem& item : store.items())
+                inputs.push_back(LibrarySearchInput::of(item, store.directory()));
+            indexer->setItems(std::move(inputs));
+        };
+        QObject::connect(&store, &HistoryStore::itemsChanged, &store, handOver);
+        QObject::connect(&store, &HistoryStore::isLoadingChanged, &store, handOver);
+        handOver();
+    });
+    return *m_indexer;
+}
+
+void LibraryObjects::stopEmbeddingIndexer()
+{
+    if (m_indexer)
+        m_indexer->stop();
 }
 
 SentenceEmbeddingPacks* LibraryObjects::embeddingPacks()

@@ -10,6 +10,7 @@ namespace qm {
 LibraryModule wireLibrary(AppContext& context)
 {
     const LibraryModule library = LibraryObjects::process().module();
+    LibraryObjects::process().embeddingIndexer();
     context.history = std::make_shared<HistoryStoreTranscriptHistory>(library.history);
     return library;
 }

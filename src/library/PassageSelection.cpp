@@ -26,15 +26,16 @@ PassageSelection::PassageSelection(const QString& query, const std::vector<std::
         if (const auto id = vocabulary.findSignificant(term))
             m_queryTermIds.push_back(*id);
     }
-    std::vector<double> scores;
-    for (const auto& [index, score] : dense)
-        scores.push_back(score);
-    std::sort(scores.begin(), scores.end(), std::greater<>());
-    if (!scores.empty())
-        m_topDense = scores[0];
-    if (scores.size() > 1)
-        m_runnerUpDense = scores[1];
-    m_singleDense = scores.size() == 1;
+    // The best two meaning scores, in one walk: a library's passages are tens of thousands.
+    for (const auto& [index, score] : dense) {
+        if (!m_topDense || score > *m_topDense) {
+            m_runnerUpDense = m_topDense;
+            m_topDense = score;
+        } else if (!m_runnerUpDense || score > *m_runnerUpDense) {
+            m_runnerUpDense = score;
+        }
+    }
+    m_singleDense = dense.size() == 1;
 }
 
 bool PassageSelection::accepts(const IndexedChunkRef& passage, double lexicalScore,

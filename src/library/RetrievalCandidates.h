@@ -37,7 +37,8 @@ std::vector<std::size_t> rankingOf(std::vector<std::pair<std::size_t, double>> s
     return ranking;
 }
 
-// The reciprocal rank fusion of fuseRankings over chunk positions.
+// The reciprocal rank fusion of fuseRankings over chunk positions, in no
+// particular order (CandidateList gives the fused order).
 template <typename IdOf>
 std::vector<Candidate> fuse(const std::vector<std::size_t>& lexical, const std::vector<std::size_t>& dense,
                             std::size_t chunkCount, const IdOf& idOf)
@@ -68,15 +69,14 @@ std::vector<Candidate> fuse(const std::vector<std::size_t>& lexical, const std::
         if (!sparseRanks[chunk])
             add(chunk);
     }
-    std::sort(candidates.begin(), candidates.end(), [&idOf](const Candidate& a, const Candidate& b) {
-        return a.score != b.score ? a.score > b.score : idOf(a.chunk) < idOf(b.chunk);
-    });
+    // Left unordered: CandidateList orders only as many as the selection walks.
     return candidates;
 }
 
-// The candidates in fused order. Without a meaning ranking the fused order is
-// the lexical order, so only as much of it is sorted as the selection walks:
-// usually a few dozen of possibly tens of thousands of scored passages.
+// The candidates in fused order, of which only as much is sorted as the
+// selection walks: usually a few dozen of possibly tens of thousands of
+// scored passages. Without a meaning ranking the fused order is the lexical
+// order.
 template <typename IdOf>
 class CandidateList {
 public:
@@ -96,8 +96,20 @@ public:
 
     Candidate at(std::size_t position)
     {
-        if (m_isFused)
+        if (m_isFused) {
+            // Fused score descending, then chunk id ascending; sorted in
+            // growing steps, as far as the walk has come.
+            if (position >= m_sorted) {
+                const std::size_t wanted = std::min(m_fused.size(), std::max({position + 1, m_sorted * 2, std::size_t(64)}));
+                std::partial_sort(m_fused.begin() + static_cast<std::ptrdiff_t>(m_sorted),
+                                  m_fused.begin() + static_cast<std::ptrdiff_t>(wanted), m_fused.end(),
+                                  [this](const Candidate& a, const Candidate& b) {
+                                      return a.score != b.score ? a.score > b.score : m_idOf(a.chunk) < m_idOf(b.chunk);
+                                  });
+                m_sorted = wanted;
+            }
             return m_fused[position];
+        }
         if (position >= m_sorted) {
             const std::size_t wanted = std::min(m_lexical.size(), std::max({position + 1, m_sorted * 2, std::size_t(64)}));
             std::partial_sort(m_lexical.begin() + static_cast<std::ptrdiff_t>(m_sorted),

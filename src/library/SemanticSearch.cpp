@@ -5,10 +5,17 @@
 #include "library/EmbeddingCacheFile.h"
 #include "platform/NoEmbeddingProvider.h"
 
+#include "base/UnreadableFile.h"
+
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
+#include <QLoggingCategory>
 
 namespace qm {
 namespace {
+
+Q_LOGGING_CATEGORY(lcSearch, "quillmarsh.library.search")
 
 const QString currentCacheName = QStringLiteral("semantic-search-v3.plist");
 const QString earlierCacheName = QStringLiteral("semantic-search-v2.plist");
@@ -37,6 +44,7 @@ bool containsLatinLetter(const QString& text)
 SemanticSearch::SemanticSearch(Options options, LocalComputeCoordinator& coordinator)
     : m_coordinator(coordinator)
     , m_embeddings(options.embeddings ? std::move(options.embeddings) : std::make_shared<NoEmbeddingProvider>())
+    , m_libraryVectors(std::move(options.libraryVectors))
     , m_deviceConditions(std::move(options.deviceConditions))
     // Only the default cache falls back to the earlier file: a cache placed
     // elsewhere has no history to inherit.
@@ -93,12 +101,28 @@ void SemanticSearch::loadCacheIfNeeded()
     }
     for (const auto& [path, isCurrentFile] : candidates) {
         auto file = EmbeddingCacheFile::read(path);
-        if (!file)
-            continue;
-        const std::lock_guard guard(m_mutex);
-        if (m_cache.install(std::move(*file), isCurrentFile))
-            return;
+        if (file) {
+            const std::lock_guard guard(m_mutex);
+            if (m_cache.install(std::move(*file), isCurrentFile))
+                return;
+        }
+        // The earlier file is only ever read.
+        if (isCurrentFile)
+            setAsideDamagedCache(path);
     }
+}
+
+// A cache file that is there but cannot be used would be overwritten by the
+// next save: it is moved aside instead, so what it holds can still be looked
+// at, and the cache starts empty.
+void SemanticSearch::setAsideDamagedCache(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return;
+    const QString aside = setAsideUnreadableFile(path, QDateTime::currentDateTimeUtc());
+    qCWarning(lcSearch).noquote() << "The search cache" << path << "could not be read and was set aside as"
+                                  << (aside.isEmpty() ? QStringLiteral("(it could not be moved)") : aside);
 }
 
 void SemanticSearch::trimCache(int maximumEntries, bool persist)

@@ -10,6 +10,7 @@
 #include "library/IndexedLibraryPassages.h"
 #include "library/LexicalPostings.h"
 #include "library/LibrarySearchInput.h"
+#include "library/LibraryVectors.h"
 #include "library/RankedMatch.h"
 #include "library/ScoredChunk.h"
 #include "library/SearchVocabulary.h"
@@ -44,7 +45,17 @@ public:
         std::optional<QString> cacheFile;
         std::shared_ptr<const EmbeddingProvider> embeddings;
         DeviceConditions::Reader deviceConditions;
+        // The library's passages embedded ahead (LibraryEmbeddingIndexer).
+        // With them, library searches rank by meaning only the passages
+        // embedded so far, and by words alone the rest, instead of
+        // embedding every passage of the library for the search.
+        std::shared_ptr<LibraryVectors> libraryVectors;
     };
+
+    // The most of a query the model is given, in UTF-16 code units: a model
+    // reads no more than a passage's worth, and a pasted book must not
+    // reach it whole.
+    static constexpr qsizetype maximumEmbeddedQuery = 2200;
 
     // Without embeddings the meaning ranking is always empty; without a device
     // reader the conditions count as nominal.
@@ -136,6 +147,17 @@ private:
                                                             std::stop_token token);
     std::optional<double> bestSimilarity(const std::vector<DenseRuntime>& runtimes, const QString& embed);
     std::optional<std::vector<double>> chunkVector(const QString& language, const QString& embed);
+    // The best similarity of each passage embedded ahead, over the query's
+    // languages; nothing is embedded here.
+    std::vector<std::pair<std::size_t, double>> storedDenseScores(
+        const std::vector<DenseRuntime>& runtimes, std::size_t count,
+        const std::function<LibraryVectors::PassageName(std::size_t)>& nameAt, std::stop_token token) const;
+    // retrieveChunks, taking the meaning scores of library items' passages
+    // from the library's vectors when `fromLibraryVectors`.
+    AssistantRAGRetrieval retrieve(const QString& query, const std::vector<AssistantRAGDocument>& documents,
+                                   int maximumMatches, int maximumPerDocument, int characterBudget,
+                                   bool fromLibraryVectors, std::stop_token token);
+    void setAsideDamagedCache(const QString& path);
 
     // The documents cut or served warm, in order; `sourcesRepeat` tells whether
     // two of them share a source id.
@@ -170,6 +192,7 @@ private:
 
     LocalComputeCoordinator& m_coordinator;
     std::shared_ptr<const EmbeddingProvider> m_embeddings;
+    std::shared_ptr<LibraryVectors> m_libraryVectors;
     DeviceConditions::Reader m_deviceConditions;
     SearchVocabulary m_vocabulary;
     std::atomic<std::uint64_t> m_documentsCut = 0;

@@ -4,31 +4,13 @@
 
 #include "base/CancellationError.h"
 #include "library/BackgroundPermit.h"
+#include "library/internal/CosineSimilarity.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
 namespace qm {
-namespace {
-
-double cosineSimilarity(const std::vector<double>& query, const std::vector<double>& chunk)
-{
-    if (query.empty() || query.size() != chunk.size())
-        return 0;
-    double dot = 0;
-    double queryNorm = 0;
-    double chunkNorm = 0;
-    for (std::size_t i = 0; i < query.size(); ++i) {
-        dot += query[i] * chunk[i];
-        queryNorm += query[i] * query[i];
-        chunkNorm += chunk[i] * chunk[i];
-    }
-    const double norms = std::sqrt(queryNorm) * std::sqrt(chunkNorm);
-    return norms == 0 ? 0 : dot / norms;
-}
-
-} // namespace
 
 std::vector<ScoredChunk> SemanticSearch::denseScores(const QString& query, const std::vector<AssistantRAGChunk>& chunks,
                                                      std::stop_token token)
@@ -46,11 +28,15 @@ std::vector<SemanticSearch::DenseRuntime> SemanticSearch::denseRuntimes(const QS
     throwIfCancelled(token);
     loadCacheIfNeeded();
     std::vector<DenseRuntime> runtimes;
+    // A query longer than a passage is cut, never split inside a character.
+    QString embedded = query.left(maximumEmbeddedQuery);
+    if (embedded.size() < query.size() && embedded.back().isHighSurrogate())
+        embedded.chop(1);
     runWithBackgroundPermit(m_coordinator, token, [&] {
-        for (const QString& language : queryLanguages(query)) {
+        for (const QString& language : queryLanguages(embedded)) {
             if (!m_embeddings->hasModel(language))
                 continue;
-            if (auto vector = m_embeddings->vector(language, query))
+            if (auto vector = m_embeddings->vector(language, embedded))
                 runtimes.push_back({language, std::move(*vector), m_embeddings->meaningThresholds(language)});
         }
     });
@@ -67,6 +53,31 @@ MeaningThresholds SemanticSearch::meaningThresholds(const std::vector<DenseRunti
         lenient.tied = std::min(lenient.tied, runtime.thresholds.tied);
     }
     return lenient;
+}
+
+std::vector<std::pair<std::size_t, double>> SemanticSearch::storedDenseScores(
+    const std::vector<DenseRuntime>& runtimes, std::size_t count,
+    const std::function<LibraryVectors::PassageName(std::size_t)>& nameAt, std::stop_token token) const
+{
+    std::vector<std::optional<double>> best(count);
+    for (const DenseRuntime& runtime : runtimes) {
+        throwIfCancelled(token);
+        const std::optional<QString> model = m_libraryVectors->modelOfLanguage(runtime.language);
+        if (!model)
+            continue;
+        const auto similarities = m_libraryVectors->similarities(*model, runtime.queryVector, count, nameAt);
+        for (std::size_t index = 0; index < count; ++index) {
+            const std::optional<double>& similarity = similarities[index];
+            if (similarity && std::isfinite(*similarity) && (!best[index] || *similarity > *best[index]))
+                best[index] = similarity;
+        }
+    }
+    std::vector<std::pair<std::size_t, double>> scored;
+    for (std::size_t index = 0; index < count; ++index) {
+        if (best[index])
+            scored.emplace_back(index, *best[index]);
+    }
+    return scored;
 }
 
 std::vector<std::pair<std::size_t, double>> SemanticSearch::scoreChunks(const std::vector<DenseRuntime>& runtimes,
@@ -102,7 +113,7 @@ std::optional<double> SemanticSearch::bestSimilarity(const std::vector<DenseRunt
         const auto vector = chunkVector(runtime.language, embed);
         if (!vector)
             continue;
-        const double similarity = cosineSimilarity(runtime.queryVector, *vector);
+        const double similarity = library::cosineSimilarity(runtime.queryVector, *vector);
         if (similarity > best)
             best = similarity;
     }

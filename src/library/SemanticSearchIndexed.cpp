@@ -194,8 +194,17 @@ std::optional<std::vector<RankedMatch>> SemanticSearch::indexedMatches(const QSt
         if ((*lexical)[position] > 0)
             lexicalScored.emplace_back(position, (*lexical)[position]);
     }
-    const std::optional<std::vector<std::pair<std::size_t, double>>> dense
-        = runtimes.empty() ? std::vector<std::pair<std::size_t, double>>() : indexedDenseScores(runtimes, *index, *passages, token);
+    std::optional<std::vector<std::pair<std::size_t, double>>> dense;
+    if (runtimes.empty()) {
+        dense.emplace();
+    } else if (m_libraryVectors) {
+        dense = storedDenseScores(runtimes, passages->passageCount(), [passages](std::size_t position) {
+            const LibraryIndex::Document& kept = passages->documentOf(position);
+            return LibraryVectors::PassageName{kept.item, &kept.title, &passages->passage(position).chunkId};
+        }, token);
+    } else {
+        dense = indexedDenseScores(runtimes, *index, *passages, token);
+    }
     if (!dense) {
         failed = true;
         return std::nullopt;

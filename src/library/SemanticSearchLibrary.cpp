@@ -67,8 +67,9 @@ std::optional<std::vector<RankedMatch>> SemanticSearch::rankedMatches(const QStr
     }
     AssistantRAGRetrieval retrieval;
     try {
-        retrieval = retrieveChunks(trimmed, documents, libraryMatches, libraryPassagesPerItem, libraryCharacterBudget,
-                                   token);
+        // Library items rank by the vectors embedded ahead, when there are any.
+        retrieval = retrieve(trimmed, documents, libraryMatches, libraryPassagesPerItem, libraryCharacterBudget,
+                             m_libraryVectors != nullptr, token);
     } catch (...) {
         // Cancellation or any failure inside retrieval: the search did not run.
         return std::nullopt;

@@ -261,6 +261,13 @@ AssistantRAGRetrieval SemanticSearch::retrieveChunks(const QString& query,
                                                      int maximumMatches, int maximumPerDocument, int characterBudget,
                                                      std::stop_token token)
 {
+    return retrieve(query, documents, maximumMatches, maximumPerDocument, characterBudget, false, token);
+}
+
+AssistantRAGRetrieval SemanticSearch::retrieve(const QString& query, const std::vector<AssistantRAGDocument>& documents,
+                                               int maximumMatches, int maximumPerDocument, int characterBudget,
+                                               bool fromLibraryVectors, std::stop_token token)
+{
     throwIfCancelled(token);
     const QString trimmed = query.trimmed();
     if (graphemeCount(trimmed) < 2 || documents.empty())
@@ -295,9 +302,17 @@ AssistantRAGRetrieval SemanticSearch::retrieveChunks(const QString& query,
     if (!deviceConditions().discouragesHeavyWork()) {
         const std::vector<DenseRuntime> runtimes = denseRuntimes(trimmed, token);
         thresholds = meaningThresholds(runtimes);
-        dense = scoreChunks(runtimes, chunks.size(),
-                            [&chunks](std::size_t index) { return chunks[index].document->chunk(*chunks[index].chunk); },
-                            token);
+        if (fromLibraryVectors && m_libraryVectors) {
+            dense = storedDenseScores(runtimes, chunks.size(), [&chunks](std::size_t index) {
+                const AssistantRAGSource& source = chunks[index].document->document.source;
+                return LibraryVectors::PassageName{source.resourceID.value_or(QUuid()), &source.displayName,
+                                                   &chunks[index].chunk->id};
+            }, token);
+        } else {
+            dense = scoreChunks(runtimes, chunks.size(),
+                                [&chunks](std::size_t index) { return chunks[index].document->chunk(*chunks[index].chunk); },
+                                token);
+        }
     }
     std::vector<std::optional<double>> denseOf(chunks.size());
     for (const auto& [index, score] : dense)

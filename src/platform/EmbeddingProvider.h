@@ -4,6 +4,7 @@
 #include "platform/MeaningThresholds.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <vector>
@@ -37,6 +38,18 @@ public:
     // each, so it is kept once) or another model may serve the language
     // (vectors of two models are never compared with each other).
     virtual QString vectorSpace(const QString& language) const { return language; }
+    // The embeddings of several texts, in their order. A model that can take
+    // them in one run does so, which is several times faster for the
+    // library's passages; by default they are embedded one at a time.
+    virtual std::vector<std::optional<std::vector<double>>> vectors(const QString& language,
+                                                                    const QStringList& texts) const
+    {
+        std::vector<std::optional<std::vector<double>>> embedded;
+        embedded.reserve(std::size_t(texts.size()));
+        for (const QString& text : texts)
+            embedded.push_back(vector(language, text));
+        return embedded;
+    }
 };
 
 } // namespace qm

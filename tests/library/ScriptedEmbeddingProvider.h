@@ -22,6 +22,8 @@ public:
     std::function<void(const QString&)> onVector; // called for every request
     QHash<QString, MeaningThresholds> thresholds;   // per language; the defaults elsewhere
     QHash<QString, QString> vectorSpaces;           // per language; the language elsewhere
+    // The vector of a text the script does not name; none when unset.
+    std::function<std::optional<std::vector<double>>(const QString&)> compute;
 
     // A unit vector whose cosine with {1, 0} is `similarity`.
     static std::vector<double> withSimilarity(double similarity)
@@ -39,8 +41,10 @@ public:
         }
         if (onVector)
             onVector(text);
-        if (!languages.contains(language) || !vectors.contains(text))
+        if (!languages.contains(language))
             return std::nullopt;
+        if (!vectors.contains(text))
+            return compute ? compute(text) : std::nullopt;
         return vectors.value(text);
     }
     MeaningThresholds meaningThresholds(const QString& language) const override
@@ -52,6 +56,14 @@ public:
     {
         const std::lock_guard guard(m_mutex);
         return m_calls.value(text);
+    }
+    int totalCalls() const
+    {
+        const std::lock_guard guard(m_mutex);
+        int total = 0;
+        for (const int count : m_calls)
+            total += count;
+        return total;
     }
 
 private:

@@ -1,0 +1,257 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The library's search by meaning on the real sentence encoder
+// (all-MiniLM-L6-v2 in ONNX form, fetched once into the real-model cache and
+// checked against its pins), over a generated library of 10,000 transcripts
+// of about 1,500 words (fixed seed):
+// - embedding throughput: the background indexer embedding the passages of
+//   the first items, in passages per second on the machine's cores, beside
+//   the same graph run directly through ONNX Runtime's Python package on the
+//   same word pieces with the same thread setting (bench/onnxruntime-reference
+//   makes its environment), in the same run, alternating;
+// - warm query latency: the hybrid library search (words and meaning, every
+//   passage of the 10,000 items embedded) against the lexical search alone.
+#include "MadeUpLibrary.h"
+#include "MadeUpVocabulary.h"
+#include "library/LibraryEmbeddingIndexer.h"
+#include "library/DocumentChunker.h"
+#include "library/DocumentIndexer.h"
+#include "library/LibrarySource.h"
+#include "library/SemanticSearch.h"
+#include "platform/embedding/OnnxEmbeddingProvider.h"
+#include "platform/embedding/WordPieceTokenizer.h"
+#include "support/models/RealModelCache.h"
+#include "support/models/RealModelPins.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <random>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+constexpr int transcriptCount = 10000;
+constexpr int wordsPerTranscript = 1500;
+constexpr int vocabularySize = 30000;
+constexpr int throughputItems = 24;
+constexpr int rounds = 3;
+constexpr std::uint32_t seed = 20261229;
+
+double milliseconds(Clock::duration elapsed)
+{
+    return std::chrono::duration<double, std::milli>(elapsed).count();
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+struct Passage {
+    QUuid item;
+    QString title;
+    QString chunkId;
+    QString embedText;
+};
+
+std::vector<Passage> passagesOf(const qm::LibrarySearchInput& item)
+{
+    std::vector<Passage> passages;
+    const QString source = qm::librarySourceIdentifiers(item.id).second;
+    qm::AssistantRAGChunk chunk;
+    chunk.source.displayName = item.title;
+    for (const qm::LocatedChunk& located : qm::chunking::locatedChunks(
+             item.text, qm::documentIndexing::passageCharacters, qm::documentIndexing::passageOverlap)) {
+        chunk.text = located.text;
+        passages.push_back({item.id, item.title, qm::documentIndexing::chunkIdentifier(source, located),
+                            qm::SemanticSearch::embedText(chunk)});
+    }
+    return passages;
+}
+
+// The word pieces of each passage, as the encoder cuts them, for the reference.
+bool writeTokens(const QString& path, const QString& vocabularyFile, const std::vector<Passage>& passages)
+{
+    QFile vocabulary(vocabularyFile);
+    if (!vocabulary.open(QIODevice::ReadOnly))
+        return false;
+    const auto tokenizer = qm::WordPieceTokenizer::fromVocabulary(vocabulary.readAll());
+    QFile out(path);
+    if (!tokenizer || !out.open(QIODevice::WriteOnly))
+        return false;
+    const auto number = [&](quint32 value) { out.write(reinterpret_cast<const char*>(&value), 4); };
+    number(quint32(passages.size()));
+    for (const Passage& passage : passages) {
+        const std::vector<std::int64_t> ids = tokenizer->encode(passage.embedText, 256);
+        number(quint32(ids.size()));
+        out.write(reinterpret_cast<const char*>(ids.data()), qint64(ids.size() * sizeof(std::int64_t)));
+    }
+    return true;
+}
+
+// Passages per second of the reference, one per run and batched; none when it cannot run.
+std::optional<std::pair<double, double>> reference(const QString& python, const QString& model, const QString& tokens,
+                                                   int batch)
+{
+    QProcess process;
+    process.start(python, {QStringLiteral(QM_SOURCE_DIR) + QStringLiteral("/bench/onnx-embedding-reference.py"), model,
+                           tokens, QStringLiteral("0"), QString::number(batch)});
+    if (!process.waitForFinished(1'800'000) || process.exitCode() != 0) {
+        std::fprintf(stderr, "%s", process.readAllStandardError().constData());
+        return std::nullopt;
+    }
+    const QStringList figures = QString::fromUtf8(process.readAllStandardOutput()).simplified().split(QLatin1Char(' '));
+    if (figures.size() != 2)
+        return std::nullopt;
+    return std::pair(figures[0].toDouble(), figures[1].toDouble());
+}
+
+std::shared_ptr<qm::OnnxEmbeddingProvider> providerOver(const QString& model, const QString& vocabulary)
+{
+    qm::OnnxEmbeddingProvider::Model served;
+    served.languages = {QStringLiteral("en")};
+    served.maximumTokens = 256;
+    served.locate = [=] { return std::optional(qm::OnnxEmbeddingProvider::EncoderFiles{model, vocabulary}); };
+    return std::make_shared<qm::OnnxEmbeddingProvider>(std::vector{served});
+}
+
+// The background indexer over these items, from nothing to done: passages per second.
+double indexerThroughput(const std::shared_ptr<qm::OnnxEmbeddingProvider>& provider,
+                         const std::vector<qm::LibrarySearchInput>& items, qm::LocalComputeCoordinator& coordinator,
+                         std::size_t& passages)
+{
+    qm::LibraryEmbeddingIndexer::Options options;
+    options.vectors = std::make_shared<qm::LibraryVectors>(std::nullopt);
+    options.embeddings = provider;
+    options.languages = {QStringLiteral("en")};
+    qm::LibraryEmbeddingIndexer indexer(options, coordinator);
+    const auto start = Clock::now();
+    indexer.setItems(items);
+    indexer.waitUntilIdle(1h);
+    const double seconds = milliseconds(Clock::now() - start) / 1000;
+    passages = indexer.passagesEmbedded();
+    return double(passages) / seconds;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    const qm::test::RealModelFetch model = qm::test::RealModelCache::fetch(qm::test::pins::miniLmEncoder());
+    const qm::test::RealModelFetch vocabulary = qm::test::RealModelCache::fetch(qm::test::pins::miniLmVocabulary());
+    if (!model || !vocabulary) {
+        std::printf("skipped: %s\n", qPrintable(!model ? model.reason : vocabulary.reason));
+        return model.failed || vocabulary.failed ? 1 : 0;
+    }
+    const QString python = qEnvironmentVariable("QM_ONNXRUNTIME_PYTHON",
+        QStringLiteral(QM_BUILD_DIR) + QStringLiteral("/reference/onnxruntime-venv/bin/python"));
+
+    std::mt19937 random(seed);
+    const QStringList words = qm::bench::makeVocabulary(random, vocabularySize);
+    const std::vector<qm::LibrarySearchInput> library
+        = qm::bench::makeLibrary(words, random, transcriptCount, wordsPerTranscript);
+    auto coordinator = qm::LocalComputeCoordinator::create();
+    const auto provider = providerOver(*model.path, *vocabulary.path);
+    provider->vector(QStringLiteral("en"), QStringLiteral("warm the model up")); // loads the graph
+
+    // Throughput: the indexer and the reference on the same passages, alternating.
+    const std::vector<qm::LibrarySearchInput> sample(library.begin(), library.begin() + throughputItems);
+    std::vector<Passage> samplePassages;
+    for (const auto& item : sample)
+        for (Passage& passage : passagesOf(item))
+            samplePassages.push_back(std::move(passage));
+    QTemporaryDir scratch;
+    const QString tokens = scratch.filePath(QStringLiteral("tokens.bin"));
+    if (!writeTokens(tokens, *vocabulary.path, samplePassages))
+        return 1;
+    std::vector<double> ours, theirs, theirsBatched;
+    std::size_t embedded = 0;
+    // "--queries" leaves the throughput out: on a loaded machine it takes long.
+    const bool throughput = !QCoreApplication::arguments().contains(QStringLiteral("--queries"));
+    for (int round = 0; throughput && round < rounds; ++round) {
+        ours.push_back(indexerThroughput(provider, sample, *coordinator, embedded));
+        if (const auto figures = reference(python, *model.path, tokens, 8)) {
+            theirs.push_back(figures->first);
+            theirsBatched.push_back(figures->second);
+        }
+    }
+    if (throughput) {
+        std::printf("embedding throughput over %zu passages (%d items), median of %d rounds:\n", embedded,
+                    throughputItems, rounds);
+        std::printf("  background indexer: %.1f passages/s\n", median(ours));
+        if (theirs.empty()) {
+            std::printf("  reference not run: make it with bench/onnxruntime-reference\n");
+        } else {
+            std::printf("  ONNX Runtime (Python), one per run: %.1f passages/s; eight per run: %.1f passages/s\n",
+                        median(theirs), median(theirsBatched));
+            std::printf("  ratio to one per run: %.2f (target at least 0.90)\n", median(ours) / median(theirs));
+        }
+    }
+
+    // Warm queries: every passage of the library has a vector (the sample's
+    // real vectors, each stored again with a little noise of its own, since
+    // real passages seldom share a similarity), so the meaning ranking scores
+    // them all.
+    const auto vectors = std::make_shared<qm::LibraryVectors>(std::nullopt);
+    const auto probe = provider->vector(QStringLiteral("en"),
+        QString::fromLatin1(qm::LibraryEmbeddingIndexer::probeText));
+    const QString modelKey = vectors->modelFor(std::vector<float>(probe->begin(), probe->end()));
+    vectors->setLanguageModel(QStringLiteral("en"), modelKey);
+    std::vector<std::vector<float>> real;
+    for (std::size_t i = 0; i < std::min<std::size_t>(samplePassages.size(), 64); ++i) {
+        const auto vector = provider->vector(QStringLiteral("en"), samplePassages[i].embedText);
+        real.emplace_back(vector->begin(), vector->end());
+    }
+    std::size_t stored = 0;
+    std::normal_distribution<float> noise(0.0f, 0.01f);
+    for (const auto& item : library) {
+        QStringList ids;
+        for (const Passage& passage : passagesOf(item)) {
+            std::vector<float> vector = real[stored++ % real.size()];
+            for (float& value : vector)
+                value += noise(random);
+            vectors->put(item.id, item.title, passage.chunkId, modelKey, std::move(vector));
+            ids.append(passage.chunkId);
+        }
+        vectors->finish({item.id, item.title, "bench", ids});
+    }
+    qm::SemanticSearch hybrid(qm::SemanticSearch::Options{std::nullopt, provider, {}, vectors}, *coordinator);
+    qm::SemanticSearch lexical(qm::SemanticSearch::Options{std::nullopt, nullptr, {}}, *coordinator);
+    const QStringList queries = {words[40], words[400], words[4000], words[120] + " " + words[3000],
+                                 words[900] + " " + words[15000], words[60] + " " + words[700] + " " + words[9000],
+                                 QStringLiteral("what did they decide about the budget for next year")};
+    hybrid.rankedMatches(queries.first(), library);
+    lexical.rankedMatches(queries.first(), library);
+    std::vector<double> hybridTimes, lexicalTimes, queryEmbeddingTimes;
+    for (int round = 0; round < rounds; ++round) {
+        for (const QString& query : queries) {
+            auto start = Clock::now();
+            benchmark::DoNotOptimize(provider->vector(QStringLiteral("en"), query));
+            queryEmbeddingTimes.push_back(milliseconds(Clock::now() - start));
+            start = Clock::now();
+            benchmark::DoNotOptimize(lexical.rankedMatches(query, library));
+            lexicalTimes.push_back(milliseconds(Clock::now() - start));
+            start = Clock::now();
+            benchmark::DoNotOptimize(hybrid.rankedMatches(query, library));
+            hybridTimes.push_back(milliseconds(Clock::now() - start));
+        }
+    }
+    std::printf("warm query over %d items, %zu passages with vectors (%.0f MiB):\n", transcriptCount, stored,
+                double(vectors->memoryBytes()) / (1024.0 * 1024.0));
+    std::printf("  lexical alone: median %.1f ms; hybrid: median %.1f ms; ratio %.2f (target at most 3)\n",
+                median(lexicalTimes), median(hybridTimes), median(hybridTimes) / median(lexicalTimes));
+    std::printf("  of which the query's embedding alone: median %.1f ms\n", median(queryEmbeddingTimes));
+    return 0;
+}

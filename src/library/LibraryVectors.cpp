@@ -1,0 +1,602 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "library/LibraryVectors.h"
+
+#include "base/AtomicFile.h"
+#include "base/PrivateFolder.h"
+#include "platform/StandardFolders.h"
+#include "base/UnreadableFile.h"
+#include "library/internal/CosineSimilarity.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QLoggingCategory>
+#include <QtEndian>
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace qm {
+namespace {
+
+Q_LOGGING_CATEGORY(lcVectors, "quillmarsh.library.vectors")
+
+// The file: this header, then records of (payload length, CRC-32 of the
+// payload, payload), little-endian. A payload starts with its kind.
+const QByteArray header = QByteArrayLiteral("QMLVEC1\n");
+enum Kind : quint8 { vectorRecord = 1, finishedRecord = 2, forgottenRecord = 3, modelRecord = 4 };
+// Far above any record written (a vector of 4096 numbers and a long title):
+// a larger length is damage.
+constexpr quint32 maximumPayload = 16 * 1024 * 1024;
+constexpr int maximumDimensions = 4096;
+// What one vector takes besides its numbers, in the file and in memory, about.
+constexpr qint64 vectorOverhead = 96;
+
+quint32 checksum(QByteArrayView bytes)
+{
+    return quint32(crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef*>(bytes.data()), uInt(bytes.size())));
+}
+
+// Writing one payload.
+class Writer {
+public:
+    explicit Writer(Kind kind) { m_bytes.append(char(kind)); }
+    Writer& number(quint32 value)
+    {
+        const quint32 le = qToLittleEndian(value);
+        m_bytes.append(reinterpret_cast<const char*>(&le), sizeof le);
+        return *this;
+    }
+    Writer& uuid(const QUuid& id)
+    {
+        m_bytes.append(id.toRfc4122());
+        return *this;
+    }
+    Writer& bytes(const QByteArray& value)
+    {
+        number(quint32(value.size()));
+        m_bytes.append(value);
+        return *this;
+    }
+    Writer& text(const QString& value) { return bytes(value.toUtf8()); }
+    Writer& floats(const std::vector<float>& values)
+    {
+        number(quint32(values.size()));
+        for (const float value : values) {
+            quint32 bits = 0;
+            std::memcpy(&bits, &value, sizeof bits);
+            number(bits);
+        }
+        return *this;
+    }
+    QByteArray take() { return std::move(m_bytes); }
+
+private:
+    QByteArray m_bytes;
+};
+
+// Reading one payload; any read past its end fails the whole payload.
+class Reader {
+public:
+    explicit Reader(QByteArrayView bytes) : m_bytes(bytes) {}
+    bool ok() const { return m_ok; }
+    bool atEnd() const { return m_at == m_bytes.size(); }
+    quint8 kind() { return has(1) ? quint8(m_bytes[m_at++]) : 0; }
+    quint32 number()
+    {
+        if (!has(4))
+            return 0;
+        const quint32 value = qFromLittleEndian<quint32>(m_bytes.data() + m_at);
+        m_at += 4;
+        return value;
+    }
+    QUuid uuid()
+    {
+        if (!has(16))
+            return {};
+        const QUuid id = QUuid::fromRfc4122(m_bytes.sliced(m_at, 16));
+        m_at += 16;
+        return id;
+    }
+    QByteArray bytes()
+    {
+        const quint32 size = number();
+        if (!has(size))
+            return {};
+        QByteArray value = m_bytes.sliced(m_at, size).toByteArray();
+        m_at += size;
+        return value;
+    }
+    QString text() { return QString::fromUtf8(bytes()); }
+    std::vector<float> floats()
+    {
+        const quint32 count = number();
+        if (count == 0 || count > quint32(maximumDimensions) || !has(qsizetype(count) * 4)) {
+            m_ok = false;
+            return {};
+        }
+        std::vector<float> values(count);
+        for (float& value : values) {
+            const quint32 bits = number();
+            std::memcpy(&value, &bits, sizeof value);
+            if (!std::isfinite(value))
+                m_ok = false;
+        }
+        return values;
+    }
+
+private:
+    bool has(qsizetype size)
+    {
+        if (m_ok && size >= 0 && size <= m_bytes.size() - m_at)
+            return true;
+        m_ok = false;
+        return false;
+    }
+
+    QByteArrayView m_bytes;
+    qsizetype m_at = 0;
+    bool m_ok = true;
+};
+
+QByteArray framed(const QByteArray& payload)
+{
+    QByteArray record;
+    record.reserve(payload.size() + 8);
+    const quint32 length = qToLittleEndian(quint32(payload.size()));
+    const quint32 sum = qToLittleEndian(checksum(payload));
+    record.append(reinterpret_cast<const char*>(&length), 4);
+    record.append(reinterpret_cast<const char*>(&sum), 4);
+    record.append(payload);
+    return record;
+}
+
+QByteArray vectorPayload(const QUuid& item, const QString& title, const QString& chunkId, const QString& model,
+                         const std::vector<float>& vector)
+{
+    return Writer(vectorRecord).uuid(item).text(chunkId).text(title).text(model).floats(vector).take();
+}
+
+QByteArray finishedPayload(const LibraryVectors::FinishedItem& finished)
+{
+    Writer writer(finishedRecord);
+    writer.uuid(finished.item).text(finished.title).bytes(finished.fingerprint).number(quint32(finished.chunkIds.size()));
+    for (const QString& id : finished.chunkIds)
+        writer.text(id);
+    return writer.take();
+}
+
+double lengthOf(const std::vector<float>& vector)
+{
+    double squares = 0;
+    for (const float value : vector)
+        squares += double(value) * value;
+    return std::sqrt(squares);
+}
+
+// The dot product in single precision over independent sums, which the
+// compiler keeps in vector registers: a search takes tens of thousands.
+double dot(const float* a, const float* b, std::size_t size)
+{
+    float sums[8] = {};
+    std::size_t i = 0;
+    for (; i + 8 <= size; i += 8)
+        for (std::size_t lane = 0; lane < 8; ++lane)
+            sums[lane] += a[i + lane] * b[i + lane];
+    double total = 0;
+    for (const float sum : sums)
+        total += sum;
+    for (; i < size; ++i)
+        total += double(a[i]) * b[i];
+    return total;
+}
+
+qint64 vectorBytes(const QString& title, const QString& chunkId, const QString& model, std::size_t dimensions)
+{
+    return vectorOverhead + 4 * qint64(dimensions) + 3 * (title.size() + chunkId.size() + model.size());
+}
+
+} // namespace
+
+LibraryVectors::LibraryVectors(std::optional<QString> file, std::function<QDateTime()> now)
+    : m_file(std::move(file))
+    , m_now(now ? std::move(now) : [] { return QDateTime::currentDateTimeUtc(); })
+{
+}
+
+LibraryVectors::~LibraryVectors() = default;
+
+QString LibraryVectors::defaultFile()
+{
+    return StandardFolders::cache() + QStringLiteral("/Quillmarsh/") + QLatin1String(fileName);
+}
+
+void LibraryVectors::loadIfNeeded()
+{
+    const std::lock_guard guard(m_mutex);
+    if (m_loaded)
+        return;
+    m_loaded = true;
+    loadLocked();
+}
+
+QString LibraryVectors::setAsideFile() const
+{
+    const std::lock_guard guard(m_mutex);
+    return m_setAside;
+}
+
+// Replays every record of the file. A record cut short at the end is what a
+// crash during an append leaves: it is dropped and the file rewritten at the
+// next flush. Anything else that does not read back is damage.
+void LibraryVectors::loadLocked()
+{
+    if (!m_file)
+        return;
+    QFile file(*m_file);
+    if (!QFileInfo(*m_file).isFile() || !file.open(QIODevice::ReadOnly)) {
+        if (QFileInfo(*m_file).exists() || QFileInfo(*m_file).isSymLink())
+            setAside("it is not a readable file");
+        return;
+    }
+    const QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        setAside("it cannot be read");
+        return;
+    }
+    if (!data.startsWith(header)) {
+        setAside("it does not start with the vector file's header");
+        return;
+    }
+    qsizetype at = header.size();
+    while (at < data.size()) {
+        if (data.size() - at < 8) {
+            m_rewrite = true; // a cut header of the last record
+            break;
+        }
+        const quint32 length = qFromLittleEndian<quint32>(data.constData() + at);
+        const quint32 sum = qFromLittleEndian<quint32>(data.constData() + at + 4);
+        if (length == 0 || length > maximumPayload) {
+            setAside("a record has an impossible length");
+            return;
+        }
+        if (qsizetype(length) > data.size() - at - 8) {
+            m_rewrite = true; // the last record was cut short
+            break;
+        }
+        const QByteArrayView payload(data.constData() + at + 8, length);
+        if (checksum(payload) != sum || !replay(payload.toByteArray())) {
+            setAside("a record does not match its checksum or cannot be read");
+            return;
+        }
+        at += 8 + qsizetype(length);
+    }
+    m_fileBytes = at;
+}
+
+void LibraryVectors::setAside(const char* why)
+{
+    m_entries.clear();
+    m_models.clear();
+    m_vectorCount = 0;
+    m_liveBytes = 0;
+    m_fileBytes = 0;
+    m_rewrite = true;
+    m_setAside = setAsideUnreadableFile(*m_file, m_now());
+    qCWarning(lcVectors).noquote() << "The library's vector file" << *m_file << "was set aside as"
+                                   << (m_setAside.isEmpty() ? QStringLiteral("(could not be moved)") : m_setAside)
+                                   << "because" << why << "; the library is embedded again.";
+}
+
+bool LibraryVectors::replay(const QByteArray& payload)
+{
+    Reader reader(payload);
+    switch (reader.kind()) {
+    case vectorRecord: {
+        const QUuid item = reader.uuid();
+        const QString chunkId = reader.text();
+        const QString title = reader.text();
+        const QString model = reader.text();
+        std::vector<float> vector = reader.floats();
+        if (!reader.ok() || !reader.atEnd())
+            return false;
+        putLocked(item, title, chunkId, model, std::move(vector));
+        return true;
+    }
+    case finishedRecord: {
+        FinishedItem finished;
+        finished.item = reader.uuid();
+        finished.title = reader.text();
+        finished.fingerprint = reader.bytes();
+        const quint32 count = reader.number();
+        for (quint32 i = 0; i < count && reader.ok(); ++i)
+            finished.chunkIds.append(reader.text());
+        if (!reader.ok() || !reader.atEnd() || finished.fingerprint.isEmpty())
+            return false;
+        finishLocked(finished);
+        return true;
+    }
+    case forgottenRecord: {
+        const QUuid item = reader.uuid();
+        if (!reader.ok() || !reader.atEnd())
+            return false;
+        forgetLocked(item);
+        return true;
+    }
+    case modelRecord: {
+        Model model;
+        model.key = reader.text();
+        model.probe = reader.floats();
+        if (!reader.ok() || !reader.atEnd() || model.key.isEmpty())
+            return false;
+        m_models.push_back(std::move(model));
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+QString LibraryVectors::modelFor(const std::vector<float>& probe)
+{
+    const std::lock_guard guard(m_mutex);
+    for (const Model& model : m_models) {
+        if (model.probe.size() == probe.size() && library::cosineSimilarity(model.probe, probe) >= sameModelSimilarity)
+            return model.key;
+    }
+    Model model{QUuid::createUuid().toString(QUuid::WithoutBraces), probe};
+    appendRecord(Writer(modelRecord).text(model.key).floats(model.probe).take());
+    m_models.push_back(model);
+    return model.key;
+}
+
+void LibraryVectors::setLanguageModel(const QString& language, std::optional<QString> model)
+{
+    const std::lock_guard guard(m_mutex);
+    if (model)
+        m_languageModels.insert(language, *model);
+    else
+        m_languageModels.remove(language);
+}
+
+std::optional<QString> LibraryVectors::modelOfLanguage(const QString& language) const
+{
+    const std::lock_guard guard(m_mutex);
+    const auto found = m_languageModels.constFind(language);
+    return found == m_languageModels.cend() ? std::nullopt : std::optional(*found);
+}
+
+bool LibraryVectors::isCurrent(const QUuid& item, const QByteArray& fingerprint) const
+{
+    const std::lock_guard guard(m_mutex);
+    const auto found = m_entries.constFind(item);
+    return found != m_entries.cend() && !fingerprint.isEmpty() && found->fingerprint == fingerprint;
+}
+
+bool LibraryVectors::contains(const QUuid& item, const QString& title, const QString& chunkId,
+                              const QString& model) const
+{
+    const std::lock_guard guard(m_mutex);
+    const auto entry = m_entries.constFind(item);
+    if (entry == m_entries.cend())
+        return false;
+    const auto stored = entry->byChunk.constFind(chunkId);
+    return stored != entry->byChunk.cend() && std::any_of(stored->begin(), stored->end(), [&](const StoredVector& v) {
+               return v.model == model && v.title == title;
+           });
+}
+
+void LibraryVectors::put(const QUuid& item, const QString& title, const QString& chunkId, const QString& model,
+                         std::vector<float> vector)
+{
+    const std::lock_guard guard(m_mutex);
+    appendRecord(vectorPayload(item, title, chunkId, model, vector));
+    putLocked(item, title, chunkId, model, std::move(vector));
+}
+
+void LibraryVectors::putLocked(const QUuid& item, const QString& title, const QString& chunkId, const QString& model,
+                               std::vector<float> vector)
+{
+    Entry& entry = m_entries[item];
+    // Work on the item again: it is done only once finished again.
+    entry.fingerprint.clear();
+    m_liveBytes -= entry.finishedBytes;
+    entry.finishedBytes = 0;
+    std::vector<StoredVector>& stored = entry.byChunk[chunkId];
+    const auto same = std::find_if(stored.begin(), stored.end(),
+                                   [&](const StoredVector& v) { return v.model == model && v.title == title; });
+    m_liveBytes += vectorBytes(title, chunkId, model, vector.size());
+    if (same != stored.end()) {
+        m_liveBytes -= vectorBytes(title, chunkId, model, same->vector.size());
+        same->norm = lengthOf(vector);
+        same->vector = std::move(vector);
+        return;
+    }
+    const double norm = lengthOf(vector);
+    stored.push_back({title, model, std::move(vector), norm});
+    ++m_vectorCount;
+}
+
+void LibraryVectors::finish(const FinishedItem& finished)
+{
+    const std::lock_guard guard(m_mutex);
+    appendRecord(finishedPayload(finished));
+    finishLocked(finished);
+}
+
+void LibraryVectors::finishLocked(const FinishedItem& finished)
+{
+    Entry& entry = m_entries[finished.item];
+    const QSet<QString> kept(finished.chunkIds.begin(), finished.chunkIds.end());
+    for (auto chunk = entry.byChunk.begin(); chunk != entry.byChunk.end();) {
+        std::vector<StoredVector>& stored = chunk.value();
+        const bool keepChunk = kept.contains(chunk.key());
+        const auto gone = std::remove_if(stored.begin(), stored.end(), [&](const StoredVector& v) {
+            return !keepChunk || v.title != finished.title;
+        });
+        for (auto it = gone; it != stored.end(); ++it)
+            m_liveBytes -= vectorBytes(it->title, chunk.key(), it->model, it->vector.size());
+        m_vectorCount -= std::distance(gone, stored.end());
+        stored.erase(gone, stored.end());
+        chunk = stored.empty() ? entry.byChunk.erase(chunk) : std::next(chunk);
+    }
+    entry.fingerprint = finished.fingerprint;
+    m_liveBytes -= entry.finishedBytes;
+    entry.finishedBytes = vectorOverhead + finished.fingerprint.size() + 3 * finished.title.size()
+        + 60 * finished.chunkIds.size();
+    m_liveBytes += entry.finishedBytes;
+}
+
+void LibraryVectors::forget(const QUuid& item)
+{
+    const std::lock_guard guard(m_mutex);
+    if (!m_entries.contains(item))
+        return;
+    appendRecord(Writer(forgottenRecord).uuid(item).take());
+    forgetLocked(item);
+}
+
+void LibraryVectors::forgetLocked(const QUuid& item)
+{
+    const auto entry = m_entries.find(item);
+    if (entry == m_entries.end())
+        return;
+    for (auto chunk = entry->byChunk.cbegin(); chunk != entry->byChunk.cend(); ++chunk) {
+        for (const StoredVector& v : chunk.value())
+            m_liveBytes -= vectorBytes(v.title, chunk.key(), v.model, v.vector.size());
+        m_vectorCount -= qsizetype(chunk->size());
+    }
+    m_liveBytes -= entry->finishedBytes;
+    m_entries.erase(entry);
+}
+
+QList<QUuid> LibraryVectors::items() const
+{
+    const std::lock_guard guard(m_mutex);
+    return m_entries.keys();
+}
+
+std::vector<std::optional<double>> LibraryVectors::similarities(
+    const QString& model, const std::vector<double>& query, std::size_t count,
+    const std::function<PassageName(std::size_t)>& nameAt) const
+{
+    std::vector<std::optional<double>> result(count);
+    const std::vector<float> single(query.begin(), query.end());
+    double queryNorm = 0;
+    for (const double value : query)
+        queryNorm += value * value;
+    queryNorm = std::sqrt(queryNorm);
+    const std::lock_guard guard(m_mutex);
+    const Entry* entry = nullptr;
+    QUuid entryItem;
+    for (std::size_t position = 0; position < count; ++position) {
+        const PassageName name = nameAt(position);
+        if (!entry || name.item != entryItem) {
+            const auto found = m_entries.constFind(name.item);
+            entry = found == m_entries.cend() ? nullptr : &*found;
+            entryItem = name.item;
+        }
+        if (!entry)
+            continue;
+        const auto stored = entry->byChunk.constFind(*name.chunkId);
+        if (stored == entry->byChunk.cend())
+            continue;
+        for (const StoredVector& v : *stored) {
+            if (v.model == model && v.title == *name.title) {
+                // As the cosine is taken elsewhere: 0 for vectors of other lengths or no length.
+                const double norms = queryNorm * v.norm;
+                result[position] = v.vector.size() != single.size() || norms == 0
+                    ? 0.0
+                    : dot(single.data(), v.vector.data(), single.size()) / norms;
+                break;
+            }
+        }
+    }
+    return result;
+}
+
+void LibraryVectors::appendRecord(QByteArray payload)
+{
+    if (m_file)
+        m_pending.append(framed(payload));
+}
+
+QByteArray LibraryVectors::wholeLog() const
+{
+    QByteArray data = header;
+    for (const Model& model : m_models)
+        data.append(framed(Writer(modelRecord).text(model.key).floats(model.probe).take()));
+    for (auto entry = m_entries.cbegin(); entry != m_entries.cend(); ++entry) {
+        QHash<QString, QStringList> chunksByTitle;
+        for (auto chunk = entry->byChunk.cbegin(); chunk != entry->byChunk.cend(); ++chunk) {
+            for (const StoredVector& v : chunk.value()) {
+                data.append(framed(vectorPayload(entry.key(), v.title, chunk.key(), v.model, v.vector)));
+                chunksByTitle[v.title].append(chunk.key());
+            }
+        }
+        if (entry->fingerprint.isEmpty())
+            continue;
+        // Finished under one title: every vector kept carries it.
+        const QString title = chunksByTitle.isEmpty() ? QString() : chunksByTitle.cbegin().key();
+        data.append(framed(finishedPayload({entry.key(), title, entry->fingerprint, chunksByTitle.value(title)})));
+    }
+    return data;
+}
+
+void LibraryVectors::flush()
+{
+    const std::lock_guard guard(m_mutex);
+    if (!m_file || !m_loaded)
+        return;
+    // Most of the file outdated (edits, removals): write what is kept, whole.
+    if (m_fileBytes > 8 * 1024 * 1024 && m_fileBytes + m_pending.size() > 2 * m_liveBytes)
+        m_rewrite = true;
+    if (m_rewrite) {
+        const QByteArray data = wholeLog();
+        try {
+            if (!createPrivateFolder(QFileInfo(*m_file).absolutePath()))
+                return;
+            writeFileAtomically(*m_file, data, privateFileMode);
+        } catch (const AtomicWriteError&) {
+            return;
+        }
+        m_fileBytes = data.size();
+        m_pending.clear();
+        m_rewrite = false;
+        return;
+    }
+    if (m_pending.isEmpty())
+        return;
+    QFile file(*m_file);
+    const bool fresh = m_fileBytes == 0;
+    if (fresh && !createPrivateFolder(QFileInfo(*m_file).absolutePath()))
+        return;
+    if (!file.open(fresh ? QIODevice::WriteOnly | QIODevice::Truncate : QIODevice::WriteOnly | QIODevice::Append))
+        return;
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    const QByteArray data = fresh ? header + m_pending : m_pending;
+    if (file.write(data) != data.size() || !file.flush()) {
+        // What reached the file may end in a cut record: the next flush writes it whole.
+        m_rewrite = true;
+        return;
+    }
+    m_fileBytes += data.size();
+    m_pending.clear();
+}
+
+qsizetype LibraryVectors::vectorCount() const
+{
+    const std::lock_guard guard(m_mutex);
+    return m_vectorCount;
+}
+
+qint64 LibraryVectors::memoryBytes() const
+{
+    const std::lock_guard guard(m_mutex);
+    return m_liveBytes;
+}
+
+} // namespace qm
