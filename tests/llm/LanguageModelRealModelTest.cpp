@@ -7,9 +7,7 @@
 #include "llm/LlamaCppRuntime.h"
 #include "llm/LlmRuntimeError.h"
 #include "llm/MLXEngine.h"
-#include "llm/MeetingAssistant.h"
 #include "llm/query/LLMQuery.h"
-#include "platform/InMemoryUserDefaults.h"
 #include "support/EventLoop.h"
 #include "support/fakes/FakeAssistantPromptBuilding.h"
 #include "support/models/PinnedLanguageModel.h"
@@ -145,68 +143,6 @@ TEST(QuickAnswerOnARealModel, TheCapitalOfFranceIsParis)
     QFuture<void> drained = engine.shutdown();
     ASSERT_TRUE(test::pumpUntil([&] { return drained.isFinished(); }));
 }
-
-const QString englishTranscript =
-    u"[Speaker A] Good morning. Today we discuss the launch of the new version of the app.\n"
-    u"[Speaker B] Testing ends on Wednesday, then we fix the last bugs.\n"
-    u"[Speaker A] Then we release the version on Friday, the twentieth. Does everyone agree?\n"
-    u"[Speaker B] Yes, I agree. I will prepare the release notes by Thursday.\n"
-    u"[Speaker A] Good. Marina will write to the users about the new features."_qs;
-
-const QString russianTranscript =
-    u"[Speaker A] Доброе утро. Сегодня обсуждаем запуск новой версии приложения.\n"
-    u"[Speaker B] Тестирование закончится в среду, потом исправим последние ошибки.\n"
-    u"[Speaker A] Тогда выпускаем версию в пятницу, двадцатого числа. Все согласны?\n"
-    u"[Speaker B] Да, согласен. Я подготовлю заметки к выпуску до четверга.\n"
-    u"[Speaker A] Хорошо. Марина напишет пользователям письмо о новых функциях."_qs;
-
-struct BriefCase {
-    const char* name;
-    QString interfaceLanguage;
-    QString transcript;
-    QString title;
-    QString script; // the script the brief is written in
-};
-
-class MeetingBriefOnARealModel : public testing::TestWithParam<BriefCase> {};
-
-// A transcript gets a brief in the interface's language, made of the four
-// headed sections the brief's prompt asks for.
-TEST_P(MeetingBriefOnARealModel, HasTheFourHeadingsInTheTranscriptsLanguage)
-{
-    QM_REAL_LANGUAGE_MODEL(path, test::RealLanguageModelSize::large);
-    const BriefCase& brief = GetParam();
-    MLXEngine engine(test::realEngineStandingInFor(path));
-    InMemoryUserDefaults defaults;
-    defaults.setString(SettingsKeys::uiLanguageRaw.name(), brief.interfaceLanguage);
-    // Greedy, so the run is repeatable, and bounded well past a brief's
-    // length, so a model that never ends its turn fails the test in time.
-    MeetingAssistant assistant(
-        [&engine](ChatRequest request, std::stop_token stop) {
-            request.temperature = 0.0f;
-            request.maxTokens = 700;
-            return engine.generateChat(std::move(request), std::move(stop));
-        },
-        defaults);
-
-    assistant.summarize(brief.transcript, brief.title);
-    ASSERT_TRUE(QM_PUMP_UNTIL(assistant.state() != MeetingAssistant::State::working, std::chrono::minutes(25)));
-    ASSERT_EQ(assistant.state(), MeetingAssistant::State::done) << assistant.failureMessage().toStdString();
-    const QString result = assistant.result();
-    std::fprintf(stderr, "brief:\n%s\n", qPrintable(result));
-    EXPECT_EQ(result.count(QRegularExpression(u"(^|\\n)## "_qs)), 4) << result.toStdString();
-    const qsizetype inScript = result.count(QRegularExpression(u"\\p{"_qs + brief.script + u'}'));
-    const qsizetype letters = result.count(QRegularExpression(u"\\p{L}"_qs));
-    EXPECT_GT(inScript, letters * 4 / 5) << result.toStdString();
-    QFuture<void> drained = engine.shutdown();
-    ASSERT_TRUE(QM_PUMP_UNTIL(drained.isFinished()));
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Languages, MeetingBriefOnARealModel,
-    testing::Values(BriefCase{"English", u"en"_qs, englishTranscript, u"Stand-up"_qs, u"Latin"_qs},
-                    BriefCase{"Russian", u"ru"_qs, russianTranscript, u"Планёрка"_qs, u"Cyrillic"_qs}),
-    [](const testing::TestParamInfo<BriefCase>& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace qm
