@@ -83,7 +83,8 @@ void checkPDFDecodedContent(const PdfDocument& document, std::stop_token token)
 {
     // The text pass decodes every content stream: a small file may inflate
     // to gigabytes. Counting stops just past the limit.
-    const std::optional<qint64> decoded = document.decodedContentBytes(maximumPdfDecodedContentBytes, token);
+    const std::optional<qint64> decoded = document.decodedContentBytes(
+        maximumPdfDecodedContentBytes, [&token] { return token.stop_requested(); });
     throwIfCancelled(token);
     if (decoded && *decoded > maximumPdfDecodedContentBytes)
         throw Error::tooLarge(QStringLiteral("PDF page content exceeds 512 MB when decoded"));

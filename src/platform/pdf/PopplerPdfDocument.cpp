@@ -75,11 +75,11 @@ private:
 };
 
 // Counts the bytes piped through it and cuts the stream short once past the
-// limit or when the token stops.
+// limit or when a stop is requested.
 class CountingPipeline final : public Pipeline {
 public:
-    CountingPipeline(qint64 limit, std::stop_token token)
-        : Pipeline("counting", nullptr), m_limit(limit), m_token(std::move(token))
+    CountingPipeline(qint64 limit, const std::function<bool()>& stopRequested)
+        : Pipeline("counting", nullptr), m_limit(limit), m_stopRequested(stopRequested)
     {
     }
 
@@ -92,12 +92,12 @@ public:
 
     void finish() override {}
 
-    bool done() const { return m_count > m_limit || m_token.stop_requested(); }
+    bool done() const { return m_count > m_limit || (m_stopRequested && m_stopRequested()); }
     qint64 count() const { return m_count; }
 
 private:
     const qint64 m_limit;
-    const std::stop_token m_token;
+    const std::function<bool()>& m_stopRequested;
     qint64 m_count = 0;
 };
 
@@ -194,11 +194,12 @@ public:
     bool allowsCopying() const override { return m_document->okToCopy(); }
     int pageCount() const override { return m_document->numPages(); }
 
-    std::optional<qint64> decodedContentBytes(qint64 limit, std::stop_token token) const override
+    std::optional<qint64> decodedContentBytes(qint64 limit,
+                                              const std::function<bool()>& stopRequested) const override
     {
         if (!m_file)
             return std::nullopt;
-        CountingPipeline counter(limit, std::move(token));
+        CountingPipeline counter(limit, stopRequested);
         for (QPDFPageObjectHelper page : m_pages) {
             try {
                 for (QPDFObjectHandle stream : page.getObjectHandle().getPageContents()) {
