@@ -126,16 +126,6 @@ void writeAll(int fd, const QByteArray& contents, const QString& path)
     }
 }
 
-// Makes the rename itself durable; a folder that cannot be opened is not an error.
-void syncFolder(const QByteArray& folder)
-{
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
 } // namespace
 
 bool isAtomicWriteTemporaryName(const QString& name)
@@ -145,14 +135,33 @@ bool isAtomicWriteTemporaryName(const QString& name)
 
 void writeFileAtomically(const QString& path, const QByteArray& contents, mode_t mode)
 {
-    const QByteArray target = QFile::encodeName(path);
+    const QFileInfo destination(path);
+    const QByteArray folderName = QFile::encodeName(destination.absolutePath());
+    const int folder = ::open(folderName.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        fail(path, "create", errno);
+    try {
+        writeFileAtomicallyAt(folder, destination.fileName(), contents, mode, path);
+    } catch (...) {
+        ::close(folder);
+        throw;
+    }
+    ::close(folder);
+}
+
+void writeFileAtomicallyAt(int folder, const QString& name, const QByteArray& contents, mode_t mode,
+                           const QString& shownPath)
+{
+    const QString& path = shownPath.isEmpty() ? name : shownPath;
+    const QByteArray target = QFile::encodeName(name);
+    if (name.isEmpty() || name.contains(u'/') || name == u"." || name == u"..")
+        fail(path, "the name is not a file name in its folder", EINVAL);
     struct stat existing {};
-    if (::lstat(target.constData(), &existing) == 0 && S_ISLNK(existing.st_mode))
+    if (::fstatat(folder, target.constData(), &existing, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(existing.st_mode))
         fail(path, "the destination is a symbolic link", ELOOP);
 
-    const QString folder = QFileInfo(path).absolutePath();
-    const QByteArray temporary = QFile::encodeName(folder + u'/' + freshTemporaryName(QFileInfo(path).fileName()));
-    const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    const QByteArray temporary = QFile::encodeName(freshTemporaryName(name));
+    const int fd = ::openat(folder, temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd < 0)
         fail(path, "create", errno);
     try {
@@ -162,16 +171,16 @@ void writeFileAtomically(const QString& path, const QByteArray& contents, mode_t
             fail(path, "flush", errno);
     } catch (...) {
         ::close(fd);
-        ::unlink(temporary.constData());
+        ::unlinkat(folder, temporary.constData(), 0);
         throw;
     }
     ::close(fd);
-    if (::rename(temporary.constData(), target.constData()) != 0) {
+    if (::renameat(folder, temporary.constData(), folder, target.constData()) != 0) {
         const int error = errno;
-        ::unlink(temporary.constData());
+        ::unlinkat(folder, temporary.constData(), 0);
         fail(path, "rename", error);
     }
-    syncFolder(QFile::encodeName(folder));
+    ::fsync(folder); // makes the rename itself durable; a failure here is not the write's
 }
 
 int removeOrphanedTemporaryFiles(const QString& path)

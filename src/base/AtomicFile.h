@@ -27,6 +27,14 @@ public:
 // The folder must exist. Throws AtomicWriteError.
 void writeFileAtomically(const QString& path, const QByteArray& contents, mode_t mode = 0644);
 
+// The same for `name` (a file name, never a path) directly in the folder open
+// at the descriptor `folder`: a writer that opened its folder once, without
+// following links, keeps writing there even when a path on the way to it is
+// replaced by a link afterwards. `shownPath` is the path error messages name
+// (the name itself when empty).
+void writeFileAtomicallyAt(int folder, const QString& name, const QByteArray& contents, mode_t mode = 0644,
+                           const QString& shownPath = QString());
+
 // Whether `name` (a file name, not a path) has the shape of the writer's
 // temporary files, for any destination; the names earlier versions gave them
 // count too. Every sweep of a whole folder matches through this one predicate,

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "base/BoundedRead.h"
+#include "base/NativePath.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -63,7 +64,7 @@ std::unique_ptr<QFile> openRegularFileAt(int folder, const QString& name, FinalL
     const int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | (link == FinalLink::refuse ? O_NOFOLLOW : 0);
     int fd = -1;
     do {
-        fd = ::openat(folder, QFile::encodeName(name).constData(), flags);
+        fd = ::openat(folder, nativePath(name).constData(), flags);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0)
         return refuse(failure, QString::fromLocal8Bit(std::strerror(errno)));

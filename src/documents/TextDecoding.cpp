@@ -2,6 +2,7 @@
 #include "documents/TextDecoding.h"
 
 #include "base/BoundedRead.h"
+#include "base/NativePath.h"
 #include "core/QuillmarshLog.h"
 #include "documents/DocumentExtractorError.h"
 
@@ -107,7 +108,7 @@ DecodedText decodeText(const QByteArray& bytes)
 
 QString readTextFile(const QString& path)
 {
-    const QString name = QFileInfo(path).fileName();
+    const QString name = shownPath(QFileInfo(path).fileName());
     const std::unique_ptr<QFile> file = openRegularFile(path, FinalLink::follow);
     if (!file)
         throw Error::readFailed(name);

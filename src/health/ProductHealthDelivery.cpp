@@ -152,8 +152,10 @@ void ProductHealth::scanCrashMarkers()
     }
     const auto markers = ProductHealthCrashMarker::loadCrashMarkers(m_crashDirectory);
     for (const auto& [marker, file] : markers) {
+        // Captured by name: clang 14 (the fuzzing build's) cannot capture a structured binding.
+        const QUuid id = marker.id;
         const bool delivered =
-            std::ranges::any_of(m_store.history, [&](const FeedbackReceipt& r) { return r.id == marker.id; });
+            std::ranges::any_of(m_store.history, [&id](const FeedbackReceipt& r) { return r.id == id; });
         if (isTooOld(marker.occurredAt) || hasQueued(marker.id) || delivered) {
             QFile::remove(file);
             continue;

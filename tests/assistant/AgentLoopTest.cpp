@@ -3,6 +3,7 @@
 // the step limit, the protocol's failures, the decision table, approvals, the
 // engine rule, tool evidence and the citation rules of the final answer.
 #include "AgentHarness.h"
+#include "assistant/agent/AgentChatApprovals.h"
 
 #include "assistant/agent/AgentSystemPrompt.h"
 #include "assistant/tools/AssistantToolError.h"
@@ -237,7 +238,10 @@ TEST_F(AgentLoopTest, TheDecisionTableByRiskAndAutonomy)
         const char* approvedBy; // when it ran unasked
     };
     const std::vector<Case> cases{
-        {"ask", R"({"tool":"list_folder","args":{}})", false, "auto(localRead)"},
+        // "Confirm every step": reads ask too.
+        {"ask", R"({"tool":"list_folder","args":{}})", true, nullptr},
+        {"ask", R"({"tool":"read_file","args":{"path":"/a.txt"}})", true, nullptr},
+        {"plan", R"({"tool":"list_folder","args":{}})", false, "auto(localRead)"},
         {"ask", R"({"tool":"transcribe_file","args":{"path":"/a.wav"}})", true, nullptr},
         {"plan", R"({"tool":"transcribe_file","args":{"path":"/a.wav"}})", false, "plan"},
         {"auto", R"({"tool":"transcribe_file","args":{"path":"/a.wav"}})", false, "plan"},
@@ -293,6 +297,73 @@ TEST_F(AgentLoopTest, AnApprovalCarriesItsResolvedTargetAndWhetherAFileIsReplace
         EXPECT_EQ(refusing.proposals.front().agentTarget, c.target) << c.tool;
         EXPECT_EQ(refusing.proposals.front().agentTargetOverwrites, c.overwrites) << c.tool;
     }
+}
+
+// Opening or revealing an item hands it to another application: it asks at
+// every autonomy until the user approved that action on that item in this chat.
+TEST_F(AgentLoopTest, OpeningOrRevealingAsksUntilApprovedForThisChat)
+{
+    int opened = 0;
+    deps.toolRuns[u"open_item"_qs] = [&](const AssistantToolCall&, const AssistantToolServices&, std::stop_token) {
+        ++opened;
+        return u"Opened."_qs;
+    };
+    deps.chatApprovals = std::make_shared<AgentChatApprovals>();
+    const QString page = home.filePath(u"page.html"_qs);
+    const QString other = home.filePath(u"other.flatpakref"_qs);
+    const QByteArray openPage = (u"{\"path\":\""_qs + page + u"\"}"_qs).toUtf8();
+    const QByteArray openOther = (u"{\"path\":\""_qs + other + u"\"}"_qs).toUtf8();
+    const QByteArray revealPage = (u"{\"path\":\""_qs + page + u"\",\"reveal\":\"true\"}"_qs).toUtf8();
+    const QUuid thisChat = request.conversation.id;
+    const QUuid otherChat = QUuid::createUuid();
+    struct Case {
+        const char* what;
+        const char* autonomy;
+        QByteArray args;
+        QUuid chat;
+        bool asks;
+    };
+    const std::vector<Case> cases{
+        {"first open", "auto", openPage, thisChat, true},
+        {"the same open again", "auto", openPage, thisChat, false},
+        {"the same open at plan", "plan", openPage, thisChat, false},
+        {"another item", "auto", openOther, thisChat, true},
+        {"revealing the item", "plan", revealPage, thisChat, true},
+        {"the same open in another chat", "auto", openPage, otherChat, true},
+        {"at ask every time", "ask", openPage, thisChat, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeAgentHost fresh;
+        fresh.chat = host.chat;
+        autonomy = QString::fromLatin1(c.autonomy);
+        request.conversation.id = c.chat;
+        engine.replies = {callOf("open_item", c.args.constData()), u"ok"_qs};
+        AssistantActionLog caseLog(home.filePath(u"open-log-"_qs + QString::number(&c - cases.data())));
+        deps.actionLog = &caseLog;
+        const int before = opened;
+        ASSERT_TRUE(test::runTurn(fresh, deps, request).result);
+        EXPECT_EQ(fresh.proposals.size(), c.asks ? 1u : 0u);
+        EXPECT_EQ(opened, before + 1);
+        ASSERT_EQ(caseLog.recent().size(), 1);
+        EXPECT_EQ(caseLog.recent().front().approvedBy, u"user"_qs);
+    }
+
+    // A refusal approves nothing.
+    deps.actionLog = &log;
+    FakeAgentHost refusing;
+    refusing.chat = host.chat;
+    refusing.answer = FakeAgentHost::Answer::refuse;
+    autonomy = u"auto"_qs;
+    request.conversation.id = thisChat;
+    const QByteArray openThird = (u"{\"path\":\""_qs + home.filePath(u"third.html"_qs) + u"\"}"_qs).toUtf8();
+    engine.replies = {callOf("open_item", openThird.constData()), u"ok"_qs};
+    ASSERT_TRUE(test::runTurn(refusing, deps, request).result);
+    FakeAgentHost again;
+    again.chat = host.chat;
+    engine.replies = {callOf("open_item", openThird.constData()), u"ok"_qs};
+    ASSERT_TRUE(test::runTurn(again, deps, request).result);
+    EXPECT_EQ(again.proposals.size(), 1u);
 }
 
 TEST_F(AgentLoopTest, UntrustedMaterialMakesEvenTheFirstLocalReadAsk)

@@ -2,6 +2,8 @@
 // Files made into chat attachments: what is taken, what is refused and why,
 // and what the local text recognition reads from images.
 #include "assistant/attachments/AttachmentPreparation.h"
+#include "base/NativePath.h"
+#include "support/NativeNamedFile.h"
 #include "core/settings/SettingsKeys.h"
 #include "documents/DocumentExtractorError.h"
 #include "platform/UserDefaults.h"
@@ -11,8 +13,10 @@
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <gtest/gtest.h>
+
 
 namespace qm {
 namespace {
@@ -121,6 +125,19 @@ TEST_F(AttachmentPreparationTest, ADocumentBecomesTextAndAResearchSource)
     EXPECT_EQ(messageOf([&] { Importer::prepare(path, chat, fixedWords, {}, hooks); }),
               DocumentExtractor::Error::readFailed(u"the source changed during import; try again after saving it"_qs)
                   .localizedDescription());
+}
+
+TEST_F(AttachmentPreparationTest, AFileWhoseNameIsNotUtf8IsAttachedUnderAReadableName)
+{
+    const QByteArray native = nativePath(folder.path()) + "/caf\xe9-latin1.txt";
+    const test::NativeNamedFile written(native, "Menu of the day.\n");
+    const QString path = pathOfUrl(QUrl::fromEncoded("file://" + native.toPercentEncoding("/")));
+    const AssistantPreparedAttachment prepared = Importer::prepare(path, chat, fixedWords);
+    EXPECT_EQ(prepared.attachment.displayName, u"caf\\xE9-latin1.txt"_qs);
+    EXPECT_TRUE(prepared.extractedText.contains(u"Menu of the day."_qs));
+    ASSERT_TRUE(prepared.researchSource);
+    EXPECT_EQ(prepared.researchSource->displayName, u"caf\\xE9-latin1.txt"_qs);
+    EXPECT_EQ(nativePath(prepared.researchOriginalURL.value_or(QString())), native);
 }
 
 TEST_F(AttachmentPreparationTest, ImagesAreReadLocallyAndKeptForTheVisionModel)

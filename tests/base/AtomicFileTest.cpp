@@ -4,11 +4,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace qm {
 namespace {
@@ -53,6 +56,30 @@ TEST(AtomicFile, RefusesASymbolicLinkAtTheDestination)
     EXPECT_THROW(writeFileAtomically(link, "evil"), AtomicWriteError);
     EXPECT_EQ(readAll(victim), "keep");
     EXPECT_TRUE(QFileInfo(link).isSymLink());
+}
+
+TEST(AtomicFile, AWriteThroughAnOpenFolderStaysThereWhenItsPathBecomesALink)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("out");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const int descriptor = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(descriptor, 0);
+    // The folder's path is swapped for a link to another folder after it was opened.
+    ASSERT_TRUE(QDir(dir.path()).rename("out", "moved"));
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("elsewhere")));
+    ASSERT_TRUE(QFile::link(dir.filePath("elsewhere"), folder));
+    writeFileAtomicallyAt(descriptor, "result.txt", "done", 0644, folder + "/result.txt");
+    EXPECT_EQ(readAll(dir.filePath("moved/result.txt")), "done");
+    EXPECT_TRUE(QDir(dir.filePath("elsewhere")).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+
+    // A link at the name, or a name that is a path, is refused.
+    ASSERT_TRUE(QFile::link(dir.filePath("victim"), dir.filePath("moved/linked.txt")));
+    EXPECT_THROW(writeFileAtomicallyAt(descriptor, "linked.txt", "evil"), AtomicWriteError);
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("victim")));
+    EXPECT_THROW(writeFileAtomicallyAt(descriptor, "../escape.txt", "evil"), AtomicWriteError);
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("escape.txt")));
+    ::close(descriptor);
 }
 
 TEST(AtomicFile, MissingFolderIsAnErrorNamingThePath)

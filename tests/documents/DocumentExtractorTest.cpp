@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "base/CancellationError.h"
+#include "base/NativePath.h"
 #include "documents/DocumentExtractor.h"
 #include "documents/DocumentRepacker.h"
 #include "documents/DocumentTestFiles.h"
@@ -9,6 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <QSet>
+
+#include <cstdio>
+#include <unistd.h>
 
 
 namespace qm::DocumentExtractor {
@@ -197,6 +201,46 @@ TEST(DocumentExtractorTest, AsynchronousEntryGivesEachFormatsText)
     for (const Case& c : cases) {
         const QString path = c.bytes.isEmpty() ? files.path(QLatin1String(c.name)) : files.write(QLatin1String(c.name), c.bytes);
         EXPECT_EQ(extract(path), c.expected) << c.name;
+    }
+}
+
+// A file name that is not UTF-8 ("caf\xE9", Latin-1) comes in through the
+// escaped text path and opens in every reader; names in messages read as "\xE9".
+TEST(DocumentExtractorTest, FilesWhoseNamesAreNotUtf8OpenInEveryReader)
+{
+    test::DocumentTestFiles files;
+    test::writeTextPdf(files.path(QStringLiteral("made.pdf")), {QStringLiteral("Page text of the Latin-1 named PDF document.")});
+    DocumentRepacker::repack(QStringLiteral("Word text"), files.path(QStringLiteral("made.docx")));
+    DocumentRepacker::repack(QStringLiteral("Open text"), files.path(QStringLiteral("made.odt")));
+    files.write(QStringLiteral("made.txt"), "Plain text");
+    files.write(QStringLiteral("made.html"), "<html><body><p>Web text</p></body></html>");
+    const QByteArray folder = nativePath(files.path(QString()));
+    struct Case {
+        const char* extension;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"txt", QStringLiteral("Plain text")},
+        {"html", QStringLiteral("Web text")},
+        {"docx", QStringLiteral("Word text")},
+        {"odt", QStringLiteral("Open text")},
+        {"pdf", QStringLiteral("[Page 1]\nPage text of the Latin-1 named PDF document.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.extension);
+        const QByteArray made = folder + "/made." + c.extension;
+        const QByteArray latin1 = folder + "/caf\xe9-latin1." + c.extension;
+        ASSERT_EQ(::rename(made.constData(), latin1.constData()), 0);
+        EXPECT_EQ(extract(pathFromNative(latin1)).trimmed().toStdString(), c.expected.toStdString());
+        ::unlink(latin1.constData()); // the temporary folder cannot see it to remove it
+    }
+    const QString missing = pathFromNative(folder + "/gone-\xe9.txt");
+    try {
+        extract(missing);
+        ADD_FAILURE() << "a missing file was read";
+    } catch (const Error& error) {
+        EXPECT_TRUE(error.localizedDescription().contains(QStringLiteral("gone-\\xE9.txt")))
+            << error.localizedDescription().toStdString();
     }
 }
 

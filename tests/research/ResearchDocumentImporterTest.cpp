@@ -3,6 +3,8 @@
 // warnings, the sections' offsets, the limits, a file that changes during the
 // import, and cancellation that always ends as such.
 #include "base/CancellationError.h"
+#include "base/NativePath.h"
+#include "support/NativeNamedFile.h"
 #include "documents/AssistantAttachmentImporter.h"
 #include "documents/DocumentExtractorError.h"
 #include "documents/DocumentRepacker.h"
@@ -14,6 +16,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QUrl>
+
 
 #include <functional>
 
@@ -139,6 +143,30 @@ TEST_F(ResearchDocumentImporterTest, TheTextPathGivesOneSectionWithItsNoteAndWar
     const ResearchImportedDocument packaged = Importer::performImport(path("Letter.rtfd"));
     EXPECT_TRUE(packaged.text.contains(QStringLiteral("Packaged text")));
     EXPECT_EQ(packaged.warnings, (QStringList{convertedWarning, packageWarning}));
+}
+
+TEST_F(ResearchDocumentImporterTest, AFileWhoseNameIsNotUtf8IsImportedUnderAReadableName)
+{
+    // The name's own bytes, as a file chooser's URL carries them.
+    const QByteArray native = nativePath(folder.path()) + "/caf\xe9-latin1.txt";
+    const test::NativeNamedFile written(native, "Les notes du caf\xc3\xa9.");
+    const QString path = pathOfUrl(QUrl::fromEncoded("file://" + native.toPercentEncoding("/")));
+    const ResearchImportedDocument document = Importer::performImport(path);
+    EXPECT_EQ(document.text, QStringLiteral("Les notes du café."));
+    EXPECT_EQ(document.displayName, QStringLiteral("caf\\xE9-latin1.txt"));
+    ASSERT_EQ(document.sections.size(), 1u);
+    EXPECT_EQ(document.sections[0].title, QStringLiteral("caf\\xE9-latin1"));
+
+    // A name that is gone is said readably, never with a replacement character.
+    const QString gone = pathFromNative(nativePath(folder.path()) + "/gone-\xe9.txt");
+    QString failure;
+    try {
+        Importer::performImport(gone);
+    } catch (const std::exception& error) {
+        failure = QString::fromUtf8(error.what());
+    }
+    EXPECT_TRUE(failure.contains(QStringLiteral("gone-\\xE9.txt"))) << failure.toStdString();
+    EXPECT_FALSE(failure.contains(QChar::ReplacementCharacter)) << failure.toStdString();
 }
 
 TEST_F(ResearchDocumentImporterTest, WhatCannotBeImportedFailsWholeWithOneClearMessage)

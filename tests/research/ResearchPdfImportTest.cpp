@@ -240,6 +240,39 @@ TEST_F(ResearchPdfImportTest, OpeningChecksComeInTheirOrder)
             << f.name.toStdString();
 }
 
+// The research import holds PDFs to the readers' limits: a file past 512 MB
+// never reaches a library, and a small file whose page content inflates past
+// 512 MB is refused before the text pass or any recognition.
+TEST_F(ResearchPdfImportTest, PdfsAreHeldToTheReadersLimits)
+{
+    const QString sparse = folder.filePath(u"sparse.pdf"_qs);
+    {
+        QFile big(sparse);
+        ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(big.resize(DocumentExtractor::maximumPdfBytes + 1));
+    }
+    int opened = 0;
+    const Importer::PdfOpener counting = [&](const QString& path) {
+        ++opened;
+        return PopplerPdfDocument::open(path);
+    };
+    CountingRecognizer recognizer;
+    EXPECT_EQ(failureOf([&] { Importer::importPDF(sparse, recognizer.get(), {}, counting); }),
+        u"PDF exceeds 512 MB"_qs);
+    EXPECT_EQ(opened, 0);
+
+    const QString inflating = folder.filePath(u"inflating.pdf"_qs);
+    writeInflatingPdf(inflating, DocumentExtractor::maximumPdfDecodedContentBytes + 1024 * 1024);
+    EXPECT_EQ(failureOf([&] { Importer::importPDF(inflating, recognizer.get()); }),
+        u"PDF page content exceeds 512 MB when decoded"_qs);
+    EXPECT_EQ(recognizer.calls, 0);
+
+    // A stop before the content is counted ends the import as cancelled.
+    std::stop_source stop;
+    stop.request_stop();
+    EXPECT_EQ(failureOf([&] { Importer::importPDF(inflating, recognizer.get(), stop.get_token()); }), u"cancelled"_qs);
+}
+
 // The image of a one-page file moved from the page to the page tree's root,
 // which the page then inherits.
 void moveResourcesToPageTree(const QString& source, const QString& output)

@@ -8,6 +8,8 @@
 #include "translation/jobs/TranslationResultDeletion.h"
 #include "support/LoggedText.h"
 
+#include <QDirIterator>
+
 namespace qm {
 namespace {
 
@@ -189,6 +191,80 @@ TEST_F(TranslationJobControllerTest, FailuresKeepTheSourceAndTheOldOutputAndLeav
     EXPECT_EQ(controller->state().lastFailureCategory, TranslationJobControl::FailureCategory::input);
     EXPECT_TRUE(controller->lastRunFailed());
     EXPECT_FALSE(controller->canResume());
+}
+
+// Every file name under `folder`, hidden ones too, relative to it.
+QStringList filesUnder(const QString& folder)
+{
+    QStringList names;
+    QDirIterator walk(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                      QDirIterator::Subdirectories);
+    while (walk.hasNext())
+        names.append(QDir(folder).relativeFilePath(walk.next()));
+    return names;
+}
+
+TEST_F(TranslationJobControllerTest, ALinkedOutputFolderIsRefusedAndNothingIsWrittenInItsTarget)
+{
+    // A shared source folder where someone planted "translate" or
+    // "translate/<code>" as a link to a folder of their choosing.
+    for (const QString& linked : {u"in/translate"_qs, u"in/translate/de"_qs}) {
+        SCOPED_TRACE(linked.toStdString());
+        QDir(path(u"in"_qs)).removeRecursively();
+        const QString a = write(u"in/a.txt"_qs, "Alpha");
+        const QString target = path(u"elsewhere-"_qs + QFileInfo(linked).fileName());
+        QDir().mkpath(target);
+        QDir().mkpath(QFileInfo(path(linked)).path());
+        ASSERT_TRUE(QFile::link(target, path(linked)));
+        run(job({a}, {u"de"_qs}));
+
+        EXPECT_EQ(filesUnder(target), QStringList()) << "nothing lands in the link's target";
+        EXPECT_EQ(translationCount(), 0u);
+        EXPECT_EQ(controller->note(), u"Done · 0/1 translated · 1 need another run"_qs);
+        EXPECT_TRUE(controller->lastRunFailed());
+        EXPECT_EQ(controller->state().lastFailureCategory, TranslationJobControl::FailureCategory::storage);
+        EXPECT_EQ(controller->state().lastFailureReason.value_or(QString()),
+                  u"Quillmarsh could not prepare or save the result. Check free space and folder access, then try again."_qs);
+        EXPECT_TRUE(noteContains(u"a.txt · failed: The file may not be changed (file error 513)"_qs))
+            << notes.join(u" | "_qs).toStdString();
+        QDir(target).removeRecursively();
+    }
+}
+
+TEST_F(TranslationJobControllerTest, AFileAtTheOutputNameThatNoJobWroteIsNeverReplaced)
+{
+    const QString a = write(u"in/a.txt"_qs, "Alpha");
+    const QString output = write(u"in/translate/de/a.txt"_qs, "the user's own notes");
+    run(job({a}, {u"de"_qs}));
+    EXPECT_EQ(readText(output), u"the user's own notes"_qs);
+    EXPECT_EQ(translationCount(), 0u) << "the model is not asked for a result that could not be written";
+    EXPECT_FALSE(QFileInfo::exists(TranslationResultDeletion::receiptPath(output)));
+    EXPECT_TRUE(noteContains(u"a.txt → German · a.txt is already there and was not written by Quillmarsh — move or "
+                             u"rename it, then run again"_qs))
+        << notes.join(u" | "_qs).toStdString();
+    EXPECT_EQ(controller->note(), u"Done · 0/1 translated · 1 need another run"_qs);
+
+    // Its own result, named by its receipt, is replaced by a forced run; a
+    // receipt that names another source proves nothing.
+    QFile::remove(output);
+    run(job({a}, {u"de"_qs}));
+    ASSERT_TRUE(readText(output).startsWith(u"T("_qs));
+    run(job({a}, {u"de"_qs}), true);
+    EXPECT_EQ(controller->lastSummary(), u"Translated 1/1 ✓"_qs);
+    const QString c = write(u"in/a.md"_qs, "Charlie");
+    const QString foreign = write(u"in/translate/de/a.md"_qs, "someone else's");
+    QFile::copy(TranslationResultDeletion::receiptPath(output), TranslationResultDeletion::receiptPath(foreign));
+    run(job({c}, {u"de"_qs}), true);
+    EXPECT_EQ(readText(foreign), u"someone else's"_qs);
+    EXPECT_TRUE(controller->lastRunFailed());
+
+    // A link at the output name is not the job's either, and is not followed.
+    const QString b = write(u"in/b.txt"_qs, "Bravo");
+    const QString victim = write(u"victim.txt"_qs, "keep me");
+    ASSERT_TRUE(QFile::link(victim, path(u"in/translate/de/b.txt"_qs)));
+    run(job({b}, {u"de"_qs}));
+    EXPECT_EQ(readText(victim), u"keep me"_qs);
+    EXPECT_TRUE(QFileInfo(path(u"in/translate/de/b.txt"_qs)).isSymLink());
 }
 
 TEST_F(TranslationJobControllerTest, ADocumentRefusedForSafetyIsAFinalFailureNotOfferedAgain)

@@ -16,11 +16,13 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <stop_token>
 
 namespace qm {
 
+class AgentChatApprovals;
 class AssistantActionLog;
 
 // The agent loop: one chat request becomes at most eight replies of the
@@ -43,6 +45,9 @@ struct Dependencies {
     // The model-inventory block of the system prompt (exact names or not); main thread.
     std::function<QString(bool exactNames)> inventoryBlock;
     AssistantActionLog* actionLog = nullptr;
+    // What the user approved for the rest of a chat (opening or revealing an
+    // item); shared by every turn. Without one such an action asks each time.
+    std::shared_ptr<AgentChatApprovals> chatApprovals;
     // The runs this build has, by tool name; a tool without one fails with a
     // message the model can pass on.
     std::map<QString, AssistantTool::Run> toolRuns;

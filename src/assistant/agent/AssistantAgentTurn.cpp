@@ -2,6 +2,7 @@
 #include "assistant/agent/AssistantAgentTurn.h"
 
 #include "assistant/agent/AgentApprovalTexts.h"
+#include "assistant/agent/AgentChatApprovals.h"
 #include "assistant/agent/AgentFailureText.h"
 #include "assistant/agent/AgentSystemPrompt.h"
 #include "assistant/agent/AgentToolOutcome.h"
@@ -251,16 +252,23 @@ QString AssistantAgentTurn::generate(const QString& system, const std::vector<LL
     return reply;
 }
 
-bool AssistantAgentTurn::needsApproval(AssistantToolRisk risk, const Step& step) const
+bool AssistantAgentTurn::needsApproval(AssistantToolRisk risk, const Step& step,
+                                       const std::optional<QString>& chatAction) const
 {
+    // "Confirm every step": every call asks, reads included.
+    if (m_autonomy == AssistantAutonomy::ask)
+        return true;
     // Once outside material or a tool's result is in play, no call runs unasked.
     if (step.untrusted || !m_transcript.empty())
         return true;
+    // Handing an item to another application asks until approved in this chat.
+    if (chatAction)
+        return !m_deps.chatApprovals || !m_deps.chatApprovals->contains(m_request.conversation.id, *chatAction);
     switch (risk) {
     case AssistantToolRisk::localRead:
         return false;
     case AssistantToolRisk::longCompute:
-        return m_autonomy == AssistantAutonomy::ask;
+        return false;
     case AssistantToolRisk::networkRead:
     case AssistantToolRisk::localWrite:
         return true;
@@ -282,6 +290,15 @@ std::optional<QString> AssistantAgentTurn::approvalTarget(const AssistantTool& t
             return std::nullopt;
         return AgentApprovalTexts::agentApprovalTarget(call.args);
     }
+}
+
+std::optional<QString> AssistantAgentTurn::chatApprovalKey(const AssistantTool& tool, const AssistantToolCall& call,
+                                                           const std::optional<QString>& target)
+{
+    if (tool.name != u"open_item")
+        return std::nullopt;
+    const bool reveal = AssistantToolProtocol::readToolArgument(call.args, u"reveal"_qs) == u"true"_qs;
+    return (reveal ? u"reveal\n"_qs : u"open\n"_qs) + target.value_or(QString());
 }
 
 bool AssistantAgentTurn::overwritesExistingFile(const std::optional<QString>& target)
@@ -346,10 +363,17 @@ std::optional<AssistantAgentTurn::Denial> AssistantAgentTurn::performToolCall(co
     }
 
     bool approvedByUser = false;
-    if (needsApproval(tool->risk, step)) {
-        // The target is worked out here, off the main thread, since it may
-        // look at the disk.
-        const std::optional<QString> target = approvalTarget(*tool, call);
+    // The target is worked out here, off the main thread, since it may look
+    // at the disk; an action approved for the chat is known by it.
+    std::optional<QString> target;
+    std::optional<QString> chatAction;
+    if (tool->name == u"open_item") {
+        target = approvalTarget(*tool, call);
+        chatAction = chatApprovalKey(*tool, call, target);
+    }
+    if (needsApproval(tool->risk, step, chatAction)) {
+        if (!chatAction)
+            target = approvalTarget(*tool, call);
         const bool overwrites = tool->risk == AssistantToolRisk::localWrite && overwritesExistingFile(target);
         OneShot<bool> answer = onMain([&] {
             AssistantToolProposal proposal = approvalProposal(*tool, call, target);
@@ -364,6 +388,10 @@ std::optional<AssistantAgentTurn::Denial> AssistantAgentTurn::performToolCall(co
             return Denial{call, tool->risk};
         }
         approvedByUser = true;
+        if (chatAction && target && m_deps.chatApprovals)
+            m_deps.chatApprovals->add(m_request.conversation.id, *chatAction);
+    } else if (chatAction) {
+        approvedByUser = true; // earlier in this chat
     }
 
     QElapsedTimer started;

@@ -46,7 +46,11 @@ private:
     QString generate(const QString& system, const std::vector<LLMQueryConversationMessage>& messages,
                      const QStringList& images, std::optional<QString>* reasoning);
     std::optional<Denial> performToolCall(const AssistantToolCall& call, const Step& step);
-    bool needsApproval(AssistantToolRisk risk, const Step& step) const;
+    bool needsApproval(AssistantToolRisk risk, const Step& step, const std::optional<QString>& chatAction) const;
+    // The key under which an approval of `call` holds for the rest of the
+    // chat: for open_item, whether it opens or reveals, and its target.
+    static std::optional<QString> chatApprovalKey(const AssistantTool& tool, const AssistantToolCall& call,
+                                                  const std::optional<QString>& target);
     AssistantToolProposal approvalProposal(const AssistantTool& tool, const AssistantToolCall& call,
                                            const std::optional<QString>& target) const;
     static bool overwritesExistingFile(const std::optional<QString>& target);

@@ -2,6 +2,7 @@
 #include "assistant/attachments/AttachmentPreparation.h"
 
 #include "base/CancellationError.h"
+#include "base/NativePath.h"
 #include "documents/DocumentExtractorError.h"
 #include "models/SHA256Digest.h"
 #include "research/ResearchCoding.h"
@@ -137,7 +138,7 @@ AssistantPreparedAttachment prepare(const QString& path, const QUuid& conversati
         ResearchDocumentImporter::Content content = recognizedImage(path, recognizer, token);
         if (!content.text.trimmed().isEmpty()) {
             text = content.text;
-            prepared.researchSource = researchSource(file.fileName(), text, content.note, first.digest,
+            prepared.researchSource = researchSource(shownPath(file.fileName()), text, content.note, first.digest,
                                                      std::move(content.bibliography), std::move(content.sections),
                                                      std::move(content.warnings));
             prepared.researchOriginalURL = path;
@@ -171,7 +172,7 @@ AssistantPreparedAttachment prepare(const QString& path, const QUuid& conversati
     const QString idText = id.toString(QUuid::WithoutBraces).toUpper();
     attachment.id = id;
     attachment.conversationID = conversationID;
-    attachment.displayName = file.fileName();
+    attachment.displayName = shownPath(file.fileName());
     attachment.kind = kind == Kind::image ? AssistantAttachmentKind::imageOCR : AssistantAttachmentKind::document;
     attachment.contentType = type;
     attachment.byteSize = first.byteCount;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "assistant/chat/AssistantChatWiring.h"
 
+#include "assistant/agent/AgentChatApprovals.h"
 #include "assistant/agent/AssistantActionLog.h"
 #include "assistant/agent/AssistantAgent.h"
 #include "assistant/chat/AssistantStore.h"
@@ -26,6 +27,7 @@ AssistantAgent::Dependencies agentDependencies(std::function<QFuture<QString>(Ch
     deps.autonomyRaw = [] { return SettingsKeys::assistantAutonomyRaw.read(); };
     deps.builtinModelRaw = [] { return SettingsKeys::builtinLLMModelRaw.read(); };
     deps.showModelNames = [] { return SettingsKeys::showModelNames.read(); };
+    deps.chatApprovals = std::make_shared<AgentChatApprovals>();
     return deps;
 }
 

@@ -2,6 +2,7 @@
 #include "assistant/tools/DeepResearchTool.h"
 
 #include "assistant/tools/AssistantToolProtocol.h"
+#include "assistant/tools/DeepResearchReply.h"
 #include "assistant/tools/computer/ComputerToolError.h"
 #include "base/MainThreadWait.h"
 #include "core/settings/AppSettings.h"
@@ -30,35 +31,6 @@ QJsonObject requestBody(const AssistantToolCall& call, const QString& question)
 bool mayCarryKey(const QUrl& url)
 {
     return url.scheme() == u"https" || isLoopbackHost(url);
-}
-
-QString errorDetail(const HttpResponse& response)
-{
-    const QJsonDocument document = QJsonDocument::fromJson(response.body);
-    const QJsonObject object = document.object();
-    const QJsonValue message = object.value(u"error"_qs).toObject().value(u"message"_qs);
-    if (message.isString())
-        return message.toString();
-    const QJsonValue detail = object.value(u"detail"_qs);
-    if (detail.isString())
-        return detail.toString();
-    return u"HTTP "_qs + QString::number(response.status);
-}
-
-QString report(const HttpResponse& response)
-{
-    const QJsonObject object = QJsonDocument::fromJson(response.body).object();
-    const QJsonValue markdown = object.value(u"markdown"_qs);
-    if (response.bodyTruncated || !markdown.isString() || markdown.toString().isEmpty())
-        throw ComputerToolError::message(u"DeepSearch returned no report."_qs);
-    QStringList lines;
-    for (const QJsonValue& source : object.value(u"sources"_qs).toArray())
-        if (const std::optional<QString> line = deepResearchSourceLine(source.toObject()))
-            lines.append(*line);
-    QString text = markdown.toString();
-    if (!lines.isEmpty())
-        text += u"\n\nSources:\n"_qs + lines.join(u'\n');
-    return text;
 }
 
 } // namespace
@@ -107,16 +79,6 @@ std::optional<HttpRequest> researchRequest(const QString& base, const QString& a
     return request;
 }
 
-std::optional<QString> deepResearchSourceLine(const QJsonObject& source)
-{
-    const QJsonValue url = source.value(u"url"_qs);
-    const QJsonValue used = source.value(u"used"_qs);
-    if (!url.isString() || (used.isBool() && !used.toBool()))
-        return std::nullopt;
-    const QJsonValue title = source.value(u"title"_qs);
-    return u"\u2022 "_qs + (title.isString() ? title.toString() : url.toString()) + u" — "_qs + url.toString();
-}
-
 QString runDeepResearch(const AssistantToolCall& call, const Dependencies& dependencies, std::stop_token token)
 {
     const std::optional<QString> question = AssistantToolProtocol::readToolArgument(call.args, u"question"_qs);
@@ -139,7 +101,7 @@ QString runDeepResearch(const AssistantToolCall& call, const Dependencies& depen
     }
     if (response.status >= 400)
         throw ComputerToolError::message(u"DeepSearch error: "_qs + errorDetail(response));
-    return report(response);
+    return reportOf(response);
 }
 
 } // namespace qm::DeepResearchTool

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "assistant/AssistantToolCall.h"
+#include "assistant/tools/DeepResearchReply.h"
 #include "platform/http/HttpRequest.h"
 #include "platform/http/HttpResponse.h"
 
@@ -44,10 +45,6 @@ QString runDeepResearch(const AssistantToolCall& call, const Dependencies& depen
 
 // The request for a base address, none when it is not an http(s) address.
 std::optional<HttpRequest> researchRequest(const QString& base, const QString& apiKey, const QJsonObject& body);
-
-// A source's line of the report's list, none for an unused source or one
-// without a url.
-std::optional<QString> deepResearchSourceLine(const QJsonObject& source);
 
 } // namespace DeepResearchTool
 

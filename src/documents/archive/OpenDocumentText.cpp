@@ -2,6 +2,7 @@
 // The readers that need only the shared XML rules: OpenDocument content, FB2
 // books (also one inside a ZIP archive) and single XML files.
 #include "documents/archive/PackageReaders.h"
+#include "base/BoundedRead.h"
 
 #include "documents/DocumentExtractorError.h"
 #include "documents/archive/ZipArchive.h"
@@ -13,6 +14,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
+
+#include <memory>
 
 namespace qm::DocumentArchiveExtractor {
 
@@ -106,9 +109,11 @@ QString extractZippedFB2Text(const QString& path, std::stop_token token)
 
 QString extractXMLFileText(const QString& path, const QString& extension, std::stop_token token)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Error::readFailed(file.errorString());
+    QString failure;
+    const std::unique_ptr<QFile> opened = openRegularFile(path, FinalLink::follow, &failure);
+    if (!opened)
+        throw Error::readFailed(failure);
+    QFile& file = *opened;
     if (file.size() > maximumXmlFileBytes)
         throw Error::tooLarge(QStringLiteral("XML document exceeds 128 MB"));
     const QByteArray bytes = file.read(maximumXmlFileBytes + 1);

@@ -4,6 +4,7 @@
 // refusal names its first cause.
 #include "documents/archive/ZipArchive.h"
 
+#include "base/BoundedRead.h"
 #include "base/CancellationError.h"
 #include "documents/DocumentExtractorError.h"
 
@@ -384,9 +385,11 @@ ArchiveIndex openArchive(const QString& path, std::stop_token token)
 {
     throwIfCancelled(token);
     const QString fileName = QFileInfo(path).fileName();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Error::readFailed(file.errorString());
+    QString failure;
+    const std::unique_ptr<QFile> opened = openRegularFile(path, FinalLink::follow, &failure);
+    if (!opened)
+        throw Error::readFailed(failure);
+    QFile& file = *opened;
     const QByteArray head = file.read(8);
     if (file.error() != QFileDevice::NoError)
         throw Error::readFailed(file.errorString());

@@ -4,6 +4,7 @@
 // every route the bytes held to the declared size and CRC-32.
 #include "documents/archive/ZipArchive.h"
 
+#include "base/BoundedRead.h"
 #include "base/CancellationError.h"
 #include "documents/DocumentExtractorError.h"
 #include "documents/convert/ToolRun.h"
@@ -15,6 +16,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <system_error>
 
@@ -72,9 +74,11 @@ QByteArray inflateChecked(QByteArrayView compressed, qint64 expectedSize, std::s
 QByteArray readFromArchiveFile(const QString& name, const QString& path, const ArchiveMember& member,
                                std::stop_token token, std::optional<quint32>& crc)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Error::readFailed(file.errorString());
+    QString failure;
+    const std::unique_ptr<QFile> opened = openRegularFile(path, FinalLink::follow, &failure);
+    if (!opened)
+        throw Error::readFailed(failure);
+    QFile& file = *opened;
     const qint64 size = file.size();
     if (member.payloadOffset < 0 || member.compressedSize < 0 || member.payloadOffset > size
         || member.compressedSize > size - member.payloadOffset)

@@ -2,6 +2,7 @@
 #include "documents/convert/TextConverter.h"
 
 #include "base/BoundedRead.h"
+#include "base/NativePath.h"
 #include "base/CancellationError.h"
 #include "documents/DocumentExtractorError.h"
 #include "documents/TextDecoding.h"
@@ -80,7 +81,7 @@ QString convertWithTextutil(const QString& path, std::stop_token token, const Co
 {
     throwIfCancelled(token);
     const QFileInfo info(path);
-    const QString name = info.fileName();
+    const QString name = shownPath(info.fileName());
     const QString extension = info.suffix().toLower();
     QString text;
     QString reader;

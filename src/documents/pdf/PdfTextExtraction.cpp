@@ -56,9 +56,7 @@ std::unique_ptr<PdfDocument> openPDF(const QString& path, const PdfServices::Ope
     const std::unique_ptr<QFile> file = openRegularFile(path, FinalLink::follow);
     if (!file)
         throw Error::corrupt(QStringLiteral("the PDF reader could not open ") + name);
-    // The PDF libraries read a whole damaged file before they give up.
-    if (file->size() > maximumPdfBytes)
-        throw Error::tooLarge(QStringLiteral("PDF exceeds 512 MB"));
+    checkPDFFileSize(*file);
     std::unique_ptr<PdfDocument> document = open ? open(path) : PopplerPdfDocument::open(path);
     throwIfCancelled(token);
     if (!document)
@@ -70,13 +68,26 @@ std::unique_ptr<PdfDocument> openPDF(const QString& path, const PdfServices::Ope
     if (document->pageCount() > maximumPdfPages)
         throw Error::tooLarge(QStringLiteral("PDF contains ") + QString::number(document->pageCount())
                               + QStringLiteral(" pages; the local safety limit is ") + QString::number(maximumPdfPages));
+    checkPDFDecodedContent(*document, token);
+    return document;
+}
+
+void checkPDFFileSize(const QFile& file)
+{
+    // The PDF libraries read a whole damaged file before they give up.
+    if (file.size() > maximumPdfBytes)
+        throw Error::tooLarge(QStringLiteral("PDF exceeds 512 MB"));
+}
+
+void checkPDFDecodedContent(const PdfDocument& document, std::stop_token token)
+{
     // The text pass decodes every content stream: a small file may inflate
     // to gigabytes. Counting stops just past the limit.
-    const std::optional<qint64> decoded = document->decodedContentBytes(maximumPdfDecodedContentBytes, token);
+    const std::optional<qint64> decoded = document.decodedContentBytes(
+        maximumPdfDecodedContentBytes, [&token] { return token.stop_requested(); });
     throwIfCancelled(token);
     if (decoded && *decoded > maximumPdfDecodedContentBytes)
         throw Error::tooLarge(QStringLiteral("PDF page content exceeds 512 MB when decoded"));
-    return document;
 }
 
 QString joinPageTexts(const QStringList& blocks)

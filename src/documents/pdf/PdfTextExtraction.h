@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QFile>
 #include <QImage>
 #include <QtGlobal>
 #include <QString>
@@ -52,6 +53,13 @@ struct PdfServices {
 // exceeds 512 MB when decoded"). CancellationError when `token` stops.
 std::unique_ptr<PdfDocument> openPDF(const QString& path, const PdfServices::Opener& open = {},
                                      std::stop_token token = {});
+
+// The limits every reader of PDFs applies, with openPDF's messages: the open
+// file's size before any library reads it, and what the pages' content
+// decodes to before a text pass (counting stops just past the limit).
+// Throw `tooLarge`; the second CancellationError when `token` stops.
+void checkPDFFileSize(const QFile& file);
+void checkPDFDecodedContent(const PdfDocument& document, std::stop_token token);
 
 // The text layers of every page, one "[Page n]" block each; `noReadableText`
 // when no page has text. Never renders.

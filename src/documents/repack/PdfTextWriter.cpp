@@ -6,6 +6,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
+#include <QFileInfo>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
@@ -87,7 +88,8 @@ void writePDF(const QString& text, const QString& output)
     try {
         writeFileAtomically(output, buffer.data());
     } catch (const std::exception&) {
-        throw Error::repackFailed(QStringLiteral("PDF write to ") + output + QStringLiteral(" failed"));
+        throw Error::repackFailed(QStringLiteral("PDF write to ") + QFileInfo(output).fileName()
+                                  + QStringLiteral(" failed"));
     }
 }
 

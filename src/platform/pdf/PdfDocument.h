@@ -7,7 +7,7 @@
 
 #include <memory>
 #include <optional>
-#include <stop_token>
+#include <functional>
 
 namespace qm {
 
@@ -64,12 +64,14 @@ public:
     virtual std::unique_ptr<PdfPage> page(int index) const = 0;
     // The bytes of every page's content streams once their filters are
     // undone, each page counted (a stream shared by pages once per page),
-    // counting stopped once past `limit` or when `token` stops; none when
-    // the reader cannot tell.
-    virtual std::optional<qint64> decodedContentBytes(qint64 limit, std::stop_token token) const
+    // counting stopped once past `limit` or once `stopRequested` (when given)
+    // says so; none when the reader cannot tell. A function and not a
+    // std::stop_token: the Poppler reader's file is compiled as C++17 where
+    // clang 14 builds it (libqpdf's JSON.hh), and C++17 has no stop_token.
+    virtual std::optional<qint64> decodedContentBytes(qint64 limit, const std::function<bool()>& stopRequested) const
     {
         (void)limit;
-        (void)token;
+        (void)stopRequested;
         return std::nullopt;
     }
     // A text entry of the document information ("Title", "Author"); none

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/pdf/PopplerPdfDocument.h"
 
+#include "base/NativePath.h"
+
+#include <QFile>
 #include <QPainter>
 
 #include <poppler/qt6/poppler-qt6.h>
@@ -11,6 +14,8 @@
 #include <qpdf/Pipeline.hh>
 
 #include <stdexcept>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <vector>
 
@@ -70,11 +75,11 @@ private:
 };
 
 // Counts the bytes piped through it and cuts the stream short once past the
-// limit or when the token stops.
+// limit or when a stop is requested.
 class CountingPipeline final : public Pipeline {
 public:
-    CountingPipeline(qint64 limit, std::stop_token token)
-        : Pipeline("counting", nullptr), m_limit(limit), m_token(std::move(token))
+    CountingPipeline(qint64 limit, const std::function<bool()>& stopRequested)
+        : Pipeline("counting", nullptr), m_limit(limit), m_stopRequested(stopRequested)
     {
     }
 
@@ -87,12 +92,12 @@ public:
 
     void finish() override {}
 
-    bool done() const { return m_count > m_limit || m_token.stop_requested(); }
+    bool done() const { return m_count > m_limit || (m_stopRequested && m_stopRequested()); }
     qint64 count() const { return m_count; }
 
 private:
     const qint64 m_limit;
-    const std::stop_token m_token;
+    const std::function<bool()>& m_stopRequested;
     qint64 m_count = 0;
 };
 
@@ -170,8 +175,9 @@ private:
 
 class PopplerDocument final : public PdfDocument {
 public:
-    PopplerDocument(std::unique_ptr<Poppler::Document> document, std::shared_ptr<QPDF> file)
-        : m_document(std::move(document)), m_file(std::move(file))
+    PopplerDocument(std::unique_ptr<QFile> source, std::unique_ptr<Poppler::Document> document,
+                    std::shared_ptr<QPDF> file)
+        : m_source(std::move(source)), m_document(std::move(document)), m_file(std::move(file))
     {
         if (m_file) {
             try {
@@ -188,11 +194,12 @@ public:
     bool allowsCopying() const override { return m_document->okToCopy(); }
     int pageCount() const override { return m_document->numPages(); }
 
-    std::optional<qint64> decodedContentBytes(qint64 limit, std::stop_token token) const override
+    std::optional<qint64> decodedContentBytes(qint64 limit,
+                                              const std::function<bool()>& stopRequested) const override
     {
         if (!m_file)
             return std::nullopt;
-        CountingPipeline counter(limit, std::move(token));
+        CountingPipeline counter(limit, stopRequested);
         for (QPDFPageObjectHelper page : m_pages) {
             try {
                 for (QPDFObjectHandle stream : page.getObjectHandle().getPageContents()) {
@@ -228,6 +235,7 @@ public:
     }
 
 private:
+    std::unique_ptr<QFile> m_source; // what Poppler reads, when it reads an open file
     std::unique_ptr<Poppler::Document> m_document;
     std::shared_ptr<QPDF> m_file;
     std::vector<QPDFPageObjectHelper> m_pages;
@@ -237,7 +245,23 @@ private:
 
 std::unique_ptr<PdfDocument> PopplerPdfDocument::open(const QString& path)
 {
-    std::unique_ptr<Poppler::Document> document = Poppler::Document::load(path);
+    // Poppler takes a text path and encodes it as Qt does, which loses the
+    // bytes of a name that is not UTF-8: such a file is handed over open.
+    const QByteArray native = nativePath(path);
+    std::unique_ptr<QFile> source;
+    std::unique_ptr<Poppler::Document> document;
+    if (QFile::encodeName(path) == native) {
+        document = Poppler::Document::load(path);
+    } else {
+        const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+        source = std::make_unique<QFile>();
+        if (fd < 0 || !source->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+            if (fd >= 0)
+                ::close(fd);
+            return nullptr;
+        }
+        document = Poppler::Document::load(source.get());
+    }
     if (!document)
         return nullptr;
     std::shared_ptr<QPDF> file;
@@ -245,12 +269,12 @@ std::unique_ptr<PdfDocument> PopplerPdfDocument::open(const QString& path)
         try {
             file = std::make_shared<QPDF>();
             file->setSuppressWarnings(true);
-            file->processFile(path.toLocal8Bit().constData());
+            file->processFile(native.constData());
         } catch (const std::exception&) {
             file.reset(); // the boxes then come from Poppler and no image is found
         }
     }
-    return std::make_unique<PopplerDocument>(std::move(document), std::move(file));
+    return std::make_unique<PopplerDocument>(std::move(source), std::move(document), std::move(file));
 }
 
 } // namespace qm

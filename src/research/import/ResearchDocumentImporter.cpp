@@ -2,6 +2,7 @@
 #include "research/import/ResearchDocumentImporter.h"
 
 #include "base/CancellationError.h"
+#include "base/NativePath.h"
 #include "base/OneShot.h"
 #include "documents/AssistantAttachmentImporter.h"
 #include "documents/DocumentExtractor.h"
@@ -58,7 +59,7 @@ Content importText(const QString& path, bool isPackage, std::stop_token token)
     const QString body = DocumentExtractor::extractText(path, token);
     // The file name without its extension; a name that is all extension (".notes") keeps its name.
     const QFileInfo file(path);
-    content.appendSection(body, file.completeBaseName().isEmpty() ? file.fileName() : file.completeBaseName());
+    content.appendSection(body, shownPath(file.completeBaseName().isEmpty() ? file.fileName() : file.completeBaseName()));
     content.note = QStringLiteral("Converted document text. Locators refer to this saved text snapshot; original page "
                                   "and chapter layout is not preserved.");
     if (!DocumentExtractor::plainTextExtensions().contains(extensionOf(path)))
@@ -83,7 +84,7 @@ ResearchImportedDocument performImport(const QString& path, std::stop_token toke
     Content content = contentOf(path, kind, first.isPackage, recognizer, token);
 
     throwIfCancelled(token);
-    const QString fileName = QFileInfo(path).fileName();
+    const QString fileName = shownPath(QFileInfo(path).fileName());
     if (content.text.trimmed().isEmpty())
         throw Error::noReadableText(fileName);
     if (hooks.betweenDigests)

@@ -6,10 +6,12 @@
 // decoded one at a time, at full size, with their orientation applied.
 #include "research/import/ResearchDocumentImporter.h"
 
+#include "base/BoundedRead.h"
 #include "base/CancellationError.h"
 #include "documents/DocumentExtractorError.h"
 #include "research/import/ResearchRecognition.h"
 
+#include <QFile>
 #include <QImageReader>
 
 #include <memory>
@@ -28,11 +30,27 @@ constexpr qint64 maximumTotalPixels = 750'000'000;
 // what a frame within the pixel limit may need: eight bytes a pixel at most.
 constexpr int decodeAllocationLimitMegabytes = int(maximumFramePixels * 8 / (1024 * 1024)) + 1;
 
+// A reader and the file it reads, which goes with it.
+struct ReaderWithFile {
+    void operator()(QImageReader* reader) const
+    {
+        QIODevice* file = reader->device();
+        delete reader;
+        delete file;
+    }
+};
+using ImageReader = std::unique_ptr<QImageReader, ReaderWithFile>;
+
 // A reader at the start of the file. Asking for the frame count first lets
-// the TIFF reader jump between its directories.
-std::unique_ptr<QImageReader> openReader(const QString& path)
+// the TIFF reader jump between its directories. The file is opened here, by
+// its name's own bytes (a name that is not UTF-8 opens too) and never waiting
+// on a FIFO, and handed to the reader.
+ImageReader openReader(const QString& path)
 {
-    auto reader = std::make_unique<QImageReader>(path);
+    std::unique_ptr<QFile> file = openRegularFile(path, FinalLink::follow);
+    if (!file)
+        throw Error::corrupt(QStringLiteral("the image could not be decoded"));
+    ImageReader reader(new QImageReader(file.release()));
     reader->setAutoTransform(true);
     reader->setDecideFormatFromContent(true);
     reader->setAllocationLimit(decodeAllocationLimitMegabytes);
@@ -47,7 +65,7 @@ std::unique_ptr<QImageReader> openReader(const QString& path)
 // which every frame is drawn on.
 QList<QSize> frameSizes(const QString& path, int count, const std::stop_token& token)
 {
-    const std::unique_ptr<QImageReader> reader = openReader(path);
+    const ImageReader reader = openReader(path);
     QList<QSize> sizes;
     for (int frame = 0; frame < count; ++frame) {
         throwIfCancelled(token);
@@ -99,7 +117,7 @@ public:
 
 private:
     QString m_path;
-    std::unique_ptr<QImageReader> m_reader;
+    ImageReader m_reader;
     bool m_canJump = false;
 };
 

@@ -2,6 +2,7 @@
 #include "research/import/ResearchOriginalSnapshot.h"
 
 #include "base/CancellationError.h"
+#include "base/NativePath.h"
 #include "documents/DocumentExtractorError.h"
 
 #include <QCryptographicHash>
@@ -36,7 +37,7 @@ const QString outsideMessage = QStringLiteral("RTFD packages cannot contain symb
 
 [[noreturn]] void throwSystemError(int error, const QString& path)
 {
-    throw std::system_error(error, std::generic_category(), QFile::encodeName(path).toStdString());
+    throw std::system_error(error, std::generic_category(), shownPath(path).toStdString());
 }
 
 // A descriptor closed when it goes; errors of closing are ignored.
@@ -68,7 +69,7 @@ private:
 
 QByteArray nativeName(const QString& name)
 {
-    return QFile::encodeName(name);
+    return nativePath(name);
 }
 
 // Opens `name` below the folder `parent` for reading without following a

@@ -22,13 +22,18 @@ using DocumentExtractor::Error;
 constexpr qint64 sparseCharacterLimit = 320;
 constexpr qsizetype sparseWordLimit = 55;
 
-std::unique_ptr<PdfDocument> openChecked(const QString& path, const PdfOpener& open)
+std::unique_ptr<PdfDocument> openChecked(const QString& path, const PdfOpener& open, std::stop_token token)
 {
+    throwIfCancelled(token);
     const QString name = QFileInfo(path).fileName();
-    // A FIFO or device under a PDF name would make the reader wait for ever.
+    // A FIFO or device under a PDF name would make the reader wait for ever;
+    // the file's size is held to the readers' limit before a library reads it.
     std::unique_ptr<PdfDocument> document;
-    if (openRegularFile(path, FinalLink::follow))
+    if (const std::unique_ptr<QFile> file = openRegularFile(path, FinalLink::follow)) {
+        DocumentExtractor::checkPDFFileSize(*file);
         document = open ? open(path) : PopplerPdfDocument::open(path);
+    }
+    throwIfCancelled(token);
     if (!document)
         throw Error::corrupt(QStringLiteral("the PDF reader could not open ") + name);
     if (document->isLocked())
@@ -38,6 +43,7 @@ std::unique_ptr<PdfDocument> openChecked(const QString& path, const PdfOpener& o
     if (document->pageCount() < 1 || document->pageCount() > DocumentExtractor::maximumPdfPages)
         throw Error::tooLarge(QStringLiteral("PDF must contain 1\u2013") + QString::number(DocumentExtractor::maximumPdfPages)
                               + QStringLiteral(" pages"));
+    DocumentExtractor::checkPDFDecodedContent(*document, token);
     return document;
 }
 
@@ -114,7 +120,7 @@ private:
 
 Content importPDF(const QString& path, const Recognizer& recognizer, std::stop_token token, const PdfOpener& open)
 {
-    const std::unique_ptr<PdfDocument> document = openChecked(path, open);
+    const std::unique_ptr<PdfDocument> document = openChecked(path, open, token);
     Content content;
     content.note = QStringLiteral("PDF sections refer to physical page numbers (starting at 1), not printed page "
                                   "labels. Native text and local OCR are saved in a fixed text snapshot.");

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "research/view/FileResearchOpenPanel.h"
 
+#include "base/NativePath.h"
 #include "core/Localization.h"
 #include "documents/DocumentExtractor.h"
 
@@ -93,7 +94,7 @@ void FileResearchOpenPanel::accept(const QList<QUrl>& files)
     QStringList paths;
     for (const QUrl& file : files) {
         if (file.isLocalFile())
-            paths << file.toLocalFile();
+            paths << pathOfUrl(file);
     }
     if (m_purpose == Purpose::archive && paths.size() > 1)
         paths = paths.mid(0, 1);

@@ -8,6 +8,7 @@
 #include "services/media/DownloadDeadline.h"
 #include "services/media/DownloadError.h"
 #include "services/media/HelperHosts.h"
+#include "services/media/LinkTooSlowError.h"
 #include "services/media/MediaExtensions.h"
 #include "services/media/PageScraper.h"
 #include "services/media/RefusedRedirectError.h"
@@ -95,7 +96,7 @@ DownloadResult LinkDownloader::download(const QUrl& url, std::stop_token token,
         // The limit stopped the ways (as a cancellation, or as a failure the
         // stop caused): the download timed out, unless the caller stopped too.
         if (deadline.expired() && !token.stop_requested())
-            throw HttpError(HttpError::Kind::TimedOut, QStringLiteral("the link download passed its overall limit"));
+            throw LinkTooSlowError();
         throw;
     }
 }

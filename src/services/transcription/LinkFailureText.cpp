@@ -3,6 +3,7 @@
 
 #include "core/Localization.h"
 #include "core/UserFacingErrorText.h"
+#include "services/media/LinkTooSlowError.h"
 #include "services/media/RefusedRedirectError.h"
 #include "services/transcription/DownloadFailureMessage.h"
 
@@ -14,6 +15,8 @@ QString linkFailureText(const std::exception_ptr& error, const QString& descript
         std::rethrow_exception(error);
     } catch (const MediaDownloader::RefusedRedirectError& refused) {
         return refused.message();
+    } catch (const MediaDownloader::LinkTooSlowError&) {
+        return MediaDownloader::LinkTooSlowError::userMessage();
     } catch (...) {
     }
     if (DownloadFailureMessage::isOutOfSpace(error))

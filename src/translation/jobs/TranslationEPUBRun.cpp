@@ -24,6 +24,7 @@
 #include "translation/jobs/TranslationJobNotes.h"
 #include "translation/jobs/TranslationJobRules.h"
 #include "translation/jobs/TranslationJobRun.h"
+#include "translation/jobs/TranslationOutputFolder.h"
 #include "translation/jobs/TranslationResultDeletion.h"
 #include "translation/jobs/TranslationResumeSession.h"
 
@@ -76,9 +77,9 @@ ChunkedRequest chapterRequest(const TranslationJobRun& run, const QString& text,
 } // namespace
 
 TranslationEPUBRun::TranslationEPUBRun(TranslationJobRun& run, const QString& source, const QString& target,
-                                       const QString& folder)
+                                       const TranslationOutputFolder& folder)
     : m_run(run), m_source(source), m_target(target), m_folder(folder),
-      m_output(QDir(folder).filePath(QFileInfo(source).fileName())),
+      m_output(folder.filePath(QFileInfo(source).fileName())),
       m_record(TranslationResultDeletion::completionRecordPath(m_output))
 {
 }
@@ -139,6 +140,8 @@ void TranslationEPUBRun::run()
         }
         QFile::remove(m_record);
     }
+    if (!m_run.mayWrite(m_source, m_output))
+        return;
     seedGlossary();
     QString text;
     try {
@@ -230,7 +233,7 @@ void TranslationEPUBRun::translateChapters(const DocumentRepacker::EPUBResumeIde
     m_run.addFailedUnit();
     m_run.recordFailure(std::nullopt, u"translate.partial"_qs, m_run.currentItem());
     writeGlossaryFile(*m_book, m_output);
-    m_run.writeErrorMarker(m_output, u"Book partly translated: some chapters failed this run. Re-run the same job — "
+    m_run.writeErrorMarker(m_folder, fileName(m_output), u"Book partly translated: some chapters failed this run. Re-run the same job — "
                                      u"completed chapters are kept, only failed ones are retried."_qs);
     m_run.setItemNote(u"partly translated — run again to finish"_qs);
 }
@@ -273,7 +276,7 @@ void TranslationEPUBRun::prepareFailed(const std::exception_ptr& error)
     const QString message = u"Could not prepare a clean EPUB translation: "_qs + description;
     QuillmarshLog::translate.error(u"TranslationJob: "_qs + message);
     m_run.recordFailure(description, u"epub.resumeCache"_qs, m_run.currentItem());
-    m_run.writeErrorMarker(m_output, message);
+    m_run.writeErrorMarker(m_folder, fileName(m_output), message);
     m_run.setItemNote(u"could not prepare resume cache"_qs);
 }
 
@@ -281,7 +284,9 @@ bool TranslationEPUBRun::translatePlainTextFallback(const QString& reason)
 {
     const QString item = m_run.itemOr(m_source);
     const QString name = fileName(m_source);
-    const QString txt = QDir(m_folder).filePath(QFileInfo(m_source).completeBaseName() + u".txt"_qs);
+    const QString txt = m_folder.filePath(QFileInfo(m_source).completeBaseName() + u".txt"_qs);
+    if (!m_run.mayWrite(m_source, txt))
+        return true; // counted as failed, and left as it is
     QString text;
     try {
         text = DocumentExtractor::extract(m_source, m_run.token());
@@ -293,7 +298,7 @@ bool TranslationEPUBRun::translatePlainTextFallback(const QString& reason)
         const QString description = errorDescription(error);
         QuillmarshLog::translate.error(u"Fallback TXT extract failed for "_qs + name + u": "_qs + description);
         m_run.recordFailure(description, u"extract.failed"_qs, item);
-        m_run.writeErrorMarker(txt, reason + u"\nText-extraction fallback also failed: "_qs + description);
+        m_run.writeErrorMarker(m_folder, fileName(txt), reason + u"\nText-extraction fallback also failed: "_qs + description);
         m_run.setNote(name + u" \u00B7 "_qs + localizedNote(u"fallback extraction failed: %@"_qs, {description}));
         if (!DocumentExtractor::Error::isSafetyRefusal(error))
             return false;
@@ -308,11 +313,11 @@ bool TranslationEPUBRun::translatePlainTextFallback(const QString& reason)
         if (!report.failedChunks.empty()) {
             const QString partial = txt + u".partial"_qs;
             try {
-                writeFileAtomically(partial, report.translation.toUtf8());
+                m_folder.write(fileName(partial), report.translation.toUtf8());
             } catch (const std::exception&) {
                 // The marker names the mixed result even when it is missing.
             }
-            m_run.writeErrorMarker(txt, reason + u'\n' + QString::number(report.failedChunks.size()) + u" of "_qs
+            m_run.writeErrorMarker(m_folder, fileName(txt), reason + u'\n' + QString::number(report.failedChunks.size()) + u" of "_qs
                                             + QString::number(report.chunkCount) + u" chunks stayed untranslated (chunks "_qs
                                             + joinedNumbers(report.failedChunks, u", "_qs) + u"). Mixed result kept as "_qs
                                             + fileName(partial) + u". Re-run to retry."_qs);
@@ -322,7 +327,7 @@ bool TranslationEPUBRun::translatePlainTextFallback(const QString& reason)
                                             {QString::number(report.failedChunks.size())}));
             return false;
         }
-        writeFileAtomically(txt, report.translation.toUtf8());
+        m_folder.write(fileName(txt), report.translation.toUtf8());
     } catch (const CancellationError&) {
         m_run.setNote(localizedFromDefaults(u"Stopped — run again to translate this file"_qs));
         return false;
@@ -331,7 +336,7 @@ bool TranslationEPUBRun::translatePlainTextFallback(const QString& reason)
         const QString description = errorDescription(error);
         QuillmarshLog::translate.error(u"Fallback TXT translate failed for "_qs + name + u": "_qs + description);
         m_run.recordFailure(description, telemetryFailureCategory(error), item);
-        m_run.writeErrorMarker(txt, reason + u"\nPlain-text fallback translation also failed: "_qs + description);
+        m_run.writeErrorMarker(m_folder, fileName(txt), reason + u"\nPlain-text fallback translation also failed: "_qs + description);
         m_run.setNote(name + u" \u00B7 "_qs + localizedNote(u"fallback failed: %@"_qs, {description}));
         return false;
     }

@@ -12,6 +12,7 @@ namespace qm {
 
 class StallTick;
 class TranslationJobRun;
+class TranslationOutputFolder;
 namespace TranslationEngine {
 class BookContextBox;
 }
@@ -23,7 +24,8 @@ class BookContextBox;
 // when no book can be packed. Runs on the job's worker; never throws.
 class TranslationEPUBRun {
 public:
-    TranslationEPUBRun(TranslationJobRun& run, const QString& source, const QString& target, const QString& folder);
+    TranslationEPUBRun(TranslationJobRun& run, const QString& source, const QString& target,
+                       const TranslationOutputFolder& folder);
     ~TranslationEPUBRun();
     void run();
 
@@ -43,7 +45,7 @@ private:
     TranslationJobRun& m_run;
     const QString m_source;
     const QString m_target;
-    const QString m_folder;
+    const TranslationOutputFolder& m_folder;
     const QString m_output;
     const QString m_record;
     std::shared_ptr<TranslationEngine::BookContextBox> m_book;

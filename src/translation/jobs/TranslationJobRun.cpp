@@ -31,7 +31,9 @@
 #include "translation/jobs/TranslationFailureClassifier.h"
 #include "translation/jobs/TranslationJobInputs.h"
 #include "translation/jobs/TranslationJobNotes.h"
+#include "translation/jobs/TranslationOutputFolder.h"
 #include "translation/jobs/TranslationResultDeletion.h"
+#include "translation/jobs/TranslationResumeError.h"
 #include "translation/jobs/TranslationResumeConfiguration.h"
 
 #include <QCryptographicHash>
@@ -55,13 +57,14 @@ constexpr qsizetype longWorkCharacters = 40000;
 
 QString fileName(const QString& path) { return QFileInfo(path).fileName(); }
 
-// Written over `path` as UTF-8; throws the writer's error.
-void writeText(const QString& path, const QString& text) { writeFileAtomically(path, text.toUtf8()); }
+// The code a refused write is recorded with: it classifies as a storage
+// failure, whose advice asks the user to check folder access.
+const QString noPermissionCode = QStringLiteral("write.noPermission");
 
-void writeTextIgnoringFailure(const QString& path, const QString& text)
+void writeTextIgnoringFailure(const TranslationOutputFolder& folder, const QString& name, const QString& text)
 {
     try {
-        writeText(path, text);
+        folder.write(name, text.toUtf8());
     } catch (const std::exception&) {
         // A partial file is a convenience; its loss changes no outcome.
     }
@@ -150,13 +153,14 @@ void TranslationJobRun::registerCompletedOutput(const QString& output, const QSt
     }
 }
 
-void TranslationJobRun::writeErrorMarker(const QString& output, const QString& message)
+void TranslationJobRun::writeErrorMarker(const TranslationOutputFolder& folder, const QString& outputName,
+                                         const QString& message)
 {
-    const QString marker = output + u".error.txt"_qs;
+    const QString marker = outputName + u".error.txt"_qs;
     try {
-        writeText(marker, message + u'\n');
+        folder.write(marker, (message + u'\n').toUtf8());
     } catch (const std::exception&) {
-        QuillmarshLog::translate.error(u"TranslationJob: could not write error marker "_qs + fileName(marker)
+        QuillmarshLog::translate.error(u"TranslationJob: could not write error marker "_qs + marker
                                        + u": "_qs + errorDescription(std::current_exception()));
         setNote(u"\u26A0\uFE0F "_qs + message);
     }
@@ -250,8 +254,14 @@ void TranslationJobRun::translateFile(const QString& source, const QString& targ
         addFailedUnit();
         return;
     }
-    const QString folder = sourceInfo.absoluteDir().filePath(u"translate/"_qs + target);
-    QDir().mkpath(folder);
+    std::optional<TranslationOutputFolder> opened;
+    try {
+        opened.emplace(sourceInfo.absolutePath(), target);
+    } catch (const TranslationResumeError& error) {
+        refuseWrite(source, QString::fromUtf8(error.what()));
+        return;
+    }
+    const TranslationOutputFolder& folder = *opened;
 
     if (extension == u"epub" && keep) {
         TranslationEPUBRun(*this, source, target, folder).run();
@@ -273,8 +283,9 @@ void TranslationJobRun::translateFile(const QString& source, const QString& targ
     const QString outputName = outputExtension == extension
                                    ? sourceInfo.fileName()
                                    : sourceInfo.completeBaseName() + u'.' + outputExtension;
-    const QString output = QDir(folder).filePath(outputName);
-    const QString partial = output + u".partial"_qs;
+    const QString output = folder.filePath(outputName);
+    if (!mayWrite(source, output))
+        return;
     const bool markerExisted = QFileInfo::exists(output + u".error.txt"_qs);
     const Style style = m_inputs.style;
     const Server& backend = m_inputs.backend;
@@ -303,7 +314,9 @@ void TranslationJobRun::translateFile(const QString& source, const QString& targ
             translationRouteIdentity(m_inputs.sourceLanguage, text, target, style, backend);
         // A forced run starts the state afresh; the old output stays until the
         // new one replaces it.
-        session = TranslationResumeStore::Session::open(configuration, output, m_inputs.forceRetranslate);
+        session = TranslationResumeStore::Session::open(
+            configuration, output, m_inputs.forceRetranslate,
+            folder.throughFolder(QFileInfo(TranslationResumeStore::stateDirectory(output)).fileName()));
         if (markerExisted) {
             session->clearCompletedOutput();
         } else if (const std::optional<QString> verified = session->hasVerifiedOutput()) {
@@ -371,12 +384,13 @@ void TranslationJobRun::translateFile(const QString& source, const QString& targ
             request.numCtx = bookNumCtx(backend);
             request.bookContext = book;
             request.onActivity = activityCallback(tick, ActivityVariant::perFile);
-            request.onPartial = [this, holder, gate, partial, characters, startedAt, wholeFile](const QString& sofar) {
+            request.onPartial = [this, holder, gate, &folder, partial = outputName + u".partial"_qs, characters,
+                                 startedAt, wholeFile](const QString& sofar) {
                 holder->set(sofar);
                 const qsizetype written = graphemeCount(sofar);
                 if (!gate->shouldFlush(written))
                     return;
-                writeTextIgnoringFailure(partial, sofar);
+                writeTextIgnoringFailure(folder, partial, sofar);
                 const double elapsed = std::chrono::duration<double>(m_clock.now() - startedAt).count();
                 m_onMain([characters, written, elapsed, wholeFile](TranslationJobController& controller) {
                     const QString note = controller.currentItem() + separator
@@ -397,13 +411,40 @@ void TranslationJobRun::translateFile(const QString& source, const QString& targ
             report = translateChunked(request, m_token);
         }
     } catch (...) {
-        failedOutcome(source, output, std::current_exception(), holder->value());
+        failedOutcome(folder, source, output, std::current_exception(), holder->value());
         return;
     }
-    writeOutcome(source, output, report, session, book);
+    writeOutcome(folder, source, output, report, session, book);
 }
 
-void TranslationJobRun::extractionFailed(const QString& source, const QString& folder, const std::exception_ptr& error)
+bool TranslationJobRun::mayWrite(const QString& source, const QString& output)
+{
+    if (TranslationResultDeletion::mayReplace(source, output))
+        return true;
+    const QString name = fileName(output);
+    QuillmarshLog::translate.error(u"TranslationJob: "_qs + name + u" is in the output folder and no record shows "
+                                   u"that a job wrote it; it is left as it is"_qs);
+    addFailedUnit();
+    recordFailure(u"A file that Quillmarsh did not write is already at "_qs + name
+                      + u". Move or rename it, then run again."_qs,
+                  noPermissionCode, itemOr(source));
+    setNote(m_currentItem + separator
+            + localizedNote(u"%@ is already there and was not written by Quillmarsh — move or rename it, then run again"_qs,
+                            {name}));
+    return false;
+}
+
+void TranslationJobRun::refuseWrite(const QString& source, const QString& description)
+{
+    QuillmarshLog::translate.error(u"TranslationJob: refused to write the translation of "_qs + fileName(source)
+                                   + u" into a linked output folder: "_qs + description);
+    addFailedUnit();
+    recordFailure(description, noPermissionCode, itemOr(source));
+    setNote(fileName(source) + separator + localizedNote(u"failed: %@"_qs, {description}));
+}
+
+void TranslationJobRun::extractionFailed(const QString& source, const TranslationOutputFolder& folder,
+                                         const std::exception_ptr& error)
 {
     const QString description = errorDescription(error);
     QuillmarshLog::translate.error(u"TranslationJob: extraction failed for "_qs + fileName(source) + u": "_qs
@@ -413,8 +454,7 @@ void TranslationJobRun::extractionFailed(const QString& source, const QString& f
     else
         addFailedUnit();
     recordFailure(description, u"extract.failed"_qs, itemOr(source));
-    const QString textOutput = QDir(folder).filePath(QFileInfo(source).completeBaseName() + u".txt"_qs);
-    writeErrorMarker(textOutput, u"Extraction failed: "_qs + description);
+    writeErrorMarker(folder, QFileInfo(source).completeBaseName() + u".txt"_qs, u"Extraction failed: "_qs + description);
     setNote(fileName(source) + separator + localizedNote(u"extraction failed: %@"_qs, {description}));
 }
 
@@ -424,10 +464,12 @@ void TranslationJobRun::reportStopped(const QString& partial)
                                        : u"Stopped — run again to translate this file"_qs);
 }
 
-void TranslationJobRun::writeOutcome(const QString& source, const QString& output, const ChunkReport& report,
+void TranslationJobRun::writeOutcome(const TranslationOutputFolder& folder, const QString& source,
+                                     const QString& output, const ChunkReport& report,
                                      const std::shared_ptr<TranslationResumeStore::Session>& session,
                                      const std::shared_ptr<BookContextBox>& book)
 {
+    const QString outputName = fileName(output);
     const QString partial = output + u".partial"_qs;
     if (stopped()) {
         reportStopped(partial);
@@ -436,10 +478,10 @@ void TranslationJobRun::writeOutcome(const QString& source, const QString& outpu
     const bool subtitles = DocumentExtractor::subtitleExtensions().contains(QFileInfo(source).suffix().toLower());
     const QString unit = subtitles ? u"cue(s)"_qs : u"chunk(s)"_qs;
     if (!report.failedChunks.empty()) {
-        writeTextIgnoringFailure(partial, report.translation);
+        writeTextIgnoringFailure(folder, outputName + u".partial"_qs, report.translation);
         addFailedUnit();
         recordFailure(std::nullopt, u"translate.partial"_qs, m_currentItem);
-        writeErrorMarker(output, u"Translation incomplete: "_qs + unit + u' ' + joinedNumbers(report.failedChunks, u", "_qs)
+        writeErrorMarker(folder, outputName, u"Translation incomplete: "_qs + unit + u' ' + joinedNumbers(report.failedChunks, u", "_qs)
                                      + u" of "_qs + QString::number(report.chunkCount)
                                      + u" stayed in the source language.\nMixed result kept as: "_qs + fileName(partial)
                                      + u"\nRe-run the job to retry."_qs);
@@ -453,27 +495,29 @@ void TranslationJobRun::writeOutcome(const QString& source, const QString& outpu
         const QString extension = QFileInfo(output).suffix().toLower();
         if (DocumentRepacker::supportsFormat(extension)) {
             try {
-                DocumentRepacker::repack(report.translation, output);
+                DocumentRepacker::repack(report.translation, folder.throughFolder(outputName));
             } catch (const CancellationError&) {
                 throw;
             } catch (const std::exception&) {
                 QuillmarshLog::translate.error(u"Repack to ."_qs + extension + u" failed: "_qs
                                                + errorDescription(std::current_exception())
                                                + u" — writing .txt fallback"_qs);
-                finalOutput = QFileInfo(output).absoluteDir().filePath(QFileInfo(source).completeBaseName() + u".txt"_qs);
-                writeText(finalOutput, report.translation);
+                finalOutput = folder.filePath(QFileInfo(source).completeBaseName() + u".txt"_qs);
+                if (!mayWrite(source, finalOutput))
+                    return;
+                folder.write(fileName(finalOutput), report.translation.toUtf8());
             }
         } else {
-            writeText(output, report.translation);
+            folder.write(outputName, report.translation.toUtf8());
         }
     } catch (...) {
-        failedOutcome(source, output, std::current_exception(), QString());
+        failedOutcome(folder, source, output, std::current_exception(), QString());
         return;
     }
     QFile::remove(partial);
     QFile::remove(output + u".error.txt"_qs);
     if (book)
-        writeGlossaryFile(*book, finalOutput);
+        writeGlossaryFile(*book, folder.throughFolder(fileName(finalOutput)));
     if (session) {
         try {
             session->recordCompletedOutput(finalOutput);
@@ -486,13 +530,14 @@ void TranslationJobRun::writeOutcome(const QString& source, const QString& outpu
     registerCompletedOutput(finalOutput, source);
 }
 
-void TranslationJobRun::failedOutcome(const QString& source, const QString& output, const std::exception_ptr& error,
+void TranslationJobRun::failedOutcome(const TranslationOutputFolder& folder, const QString& source,
+                                      const QString& output, const std::exception_ptr& error,
                                       const QString& partialText)
 {
     const QString partial = output + u".partial"_qs;
     if (isCancellation(error)) {
         if (!partialText.isEmpty())
-            writeTextIgnoringFailure(partial, partialText);
+            writeTextIgnoringFailure(folder, fileName(partial), partialText);
         reportStopped(partial);
         return;
     }
@@ -501,7 +546,7 @@ void TranslationJobRun::failedOutcome(const QString& source, const QString& outp
     recordFailure(description, telemetryFailureCategory(error), itemOr(source));
     setNote(fileName(source) + separator + localizedNote(u"failed: %@"_qs, {description}));
     QuillmarshLog::translate.error(u"TranslationJob failed for "_qs + fileName(source) + u": "_qs + description);
-    writeErrorMarker(output, u"Translation failed: "_qs + description + u"\nPartial translation (if any) saved as: "_qs
+    writeErrorMarker(folder, fileName(output), u"Translation failed: "_qs + description + u"\nPartial translation (if any) saved as: "_qs
                                  + fileName(partial));
 }
 

@@ -22,6 +22,7 @@ namespace qm {
 
 class Clock;
 class StallTick;
+class TranslationOutputFolder;
 class UserDefaults;
 class NotificationCenter;
 namespace TranslationEngine {
@@ -80,9 +81,15 @@ public:
     // The output joins the completed outputs and its ownership receipt is
     // written (a failure only logged).
     void registerCompletedOutput(const QString& output, const QString& source);
-    // The error marker beside `output`; when it cannot be written the note
-    // shows the message with a warning sign.
-    void writeErrorMarker(const QString& output, const QString& message);
+    // The error marker beside the output `outputName` in `folder`; when it
+    // cannot be written the note shows the message with a warning sign.
+    void writeErrorMarker(const TranslationOutputFolder& folder, const QString& outputName, const QString& message);
+    // Whether `output` may be written for `source`: nothing is there, or a
+    // record proves this application wrote it. Otherwise the unit fails with
+    // a message asking the user to move the file, which is left as it is.
+    bool mayWrite(const QString& source, const QString& output);
+    // The unit fails without writing: its output folder is refused.
+    void refuseWrite(const QString& source, const QString& description);
     // The model-activity callback of one file, book or fallback.
     enum class ActivityVariant { perFile, bookChapter, fallback };
     std::function<void()> activityCallback(std::shared_ptr<StallTick> tick, ActivityVariant variant);
@@ -91,11 +98,13 @@ public:
 
 private:
     void translateFile(const QString& source, const QString& target);
-    void extractionFailed(const QString& source, const QString& folder, const std::exception_ptr& error);
-    void writeOutcome(const QString& source, const QString& output, const TranslationEngine::ChunkReport& report,
-                      const std::shared_ptr<TranslationResumeStore::Session>& session, const std::shared_ptr<TranslationEngine::BookContextBox>& book);
-    void failedOutcome(const QString& source, const QString& output, const std::exception_ptr& error,
-                       const QString& partialText);
+    void extractionFailed(const QString& source, const TranslationOutputFolder& folder, const std::exception_ptr& error);
+    void writeOutcome(const TranslationOutputFolder& folder, const QString& source, const QString& output,
+                      const TranslationEngine::ChunkReport& report,
+                      const std::shared_ptr<TranslationResumeStore::Session>& session,
+                      const std::shared_ptr<TranslationEngine::BookContextBox>& book);
+    void failedOutcome(const TranslationOutputFolder& folder, const QString& source, const QString& output,
+                       const std::exception_ptr& error, const QString& partialText);
     void reportStopped(const QString& partial);
 
     void noInputEnding();

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <sys/stat.h>
 
 namespace qm {
@@ -181,6 +182,19 @@ void TranslationResultDeletion::writeReceipt(const QString& source, const QStrin
     const QString o = standardized(output);
     const Receipt receipt{1, standardized(source), o, TranslationResumeStore::fileSHA256(o)};
     writeFileAtomically(receiptPath(o), receipt.encoded());
+}
+
+bool TranslationResultDeletion::mayReplace(const QString& source, const QString& output)
+{
+    struct stat attributes {};
+    if (::lstat(QFile::encodeName(output).constData(), &attributes) != 0)
+        return true; // nothing there, or no folder to hold it: the write itself reports that
+    if (!isGeneratedOutput(source, output, false))
+        return false;
+    // A result the job wrote and the user edited since is still the job's: a
+    // forced run replaces it, as the user asked.
+    const std::optional<QString> named = sourceURL(output);
+    return named && standardized(*named) == standardized(source);
 }
 
 std::optional<QString> TranslationResultDeletion::sourceURL(const QString& output)

@@ -25,6 +25,12 @@ public:
     // Records that `output` was written from `source`. Refused for an output
     // outside the generated-output shape or not a regular file.
     static void writeReceipt(const QString& source, const QString& output);
+    // Whether a job may write `output` for `source`: nothing is there yet, or
+    // a receipt, resume state or completion record beside it says that a job
+    // wrote it from that source (its digest may differ: the user may have
+    // edited the translation). A file no job wrote there is never replaced,
+    // nor is a link followed.
+    static bool mayReplace(const QString& source, const QString& output);
     // The source that the evidence beside `output` names, if any.
     static std::optional<QString> sourceURL(const QString& output);
     // The output and the companion files proven to belong to it. Throws.

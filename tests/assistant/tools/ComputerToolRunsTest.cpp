@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <mutex>
+#include <unistd.h>
 
 inline void PrintTo(const QString& text, std::ostream* out)
 {
@@ -195,6 +196,49 @@ TEST(ComputerToolRunsTest, ReadsRefuseKeysKernelFilesAndMissingPaths)
     for (const auto& c : cases)
         EXPECT_EQ(failureOf([&] { runReadFile(call(u"read_file"_qs, {{u"path"_qs, c.path}}), {}); }), c.failure)
             << c.path.toStdString();
+}
+
+// A hard link in an ordinary folder is another name of a protected file: it
+// is neither read, opened, copied nor moved (a move to another disk copies).
+TEST(ComputerToolRunsTest, AHardLinkToAProtectedFileIsNeitherReadNorCopied)
+{
+    writeFile(home() + u"/.ssh/id_rsa"_qs, "private key");
+    QDir().mkpath(home() + u"/Documents/bundle"_qs);
+    ASSERT_EQ(::link(QFile::encodeName(home() + u"/.ssh/id_rsa"_qs).constData(),
+                     QFile::encodeName(home() + u"/Documents/notes.txt"_qs).constData()), 0);
+    ASSERT_EQ(::link(QFile::encodeName(home() + u"/.ssh/id_rsa"_qs).constData(),
+                     QFile::encodeName(home() + u"/Documents/bundle/inner.txt"_qs).constData()), 0);
+    const QString refused = u"Refusing to touch a system location: "_qs;
+    RecordingOpener opener;
+    EXPECT_EQ(failureOf([&] { runReadFile(call(u"read_file"_qs, {{u"path"_qs, u"~/Documents/notes.txt"_qs}}), {}); }),
+              refused + home() + u"/Documents/notes.txt"_qs);
+    EXPECT_EQ(failureOf([&] { runOpenItem(call(u"open_item"_qs, {{u"path"_qs, u"~/Documents/notes.txt"_qs}}), opener); }),
+              refused + home() + u"/Documents/notes.txt"_qs);
+    const struct {
+        const char* action;
+        const char* path;
+        QString refused;
+    } cases[] = {
+        {"copy", "~/Documents/notes.txt", home() + u"/Documents/notes.txt"_qs},
+        {"move", "~/Documents/notes.txt", home() + u"/Documents/notes.txt"_qs},
+        {"copy", "~/Documents/bundle", home() + u"/Documents/bundle/inner.txt"_qs},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(failureOf([&] {
+                      runOrganizeFiles(call(u"organize_files"_qs, {{u"action"_qs, QString::fromLatin1(c.action)},
+                                                                   {u"path"_qs, QString::fromLatin1(c.path)},
+                                                                   {u"to"_qs, u"~/Desktop/copied"_qs}}));
+                  }),
+                  refused + c.refused)
+            << c.action << " " << c.path;
+    EXPECT_TRUE(opener.calls.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(home() + u"/Desktop/copied"_qs));
+
+    // A file of one name reads as before.
+    writeFile(home() + u"/Documents/plain.txt"_qs, "plain");
+    EXPECT_TRUE(runReadFile(call(u"read_file"_qs, {{u"path"_qs, u"~/Documents/plain.txt"_qs}}), {}).contains(u"plain"_qs));
+    QDir(home() + u"/Documents"_qs).removeRecursively();
+    QDir(home() + u"/.ssh"_qs).removeRecursively();
 }
 
 TEST(ComputerToolRunsTest, WritesGoToTheDesktopFolderWithTheFormatsExtension)

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/media/LinkDownloader.h"
+#include "services/media/LinkTooSlowError.h"
 #include "support/StopWait.h"
 
 #include "base/CancellationError.h"
@@ -119,6 +120,7 @@ struct Outcome {
     // "cancellation", "timed out", "disk full", or the DownloadError message
     QString error;
     QStringList progress;
+    bool tooSlow = false;
 };
 
 Outcome run(ScriptedWays& ways, const QString& link, Clock& clock = Clock::system(), std::stop_token token = {})
@@ -134,6 +136,7 @@ Outcome run(ScriptedWays& ways, const QString& link, Clock& clock = Clock::syste
         outcome.error = error.message();
     } catch (const HttpError& error) {
         outcome.error = error.kind() == HttpError::Kind::TimedOut ? QStringLiteral("timed out") : error.message();
+        outcome.tooSlow = dynamic_cast<const LinkTooSlowError*>(&error) != nullptr;
     } catch (const std::system_error& error) {
         outcome.error = error.code() == std::errc::no_space_on_device ? QStringLiteral("disk full")
                                                                        : QString::fromUtf8(error.what());
@@ -395,7 +398,9 @@ TEST(LinkDownloader, TheWholeDownloadTimesOutAtItsOverallLimitWhicheverWayStalls
         clock.advance(LinkDownloader::defaultOverallLimit - 1s);
         EXPECT_EQ(download.wait_for(0s), std::future_status::timeout) << item.name << ": still within the limit";
         clock.advance(1s);
-        EXPECT_EQ(download.get().error, QStringLiteral("timed out")) << item.name;
+        const Outcome outcome = download.get();
+        EXPECT_EQ(outcome.error, QStringLiteral("timed out")) << item.name;
+        EXPECT_TRUE(outcome.tooSlow) << item.name << ": it says the download was too slow";
         EXPECT_EQ(ways.calls.size(), item.calls) << item.name << ": nothing is tried after the limit";
     }
 

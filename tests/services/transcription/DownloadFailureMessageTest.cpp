@@ -2,7 +2,10 @@
 #include "services/transcription/DownloadFailureMessage.h"
 
 #include "base/CancellationError.h"
+#include "platform/UserDefaults.h"
 #include "platform/http/HttpError.h"
+#include "services/media/LinkTooSlowError.h"
+#include "services/transcription/LinkFailureText.h"
 #include "services/transcription/WhisperModelSizes.h"
 
 #include <gtest/gtest.h>
@@ -68,6 +71,30 @@ TEST(WhisperModelSizesTest, FreeSpaceAsksForTheShortfallRoundedUpToWholeGigabyte
     EXPECT_EQ(WhisperModelSizes::expectedDownloadBytes(u"openai_whisper-small_216MB"_qs), 217'350'763);
     EXPECT_EQ(WhisperModelSizes::expectedDownloadBytes(u"gigaam-v3"_qs), 0);
     EXPECT_EQ(WhisperModelSizes::expectedDownloadBytes(u"gigaam-v3"_qs, {{u"gigaam-v3"_qs, 42}}), 42);
+}
+
+// A link whose server trickled until the overall limit says so, in each
+// interface language, instead of asking to check the address.
+TEST(DownloadFailureMessageTest, ATricklingLinkSaysTheDownloadWasTooSlow)
+{
+    const std::exception_ptr slow = std::make_exception_ptr(MediaDownloader::LinkTooSlowError());
+    const struct {
+        const char* language;
+        QString expected;
+    } cases[] = {
+        {"en", u"The download was too slow and was stopped before it finished. Try again later or use another link."_qs},
+        {"ru", u"Загрузка шла слишком медленно и была остановлена, не завершившись. Повторите попытку позже или используйте другую ссылку."_qs},
+        {"es", u"La descarga era demasiado lenta y se detuvo antes de terminar. Inténtalo más tarde o usa otro enlace."_qs},
+    };
+    for (const auto& c : cases) {
+        UserDefaults::standard().setString(u"ui.language"_qs, QString::fromLatin1(c.language));
+        EXPECT_EQ(linkFailureText(slow, u"The request timed out."_qs), c.expected) << c.language;
+    }
+    UserDefaults::standard().setString(u"ui.language"_qs, u"en"_qs);
+    // Any other time-out keeps the general text.
+    const std::exception_ptr other = std::make_exception_ptr(HttpError(HttpError::Kind::TimedOut));
+    EXPECT_NE(linkFailureText(other, u"The request timed out."_qs),
+              MediaDownloader::LinkTooSlowError::userMessage());
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -85,6 +86,13 @@ std::optional<QString> leadsTo(const QString& path)
     for (const QString& component : missing)
         result += (result.endsWith(u'/') ? u""_qs : u"/"_qs) + component;
     return result;
+}
+
+// A regular file that another name also reaches: a hard link, whose other
+// name may lie in a protected folder. Hard links to folders do not exist.
+bool hasSeveralNames(const struct stat& status)
+{
+    return S_ISREG(status.st_mode) && status.st_nlink > 1;
 }
 
 bool hasHiddenComponent(QStringView relative)
@@ -177,6 +185,31 @@ void checkToolPathReadable(const QString& path)
     const std::optional<QStringView> inHome = home ? below(*target, *home) : std::nullopt;
     if (hasHiddenComponent(inHome ? *inHome : QStringView(*target)))
         throw ComputerToolError::protectedPath(path);
+    struct stat status {};
+    if (::stat(QFile::encodeName(*target).constData(), &status) == 0 && hasSeveralNames(status))
+        throw ComputerToolError::protectedPath(path);
+}
+
+void checkToolPathCopyable(const QString& path)
+{
+    namespace fs = std::filesystem;
+    const QByteArray native = QFile::encodeName(path);
+    struct stat status {};
+    if (::lstat(native.constData(), &status) != 0)
+        return; // the copy itself says that nothing is there
+    if (hasSeveralNames(status))
+        throw ComputerToolError::protectedPath(path);
+    if (!S_ISDIR(status.st_mode))
+        return;
+    std::error_code error;
+    for (fs::recursive_directory_iterator walk(fs::path(native.toStdString()), error), end; !error && walk != end;
+         walk.increment(error)) {
+        struct stat entry {};
+        if (::lstat(walk->path().c_str(), &entry) == 0 && hasSeveralNames(entry))
+            throw ComputerToolError::protectedPath(QFile::decodeName(QByteArray::fromStdString(walk->path().native())));
+    }
+    if (error)
+        throw ComputerToolError::protectedPath(path); // a folder that cannot be walked cannot be vouched for
 }
 
 QString resolveReadableToolPath(const std::optional<QString>& argument)

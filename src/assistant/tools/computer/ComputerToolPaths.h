@@ -28,8 +28,17 @@ void checkToolPathAllowed(const QString& path);
 // Whether the tools may list, read or open `path`, which exists: refused when
 // it leads into a hidden item or into /proc, /sys or /dev (key files and
 // browser profiles are not read without a question, nor endless devices).
+// A regular file with more than one name is refused too: it may be a hard
+// link to a protected file (a key under ~/.ssh), and nothing short of a walk
+// of every hidden folder tells which file its other name is.
 // Throws ComputerToolError `protectedPath`.
 void checkToolPathReadable(const QString& path);
+
+// Whether the tools may copy `path`, or move it (a move to another disk
+// copies): refused when it is, or a folder holds, a regular file with more
+// than one name, as checkToolPathReadable refuses reading one. Nothing is
+// followed. Throws ComputerToolError `protectedPath`.
+void checkToolPathCopyable(const QString& path);
 
 // The location a reading tool's `path` argument names: fails with "path is
 // required" without one, `notFound` when nothing is there, and as

@@ -45,6 +45,8 @@ QString relocate(const QString& action, const QString& source, const QString& to
     if (!Files::itemExists(source))
         throw ComputerToolError::notFound(source);
     checkToolPathAllowed(source);
+    if (action != u"rename") // a rename stays on its disk; a move to another one copies
+        checkToolPathCopyable(source);
     const QString destination = destinationOf(action, source, to);
     checkToolPathAllowed(destination);
     Files::createFolders(QFileInfo(destination).path());

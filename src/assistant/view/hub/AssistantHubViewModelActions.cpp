@@ -5,6 +5,7 @@
 
 #include "AttachmentFileChooser.h"
 #include "assistant/ExchangeMessageIDs.h"
+#include "base/NativePath.h"
 #include "assistant/chat/AssistantStore.h"
 #include "base/EnumRawValues.h"
 #include "base/text/Graphemes.h"
@@ -295,7 +296,7 @@ void AssistantHubViewModel::importAttachments(QList<QUrl> files)
     }
     const QUrl next = files.takeFirst();
     QPointer<AssistantHubViewModel> self(this);
-    m_store.importAttachments(next.toLocalFile(), [self, files] {
+    m_store.importAttachments(pathOfUrl(next), [self, files] {
         if (self)
             self->importAttachments(files);
     });

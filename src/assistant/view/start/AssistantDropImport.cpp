@@ -5,6 +5,7 @@
 #include "DroppedNameQuoting.h"
 
 #include "base/MainThread.h"
+#include "base/NativePath.h"
 #include "core/Localization.h"
 #include "core/PlaceholderFormat.h"
 #include "services/media/MediaExtensions.h"
@@ -13,6 +14,8 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QThreadPool>
+
+#include <sys/stat.h>
 
 namespace qm {
 
@@ -33,7 +36,7 @@ bool AssistantDropImport::handleDrop(const QList<QUrl>& urls)
     for (const QUrl& url : urls) {
         if (!url.isLocalFile())
             continue;
-        const QString path = QDir::cleanPath(url.toLocalFile());
+        const QString path = QDir::cleanPath(pathOfUrl(url));
         if (path.isEmpty())
             continue;
         any = true;
@@ -49,8 +52,10 @@ void AssistantDropImport::check(const QString& path)
     QPointer<AssistantDropImport> self(this);
     // A folder on a sleeping disk or a network mount may take its time to answer.
     QThreadPool::globalInstance()->start([self, path] {
-        const QFileInfo info(path);
-        const Found found{info.exists(), info.isDir()};
+        // By the name's own bytes: a name that is not UTF-8 is there too.
+        struct stat status {};
+        const bool exists = ::stat(nativePath(path).constData(), &status) == 0;
+        const Found found{exists, exists && S_ISDIR(status.st_mode)};
         postToMainThread([self, path, found] {
             if (!self)
                 return;
@@ -64,8 +69,8 @@ void AssistantDropImport::check(const QString& path)
 void AssistantDropImport::handleDroppedPath(const QString& path, Found found)
 {
     const QFileInfo info(path);
-    const QString name = quotableDroppedName(info.fileName());
-    const QString shownPath = quotableDroppedName(QDir::toNativeSeparators(path));
+    const QString name = quotableDroppedName(qm::shownPath(info.fileName()));
+    const QString shownPath = quotableDroppedName(qm::shownPath(path));
     if (!found.exists) {
         // Nothing to transcribe or attach: the draft stays as the user left it.
         m_store.setErrorMessage(formatPlaceholders(localized(QStringLiteral("Could not read file — %@")),
