@@ -196,7 +196,8 @@ TEST_F(ResearchPassagesTest, GroupsStillShownKeepTheirCardsAndTheOthersGo)
     workspace->showNextGroupPage();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(firstCards) << "the cards of a group no longer shown go";
-    EXPECT_THAT(warnings.seen(), ::testing::IsEmpty()) << "no deletion of a card list that was kept";
+    EXPECT_TRUE(warnings.seen().isEmpty()) << "no deletion of a card list that was kept: "
+                                           << warnings.seen().join(u'\n').toStdString();
 }
 
 TEST_F(ResearchPassagesTest, FilteredPassagesKeepTheirNumbersAndUnsavedInclusionCounts)
