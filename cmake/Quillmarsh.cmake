@@ -64,6 +64,10 @@ target_link_libraries(qm_qt_test INTERFACE $<LINK_ONLY:Qt6::Test> Qt6::Core)
 target_include_directories(qm_qt_test SYSTEM INTERFACE $<TARGET_PROPERTY:Qt6::Test,INTERFACE_INCLUDE_DIRECTORIES>)
 target_compile_definitions(qm_qt_test INTERFACE QT_TESTLIB_LIB)
 
+# Every test's time limit is multiplied by QM_TEST_TIMEOUT_FACTOR: the
+# sanitizer build (scripts/sanitize) runs the same tests several times slower.
+set(QM_TEST_TIMEOUT_FACTOR 1 CACHE STRING "Multiplies every test's time limit")
+
 # qm_add_test(<target> SOURCES ... DEPS ... [GUI] [ENVIRONMENT NAME=value ...])
 # One GoogleTest executable per area; every test case runs as its own CTest test
 # in a fresh temporary home (see tests/support/TestMain.cpp). Paths reach the
@@ -84,8 +88,10 @@ function(qm_add_test target)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
+  math(EXPR ARG_TIMEOUT "${ARG_TIMEOUT} * ${QM_TEST_TIMEOUT_FACTOR}")
+  math(EXPR discovery_timeout "60 * ${QM_TEST_TIMEOUT_FACTOR}")
   gtest_discover_tests(${target}
-    DISCOVERY_TIMEOUT 60
+    DISCOVERY_TIMEOUT ${discovery_timeout}
     PROPERTIES TIMEOUT ${ARG_TIMEOUT})
   # The environment is set on the discovered tests by a file CTest reads after
   # the discovery's own: gtest_discover_tests would split a list-valued

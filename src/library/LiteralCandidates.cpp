@@ -23,6 +23,12 @@ constexpr std::size_t mostReaders = 4;
 
 bool holdsNeedle(QByteArrayView folded, const QByteArray& needle)
 {
+    // An empty folded text comes as a null view, and memmem takes no null
+    // pointer: a text shorter than the needle cannot hold it.
+    if (needle.isEmpty())
+        return true;
+    if (folded.size() < needle.size())
+        return false;
     return memmem(folded.data(), std::size_t(folded.size()), needle.constData(), std::size_t(needle.size()))
         != nullptr;
 }

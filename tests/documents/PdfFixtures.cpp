@@ -29,7 +29,8 @@ void encryptedCopy(const QString& source, const QString& path, const char* user,
 {
     QPDF pdf;
     pdf.processFile(source.toLocal8Bit().constData());
-    QPDFWriter writer(pdf, path.toLocal8Bit().constData());
+    const QByteArray file = path.toLocal8Bit(); // QPDFWriter keeps the pointer until it has written
+    QPDFWriter writer(pdf, file.constData());
     writer.setR6EncryptionParameters(user, "owner-secret", true, allowExtract, true, true, true, true,
                                      qpdf_r3p_full, true);
     writer.write();
@@ -103,7 +104,8 @@ void writeEmptyPagesPdf(const QString& path, int count)
             QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 612 792] /Resources << >> >>"));
         pages.addPage(QPDFPageObjectHelper(page), false);
     }
-    QPDFWriter writer(pdf, path.toLocal8Bit().constData());
+    const QByteArray file = path.toLocal8Bit(); // QPDFWriter keeps the pointer until it has written
+    QPDFWriter writer(pdf, file.constData());
     writer.write();
 }
 
@@ -153,7 +155,8 @@ void writeInflatingPdf(const QString& path, qint64 decodedBytes)
         QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 612 792] /Resources << >> >>"));
     page.replaceKey("/Contents", contents);
     QPDFPageDocumentHelper(pdf).addPage(QPDFPageObjectHelper(page), false);
-    QPDFWriter writer(pdf, path.toLocal8Bit().constData());
+    const QByteArray file = path.toLocal8Bit(); // QPDFWriter keeps the pointer until it has written
+    QPDFWriter writer(pdf, file.constData());
     writer.setStreamDataMode(qpdf_s_preserve);
     writer.write();
 }
@@ -182,7 +185,8 @@ void writeNestedFormsPdf(const QString& path, int depth, bool cycle)
     QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
     resources.replaceKey("/XObject", xObjects);
     QPDFPageDocumentHelper(pdf).addPage(QPDFPageObjectHelper(letterPage(pdf, resources)), false);
-    QPDFWriter writer(pdf, path.toLocal8Bit().constData());
+    const QByteArray file = path.toLocal8Bit(); // QPDFWriter keeps the pointer until it has written
+    QPDFWriter writer(pdf, file.constData());
     writer.write();
 }
 
@@ -194,7 +198,8 @@ void writeCroppedPagePdf(const QString& path)
         "<< /Type /Page /MediaBox [0 0 612 792] /CropBox [100 100 512 692] /Resources << >> >>");
     page.replaceKey("/Contents", pdf.newStream(std::string("0 g 50 100 150 100 re f\n")));
     QPDFPageDocumentHelper(pdf).addPage(QPDFPageObjectHelper(pdf.makeIndirectObject(page)), false);
-    QPDFWriter writer(pdf, path.toLocal8Bit().constData());
+    const QByteArray file = path.toLocal8Bit(); // QPDFWriter keeps the pointer until it has written
+    QPDFWriter writer(pdf, file.constData());
     writer.write();
 }
 

@@ -11,6 +11,7 @@
 #include "support/LoggedText.h"
 #include "support/SettlingClock.h"
 
+#include <QCoreApplication>
 #include <QSignalSpy>
 #include <QThread>
 
@@ -37,7 +38,7 @@ public:
     void update(const HistoryItem& item, const std::vector<HistoryItem>& folderItems) override
     {
         ++updates;
-        updatedOnTheMainThread = updatedOnTheMainThread || QThread::currentThread() == qApp->thread();
+        updatedOnTheMainThread = updatedOnTheMainThread || QThread::currentThread() == QCoreApplication::instance()->thread();
         texts.append(item.text);
         for (const HistoryItem& listed : folderItems)
             texts.append(listed.text);
@@ -213,7 +214,7 @@ TEST_F(HistoryStoreOutlines, DictationsArePurgedOffTheMainThreadWithTheirTexts)
     bool erasedOnTheMainThread = false;
     HistoryStore::Dependencies given = outlining();
     given.removeItem = [&](const QString& path) {
-        erasedOnTheMainThread = erasedOnTheMainThread || QThread::currentThread() == qApp->thread();
+        erasedOnTheMainThread = erasedOnTheMainThread || QThread::currentThread() == QCoreApplication::instance()->thread();
         QFile::remove(path);
     };
     const auto store = loadedStore(given);

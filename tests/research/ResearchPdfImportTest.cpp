@@ -283,7 +283,8 @@ void moveResourcesToPageTree(const QString& source, const QString& output)
     QPDFObjectHandle resources = page.getKey("/Resources");
     pdf.getRoot().getKey("/Pages").replaceKey("/Resources", resources);
     page.removeKey("/Resources");
-    QPDFWriter writer(pdf, output.toLocal8Bit().constData());
+    const QByteArray file = output.toLocal8Bit(); // QPDFWriter keeps the pointer until it has written
+    QPDFWriter writer(pdf, file.constData());
     writer.write();
 }
 

@@ -8,6 +8,8 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace qm::test {
 
 namespace {
@@ -69,6 +71,15 @@ void runEventsPostedSoFar(DeliveryCount& delivered)
     delivered.setMarker(nullptr);
 }
 
+// A wait's limit, times QM_TEST_WAIT_FACTOR when it is set: the sanitizer
+// build (scripts/sanitize) runs everything several times slower, and the
+// limits only tell a hang from slow work.
+std::chrono::milliseconds scaled(std::chrono::milliseconds limit)
+{
+    static const int factor = std::max(1, qEnvironmentVariableIntValue("QM_TEST_WAIT_FACTOR"));
+    return limit * factor;
+}
+
 } // namespace
 
 ::testing::AssertionResult pumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout,
@@ -78,7 +89,7 @@ void runEventsPostedSoFar(DeliveryCount& delivered)
         return ::testing::AssertionFailure() << "pumpUntil runs the main thread's events; called on another thread";
     if (condition())
         return ::testing::AssertionSuccess();
-    const QDeadlineTimer deadline(timeout);
+    const QDeadlineTimer deadline(scaled(timeout));
     QTimer look;
     look.setTimerType(Qt::PreciseTimer);
     look.start(idleLook);
@@ -88,7 +99,7 @@ void runEventsPostedSoFar(DeliveryCount& delivered)
             return ::testing::AssertionSuccess();
         if (deadline.hasExpired())
             return ::testing::AssertionFailure()
-                   << "still false after " << timeout.count() << " ms of running events: " << conditionText;
+                   << "still false after " << scaled(timeout).count() << " ms of running events: " << conditionText;
     }
 }
 

@@ -31,8 +31,13 @@ QString lineText(const char* text)
 
 TesseractTextLineRecognizer& TesseractTextLineRecognizer::shared()
 {
-    static TesseractTextLineRecognizer recognizer;
-    return recognizer;
+    // Never destroyed: Tesseract's process-wide dictionary cache is made when
+    // the engine first loads its languages, after this object, and so is
+    // destroyed before it at exit. Ending the engine then would hand its
+    // dictionaries back to a cache that is gone, and the cache left them
+    // unfreed and unreachable.
+    static TesseractTextLineRecognizer* const recognizer = new TesseractTextLineRecognizer();
+    return *recognizer;
 }
 
 TesseractTextLineRecognizer::TesseractTextLineRecognizer() = default;

@@ -51,6 +51,8 @@ void ResearchWorkspaceViewModel::refreshPassages()
         rows.push_back(std::move(row));
     }
     // Card models of groups no longer on the page go once the list stops showing them.
+    // After the swap `kept` holds the old map, whose entries for the groups still
+    // shown were moved out and are empty.
     std::map<QUuid, std::unique_ptr<ResearchEvidenceCardListModel>> kept;
     for (const auto& row : rows) {
         auto found = m_cardModels.find(row.group.id());
@@ -59,8 +61,10 @@ void ResearchWorkspaceViewModel::refreshPassages()
     }
     std::swap(kept, m_cardModels);
     m_passageGroups.setRows(std::move(rows));
-    for (auto& [id, model] : kept)
-        model.release()->deleteLater();
+    for (auto& [id, model] : kept) {
+        if (model)
+            model.release()->deleteLater();
+    }
     logShownPassages();
 }
 

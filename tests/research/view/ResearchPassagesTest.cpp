@@ -9,7 +9,13 @@
 #include "support/EventLoop.h"
 #include "research/view/ResearchPassageLocator.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QPointer>
+
 #include <gmock/gmock.h>
+
+#include <mutex>
 
 namespace qm::test {
 namespace {
@@ -137,6 +143,61 @@ TEST_F(ResearchPassagesTest, ThirtyGroupsHaveNoPager)
     EXPECT_EQ(workspace->passageGroups()->count(), 30);
     EXPECT_FALSE(workspace->showsGroupPager());
     EXPECT_EQ(workspace->groupPagerText(), QString());
+}
+
+// The warnings Qt prints while it lives, from any thread.
+class QtWarnings {
+public:
+    QtWarnings() : m_previous(qInstallMessageHandler(&QtWarnings::keep)) {}
+    ~QtWarnings()
+    {
+        qInstallMessageHandler(m_previous);
+        const std::lock_guard lock(mutex());
+        kept().clear();
+    }
+    QStringList seen() const
+    {
+        const std::lock_guard lock(mutex());
+        return kept();
+    }
+
+private:
+    static std::mutex& mutex()
+    {
+        static std::mutex shared;
+        return shared;
+    }
+    static QStringList& kept()
+    {
+        static QStringList warnings;
+        return warnings;
+    }
+    static void keep(QtMsgType type, const QMessageLogContext&, const QString& message)
+    {
+        if (type != QtWarningMsg)
+            return;
+        const std::lock_guard lock(mutex());
+        kept().append(message);
+    }
+    QtMessageHandler m_previous;
+};
+
+TEST_F(ResearchPassagesTest, GroupsStillShownKeepTheirCardsAndTheOthersGo)
+{
+    open(saveSeparatePassages(31));
+    const QPointer<ResearchEvidenceCardListModel> firstCards = workspace->passageGroups()->rows().front().cards;
+    ASSERT_TRUE(firstCards);
+    const QtWarnings warnings;
+    workspace->setEvidenceQuery(u"abc"_qs); // the same first page of groups again
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(firstCards);
+    EXPECT_EQ(workspace->passageGroups()->rows().front().cards, firstCards.data());
+
+    workspace->showNextGroupPage();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(firstCards) << "the cards of a group no longer shown go";
+    EXPECT_TRUE(warnings.seen().isEmpty()) << "no deletion of a card list that was kept: "
+                                           << warnings.seen().join(u'\n').toStdString();
 }
 
 TEST_F(ResearchPassagesTest, FilteredPassagesKeepTheirNumbersAndUnsavedInclusionCounts)

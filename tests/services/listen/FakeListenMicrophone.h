@@ -9,13 +9,15 @@
 namespace qm::test {
 
 // A microphone recording the test fills and unplugs by hand. A start that the
-// test made fail reports it before it returns.
+// test made fail reports it before it returns. Its owner drops it once it
+// stopped, so a stop is told to `stopped`, which the test keeps.
 class FakeListenMicrophone final : public ListenMicrophone {
 public:
     std::optional<QString> startFailure;
     std::vector<float> buffered;
     bool capturing = false;
     int starts = 0;
+    std::function<void()> stopped;
 
     void start(const QString&, std::function<void(std::exception_ptr failure)> failed) override
     {
@@ -29,6 +31,8 @@ public:
     std::vector<float> stop() override
     {
         capturing = false;
+        if (stopped)
+            stopped();
         return std::exchange(buffered, {});
     }
     std::vector<float> drainSamples() override { return std::exchange(buffered, {}); }

@@ -9,7 +9,9 @@
 namespace qm::test {
 
 // A system-sound recording the test fills and breaks by hand. A start answers
-// at once, with `startFailure` when the test set one.
+// at once, with `startFailure` when the test set one. The session drops its
+// recording once stopped, so a stop is told to `stopped`, which the test
+// keeps, rather than counted here.
 class FakeListenSystemAudio final : public ListenSystemAudio {
 public:
     std::optional<QString> startFailure;
@@ -17,7 +19,7 @@ public:
     bool recording = false;
     QString error;
     float peak = 0.5f;
-    int stops = 0;
+    std::function<void()> stopped;
 
     void start(std::function<void(std::exception_ptr failure)> done) override
     {
@@ -31,8 +33,9 @@ public:
     }
     void stop(std::function<void()> done) override
     {
-        ++stops;
         recording = false;
+        if (stopped)
+            stopped();
         done();
     }
     std::vector<float> takeSamples() override { return std::exchange(buffered, {}); }

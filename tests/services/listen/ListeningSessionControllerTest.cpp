@@ -30,7 +30,8 @@ struct ListeningSessionTest : ::testing::Test {
     FakeProductHealthControl health;
     std::shared_ptr<FakeTranscriptionControl> service = std::make_shared<FakeTranscriptionControl>();
     QDateTime now = QDateTime(QDate(2026, 3, 1), QTime(9, 0), QTimeZone::utc());
-    std::vector<FakeListenSystemAudio*> systems;
+    std::vector<FakeListenSystemAudio*> systems; // each gone once the session stopped it
+    int systemStops = 0;
     std::vector<FakeListenMicrophone*> mics;
     std::optional<QString> nextSystemFailure;
     std::optional<QString> nextMicFailure;
@@ -52,6 +53,7 @@ struct ListeningSessionTest : ::testing::Test {
         deps.makeSystemAudio = [this] {
             auto fake = std::make_unique<FakeListenSystemAudio>();
             fake->startFailure = nextSystemFailure;
+            fake->stopped = [this] { ++systemStops; };
             systems.push_back(fake.get());
             return fake;
         };
@@ -239,6 +241,7 @@ TEST_F(ListeningSessionTest, StopSendsTheLastAudioAndReportsTheSession)
     for (const Case c : {Case{800, 0}, Case{801, 1}}) {
         SCOPED_TRACE(c.samples);
         health.events.clear();
+        systemStops = 0;
         ListeningSessionController& controller = started();
         now = now.addMSecs(12'340);
         systems.back()->buffered = filled(c.samples, 0.1f);
@@ -247,7 +250,7 @@ TEST_F(ListeningSessionTest, StopSendsTheLastAudioAndReportsTheSession)
         EXPECT_EQ(controller.status(), "Stopped");
         EXPECT_EQ(controller.sourceLabel(), "");
         EXPECT_FALSE(controller.isTimerRunning());
-        EXPECT_EQ(systems.back()->stops, 1);
+        EXPECT_EQ(systemStops, 1);
         EXPECT_EQ(controller.chunks().size(), c.chunks) << "the transcript stays after stop";
         ASSERT_EQ(eventNames(), QStringList{"listen.session"});
         const auto& [name, numbers, tags] = health.events.front();

@@ -68,7 +68,8 @@ struct LiveCaptionsTest : ::testing::Test {
     InMemoryUserDefaults defaults;
     std::shared_ptr<FakeCaptionStreaming> streaming = std::make_shared<FakeCaptionStreaming>();
     std::shared_ptr<GatedTranscription> service = std::make_shared<GatedTranscription>();
-    std::vector<FakeListenMicrophone*> mics;
+    std::vector<FakeListenMicrophone*> mics; // each gone once the captions stopped it
+    int micStops = 0;
     std::optional<QString> nextMicFailure;
     std::vector<bool> windowShown;
     std::unique_ptr<LiveCaptionsController> captions;
@@ -79,6 +80,7 @@ struct LiveCaptionsTest : ::testing::Test {
         deps.makeMicrophone = [this] {
             auto fake = std::make_unique<FakeListenMicrophone>();
             fake->startFailure = nextMicFailure;
+            fake->stopped = [this] { ++micStops; };
             mics.push_back(fake.get());
             return fake;
         };
@@ -122,7 +124,7 @@ TEST_F(LiveCaptionsTest, WithoutStreamingModelsTheChunkedModeRuns)
 
     controller.stopCaptions();
     EXPECT_FALSE(controller.isChunkTimerRunning());
-    EXPECT_FALSE(mics.back()->capturing);
+    EXPECT_EQ(micStops, 1);
     EXPECT_EQ(windowShown, (std::vector<bool>{true, false}));
 }
 
