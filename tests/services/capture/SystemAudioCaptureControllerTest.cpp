@@ -159,13 +159,14 @@ TEST_F(SystemAudioCaptureControllerTest, WithoutATranscriberNothingIsSentAndTheN
     EXPECT_TRUE(controller->noteIsFailure());
 }
 
-TEST_F(SystemAudioCaptureControllerTest, AFailedStartShowsThePlainFallbackAndLogsTheCause)
+TEST_F(SystemAudioCaptureControllerTest, AFailedStartShowsAKnownCauseOrThePlainFallbackAndLogsTheCause)
 {
     struct Case {
         const char* name;
         std::optional<SystemAudioError> failure;
         QStringList ids;
         QString logged;
+        QString note; // empty: the plain fallback
     };
     const Case cases[] = {
         {"an empty list is no whole-system capture", std::nullopt, {},
@@ -174,7 +175,9 @@ TEST_F(SystemAudioCaptureControllerTest, AFailedStartShowsThePlainFallbackAndLog
          QStringLiteral("System audio capture failed: Target app is not running. Launch it first.")},
         {"no sound server", SystemAudioError(SystemAudioError::soundServerUnreachable, QStringLiteral("Connection refused")),
          {player},
-         QStringLiteral("System audio capture failed: The sound server is not running, so system audio cannot be recorded.")},
+         QStringLiteral("System audio capture failed: The sound server is not running, so system audio cannot be recorded."),
+         QStringLiteral("The sound server is not running, so this computer's sound cannot be heard. Start the desktop's "
+                        "sound service, then try again.")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -182,7 +185,7 @@ TEST_F(SystemAudioCaptureControllerTest, AFailedStartShowsThePlainFallbackAndLog
         runToEnd([&](auto done) { controller->toggle(c.ids, QStringLiteral("Meeting"), done); });
         EXPECT_FALSE(controller->isRecording());
         EXPECT_TRUE(controller->noteIsFailure());
-        EXPECT_EQ(controller->note(), captureFallback);
+        EXPECT_EQ(controller->note(), c.note.isEmpty() ? captureFallback : c.note);
         EXPECT_EQ(controller->currentLabel(), QStringLiteral("Meeting"));
         EXPECT_THAT(test::loggedLines().toStdString(), testing::HasSubstr(c.logged.toStdString()));
     }

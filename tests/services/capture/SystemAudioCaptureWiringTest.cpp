@@ -35,8 +35,8 @@ TEST(SystemAudioCaptureWiringTest, TheStartUpStepBringsUpTheSharedControllerWhic
     ASSERT_TRUE(QM_PUMP_UNTIL(finished));
     EXPECT_FALSE(controller.isRecording());
     EXPECT_TRUE(controller.noteIsFailure());
-    EXPECT_EQ(controller.note(),
-              QStringLiteral("System audio could not be captured. Check that the sound server is running and try again."));
+    EXPECT_EQ(controller.note(), QStringLiteral("The sound server is not running, so this computer's sound cannot be "
+                                                "heard. Start the desktop's sound service, then try again."));
     EXPECT_THAT(test::loggedLines().toStdString(),
                 testing::HasSubstr("System audio capture failed: The sound server is not running, so system audio "
                                    "cannot be recorded."));
