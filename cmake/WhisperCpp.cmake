@@ -54,6 +54,10 @@ function(qm_add_whisper_cpp)
   foreach(option GGML_CPU GGML_SSE42 GGML_AVX GGML_AVX2 GGML_FMA GGML_F16C GGML_BMI2)
     set(${option} ON)
   endforeach()
+  # llamafile's matrix kernels (tinyBLAS), which llama.cpp's own build turns on
+  # and whisper.cpp's leaves off: without them a prompt's matrix products ran
+  # at about half of llama.cpp's own speed on the same processor baseline.
+  set(GGML_LLAMAFILE ON)
 
   # Static libraries inside our build: the areas are static too.
   set(BUILD_SHARED_LIBS OFF)
