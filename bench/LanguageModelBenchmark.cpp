@@ -31,6 +31,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -168,6 +169,7 @@ Answer answer(LoadedEngine& loaded, ChatRequest request, bool watchStalls = fals
         if (first < 0)
             first = last;
         ++out.pieces;
+        out.globalPoolThreads = std::max(out.globalPoolThreads, QThreadPool::globalInstance()->activeThreadCount());
     };
     QElapsedTimer templating;
     templating.start();
@@ -178,10 +180,14 @@ Answer answer(LoadedEngine& loaded, ChatRequest request, bool watchStalls = fals
         stalls.emplace();
     timer.start();
     QFuture<QString> reply = loaded.engine().generateChat(std::move(request));
-    while (!reply.isFinished()) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
-        out.globalPoolThreads = std::max(out.globalPoolThreads, QThreadPool::globalInstance()->activeThreadCount());
-    }
+    // The main thread sleeps until an event comes: a loop that woke it to poll
+    // would take the processor from the engine's worker on a busy machine.
+    QEventLoop loop;
+    QFutureWatcher<QString> watcher;
+    QObject::connect(&watcher, &QFutureWatcher<QString>::finished, &loop, &QEventLoop::quit);
+    watcher.setFuture(reply);
+    if (!reply.isFinished())
+        loop.exec();
     QCoreApplication::processEvents();
     out.longestStallMs = stalls ? stalls->longestMs() : 0;
     reply.waitForFinished();
