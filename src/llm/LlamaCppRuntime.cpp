@@ -33,13 +33,10 @@ bool reportProgress(float fraction, void* data)
     return !progress->cancelled;
 }
 
+// The sampler of a temperature above 0; greedy decoding needs none.
 llama_sampler* makeSampler(const LlmGenerationParameters& parameters)
 {
     llama_sampler* chain = llama_sampler_chain_init(llama_sampler_chain_default_params());
-    if (!(parameters.temperature > 0.0f)) {
-        llama_sampler_chain_add(chain, llama_sampler_init_greedy());
-        return chain;
-    }
     if (parameters.topK > 0)
         llama_sampler_chain_add(chain, llama_sampler_init_top_k(parameters.topK));
     if (parameters.topP < 1.0f)
