@@ -18,8 +18,8 @@
 // generated piece (ours includes the chat template, the tokeniser and the hop
 // to the engine's worker); the generation phase from the first piece to the
 // last, over the tokens decoded in between. llama-bench times a prompt of the
-// same length (pp) and as many generated tokens (tg) by itself, from random
-// tokens and without sampling.
+// same length (pp) and as many generated tokens after a cache as deep as the
+// prompt (tg @ d) by itself, from random tokens and without sampling.
 #include "BenchmarkHome.h"
 #include "assistant/agent/AgentSystemPrompt.h"
 #include "llm/LlamaCppRuntime.h"
@@ -284,41 +284,44 @@ QString llamaBenchPath()
     return QCoreApplication::applicationDirPath() + u"/../reference/llama.cpp/bin/llama-bench"_qs;
 }
 
-// llama-bench's best repetition of a prompt of `promptTokens` and of
-// `generatedTokens` generated ones; nothing when it is not built or fails.
-std::optional<Phases> llamaBenchRun(const QString& path, int promptTokens, int generatedTokens, int threads)
+// The fastest repetition of one llama-bench test, in tokens per second: a
+// prompt of `promptTokens` (pp) or `generatedTokens` generated after a cache
+// `depth` tokens deep (tg @ d); 0 when it is not built or fails.
+double llamaBenchFastest(const QString& path, int promptTokens, int generatedTokens, int depth, int threads)
 {
     const QString program = llamaBenchPath();
     if (!QFileInfo(program).isExecutable())
-        return std::nullopt;
+        return 0;
     QProcess process;
     process.start(program, {u"-m"_qs, path, u"-t"_qs, QString::number(threads), u"-p"_qs,
-                            QString::number(promptTokens), u"-n"_qs, QString::number(generatedTokens), u"-b"_qs,
-                            QString::number(promptBatch), u"-ub"_qs, QString::number(promptBatch), u"-r"_qs,
-                            QString::number(rounds), u"-o"_qs, u"json"_qs});
+                            QString::number(promptTokens), u"-n"_qs, QString::number(generatedTokens), u"-d"_qs,
+                            QString::number(depth), u"-b"_qs, QString::number(promptBatch), u"-ub"_qs,
+                            QString::number(promptBatch), u"-r"_qs, QString::number(rounds), u"-o"_qs, u"json"_qs});
     if (!process.waitForFinished(1'800'000) || process.exitCode() != 0) {
         std::fprintf(stderr, "llama-bench failed: %s\n", process.readAllStandardError().right(2000).constData());
-        return std::nullopt;
+        return 0;
     }
-    const QJsonArray tests = QJsonDocument::fromJson(process.readAllStandardOutput()).array();
-    Phases best;
-    for (const QJsonValue& value : tests) {
-        const QJsonObject test = value.toObject();
-        double fastest = 0;
-        for (const QJsonValue& sample : test.value(u"samples_ts"_qs).toArray())
+    double fastest = 0;
+    for (const QJsonValue& test : QJsonDocument::fromJson(process.readAllStandardOutput()).array()) {
+        for (const QJsonValue& sample : test.toObject().value(u"samples_ts"_qs).toArray())
             fastest = std::max(fastest, sample.toDouble());
-        const int prompt = test.value(u"n_prompt"_qs).toInt();
-        const int generated = test.value(u"n_gen"_qs).toInt();
-        if (fastest <= 0)
-            continue;
-        if (prompt > 0 && generated == 0) {
-            best.promptTokens = prompt;
-            best.promptSeconds = prompt / fastest;
-        } else if (generated > 0 && prompt == 0) {
-            best.generatedTokens = generated;
-            best.generationSeconds = generated / fastest;
-        }
     }
+    return fastest;
+}
+
+// llama-bench on the same work as ours: the prompt from an empty cache, and
+// the generated tokens after a cache as deep as the prompt, as ours come.
+std::optional<Phases> llamaBenchRun(const QString& path, int promptTokens, int generatedTokens, int threads)
+{
+    const double prompt = llamaBenchFastest(path, promptTokens, 0, 0, threads);
+    const double generated = llamaBenchFastest(path, 0, generatedTokens, promptTokens, threads);
+    if (prompt <= 0 || generated <= 0)
+        return std::nullopt;
+    Phases best;
+    best.promptTokens = promptTokens;
+    best.promptSeconds = promptTokens / prompt;
+    best.generatedTokens = generatedTokens;
+    best.generationSeconds = generatedTokens / generated;
     return best;
 }
 
@@ -384,7 +387,9 @@ int main(int argc, char** argv)
     if (tiny) {
         path = home.filePath(u"tiny.gguf"_qs);
         test::TinyGgufOptions options{QString::fromUtf8(test::chatMlTemplate)};
-        options.contextLength = 2048;
+        // Room for the tool catalogue, which its small vocabulary spells
+        // mostly letter by letter.
+        options.contextLength = LlamaCppRuntime::maximumContextTokens;
         test::writeTinyGgufModel(path, options);
     }
     const int budget = tiny ? 200 : 128;
