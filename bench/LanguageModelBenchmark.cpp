@@ -1,147 +1,443 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Tokens per second of the engine's generateChat against a bare llama_decode
-// loop over the same model file, prompt, thread count and token budget, in
-// the same run. The model is QM_LLM_BENCH_MODEL (a GGUF file) when set;
-// otherwise the tiny generated model of the tests, which measures the
-// engine's own overhead per token rather than a real model's speed.
+// Prompt and generated tokens per second of the engine's generateChat against
+// a bare llama_decode loop over the same library and against llama.cpp's own
+// llama-bench (bench/build-llama-bench builds it; or name it in
+// QM_LLAMA_BENCH), on the same model file, prompt length, token budget and
+// thread count, in the same run. Targets: each figure of ours at least 0.9x
+// the bare loop's and at least 0.8x llama-bench's. Then the time to the first
+// token of an assistant chat turn with the tool catalogue in its system
+// prompt, cold and as the next turn of the same chat, and the longest stall of
+// the main thread while the engine answers.
+//
+// The model is QM_LLM_BENCH_MODEL (a GGUF file) when set; otherwise the tiny
+// generated model of the tests, which measures the engine's own overhead per
+// token rather than a real model's speed. QM_LLM_BENCH_THREADS sets the
+// threads (default 4).
+//
+// How each side is timed: the prompt phase runs from the request to the first
+// generated piece (ours includes the chat template, the tokeniser and the hop
+// to the engine's worker); the generation phase from the first piece to the
+// last, over the tokens decoded in between. llama-bench times a prompt of the
+// same length (pp) and as many generated tokens after a cache as deep as the
+// prompt (tg @ d) by itself, from random tokens and without sampling.
+#include "BenchmarkHome.h"
+#include "assistant/agent/AgentSystemPrompt.h"
 #include "llm/LlamaCppRuntime.h"
 #include "llm/MLXEngine.h"
 #include "llm/TinyGgufModel.h"
+#include "support/MainThreadStalls.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QFutureWatcher>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QThreadPool>
 
 #include <llama.h>
 
 #include <cstdio>
+#include <memory>
 
 using namespace qm;
 
 namespace {
 
-constexpr int threads = 4;
+constexpr int promptBatch = 512;
+constexpr int rounds = 3;
 
-struct Run {
-    int tokens = 0;
-    double seconds = 0;
-    double perSecond() const { return seconds > 0 ? tokens / seconds : 0; }
+int benchThreads()
+{
+    bool ok = false;
+    const int named = qEnvironmentVariableIntValue("QM_LLM_BENCH_THREADS", &ok);
+    return ok && named > 0 ? named : 4;
+}
+
+// One side's two phases.
+struct Phases {
+    int promptTokens = 0;
+    double promptSeconds = 0;
+    int generatedTokens = 0; // decoded between the first piece and the last
+    double generationSeconds = 0;
+    double promptPerSecond() const { return promptSeconds > 0 ? promptTokens / promptSeconds : 0; }
+    double generatedPerSecond() const { return generationSeconds > 0 ? generatedTokens / generationSeconds : 0; }
 };
 
-Run engineRun(const QString& path, int budget)
+Phases bestOf(const Phases& a, const Phases& b)
 {
-    MLXEngineDependencies deps;
-    deps.runtime = std::make_shared<LlamaCppRuntime>(threads);
-    deps.installedFile = [path](const LanguageModelPack&) { return std::optional<QString>(path); };
-    deps.limits = [] { return ResourceLimits{64ull << 30}; };
-    deps.idleUnloadMinutes = [] { return qint64(0); };
-    MLXEngine engine(std::move(deps));
-    QFuture<void> loaded = engine.ensureLoaded(BuiltinModel::gemma4E2B4Bit);
-    while (!loaded.isFinished())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
-    loaded.waitForFinished();
+    Phases best = a;
+    if (b.promptPerSecond() > a.promptPerSecond()) {
+        best.promptTokens = b.promptTokens;
+        best.promptSeconds = b.promptSeconds;
+    }
+    if (b.generatedPerSecond() > a.generatedPerSecond()) {
+        best.generatedTokens = b.generatedTokens;
+        best.generationSeconds = b.generationSeconds;
+    }
+    return best;
+}
 
-    Run run;
+// A long prompt of plain words, the same on every side, of about
+// `targetTokens` tokens. The words come from the tiny model's vocabulary when
+// it is the model.
+QString fillerText(const LlamaCppRuntime& runtime, bool tiny, int targetTokens)
+{
+    const QStringList vocabulary = tiny ? test::tinyGgufWords()
+                                        : QString::fromUtf8("the harbour town kept its lights burning through the long "
+                                                            "winter while fishing boats returned late with nets heavy "
+                                                            "and the keeper wrote every storm into a small grey book")
+                                              .split(u' ');
+    QStringList words;
+    for (int i = 0; words.size() % 16 != 0 || runtime.countTokens(words.join(u' ')) < targetTokens; ++i)
+        words << QString(vocabulary.at((i * 7 + i / 5) % vocabulary.size())).remove(QChar(0x2581));
+    return words.join(u' ');
+}
+
+// The prompt of the speed runs; `round` makes its first words differ, so no
+// run reuses the cache of the one before it.
+ChatRequest speedRequest(const QString& filler, int round, int budget)
+{
     ChatRequest request;
-    request.instructions = u"You are brief."_qs;
-    request.prompt = u"hello world, the capital of France is"_qs;
+    request.instructions = u"Round %1. You tell long stories."_qs.arg(round);
+    request.prompt = filler + u"\nContinue this as a long story about the keeper."_qs;
     request.maxTokens = budget;
     request.temperature = 0.0f;
     request.thinking = ThinkingMode::off;
-    request.onToken = [&run](const QString&) { ++run.tokens; };
+    return request;
+}
+
+std::vector<LlmToken> preparedInput(LlamaCppRuntime& runtime, const ChatRequest& request)
+{
+    return runtime.prepareInput({{u"system"_qs, request.instructions}, {u"user"_qs, request.prompt}},
+                                {{u"enable_thinking"_qs, false}});
+}
+
+// The engine as the application builds it over the runtime, loaded.
+class LoadedEngine {
+public:
+    LoadedEngine(const QString& path, int threads)
+        : m_runtime(std::make_shared<LlamaCppRuntime>(threads))
+    {
+        MLXEngineDependencies deps;
+        deps.runtime = m_runtime;
+        deps.installedFile = [path](const LanguageModelPack&) { return std::optional<QString>(path); };
+        deps.limits = [] { return ResourceLimits{64ull << 30}; };
+        deps.idleUnloadMinutes = [] { return qint64(0); };
+        deps.thinkingSetting = [] { return false; };
+        m_engine = std::make_unique<MLXEngine>(std::move(deps));
+        QFuture<void> loaded = m_engine->ensureLoaded(BuiltinModel::gemma4E2B4Bit);
+        while (!loaded.isFinished())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+        loaded.waitForFinished();
+    }
+    ~LoadedEngine() { m_engine->shutdown().waitForFinished(); }
+
+    MLXEngine& engine() { return *m_engine; }
+    LlamaCppRuntime& runtime() { return *m_runtime; }
+
+private:
+    std::shared_ptr<LlamaCppRuntime> m_runtime;
+    std::unique_ptr<MLXEngine> m_engine;
+};
+
+// One answer through generateChat, timed on the main thread where onToken
+// arrives, with the main thread's stalls and Qt's global pool watched.
+struct Answer {
+    Phases phases;
+    int pieces = 0;
+    int reusedTokens = 0;
+    qint64 longestStallMs = 0;
+    int globalPoolThreads = 0;
+    double templatingSeconds = 0; // the chat template and the tokeniser, once, on the main thread
+};
+
+// `watchStalls`: with the main thread's 1 ms stall timer running, which wakes
+// it a thousand times a second; the speed runs go without it.
+Answer answer(LoadedEngine& loaded, ChatRequest request, bool watchStalls = false)
+{
+    Answer out;
     QElapsedTimer timer;
+    qint64 first = -1;
+    qint64 last = -1;
+    request.onToken = [&](const QString&) {
+        last = timer.nsecsElapsed();
+        if (first < 0)
+            first = last;
+        ++out.pieces;
+        out.globalPoolThreads = std::max(out.globalPoolThreads, QThreadPool::globalInstance()->activeThreadCount());
+    };
+    QElapsedTimer templating;
+    templating.start();
+    const int inputTokens = static_cast<int>(preparedInput(loaded.runtime(), request).size());
+    out.templatingSeconds = templating.nsecsElapsed() / 1e9;
+    std::optional<test::MainThreadStalls> stalls;
+    if (watchStalls)
+        stalls.emplace();
     timer.start();
-    QFuture<QString> answer = engine.generateChat(request);
-    while (!answer.isFinished())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    QFuture<QString> reply = loaded.engine().generateChat(std::move(request));
+    // The main thread sleeps until an event comes: a loop that woke it to poll
+    // would take the processor from the engine's worker on a busy machine.
+    QEventLoop loop;
+    QFutureWatcher<QString> watcher;
+    QObject::connect(&watcher, &QFutureWatcher<QString>::finished, &loop, &QEventLoop::quit);
+    watcher.setFuture(reply);
+    if (!reply.isFinished())
+        loop.exec();
     QCoreApplication::processEvents();
-    run.seconds = timer.nsecsElapsed() / 1e9;
-    answer.waitForFinished();
-    engine.shutdown().waitForFinished();
+    out.longestStallMs = stalls ? stalls->longestMs() : 0;
+    reply.waitForFinished();
+    out.reusedTokens = loaded.runtime().reusedPromptTokens();
+    out.phases.promptTokens = inputTokens - out.reusedTokens;
+    out.phases.promptSeconds = first >= 0 ? first / 1e9 : 0;
+    out.phases.generatedTokens = std::max(0, out.pieces - 1);
+    out.phases.generationSeconds = first >= 0 ? (last - first) / 1e9 : 0;
+    return out;
+}
+
+// The runtime alone, called on this thread: the engine's runtime without the
+// engine's worker, gate and hop to the main thread.
+Phases runtimeRun(LlamaCppRuntime& runtime, const std::vector<LlmToken>& input, int budget)
+{
+    LlmGenerationParameters greedy;
+    greedy.temperature = 0.0f;
+    greedy.maxTokens = budget;
+    std::atomic<bool> stop{false};
+    QElapsedTimer timer;
+    qint64 first = -1;
+    qint64 last = -1;
+    int pieces = 0;
+    timer.start();
+    runtime.generate(input, greedy, [&](const QString&) {
+        last = timer.nsecsElapsed();
+        if (first < 0)
+            first = last;
+        ++pieces;
+    }, stop);
+    Phases run;
+    run.promptTokens = static_cast<int>(input.size()) - runtime.reusedPromptTokens();
+    run.promptSeconds = first / 1e9;
+    run.generatedTokens = std::max(0, pieces - 1);
+    run.generationSeconds = (last - first) / 1e9;
     return run;
 }
 
-Run bareRun(const QString& path, int budget)
+// The same input decoded by hand over llama.cpp's defaults, as a program that
+// calls the library directly would: its own context of the engine's size,
+// prompt batches of 512, llama.cpp's greedy sampler, each piece converted.
+Phases bareRun(const QString& path, const std::vector<LlmToken>& input, int contextTokens, int budget, int threads)
 {
-    // The same input the engine's runtime prepares.
-    LlamaCppRuntime tokens(threads);
-    tokens.load(path, {});
-    const std::vector<LlmToken> input = tokens.prepareInput(
-        {{u"system"_qs, u"You are brief."_qs}, {u"user"_qs, u"hello world, the capital of France is"_qs}},
-        {{u"enable_thinking"_qs, false}});
-    const int context = tokens.contextTokens();
-    tokens.unload();
-
     llama_model_params modelParameters = llama_model_default_params();
     modelParameters.n_gpu_layers = 0;
-    llama_model* model = llama_model_load_from_file(path.toLocal8Bit().constData(), modelParameters);
+    llama_model* model = llama_model_load_from_file(QFile::encodeName(path).constData(), modelParameters);
     llama_context_params contextParameters = llama_context_default_params();
-    contextParameters.n_ctx = static_cast<uint32_t>(context);
-    contextParameters.n_batch = contextParameters.n_ubatch = 512;
+    contextParameters.n_ctx = static_cast<uint32_t>(contextTokens);
+    contextParameters.n_batch = contextParameters.n_ubatch = promptBatch;
     contextParameters.n_threads = contextParameters.n_threads_batch = threads;
     contextParameters.no_perf = true;
     llama_context* ctx = llama_init_from_model(model, contextParameters);
     llama_sampler* greedy = llama_sampler_init_greedy();
     const llama_vocab* vocab = llama_model_get_vocab(model);
 
-    Run run;
+    Phases run;
+    run.promptTokens = static_cast<int>(input.size());
     QElapsedTimer timer;
     timer.start();
     std::vector<llama_token> prompt(input.begin(), input.end());
-    for (std::size_t start = 0; start < prompt.size(); start += 512)
-        llama_decode(ctx, llama_batch_get_one(prompt.data() + start,
-                                              static_cast<int32_t>(std::min<std::size_t>(512, prompt.size() - start))));
+    for (std::size_t start = 0; start < prompt.size(); start += promptBatch)
+        llama_decode(ctx, llama_batch_get_one(prompt.data() + start, static_cast<int32_t>(std::min<std::size_t>(
+                                                                          promptBatch, prompt.size() - start))));
     char piece[256];
+    qint64 first = -1;
+    qint64 last = -1;
+    int pieces = 0;
     for (int i = 0; i < budget; ++i) {
         llama_token token = llama_sampler_sample(greedy, ctx, -1);
         if (llama_vocab_is_eog(vocab, token))
             break;
         llama_token_to_piece(vocab, token, piece, sizeof piece, 0, false);
-        ++run.tokens;
-        if (llama_decode(ctx, llama_batch_get_one(&token, 1)) != 0)
+        last = timer.nsecsElapsed();
+        if (first < 0)
+            first = last;
+        ++pieces;
+        if (i + 1 < budget && llama_decode(ctx, llama_batch_get_one(&token, 1)) != 0)
             break;
     }
-    run.seconds = timer.nsecsElapsed() / 1e9;
+    run.promptSeconds = first / 1e9;
+    run.generatedTokens = std::max(0, pieces - 1);
+    run.generationSeconds = (last - first) / 1e9;
     llama_sampler_free(greedy);
     llama_free(ctx);
     llama_model_free(model);
     return run;
 }
 
+QString llamaBenchPath()
+{
+    const QString named = qEnvironmentVariable("QM_LLAMA_BENCH");
+    if (!named.isEmpty())
+        return named;
+    return QCoreApplication::applicationDirPath() + u"/../reference/llama.cpp/bin/llama-bench"_qs;
+}
+
+// The fastest repetition of one llama-bench test, in tokens per second: a
+// prompt of `promptTokens` (pp) or `generatedTokens` generated after a cache
+// `depth` tokens deep (tg @ d); 0 when it is not built or fails.
+double llamaBenchFastest(const QString& path, int promptTokens, int generatedTokens, int depth, int threads)
+{
+    const QString program = llamaBenchPath();
+    if (!QFileInfo(program).isExecutable())
+        return 0;
+    QProcess process;
+    process.start(program, {u"-m"_qs, path, u"-t"_qs, QString::number(threads), u"-p"_qs,
+                            QString::number(promptTokens), u"-n"_qs, QString::number(generatedTokens), u"-d"_qs,
+                            QString::number(depth), u"-b"_qs, QString::number(promptBatch), u"-ub"_qs,
+                            QString::number(promptBatch), u"-r"_qs, QString::number(rounds), u"-o"_qs, u"json"_qs});
+    if (!process.waitForFinished(1'800'000) || process.exitCode() != 0) {
+        std::fprintf(stderr, "llama-bench failed: %s\n", process.readAllStandardError().right(2000).constData());
+        return 0;
+    }
+    double fastest = 0;
+    for (const QJsonValue& test : QJsonDocument::fromJson(process.readAllStandardOutput()).array()) {
+        for (const QJsonValue& sample : test.toObject().value(u"samples_ts"_qs).toArray())
+            fastest = std::max(fastest, sample.toDouble());
+    }
+    return fastest;
+}
+
+// llama-bench on the same work as ours: the prompt from an empty cache, and
+// the generated tokens after a cache as deep as the prompt, as ours come.
+std::optional<Phases> llamaBenchRun(const QString& path, int promptTokens, int generatedTokens, int threads)
+{
+    const double prompt = llamaBenchFastest(path, promptTokens, 0, 0, threads);
+    const double generated = llamaBenchFastest(path, 0, generatedTokens, promptTokens, threads);
+    if (prompt <= 0 || generated <= 0)
+        return std::nullopt;
+    Phases best;
+    best.promptTokens = promptTokens;
+    best.promptSeconds = promptTokens / prompt;
+    best.generatedTokens = generatedTokens;
+    best.generationSeconds = generatedTokens / generated;
+    return best;
+}
+
+void printPhases(const char* name, const Phases& phases)
+{
+    std::printf("%-24s prompt %5d tokens %8.1f tokens/s   generated %4d tokens %7.1f tokens/s\n", name,
+                phases.promptTokens, phases.promptPerSecond(), phases.generatedTokens, phases.generatedPerSecond());
+}
+
+void printRatios(const char* against, const Phases& ours, const Phases& theirs, double target)
+{
+    const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0; };
+    std::printf("ours / %-17s prompt %.3f   generated %.3f   (target >= %.1f)\n", against,
+                ratio(ours.promptPerSecond(), theirs.promptPerSecond()),
+                ratio(ours.generatedPerSecond(), theirs.generatedPerSecond()), target);
+}
+
+// The assistant's system prompt with its tool catalogue, as an agent step of
+// the local engine sends it.
+QString agentSystemPrompt()
+{
+    return AgentSystemPrompt::assemble(
+        u"You are Quillmarsh's assistant. Answer briefly and cite the Library items you use."_qs,
+        u"Models on this computer:\n- Local AI: installed, running\n- Transcription: installed"_qs, false);
+}
+
+void chatTurns(LoadedEngine& loaded, int budget)
+{
+    ChatRequest first;
+    first.instructions = agentSystemPrompt();
+    first.prompt = u"User: What did we decide about the harbour budget in Tuesday's meeting?"_qs;
+    first.maxTokens = budget;
+    first.temperature = 0.0f;
+    first.thinking = ThinkingMode::off;
+    QString reply;
+    ChatRequest firstCopy = first;
+    firstCopy.onToken = [&reply](const QString& soFar) { reply = soFar; };
+    // The cache holds the speed runs' last prompt: nothing of this one.
+    const Answer cold = answer(loaded, firstCopy);
+
+    ChatRequest next = first;
+    next.prompt = first.prompt + u"\nAssistant: "_qs + reply + u"\nUser: And who will write the report?"_qs;
+    const Answer warm = answer(loaded, next);
+
+    const int catalogue = loaded.runtime().countTokens(first.instructions);
+    std::printf("chat turn, tool catalogue in the system prompt (%d tokens):\n", catalogue);
+    std::printf("  first turn: time to first token %.3f s (%d prompt tokens evaluated, %d from the cache)\n",
+                cold.phases.promptSeconds, cold.phases.promptTokens, cold.reusedTokens);
+    std::printf("  next turn:  time to first token %.3f s (%d prompt tokens evaluated, %d from the cache)\n",
+                warm.phases.promptSeconds, warm.phases.promptTokens, warm.reusedTokens);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    QTemporaryDir home;
+    bench::useHome(home.path());
     QCoreApplication app(argc, argv);
-    QTemporaryDir folder;
+    const int threads = benchThreads();
     QString path = qEnvironmentVariable("QM_LLM_BENCH_MODEL");
     const bool tiny = path.isEmpty();
     if (tiny) {
-        path = folder.filePath(u"tiny.gguf"_qs);
-        test::writeTinyGgufModel(path, {QString::fromUtf8(test::chatMlTemplate)});
+        path = home.filePath(u"tiny.gguf"_qs);
+        test::TinyGgufOptions options{QString::fromUtf8(test::chatMlTemplate)};
+        // Room for the tool catalogue, which its small vocabulary spells
+        // mostly letter by letter.
+        options.contextLength = LlamaCppRuntime::maximumContextTokens;
+        test::writeTinyGgufModel(path, options);
     }
     const int budget = tiny ? 200 : 128;
+
+    LoadedEngine loaded(path, threads);
+    const QString filler = fillerText(loaded.runtime(), tiny, 480);
+    const std::vector<LlmToken> input = preparedInput(loaded.runtime(), speedRequest(filler, 0, budget));
+    const int context = loaded.runtime().contextTokens();
     // A warm-up of each, so both find the file in the page cache.
-    bareRun(path, 8);
-    engineRun(path, 8);
+    bareRun(path, input, context, 8, threads);
+    answer(loaded, speedRequest(filler, 0, 8));
+
     // Alternating runs, the best of each: on a shared machine the slowest
     // runs measure the neighbours, not the code.
-    constexpr int rounds = 5;
-    Run bare, engine;
-    for (int round = 0; round < rounds; ++round) {
-        const Run b = bareRun(path, budget);
-        const Run e = engineRun(path, budget);
-        if (b.perSecond() > bare.perSecond())
-            bare = b;
-        if (e.perSecond() > engine.perSecond())
-            engine = e;
+    Phases bare;
+    Phases ours;
+    Phases runtimeOnly;
+    double templating = 0;
+    std::optional<Phases> reference;
+    for (int round = 1; round <= rounds; ++round) {
+        bare = bestOf(bare, bareRun(path, input, context, budget, threads));
+        const Answer run = answer(loaded, speedRequest(filler, round, budget));
+        ours = bestOf(ours, run.phases);
+        templating = templating > 0 ? std::min(templating, run.templatingSeconds) : run.templatingSeconds;
+        runtimeOnly = bestOf(runtimeOnly, runtimeRun(loaded.runtime(), preparedInput(loaded.runtime(),
+                                                                          speedRequest(filler, -round, budget)),
+                                                     budget));
+        if (round == 2)
+            reference = llamaBenchRun(path, static_cast<int>(input.size()), budget, threads);
     }
+
     std::printf("model: %s%s\n", path.toLocal8Bit().constData(), tiny ? " (tiny generated model: no GGUF given)" : "");
-    std::printf("threads: %d, token budget: %d, best of %d alternating runs\n", threads, budget, rounds);
-    std::printf("bare llama_decode loop: %d tokens in %.3f s = %.1f tokens/s\n", bare.tokens, bare.seconds, bare.perSecond());
-    std::printf("generateChat:           %d tokens in %.3f s = %.1f tokens/s\n", engine.tokens, engine.seconds,
-                engine.perSecond());
-    const double ratio = bare.perSecond() > 0 ? engine.perSecond() / bare.perSecond() : 0;
-    std::printf("ratio: %.3f (target >= 0.9)\n", ratio);
+    std::printf("threads: %d, context %d, token budget %d, best of %d alternating runs\n", threads, context, budget,
+                rounds);
+    printPhases("generateChat:", ours);
+    printPhases("LlamaCppRuntime alone:", runtimeOnly);
+    printPhases("bare llama_decode loop:", bare);
+    if (reference)
+        printPhases("llama-bench:", *reference);
+    else
+        std::printf("llama-bench: not run (build it with bench/build-llama-bench, or name it in QM_LLAMA_BENCH)\n");
+    std::printf("of our prompt phase, the chat template and tokeniser take %.3f s\n", templating);
+    printRatios("bare loop", ours, bare, 0.9);
+    if (reference)
+        printRatios("llama-bench", ours, *reference, 0.8);
+    const Answer watched = answer(loaded, speedRequest(filler, rounds + 1, budget), true);
+    std::printf("longest main-thread stall during an answer of %d pieces: %lld ms; Qt global pool threads busy: %d\n",
+                watched.pieces, static_cast<long long>(watched.longestStallMs), watched.globalPoolThreads);
+    chatTurns(loaded, tiny ? 32 : 64);
     return 0;
 }

@@ -16,8 +16,10 @@ file(GLOB QM_LLAMA_CPP_SOURCES ${QM_LLAMA_CPP_SOURCE}/llama*.cpp ${QM_LLAMA_CPP_
 add_library(qm_llama_cpp STATIC ${QM_LLAMA_CPP_SOURCES})
 set_target_properties(qm_llama_cpp PROPERTIES CXX_STANDARD 17 CXX_STANDARD_REQUIRED ON
                       POSITION_INDEPENDENT_CODE ON)
-# Third-party code: its warnings are not ours to read.
-target_compile_options(qm_llama_cpp PRIVATE -w)
+# Third-party code: its warnings are not ours to read. At -O3 like ggml below
+# it and llama.cpp's own Release build: it builds each token's compute graph
+# and reads its logits, work that counts once per generated token.
+target_compile_options(qm_llama_cpp PRIVATE -w -O3)
 # SYSTEM: to our targets llama.h is a system header, so our warning flags never
 # report on it.
 target_include_directories(qm_llama_cpp SYSTEM PUBLIC ${QM_LLAMA_CPP_SOURCE})

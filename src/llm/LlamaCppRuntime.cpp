@@ -9,7 +9,10 @@
 
 #include <QFile>
 
+#include <ggml-cpu.h>
 #include <llama.h>
+
+#include <algorithm>
 
 namespace qm {
 
@@ -30,13 +33,10 @@ bool reportProgress(float fraction, void* data)
     return !progress->cancelled;
 }
 
+// The sampler of a temperature above 0; greedy decoding needs none.
 llama_sampler* makeSampler(const LlmGenerationParameters& parameters)
 {
     llama_sampler* chain = llama_sampler_chain_init(llama_sampler_chain_default_params());
-    if (!(parameters.temperature > 0.0f)) {
-        llama_sampler_chain_add(chain, llama_sampler_init_greedy());
-        return chain;
-    }
     if (parameters.topK > 0)
         llama_sampler_chain_add(chain, llama_sampler_init_top_k(parameters.topK));
     if (parameters.topP < 1.0f)
@@ -51,6 +51,30 @@ llama_sampler* makeSampler(const LlmGenerationParameters& parameters)
 struct SamplerDeleter {
     void operator()(llama_sampler* sampler) const { llama_sampler_free(sampler); }
 };
+
+// Greedy choice straight from the last position's logits: the first token of
+// the highest logit, as llama.cpp's greedy sampler picks it, without copying
+// the whole vocabulary into a candidate array for every token.
+llama_token mostLikelyToken(llama_context* context, const llama_vocab* vocab)
+{
+    const float* logits = llama_get_logits_ith(context, -1);
+    if (!logits)
+        throw LlmRuntimeError(LlmRuntimeError::Kind::generationFailed);
+    const int32_t count = llama_vocab_n_tokens(vocab);
+    return static_cast<llama_token>(std::max_element(logits, logits + count) - logits);
+}
+
+// The token's text; a piece longer than the buffer is asked for again at the
+// length llama.cpp reports (as a negative count) rather than dropped.
+QByteArray tokenPiece(const llama_vocab* vocab, llama_token token, QByteArray& buffer)
+{
+    int32_t length = llama_token_to_piece(vocab, token, buffer.data(), static_cast<int32_t>(buffer.size()), 0, false);
+    if (length < 0) {
+        buffer.resize(-length);
+        length = llama_token_to_piece(vocab, token, buffer.data(), static_cast<int32_t>(buffer.size()), 0, false);
+    }
+    return QByteArray(buffer.constData(), std::max(0, length));
+}
 
 } // namespace
 
@@ -95,6 +119,15 @@ void LlamaCppRuntime::load(const QString& path, const std::function<bool(float)>
         unload();
         throw LlmRuntimeError(Kind::unreadableModel);
     }
+    // Without a pool of its own, ggml starts and joins its worker threads for
+    // every compute step: once per generated token. This pool lives as long as
+    // the context; it starts paused and is paused again after each generation,
+    // so its threads sleep while the model waits for the next request.
+    ggml_threadpool_params pool = ggml_threadpool_params_default(m_threads);
+    pool.paused = true;
+    m_threadpool = ggml_threadpool_new(&pool);
+    if (m_threadpool)
+        llama_attach_threadpool(m_context, m_threadpool, nullptr);
     m_tokenizer = std::make_unique<LlamaCppTokenizer>(m_model);
     m_footprint = llama_model_size(m_model) + llama_state_get_size(m_context);
 }
@@ -102,9 +135,16 @@ void LlamaCppRuntime::load(const QString& path, const std::function<bool(float)>
 void LlamaCppRuntime::unload()
 {
     m_tokenizer.reset();
+    m_cached.clear();
+    m_reused = 0;
     if (m_context) {
         llama_free(m_context);
         m_context = nullptr;
+    }
+    // After the context, which computes on it.
+    if (m_threadpool) {
+        ggml_threadpool_free(m_threadpool);
+        m_threadpool = nullptr;
     }
     if (m_model) {
         llama_model_free(m_model);
@@ -157,18 +197,59 @@ bool LlamaCppRuntime::shouldAbort(void* self)
     return stop && stop->load(std::memory_order_relaxed);
 }
 
-bool LlamaCppRuntime::evaluatePrompt(const std::vector<LlmToken>& input)
+std::size_t LlamaCppRuntime::keepCachedPrefix(const std::vector<LlmToken>& input)
+{
+    const std::size_t limit = std::min(m_cached.size(), input.size() - 1);
+    const std::size_t common = static_cast<std::size_t>(
+        std::mismatch(input.begin(), input.begin() + static_cast<std::ptrdiff_t>(limit), m_cached.begin()).first -
+        input.begin());
+    // A model whose memory cannot drop a sequence's tail (a recurrent one)
+    // starts from a cleared cache.
+    if (common == 0 || !llama_memory_seq_rm(llama_get_memory(m_context), 0, static_cast<llama_pos>(common), -1)) {
+        forgetCache();
+        return 0;
+    }
+    m_cached.resize(common);
+    return common;
+}
+
+void LlamaCppRuntime::forgetCache()
+{
+    // The cells are marked free; their bytes need no clearing, since a free
+    // cell is never attended to.
+    llama_memory_clear(llama_get_memory(m_context), false);
+    m_cached.clear();
+}
+
+bool LlamaCppRuntime::evaluatePrompt(const std::vector<LlmToken>& input, std::size_t start)
 {
     std::vector<llama_token> tokens(input.begin(), input.end());
-    for (std::size_t start = 0; start < tokens.size(); start += promptBatchTokens) {
+    for (; start < tokens.size(); start += promptBatchTokens) {
         const auto count = static_cast<int32_t>(std::min<std::size_t>(promptBatchTokens, tokens.size() - start));
         const int32_t result = llama_decode(m_context, llama_batch_get_one(tokens.data() + start, count));
         if (result == 2)
             return false;
-        if (result != 0)
+        if (result != 0) {
+            forgetCache();
             throw LlmRuntimeError(Kind::generationFailed);
+        }
+        m_cached.insert(m_cached.end(), input.begin() + static_cast<std::ptrdiff_t>(start),
+                        input.begin() + static_cast<std::ptrdiff_t>(start) + count);
     }
     return true;
+}
+
+// The cache lists only tokens whose decode succeeded. A decode that was
+// stopped, or found no room (which restores the memory), leaves at most cells
+// past the list's end, and the next keepCachedPrefix removes everything from
+// there on; only a fatal failure leaves memory that cannot be trusted.
+int32_t LlamaCppRuntime::decodeToken(LlmToken token)
+{
+    llama_token own = token;
+    const int32_t result = llama_decode(m_context, llama_batch_get_one(&own, 1));
+    if (result == 0)
+        m_cached.push_back(token);
+    return result;
 }
 
 LlmStopReason LlamaCppRuntime::generate(const std::vector<LlmToken>& input, const LlmGenerationParameters& parameters,
@@ -181,42 +262,52 @@ LlmStopReason LlamaCppRuntime::generate(const std::vector<LlmToken>& input, cons
         throw LlmRuntimeError(Kind::promptTooLong);
 
     m_stop = &stop;
-    struct StopScope {
-        const std::atomic<bool>*& slot;
-        ~StopScope() { slot = nullptr; }
-    } scope{m_stop};
+    // On every way out: the stop flag detached and the pool's threads asleep.
+    struct Scope {
+        LlamaCppRuntime& runtime;
+        ~Scope()
+        {
+            runtime.m_stop = nullptr;
+            if (runtime.m_threadpool)
+                ggml_threadpool_pause(runtime.m_threadpool);
+        }
+    } scope{*this};
 
-    llama_memory_clear(llama_get_memory(m_context), true);
-    if (stop.load() || !evaluatePrompt(input))
+    const std::size_t reused = keepCachedPrefix(input);
+    m_reused = static_cast<int>(reused);
+    if (stop.load() || !evaluatePrompt(input, reused))
         return LlmStopReason::cancelled;
 
     const llama_vocab* vocab = llama_model_get_vocab(m_model);
-    std::unique_ptr<llama_sampler, SamplerDeleter> sampler(makeSampler(parameters));
+    const bool greedy = !(parameters.temperature > 0.0f);
+    std::unique_ptr<llama_sampler, SamplerDeleter> sampler(greedy ? nullptr : makeSampler(parameters));
     Utf8PieceAssembler assembler;
+    QByteArray buffer(256, Qt::Uninitialized);
     int position = static_cast<int>(input.size());
     int generated = 0;
-    char piece[256];
     while (true) {
         if (stop.load())
             return LlmStopReason::cancelled;
         if ((parameters.maxTokens && generated >= *parameters.maxTokens) || position >= contextTokens())
             return LlmStopReason::length;
-        llama_token token = llama_sampler_sample(sampler.get(), m_context, -1);
+        const llama_token token = greedy ? mostLikelyToken(m_context, vocab)
+                                         : llama_sampler_sample(sampler.get(), m_context, -1);
         if (llama_vocab_is_eog(vocab, token))
             return LlmStopReason::endOfTurn;
-        const int32_t length = llama_token_to_piece(vocab, token, piece, sizeof piece, 0, false);
-        const QString text = assembler.append(QByteArray(piece, std::max(0, length)));
+        const QString text = assembler.append(tokenPiece(vocab, token, buffer));
         if (!text.isEmpty() && onPiece)
             onPiece(text);
         ++generated;
-        const int32_t result = llama_decode(m_context, llama_batch_get_one(&token, 1));
+        const int32_t result = decodeToken(token);
         ++position;
         if (result == 2)
             return LlmStopReason::cancelled;
         if (result == 1)
             return LlmStopReason::length;
-        if (result != 0)
+        if (result != 0) {
+            forgetCache();
             throw LlmRuntimeError(Kind::generationFailed);
+        }
     }
 }
 

@@ -4,7 +4,9 @@
 #include "llm/LlmRuntime.h"
 
 #include <memory>
+#include <vector>
 
+struct ggml_threadpool;
 struct llama_context;
 struct llama_model;
 
@@ -14,9 +16,13 @@ class LlamaCppTokenizer;
 
 // The model runtime over llama.cpp on the CPU: the weights mapped from the
 // file, one context of at most `maximumContextTokens` (the trained context
-// when smaller), threads = physical cores, prompts evaluated 512 tokens at a
-// time. The caller's stop flag is also llama.cpp's abort callback, so a long
-// prompt stops between its compute steps.
+// when smaller), threads = the physical cores this process may run on, kept
+// in one thread pool for the model's life and asleep between generations,
+// prompts evaluated 512 tokens at a time. The key-value cache keeps the last
+// generation's tokens, so a prompt that begins with them (the next turn of a
+// chat, the same instructions again) evaluates only what follows; the result
+// is the one a cleared cache gives. The caller's stop flag is also llama.cpp's
+// abort callback, so a long prompt stops between its compute steps.
 class LlamaCppRuntime : public LlmRuntime {
 public:
     static constexpr int maximumContextTokens = 32768;
@@ -39,15 +45,27 @@ public:
                            const std::atomic<bool>& stop) override;
 
     int threads() const { return m_threads; }
+    // How many tokens of the last generation's input came from the cache.
+    int reusedPromptTokens() const { return m_reused; }
 
 private:
     static bool shouldAbort(void* self);
-    // Evaluates the prompt; false when the stop flag cut it short.
-    bool evaluatePrompt(const std::vector<LlmToken>& input);
+    // Keeps the cached tokens the input begins with and returns how many;
+    // at least the input's last token is left to evaluate, for its logits.
+    std::size_t keepCachedPrefix(const std::vector<LlmToken>& input);
+    void forgetCache();
+    // Evaluates the input from `start`; false when the stop flag cut it short.
+    bool evaluatePrompt(const std::vector<LlmToken>& input, std::size_t start);
+    // Decodes one generated token; the llama_decode result.
+    int32_t decodeToken(LlmToken token);
 
     int m_threads;
     llama_model* m_model = nullptr;
     llama_context* m_context = nullptr;
+    ggml_threadpool* m_threadpool = nullptr;
+    // The tokens whose keys and values the context holds, from position 0.
+    std::vector<LlmToken> m_cached;
+    int m_reused = 0;
     std::unique_ptr<LlamaCppTokenizer> m_tokenizer;
     quint64 m_footprint = 0;
     const std::atomic<bool>* m_stop = nullptr;

@@ -3,8 +3,11 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSet>
 
+#include <sched.h>
+
+#include <algorithm>
+#include <cmath>
 #include <thread>
 
 namespace qm {
@@ -19,22 +22,74 @@ QByteArray readTopology(const QString& cpu, const char* name)
     return file.readAll().trimmed();
 }
 
+QSet<int> affinityCpus()
+{
+    QSet<int> cpus;
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) != 0)
+        return cpus;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+        if (CPU_ISSET(cpu, &set))
+            cpus.insert(cpu);
+    }
+    return cpus;
+}
+
+QByteArray ownCpuMax()
+{
+    // cgroup v2, as the process sees its own group mounted.
+    QFile file(u"/sys/fs/cgroup/cpu.max"_qs);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The processors a "quota period" line allows, rounded up; 0 for "max" or an
+// unreadable line.
+int quotaCpus(const QByteArray& cpuMax)
+{
+    const QList<QByteArray> fields = cpuMax.simplified().split(' ');
+    if (fields.size() != 2)
+        return 0;
+    bool quotaOk = false;
+    bool periodOk = false;
+    const double quota = fields[0].toDouble(&quotaOk);
+    const double period = fields[1].toDouble(&periodOk);
+    if (!quotaOk || !periodOk || quota <= 0 || period <= 0)
+        return 0;
+    return std::max(1, static_cast<int>(std::ceil(quota / period)));
+}
+
 } // namespace
 
-int physicalCoreCount()
+int physicalCoreCount(const QString& cpuFolder, const QSet<int>& allowedCpus, const QByteArray& cpuMax)
 {
-    const QDir cpus(u"/sys/devices/system/cpu"_qs);
+    const QDir cpus(cpuFolder);
     QSet<QByteArray> cores;
+    int logical = 0;
     for (const QString& entry : cpus.entryList({u"cpu[0-9]*"_qs}, QDir::Dirs)) {
+        bool numbered = false;
+        const int number = entry.mid(3).toInt(&numbered);
+        if (!numbered || (!allowedCpus.isEmpty() && !allowedCpus.contains(number)))
+            continue;
+        ++logical;
         const QString cpu = cpus.filePath(entry);
         const QByteArray package = readTopology(cpu, "physical_package_id");
         const QByteArray core = readTopology(cpu, "core_id");
         if (!package.isEmpty() && !core.isEmpty())
             cores.insert(package + ':' + core);
     }
-    if (!cores.isEmpty())
-        return static_cast<int>(cores.size());
-    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+    int count = !cores.isEmpty()        ? static_cast<int>(cores.size())
+                : logical > 0           ? logical
+                : !allowedCpus.isEmpty() ? static_cast<int>(allowedCpus.size())
+                                        : static_cast<int>(std::thread::hardware_concurrency());
+    if (const int quota = quotaCpus(cpuMax); quota > 0)
+        count = std::min(count, quota);
+    return std::max(1, count);
+}
+
+int physicalCoreCount()
+{
+    return physicalCoreCount(u"/sys/devices/system/cpu"_qs, affinityCpus(), ownCpuMax());
 }
 
 } // namespace qm

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace qm {
 namespace {
 
@@ -93,7 +95,8 @@ TEST_F(LlamaCppRuntimeTest, GeneratesPiecesUpToTheBoundAndStopsWithinOneToken)
     for (const QString& piece : pieces)
         EXPECT_FALSE(piece.isEmpty());
 
-    // Greedy decoding from a cleared cache repeats itself exactly.
+    // Greedy decoding repeats itself exactly (the same input again comes from
+    // the cache but for its last token).
     QStringList again;
     runtime.generate(input, greedy, [&](const QString& piece) { again << piece; }, stop);
     EXPECT_EQ(again, pieces);
@@ -117,6 +120,84 @@ TEST_F(LlamaCppRuntimeTest, GeneratesPiecesUpToTheBoundAndStopsWithinOneToken)
     int count = 0;
     EXPECT_EQ(runtime.generate(input, greedy, [&](const QString&) { ++count; }, stop), LlmStopReason::length);
     EXPECT_EQ(count, runtime.contextTokens() - static_cast<int>(input.size()));
+}
+
+// Each input's pieces from a runtime that has run nothing before it.
+QStringList freshPieces(const QString& model, const std::vector<LlmToken>& input, int bound)
+{
+    LlamaCppRuntime fresh{2};
+    fresh.load(model, {});
+    LlmGenerationParameters greedy;
+    greedy.temperature = 0.0f;
+    greedy.maxTokens = bound;
+    std::atomic<bool> stop{false};
+    QStringList pieces;
+    fresh.generate(input, greedy, [&](const QString& piece) { pieces << piece; }, stop);
+    EXPECT_EQ(fresh.reusedPromptTokens(), 0);
+    return pieces;
+}
+
+TEST_F(LlamaCppRuntimeTest, TheNextTurnOfAChatReusesTheCacheAndAnswersAsAFreshRuntime)
+{
+    const QString model = chatMlModel();
+    runtime.load(model, {});
+    LlmGenerationParameters greedy;
+    greedy.temperature = 0.0f;
+    greedy.maxTokens = 12;
+    std::atomic<bool> stop{false};
+    const QVariantMap off{{u"enable_thinking"_qs, false}};
+
+    const std::vector<LlmToken> first = runtime.prepareInput(chat(u"hello"_qs), off);
+    QString reply;
+    runtime.generate(first, greedy, [&](const QString& piece) { reply += piece; }, stop);
+    EXPECT_EQ(runtime.reusedPromptTokens(), 0);
+
+    std::vector<LlmChatMessage> nextTurn = chat(u"hello"_qs);
+    nextTurn.push_back({u"assistant"_qs, reply});
+    nextTurn.push_back({u"user"_qs, u"the capital of France"_qs});
+    std::vector<LlmChatMessage> otherInstructions = nextTurn;
+    otherInstructions.front().content = u"You are long."_qs;
+    const std::vector<LlmToken> next = runtime.prepareInput(nextTurn, off);
+    const std::vector<LlmToken> other = runtime.prepareInput(otherInstructions, off);
+    const auto commonPrefix = [](const std::vector<LlmToken>& a, const std::vector<LlmToken>& b) {
+        return static_cast<std::size_t>(std::mismatch(a.begin(), a.end(), b.begin(), b.end()).first - a.begin());
+    };
+    // The template writes the generation prompt's empty think block only
+    // after the last turn, so the next turn shares the first up to it.
+    const std::size_t firstTurn = commonPrefix(first, next);
+    ASSERT_GT(firstTurn, first.size() / 2);
+    const std::size_t common = commonPrefix(other, next);
+    ASSERT_LT(common, other.size() / 2);
+
+    struct Turn {
+        const char* name;
+        const std::vector<LlmToken>& input;
+        bool stoppedRunBefore; // a run of the same input, stopped after its second piece
+        std::size_t leastReused;
+        std::size_t mostReused;
+    };
+    const std::vector<Turn> turns = {
+        {"the next turn: the first turn's input comes from the cache", next, false, firstTurn, next.size() - 1},
+        {"the same input again: all but its last token", next, false, next.size() - 1, next.size() - 1},
+        {"other instructions: only the template's opening", other, false, common, common},
+        {"after a stopped run", next, true, next.size() - 1, next.size() - 1},
+    };
+    for (const Turn& turn : turns) {
+        if (turn.stoppedRunBefore) {
+            int seen = 0;
+            EXPECT_EQ(runtime.generate(turn.input, greedy, [&](const QString&) {
+                if (++seen == 2)
+                    stop = true;
+            }, stop), LlmStopReason::cancelled);
+            stop = false;
+        }
+        QStringList pieces;
+        runtime.generate(turn.input, greedy, [&](const QString& piece) { pieces << piece; }, stop);
+        const auto reused = static_cast<std::size_t>(runtime.reusedPromptTokens());
+        EXPECT_GE(reused, turn.leastReused) << turn.name;
+        EXPECT_LE(reused, turn.mostReused) << turn.name;
+        EXPECT_EQ(pieces, freshPieces(model, turn.input, 12)) << turn.name;
+    }
 }
 
 TEST_F(LlamaCppRuntimeTest, SamplingWithTemperatureRunsThroughTheSameLoop)
