@@ -5,7 +5,9 @@
 #include "ui/DialogPalette.h"
 
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QPointer>
+#include <QWindow>
 
 namespace qm {
 
@@ -21,6 +23,15 @@ QFileDialog* openDialog(const QString& title, const QString& acceptLabel)
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setLabelText(QFileDialog::Accept, acceptLabel);
     dialog->setWindowModality(Qt::ApplicationModal);
+    // The dialog has no parent widget (the application's windows are Qt Quick
+    // windows), so nothing gives the keyboard back to the window it was opened
+    // from when it closes; without a window manager that does, the job sheet
+    // the choice opens would get no keys (Escape, Return). It is given back here.
+    QObject::connect(dialog, &QDialog::finished, dialog,
+                     [opener = QPointer<QWindow>(QGuiApplication::focusWindow())] {
+                         if (opener)
+                             opener->requestActivate();
+                     });
     return dialog;
 }
 
