@@ -65,6 +65,7 @@
 #include "speech/view/DubbingSheetModel.h"
 #include "speech/voice/SpeechVoiceControl.h"
 #include "translation/TranslationWiring.h"
+#include "ui/Appearance.h"
 #include "ui/QtToolkitTranslation.h"
 #include "ui/SettingsWatch.h"
 
@@ -216,7 +217,7 @@ void LanterwickApp::wireAreas()
     wireLink(m_context, llm.engine);
     wireAssistant(m_context);
     wireAskBarWithItsQuestion(llm);
-    wireAssistantChat(m_context, llm.quickAnswers.generate, std::make_shared<DialogAnswerSaveDialog>(), feedbackErrorCode,
+    wireAssistantChat(m_context, llm.quickAnswers.generate, std::make_shared<DialogAnswerSaveDialog>(Appearance::shared()), feedbackErrorCode,
                       &library.search);
     wireAssistantAgent(m_context);
     wireAssistantResearch(m_context);

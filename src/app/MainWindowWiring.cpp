@@ -22,6 +22,7 @@
 #include "speech/server/QwenSpeechPackLookup.h"
 #include "speech/server/QwenSpeechSidecarManager.h"
 #include "speech/voice/SupertonicTTS.h"
+#include "ui/Appearance.h"
 
 namespace qm {
 
@@ -30,7 +31,7 @@ MainWindowModel* wireMainWindow(const AppContext& context, const AppModules& mod
                                 UpdaterService* updater)
 {
     // The Transcribe section opens the same file dialogs as the Translate section.
-    auto* fileDialogs = new DialogSourceFileChooser(owner);
+    auto* fileDialogs = new DialogSourceFileChooser(Appearance::shared(), owner);
     auto* fileChooser = new DialogMediaFileChooser(fileDialogs);
 
     MainWindowEnvironment env;

@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/sections/DialogAnswerSaveDialog.h"
 
-#include "ui/Appearance.h"
-#include "ui/DialogPalette.h"
+#include "app/sections/ApplicationFileDialog.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -11,12 +10,14 @@
 
 namespace qm {
 
+DialogAnswerSaveDialog::DialogAnswerSaveDialog(const Appearance& appearance)
+    : m_appearance(appearance)
+{
+}
+
 void DialogAnswerSaveDialog::ask(const Request& request, Answer answer)
 {
-    auto* dialog = new QFileDialog(nullptr, request.title);
-    // Qt's own dialog (where the desktop offers none) in the application's colours.
-    dialog->setPalette(dialogPalette(Appearance::shared().colorScheme()));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QFileDialog* dialog = newApplicationFileDialog(m_appearance, request.title);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setLabelText(QFileDialog::Accept, request.acceptLabel);

@@ -3,8 +3,7 @@
 
 #include "documents/DocumentExtractor.h"
 
-#include "ui/Appearance.h"
-#include "ui/DialogPalette.h"
+#include "app/sections/ApplicationFileDialog.h"
 
 #include <QFileDialog>
 #include <QPointer>
@@ -13,6 +12,12 @@
 #include <algorithm>
 
 namespace qm {
+
+DialogAttachmentFileChooser::DialogAttachmentFileChooser(const Appearance& appearance, QObject* parent)
+    : AttachmentFileChooser(parent)
+    , m_appearance(appearance)
+{
+}
 
 namespace {
 
@@ -40,11 +45,8 @@ DialogAttachmentFileChooser::~DialogAttachmentFileChooser()
 
 void DialogAttachmentFileChooser::chooseFiles(const QString& title, const QString& acceptLabel)
 {
-    auto* dialog = new QFileDialog(nullptr, title);
-    // Qt's own dialog (where the desktop offers none) in the application's colours.
-    dialog->setPalette(dialogPalette(Appearance::shared().colorScheme()));
+    QFileDialog* dialog = newApplicationFileDialog(m_appearance, title);
     m_dialog = dialog;
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setLabelText(QFileDialog::Accept, acceptLabel);
     dialog->setWindowModality(Qt::ApplicationModal);

@@ -8,6 +8,8 @@
 
 namespace qm {
 
+class Appearance;
+
 // The chat's attach panel as the desktop's file dialog: several existing
 // files of the types a chat takes, one window-modal dialog at a time, which
 // reports the user's pick when it is confirmed. Main thread only.
@@ -15,12 +17,13 @@ class DialogAttachmentFileChooser final : public AttachmentFileChooser {
     Q_OBJECT
 
 public:
-    using AttachmentFileChooser::AttachmentFileChooser;
+    DialogAttachmentFileChooser(const Appearance& appearance, QObject* parent);
     // An open panel goes with the screen it serves, rather than answer to nobody.
     ~DialogAttachmentFileChooser() override;
     void chooseFiles(const QString& title, const QString& acceptLabel) override;
 
 private:
+    const Appearance& m_appearance;
     QPointer<QFileDialog> m_dialog;
 };
 

@@ -1,21 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/sections/DialogReviewFileChooser.h"
 
-#include "ui/Appearance.h"
-#include "ui/DialogPalette.h"
+#include "app/sections/ApplicationFileDialog.h"
 
 #include <QFileDialog>
 #include <QPointer>
 
 namespace qm {
 
+DialogReviewFileChooser::DialogReviewFileChooser(const Appearance& appearance, QObject* parent)
+    : ReviewFileChooser(parent)
+    , m_appearance(appearance)
+{
+}
+
 void DialogReviewFileChooser::chooseFile(const QString& message, const QStringList& nameFilters,
                                          const QString& startFolder)
 {
-    auto* dialog = new QFileDialog(nullptr, message, startFolder);
-    // Qt's own dialog (where the desktop offers none) in the application's colours.
-    dialog->setPalette(dialogPalette(Appearance::shared().colorScheme()));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QFileDialog* dialog = newApplicationFileDialog(m_appearance, message, startFolder);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setNameFilters(nameFilters);

@@ -5,6 +5,8 @@
 
 namespace qm {
 
+class Appearance;
+
 // The translation review's open panel as the desktop's file dialog (Qt's own
 // where the platform offers none): one existing file, application-modal,
 // reporting the pick when it is confirmed. Main thread only.
@@ -12,9 +14,12 @@ class DialogReviewFileChooser final : public ReviewFileChooser {
     Q_OBJECT
 
 public:
-    using ReviewFileChooser::ReviewFileChooser;
+    DialogReviewFileChooser(const Appearance& appearance, QObject* parent);
 
     void chooseFile(const QString& message, const QStringList& nameFilters, const QString& startFolder) override;
+
+private:
+    const Appearance& m_appearance;
 };
 
 } // namespace qm

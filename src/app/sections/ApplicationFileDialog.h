@@ -1,0 +1,21 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QString>
+
+class QFileDialog;
+
+namespace qm {
+
+class Appearance;
+
+// Qt's own file dialog (where the desktop offers none) as every chooser of the
+// application opens it: in the application's colours, deleted once it closes,
+// and giving the keyboard back to the window it was opened from. The dialog has
+// no parent widget (the application's windows are Qt Quick windows), so
+// nothing else hands the keyboard back; without a window manager that does,
+// the sheet a choice leads to would get no keys (Escape, Return).
+QFileDialog* newApplicationFileDialog(const Appearance& appearance, const QString& title,
+                                      const QString& folder = {});
+
+} // namespace qm
