@@ -362,6 +362,11 @@ QString HistoryDetailViewModel::dubbingSourcePath() const
     return m_item && m_item->audioPath ? *m_item->audioPath : QString();
 }
 
+QString HistoryDetailViewModel::dubbingSourceLanguage() const
+{
+    return m_item && m_item->language ? *m_item->language : QString();
+}
+
 QUrl HistoryDetailViewModel::meetingBriefSheetComponent() const
 {
     return meetingBrief().sheet().component;

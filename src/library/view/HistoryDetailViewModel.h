@@ -57,6 +57,7 @@ class HistoryDetailViewModel : public QObject {
     Q_PROPERTY(QObject* meetingBriefSheetViewModel READ meetingBriefSheetViewModel CONSTANT)
     Q_PROPERTY(QUrl dubbingSheetComponent READ dubbingSheetComponent CONSTANT)
     Q_PROPERTY(QString dubbingSourcePath READ dubbingSourcePath NOTIFY itemChanged)
+    Q_PROPERTY(QString dubbingSourceLanguage READ dubbingSourceLanguage NOTIFY itemChanged)
 
 public:
     // The form the transcript area takes, the first that applies.
@@ -148,6 +149,8 @@ public:
     QUrl dubbingSheetComponent() const { return m_environment.dubbingSheet; }
     // The selected item's recording, which the dubbing sheet opens with.
     QString dubbingSourcePath() const;
+    // The language the item was transcribed in, empty when unknown.
+    QString dubbingSourceLanguage() const;
     Q_INVOKABLE void openSubtitleEditor();
     Q_INVOKABLE void closeSubtitleEditor();
     Q_INVOKABLE void openDubbing();

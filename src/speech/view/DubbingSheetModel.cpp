@@ -30,7 +30,7 @@ bool DubbingSheetModel::available() const
     return DubbingService::hasShared();
 }
 
-void DubbingSheetModel::open(const QString& path)
+void DubbingSheetModel::open(const QString& path, const QString& language)
 {
     if (!available())
         return;
@@ -40,6 +40,8 @@ void DubbingSheetModel::open(const QString& path)
     DubbingViewModel::Dependencies deps{&DubbingService::shared(), m_files.get(), mediaExtensionTest()};
     m_viewModel = std::make_unique<DubbingViewModel>(std::move(deps),
                                                      path.isEmpty() ? std::nullopt : std::optional<QString>(path));
+    if (!language.isEmpty())
+        m_viewModel->startFromLanguage(language);
     connect(m_viewModel.get(), &DubbingViewModel::closeRequested, this, &DubbingSheetModel::close);
     emit viewModelChanged();
 }

@@ -34,7 +34,8 @@ public:
     bool available() const;
 
     // An empty path opens the sheet without a file; nothing without a service.
-    Q_INVOKABLE void open(const QString& path = {});
+    // The language, when known (a library item's), is the dubbing's source.
+    Q_INVOKABLE void open(const QString& path = {}, const QString& language = {});
     Q_INVOKABLE void close();
 
     // The application's test of known audio and video extensions (the media

@@ -140,6 +140,24 @@ void DubbingViewModel::setSourceLang(const QString& code)
     }
 }
 
+void DubbingViewModel::startFromLanguage(const QString& code)
+{
+    // Transcripts carry codes such as "en" or "en-US"; the sheet dubs by base language.
+    const QString base = code.section(QLatin1Char('-'), 0, 0).section(QLatin1Char('_'), 0, 0).toLower();
+    const auto known = [&](const Language& language) { return base == QLatin1String(language.code); };
+    if (std::none_of(std::begin(dubbingLanguages), std::end(dubbingLanguages), known))
+        return;
+    setSourceLang(base);
+    if (m_targetLang != m_sourceLang)
+        return;
+    for (const Language& language : dubbingLanguages) {
+        if (!known(language)) {
+            setTargetLang(QString::fromLatin1(language.code));
+            return;
+        }
+    }
+}
+
 void DubbingViewModel::setTargetLang(const QString& code)
 {
     if (m_targetLang != code) {

@@ -78,6 +78,11 @@ public:
     void setSourceLang(const QString& code);
     QString targetLang() const { return m_targetLang; }
     void setTargetLang(const QString& code);
+    // Starts the source language at a recording's known language (a library
+    // item's, as its transcript was made), where it is one the sheet dubs:
+    // the saved default would dub an English transcript as Russian speech.
+    // A target equal to it moves to the first other language.
+    void startFromLanguage(const QString& code);
     int speakers() const { return m_speakers; }
     void setSpeakers(int count);
     QString speakersLabel() const;

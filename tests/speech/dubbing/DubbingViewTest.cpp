@@ -174,6 +174,32 @@ TEST_F(DubbingSheet, EachOpeningIsAFreshScreenOverTheSharedService)
     DubbingService::setShared(nullptr);
 }
 
+// Opened from a library item, the dubbing starts from the language the item
+// was transcribed in: the default source (Russian) would send an English
+// transcript's recording to the helper as Russian speech.
+TEST_F(DubbingSheet, AnItemsLanguageIsTheSourceAndTheTargetDiffersFromIt)
+{
+    struct Case {
+        const char* itemLanguage;
+        const char* source;
+        const char* target;
+    };
+    const Case cases[] = {
+        {"en", "en", "ru"}, {"en-US", "en", "ru"}, {"ES", "es", "en"}, {"ru", "ru", "en"},
+        {"ja", "ru", "en"}, {"", "ru", "en"},
+    };
+    DubbingService& svc = reviewed();
+    DubbingService::setShared(&svc);
+    DubbingSheetModel sheet;
+    for (const Case& c : cases) {
+        sheet.open(media, QString::fromLatin1(c.itemLanguage));
+        ASSERT_NE(sheet.viewModel(), nullptr);
+        EXPECT_EQ(sheet.viewModel()->sourceLang(), QLatin1String(c.source)) << c.itemLanguage;
+        EXPECT_EQ(sheet.viewModel()->targetLang(), QLatin1String(c.target)) << c.itemLanguage;
+    }
+    DubbingService::setShared(nullptr);
+}
+
 class DubbingSheetView : public DubbingSheet, public ::testing::WithParamInterface<const char*> {
 protected:
     QQuickItem* load(ViewHarness& harness, DubbingViewModel& model)
@@ -272,7 +298,7 @@ protected:
     }
     bool present(const QString& path)
     {
-        QMetaObject::invokeMethod(sheet, "present", Q_ARG(QVariant, path));
+        QMetaObject::invokeMethod(sheet, "present", Q_ARG(QVariant, path), Q_ARG(QVariant, QString()));
         return QM_PUMP_UNTIL(sheet->property("opened").toBool());
     }
     // The screen the sheet shows; none while it is hidden.

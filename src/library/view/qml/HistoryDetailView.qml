@@ -331,7 +331,7 @@ Item {
             dubbingSheet.dismissed.connect(detail.viewModel.closeDubbing)
         }
         if (!dubbingSheet.visible)
-            dubbingSheet.present(detail.viewModel.dubbingSourcePath)
+            dubbingSheet.present(detail.viewModel.dubbingSourcePath, detail.viewModel.dubbingSourceLanguage)
     }
     Connections {
         target: detail.viewModel

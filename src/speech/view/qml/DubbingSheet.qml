@@ -3,8 +3,8 @@ import QtQuick
 import Quillmarsh.Ui
 import Quillmarsh.Speech
 
-// The dubbing sheet as a presenter shows it: `present(path)` opens it with a
-// file (or none), and it closes itself through the sheet's own Close and
+// The dubbing sheet as a presenter shows it: `present(path, language)` opens
+// it with a file (or none) and the file's language when known, and it closes itself through the sheet's own Close and
 // Escape, which do nothing while a stage runs.
 QuillmarshPopup {
     id: popup
@@ -13,8 +13,8 @@ QuillmarshPopup {
     // Whether the sheet can be opened in this program.
     readonly property bool available: sheetModel.available
 
-    function present(path) {
-        sheetModel.open(path || "")
+    function present(path, language) {
+        sheetModel.open(path || "", language || "")
     }
 
     DubbingSheetModel {
