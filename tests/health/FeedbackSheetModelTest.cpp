@@ -29,6 +29,14 @@ FeedbackSheetModel::Environment environmentOf(ProductHealth& health)
     return {&health, HealthConfiguration{}, [](const QUrl&) {}};
 }
 
+// The same with a support server to deliver to.
+FeedbackSheetModel::Environment environmentWithServerOf(ProductHealth& health)
+{
+    HealthConfiguration configuration;
+    configuration.feedbackEndpoint = QUrl(QStringLiteral("https://support.invalid/v1/feedback"));
+    return {&health, configuration, [](const QUrl&) {}};
+}
+
 TEST(FeedbackDraftTest, TheMessageIsCleanedBeforeItIsJudged)
 {
     const struct {
@@ -153,6 +161,13 @@ TEST(FeedbackSheetModelTest, WithoutASupportServerTheNoticeSaysTheMessageCannotB
         ASSERT_TRUE(QM_PUMP_UNTIL(!health.sendingID()));
         EXPECT_EQ(sheet.submissionNotice(), FeedbackTexts::text(configured ? QStringLiteral("queuedNotice")
                                                                            : QStringLiteral("notSentNotice")));
+        if (!configured) {
+            // Its row in the queue makes no promise of a retry either.
+            FeedbackQueueListModel& rows = *sheet.queue();
+            ASSERT_EQ(rows.rowCount(), 1);
+            EXPECT_EQ(rows.data(rows.index(0), FeedbackQueueListModel::StatusRole).toString(),
+                      FeedbackTexts::text(QStringLiteral("statusNoServer")));
+        }
     }
 }
 
@@ -196,7 +211,7 @@ TEST(FeedbackSheetModelTest, QueueRowsAreNewestFirstWithTheirStatus)
     FeedbackTicket ticket = test::validTicket();
     ticket.kind = FeedbackKind::idea;
     health.submit(ticket);
-    FeedbackSheetModel sheet(FeedbackContext::general, environmentOf(health));
+    FeedbackSheetModel sheet(FeedbackContext::general, environmentWithServerOf(health));
     FeedbackQueueListModel& rows = *sheet.queue();
     ASSERT_EQ(rows.rowCount(), 2);
     EXPECT_EQ(rows.data(rows.index(0), FeedbackQueueListModel::TitleRole).toString(), u"Suggestion · Dictation");

@@ -20,12 +20,14 @@ QString FeedbackQueueListModel::titleOf(const FeedbackQueueItem& item)
     return FeedbackTexts::eventTitle(first.name) + separator + FeedbackTexts::contextLabel(first.context);
 }
 
-QString FeedbackQueueListModel::statusOf(const FeedbackQueueItem& item, std::optional<QUuid> sendingID)
+QString FeedbackQueueListModel::statusOf(const FeedbackQueueItem& item, std::optional<QUuid> sendingID, bool hasServer)
 {
     if (sendingID == item.id())
         return FeedbackTexts::text(QStringLiteral("statusSending"));
     if (item.stopped)
         return FeedbackTexts::text(QStringLiteral("statusStopped"));
+    if (!hasServer)
+        return FeedbackTexts::text(QStringLiteral("statusNoServer"));
     switch (item.failure.value_or(FeedbackDeliveryProblem::rejected)) {
     case FeedbackDeliveryProblem::unavailable:
     case FeedbackDeliveryProblem::rateLimited: return FeedbackTexts::text(QStringLiteral("statusBusy"));
@@ -50,7 +52,7 @@ QVariant FeedbackQueueListModel::data(const QModelIndex& index, int role) const
     switch (role) {
     case ItemIdRole: return feedbackjson::uuidText(item.id());
     case TitleRole: return titleOf(item);
-    case StatusRole: return statusOf(item, m_sendingID);
+    case StatusRole: return statusOf(item, m_sendingID, m_hasServer);
     case StoppedRole: return item.stopped;
     case SendingRole: return m_sendingID == item.id();
     default: return {};
@@ -63,12 +65,14 @@ QHash<int, QByteArray> FeedbackQueueListModel::roleNames() const
             {SendingRole, "sending"}};
 }
 
-void FeedbackQueueListModel::setItems(const QList<FeedbackQueueItem>& queue, std::optional<QUuid> sendingID)
+void FeedbackQueueListModel::setItems(const QList<FeedbackQueueItem>& queue, std::optional<QUuid> sendingID,
+                                      bool hasServer)
 {
     beginResetModel();
     m_items = queue;
     std::ranges::reverse(m_items);
     m_sendingID = sendingID;
+    m_hasServer = hasServer;
     endResetModel();
 }
 

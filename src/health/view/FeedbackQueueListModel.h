@@ -26,14 +26,17 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    void setItems(const QList<FeedbackQueueItem>& queue, std::optional<QUuid> sendingID);
+    // Without a support server (`hasServer` false) nothing retries, so no
+    // row promises that it will.
+    void setItems(const QList<FeedbackQueueItem>& queue, std::optional<QUuid> sendingID, bool hasServer = true);
 
     static QString titleOf(const FeedbackQueueItem& item);
-    static QString statusOf(const FeedbackQueueItem& item, std::optional<QUuid> sendingID);
+    static QString statusOf(const FeedbackQueueItem& item, std::optional<QUuid> sendingID, bool hasServer = true);
 
 private:
     QList<FeedbackQueueItem> m_items;
     std::optional<QUuid> m_sendingID;
+    bool m_hasServer = true;
 };
 
 } // namespace qm

@@ -243,7 +243,7 @@ void FeedbackSheetModel::setConfirmingClear(bool confirming)
 
 void FeedbackSheetModel::refreshLists()
 {
-    m_queue.setItems(m_health.queue(), m_health.sendingID());
+    m_queue.setItems(m_health.queue(), m_health.sendingID(), !m_configuration.feedbackEndpoint.isEmpty());
     m_history.setReceipts(m_health.history());
 }
 

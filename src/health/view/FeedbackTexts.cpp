@@ -72,6 +72,7 @@ constexpr Variant variants[] = {
     {"statusBusy", u"The server is temporarily unavailable. We will retry automatically.", u"Сервер временно недоступен. Повторим автоматически.", u"El servidor no está disponible temporalmente. Se reintentará automáticamente."},
     {"statusNoReceipt", u"The server did not confirm receipt. We will retry without creating duplicates.", u"Сервер не подтвердил приём. Повторим безопасно, без дубликатов.", u"El servidor no confirmó la recepción. Se reintentará sin duplicados."},
     {"statusWaiting", u"Queued for sending", u"В очереди на отправку", u"En cola para enviar"},
+    {"statusNoServer", u"Not sent: this build has no support server set up. Copy the message and send it by email.", u"Не отправлено: в этой сборке не настроен сервер поддержки. Скопируйте обращение и отправьте его на почту.", u"No enviado: esta versión no tiene un servidor de soporte configurado. Copia el mensaje y envíalo por correo."},
     {"statusOffline", u"No connection. We will retry automatically.", u"Нет соединения. Повторим автоматически.", u"Sin conexión. Se reintentará automáticamente."},
     {"reportDataTitle", u"Report data", u"Данные отчёта", u"Datos del informe"},
     {"emptyBatchTitle", u"Report", u"Отчёт", u"Informe"},
