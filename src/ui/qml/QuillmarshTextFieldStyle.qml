@@ -42,6 +42,10 @@ T.TextField {
         font: control.font
         color: control.placeholderTextColor
         verticalAlignment: Text.AlignVCenter
+        // A placeholder longer than the field (Spanish and Russian run
+        // longest) first gives up to two points of its size, then is elided.
+        fontSizeMode: Text.HorizontalFit
+        minimumPixelSize: control.font.pixelSize - 2
         elide: Text.ElideRight
     }
 

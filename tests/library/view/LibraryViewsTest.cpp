@@ -136,6 +136,8 @@ TEST_P(LibraryViewsTest, TheLibraryViewLoadsInEveryStateWithoutAWarning)
             if (c.state == State::library) {
                 EXPECT_THAT(layoutFaults(findNamed(root, QStringLiteral("historyList")), {QStringLiteral("rowPreview")}),
                             ::testing::IsEmpty());
+                // The search field's placeholder shows whole beside its buttons.
+                EXPECT_THAT(layoutFaults(findNamed(root, QStringLiteral("searchField"))), ::testing::IsEmpty());
             }
             EXPECT_THAT(harness.warnings(), ::testing::IsEmpty()) << c.name;
         }
