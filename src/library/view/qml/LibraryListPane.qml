@@ -287,8 +287,9 @@ QuillmarshContentSurfaceModifier {
         }
     }
 
-    // The context menu of a row or a folder header: its one deleting entry.
-    Basic.Menu {
+    // The context menu of a row or a folder header: its one deleting entry,
+    // drawn by the kit like every other menu.
+    QuillmarshMenu {
         id: entryMenu
         objectName: "entryMenu"
         property bool forFolder: false
@@ -300,8 +301,9 @@ QuillmarshContentSurfaceModifier {
             popup();
         }
 
-        Basic.MenuItem {
+        QuillmarshMenuItem {
             objectName: "deleteEntry"
+            destructive: true
             text: entryMenu.forFolder ? pane.viewModel.deleteFolderTitle(entryMenu.targetId) : qsTr("Delete")
             enabled: pane.viewModel.deletionsEnabled
             onTriggered: entryMenu.forFolder ? pane.viewModel.deleteFolder(entryMenu.targetId)
