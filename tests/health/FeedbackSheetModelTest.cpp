@@ -168,6 +168,10 @@ TEST(FeedbackSheetModelTest, WithoutASupportServerTheNoticeSaysTheMessageCannotB
             EXPECT_EQ(rows.data(rows.index(0), FeedbackQueueListModel::StatusRole).toString(),
                       FeedbackTexts::text(QStringLiteral("statusNoServer")));
         }
+        // Nor does the queue's caption, and Retry has nothing to send to.
+        EXPECT_EQ(sheet.texts().value(QStringLiteral("queueCaption")).toString(),
+                  FeedbackTexts::text(configured ? QStringLiteral("queueCaption") : QStringLiteral("queueCaptionNoServer")));
+        EXPECT_EQ(sheet.canRetry(), configured);
     }
 }
 

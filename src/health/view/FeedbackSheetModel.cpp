@@ -48,7 +48,16 @@ QList<FeedbackContext> FeedbackSheetModel::pickableContexts()
 
 QVariantMap FeedbackSheetModel::texts() const
 {
-    return FeedbackTexts::all();
+    QVariantMap texts = FeedbackTexts::all();
+    // Without a support server nothing is retried: the queue's caption says so.
+    if (!hasServer())
+        texts.insert(QStringLiteral("queueCaption"), FeedbackTexts::text(QStringLiteral("queueCaptionNoServer")));
+    return texts;
+}
+
+bool FeedbackSheetModel::hasServer() const
+{
+    return !m_configuration.feedbackEndpoint.isEmpty();
 }
 
 void FeedbackSheetModel::setSelectedTab(int tab)
@@ -165,7 +174,7 @@ bool FeedbackSheetModel::canSend() const
 
 bool FeedbackSheetModel::canRetry() const
 {
-    return !m_health.queue().isEmpty() && !m_health.sendingID();
+    return hasServer() && !m_health.queue().isEmpty() && !m_health.sendingID();
 }
 
 bool FeedbackSheetModel::submissionReceived() const
@@ -185,7 +194,7 @@ QString FeedbackSheetModel::submissionNotice() const
     if (!queued)
         return {};
     // Without a support server nothing retries: the message stays here.
-    if (m_configuration.feedbackEndpoint.isEmpty())
+    if (!hasServer())
         return FeedbackTexts::text(QStringLiteral("notSentNotice"));
     return FeedbackTexts::text(QStringLiteral("queuedNotice"));
 }
@@ -243,7 +252,7 @@ void FeedbackSheetModel::setConfirmingClear(bool confirming)
 
 void FeedbackSheetModel::refreshLists()
 {
-    m_queue.setItems(m_health.queue(), m_health.sendingID(), !m_configuration.feedbackEndpoint.isEmpty());
+    m_queue.setItems(m_health.queue(), m_health.sendingID(), hasServer());
     m_history.setReceipts(m_health.history());
 }
 

@@ -142,6 +142,8 @@ signals:
     void closeRequested();
 
 private:
+    // Whether this build names a support server to deliver to.
+    bool hasServer() const;
     void refreshLists();
     void open(const QUrl& url);
 
