@@ -96,7 +96,10 @@ public:
     std::atomic_int creations = 0;
 
 private:
-    WhisperCppBackend m_real{2};
+    // One thread: ggml's threads wait for each other by spinning, so two of
+    // them on a machine loaded by the suite's own parallel run take minutes
+    // for what one thread does in seconds.
+    WhisperCppBackend m_real{1};
 };
 
 class WhisperCppServiceTest : public test::WhisperPreparationFixture {

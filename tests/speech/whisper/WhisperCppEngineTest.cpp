@@ -69,7 +69,10 @@ protected:
         return samples;
     }
 
-    WhisperCppBackend backend{2};
+    // One thread: ggml's threads wait for each other by spinning, so two of
+    // them on a machine loaded by the suite's own parallel run take minutes
+    // for what one thread does in seconds.
+    WhisperCppBackend backend{1};
     QTemporaryDir folder;
     QString modelPath;
     test::TinyWhisperModelFile model;
