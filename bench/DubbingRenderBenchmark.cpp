@@ -71,7 +71,7 @@ void BM_RenderIntoOut(benchmark::State& state)
         QDir().mkpath(project);
         qm::DubbingProject::writeCueSheet(cues(), project);
         const auto start = std::chrono::steady_clock::now();
-        qm::dubhelper::runRender(request, speak, [](const QJsonObject&) {});
+        qm::dubhelper::runRender(request, qm::dubhelper::VoiceRoute::system, speak, [](const QJsonObject&) {});
         const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
         state.SetIterationTime(elapsed.count());
         total += elapsed.count();

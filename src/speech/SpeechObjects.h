@@ -5,6 +5,7 @@
 #include "resources/ResourcesModule.h"
 #include "speech/SpeechModule.h"
 #include "speech/internal/MadeOnce.h"
+#include "speech/voice/SupertonicVoiceAssetResolver.h"
 
 #include <memory>
 
@@ -38,6 +39,12 @@ public:
     GigaAMEngine& gigaAMCompact();
     GigaAMEngine& gigaAMMaximum();
     SupertonicTTS& supertonic();
+    // Where the local neural voice's pack is installed through the regional
+    // distribution (others than the voice read it too, dubbing among them).
+    SupertonicVoiceAssetResolver::Dependencies voicePackLocations() const
+    {
+        return {&m_models.catalog, &m_models.installer};
+    }
     DiarizationService& diarization();
     AppleSpeechEngine& systemSpeech();
     QwenSpeechPackLookup& packLookup();

@@ -2,6 +2,7 @@
 #include "speech/SpeechWiring.h"
 
 #include "core/AppContext.h"
+#include "core/settings/SettingsKeys.h"
 #include "platform/speechvoice/EspeakEngine.h"
 #include "speech/SpeechObjects.h"
 #include "speech/dubbing/DubbingWiring.h"
@@ -10,6 +11,7 @@
 #include "speech/server/QwenSpeechServerControl.h"
 #include "speech/voice/LiveReadAloudDependencies.h"
 #include "speech/voice/QuillmarshSpeechSynthesizer.h"
+#include "speech/voice/SupertonicDubbingPack.h"
 
 namespace qm {
 
@@ -27,7 +29,9 @@ SpeechModule wireSpeech(AppContext& context)
         QuillmarshSpeechSynthesizer::installShared(liveReadAloudDependencies(speech, EspeakEngine::shared()));
     context.readAloud = std::shared_ptr<SpeechSynthesizerControl>(&QuillmarshSpeechSynthesizer::shared(),
                                                                   [](SpeechSynthesizerControl*) {});
-    wireDubbing(context);
+    wireDubbing(context, [regional = SpeechObjects::process().voicePackLocations()] {
+        return SupertonicDubbingPack::find(SettingsKeys::supertonicTermsAcceptedVersion.read(), regional);
+    });
     return speech;
 }
 

@@ -295,9 +295,10 @@ void DubbingService::applyProgressPayload(const QJsonObject& payload)
 }
 
 void DubbingService::runSidecar(DubbingSidecar::Stage stage, const QString& project, const QString& source,
-                                const QString& target, const std::optional<QString>& audio, std::stop_token token)
+                                const QString& target, const std::optional<QString>& audio, std::stop_token token,
+                                const std::optional<DubbingVoicePack>& voicePack)
 {
-    const QStringList arguments = DubbingSidecar::arguments(stage, project, source, target, audio);
+    const QStringList arguments = DubbingSidecar::arguments(stage, project, source, target, audio, voicePack);
     QPointer<DubbingService> self(this);
     const auto onLines = [self](std::vector<QJsonObject> lines) {
         postToMainThread([self, lines = std::move(lines)] {

@@ -62,6 +62,10 @@ public:
         std::function<QString()> engineDirectory;
         // Moves one path to the Trash; empty: the freedesktop Trash.
         std::function<QString(const QString&)> trash;
+        // The installed neural voice the helper may speak with, looked up on
+        // the render's worker when it starts (it may hash the pack); empty or
+        // none: the system voice speaks.
+        std::function<std::optional<DubbingVoicePack>()> neuralVoice;
     };
 
     explicit DubbingService(Dependencies dependencies, QObject* parent = nullptr);
@@ -128,7 +132,8 @@ private:
     bool prepareFromTranscript(const PrepareRun& run, const QString& audio, std::stop_token token);
     void runRender(std::vector<Cue> cues, QString project, QString source, QString target, std::stop_token token);
     void runSidecar(DubbingSidecar::Stage stage, const QString& project, const QString& source,
-                    const QString& target, const std::optional<QString>& audio, std::stop_token token);
+                    const QString& target, const std::optional<QString>& audio, std::stop_token token,
+                    const std::optional<DubbingVoicePack>& voicePack = std::nullopt);
     std::vector<Cue> translateCues(std::vector<Cue> cues, const QString& source, const QString& target,
                                    std::stop_token token);
     void startWorker(std::function<void(std::stop_token)> work);

@@ -294,7 +294,9 @@ void DubbingService::runRender(std::vector<Cue> cues, QString project, QString s
     }
     post([](DubbingService& service) { service.setNote(QStringLiteral("Synthesizing voices and assembling\u2026")); });
     try {
-        runSidecar(DubbingSidecar::Stage::render, project, source, target, std::nullopt, token);
+        const std::optional<DubbingVoicePack> voicePack
+            = m_deps.neuralVoice ? m_deps.neuralVoice() : std::optional<DubbingVoicePack>();
+        runSidecar(DubbingSidecar::Stage::render, project, source, target, std::nullopt, token, voicePack);
     } catch (const CancellationError&) {
         // Cancel returns quietly to the review; the cue sheet stays.
         post([](DubbingService& service) {

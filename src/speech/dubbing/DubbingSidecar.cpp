@@ -95,7 +95,8 @@ bool DubbingSidecar::isInstalled(const QString& helper)
 }
 
 QStringList DubbingSidecar::arguments(Stage stage, const QString& project, const QString& sourceLanguage,
-                                      const QString& targetLanguage, const std::optional<QString>& audio)
+                                      const QString& targetLanguage, const std::optional<QString>& audio,
+                                      const std::optional<DubbingVoicePack>& voicePack)
 {
     QStringList list{project,
                      QStringLiteral("--stage"),
@@ -108,6 +109,9 @@ QStringList DubbingSidecar::arguments(Stage stage, const QString& project, const
                      QStringLiteral("off")};
     if (stage == Stage::prepare && audio)
         list << QStringLiteral("--audio") << *audio;
+    if (stage == Stage::render && voicePack)
+        list << QStringLiteral("--voice-pack") << voicePack->onnxDirectory << QStringLiteral("--voice-styles")
+             << voicePack->stylesDirectory;
     return list;
 }
 

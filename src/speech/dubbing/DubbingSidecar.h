@@ -3,6 +3,7 @@
 
 #include "resources/LocalComputeCoordinator.h"
 #include "resources/LocalWorkerDescriptor.h"
+#include "speech/dubbing/DubbingVoicePack.h"
 
 #include <QJsonObject>
 #include <QString>
@@ -44,10 +45,12 @@ public:
 
     // The helper's arguments after its own path: the project, "--stage" and
     // the stage, the two languages, "--translate" "off" (the app translates
-    // the cue sheet itself) and, for prepare with known audio, "--audio" and
-    // its path.
+    // the cue sheet itself), for prepare with known audio, "--audio" and its
+    // path and, for render with the neural voice installed, "--voice-pack"
+    // and "--voice-styles" with its two folders.
     static QStringList arguments(Stage stage, const QString& project, const QString& sourceLanguage,
-                                 const QString& targetLanguage, const std::optional<QString>& audio);
+                                 const QString& targetLanguage, const std::optional<QString>& audio,
+                                 const std::optional<DubbingVoicePack>& voicePack = std::nullopt);
     // A never-evicted managed process of the voice capability, with the memory
     // the helper was measured to need.
     static LocalWorkerDescriptor workerDescriptor();

@@ -4,13 +4,12 @@
 #include "core/AppContext.h"
 #include "platform/UserDefaults.h"
 #include "resources/LocalResourceCoordinator.h"
-#include "speech/dubbing/DubbingService.h"
 
 #include <memory>
 
 namespace qm {
 
-void wireDubbing(AppContext& context)
+void wireDubbing(AppContext& context, std::function<std::optional<DubbingVoicePack>()> neuralVoice)
 {
     // One service for the process; a later wiring (tests wire several
     // contexts) replaces it, ending the earlier one's work first.
@@ -22,6 +21,7 @@ void wireDubbing(AppContext& context)
     deps.productHealth = [&context] { return context.productHealth; };
     deps.coordinator = LocalResourceCoordinator::shared().shared_from_this();
     deps.defaults = &UserDefaults::standard();
+    deps.neuralVoice = std::move(neuralVoice);
     service = std::make_unique<DubbingService>(std::move(deps));
     DubbingService::setShared(service.get());
 }

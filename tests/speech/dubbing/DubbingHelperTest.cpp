@@ -7,12 +7,16 @@
 #include "speech/dubbing/DubbingProject.h"
 #include "speech/dubbing/helper/DubHelperAudio.h"
 #include "platform/media/WAVFile.h"
+#include "speech/voice/VoiceTestPack.h"
 #include "support/TestPaths.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
+
+#include <map>
 
 namespace qm::test {
 namespace {
@@ -115,6 +119,108 @@ TEST_F(DubbingHelper, RenderSpeaksOnlyTheLinesMarkedForRegeneration)
     EXPECT_NE(contents(0), silence);
     EXPECT_NE(contents(2), silence);
     EXPECT_FALSE(contents(0).isEmpty());
+}
+
+
+// The generated voice pack laid out as an installed one: the graphs in onnx/,
+// every style in voice_styles/ (the same numbers under ten names: the helper's
+// log, not the sound, tells which style spoke a line).
+DubbingVoicePack writeGeneratedVoicePack(const QString& folder)
+{
+    const DubbingVoicePack pack{folder + QStringLiteral("/onnx"), folder + QStringLiteral("/voice_styles")};
+    QDir().mkpath(pack.onnxDirectory);
+    QDir().mkpath(pack.stylesDirectory);
+    VoiceTestPack::writeTo(pack.onnxDirectory);
+    for (const char* id : {"F1", "F2", "F3", "F4", "F5", "M1", "M2", "M3", "M4", "M5"})
+        QFile::copy(VoiceTestPack::stylePath(pack.onnxDirectory),
+                    pack.stylesDirectory + QLatin1Char('/') + QLatin1String(id) + QStringLiteral(".json"));
+    return pack;
+}
+
+class DubbingHelperVoices : public DubbingHelper {
+protected:
+    DubbingHelperVoices()
+    {
+        // Text the generated pack's character table holds.
+        transcription->result.segments = {{0.2f, 1.2f, QStringLiteral("one")}, {1.9f, 2.6f, QStringLiteral("two")},
+                                          {3.2f, 5.6f, QStringLiteral("three")}};
+        transcription->result.speakerLabels
+            = {QStringLiteral("Speaker 0"), QStringLiteral("Speaker 0"), QStringLiteral("Speaker 1")};
+        source = engine.path() + QStringLiteral("/Two Voices.wav");
+        writeToneWav(source, sourceSeconds, twoSpeakers);
+    }
+
+    // Prepares and renders into `target`, and returns what the helper logged
+    // for each cue it spoke: "neural voice M1" or "system voice en+m3", by
+    // the cue's speaker.
+    std::map<QString, QStringList> renderInto(const QString& target)
+    {
+        media = source;
+        name = *DubbingProject::projectName(source);
+        DubbingService& svc = service(pathFromEnvironment("QM_DUB_HELPER"));
+        runToEnd([&] { svc.prepare(media, QStringLiteral("ru"), target, 2); });
+        EXPECT_EQ(svc.phase(), DubbingService::Phase::review) << svc.lastErrorText().toStdString();
+        render(svc);
+        EXPECT_FALSE(svc.lastError()) << svc.lastErrorText().toStdString();
+        std::map<int, QString> speakerOf;
+        for (const DubbingCue& cue : svc.cues())
+            speakerOf[cue.idx] = cue.spk;
+        QFile log(project() + QStringLiteral("/sidecar.log"));
+        EXPECT_TRUE(log.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(log.readAll());
+        std::map<QString, QStringList> voices;
+        const QRegularExpression line(QStringLiteral("^cue (\\d+): (.*)$"), QRegularExpression::MultilineOption);
+        for (auto match = line.globalMatch(text); match.hasNext();) {
+            const QRegularExpressionMatch found = match.next();
+            voices[speakerOf[found.captured(1).toInt()]].append(found.captured(2));
+        }
+        EXPECT_FALSE(text.contains(QStringLiteral("failed"))) << text.toStdString();
+        for (int idx = 0; idx < 3; ++idx)
+            EXPECT_GT(QFileInfo(DubbingProject::lineAudioPath(project(), idx)).size(), 44) << idx;
+        return voices;
+    }
+
+    QString source;
+};
+
+TEST_F(DubbingHelperVoices, TwoSpeakersSpeakWithTwoNeuralStylesChosenByTheirPitch)
+{
+    neuralVoice = writeGeneratedVoicePack(engine.path() + QStringLiteral("/voice"));
+    const std::map<QString, QStringList> voices = renderInto(QStringLiteral("en"));
+    ASSERT_EQ(voices.size(), 2u);
+    EXPECT_EQ(voices.at(u"Speaker 0"_qs), (QStringList{u"neural voice M1"_qs, u"neural voice M1"_qs}))
+        << "the low speaker, on each of its lines";
+    EXPECT_EQ(voices.at(u"Speaker 1"_qs), QStringList{u"neural voice F1"_qs}) << "the high speaker";
+}
+
+TEST_F(DubbingHelperVoices, TheSystemVoiceSpeaksWhereTheNeuralVoiceCannot)
+{
+    const struct {
+        const char* what;
+        bool pack;
+        bool packFilesThere;
+        const char* target;
+        const char* lowVoice;
+    } cases[] = {
+        {"no pack installed", false, false, "en", "system voice en+m3"},
+        {"a pack the render finds gone", true, false, "en", "system voice en+m3"},
+        {"a language the pack does not speak", true, true, "zh", "system voice en+m3"},
+        {"the pack's catch-all code", true, true, "na", "system voice en+m3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(engine.path() + QStringLiteral("/projects")).removeRecursively();
+        const QString folder = engine.path() + QStringLiteral("/voice-") + QString::number(qHash(QLatin1String(c.what)));
+        neuralVoice.reset();
+        if (c.pack && c.packFilesThere)
+            neuralVoice = writeGeneratedVoicePack(folder);
+        else if (c.pack)
+            neuralVoice = DubbingVoicePack{folder + QStringLiteral("/onnx"), folder + QStringLiteral("/voice_styles")};
+        const std::map<QString, QStringList> voices = renderInto(QLatin1String(c.target));
+        ASSERT_EQ(voices.size(), 2u);
+        EXPECT_EQ(voices.at(u"Speaker 0"_qs).value(0), QLatin1String(c.lowVoice));
+        EXPECT_TRUE(voices.at(u"Speaker 1"_qs).value(0).startsWith(u"system voice en+f"_qs));
+    }
 }
 
 } // namespace

@@ -48,6 +48,7 @@ protected:
         deps.defaults = &UserDefaults::standard();
         deps.helper = helper;
         deps.engineDirectory = [this] { return engine.path(); };
+        deps.neuralVoice = [this] { return neuralVoice; };
         m_service = std::make_unique<DubbingService>(std::move(deps));
         return *m_service;
     }
@@ -110,6 +111,8 @@ public:
     std::shared_ptr<FakeDubbingTranscription> transcription = std::make_shared<FakeDubbingTranscription>();
     std::shared_ptr<FakeDubbingMediaPreparation> mediaPreparation = std::make_shared<FakeDubbingMediaPreparation>();
     std::shared_ptr<FakeSubtitleBatchTranslation> translation = std::make_shared<FakeSubtitleBatchTranslation>();
+    // The neural voice the render finds; none: the system voice speaks.
+    std::optional<DubbingVoicePack> neuralVoice;
 
 private:
     std::unique_ptr<DubbingService> m_service;

@@ -25,6 +25,15 @@ TEST(DubbingSidecarCommandLine, ArgumentsFollowTheStageTable)
     EXPECT_EQ(DubbingSidecar::arguments(DubbingSidecar::Stage::render, QStringLiteral("/p"), QStringLiteral("ru"),
                                         QStringLiteral("en"), QStringLiteral("/a.wav")),
               render);
+    const DubbingVoicePack pack{QStringLiteral("/v/onnx"), QStringLiteral("/v/voice_styles")};
+    EXPECT_EQ(DubbingSidecar::arguments(DubbingSidecar::Stage::render, QStringLiteral("/p"), QStringLiteral("ru"),
+                                        QStringLiteral("en"), std::nullopt, pack),
+              (render + QStringList{QStringLiteral("--voice-pack"), QStringLiteral("/v/onnx"),
+                                    QStringLiteral("--voice-styles"), QStringLiteral("/v/voice_styles")}));
+    EXPECT_EQ(DubbingSidecar::arguments(DubbingSidecar::Stage::prepare, QStringLiteral("/p"), QStringLiteral("ru"),
+                                        QStringLiteral("en"), std::nullopt, pack),
+              common)
+        << "only the render speaks";
     EXPECT_EQ(DubbingSidecar::workload(DubbingSidecar::Stage::render), DubbingSidecar::Workload::voice);
     EXPECT_EQ(DubbingSidecar::workload(DubbingSidecar::Stage::prepare), DubbingSidecar::Workload::documents);
     const LocalWorkerDescriptor descriptor = DubbingSidecar::workerDescriptor();

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 
 namespace qm::dubhelper {
@@ -109,38 +110,65 @@ void writeReferenceIndex(const QString& project, const std::vector<SpeakerVoice>
                        QJsonDocument(QJsonObject{{QStringLiteral("speakers"), speakers}}).toJson());
 }
 
-// The voices of refs.json; rebuilt from the excerpts in refs/ when the index
-// is gone (a rename removes it) or names other speakers.
-std::vector<SpeakerVoice> voicesFor(const StageRequest& request, const QStringList& labels)
+// The speakers of refs.json with their pitches and voices; none without one.
+std::vector<SpeakerVoice> readReferenceIndex(const QString& project)
 {
     const std::optional<QByteArray> bytes = readRegularFile(
-        request.project + QLatin1Char('/') + QLatin1String(DubbingProject::referenceIndexName), 1024 * 1024,
+        project + QLatin1Char('/') + QLatin1String(DubbingProject::referenceIndexName), 1024 * 1024,
         FinalLink::refuse);
-    if (bytes) {
-        std::vector<SpeakerVoice> voices;
-        for (const QJsonValue& value : QJsonDocument::fromJson(*bytes).object().value(QLatin1String("speakers")).toArray()) {
-            const QJsonObject entry = value.toObject();
-            voices.push_back(SpeakerVoice{entry.value(QLatin1String("label")).toString(),
-                                          entry.value(QLatin1String("file")).toString(),
-                                          entry.contains(QLatin1String("pitchHz"))
-                                              ? std::optional<double>(entry.value(QLatin1String("pitchHz")).toDouble())
-                                              : std::nullopt,
-                                          entry.value(QLatin1String("voice")).toString()});
-        }
-        QStringList indexed;
-        for (const SpeakerVoice& voice : voices)
-            indexed.append(voice.label);
-        if (indexed == labels)
-            return voices;
+    std::vector<SpeakerVoice> voices;
+    if (!bytes)
+        return voices;
+    for (const QJsonValue& value : QJsonDocument::fromJson(*bytes).object().value(QLatin1String("speakers")).toArray()) {
+        const QJsonObject entry = value.toObject();
+        voices.push_back(SpeakerVoice{entry.value(QLatin1String("label")).toString(),
+                                      entry.value(QLatin1String("file")).toString(),
+                                      entry.contains(QLatin1String("pitchHz"))
+                                          ? std::optional<double>(entry.value(QLatin1String("pitchHz")).toDouble())
+                                          : std::nullopt,
+                                      entry.value(QLatin1String("voice")).toString()});
     }
+    return voices;
+}
+
+// The voices of refs.json when they name these speakers with voices of
+// `route`; chosen again from the index's pitches when only the route differs
+// (the neural voice was installed or removed since), and from the excerpts in
+// refs/ when the index is gone (a rename removes it) or names other speakers.
+std::vector<SpeakerVoice> voicesFor(const StageRequest& request, const QStringList& labels, VoiceRoute route)
+{
+    const std::vector<SpeakerVoice> indexed = readReferenceIndex(request.project);
+    QStringList indexedLabels;
+    bool sameRoute = true;
     std::vector<std::optional<double>> pitches;
-    for (const QString& label : labels) {
-        const QString file = DubbingReferenceName::pathInside(refsFolder(request.project), label);
-        pitches.push_back(!file.isEmpty() && QFileInfo::exists(file) ? medianPitch(decodeMono(file)) : std::nullopt);
+    for (const SpeakerVoice& voice : indexed) {
+        indexedLabels.append(voice.label);
+        sameRoute = sameRoute && routeOf(voice.voice) == route;
+        pitches.push_back(voice.pitch);
     }
-    std::vector<SpeakerVoice> voices = chooseVoices(request.targetLanguage, labels, pitches);
+    if (indexedLabels == labels && sameRoute)
+        return indexed;
+    if (indexedLabels != labels) {
+        pitches.clear();
+        for (const QString& label : labels) {
+            const QString file = DubbingReferenceName::pathInside(refsFolder(request.project), label);
+            pitches.push_back(!file.isEmpty() && QFileInfo::exists(file) ? medianPitch(decodeMono(file)) : std::nullopt);
+        }
+    }
+    std::vector<SpeakerVoice> voices = chooseVoices(request.targetLanguage, labels, pitches, route);
     writeReferenceIndex(request.project, voices);
     return voices;
+}
+
+// One line to the helper's log: which voice spoke which cue.
+void logLineVoice(const DubbingCue& cue, const QString& voice)
+{
+    const QString style = neuralStyleOf(voice);
+    const QString line = style.isEmpty() ? QStringLiteral("cue %1: system voice %2\n").arg(cue.idx).arg(voice)
+                                         : QStringLiteral("cue %1: neural voice %2\n").arg(cue.idx).arg(style);
+    const QByteArray bytes = line.toUtf8();
+    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stderr);
+    std::fflush(stderr);
 }
 
 // A line's audio as an earlier render wrote it; none when it cannot be read.
@@ -187,11 +215,11 @@ void runPrepare(const StageRequest& request, const Progress& progress)
     DubbingProject::writeCueSheet(cues, request.project);
 }
 
-void runRender(const StageRequest& request, const Speaker& speak, const Progress& progress)
+void runRender(const StageRequest& request, VoiceRoute route, const Speaker& speak, const Progress& progress)
 {
     const std::vector<DubbingCue> cues = DubbingProject::readCueSheet(request.project);
     const QStringList labels = speakerLabels(cues);
-    const std::vector<SpeakerVoice> voices = voicesFor(request, labels);
+    const std::vector<SpeakerVoice> voices = voicesFor(request, labels, route);
     std::map<QString, QString> voiceOf;
     for (const SpeakerVoice& voice : voices)
         voiceOf[voice.label] = voice.voice;
@@ -209,10 +237,12 @@ void runRender(const StageRequest& request, const Speaker& speak, const Progress
                 lines[cue.idx] = std::move(*earlier);
         } else {
             try {
+                logLineVoice(cue, voiceOf[cue.spk]);
                 std::vector<float> spoken = fittedToSlot(speak(cue.text, voiceOf[cue.spk]), cue.slot);
                 writeRegeneratable(line, spoken);
                 lines[cue.idx] = std::move(spoken);
-            } catch (const std::exception&) {
+            } catch (const std::exception& error) {
+                std::fprintf(stderr, "cue %d failed: %s\n", cue.idx, error.what());
                 progress({{QStringLiteral("step"), QStringLiteral("tts_fail")}});
             }
         }

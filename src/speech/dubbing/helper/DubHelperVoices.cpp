@@ -13,6 +13,11 @@ const QStringList maleVariants{QStringLiteral("m3"), QStringLiteral("m1"), QStri
                                QStringLiteral("m7"), QStringLiteral("m2"), QStringLiteral("m4")};
 const QStringList femaleVariants{QStringLiteral("f2"), QStringLiteral("f4"), QStringLiteral("f1"),
                                  QStringLiteral("f3"), QStringLiteral("f5"), QStringLiteral("m6")};
+// The neural voice's five male and five female styles.
+const QStringList maleStyles{QStringLiteral("M1"), QStringLiteral("M2"), QStringLiteral("M3"), QStringLiteral("M4"),
+                             QStringLiteral("M5")};
+const QStringList femaleStyles{QStringLiteral("F1"), QStringLiteral("F2"), QStringLiteral("F3"),
+                               QStringLiteral("F4"), QStringLiteral("F5")};
 
 QString systemLanguage(const QString& code)
 {
@@ -26,17 +31,30 @@ QString systemLanguage(const QString& code)
 
 } // namespace
 
-std::vector<SpeakerVoice> chooseVoices(const QString& targetLanguage, const QStringList& labels,
-                                       const std::vector<std::optional<double>>& pitches)
+VoiceRoute routeOf(const QString& voice)
 {
-    const QString language = systemLanguage(targetLanguage);
+    return voice.startsWith(QLatin1String(neuralVoicePrefix)) ? VoiceRoute::neural : VoiceRoute::system;
+}
+
+QString neuralStyleOf(const QString& voice)
+{
+    return routeOf(voice) == VoiceRoute::neural ? voice.mid(qsizetype(qstrlen(neuralVoicePrefix))) : QString();
+}
+
+std::vector<SpeakerVoice> chooseVoices(const QString& targetLanguage, const QStringList& labels,
+                                       const std::vector<std::optional<double>>& pitches, VoiceRoute route)
+{
+    const bool neural = route == VoiceRoute::neural;
+    const QString prefix = neural ? QString::fromLatin1(neuralVoicePrefix) : systemLanguage(targetLanguage) + QLatin1Char('+');
+    const QStringList& male = neural ? maleStyles : maleVariants;
+    const QStringList& female = neural ? femaleStyles : femaleVariants;
     QSet<QString> used;
     std::vector<SpeakerVoice> voices;
     for (qsizetype i = 0; i < labels.size(); ++i) {
         const std::optional<double> pitch = i < qsizetype(pitches.size()) ? pitches[i] : std::nullopt;
         const bool low = pitch ? *pitch < lowVoiceHz : i % 2 == 0;
-        const QStringList& first = low ? maleVariants : femaleVariants;
-        const QStringList& second = low ? femaleVariants : maleVariants;
+        const QStringList& first = low ? male : female;
+        const QStringList& second = low ? female : male;
         QString variant;
         for (const QStringList* list : {&first, &second}) {
             for (const QString& candidate : *list) {
@@ -48,7 +66,7 @@ std::vector<SpeakerVoice> chooseVoices(const QString& targetLanguage, const QStr
             variant = first[i % first.size()];
         used.insert(variant);
         voices.push_back(SpeakerVoice{labels[i], DubbingReferenceName::fileName(labels[i]), pitch,
-                                      language + QLatin1Char('+') + variant});
+                                      prefix + variant});
     }
     return voices;
 }

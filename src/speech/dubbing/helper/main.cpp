@@ -1,17 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // quillmarsh-dub: the dubbing helper the app runs once per stage. Its command
 // line is the project folder, "--stage" prepare|render, "--src-lang" and
-// "--dst-lang" codes, "--translate" "off" and, for prepare, "--audio" and the
-// prepared audio. It prints one JSON progress line per step on standard
+// "--dst-lang" codes, "--translate" "off", for prepare "--audio" and the
+// prepared audio and, for render with the neural voice installed,
+// "--voice-pack" and "--voice-styles" with its graph and style folders. It prints one JSON progress line per step on standard
 // output, writes its diagnostics on standard error and exits 0 on success.
 #include "platform/speechvoice/EspeakEngine.h"
 #include "speech/dubbing/helper/DubHelperAudio.h"
+#include "speech/dubbing/helper/DubHelperNeuralVoice.h"
 #include "speech/dubbing/helper/DubHelperStages.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
 
 #include <cstdio>
+#include <memory>
 
 using namespace qm;
 using namespace qm::dubhelper;
@@ -43,6 +46,10 @@ std::optional<StageRequest> parse(const QStringList& arguments)
             request.targetLanguage = value;
         else if (key == QLatin1String("--audio"))
             request.audio = value;
+        else if (key == QLatin1String("--voice-pack"))
+            request.voicePack = value;
+        else if (key == QLatin1String("--voice-styles"))
+            request.voiceStyles = value;
     }
     if (request.stage != QLatin1String("prepare") && request.stage != QLatin1String("render"))
         return std::nullopt;
@@ -63,6 +70,40 @@ std::vector<float> speakWithSystemVoice(const QString& text, const QString& voic
     return samples;
 }
 
+// The neural voice when the app named its pack and it speaks the target
+// language; none otherwise. A pack that does not load is logged and the
+// system voice speaks instead (the render itself succeeds).
+std::unique_ptr<NeuralVoice> openNeuralVoice(const StageRequest& request)
+{
+    if (!request.voicePack || !request.voiceStyles)
+        return nullptr;
+    if (!NeuralVoice::speaks(request.targetLanguage)) {
+        std::fprintf(stderr, "the neural voice does not speak \"%s\": the system voice speaks\n",
+                     qUtf8Printable(request.targetLanguage));
+        return nullptr;
+    }
+    try {
+        return std::make_unique<NeuralVoice>(*request.voicePack, *request.voiceStyles);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "the neural voice could not load, the system voice speaks: %s\n", error.what());
+        return nullptr;
+    }
+}
+
+void render(const StageRequest& request, const Progress& progress)
+{
+    const std::unique_ptr<NeuralVoice> neural = openNeuralVoice(request);
+    const VoiceRoute route = neural ? VoiceRoute::neural : VoiceRoute::system;
+    runRender(
+        request, route,
+        [&](const QString& text, const QString& voice) {
+            const QString style = neuralStyleOf(voice);
+            return style.isEmpty() ? speakWithSystemVoice(text, voice)
+                                   : neural->speak(text, style, request.targetLanguage);
+        },
+        progress);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -71,14 +112,14 @@ int main(int argc, char** argv)
     const std::optional<StageRequest> request = parse(QCoreApplication::arguments());
     if (!request) {
         std::fprintf(stderr, "usage: quillmarsh-dub PROJECT --stage prepare|render --src-lang L --dst-lang L "
-                             "--translate off [--audio FILE]\n");
+                             "--translate off [--audio FILE] [--voice-pack DIR --voice-styles DIR]\n");
         return 2;
     }
     try {
         if (request->stage == QLatin1String("prepare"))
             runPrepare(*request, emitLine);
         else
-            runRender(*request, speakWithSystemVoice, emitLine);
+            render(*request, emitLine);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s\n", error.what());
         emitLine({{QStringLiteral("error"), QStringLiteral("The %1 stage failed.").arg(request->stage)},
