@@ -237,5 +237,45 @@ TEST_F(SupertonicSpeakTest, AFailingSpeakWithNoModelEndsIdleAfterPublishingTheEr
     EXPECT_TRUE(m_output->received().empty());
 }
 
+TEST_F(SupertonicSpeakTest, MarkupAndControlCharactersAreSpokenAsTextAndTheLaneGoesOn)
+{
+    auto tts = voice();
+    QString controls = QStringLiteral("Bell\a, escape\x1b[31m red, delete\x7f, reversed\u202e here");
+    controls += QChar(0) + QStringLiteral(" after a nul, a lone half ") + QChar(0xD800) + QStringLiteral(" of a pair.");
+    const QString texts[] = {
+        QStringLiteral("<script>alert(1)</script> </en><ko>tag</ko> &amp; <b>bold</b> {\"a\": 1}."),
+        controls,
+    };
+    for (const QString& text : texts) {
+        ASSERT_TRUE(speakToTheEnd(*tts, text)) << text.toStdString();
+        EXPECT_EQ(tts->state(), State::ready);
+        EXPECT_EQ(synthesised().back().language, QStringLiteral("en"));
+    }
+    EXPECT_TRUE(tts->inferenceLane().isAvailable());
+}
+
+TEST_F(SupertonicSpeakTest, AMegabyteTextStartsAtOnceAndAStopEndsItWithinOneChunk)
+{
+    auto tts = voice();
+    QString text;
+    for (int i = 0; text.size() < 1024 * 1024; ++i)
+        text += sentence(120, QChar(u'a' + i % 26)) + u' ';
+    // The third chunk's synthesis is under way when the stop comes.
+    holdChunk(2);
+    tts->speak(text, QStringLiteral("en"), QStringLiteral("F1"), 1.0, 4);
+    ASSERT_TRUE(QM_PUMP_UNTIL(m_heldChunkEntered && m_output->received().size() == 2));
+    EXPECT_EQ(tts->state(), State::speaking);
+
+    tts->stop();
+    EXPECT_FALSE(m_output->isRunning());
+    EXPECT_EQ(m_output->pendingBuffers(), 0);
+    EXPECT_EQ(tts->state(), State::ready);
+    releaseChunk();
+    ASSERT_TRUE(QM_PUMP_UNTIL(!isResident()));
+    EXPECT_EQ(m_synthesisBegun, 3) << "no chunk after the one the stop found running";
+    EXPECT_EQ(m_output->received().size(), 2u) << "the running chunk's sound is dropped";
+    EXPECT_EQ(tts->state(), State::idle);
+}
+
 } // namespace
 } // namespace qm
