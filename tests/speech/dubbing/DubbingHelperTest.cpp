@@ -223,5 +223,34 @@ TEST_F(DubbingHelperVoices, TheSystemVoiceSpeaksWhereTheNeuralVoiceCannot)
     }
 }
 
+TEST_F(DubbingHelperVoices, AMegabyteCueIsSpokenOnlyAsFarAsItsSlotHoldsWithEitherVoice)
+{
+    const QString huge = QString(QStringLiteral("word ")).repeated(200'000);
+    for (const bool neural : {true, false}) {
+        SCOPED_TRACE(neural ? "neural voice" : "system voice");
+        QDir(engine.path() + QStringLiteral("/projects")).removeRecursively();
+        neuralVoice.reset();
+        if (neural)
+            neuralVoice = writeGeneratedVoicePack(engine.path() + QStringLiteral("/voice"));
+        media = source;
+        name = *DubbingProject::projectName(source);
+        DubbingService& svc = service(pathFromEnvironment("QM_DUB_HELPER"));
+        runToEnd([&] { svc.prepare(media, QStringLiteral("ru"), QStringLiteral("en"), 2); });
+        ASSERT_EQ(svc.phase(), DubbingService::Phase::review) << svc.lastErrorText().toStdString();
+        const double slot = svc.cues().front().slot;
+        svc.setCueText(svc.cues().front().idx, huge);
+        render(svc);
+        QFile log(project() + QStringLiteral("/sidecar.log"));
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(log.readAll());
+        EXPECT_TRUE(text.contains(QStringLiteral("cue 0: only the first 199 of its 1000000 characters")))
+            << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("failed"))) << text.toStdString();
+        const double spoken = wavSeconds(DubbingProject::lineAudioPath(project(), 0));
+        EXPECT_GT(spoken, 0);
+        EXPECT_LE(spoken, slot + 0.01);
+    }
+}
+
 } // namespace
 } // namespace qm::test

@@ -8,6 +8,7 @@
 #include "speech/dubbing/DubbingProject.h"
 #include "speech/dubbing/DubbingReferenceName.h"
 #include "speech/dubbing/helper/DubHelperAudio.h"
+#include "speech/dubbing/helper/DubHelperLineText.h"
 #include "speech/dubbing/helper/DubHelperRemux.h"
 #include "speech/dubbing/helper/DubHelperTracks.h"
 #include "speech/dubbing/helper/DubHelperVoices.h"
@@ -238,7 +239,11 @@ void runRender(const StageRequest& request, VoiceRoute route, const Speaker& spe
         } else {
             try {
                 logLineVoice(cue, voiceOf[cue.spk]);
-                std::vector<float> spoken = fittedToSlot(speak(cue.text, voiceOf[cue.spk]), cue.slot);
+                const QString text = speakableText(cue.text, cue.slot);
+                if (text.size() < cue.text.size())
+                    std::fprintf(stderr, "cue %d: only the first %lld of its %lld characters can be heard in its slot\n",
+                                 cue.idx, static_cast<long long>(text.size()), static_cast<long long>(cue.text.size()));
+                std::vector<float> spoken = fittedToSlot(speak(text, voiceOf[cue.spk]), cue.slot);
                 writeRegeneratable(line, spoken);
                 lines[cue.idx] = std::move(spoken);
             } catch (const std::exception& error) {
