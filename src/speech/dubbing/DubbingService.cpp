@@ -311,7 +311,8 @@ void DubbingService::runSidecar(DubbingSidecar::Stage stage, const QString& proj
     LocalResourceCoordinator& coordinator
         = requiredCollaborator(m_deps.coordinator.get(), "DubbingService", "the resource coordinator");
     DubbingSidecar::withTransientWorkerLease(
-        coordinator, DubbingSidecar::workerDescriptor(), DubbingSidecar::workload(stage),
+        coordinator, DubbingSidecar::workerDescriptor(voicePack ? voicePack->peakBytes : 0),
+        DubbingSidecar::workload(stage),
         [&] { DubbingSidecar::launch(helperPath(), arguments, project, m_processBox, onLines, token); }, token);
 }
 

@@ -115,7 +115,7 @@ QStringList DubbingSidecar::arguments(Stage stage, const QString& project, const
     return list;
 }
 
-LocalWorkerDescriptor DubbingSidecar::workerDescriptor()
+LocalWorkerDescriptor DubbingSidecar::workerDescriptor(std::uint64_t voiceBytes)
 {
     LocalWorkerDescriptor descriptor;
     descriptor.id = LocalWorkerID(workerID);
@@ -127,10 +127,12 @@ LocalWorkerDescriptor DubbingSidecar::workerDescriptor()
     // speech) and, for a video, the mix (as much per second of source); the
     // prepare stage holds the source's audio at the same rate. It uses no GPU
     // memory.
+    // The neural voice, when it speaks, is held in the helper's process
+    // beside all that.
     descriptor.footprint.residentBytes = 64ULL * 1024 * 1024;
-    descriptor.footprint.loadPeakBytes = 768ULL * 1024 * 1024;
+    descriptor.footprint.loadPeakBytes = 768ULL * 1024 * 1024 + voiceBytes;
     descriptor.footprint.metalBytes = 0;
-    descriptor.footprint.childProcessBytes = 512ULL * 1024 * 1024;
+    descriptor.footprint.childProcessBytes = 512ULL * 1024 * 1024 + voiceBytes;
     descriptor.retention = LocalWorkerRetention::neverEvict;
     return descriptor;
 }

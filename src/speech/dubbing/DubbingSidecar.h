@@ -52,8 +52,9 @@ public:
                                  const QString& targetLanguage, const std::optional<QString>& audio,
                                  const std::optional<DubbingVoicePack>& voicePack = std::nullopt);
     // A never-evicted managed process of the voice capability, with the memory
-    // the helper was measured to need.
-    static LocalWorkerDescriptor workerDescriptor();
+    // the helper was measured to need, and the neural voice's peak on top
+    // when the helper loads it (`voiceBytes`).
+    static LocalWorkerDescriptor workerDescriptor(std::uint64_t voiceBytes = 0);
     // voice for render, documents for prepare.
     static Workload workload(Stage stage);
 

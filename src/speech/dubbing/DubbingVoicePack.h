@@ -3,6 +3,8 @@
 
 #include <QString>
 
+#include <cstdint>
+
 namespace qm {
 
 // The installed local neural voice as the dubbing helper is told it: the
@@ -10,6 +12,9 @@ namespace qm {
 struct DubbingVoicePack {
     QString onnxDirectory;
     QString stylesDirectory;
+    // The memory the voice needs at its peak in the helper's process, on top
+    // of the helper's own.
+    std::uint64_t peakBytes = 0;
 };
 
 } // namespace qm

@@ -2,6 +2,7 @@
 #include "speech/voice/SupertonicDubbingPack.h"
 
 #include "core/QuillmarshLog.h"
+#include "speech/voice/SupertonicTTS.h"
 #include "speech/voice/SupertonicTermsNotAccepted.h"
 #include "speech/voice/SupertonicUpstreamPack.h"
 
@@ -28,7 +29,8 @@ std::optional<DubbingVoicePack> SupertonicDubbingPack::find(const QString& accep
     try {
         for (const QString& id : styleIDs()) {
             const ResolvedVoiceAssets assets = resolve(id);
-            const DubbingVoicePack found{assets.onnxDirectory, QFileInfo(assets.voiceFile).absolutePath()};
+            const DubbingVoicePack found{assets.onnxDirectory, QFileInfo(assets.voiceFile).absolutePath(),
+                                         SupertonicTTS::footprint.loadPeakBytes};
             // The helper reads every style from one folder beside one set of graphs.
             if (pack && (pack->onnxDirectory != found.onnxDirectory || pack->stylesDirectory != found.stylesDirectory))
                 throw std::runtime_error("the voice's styles are not in one folder");

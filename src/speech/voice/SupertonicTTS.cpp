@@ -32,7 +32,7 @@ LocalWorkerDescriptor SupertonicTTS::descriptor()
     descriptor.id = workerID;
     descriptor.capability = LocalCapability::voice;
     descriptor.ownership = LocalWorkerOwnership::inProcess;
-    descriptor.footprint = LocalResourceFootprint{520'000'000, 820'000'000, 0, 0};
+    descriptor.footprint = footprint;
     descriptor.retention = LocalWorkerRetention::interactiveWarm;
     descriptor.unload = [this] { return unloadForCoordinator(); };
     return descriptor;

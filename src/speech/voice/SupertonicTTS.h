@@ -50,6 +50,9 @@ public:
     // The name the voice's readiness is recorded under.
     static constexpr const char* engineName = "voice.supertonic";
     static constexpr std::chrono::seconds idleUnloadDelay{90};
+    // What the loaded voice holds, and needs while it loads, in the process
+    // that runs it (this one, or the dubbing helper).
+    static constexpr LocalResourceFootprint footprint{520'000'000, 820'000'000, 0, 0};
     // Chunks handed to the output and not yet played before the next
     // synthesis waits.
     static constexpr int buffersAhead = 4;

@@ -39,6 +39,10 @@ TEST(DubbingSidecarCommandLine, ArgumentsFollowTheStageTable)
     const LocalWorkerDescriptor descriptor = DubbingSidecar::workerDescriptor();
     EXPECT_EQ(descriptor.ownership, LocalWorkerOwnership::managedProcess);
     EXPECT_EQ(descriptor.footprint.metalBytes, 0u);
+    // The neural voice's peak comes on top of the helper's own memory.
+    const LocalResourceFootprint withVoice = DubbingSidecar::workerDescriptor(820'000'000).footprint;
+    EXPECT_EQ(withVoice.loadPeakBytes, descriptor.footprint.loadPeakBytes + 820'000'000);
+    EXPECT_EQ(withVoice.loadReservationBytes(), descriptor.footprint.loadReservationBytes() + 820'000'000);
 }
 
 TEST(DubbingOutputBuffer, JoinsSplitLinesAndDropsWhatIsNotAnObject)

@@ -2,6 +2,7 @@
 #include "speech/voice/SupertonicDubbingPack.h"
 
 #include "speech/voice/SupertonicError.h"
+#include "speech/voice/SupertonicTTS.h"
 #include "speech/voice/SupertonicTermsNotAccepted.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +28,7 @@ TEST(SupertonicDubbingPack, AnAcceptedPackWithEveryStyleGivesItsTwoFolders)
     ASSERT_TRUE(pack);
     EXPECT_EQ(pack->onnxDirectory, u"/pack/onnx"_qs);
     EXPECT_EQ(pack->stylesDirectory, u"/pack/voice_styles"_qs);
+    EXPECT_EQ(pack->peakBytes, SupertonicTTS::footprint.loadPeakBytes) << "the helper reserves room for the voice";
     EXPECT_EQ(asked.size(), 10) << "every style the helper may choose is checked";
 }
 
