@@ -25,15 +25,6 @@
 namespace qm {
 namespace {
 
-#define QM_REAL_LANGUAGE_MODEL(name, size)                                                         \
-    const test::RealLanguageModel name##Model = test::realLanguageModel(size);                     \
-    if (name##Model.fetch.failed)                                                                  \
-        FAIL() << name##Model.fetch.reason.toStdString();                                          \
-    if (!name##Model.fetch)                                                                        \
-        GTEST_SKIP() << name##Model.fetch.reason.toStdString();                                    \
-    std::fprintf(stderr, "model: %s\n", qPrintable(name##Model.description));                     \
-    const QString name = *name##Model.fetch.path
-
 LlmGenerationParameters greedy(int maxTokens)
 {
     LlmGenerationParameters parameters;

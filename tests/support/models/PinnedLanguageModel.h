@@ -6,6 +6,7 @@
 #include "llm/MLXEngine.h"
 #include "llm/PhysicalCores.h"
 #include "models/LanguageModelPacks.h"
+#include "support/models/GreedyRuntime.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -45,12 +46,12 @@ inline std::optional<std::pair<BuiltinModel, QString>> pinnedModelIn(const QDir&
     return std::nullopt;
 }
 
-// What a real engine needs to run llama.cpp over the checked file at `path`:
-// that file stands for its own pack only.
+// What a real engine needs to run llama.cpp over the checked file at `path`,
+// decoding greedily: that file stands for its own pack only.
 inline MLXEngineDependencies realEngineOver(const QString& path)
 {
     MLXEngineDependencies deps;
-    deps.runtime = std::make_shared<LlamaCppRuntime>();
+    deps.runtime = std::make_shared<GreedyRuntime>(std::make_shared<LlamaCppRuntime>());
     deps.installedFile = [path, name = QFileInfo(path).fileName()](const LanguageModelPack& asked) {
         return asked.fileName == name ? std::optional<QString>(path) : std::nullopt;
     };
@@ -68,11 +69,12 @@ inline int realModelThreads()
 
 // What a real engine needs to run llama.cpp over a real model that is none of
 // the pinned files: the hub serves none of them here, so the nearest model it
-// does serve stands in for every pack the engine asks for.
+// does serve stands in for every pack the engine asks for. It decodes
+// greedily, so every run gives the same answers.
 inline MLXEngineDependencies realEngineStandingInFor(const QString& path)
 {
     MLXEngineDependencies deps;
-    deps.runtime = std::make_shared<LlamaCppRuntime>(realModelThreads());
+    deps.runtime = std::make_shared<GreedyRuntime>(std::make_shared<LlamaCppRuntime>(realModelThreads()));
     deps.installedFile = [path](const LanguageModelPack&) { return std::optional<QString>(path); };
     return deps;
 }
