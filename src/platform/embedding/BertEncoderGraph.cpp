@@ -75,7 +75,7 @@ public:
         for (std::int64_t layer = 0; layer < m_d.layers && m_missing.isEmpty(); ++layer)
             hidden = encoderLayer("encoder.layer." + std::to_string(layer) + '.', hidden);
         m_graph.addNode("Reshape", {hidden, "shape_batch"}, {"last_hidden_state"});
-        m_graph.addOutput("last_hidden_state", Type::float32, {1, -1, m_d.width});
+        m_graph.addOutput("last_hidden_state", Type::float32, {-1, -1, m_d.width});
         if (!m_missing.isEmpty()) {
             tell(failure, m_missing);
             return std::nullopt;
@@ -111,14 +111,20 @@ private:
     void addConstants()
     {
         const std::int64_t headWidth = m_d.width / m_d.heads;
-        m_graph.addInput("input_ids", Type::int64, {1, -1});
-        m_graph.addInput("attention_mask", Type::int64, {1, -1});
+        m_graph.addInput("input_ids", Type::int64, {-1, -1});
+        m_graph.addInput("attention_mask", Type::int64, {-1, -1});
         m_graph.addInt64Constant("zero", {}, {0});
         m_graph.addInt64Constant("one", {}, {1});
         m_graph.addInt64Constant("first_position", {}, {m_d.firstPosition});
         m_graph.addInt64Constant("shape_rows", {2}, {-1, m_d.width});
-        m_graph.addInt64Constant("shape_heads", {3}, {-1, m_d.heads, headWidth});
-        m_graph.addInt64Constant("shape_batch", {3}, {1, -1, m_d.width});
+        m_graph.addInt64Constant("heads_and_width", {2}, {m_d.heads, headWidth});
+        m_graph.addInt64Constant("width", {1}, {m_d.width});
+        // [rows, 1, 1, tokens]: a row's mask over the keys, for every head and query.
+        m_graph.addInt64Constant("shape_mask", {4}, {0, 1, 1, -1});
+        // [rows, tokens, heads, head width] and [rows, tokens, width], from the inputs' shape.
+        m_graph.addNode("Shape", {"input_ids"}, {"shape_input"});
+        m_graph.addNode("Concat", {"shape_input", "heads_and_width"}, {"shape_heads"}, {{"axis", std::int64_t(0)}});
+        m_graph.addNode("Concat", {"shape_input", "width"}, {"shape_batch"}, {{"axis", std::int64_t(0)}});
         m_graph.addFloatConstant("unit", {}, {1.0f});
         m_graph.addFloatConstant("half", {}, {0.5f});
         m_graph.addFloatConstant("root_two", {}, {float(std::sqrt(2.0))});
@@ -139,27 +145,27 @@ private:
                     {{"transB", std::int64_t(1)}});
     }
 
-    // [tokens, width] rows: word + position + type-0 embeddings, normalised.
-    // Also makes "mask_bias", the additive attention mask over key positions.
+    // [rows × tokens, width]: word + position + type-0 embeddings, normalised.
+    // Also makes "mask_bias", the additive attention mask over each row's key
+    // positions. Rows are padded at their end, so the positions of a row's
+    // tokens are those of the row run alone.
     std::string embeddings()
     {
-        const std::string words = node(
-            "Reshape",
-            {node("Gather", {weight("embeddings.word_embeddings.weight", {m_d.vocabulary, m_d.width}), "input_ids"}),
-             "shape_rows"});
-        const std::string count = node("Gather", {node("Shape", {"input_ids"}), "one"}, {{"axis", std::int64_t(0)}});
+        const std::string words
+            = node("Gather", {weight("embeddings.word_embeddings.weight", {m_d.vocabulary, m_d.width}), "input_ids"});
+        const std::string count = node("Gather", {"shape_input", "one"}, {{"axis", std::int64_t(0)}});
         const std::string positions = node(
             "Gather", {weight("embeddings.position_embeddings.weight", {m_d.positions, m_d.width}),
                        node("Range", {"first_position", node("Add", {count, "first_position"}), "one"})});
         const std::string type = node(
             "Gather", {weight("embeddings.token_type_embeddings.weight", {m_d.types, m_d.width}), "zero"});
-        const std::string sum = node("Add", {node("Add", {words, positions}), type});
+        const std::string sum = node("Reshape", {node("Add", {node("Add", {words, positions}), type}), "shape_rows"});
         const std::string mask = node("Cast", {"attention_mask"}, {{"to", std::int64_t(Type::float32)}});
-        m_graph.addNode("Mul", {node("Sub", {"unit", mask}), "masked"}, {"mask_bias"});
+        m_graph.addNode("Reshape", {node("Mul", {node("Sub", {"unit", mask}), "masked"}), "shape_mask"}, {"mask_bias"});
         return layerNorm(sum, "embeddings.LayerNorm.");
     }
 
-    // [heads, tokens, head width], or [heads, head width, tokens] for keys.
+    // [rows, heads, tokens, head width], or [rows, heads, head width, tokens] for keys.
     std::string heads(const std::string& rows, const std::vector<std::int64_t>& order)
     {
         return node("Transpose", {node("Reshape", {rows, "shape_heads"})}, {{"perm", order}});
@@ -168,14 +174,14 @@ private:
     std::string encoderLayer(const std::string& prefix, const std::string& input)
     {
         const std::string attention = prefix + "attention.";
-        const std::string query = heads(dense(input, attention + "self.query.", m_d.width, m_d.width), {1, 0, 2});
-        const std::string key = heads(dense(input, attention + "self.key.", m_d.width, m_d.width), {1, 2, 0});
-        const std::string value = heads(dense(input, attention + "self.value.", m_d.width, m_d.width), {1, 0, 2});
+        const std::string query = heads(dense(input, attention + "self.query.", m_d.width, m_d.width), {0, 2, 1, 3});
+        const std::string key = heads(dense(input, attention + "self.key.", m_d.width, m_d.width), {0, 2, 3, 1});
+        const std::string value = heads(dense(input, attention + "self.value.", m_d.width, m_d.width), {0, 2, 1, 3});
         const std::string scores
             = node("Add", {node("Mul", {node("MatMul", {query, key}), "score_scale"}), "mask_bias"});
         const std::string weights = node("Softmax", {scores}, {{"axis", std::int64_t(-1)}});
         const std::string context = node(
-            "Reshape", {node("Transpose", {node("MatMul", {weights, value})}, {{"perm", std::vector<std::int64_t>{1, 0, 2}}}),
+            "Reshape", {node("Transpose", {node("MatMul", {weights, value})}, {{"perm", std::vector<std::int64_t>{0, 2, 1, 3}}}),
                         "shape_rows"});
         const std::string attended = layerNorm(
             node("Add", {dense(context, attention + "output.dense.", m_d.width, m_d.width), input}),

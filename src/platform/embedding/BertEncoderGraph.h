@@ -17,11 +17,13 @@ class SafetensorsIndex;
 // position and token-type embeddings, then the configured number of layers of
 // multi-head self-attention and a GELU feed-forward, each closed by a layer
 // norm. The graph is built in memory whenever the encoder is loaded (it is a
-// few kilobytes, and no file of a verified pack). It takes input_ids and attention_mask ([1, tokens], 64-bit)
-// and gives last_hidden_state ([1, tokens, width]); every token is of type 0,
-// and positions count from 0 (BERT) or from one past the padding id (XLM-R,
-// whose layers are BERT's), for the one unpadded sequence the encoder runs. Its weights are not copied: each constant points
-// at its bytes inside the weights file, which lies beside the graph.
+// few kilobytes, and no file of a verified pack). It takes input_ids and
+// attention_mask ([rows, tokens], 64-bit; each row padded at its end, its
+// padding masked) and gives last_hidden_state ([rows, tokens, width]); every
+// token is of type 0, and positions count from 0 (BERT) or from one past the
+// padding id (XLM-R, whose layers are BERT's), as for the row alone. Its
+// weights are not copied: each constant points at its bytes inside the
+// weights file, which lies beside the graph.
 class BertEncoderGraph {
 public:
     // The graph for this model description (config.json) and weights; none,

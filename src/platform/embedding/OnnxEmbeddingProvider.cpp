@@ -131,4 +131,14 @@ std::optional<std::vector<double>> OnnxEmbeddingProvider::vector(const QString& 
     return loaded->embed(text);
 }
 
+std::vector<std::optional<std::vector<double>>> OnnxEmbeddingProvider::vectors(const QString& language,
+                                                                               const QStringList& texts) const
+{
+    Slot* slot = servingSlot(language);
+    const OnnxSentenceEncoder* loaded = slot ? encoder(*slot) : nullptr;
+    if (!loaded)
+        return std::vector<std::optional<std::vector<double>>>(std::size_t(texts.size()));
+    return loaded->embed(texts);
+}
+
 } // namespace qm

@@ -64,6 +64,9 @@ public:
     std::optional<QString> dominantLanguage(const QString& text) const override;
     bool hasModel(const QString& language) const override;
     std::optional<std::vector<double>> vector(const QString& language, const QString& text) const override;
+    // The texts in as few runs of the model as its memory bound allows.
+    std::vector<std::optional<std::vector<double>>> vectors(const QString& language,
+                                                            const QStringList& texts) const override;
     MeaningThresholds meaningThresholds(const QString& language) const override;
     QString vectorSpace(const QString& language) const override;
 

@@ -38,23 +38,29 @@ bool declaresInteger(const OnnxSession& session, const char* name)
     return input && input->type != OnnxInput::ElementType::float32;
 }
 
-// Averages the per-token rows of a [1, tokens, width] output over the
-// attention mask (every token of the one unpadded sequence counts) and scales
-// the mean to unit length.
-std::optional<std::vector<double>> meanPooled(const OnnxInput& output, std::size_t tokens)
+// The width of a [rows, tokens, width] float output of this many rows and
+// tokens; none when the output is not one.
+std::optional<std::size_t> outputWidth(const OnnxInput& output, std::size_t rows, std::size_t tokens)
 {
-    if (output.type != OnnxInput::ElementType::float32 || output.shape.size() != 3 || output.shape[0] != 1
-        || output.shape[1] != std::int64_t(tokens) || output.shape[2] < 1 || tokens == 0)
+    if (output.type != OnnxInput::ElementType::float32 || output.shape.size() != 3
+        || output.shape[0] != std::int64_t(rows) || output.shape[1] != std::int64_t(tokens) || output.shape[2] < 1)
         return std::nullopt;
     const auto width = std::size_t(output.shape[2]);
-    if (std::size_t(output.bytes.size()) != tokens * width * sizeof(float))
+    if (std::size_t(output.bytes.size()) != rows * tokens * width * sizeof(float))
         return std::nullopt;
-    std::vector<float> values(tokens * width);
-    std::memcpy(values.data(), output.bytes.constData(), values.size() * sizeof(float));
+    return width;
+}
+
+// Averages a row's first `tokens` per-token outputs (those its attention
+// mask counts; the rest is padding) and scales the mean to unit length.
+std::optional<std::vector<double>> meanPooled(const float* row, std::size_t tokens, std::size_t width)
+{
+    if (tokens == 0)
+        return std::nullopt;
     std::vector<double> mean(width, 0.0);
     for (std::size_t token = 0; token < tokens; ++token)
         for (std::size_t i = 0; i < width; ++i)
-            mean[i] += values[token * width + i];
+            mean[i] += row[token * width + i];
     double squares = 0.0;
     for (double& value : mean) {
         value /= double(tokens);
@@ -94,7 +100,8 @@ std::unique_ptr<const SentenceTokenizer> readTokenizer(const QString& vocabulary
 
 OnnxSentenceEncoder::OnnxSentenceEncoder(std::unique_ptr<OnnxSession> session,
                                          std::unique_ptr<const SentenceTokenizer> tokenizer, int maximumTokens)
-    : m_session(std::move(session)), m_tokenizer(std::move(tokenizer)), m_maximumTokens(std::max(maximumTokens, 3))
+    : m_session(std::move(session)), m_tokenizer(std::move(tokenizer)), m_maximumTokens(std::max(maximumTokens, 3)),
+      m_paddedTokensPerRun(std::max(defaultPaddedTokensPerRun, m_maximumTokens))
 {
 }
 
@@ -167,29 +174,93 @@ std::unique_ptr<OnnxSentenceEncoder> OnnxSentenceEncoder::fromParts(std::unique_
     encoder->m_maskType = encoder->m_session->declaredInput(maskInput)->type;
     if (const auto types = encoder->m_session->declaredInput(tokenTypesInput))
         encoder->m_tokenTypesType = types->type;
+    const auto declaredShape = encoder->m_session->declaredInput(tokensInput)->shape;
+    encoder->m_oneRowPerRun = !declaredShape.empty() && declaredShape.front() == 1;
     return encoder;
 }
 
 std::optional<std::vector<double>> OnnxSentenceEncoder::embed(const QString& text) const
 {
-    const std::vector<std::int64_t> ids = m_tokenizer->encode(text, m_maximumTokens);
-    // The frame alone: nothing of the text is left to embed.
-    if (ids.size() <= 2)
-        return std::nullopt;
-    const std::vector<std::int64_t> shape{1, std::int64_t(ids.size())};
-    const std::vector<std::int64_t> ones(ids.size(), 1);
-    std::lock_guard lock(m_runLock);
+    return std::move(embed(QStringList{text}).front());
+}
+
+std::vector<std::vector<std::size_t>> OnnxSentenceEncoder::runsFor(const std::vector<std::size_t>& tokenCounts,
+                                                                  std::size_t paddedTokensPerRun)
+{
+    std::vector<std::size_t> order;
+    for (std::size_t i = 0; i < tokenCounts.size(); ++i)
+        if (tokenCounts[i] > 2)
+            order.push_back(i);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return tokenCounts[a] > tokenCounts[b]; });
+    std::vector<std::vector<std::size_t>> runs;
+    for (std::size_t first = 0; first < order.size();) {
+        // The run's first row is its longest: every row is padded to it.
+        const std::size_t rows = std::max<std::size_t>(1, paddedTokensPerRun / tokenCounts[order[first]]);
+        const std::size_t end = std::min(order.size(), first + rows);
+        runs.emplace_back(order.begin() + std::ptrdiff_t(first), order.begin() + std::ptrdiff_t(end));
+        first = end;
+    }
+    return runs;
+}
+
+std::vector<std::optional<std::vector<double>>> OnnxSentenceEncoder::embed(const QStringList& texts) const
+{
+    std::vector<std::vector<std::int64_t>> ids;
+    std::vector<std::size_t> counts;
+    ids.reserve(std::size_t(texts.size()));
+    for (const QString& text : texts) {
+        ids.push_back(m_tokenizer->encode(text, m_maximumTokens));
+        counts.push_back(ids.back().size());
+    }
+    std::vector<std::optional<std::vector<double>>> vectors(ids.size());
+    for (const std::vector<std::size_t>& group : runsFor(counts, m_oneRowPerRun ? 0 : std::size_t(m_paddedTokensPerRun))) {
+        std::vector<const std::vector<std::int64_t>*> rows;
+        for (const std::size_t index : group)
+            rows.push_back(&ids[index]);
+        auto embedded = run(rows);
+        for (std::size_t i = 0; i < group.size(); ++i)
+            vectors[group[i]] = std::move(embedded[i]);
+    }
+    return vectors;
+}
+
+std::vector<std::optional<std::vector<double>>>
+OnnxSentenceEncoder::run(const std::vector<const std::vector<std::int64_t>*>& rows) const
+{
+    std::vector<std::optional<std::vector<double>>> vectors(rows.size());
+    std::size_t tokens = 0;
+    for (const auto* row : rows)
+        tokens = std::max(tokens, row->size());
+    // Padding ids are 0 under the mask's 0: never attended to, never averaged.
+    std::vector<std::int64_t> padded(rows.size() * tokens, 0), mask(rows.size() * tokens, 0);
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        std::copy(rows[r]->begin(), rows[r]->end(), padded.begin() + std::ptrdiff_t(r * tokens));
+        std::fill_n(mask.begin() + std::ptrdiff_t(r * tokens), rows[r]->size(), 1);
+    }
+    const std::vector<std::int64_t> shape{std::int64_t(rows.size()), std::int64_t(tokens)};
     try {
-        std::vector<OnnxInput> inputs{OnnxInput::integers(tokensInput, m_tokensType, shape, ids),
-                                      OnnxInput::integers(maskInput, m_maskType, shape, ones)};
+        std::vector<OnnxInput> inputs{OnnxInput::integers(tokensInput, m_tokensType, shape, padded),
+                                      OnnxInput::integers(maskInput, m_maskType, shape, mask)};
         if (m_tokenTypesType) {
-            const std::vector<std::int64_t> zeros(ids.size(), 0);
+            const std::vector<std::int64_t> zeros(padded.size(), 0);
             inputs.push_back(OnnxInput::integers(tokenTypesInput, *m_tokenTypesType, shape, zeros));
         }
-        return meanPooled(m_session->runToTensor(inputs, m_outputName), ids.size());
+        OnnxInput output;
+        {
+            std::lock_guard lock(m_runLock);
+            output = m_session->runToTensor(inputs, m_outputName);
+        }
+        const auto width = outputWidth(output, rows.size(), tokens);
+        if (!width)
+            return vectors;
+        std::vector<float> values(rows.size() * tokens * *width);
+        std::memcpy(values.data(), output.bytes.constData(), values.size() * sizeof(float));
+        for (std::size_t r = 0; r < rows.size(); ++r)
+            vectors[r] = meanPooled(values.data() + r * tokens * *width, rows[r]->size(), *width);
     } catch (const OnnxRuntimeError&) {
-        return std::nullopt;
     }
+    return vectors;
 }
 
 } // namespace qm

@@ -83,6 +83,43 @@ TEST(BertEncoderGraph, ComputesTheEncoderFromItsPublishedWeights)
     }
 }
 
+TEST(BertEncoderGraph, ComputesEachRowOfAPaddedBatchAsTheRowAlone)
+{
+    // Rows of one to six tokens (XLM-R's limit here) in one run, each padded
+    // at its end: every row's real tokens come out as they do for the row
+    // alone, for BERT and for XLM-R's shifted positions.
+    QJsonObject xlmr = TinyBert().configuration();
+    xlmr[u"model_type"_qs] = u"xlm-roberta"_qs;
+    xlmr[u"pad_token_id"_qs] = 1;
+    const std::vector<std::vector<std::int64_t>> rows{{0, 4, 5, 3, 6, 2}, {0, 2}, {4}, {0, 6, 3, 2}};
+    for (const QJsonObject& described : {TinyBert().configuration(), xlmr}) {
+        Published published(described);
+        const auto session = published.session();
+        ASSERT_TRUE(session);
+        const std::size_t tokens = rows.front().size();
+        std::vector<std::int64_t> ids(rows.size() * tokens, 0), mask(rows.size() * tokens, 0);
+        for (std::size_t r = 0; r < rows.size(); ++r)
+            for (std::size_t t = 0; t < rows[r].size(); ++t) {
+                ids[r * tokens + t] = rows[r][t];
+                mask[r * tokens + t] = 1;
+            }
+        const std::vector<std::int64_t> shape{std::int64_t(rows.size()), std::int64_t(tokens)};
+        const OnnxInput output = session->runToTensor(
+            {OnnxInput::integers("input_ids", OnnxInput::ElementType::int64, shape, ids),
+             OnnxInput::integers("attention_mask", OnnxInput::ElementType::int64, shape, mask)},
+            "last_hidden_state");
+        ASSERT_EQ(output.shape, (std::vector<std::int64_t>{shape[0], shape[1], TinyBert::width}));
+        std::vector<float> batched(std::size_t(output.bytes.size()) / sizeof(float));
+        std::memcpy(batched.data(), output.bytes.constData(), batched.size() * sizeof(float));
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            const std::vector<float> alone = run(*session, rows[r], std::vector<std::int64_t>(rows[r].size(), 1));
+            for (std::size_t i = 0; i < alone.size(); ++i)
+                EXPECT_NEAR(batched[r * tokens * TinyBert::width + i], alone[i], 1e-5)
+                    << described.value(u"model_type"_qs).toString().toStdString() << " row " << r << " value " << i;
+        }
+    }
+}
+
 TEST(BertEncoderGraph, CountsXlmRobertaPositionsFromPastThePaddingId)
 {
     // The same weights described as XLM-R, whose first token sits at position

@@ -13,14 +13,14 @@ const std::vector<float> EmbeddingTestGraph::tokenTypeRows{0.5f, 0, 0, 100, 100,
 
 namespace {
 
-QByteArray build(TestGraph::Type tokenType, bool tokenTypes)
+QByteArray build(TestGraph::Type tokenType, bool tokenTypes, std::int64_t rows = -1)
 {
     TestGraph graph;
-    graph.addInput("input_ids", tokenType, {1, -1});
-    graph.addInput("attention_mask", TestGraph::Type::int64, {1, -1});
+    graph.addInput("input_ids", tokenType, {rows, -1});
+    graph.addInput("attention_mask", TestGraph::Type::int64, {rows, -1});
     graph.addFloatInitializer("rows", {6, EmbeddingTestGraph::width}, EmbeddingTestGraph::tokenRows);
     if (tokenTypes) {
-        graph.addInput("token_type_ids", TestGraph::Type::int64, {1, -1});
+        graph.addInput("token_type_ids", TestGraph::Type::int64, {rows, -1});
         graph.addFloatInitializer("typeRows", {2, EmbeddingTestGraph::width}, EmbeddingTestGraph::tokenTypeRows);
         graph.addNode("Gather", {"rows", "input_ids"}, {"words"});
         graph.addNode("Gather", {"typeRows", "token_type_ids"}, {"kinds"});
@@ -28,7 +28,7 @@ QByteArray build(TestGraph::Type tokenType, bool tokenTypes)
     } else {
         graph.addNode("Gather", {"rows", "input_ids"}, {"last_hidden_state"});
     }
-    graph.addOutput("last_hidden_state", TestGraph::Type::float32, {1, -1, EmbeddingTestGraph::width});
+    graph.addOutput("last_hidden_state", TestGraph::Type::float32, {rows, -1, EmbeddingTestGraph::width});
     return graph.serialized();
 }
 
@@ -37,6 +37,11 @@ QByteArray build(TestGraph::Type tokenType, bool tokenTypes)
 QByteArray EmbeddingTestGraph::graph(bool tokenTypes)
 {
     return build(TestGraph::Type::int64, tokenTypes);
+}
+
+QByteArray EmbeddingTestGraph::graphOfOneRow()
+{
+    return build(TestGraph::Type::int64, true, 1);
 }
 
 QByteArray EmbeddingTestGraph::graphWithFloatTokens()

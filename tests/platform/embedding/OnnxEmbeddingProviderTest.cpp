@@ -46,6 +46,8 @@ TEST(OnnxEmbeddingProvider, ServesTheLanguagesItsModelNamesOnceTheModelIsInstall
     OnnxEmbeddingProvider provider({files.model({u"en"_qs})});
     EXPECT_FALSE(provider.hasModel(u"en"_qs));
     EXPECT_FALSE(provider.vector(u"en"_qs, u"sun"_qs));
+    const QStringList texts{u"sun"_qs, u"moon sun moon"_qs};
+    EXPECT_EQ(provider.vectors(u"en"_qs, texts), decltype(provider.vectors({}, {}))(2));
     // Installed while the provider lives: the next question finds it.
     files.installed = true;
     EXPECT_TRUE(provider.hasModel(u"en"_qs));
@@ -54,6 +56,10 @@ TEST(OnnxEmbeddingProvider, ServesTheLanguagesItsModelNamesOnceTheModelIsInstall
     const auto vector = provider.vector(u"en"_qs, u"sun"_qs);
     ASSERT_TRUE(vector);
     EXPECT_EQ(vector->size(), std::size_t(EmbeddingTestGraph::width));
+    const auto batch = provider.vectors(u"en"_qs, texts);
+    ASSERT_EQ(batch.size(), 2u);
+    EXPECT_EQ(batch[0], vector);
+    EXPECT_TRUE(batch[1]);
     // Found once, the files are not looked for again.
     const int looks = files.looks;
     provider.hasModel(u"en"_qs);
