@@ -7,7 +7,9 @@
 //   the first items, in passages per second on the machine's cores, beside
 //   the same graph run directly through ONNX Runtime's Python package on the
 //   same word pieces with the same thread setting (bench/onnxruntime-reference
-//   makes its environment), in the same run, alternating;
+//   makes its environment), in the same run, alternating. The reference runs
+//   the passages in the padded runs the encoder makes of the indexer's
+//   batches, and one passage per run for comparison;
 // - warm query latency: the hybrid library search (words and meaning, every
 //   passage of the 10,000 items embedded) against the lexical search alone.
 #include "MadeUpLibrary.h"
@@ -18,6 +20,7 @@
 #include "library/LibrarySource.h"
 #include "library/SemanticSearch.h"
 #include "platform/embedding/OnnxEmbeddingProvider.h"
+#include "platform/embedding/OnnxSentenceEncoder.h"
 #include "platform/embedding/WordPieceTokenizer.h"
 #include "support/models/RealModelCache.h"
 #include "support/models/RealModelPins.h"
@@ -80,8 +83,12 @@ std::vector<Passage> passagesOf(const qm::LibrarySearchInput& item)
     return passages;
 }
 
-// The word pieces of each passage, as the encoder cuts them, for the reference.
-bool writeTokens(const QString& path, const QString& vocabularyFile, const std::vector<Passage>& passages)
+// The word pieces of each passage, as the encoder cuts them, for the
+// reference, grouped in the runs the encoder makes: the indexer asks for a
+// batch of passages at a time, which the encoder runs longest first within
+// its token bound.
+bool writeRuns(const QString& path, const QString& vocabularyFile, const std::vector<Passage>& passages,
+               std::size_t batchPassages)
 {
     QFile vocabulary(vocabularyFile);
     if (!vocabulary.open(QIODevice::ReadOnly))
@@ -90,23 +97,40 @@ bool writeTokens(const QString& path, const QString& vocabularyFile, const std::
     QFile out(path);
     if (!tokenizer || !out.open(QIODevice::WriteOnly))
         return false;
+    std::vector<std::vector<std::vector<std::int64_t>>> runs;
+    for (std::size_t first = 0; first < passages.size(); first += batchPassages) {
+        std::vector<std::vector<std::int64_t>> batch;
+        std::vector<std::size_t> counts;
+        for (std::size_t i = first; i < std::min(passages.size(), first + batchPassages); ++i) {
+            batch.push_back(tokenizer->encode(passages[i].embedText, 256));
+            counts.push_back(batch.back().size());
+        }
+        for (const auto& group :
+             qm::OnnxSentenceEncoder::runsFor(counts, qm::OnnxSentenceEncoder::defaultPaddedTokensPerRun)) {
+            runs.emplace_back();
+            for (const std::size_t index : group)
+                runs.back().push_back(batch[index]);
+        }
+    }
     const auto number = [&](quint32 value) { out.write(reinterpret_cast<const char*>(&value), 4); };
-    number(quint32(passages.size()));
-    for (const Passage& passage : passages) {
-        const std::vector<std::int64_t> ids = tokenizer->encode(passage.embedText, 256);
-        number(quint32(ids.size()));
-        out.write(reinterpret_cast<const char*>(ids.data()), qint64(ids.size() * sizeof(std::int64_t)));
+    number(quint32(runs.size()));
+    for (const auto& run : runs) {
+        number(quint32(run.size()));
+        for (const auto& ids : run) {
+            number(quint32(ids.size()));
+            out.write(reinterpret_cast<const char*>(ids.data()), qint64(ids.size() * sizeof(std::int64_t)));
+        }
     }
     return true;
 }
 
-// Passages per second of the reference, one per run and batched; none when it cannot run.
-std::optional<std::pair<double, double>> reference(const QString& python, const QString& model, const QString& tokens,
-                                                   int batch)
+// Passages per second of the reference, one per run and in the encoder's
+// runs; none when it cannot run.
+std::optional<std::pair<double, double>> reference(const QString& python, const QString& model, const QString& runs)
 {
     QProcess process;
     process.start(python, {QStringLiteral(QM_SOURCE_DIR) + QStringLiteral("/bench/onnx-embedding-reference.py"), model,
-                           tokens, QStringLiteral("0"), QString::number(batch)});
+                           runs, QStringLiteral("0")});
     if (!process.waitForFinished(1'800'000) || process.exitCode() != 0) {
         std::fprintf(stderr, "%s", process.readAllStandardError().constData());
         return std::nullopt;
@@ -173,8 +197,9 @@ int main(int argc, char** argv)
         for (Passage& passage : passagesOf(item))
             samplePassages.push_back(std::move(passage));
     QTemporaryDir scratch;
-    const QString tokens = scratch.filePath(QStringLiteral("tokens.bin"));
-    if (!writeTokens(tokens, *vocabulary.path, samplePassages))
+    const QString tokens = scratch.filePath(QStringLiteral("runs.bin"));
+    if (!writeRuns(tokens, *vocabulary.path, samplePassages,
+                   std::size_t(qm::LibraryEmbeddingIndexer::Options().batchPassages)))
         return 1;
     std::vector<double> ours, theirs, theirsBatched;
     std::size_t embedded = 0;
@@ -182,7 +207,7 @@ int main(int argc, char** argv)
     const bool throughput = !QCoreApplication::arguments().contains(QStringLiteral("--queries"));
     for (int round = 0; throughput && round < rounds; ++round) {
         ours.push_back(indexerThroughput(provider, sample, *coordinator, embedded));
-        if (const auto figures = reference(python, *model.path, tokens, 8)) {
+        if (const auto figures = reference(python, *model.path, tokens)) {
             theirs.push_back(figures->first);
             theirsBatched.push_back(figures->second);
         }
@@ -194,9 +219,10 @@ int main(int argc, char** argv)
         if (theirs.empty()) {
             std::printf("  reference not run: make it with bench/onnxruntime-reference\n");
         } else {
-            std::printf("  ONNX Runtime (Python), one per run: %.1f passages/s; eight per run: %.1f passages/s\n",
-                        median(theirs), median(theirsBatched));
-            std::printf("  ratio to one per run: %.2f (target at least 0.90)\n", median(ours) / median(theirs));
+            std::printf("  ONNX Runtime (Python), in the same runs: %.1f passages/s; one per run: %.1f passages/s\n",
+                        median(theirsBatched), median(theirs));
+            std::printf("  ratio to the same runs: %.2f (target at least 0.90); to one per run: %.2f\n",
+                        median(ours) / median(theirsBatched), median(ours) / median(theirs));
         }
     }
 

@@ -27,6 +27,10 @@ LibraryObjects::~LibraryObjects() = default;
 
 namespace {
 
+// The process's set, once made; a set made elsewhere (a test's) leaves the
+// process's alone as the application object goes.
+std::atomic<const LibraryObjects*> processObjects = nullptr;
+
 // The process's objects are never destroyed, so their store's first load is
 // waited for as the application object goes: a load still reading the folder
 // while the process tears down would use what is already gone.
@@ -43,7 +47,8 @@ HistoryStore& LibraryObjects::history()
 {
     std::call_once(m_historyOnce, [this] {
         m_history = std::make_unique<HistoryStore>();
-        qAddPostRoutine(&waitForTheLibrarysFirstLoad);
+        if (this == processObjects.load())
+            qAddPostRoutine(&waitForTheLibrarysFirstLoad);
     });
     return *m_history;
 }
@@ -85,6 +90,7 @@ LibraryEmbeddingIndexer& LibraryObjects::embeddingIndexer()
         QObject::connect(&store, &HistoryStore::itemsChanged, &store, handOver);
         QObject::connect(&store, &HistoryStore::isLoadingChanged, &store, handOver);
         handOver();
+        m_madeIndexer = m_indexer.get();
     });
     return *m_indexer;
 }
@@ -101,10 +107,16 @@ SentenceEmbeddingPacks* LibraryObjects::embeddingPacks()
         // The one pack that serves the interface's language: the English model
         // for English, the multilingual one otherwise. Search uses every
         // bundled model that is installed either way.
+        // An install wakes the indexer, which otherwise looks for the models
+        // again only now and then.
         if (m_models)
             m_packs = std::make_unique<SentenceEmbeddingPacks>(
                 m_models->catalog, m_models->installer, m_models->downloads,
-                SentenceEmbeddingModel::offeredFor(SentenceEmbeddingModel::bundled(), interfaceLanguageCode()));
+                SentenceEmbeddingModel::offeredFor(SentenceEmbeddingModel::bundled(), interfaceLanguageCode()),
+                [this] {
+                    if (LibraryEmbeddingIndexer* indexer = m_madeIndexer.load())
+                        indexer->wake();
+                });
     });
     return m_packs.get();
 }
@@ -116,8 +128,11 @@ LibraryModule LibraryObjects::module()
 
 LibraryObjects& LibraryObjects::process()
 {
-    static LibraryObjects* const objects =
-        new LibraryObjects(ResourcesObjects::process().module(), ModelsObjects::process().module());
+    static LibraryObjects* const objects = [] {
+        auto* made = new LibraryObjects(ResourcesObjects::process().module(), ModelsObjects::process().module());
+        processObjects = made;
+        return made;
+    }();
     return *objects;
 }
 

@@ -5,6 +5,7 @@
 #include "models/ModelsModule.h"
 #include "resources/ResourcesModule.h"
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -54,6 +55,8 @@ private:
     std::shared_ptr<EmbeddingProvider> m_embeddings;
     std::shared_ptr<LibraryVectors> m_vectors;
     std::unique_ptr<LibraryEmbeddingIndexer> m_indexer;
+    // The indexer once made, for the packs' installs on worker threads.
+    std::atomic<LibraryEmbeddingIndexer*> m_madeIndexer = nullptr;
     std::unique_ptr<SentenceEmbeddingPacks> m_packs;
 };
 

@@ -31,8 +31,10 @@ qint64 bytesOf(const RegionalModelCatalog::Pack& pack)
 } // namespace
 
 SentenceEmbeddingPacks::SentenceEmbeddingPacks(RegionalModelCatalog& catalog, RegionalInstallFlights& installer,
-                                               ModelDownloadCenter& downloads, std::vector<SentenceEmbeddingModel> models)
-    : m_catalog(catalog), m_installer(installer), m_downloads(downloads), m_models(std::move(models))
+                                               ModelDownloadCenter& downloads, std::vector<SentenceEmbeddingModel> models,
+                                               std::function<void()> installed)
+    : m_catalog(catalog), m_installer(installer), m_downloads(downloads), m_models(std::move(models)),
+      m_installed(std::move(installed))
 {
 }
 
@@ -72,8 +74,10 @@ void SentenceEmbeddingPacks::install(const Progress& progress, std::stop_token t
         total += bytesOf(released->pack);
         missing.push_back(std::move(*released));
     }
-    if (missing.empty())
+    if (missing.empty()) {
+        tellInstalled();
         return;
+    }
     showDownloadItem();
     try {
         QPointer<ModelDownloadCenter> center = &m_downloads;
@@ -100,6 +104,13 @@ void SentenceEmbeddingPacks::install(const Progress& progress, std::stop_token t
         throw;
     }
     finishDownloadItem();
+    tellInstalled();
+}
+
+void SentenceEmbeddingPacks::tellInstalled() const
+{
+    if (m_installed)
+        m_installed();
 }
 
 void SentenceEmbeddingPacks::showDownloadItem()
