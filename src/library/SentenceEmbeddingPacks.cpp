@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "library/SentenceEmbeddingPacks.h"
 
-#include "base/MainThread.h"
 #include "base/MainThreadWait.h"
 #include "core/AppFolders.h"
 #include "core/Localization.h"
 #include "library/InstalledEmbeddingModels.h"
+#include "models/DownloadCenterProgress.h"
 #include "models/ModelDownloadCenter.h"
 #include "models/RegionalInstallChoice.h"
 #include "models/RegionalInstallFlights.h"
@@ -80,19 +80,14 @@ void SentenceEmbeddingPacks::install(const Progress& progress, std::stop_token t
     }
     showDownloadItem();
     try {
-        QPointer<ModelDownloadCenter> center = &m_downloads;
-        const QString id = QString::fromLatin1(downloadID);
+        DownloadCenterProgress shown(m_downloads, QString::fromLatin1(downloadID));
         qint64 done = 0;
         for (const auto& released : missing) {
             m_installer.ensureInstalled(
                 released.pack, released.manifest.status, regional::regionPreference(), regional::localeRegionCode(),
-                [&progress, center, id, done, total](const RegionalModelDownloader::DownloadProgress& update) {
+                [&progress, &shown, done, total](const RegionalModelDownloader::DownloadProgress& update) {
                     const qint64 completed = std::min(total, done + update.completedBytes);
-                    const double fraction = total >= 1 ? double(completed) / double(total) : 0.0;
-                    postToMainThread([center, id, fraction] {
-                        if (center)
-                            center->update(id, fraction, QString());
-                    });
+                    shown.report(total >= 1 ? double(completed) / double(total) : 0.0);
                     if (progress)
                         progress(completed, total);
                 },
