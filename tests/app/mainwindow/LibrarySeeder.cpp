@@ -6,7 +6,11 @@
 // as a WAV file under the home folder. scripts/person-path runs it on a fresh
 // home before it starts the application. With "--recording FILE" the newest
 // item's recording is FILE instead (scripts/person-path-dubbing gives it a
-// video). Prints the library folder; exits non-zero when a save fails.
+// video). With "--filler N" it also writes N long transcripts (some 1,500
+// words each, older than the three, about office matters: budgets, invoices,
+// software releases), which give the background indexer minutes of work
+// (scripts/person-path-meaning). Prints the library folder; exits non-zero
+// when a save fails.
 #include "library/HistoryItem.h"
 #include "library/HistoryStore.h"
 
@@ -21,6 +25,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <random>
 #include <vector>
 
 namespace {
@@ -51,6 +56,35 @@ qm::HistoryItem itemFor(const Seed& seed)
     segment.end = 6.5f;
     segment.text = item.text;
     item.segments = {segment};
+    return item;
+}
+
+// A long transcript made of office sentences in a fixed order for `index`.
+qm::HistoryItem fillerItem(int index)
+{
+    static const char* const sentences[] = {
+        "The budget for the next quarter goes to the finance team on Monday.",
+        "Please send the signed invoice before the end of the month.",
+        "The new release fixes the login screen and the export button.",
+        "We moved the weekly call to Wednesday afternoon.",
+        "Accounting needs the receipts for the conference travel.",
+        "The printer on the third floor is out of toner again.",
+        "Our spreadsheet template now adds the tax column by itself.",
+        "The support queue was short this week, thanks to the new help pages.",
+        "Marketing asked for two more slides about the pricing plans.",
+        "The server upgrade is planned for Saturday night.",
+    };
+    std::mt19937 random(std::uint32_t(1000 + index));
+    std::uniform_int_distribution<int> pick(0, int(std::size(sentences)) - 1);
+    QString text;
+    while (text.size() < 9000)
+        text += QString::fromLatin1(sentences[pick(random)]) + QLatin1Char(' ');
+    qm::HistoryItem item;
+    item.sourceName = QStringLiteral("Office notes %1.m4a").arg(index + 1);
+    item.sourceType = qm::HistorySource::file;
+    item.language = QStringLiteral("en");
+    item.text = text.trimmed();
+    item.createdAt = QDateTime::currentDateTimeUtc().addDays(-7 - index);
     return item;
 }
 
@@ -107,8 +141,19 @@ int main(int argc, char** argv)
     const QString recording = recordingOption > 0 && recordingOption + 1 < arguments.size()
                                   ? QFileInfo(arguments[recordingOption + 1]).absoluteFilePath()
                                   : QString();
+    const qsizetype fillerOption = arguments.indexOf(QStringLiteral("--filler"));
+    const int fillers = fillerOption > 0 && fillerOption + 1 < arguments.size() ? arguments[fillerOption + 1].toInt() : 0;
     qm::HistoryStore store;
     waitForFirstLoad(store);
+    for (int i = fillers - 1; i >= 0; --i) {
+        const qm::HistoryItem item = fillerItem(i);
+        store.insertAtFront(item);
+        if (!store.save(item)) {
+            std::fprintf(stderr, "could not save %s: %s\n", qPrintable(item.sourceName),
+                         qPrintable(store.lastSaveErrorText()));
+            return 1;
+        }
+    }
     for (const Seed& seed : seeds) {
         qm::HistoryItem item = itemFor(seed);
         if (&seed == &seeds[0]) {

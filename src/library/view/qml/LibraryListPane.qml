@@ -19,11 +19,12 @@ QuillmarshContentSurfaceModifier {
 
     cornerRadius: 18
 
-    // Tells the view model where the search field, the add and clear-all
+    // Tells the view model where the search field, the meaning toggle, the add and clear-all
     // buttons and each row in view sit in the window, once the layout has
     // settled (see notePlacement).
     function notePlacements() {
         pane.viewModel.notePlacement("search field", searchField.mapToItem(null, 0, 0, searchField.width, searchField.height));
+        pane.viewModel.notePlacement("meaning toggle", meaningToggle.mapToItem(null, 0, 0, meaningToggle.width, meaningToggle.height));
         pane.viewModel.notePlacement("add button", addFilesButton.mapToItem(null, 0, 0, addFilesButton.width, addFilesButton.height));
         pane.viewModel.notePlacement("clear all button", clearAllButton.mapToItem(null, 0, 0, clearAllButton.width, clearAllButton.height));
         const entries = listView.contentItem.children;
@@ -111,6 +112,7 @@ QuillmarshContentSurfaceModifier {
                     onTextEdited: pane.list.query = text
                 }
                 QuillmarshCompactGhostButtonStyle {
+                    id: meaningToggle
                     objectName: "meaningToggle"
                     icon.name: pane.list.semantic ? "brain.head.profile.fill" : "brain"
                     font.pixelSize: 12

@@ -56,7 +56,17 @@ Item {
                 implicitHeight: 18
             }
             LiquidGhostButtonStyle {
+                id: installButton
                 objectName: "meaningSearchInstallButton"
+                // Where the button sits in the window, for scripts that drive it.
+                Timer {
+                    interval: 1000
+                    repeat: true
+                    running: installButton.visible
+                    onTriggered: SettingsPlacements.note("meaning search install",
+                                                         installButton.mapToItem(null, 0, 0, installButton.width,
+                                                                                 installButton.height))
+                }
                 visible: card.viewModel.canInstall
                 text: card.viewModel.installText
                 onClicked: card.viewModel.install()
