@@ -50,6 +50,15 @@ constexpr int throughputItems = 24;
 constexpr int rounds = 3;
 constexpr std::uint32_t seed = 20261229;
 
+// The first three fields of /proc/loadavg and a newline.
+QByteArray loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return "unknown\n";
+    return file.readAll().split(' ').mid(0, 3).join(' ') + '\n';
+}
+
 double milliseconds(Clock::duration elapsed)
 {
     return std::chrono::duration<double, std::milli>(elapsed).count();
@@ -168,6 +177,22 @@ double indexerThroughput(const std::shared_ptr<qm::OnnxEmbeddingProvider>& provi
     return double(passages) / seconds;
 }
 
+// The provider alone on the same passages, asked a batch at a time as the
+// indexer asks: passages per second, without the indexer's own work (cutting,
+// fingerprints, the permit, storing the vectors).
+double encoderThroughput(const qm::OnnxEmbeddingProvider& provider, const std::vector<Passage>& passages,
+                         std::size_t batchPassages)
+{
+    const auto start = Clock::now();
+    for (std::size_t first = 0; first < passages.size(); first += batchPassages) {
+        QStringList texts;
+        for (std::size_t i = first; i < std::min(passages.size(), first + batchPassages); ++i)
+            texts.append(passages[i].embedText);
+        benchmark::DoNotOptimize(provider.vectors(QStringLiteral("en"), texts));
+    }
+    return double(passages.size()) / (milliseconds(Clock::now() - start) / 1000);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -201,21 +226,26 @@ int main(int argc, char** argv)
     if (!writeRuns(tokens, *vocabulary.path, samplePassages,
                    std::size_t(qm::LibraryEmbeddingIndexer::Options().batchPassages)))
         return 1;
-    std::vector<double> ours, theirs, theirsBatched;
+    std::vector<double> ours, encoder, theirs, theirsBatched;
     std::size_t embedded = 0;
-    // "--queries" leaves the throughput out: on a loaded machine it takes long.
+    // "--queries" leaves the throughput out, "--throughput" the queries: on a
+    // loaded machine each takes long.
     const bool throughput = !QCoreApplication::arguments().contains(QStringLiteral("--queries"));
     for (int round = 0; throughput && round < rounds; ++round) {
         ours.push_back(indexerThroughput(provider, sample, *coordinator, embedded));
+        encoder.push_back(encoderThroughput(*provider, samplePassages,
+                                            std::size_t(qm::LibraryEmbeddingIndexer::Options().batchPassages)));
         if (const auto figures = reference(python, *model.path, tokens)) {
             theirs.push_back(figures->first);
             theirsBatched.push_back(figures->second);
         }
     }
     if (throughput) {
+        std::printf("machine load (1, 5, 15 minutes): %s", loadAverage().constData());
         std::printf("embedding throughput over %zu passages (%d items), median of %d rounds:\n", embedded,
                     throughputItems, rounds);
-        std::printf("  background indexer: %.1f passages/s\n", median(ours));
+        std::printf("  background indexer: %.1f passages/s; the encoder alone, asked as the indexer asks: %.1f passages/s\n",
+                    median(ours), median(encoder));
         if (theirs.empty()) {
             std::printf("  reference not run: make it with bench/onnxruntime-reference\n");
         } else {
@@ -226,6 +256,8 @@ int main(int argc, char** argv)
         }
     }
 
+    if (QCoreApplication::arguments().contains(QStringLiteral("--throughput")))
+        return 0;
     // Warm queries: every passage of the library has a vector (the sample's
     // real vectors, each stored again with a little noise of its own, since
     // real passages seldom share a similarity), so the meaning ranking scores
@@ -274,6 +306,7 @@ int main(int argc, char** argv)
             hybridTimes.push_back(milliseconds(Clock::now() - start));
         }
     }
+    std::printf("machine load (1, 5, 15 minutes): %s", loadAverage().constData());
     std::printf("warm query over %d items, %zu passages with vectors (%.0f MiB):\n", transcriptCount, stored,
                 double(vectors->memoryBytes()) / (1024.0 * 1024.0));
     std::printf("  lexical alone: median %.1f ms; hybrid: median %.1f ms; ratio %.2f (target at most 3)\n",
