@@ -14,7 +14,10 @@
 // ranked queries over the same list, and its trigram index and grep for the
 // literal queries, beside ours.
 //
-// Usage: qm_library_scale_benchmark [long|many]... (default: both).
+// Usage: qm_library_scale_benchmark [--keep] [long|many]... (default: both).
+// With --keep each case's folder (records, index, FTS5 databases) is left in
+// place and named, so that a start can be run again on it under a profiler:
+// qm_library_scale_benchmark --start FOLDER ITEMS list|search|indexing.
 #include "BenchmarkHome.h"
 #include "library/HistoryItemFile.h"
 #include "library/HistoryStore.h"
@@ -512,9 +515,10 @@ Limits limitsOf(const Scale& scale)
 }
 
 // Runs one case; false when a figure misses its limit.
-bool runCase(const Scale& scale)
+bool runCase(const Scale& scale, bool keep)
 {
     QTemporaryDir home;
+    home.setAutoRemove(!keep);
     const QString plain = home.path() + QStringLiteral("/plain");
     QDir().mkpath(home.path() + QStringLiteral("/history"));
     QDir().mkpath(plain);
@@ -593,6 +597,8 @@ bool runCase(const Scale& scale)
     std::printf("a ranked query as soon as the list is complete without the index: %.0f ms (index current: %s),"
                 " peak resident %.0f MiB\n",
         during["duringIndexingMs"], during["indexCurrentAtQuery"] > 0 ? "yes" : "no", during["duringIndexingPeakMiB"]);
+    if (keep)
+        std::printf("kept in %s\n", qPrintable(home.path()));
     std::printf("%s: %s\n", scale.name, met ? "met" : "MISSED");
     std::fflush(stdout);
     return met;
@@ -611,9 +617,12 @@ int main(int argc, char** argv)
     qm::bench::useHome(home.path());
     QCoreApplication application(argc, argv);
     std::vector<Scale> cases;
+    bool keep = false;
     for (int i = 1; i < argc; ++i) {
         const QByteArray name(argv[i]);
-        if (name == longItems.name)
+        if (name == "--keep")
+            keep = true;
+        else if (name == longItems.name)
             cases.push_back(longItems);
         else if (name == manyItems.name)
             cases.push_back(manyItems);
@@ -626,6 +635,6 @@ int main(int argc, char** argv)
         cases = {longItems, manyItems};
     bool met = true;
     for (const Scale& scale : cases)
-        met = runCase(scale) && met;
+        met = runCase(scale, keep) && met;
     return met ? 0 : 1;
 }
