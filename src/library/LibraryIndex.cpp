@@ -6,6 +6,7 @@
 #include "library/internal/FoldedGrams.h"
 #include "library/internal/ItemBlob.h"
 #include "library/internal/SegmentPostings.h"
+#include "library/internal/TrigramDocuments.h"
 #include "platform/StandardFolders.h"
 
 #include <QFile>
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <future>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <set>
@@ -31,11 +33,14 @@ namespace qm {
 namespace {
 
 // Raised whenever the layout of the tables, of the item blob or of the
-// folded runs' bit sets changes: a database of another version is made
-// again, never read (older bits would pass over texts that hold a query).
+// folded texts and their runs changes: a database of another version is made
+// again, never read (runs folded otherwise would pass over texts that hold a
+// query).
 // 6: the postings are kept per token and segment, not per token and document.
 // 7: the whole items lie apart from the records, which the start reads newest first.
-constexpr int schemaVersion = 7;
+// 8: the literal matching's candidates come from a table of folded runs per
+// segment instead of a bit set per document.
+constexpr int schemaVersion = 8;
 // How long a connection waits for another to let go of the file.
 constexpr int busyWaitMs = 2000;
 
@@ -188,7 +193,7 @@ bool LibraryIndex::hasThisSchema()
              "SELECT key, path, item, title, passages, terms, segment FROM documents LIMIT 1",
              "SELECT id, text FROM terms LIMIT 1",
              "SELECT segment, term, postings FROM postings LIMIT 1",
-             "SELECT document, bits FROM grams LIMIT 1",
+             "SELECT segment, gram, documents FROM trigrams LIMIT 1",
              "SELECT document, text FROM folded LIMIT 1"}) {
         const Statement rows(m_db, probe);
         const int step = rows.step();
@@ -229,14 +234,18 @@ bool LibraryIndex::createSchema()
         "CREATE TABLE postings(segment INTEGER NOT NULL, term INTEGER NOT NULL, postings BLOB NOT NULL,"
         " PRIMARY KEY(segment, term)) WITHOUT ROWID;"
         "CREATE INDEX postings_by_term ON postings(term);"
-        // The bit set of each document's folded runs of units, with which
-        // the list's literal matching passes over texts that cannot hold its
-        // query; apart from the documents, which the ranking reads whole.
-        "CREATE TABLE grams(document INTEGER PRIMARY KEY, bits BLOB NOT NULL);"
-        // And its folded text, apart from the bits, so that reading either
-        // never walks the pages of the other.
+        // For each run of three bytes of the folded texts (foldedTrigrams),
+        // the documents of a segment that hold it (TrigramDocuments): the
+        // list's literal matching compares only the texts that hold every
+        // run of its query. Written and dropped by segment as the postings
+        // are, and read by run.
+        "CREATE TABLE trigrams(segment INTEGER NOT NULL, gram INTEGER NOT NULL, documents BLOB NOT NULL,"
+        " PRIMARY KEY(segment, gram)) WITHOUT ROWID;"
+        "CREATE INDEX trigrams_by_gram ON trigrams(gram);"
+        // Each document's folded text, apart from the documents, which the
+        // ranking reads whole.
         "CREATE TABLE folded(document INTEGER PRIMARY KEY, text BLOB NOT NULL);"
-        "PRAGMA user_version=7;"
+        "PRAGMA user_version=8;"
         "COMMIT;");
 }
 
@@ -473,11 +482,11 @@ std::optional<qint64> LibraryIndex::termId(const QString& token)
 }
 
 // What the search keeps of one item: its passages and counts, and for the
-// literal matching its runs' bit set and its folded text.
+// literal matching its folded text and that text's runs.
 struct CutItem {
     library::ItemPassages passages;
-    QByteArray bits;
     QByteArray folded;
+    std::vector<quint32> trigrams;
 };
 
 // Cuts, counts and folds the items of a batch on a few threads, as decoding
@@ -490,8 +499,9 @@ static std::vector<CutItem> passagesOf(const std::vector<LibraryIndex::Entry>& e
     const auto cutEvery = [&](std::size_t offset) {
         for (std::size_t i = offset; i < count; i += threads) {
             const HistoryItem& item = *entries[first + i].item;
-            cut[i] = {library::itemPassages(item.id, item.sourceName, item.text), library::foldedGramBits(item.text),
-                library::foldedBytes(item.text)};
+            QByteArray folded = library::foldedBytes(item.text);
+            std::vector<quint32> trigrams = library::foldedTrigrams(folded);
+            cut[i] = {library::itemPassages(item.id, item.sourceName, item.text), std::move(folded), std::move(trigrams)};
         }
     };
     std::vector<std::future<void>> others;
@@ -568,14 +578,14 @@ bool LibraryIndex::writeEntries(const std::vector<Entry>& entries, Parts parts)
     const Statement document(m_db,
         "INSERT INTO documents(path, item, title, passages, terms, segment) VALUES(?1, ?2, ?3, ?4, ?5, ?6)");
     const Statement posting(m_db, "INSERT INTO postings(segment, term, postings) VALUES(?1, ?2, ?3)");
-    const Statement grams(m_db, "INSERT INTO grams(document, bits) VALUES(?1, ?2)");
     const Statement folded(m_db, "INSERT INTO folded(document, text) VALUES(?1, ?2)");
-    if (!segment || !record.isValid() || !document.isValid() || !posting.isValid() || !grams.isValid()
-        || !folded.isValid())
+    if (!segment || !record.isValid() || !document.isValid() || !posting.isValid() || !folded.isValid())
         return false;
     constexpr std::size_t batchSize = 256; // bounds the counted items held at once
     // The segment's postings by token; each token's in the order of the keys.
     std::unordered_map<qint64, library::SegmentPostings> postings;
+    // The segment's documents by run of folded bytes, in the order of the keys.
+    std::unordered_map<quint32, std::vector<qint64>> trigrams;
     for (std::size_t first = 0; first < entries.size(); first += batchSize) {
         const std::size_t count = std::min(batchSize, entries.size() - first);
         const std::vector<CutItem> cut = passagesOf(entries, first, count);
@@ -603,15 +613,14 @@ bool LibraryIndex::writeEntries(const std::vector<Entry>& entries, Parts parts)
                 return false;
             // Keys ascend as documents are added, so each token's postings stay in their order.
             const qint64 key = sqlite3_last_insert_rowid(m_db);
-            grams.bind(1, key);
-            grams.bindBlob(2, cut[i].bits);
             folded.bind(1, key);
             folded.bindBlob(2, cut[i].folded);
-            const bool grammed = grams.step() == SQLITE_DONE && folded.step() == SQLITE_DONE;
-            grams.reset();
+            const bool foldedWritten = folded.step() == SQLITE_DONE;
             folded.reset();
-            if (!grammed)
+            if (!foldedWritten)
                 return false;
+            for (const quint32 gram : cut[i].trigrams)
+                trigrams[gram].push_back(key);
             for (std::size_t t = 0; t < termIds.size(); ++t) {
                 const library::ItemTerm& term = passages.terms[t];
                 postings[termIds[t]].add(key, term.titleCount, library::encodeCounts(term.passageCounts));
@@ -631,6 +640,28 @@ bool LibraryIndex::writeEntries(const std::vector<Entry>& entries, Parts parts)
         const bool posted = posting.step() == SQLITE_DONE;
         posting.reset();
         if (!posted)
+            return false;
+    }
+    return writeTrigrams(*segment, trigrams);
+}
+
+bool LibraryIndex::writeTrigrams(qint64 segment, const std::unordered_map<quint32, std::vector<qint64>>& trigrams)
+{
+    const Statement row(m_db, "INSERT INTO trigrams(segment, gram, documents) VALUES(?1, ?2, ?3)");
+    if (!row.isValid())
+        return false;
+    std::vector<quint32> grams;
+    grams.reserve(trigrams.size());
+    for (const auto& [gram, keys] : trigrams)
+        grams.push_back(gram);
+    std::sort(grams.begin(), grams.end());
+    for (const quint32 gram : grams) {
+        row.bind(1, segment);
+        row.bind(2, qint64(gram));
+        row.bindBlob(3, library::encodeTrigramDocuments(trigrams.at(gram)));
+        const bool written = row.step() == SQLITE_DONE;
+        row.reset();
+        if (!written)
             return false;
     }
     return true;
@@ -658,9 +689,13 @@ bool LibraryIndex::forgetInSegment(qint64 segment, const std::vector<qint64>& do
         return false;
     if (left.integer(0) <= qint64(documents.size())) {
         const Statement drop(m_db, "DELETE FROM postings WHERE segment = ?1");
+        const Statement dropTrigrams(m_db, "DELETE FROM trigrams WHERE segment = ?1");
         drop.bind(1, segment);
-        return drop.step() == SQLITE_DONE;
+        dropTrigrams.bind(1, segment);
+        return drop.step() == SQLITE_DONE && dropTrigrams.step() == SQLITE_DONE;
     }
+    if (!forgetTrigramsInSegment(segment, documents))
+        return false;
     const Statement termsOf(m_db, "SELECT terms FROM documents WHERE key = ?1");
     std::set<qint64> terms;
     for (const qint64 document : documents) {
@@ -711,16 +746,68 @@ bool LibraryIndex::forgetInSegment(qint64 segment, const std::vector<qint64>& do
     return true;
 }
 
+// Takes the documents out of the segment's rows of the runs their folded
+// texts hold, read before the texts go; a row left without documents goes.
+bool LibraryIndex::forgetTrigramsInSegment(qint64 segment, const std::vector<qint64>& documents)
+{
+    std::vector<quint32> grams;
+    const bool read = eachFoldedText(documents, [&](qint64, QByteArrayView folded) {
+        const std::vector<quint32> held = library::foldedTrigrams(folded);
+        grams.insert(grams.end(), held.begin(), held.end());
+        return true;
+    });
+    if (!read)
+        return false;
+    std::sort(grams.begin(), grams.end());
+    grams.erase(std::unique(grams.begin(), grams.end()), grams.end());
+    const Statement row(m_db, "SELECT documents FROM trigrams WHERE segment = ?1 AND gram = ?2");
+    const Statement write(m_db, "UPDATE trigrams SET documents = ?3 WHERE segment = ?1 AND gram = ?2");
+    const Statement drop(m_db, "DELETE FROM trigrams WHERE segment = ?1 AND gram = ?2");
+    if (!row.isValid() || !write.isValid() || !drop.isValid())
+        return false;
+    std::vector<qint64> keys;
+    for (const quint32 gram : grams) {
+        row.bind(1, segment);
+        row.bind(2, qint64(gram));
+        const int step = row.step();
+        keys.clear();
+        bool readable = step == SQLITE_DONE;
+        if (step == SQLITE_ROW) {
+            const auto* bytes = static_cast<const char*>(sqlite3_column_blob(row.get(), 0));
+            readable = library::decodeTrigramDocuments(QByteArrayView(bytes, sqlite3_column_bytes(row.get(), 0)), keys);
+        }
+        row.reset();
+        if (!readable)
+            return false;
+        if (step == SQLITE_DONE)
+            continue;
+        // Both ascend: what is left of the row's keys without the documents.
+        std::vector<qint64> kept;
+        kept.reserve(keys.size());
+        std::set_difference(keys.begin(), keys.end(), documents.begin(), documents.end(), std::back_inserter(kept));
+        if (kept.size() == keys.size())
+            continue;
+        const Statement& change = kept.empty() ? drop : write;
+        change.bind(1, segment);
+        change.bind(2, qint64(gram));
+        if (!kept.empty())
+            change.bindBlob(3, library::encodeTrigramDocuments(kept));
+        const bool done = change.step() == SQLITE_DONE;
+        change.reset();
+        if (!done)
+            return false;
+    }
+    return true;
+}
+
 bool LibraryIndex::forgetPaths(const QStringList& paths, bool records)
 {
     const Statement find(m_db, "SELECT key, segment FROM documents WHERE path = ?1");
     const Statement undocument(m_db, "DELETE FROM documents WHERE key = ?1");
-    const Statement ungram(m_db, "DELETE FROM grams WHERE document = ?1");
     const Statement unfold(m_db, "DELETE FROM folded WHERE document = ?1");
     const Statement unrecord(m_db, "DELETE FROM records WHERE path = ?1");
     const Statement unitem(m_db, "DELETE FROM items WHERE path = ?1");
-    if (!find.isValid() || !undocument.isValid() || !ungram.isValid() || !unfold.isValid() || !unrecord.isValid()
-        || !unitem.isValid())
+    if (!find.isValid() || !undocument.isValid() || !unfold.isValid() || !unrecord.isValid() || !unitem.isValid())
         return false;
     // The documents to forget by segment: their postings go first, while
     // the segment's documents can still be counted.
@@ -741,12 +828,9 @@ bool LibraryIndex::forgetPaths(const QStringList& paths, bool records)
             return false;
         for (const qint64 key : documents) {
             undocument.bind(1, key);
-            ungram.bind(1, key);
             unfold.bind(1, key);
-            const bool done = undocument.step() == SQLITE_DONE && ungram.step() == SQLITE_DONE
-                && unfold.step() == SQLITE_DONE;
+            const bool done = undocument.step() == SQLITE_DONE && unfold.step() == SQLITE_DONE;
             undocument.reset();
-            ungram.reset();
             unfold.reset();
             if (!done)
                 return false;
@@ -868,37 +952,68 @@ bool LibraryIndex::eachText(const std::function<bool(const QString& path, QStrin
     return step == SQLITE_DONE;
 }
 
-bool LibraryIndex::eachGrams(const std::function<void(const QString& path, qint64 document, QByteArray bits)>& take)
-{
-    if (!m_db)
-        return false;
-    const Statement rows(m_db, "SELECT d.path, g.document, g.bits FROM grams g JOIN documents d ON d.key = g.document");
-    int step = SQLITE_ERROR;
-    while ((step = rows.step()) == SQLITE_ROW)
-        take(rows.text(0), rows.integer(1), rows.blob(2));
-    return step == SQLITE_DONE;
-}
-
-bool LibraryIndex::eachGramsDocument(const std::function<void(const QString& path, qint64 document)>& take)
-{
-    if (!m_db)
-        return false;
-    const Statement rows(m_db, "SELECT d.path, g.document FROM grams g JOIN documents d ON d.key = g.document");
-    int step = SQLITE_ERROR;
-    while ((step = rows.step()) == SQLITE_ROW)
-        take(rows.text(0), rows.integer(1));
-    return step == SQLITE_DONE;
-}
-
-std::optional<QByteArray> LibraryIndex::gramsOf(qint64 document)
+std::optional<QHash<QString, qint64>> LibraryIndex::documentKeys()
 {
     if (!m_db)
         return std::nullopt;
-    const Statement row(m_db, "SELECT bits FROM grams WHERE document = ?1");
-    row.bind(1, document);
-    if (row.step() != SQLITE_ROW)
+    QHash<QString, qint64> keys;
+    const Statement rows(m_db, "SELECT path, key FROM documents");
+    int step = SQLITE_ERROR;
+    while ((step = rows.step()) == SQLITE_ROW)
+        keys.insert(rows.text(0), rows.integer(1));
+    if (step != SQLITE_DONE)
         return std::nullopt;
-    return row.blob(0);
+    return keys;
+}
+
+std::optional<std::vector<qint64>> LibraryIndex::documentsHoldingTrigrams(const std::vector<quint32>& grams)
+{
+    if (!m_db)
+        return std::nullopt;
+    const Statement rows(m_db, "SELECT segment, documents FROM trigrams WHERE gram = ?1");
+    if (!rows.isValid())
+        return std::nullopt;
+    // By segment, the documents that hold every run read so far.
+    std::map<qint64, std::vector<qint64>> holding;
+    std::vector<qint64> keys;
+    std::vector<qint64> both;
+    for (std::size_t g = 0; g < grams.size(); ++g) {
+        std::map<qint64, std::vector<qint64>> next;
+        rows.bind(1, qint64(grams[g]));
+        int step = SQLITE_ERROR;
+        while ((step = rows.step()) == SQLITE_ROW) {
+            const qint64 segment = rows.integer(0);
+            const auto earlier = holding.find(segment);
+            if (g > 0 && earlier == holding.end())
+                continue; // a segment that lacks an earlier run
+            keys.clear();
+            const auto* bytes = static_cast<const char*>(sqlite3_column_blob(rows.get(), 1));
+            if (!library::decodeTrigramDocuments(QByteArrayView(bytes, sqlite3_column_bytes(rows.get(), 1)), keys))
+                step = SQLITE_CORRUPT;
+            if (step != SQLITE_ROW)
+                break;
+            if (g == 0) {
+                next.emplace(segment, keys);
+                continue;
+            }
+            both.clear();
+            std::set_intersection(earlier->second.begin(), earlier->second.end(), keys.begin(), keys.end(),
+                std::back_inserter(both));
+            if (!both.empty())
+                next.emplace(segment, both);
+        }
+        rows.reset();
+        if (step != SQLITE_DONE)
+            return std::nullopt;
+        holding = std::move(next);
+        if (holding.empty())
+            break;
+    }
+    std::vector<qint64> found;
+    for (const auto& [segment, documents] : holding)
+        found.insert(found.end(), documents.begin(), documents.end());
+    std::sort(found.begin(), found.end());
+    return found;
 }
 
 std::optional<QHash<QString, LibraryIndex::FileStamp>> LibraryIndex::recordStamps()

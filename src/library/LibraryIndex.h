@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 struct sqlite3;
@@ -147,18 +148,18 @@ public:
     // particular order, until `take` returns false. False when the database
     // cannot be read to the end or holds something damaged.
     bool eachText(const std::function<bool(const QString& path, QString text)>& take);
-    // Hands the bit set of folded runs (library::foldedGramBits) of every
-    // record file whose postings are kept to `take`, in no particular order.
-    // False when the database cannot be read to the end.
-    bool eachGrams(const std::function<void(const QString& path, qint64 document, QByteArray bits)>& take);
-    // The same without the bits: the record file and document of each.
-    bool eachGramsDocument(const std::function<void(const QString& path, qint64 document)>& take);
-    // One document's bit set; none when the index lacks it or cannot be read.
-    std::optional<QByteArray> gramsOf(qint64 document);
+    // The key of every record file's document (its postings), by record file;
+    // none when the database cannot be read.
+    std::optional<QHash<QString, qint64>> documentKeys();
+    // The keys, ascending, of the documents whose folded texts hold every one
+    // of these runs of three folded bytes (library::foldedTrigrams): those
+    // that may hold a query with these runs. None when the database cannot
+    // be read or holds something damaged.
+    std::optional<std::vector<qint64>> documentsHoldingTrigrams(const std::vector<quint32>& grams);
     // The stamp of every record file the index keeps; none when it cannot be
     // read.
     std::optional<QHash<QString, FileStamp>> recordStamps();
-    // Hands the text of each of these documents (their keys, as eachGrams
+    // Hands the text of each of these documents (their keys, as documentKeys
     // gives them) folded for the literal matching (library::foldedBytes) to
     // `take`, in the keys' order, until it returns false; a key the index
     // does not hold is passed over. False when the database cannot be read.
@@ -178,6 +179,8 @@ private:
     bool writeRecords(const std::vector<Entry>& entries);
     bool forgetPaths(const QStringList& paths, bool records);
     bool forgetInSegment(qint64 segment, const std::vector<qint64>& documents);
+    bool forgetTrigramsInSegment(qint64 segment, const std::vector<qint64>& documents);
+    bool writeTrigrams(qint64 segment, const std::unordered_map<quint32, std::vector<qint64>>& trigrams);
     std::optional<qint64> nextSegment();
     std::optional<qint64> termId(const QString& token);
     bool inTransaction(const std::function<bool()>& work);

@@ -83,10 +83,10 @@ qint64 LiteralCandidates::memoryBytes() const
     return m_bytes;
 }
 
-qint64 LiteralCandidates::bitSetsRead() const
+qint64 LiteralCandidates::documentListsRead() const
 {
     const std::lock_guard guard(m_mutex);
-    return m_bitSetsRead;
+    return m_documentListsRead;
 }
 
 qint64 LiteralCandidates::lastPassed() const
@@ -104,7 +104,7 @@ bool LiteralCandidates::openFor(const QString& indexFile)
         return false;
     if (m_index && m_file == indexFile && m_inode == stamp->inode && m_device == stamp->device)
         return true;
-    m_bits.clear();
+    m_documents.clear();
     m_bytes = 0;
     m_dataVersion = -1;
     m_readers.clear();
@@ -115,11 +115,10 @@ bool LiteralCandidates::openFor(const QString& indexFile)
     return m_index != nullptr;
 }
 
-// A bit set is made from its record's text, which changes only with the
-// record file's stamp: after a change of the index, a set is read again only
-// where the stamp or the document differs from the one kept (a document's
-// key can return for another text once the last one is forgotten).
-bool LiteralCandidates::loadBits()
+// The documents change with the index: after a change their record files are
+// read again (a document's key can return for another text once the last one
+// is forgotten).
+bool LiteralCandidates::loadDocuments()
 {
     const qint64 version = m_index->dataVersion();
     if (version < 0)
@@ -127,61 +126,16 @@ bool LiteralCandidates::loadBits()
     if (version == m_dataVersion)
         return true;
     m_dataVersion = -1;
-    const auto stamps = m_index->recordStamps();
-    if (!stamps || !(m_bits.isEmpty() ? loadAllBits(*stamps) : loadChangedBits(*stamps))) {
-        m_bits.clear();
-        m_bytes = 0;
+    m_documents.clear();
+    m_bytes = 0;
+    std::optional<QHash<QString, qint64>> documents = m_index->documentKeys();
+    if (!documents)
         return false;
-    }
+    m_documents = std::move(*documents);
+    ++m_documentListsRead;
+    for (auto document = m_documents.cbegin(); document != m_documents.cend(); ++document)
+        m_bytes += qint64(sizeof(QString) + sizeof(qint64)) + document.key().size() * qint64(sizeof(QChar));
     m_dataVersion = version;
-    return true;
-}
-
-bool LiteralCandidates::loadAllBits(const QHash<QString, LibraryIndex::FileStamp>& stamps)
-{
-    m_bits.clear();
-    m_bytes = 0;
-    return m_index->eachGrams([&](const QString& path, qint64 document, QByteArray bits) {
-        const auto stamp = stamps.constFind(path);
-        if (stamp == stamps.constEnd())
-            return;
-        m_bytes += bits.size();
-        ++m_bitSetsRead;
-        m_bits.insert(path, {document, *stamp, std::move(bits)});
-    });
-}
-
-bool LiteralCandidates::loadChangedBits(const QHash<QString, LibraryIndex::FileStamp>& stamps)
-{
-    QHash<QString, Bits> kept;
-    std::vector<std::pair<QString, Bits>> changed;
-    const bool listed = m_index->eachGramsDocument([&](const QString& path, qint64 document) {
-        const auto stamp = stamps.constFind(path);
-        if (stamp == stamps.constEnd())
-            return;
-        const auto known = m_bits.find(path);
-        if (known != m_bits.end() && known->document == document && known->stamp == *stamp)
-            kept.insert(path, std::move(*known));
-        else
-            changed.push_back({path, {document, *stamp, {}}});
-    });
-    if (!listed)
-        return false;
-    // Past a quarter of them, one pass over every set is the quicker read.
-    if (changed.size() > std::size_t(kept.size()) / 4)
-        return loadAllBits(stamps);
-    for (auto& [path, bits] : changed) {
-        std::optional<QByteArray> read = m_index->gramsOf(bits.document);
-        if (!read)
-            return false;
-        bits.bits = std::move(*read);
-        ++m_bitSetsRead;
-        kept.insert(path, std::move(bits));
-    }
-    m_bits = std::move(kept);
-    m_bytes = 0;
-    for (const Bits& bits : std::as_const(m_bits))
-        m_bytes += bits.bits.size();
     return true;
 }
 
@@ -280,8 +234,8 @@ void LiteralCandidates::primeReaders()
 {
     constexpr qsizetype primingTexts = 512;
     Compared some;
-    for (auto bits = m_bits.cbegin(); bits != m_bits.cend() && some.size() < primingTexts; ++bits)
-        some.insert(bits->document, {bits.key(), QUuid()});
+    for (auto document = m_documents.cbegin(); document != m_documents.cend() && some.size() < primingTexts; ++document)
+        some.insert(document.value(), {document.key(), QUuid()});
     if (some.isEmpty() || !m_index->beginLockedReading(true))
         return;
     compareFolded(some, QByteArrayLiteral("\xff"), 0, [](const QUuid&, const QString*) { return true; });
@@ -293,7 +247,7 @@ void LiteralCandidates::warm(const QString& indexFile)
     const std::lock_guard guard(m_mutex);
     if (!openFor(indexFile) || !m_index->beginReading())
         return;
-    loadBits();
+    loadDocuments();
     m_index->endReading();
     openReaders();
     primeReaders();
@@ -311,24 +265,34 @@ bool LiteralCandidates::read(const QString& indexFile, const QString& query, QHa
     // through the other connections.
     if (!m_index->beginLockedReading(true))
         return false;
-    if (!loadBits()) {
+    if (!loadDocuments()) {
         m_index->endReading();
         return false;
     }
-    const std::optional<std::vector<quint32>> hashes = library::foldedGramHashes(query);
     const std::optional<QByteArray> needle = library::foldedNeedle(query);
+    // The documents that may hold the query; all of them when its folded
+    // bytes are too few to have a run.
+    std::optional<std::vector<qint64>> holding;
+    if (needle && needle->size() >= 3) {
+        holding = m_index->documentsHoldingTrigrams(library::foldedTrigrams(*needle));
+        if (!holding) {
+            m_index->endReading();
+            return false;
+        }
+    }
     QHash<QString, QUuid> unread;
     // The record files whose folded texts are to be compared, by document.
     Compared compared;
     bool going = true;
     for (auto wanted = waiting.cbegin(); wanted != waiting.cend(); ++wanted) {
         const QString& path = wanted.key();
-        const auto bits = m_bits.constFind(path);
-        if (bits != m_bits.constEnd() && hashes && !library::mayHoldGrams(bits->bits, *hashes))
+        const auto document = m_documents.constFind(path);
+        const bool documented = document != m_documents.constEnd();
+        if (documented && holding && !std::binary_search(holding->begin(), holding->end(), *document))
             continue; // cannot hold the query
         ++m_lastPassed;
-        if (bits != m_bits.constEnd() && needle) {
-            compared.insert(bits->document, {path, wanted.value()});
+        if (documented && needle) {
+            compared.insert(*document, {path, wanted.value()});
             continue;
         }
         // No folded text, or a query the folded bytes cannot settle: the text.

@@ -12,6 +12,7 @@
 #include "library/LibraryIndex.h"
 #include "library/LibrarySource.h"
 #include "library/SemanticSearch.h"
+#include "library/view/LibraryLiteralMatching.h"
 
 #include <sqlite3.h>
 
@@ -218,6 +219,29 @@ TEST_F(LibraryIndexRankingTest, GeneratedQueriesRankTheSameItemsInTheSameOrderAs
         EXPECT_GT(found, queries.size() / 2) << "most queries find something";
         EXPECT_EQ(fromIndex.indexedSearches() - indexedBefore, std::uint64_t(searched))
             << "every query searched was answered from the index";
+        // The list's literal matching of the same queries, and of pieces of
+        // the texts across words, finds from the index's folded texts and
+        // their runs what comparing every text finds.
+        std::vector<LibrarySearchSnap> whole;
+        std::vector<LibrarySearchSnap> outlined;
+        for (const HistoryItem& listed : store->items()) {
+            whole.push_back(LibrarySearchSnap::of(listed));
+            outlined.push_back(LibrarySearchSnap::of(listed.outlined(), directory));
+        }
+        std::mt19937 random(queries.size());
+        QStringList literal = queries;
+        for (qsizetype q = 0; q < queries.size(); ++q) {
+            const QString& text = store->items()[random() % store->items().size()].text;
+            const QString piece = text.mid(qsizetype(random() % std::max<qsizetype>(text.size(), 1)), 1 + qsizetype(random() % 14));
+            literal.append(random() % 3 == 0 ? piece.toUpper() : piece);
+        }
+        int literalFound = 0;
+        for (const QString& query : literal) {
+            const QSet<QUuid> expected = literalMatches(whole, query, [] { return false; });
+            ASSERT_EQ(literalMatches(outlined, query, indexFile, [] { return false; }), expected) << query.toStdString();
+            literalFound += !expected.isEmpty();
+        }
+        EXPECT_GT(literalFound, literal.size() / 2) << "most literal queries find something";
     };
     expectSameMatches(generatedQueries(300, 93));
 

@@ -147,7 +147,9 @@ TEST_F(LibraryIndexTest, AnUntrustedDatabaseIsMadeAgainAndTheRecordsStayAsTheyWe
         // Its bit sets lack the runs across spaces that queries now look up.
         {"two versions before", [&] { onIndex("PRAGMA user_version = 4"); }},
         // Its postings are a row per token and document, read as segments they would answer wrongly.
-        {"the version before", [&] { onIndex("PRAGMA user_version = 5"); }},
+        {"three versions before", [&] { onIndex("PRAGMA user_version = 5"); }},
+        // It has bit sets where the literal matching now reads its runs.
+        {"the version before", [&] { onIndex("PRAGMA user_version = 7"); }},
         {"other tables", [&] { onIndex("DROP TABLE records; CREATE TABLE records(x)"); }},
         {"held by another connection",
             [&] {

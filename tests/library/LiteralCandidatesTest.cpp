@@ -4,13 +4,20 @@
 // every text finds.
 #include "HistoryStoreFixture.h"
 
+#include "library/HistoryItemFile.h"
+#include "library/LibraryIndex.h"
 #include "library/LiteralCandidates.h"
 #include "library/internal/FoldedGrams.h"
+#include "library/internal/TrigramDocuments.h"
 #include "library/view/LibraryLiteralMatching.h"
 
 #include <QScopeGuard>
 
+#include <sqlite3.h>
+
 #include <atomic>
+#include <map>
+#include <set>
 #include <random>
 #include <thread>
 
@@ -44,114 +51,74 @@ QString recased(std::mt19937& random, const QString& text)
     return changed;
 }
 
-// Every query a text holds passes the text's bits: a run is never missed,
-// whatever the folding; queries it does not hold mostly do not. The folded
-// bytes hold exactly the queries the text holds.
-TEST(FoldedGrams, TheBitsOfATextPassEveryQueryItHolds)
+// The folded bytes hold exactly the queries the text holds, whatever the
+// folding, and a query the text holds has only runs the text's runs have.
+TEST(FoldedGrams, TheFoldedBytesHoldWhatTheTextHoldsAndItsRunsPassIt)
 {
     std::mt19937 random(3);
     int held = 0;
-    int pruned = 0;
     int absent = 0;
+    int ruledOut = 0;
     for (int round = 0; round < 3000; ++round) {
         const QString text = randomText(random, 1 + int(random() % 80));
-        const QByteArray bits = library::foldedGramBits(text);
+        const QByteArray folded = library::foldedBytes(text);
+        const std::vector<quint32> runs = library::foldedTrigrams(folded);
+        ASSERT_TRUE(std::is_sorted(runs.begin(), runs.end()));
+        ASSERT_EQ(std::adjacent_find(runs.begin(), runs.end()), runs.end()) << "each run once";
         const qsizetype from = qsizetype(random() % text.size());
         const QString query = recased(random, text.mid(from, 1 + qsizetype(random() % 12)));
         for (const QString& asked : {query, query.normalized(QString::NormalizationForm_D), randomText(random, 4)}) {
-            const auto hashes = library::foldedGramHashes(asked);
-            if (!hashes)
+            const auto needle = library::foldedNeedle(asked);
+            if (!needle)
                 continue;
-            // The folded bytes settle the query exactly as the comparison does.
-            if (const auto needle = library::foldedNeedle(asked)) {
-                EXPECT_EQ(library::foldedBytes(text).contains(*needle), containsLiterally(text, asked))
-                    << text.toStdString() << " / " << asked.toStdString();
-            }
-            if (containsLiterally(text, asked)) {
+            const bool holds = containsLiterally(text, asked);
+            EXPECT_EQ(folded.contains(*needle), holds) << text.toStdString() << " / " << asked.toStdString();
+            const std::vector<quint32> asks = library::foldedTrigrams(*needle);
+            const bool passes = std::includes(runs.begin(), runs.end(), asks.begin(), asks.end());
+            if (holds) {
                 ++held;
-                EXPECT_TRUE(library::mayHoldGrams(bits, *hashes))
-                    << text.toStdString() << " holds " << asked.toStdString();
-            } else {
+                EXPECT_TRUE(passes) << text.toStdString() << " holds " << asked.toStdString();
+            } else if (!asks.empty()) {
                 ++absent;
-                pruned += !library::mayHoldGrams(bits, *hashes);
+                ruledOut += !passes;
             }
         }
     }
     EXPECT_GT(held, 1500) << "the rounds exercise the folding";
-    EXPECT_GT(pruned, absent / 2) << "most texts that lack the query are passed over";
+    EXPECT_GT(ruledOut, absent / 2) << "most texts that lack the query are passed over";
 }
 
-// Words with letters the folding treats in its own way, between spaces of
-// several kinds (the no-break, em and ideographic spaces, a tab, a line
-// break, doubled spaces): a query of several words passes the bits of every
-// text that holds it, its runs across each space included, and a pair of
-// words the text does not hold next to each other is mostly passed over.
-TEST(FoldedGrams, TheBitsOfATextPassEveryRunOfWordsItHolds)
+TEST(FoldedGrams, QueriesTheFoldedBytesCannotSettleHaveNoNeedle)
 {
-    const QStringList syllables = {"ka", "lo", "mi", "ser", "tan", "ВД", "о\u1C82", "Σα", "ς", "ßa", "\u1E9Eo", "İn",
-        "ı", "\u212Ao", "e\u0301", "é", "ﬁ", "\U00010400"};
-    const QStringList spaces = {" ", " ", " ", "  ", "\u00A0", "\u2003", "\u3000", "\t", "\n"};
-    std::mt19937 random(29);
-    const auto word = [&] {
-        QString made;
-        for (int i = 1 + int(random() % 4); i > 0; --i)
-            made += syllables[qsizetype(random() % syllables.size())];
-        return made;
-    };
-    const auto space = [&] { return spaces[qsizetype(random() % spaces.size())]; };
-    int held = 0;
-    int absent = 0;
-    int pruned = 0;
-    for (int round = 0; round < 3000; ++round) {
-        QString text = word();
-        for (int i = 1 + int(random() % 60); i > 0; --i)
-            text += space() + word();
-        const QByteArray bits = library::foldedGramBits(text);
-        const qsizetype from = qsizetype(random() % text.size());
-        const QString piece = recased(random, text.mid(from, 9 + qsizetype(random() % 30)));
-        const QString pair = word() + word() + space() + word() + word();
-        for (const QString& asked : {piece, piece.normalized(QString::NormalizationForm_D), pair}) {
-            const auto hashes = library::foldedGramHashes(asked);
-            if (!hashes)
-                continue;
-            if (containsLiterally(text, asked)) {
-                ++held;
-                EXPECT_TRUE(library::mayHoldGrams(bits, *hashes))
-                    << text.toStdString() << " holds " << asked.toStdString();
-            } else if (asked == pair) {
-                ++absent;
-                pruned += !library::mayHoldGrams(bits, *hashes);
-            }
-        }
-    }
-    EXPECT_GT(held, 1000) << "the rounds exercise the runs across spaces";
-    EXPECT_GT(pruned, absent * 9 / 10) << "of " << absent << " pairs of words the texts lack";
-}
-
-// Every run of three and of five units of "gamma delta" is in this text, but
-// not the words side by side: the runs across the space tell.
-TEST(FoldedGrams, WordsApartAreToldFromWordsSideBySide)
-{
-    const QString query = QStringLiteral("Gamma Delta");
-    const QByteArray apart = library::foldedGramBits(QStringLiteral("gamma q amma dk mma dv ma delta"));
-    for (qsizetype from = 0; from + 5 <= query.size(); ++from)
-        ASSERT_TRUE(library::mayHoldGrams(apart, *library::foldedGramHashes(query.mid(from, 5)))) << from;
-    EXPECT_FALSE(library::mayHoldGrams(apart, *library::foldedGramHashes(query)));
-    EXPECT_TRUE(library::mayHoldGrams(library::foldedGramBits(QStringLiteral("a GAMMA\u00A0DELTA b")),
-        *library::foldedGramHashes(QStringLiteral("gamma\u00A0delta"))));
-}
-
-TEST(FoldedGrams, QueriesTheRunsCannotSettleAreNeverPruned)
-{
-    for (const char* query : {"", "a", "ab", "a\U0001F600b", "\U00010400xyz"})
-        EXPECT_FALSE(library::foldedGramHashes(QString::fromUtf8(query))) << query;
     for (const char* query : {"a\U0001F600b", "\U00010400xyz", "x\uFFFDy"})
         EXPECT_FALSE(library::foldedNeedle(QString::fromUtf8(query))) << query;
-    const auto hashes = library::foldedGramHashes(QStringLiteral("abc"));
-    ASSERT_TRUE(hashes);
-    for (const QByteArray& foreign : {QByteArray(), QByteArray(63, '\0'), QByteArray(100, '\0')})
-        EXPECT_TRUE(library::mayHoldGrams(foreign, *hashes)) << "bits not of this form settle nothing";
-    EXPECT_FALSE(library::mayHoldGrams(library::foldedGramBits(QStringLiteral("xyz xyz")), *hashes));
+    for (const char* folded : {"", "a", "ab"})
+        EXPECT_TRUE(library::foldedTrigrams(folded).empty()) << folded;
+    EXPECT_EQ(library::foldedTrigrams("abcab"), (std::vector<quint32>{0x616263, 0x626361, 0x636162}));
+}
+
+// The documents of a row come back as they were written, in either form,
+// and bytes of neither form are refused.
+TEST(TrigramDocuments, KeysComeBackAsWrittenAndOtherBytesAreRefused)
+{
+    std::vector<qint64> many;
+    for (qint64 key = 1000; key < 2024; key += 1 + key % 3)
+        many.push_back(key);
+    const std::vector<std::vector<qint64>> cases = {{1}, {7, 8}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16},
+        {5, 300000, 9000000000}, many, {(qint64(1) << 62) + 1, (qint64(1) << 62) + 9}};
+    for (const std::vector<qint64>& keys : cases) {
+        const QByteArray bytes = library::encodeTrigramDocuments(keys);
+        std::vector<qint64> read;
+        ASSERT_TRUE(library::decodeTrigramDocuments(bytes, read)) << keys.size();
+        EXPECT_EQ(read, keys);
+    }
+    EXPECT_LT(library::encodeTrigramDocuments(many).size(), qsizetype(many.size()) / 4) << "dense keys take bits";
+    for (const QByteArray& foreign : {QByteArray(), QByteArray("X\x01"), QByteArray("L\x00", 2), QByteArray("L\x80"),
+             QByteArray("B\x00\x01", 3), QByteArray("B\x05\x02"), QByteArray("B\x05"),
+             QByteArray("L\xff\xff\xff\xff\xff\xff\xff\xff\x7f\x01")}) {
+        std::vector<qint64> read;
+        EXPECT_FALSE(library::decodeTrigramDocuments(foreign, read)) << foreign.toHex().toStdString();
+    }
 }
 
 class LiteralCandidatesTest : public HistoryStoreFixture {
@@ -208,6 +175,7 @@ TEST_F(LiteralCandidatesTest, TheIndexFindsWhatEveryTextFindsReadingFewTexts)
         }));
     EXPECT_TRUE(waiting.isEmpty()) << "every record settled from the index";
     EXPECT_EQ(found, (QSet<QUuid>{corpus[0].id, corpus[40].id, corpus[80].id}));
+    EXPECT_EQ(LiteralCandidates::shared().lastPassed(), 3) << "only the texts holding every run are compared";
     EXPECT_EQ(withText, 1) << "the texts asked for, and no more";
     EXPECT_GT(LiteralCandidates::shared().memoryBytes(), 0);
 }
@@ -397,10 +365,11 @@ TEST_F(BroadLiteralQueryTest, EditsWrittenWhileTheListMatchesKeepTheIndexAndTheR
         QSet<QUuid>{store->items()[20].id});
 }
 
-// After an edit the next query reads the bit set of the edited item only,
-// also when its new postings take the key its earlier ones had: the second
-// edit of the same item is written under the key the first one got.
-TEST_F(BroadLiteralQueryTest, AnEditReadsTheBitSetOfTheEditedItemOnly)
+// After an edit the edited item is found by its new words and no longer by
+// its old ones, also when its new document takes the key its earlier one
+// had: the second edit of the same item is written under the key the first
+// one got. The record files of the documents are read once per change.
+TEST_F(BroadLiteralQueryTest, AnEditedItemIsFoundByItsNewWordsOnly)
 {
     const QUuid id = corpus[9].id;
     const auto matching = [&](const QString& query) {
@@ -415,12 +384,86 @@ TEST_F(BroadLiteralQueryTest, AnEditReadsTheBitSetOfTheEditedItemOnly)
         ASSERT_TRUE(store->update(edited));
         store->waitForIndex();
         ASSERT_TRUE(store->indexIsCurrent());
-        const qint64 readBefore = LiteralCandidates::shared().bitSetsRead();
+        const qint64 readBefore = LiteralCandidates::shared().documentListsRead();
         EXPECT_EQ(matching(words.section(QLatin1Char(' '), 1)), QSet<QUuid>{id});
-        EXPECT_EQ(LiteralCandidates::shared().bitSetsRead() - readBefore, 1);
+        EXPECT_EQ(LiteralCandidates::shared().lastPassed(), 1);
         EXPECT_EQ(matching(QStringLiteral("common phrase")).contains(id), false);
+        EXPECT_EQ(LiteralCandidates::shared().documentListsRead() - readBefore, 1);
     }
     EXPECT_TRUE(matching(QStringLiteral("quarterly")).isEmpty()) << "the first edit's words are gone";
+}
+
+// Items written in one batch, then some removed and others edited: the
+// trigram table names exactly the documents an index made from nothing over
+// the same items names, run by run, so that nothing removed lingers and
+// nothing kept is lost from a segment rewritten without the others.
+TEST_F(LiteralCandidatesTest, TheTrigramsAfterRemovalsAndEditsAreThoseMadeFromNothing)
+{
+    std::mt19937 random(17);
+    std::vector<HistoryItem> items;
+    for (int i = 0; i < 40; ++i) {
+        HistoryItem talk = item(QStringLiteral("talk %1").arg(i), i);
+        talk.text = randomText(random, 60);
+        items.push_back(talk);
+    }
+    const auto entriesOf = [&](const std::vector<HistoryItem>& of) {
+        std::vector<LibraryIndex::Entry> entries;
+        for (const HistoryItem& talk : of)
+            entries.push_back({historyfile::filePath(directory, talk.id), {}, &talk});
+        return entries;
+    };
+    const QString updatedFile = home + QStringLiteral("/updated.sqlite");
+    const QString madeFile = home + QStringLiteral("/made.sqlite");
+    {
+        LibraryIndex updated(updatedFile);
+        ASSERT_TRUE(updated.put(entriesOf(items)));
+        // Removed: one alone, then three at once; edited: two, one of them twice.
+        ASSERT_TRUE(updated.forget({historyfile::filePath(directory, items[3].id)}));
+        ASSERT_TRUE(updated.forget({historyfile::filePath(directory, items[10].id),
+            historyfile::filePath(directory, items[11].id), historyfile::filePath(directory, items[39].id)}));
+        for (const int edited : {5, 20, 5}) {
+            items[std::size_t(edited)].text = randomText(random, 50);
+            ASSERT_TRUE(updated.put(entriesOf({items[std::size_t(edited)]}).front()));
+        }
+    }
+    for (const int removed : {39, 11, 10, 3})
+        items.erase(items.begin() + removed);
+    {
+        LibraryIndex made(madeFile);
+        ASSERT_TRUE(made.put(entriesOf(items)));
+    }
+    // Each run with the record files of the documents its rows name.
+    const auto trigramsOf = [](const QString& file) {
+        std::map<qint64, std::set<QString>> runs;
+        sqlite3* db = nullptr;
+        EXPECT_EQ(sqlite3_open(QFile::encodeName(file).constData(), &db), SQLITE_OK);
+        sqlite3_stmt* rows = nullptr;
+        sqlite3_prepare_v2(db, "SELECT gram, documents FROM trigrams", -1, &rows, nullptr);
+        sqlite3_stmt* path = nullptr;
+        sqlite3_prepare_v2(db, "SELECT path FROM documents WHERE key = ?1", -1, &path, nullptr);
+        while (sqlite3_step(rows) == SQLITE_ROW) {
+            std::vector<qint64> keys;
+            const auto* bytes = static_cast<const char*>(sqlite3_column_blob(rows, 1));
+            EXPECT_TRUE(library::decodeTrigramDocuments(QByteArrayView(bytes, sqlite3_column_bytes(rows, 1)), keys));
+            EXPECT_FALSE(keys.empty()) << "no row is left empty";
+            for (const qint64 key : keys) {
+                sqlite3_bind_int64(path, 1, key);
+                const bool named = sqlite3_step(path) == SQLITE_ROW;
+                EXPECT_TRUE(named) << "a row names a document that is gone";
+                if (named)
+                    runs[sqlite3_column_int64(rows, 0)].insert(
+                        QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(path, 0))));
+                sqlite3_reset(path);
+            }
+        }
+        sqlite3_finalize(path);
+        sqlite3_finalize(rows);
+        sqlite3_close(db);
+        return runs;
+    };
+    const auto made = trigramsOf(madeFile);
+    EXPECT_GT(made.size(), 100u);
+    EXPECT_EQ(trigramsOf(updatedFile), made);
 }
 
 } // namespace
