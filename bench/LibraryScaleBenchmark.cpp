@@ -17,7 +17,9 @@
 // Usage: qm_library_scale_benchmark [--keep] [long|many]... (default: both).
 // With --keep each case's folder (records, index, FTS5 databases) is left in
 // place and named, so that a start can be run again on it under a profiler:
-// qm_library_scale_benchmark --start FOLDER ITEMS list|search|indexing.
+// qm_library_scale_benchmark --start FOLDER ITEMS list|search|indexing|profile
+// (profile: the ranked queries, or those of FOLDER/queries-profile.txt, thirty
+// times over).
 #include "BenchmarkHome.h"
 #include "library/HistoryItemFile.h"
 #include "library/HistoryStore.h"
@@ -372,6 +374,29 @@ void runRankedQueries(qm::HistoryStore& store, const QString& home)
     print("searchedResidentMiB", residentMiB());
 }
 
+// The ranked list many times over, after a first query: what a profiler
+// records is then mostly the warm queries.
+void repeatRankedQueries(qm::HistoryStore& store, const QString& home)
+{
+    auto coordinator = qm::LocalComputeCoordinator::create();
+    qm::SemanticSearch engine(qm::SemanticSearch::Options{std::nullopt, nullptr, {}}, *coordinator);
+    const std::vector<qm::LibrarySearchInput> inputs = inputsOf(store);
+    const QString index = store.indexIsCurrent() ? store.indexFile() : QString();
+    engine.rankedMatches(readQueries(home, "first").value(0), inputs, index);
+    // A list of queries of its own (queries-profile.txt), else the ranked list.
+    QStringList ranked = readQueries(home, "profile");
+    if (ranked.isEmpty())
+        ranked = readQueries(home, "ranked");
+    QElapsedTimer timer;
+    timer.start();
+    constexpr int rounds = 300;
+    for (int round = 0; round < rounds; ++round) {
+        for (const QString& query : ranked)
+            engine.rankedMatches(query, inputs, index);
+    }
+    print("repeatedRankedMs", msSince(timer) / rounds);
+}
+
 // Literal matching as the list runs it: the snaps are taken on the main
 // thread, the matching runs over them.
 void runLiteralQueries(qm::HistoryStore& store, const QString& home)
@@ -404,7 +429,8 @@ void runLiteralQueries(qm::HistoryStore& store, const QString& home)
 }
 
 // One start of the store, in this process. `mode`: "list" (listing, and
-// waiting for the index), "search" (the queries after listing) or
+// waiting for the index), "search" (the queries after listing), "profile"
+// (the ranked queries repeated) or
 // "indexing" (a ranked and a literal query once listed, while the index is
 // written).
 int start(const QString& home, int itemCount, const QString& mode)
@@ -466,6 +492,10 @@ int start(const QString& home, int itemCount, const QString& mode)
     print("indexedMs", msSince(listing));
     print("stallMs", double(longest));
     print("indexMiB", mibOfFiles(store.indexFile()));
+    if (mode == QLatin1String("profile")) {
+        repeatRankedQueries(store, home);
+        return 0;
+    }
     if (mode == QLatin1String("search")) {
         runRankedQueries(store, home);
         runLiteralQueries(store, home);

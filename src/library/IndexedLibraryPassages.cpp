@@ -73,10 +73,13 @@ bool IndexedLibraryPassages::forEachPosting(LibraryIndex& index, const QString& 
 }
 
 std::optional<std::vector<double>> IndexedLibraryPassages::scores(LibraryIndex& index, const QStringList& queryTokens,
-                                                                  std::stop_token token) const
+                                                                  std::stop_token token,
+                                                                  std::vector<std::size_t>* scored) const
 {
     const std::size_t n = passageCount();
     std::vector<double> scores(n, 0.0);
+    if (scored)
+        scored->clear();
     if (n == 0)
         return scores;
     const double averageLength = std::max(m_totalLength / static_cast<double>(n), 1.0);
@@ -103,6 +106,10 @@ std::optional<std::vector<double>> IndexedLibraryPassages::scores(LibraryIndex& 
             return std::nullopt;
         const double idf = bm25::inverseDocumentFrequency(static_cast<qsizetype>(n), documentFrequency);
         const auto add = [&](std::size_t passage, double frequency) {
+            // A term's score is above 0 for a frequency above 0: a passage
+            // is scored the first time one of its terms adds to it.
+            if (scored && scores[passage] == 0)
+                scored->push_back(passage);
             scores[passage] += bm25::termScore(frequency, idf, lengthOf(passage), averageLength);
         };
         // Every passage of an item whose title holds the token: text and title together.
@@ -118,6 +125,8 @@ std::optional<std::vector<double>> IndexedLibraryPassages::scores(LibraryIndex& 
             textCount[passage] = 0;
         }
     }
+    if (scored)
+        std::sort(scored->begin(), scored->end());
     return scores;
 }
 

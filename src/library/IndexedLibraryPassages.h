@@ -38,8 +38,11 @@ public:
     // The BM25 score of every passage for the distinct query tokens, the title
     // adding to a token's frequency: the very scores of ranking the items'
     // texts. None when the index cannot be read. Throws CancellationError.
+    // With `scored`, also the passages whose score is above 0, ascending:
+    // those that hold a token, found without a walk over every passage.
     std::optional<std::vector<double>> scores(LibraryIndex& index, const QStringList& queryTokens,
-                                              std::stop_token token) const;
+                                              std::stop_token token,
+                                              std::vector<std::size_t>* scored = nullptr) const;
 
     std::size_t passageCount() const { return m_passages.size(); }
     const LibraryIndex::Document& documentOf(std::size_t passage) const

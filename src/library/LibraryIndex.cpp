@@ -39,7 +39,8 @@ namespace {
 // 6: the postings are kept per token and segment, not per token and document.
 // 7: the whole items lie apart from the records, which the start reads newest first.
 // 8: the literal matching's candidates come from a table of folded runs per
-// segment instead of a bit set per document.
+// segment instead of a bit set per document; a document's token numbers lie
+// apart from it, and its item id is 16 bytes.
 constexpr int schemaVersion = 8;
 // How long a connection waits for another to let go of the file.
 constexpr int busyWaitMs = 2000;
@@ -190,7 +191,8 @@ bool LibraryIndex::hasThisSchema()
         return false;
     for (const char* probe : {"SELECT path, size, modified, changed, inode, device, created, body, outline FROM records LIMIT 1",
              "SELECT path, item FROM items LIMIT 1",
-             "SELECT key, path, item, title, passages, terms, segment FROM documents LIMIT 1",
+             "SELECT key, path, item, title, passages, segment FROM documents LIMIT 1",
+             "SELECT document, terms FROM document_terms LIMIT 1",
              "SELECT id, text FROM terms LIMIT 1",
              "SELECT segment, term, postings FROM postings LIMIT 1",
              "SELECT segment, gram, documents FROM trigrams LIMIT 1",
@@ -219,13 +221,16 @@ bool LibraryIndex::createSchema()
         "CREATE INDEX records_by_created ON records(created, body);"
         // The whole items, apart: reading the outlines never walks their pages.
         "CREATE TABLE items(path TEXT PRIMARY KEY, item BLOB NOT NULL);"
-        // What the search needs of each record: its passages, and per token
-        // the title count and the passages that hold it. A document's
-        // `terms` lists its token numbers, so that it can be forgotten
-        // without reading every posting.
-        "CREATE TABLE documents(key INTEGER PRIMARY KEY, path TEXT UNIQUE NOT NULL, item TEXT NOT NULL,"
-        " title TEXT NOT NULL, passages BLOB NOT NULL, terms BLOB NOT NULL, segment INTEGER NOT NULL);"
+        // What the search needs of each record: its passages (the item's
+        // id as its 16 bytes), and per token the title count and the
+        // passages that hold it. The first query reads every document, so
+        // their rows hold no more than it reads.
+        "CREATE TABLE documents(key INTEGER PRIMARY KEY, path TEXT UNIQUE NOT NULL, item BLOB NOT NULL,"
+        " title TEXT NOT NULL, passages BLOB NOT NULL, segment INTEGER NOT NULL);"
         "CREATE INDEX documents_by_segment ON documents(segment);"
+        // A document's token numbers, so that it can be forgotten without
+        // reading every posting.
+        "CREATE TABLE document_terms(document INTEGER PRIMARY KEY, terms BLOB NOT NULL);"
         "CREATE TABLE terms(id INTEGER PRIMARY KEY, text TEXT UNIQUE NOT NULL);"
         // The postings of the documents one batch wrote (a segment), one
         // row per token (SegmentPostings): a batch appends its rows at the
@@ -576,10 +581,12 @@ bool LibraryIndex::writeEntries(const std::vector<Entry>& entries, Parts parts)
     const std::optional<qint64> segment = nextSegment();
     const RecordStatements record(m_db);
     const Statement document(m_db,
-        "INSERT INTO documents(path, item, title, passages, terms, segment) VALUES(?1, ?2, ?3, ?4, ?5, ?6)");
+        "INSERT INTO documents(path, item, title, passages, segment) VALUES(?1, ?2, ?3, ?4, ?5)");
+    const Statement termsRow(m_db, "INSERT INTO document_terms(document, terms) VALUES(?1, ?2)");
     const Statement posting(m_db, "INSERT INTO postings(segment, term, postings) VALUES(?1, ?2, ?3)");
     const Statement folded(m_db, "INSERT INTO folded(document, text) VALUES(?1, ?2)");
-    if (!segment || !record.isValid() || !document.isValid() || !posting.isValid() || !folded.isValid())
+    if (!segment || !record.isValid() || !document.isValid() || !termsRow.isValid() || !posting.isValid()
+        || !folded.isValid())
         return false;
     constexpr std::size_t batchSize = 256; // bounds the counted items held at once
     // The segment's postings by token; each token's in the order of the keys.
@@ -602,20 +609,22 @@ bool LibraryIndex::writeEntries(const std::vector<Entry>& entries, Parts parts)
                 termIds.push_back(*id);
             }
             document.bind(1, entry.path.toUtf8());
-            document.bind(2, entry.item->id.toString(QUuid::WithoutBraces).toUtf8());
+            document.bindBlob(2, entry.item->id.toRfc4122());
             document.bind(3, entry.item->sourceName.toUtf8());
             document.bindBlob(4, library::encodePassages(passages.passages));
-            document.bindBlob(5, library::encodeNumbers(termIds));
-            document.bind(6, *segment);
+            document.bind(5, *segment);
             const bool documented = recorded && document.step() == SQLITE_DONE;
             document.reset();
             if (!documented)
                 return false;
             // Keys ascend as documents are added, so each token's postings stay in their order.
             const qint64 key = sqlite3_last_insert_rowid(m_db);
+            termsRow.bind(1, key);
+            termsRow.bindBlob(2, library::encodeNumbers(termIds));
             folded.bind(1, key);
             folded.bindBlob(2, cut[i].folded);
-            const bool foldedWritten = folded.step() == SQLITE_DONE;
+            const bool foldedWritten = termsRow.step() == SQLITE_DONE && folded.step() == SQLITE_DONE;
+            termsRow.reset();
             folded.reset();
             if (!foldedWritten)
                 return false;
@@ -696,7 +705,7 @@ bool LibraryIndex::forgetInSegment(qint64 segment, const std::vector<qint64>& do
     }
     if (!forgetTrigramsInSegment(segment, documents))
         return false;
-    const Statement termsOf(m_db, "SELECT terms FROM documents WHERE key = ?1");
+    const Statement termsOf(m_db, "SELECT terms FROM document_terms WHERE document = ?1");
     std::set<qint64> terms;
     for (const qint64 document : documents) {
         termsOf.bind(1, document);
@@ -804,10 +813,12 @@ bool LibraryIndex::forgetPaths(const QStringList& paths, bool records)
 {
     const Statement find(m_db, "SELECT key, segment FROM documents WHERE path = ?1");
     const Statement undocument(m_db, "DELETE FROM documents WHERE key = ?1");
+    const Statement unterm(m_db, "DELETE FROM document_terms WHERE document = ?1");
     const Statement unfold(m_db, "DELETE FROM folded WHERE document = ?1");
     const Statement unrecord(m_db, "DELETE FROM records WHERE path = ?1");
     const Statement unitem(m_db, "DELETE FROM items WHERE path = ?1");
-    if (!find.isValid() || !undocument.isValid() || !unfold.isValid() || !unrecord.isValid() || !unitem.isValid())
+    if (!find.isValid() || !undocument.isValid() || !unterm.isValid() || !unfold.isValid() || !unrecord.isValid()
+        || !unitem.isValid())
         return false;
     // The documents to forget by segment: their postings go first, while
     // the segment's documents can still be counted.
@@ -828,9 +839,12 @@ bool LibraryIndex::forgetPaths(const QStringList& paths, bool records)
             return false;
         for (const qint64 key : documents) {
             undocument.bind(1, key);
+            unterm.bind(1, key);
             unfold.bind(1, key);
-            const bool done = undocument.step() == SQLITE_DONE && unfold.step() == SQLITE_DONE;
+            const bool done = undocument.step() == SQLITE_DONE && unterm.step() == SQLITE_DONE
+                && unfold.step() == SQLITE_DONE;
             undocument.reset();
+            unterm.reset();
             unfold.reset();
             if (!done)
                 return false;
@@ -894,14 +908,15 @@ std::optional<std::vector<LibraryIndex::Document>> LibraryIndex::documents()
     if (!m_db)
         return std::nullopt;
     std::vector<Document> documents;
-    const Statement rows(m_db, "SELECT key, path, item, title, passages FROM documents");
+    const Statement rows(m_db, "SELECT key, item, title, passages FROM documents");
     int step = SQLITE_ERROR;
     while ((step = rows.step()) == SQLITE_ROW) {
-        auto passages = library::decodePassages(rows.blob(4));
-        const QUuid item(rows.text(2));
+        auto passages = library::decodePassages(rows.blob(3));
+        const QByteArray id = rows.blob(1);
+        const QUuid item = id.size() == 16 ? QUuid::fromRfc4122(id) : QUuid();
         if (!passages || item.isNull())
             return std::nullopt;
-        documents.push_back({rows.integer(0), rows.text(1), item, rows.text(3), std::move(*passages)});
+        documents.push_back({rows.integer(0), item, rows.text(2), std::move(*passages)});
     }
     if (step != SQLITE_DONE)
         return std::nullopt;
@@ -1054,6 +1069,20 @@ bool LibraryIndex::eachFoldedText(const std::vector<qint64>& documents,
             return true;
     }
     return true;
+}
+
+std::optional<QString> LibraryIndex::textOfDocument(qint64 document)
+{
+    if (!m_db)
+        return std::nullopt;
+    const Statement row(m_db, "SELECT i.item FROM documents d JOIN items i ON i.path = d.path WHERE d.key = ?1");
+    row.bind(1, document);
+    if (row.step() != SQLITE_ROW)
+        return std::nullopt;
+    auto item = library::decodeItemBlob(row.blob(0));
+    if (!item)
+        return std::nullopt;
+    return std::move(item->text);
 }
 
 std::optional<QString> LibraryIndex::textOf(const QString& path)

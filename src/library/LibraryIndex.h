@@ -51,7 +51,6 @@ public:
     // One record file's item as the search sees it.
     struct Document {
         qint64 key = 0;
-        QString path;
         QUuid item;
         QString title;
         std::vector<library::ItemPassage> passages;
@@ -167,6 +166,8 @@ public:
         const std::function<bool(qint64 document, QByteArrayView folded)>& take);
     // The text of the item kept for a record file.
     std::optional<QString> textOf(const QString& path);
+    // The same for the record file of a document (Document::key).
+    std::optional<QString> textOfDocument(qint64 document);
 
     // How many files the index keeps; for tests.
     int entryCount();

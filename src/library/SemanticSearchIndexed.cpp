@@ -18,6 +18,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cstring>
 #include <deque>
 
 namespace qm {
@@ -66,12 +67,22 @@ std::vector<IndexedLibraryPassages::Item> distinctItems(const std::vector<Librar
     return distinct;
 }
 
-// Whether the items are these distinct ones: a caller mostly passes the same list again.
+// Whether two titles are the same text; mostly they are one shared string,
+// which needs no comparison of its characters.
+bool sameTitle(const QString& kept, const QString& given)
+{
+    return (kept.constData() == given.constData() && kept.size() == given.size()) || kept == given;
+}
+
+// Whether the items are these distinct ones: a caller mostly passes the same
+// list again, so this runs for every query over every item, and compares the
+// ids' bytes at once.
 bool sameItems(const std::vector<IndexedLibraryPassages::Item>& distinct, const std::vector<LibrarySearchInput>& items)
 {
+    static_assert(sizeof(QUuid) == 16);
     return distinct.size() == items.size()
         && std::equal(distinct.begin(), distinct.end(), items.begin(), [](const auto& kept, const auto& item) {
-               return kept.id == item.id && kept.title == item.title;
+               return std::memcmp(&kept.id, &item.id, sizeof(QUuid)) == 0 && sameTitle(kept.title, item.title);
            });
 }
 
@@ -153,6 +164,7 @@ std::optional<std::vector<RankedMatch>> SemanticSearch::indexedMatches(const QSt
         return std::nullopt;
     }
     std::optional<std::vector<double>> lexical;
+    std::vector<std::size_t> scoredPassages;
     runWithBackgroundPermit(m_coordinator, token, [&] {
         if (!reading.passages || reading.dataVersion != version || !sameItems(reading.items, items)) {
             reading.items = distinctItems(items);
@@ -160,7 +172,7 @@ std::optional<std::vector<RankedMatch>> SemanticSearch::indexedMatches(const QSt
             reading.dataVersion = version;
         }
         if (reading.passages)
-            lexical = reading.passages->scores(*index, bm25::queryTokens(trimmed), token);
+            lexical = reading.passages->scores(*index, bm25::queryTokens(trimmed), token, &scoredPassages);
     });
     if (!lexical) {
         failed = true;
@@ -180,7 +192,7 @@ std::optional<std::vector<RankedMatch>> SemanticSearch::indexedMatches(const QSt
     const auto textOf = [&](const LibraryIndex::Document& kept) -> const QString* {
         auto found = texts.find(kept.key);
         if (found == texts.end()) {
-            auto text = index->textOf(kept.path);
+            auto text = index->textOfDocument(kept.key);
             if (!text)
                 return nullptr;
             found = texts.insert(kept.key, std::move(*text));
@@ -189,8 +201,11 @@ std::optional<std::vector<RankedMatch>> SemanticSearch::indexedMatches(const QSt
     };
 
     const auto idOf = [&passages](std::size_t position) -> const QString& { return passages->passage(position).chunkId; };
+    // The passages that hold a query token: a rare token's are a few of
+    // the library's hundred thousand.
     std::vector<std::pair<std::size_t, double>> lexicalScored;
-    for (std::size_t position = 0; position < lexical->size(); ++position) {
+    lexicalScored.reserve(scoredPassages.size());
+    for (const std::size_t position : scoredPassages) {
         if ((*lexical)[position] > 0)
             lexicalScored.emplace_back(position, (*lexical)[position]);
     }
@@ -209,9 +224,13 @@ std::optional<std::vector<RankedMatch>> SemanticSearch::indexedMatches(const QSt
         failed = true;
         return std::nullopt;
     }
-    std::vector<std::optional<double>> denseOf(passages->passageCount());
+    // Only with a meaning ranking: without one every passage's is none.
+    std::vector<std::optional<double>> denseOf(dense->empty() ? 0 : passages->passageCount());
     for (const auto& [position, score] : *dense)
         denseOf[position] = score;
+    const auto denseScoreOf = [&denseOf](std::size_t position) {
+        return position < denseOf.size() ? denseOf[position] : std::nullopt;
+    };
     using Candidates = passageRanking::CandidateList<decltype(idOf)>;
     Candidates candidates = dense->empty()
         ? Candidates(std::move(lexicalScored), idOf)
@@ -220,6 +239,21 @@ std::optional<std::vector<RankedMatch>> SemanticSearch::indexedMatches(const QSt
                      idOf);
     PassageSelection selection(trimmed, *dense, libraryMatches, libraryPassagesPerItem, libraryCharacterBudget,
                                m_vocabulary, meaningThresholds(runtimes));
+    // The number of the query term each word of a passage is, if any:
+    // worked out once per distinct word of the passages looked at, which
+    // repeat their common words hundreds of times.
+    QHash<QString, std::optional<int>> queryTermOfWord;
+    const auto queryTermOf = [&](const QString& word) -> std::optional<int> {
+        const auto known = queryTermOfWord.constFind(word);
+        if (known != queryTermOfWord.constEnd())
+            return *known;
+        std::optional<int> id;
+        const QSet<QString> term = queryTerms(word);
+        if (!term.isEmpty() && queryTermSet.contains(*term.cbegin()))
+            id = m_vocabulary.findSignificant(*term.cbegin());
+        queryTermOfWord.insert(word, id);
+        return id;
+    };
     // The passages the selection looks at, as it looks at cut documents.
     std::deque<IndexedDocument> documents;
     std::deque<IndexedChunk> chunks;
@@ -244,11 +278,8 @@ std::optional<std::vector<RankedMatch>> SemanticSearch::indexedMatches(const QSt
         if (!text)
             return std::optional<IndexedChunkRef>();
         for (const QString& word : tokenize(text->mid(passage.start, passage.end - passage.start)) + tokenize(kept.title)) {
-            const QSet<QString> term = queryTerms(word);
-            if (!term.isEmpty() && queryTermSet.contains(*term.cbegin())) {
-                if (const auto id = m_vocabulary.findSignificant(*term.cbegin()))
-                    chunk.significantTerms.push_back(*id);
-            }
+            if (const std::optional<int> id = queryTermOf(word))
+                chunk.significantTerms.push_back(*id);
         }
         std::sort(chunk.significantTerms.begin(), chunk.significantTerms.end());
         chunk.significantTerms.erase(std::unique(chunk.significantTerms.begin(), chunk.significantTerms.end()),
@@ -270,7 +301,7 @@ std::optional<std::vector<RankedMatch>> SemanticSearch::indexedMatches(const QSt
             failed = true;
             return std::nullopt;
         }
-        if (!selection.accepts(*ref, (*lexical)[candidate.chunk], denseOf[candidate.chunk]))
+        if (!selection.accepts(*ref, (*lexical)[candidate.chunk], denseScoreOf(candidate.chunk)))
             continue;
         selection.take(*ref);
         ++passagesTaken[passages->documentOf(candidate.chunk).key];
@@ -303,7 +334,7 @@ std::optional<std::vector<std::pair<std::size_t, double>>> SemanticSearch::index
     auto scored = scoreChunks(runtimes, passages.passageCount(), [&](std::size_t position) {
         const LibraryIndex::Document& kept = passages.documentOf(position);
         if (kept.key != heldKey && !unreadable) {
-            auto text = index.textOf(kept.path);
+            auto text = index.textOfDocument(kept.key);
             unreadable = !text;
             held = text ? std::move(*text) : QString();
             heldKey = kept.key;
