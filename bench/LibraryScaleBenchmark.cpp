@@ -389,7 +389,7 @@ void repeatRankedQueries(qm::HistoryStore& store, const QString& home)
         ranked = readQueries(home, "ranked");
     QElapsedTimer timer;
     timer.start();
-    constexpr int rounds = 300;
+    constexpr int rounds = 30;
     for (int round = 0; round < rounds; ++round) {
         for (const QString& query : ranked)
             engine.rankedMatches(query, inputs, index);

@@ -3,13 +3,15 @@
 
 #include "base/CancellationError.h"
 #include "library/LexicalScoring.h"
+#include "library/internal/ItemPassages.h"
 
 #include <algorithm>
 #include <tuple>
 
 namespace qm {
 
-std::optional<IndexedLibraryPassages> IndexedLibraryPassages::of(LibraryIndex& index, const std::vector<Item>& items)
+std::optional<IndexedLibraryPassages> IndexedLibraryPassages::of(LibraryIndex& index, const std::vector<Item>& items,
+                                                                 std::vector<std::size_t>* missing)
 {
     auto kept = index.documents();
     if (!kept)
@@ -23,10 +25,15 @@ std::optional<IndexedLibraryPassages> IndexedLibraryPassages::of(LibraryIndex& i
     }
     IndexedLibraryPassages passages;
     passages.m_documents.reserve(items.size());
-    for (const Item& item : items) {
+    for (std::size_t position = 0; position < items.size(); ++position) {
+        const Item& item = items[position];
         const auto found = byItem.constFind(item.id);
-        if (found == byItem.constEnd() || repeated.contains(item.id) || (*kept)[*found].title != item.title)
-            return std::nullopt;
+        if (found == byItem.constEnd() || repeated.contains(item.id) || (*kept)[*found].title != item.title) {
+            if (!missing)
+                return std::nullopt;
+            missing->push_back(position);
+            continue;
+        }
         LibraryIndex::Document& document = (*kept)[*found];
         const std::size_t number = passages.m_documents.size();
         passages.m_documentByKey.insert(document.key, number);
@@ -40,6 +47,30 @@ std::optional<IndexedLibraryPassages> IndexedLibraryPassages::of(LibraryIndex& i
     }
     passages.m_firstPassage.push_back(passages.m_passages.size());
     return passages;
+}
+
+void IndexedLibraryPassages::addScanned(const Item& item, const QString& text)
+{
+    library::ItemPassages cut = library::itemPassages(item.id, item.title, text);
+    const qint64 key = -static_cast<qint64>(m_scanned.size()) - 1;
+    const std::size_t number = m_documents.size();
+    m_documentByKey.insert(key, number);
+    m_firstPassage.back() = m_passages.size(); // the total becomes this document's first
+    for (std::size_t p = 0; p < cut.passages.size(); ++p) {
+        m_passages.emplace_back(number, p);
+        m_passageLengths.push_back(static_cast<double>(cut.passages[p].tokens));
+        m_totalLength += static_cast<double>(cut.passages[p].tokens);
+    }
+    m_firstPassage.push_back(m_passages.size());
+    m_documents.push_back({key, item.id, item.title, std::move(cut.passages)});
+    m_scanned.push_back({text, std::move(cut.terms)});
+}
+
+const QString* IndexedLibraryPassages::scannedText(qint64 key) const
+{
+    if (key >= 0 || std::size_t(-(key + 1)) >= m_scanned.size())
+        return nullptr;
+    return &m_scanned[std::size_t(-(key + 1))].text;
 }
 
 template <typename Take>
@@ -68,6 +99,18 @@ bool IndexedLibraryPassages::forEachPosting(LibraryIndex& index, const QString& 
                 return false; // not what was written: the index cannot answer
         }
         take(first, count, postings->titleCounts[d], counts);
+    }
+    // The items added from their texts, after those of the index.
+    for (std::size_t s = 0; s < m_scanned.size(); ++s) {
+        const std::vector<library::ItemTerm>& terms = m_scanned[s].terms;
+        const auto term = std::lower_bound(terms.begin(), terms.end(), token,
+            [](const library::ItemTerm& held, const QString& wanted) { return held.text < wanted; });
+        if (term == terms.end() || term->text != token)
+            continue;
+        const std::size_t document = m_documentByKey.value(-static_cast<qint64>(s) - 1);
+        const std::size_t first = m_firstPassage[document];
+        take(first, m_firstPassage[document + 1] - first, term->titleCount,
+            std::span<const std::pair<int, int>>(term->passageCounts));
     }
     return true;
 }

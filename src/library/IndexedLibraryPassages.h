@@ -33,7 +33,17 @@ public:
 
     // None when an item is not in the index exactly once under its title, or
     // the index cannot be read: the index cannot then answer for these items.
-    static std::optional<IndexedLibraryPassages> of(LibraryIndex& index, const std::vector<Item>& items);
+    // With `missing`, such items are left out instead and their positions in
+    // `items` appended there (none only when the index cannot be read).
+    static std::optional<IndexedLibraryPassages> of(LibraryIndex& index, const std::vector<Item>& items,
+                                                    std::vector<std::size_t>* missing = nullptr);
+
+    // Adds an item the index does not hold yet, cut and counted here from its
+    // text exactly as the index cuts and counts it, after the others: its
+    // postings and text are kept in this object, under a key below 0.
+    void addScanned(const Item& item, const QString& text);
+    // The text of an item added so (a key below 0), else null.
+    const QString* scannedText(qint64 key) const;
 
     // The BM25 score of every passage for the distinct query tokens, the title
     // adding to a token's frequency: the very scores of ranking the items'
@@ -64,6 +74,12 @@ private:
     // index, so they stay true while it is kept; a common token's are
     // thousands, so only so many tokens are kept.
     mutable QHash<QString, std::shared_ptr<const LibraryIndex::Postings>> m_readPostings;
+    // The items added from their texts, by -key - 1: their texts and terms.
+    struct Scanned {
+        QString text;
+        std::vector<library::ItemTerm> terms; // ascending by text
+    };
+    std::vector<Scanned> m_scanned;
     std::vector<LibraryIndex::Document> m_documents;       // in the items' order
     QHash<qint64, std::size_t> m_documentByKey;
     std::vector<std::size_t> m_firstPassage;               // by document, plus the total at the end

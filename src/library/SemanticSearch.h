@@ -98,6 +98,20 @@ public:
                                                           const QString& indexFile, std::stop_token token = {});
     std::optional<std::vector<QUuid>> search(const QString& query, const std::vector<LibrarySearchInput>& items,
                                              const QString& indexFile, std::stop_token token = {});
+    // The library search while the library index is still being filled: the
+    // search over the items the index holds so far and as many of the others,
+    // in their order, as a bounded read of their texts reaches (cut and
+    // counted here as the index would), ranked together. `itemsLeftOut` is
+    // the number of items that took no part: the answer is then incomplete.
+    // None when the query is too short, there are no items, or the index
+    // cannot be read.
+    struct IncompleteMatches {
+        std::vector<RankedMatch> matches;
+        std::size_t itemsLeftOut = 0;
+    };
+    std::optional<IncompleteMatches> matchesWhileIndexing(const QString& query,
+                                                          const std::vector<LibrarySearchInput>& items,
+                                                          const QString& indexFile, std::stop_token token = {});
     // How many library searches the index answered; for tests.
     std::uint64_t indexedSearches() const { return m_indexedSearches.load(); }
 
@@ -185,10 +199,13 @@ private:
     std::pair<QString, QString> libraryIdentifiers(const QUuid& itemId);
     std::optional<std::vector<std::pair<std::size_t, double>>> indexedDenseScores(const std::vector<DenseRuntime>& runtimes,
         LibraryIndex& index, const IndexedLibraryPassages& passages, std::stop_token token);
-    // None when the index cannot answer exactly for these items.
+    // None when the index cannot answer exactly for these items. With
+    // `leftOut`, it answers for those it holds and a bounded scan of the
+    // others, and the number of items neither reached goes there.
     std::optional<std::vector<RankedMatch>> indexedMatches(const QString& trimmed,
                                                            const std::vector<LibrarySearchInput>& items,
-                                                           const QString& indexFile, std::stop_token token);
+                                                           const QString& indexFile, std::stop_token token,
+                                                           std::size_t* leftOut = nullptr);
 
     LocalComputeCoordinator& m_coordinator;
     std::shared_ptr<const EmbeddingProvider> m_embeddings;

@@ -86,6 +86,41 @@ bool sameItems(const std::vector<IndexedLibraryPassages::Item>& distinct, const 
            });
 }
 
+// The passages of the items the index holds so far, and of as many of the
+// others, in their order, as the scan's budget of characters reads; the
+// number of items neither reached goes to `leftOut`.
+std::optional<IndexedLibraryPassages> passagesWhileIndexing(LibraryIndex& index,
+    const std::vector<LibrarySearchInput>& items, std::size_t& leftOut, std::stop_token token)
+{
+    std::vector<IndexedLibraryPassages::Item> distinct;
+    std::vector<const LibrarySearchInput*> inputs;
+    QSet<QUuid> seen;
+    for (const LibrarySearchInput& item : items) {
+        if (seen.contains(item.id))
+            continue;
+        seen.insert(item.id);
+        distinct.push_back({item.id, item.title});
+        inputs.push_back(&item);
+    }
+    std::vector<std::size_t> missing;
+    std::optional<IndexedLibraryPassages> passages = IndexedLibraryPassages::of(index, distinct, &missing);
+    if (!passages)
+        return std::nullopt;
+    long long read = 0;
+    std::size_t scanned = 0;
+    for (const std::size_t position : missing) {
+        if (read >= library::libraryScanCharactersWhileIndexing)
+            break;
+        throwIfCancelled(token);
+        const QString text = inputs[position]->wholeText();
+        read += text.size();
+        passages->addScanned(distinct[position], text);
+        ++scanned;
+    }
+    leftOut = missing.size() - scanned;
+    return passages;
+}
+
 } // namespace
 
 // Declared before the read it outlives.
@@ -128,9 +163,29 @@ std::optional<std::vector<QUuid>> SemanticSearch::search(const QString& query,
     return matches ? std::optional(rankedItemIds(*matches)) : std::nullopt;
 }
 
+std::optional<SemanticSearch::IncompleteMatches> SemanticSearch::matchesWhileIndexing(const QString& query,
+    const std::vector<LibrarySearchInput>& items, const QString& indexFile, std::stop_token token)
+{
+    const QString trimmed = query.trimmed();
+    if (graphemeCount(trimmed) < 2 || items.empty() || indexFile.isEmpty())
+        return std::nullopt;
+    try {
+        IncompleteMatches incomplete;
+        auto matches = indexedMatches(trimmed, items, indexFile, token, &incomplete.itemsLeftOut);
+        if (!matches)
+            return std::nullopt;
+        incomplete.matches = std::move(*matches);
+        return incomplete;
+    } catch (...) {
+        // Cancellation or any failure: the search did not run.
+        return std::nullopt;
+    }
+}
+
 std::optional<std::vector<RankedMatch>> SemanticSearch::indexedMatches(const QString& trimmed,
                                                                        const std::vector<LibrarySearchInput>& items,
-                                                                       const QString& indexFile, std::stop_token token)
+                                                                       const QString& indexFile, std::stop_token token,
+                                                                       std::size_t* leftOut)
 {
     throwIfCancelled(token);
     // The ranking by meaning scores every passage, whose texts the index
@@ -165,7 +220,16 @@ std::optional<std::vector<RankedMatch>> SemanticSearch::indexedMatches(const QSt
     }
     std::optional<std::vector<double>> lexical;
     std::vector<std::size_t> scoredPassages;
+    // While the index is filled its state changes with every batch: the
+    // passages are read for this query alone.
+    std::optional<IndexedLibraryPassages> whileIndexing;
     runWithBackgroundPermit(m_coordinator, token, [&] {
+        if (leftOut) {
+            whileIndexing = passagesWhileIndexing(*index, items, *leftOut, token);
+            if (whileIndexing)
+                lexical = whileIndexing->scores(*index, bm25::queryTokens(trimmed), token, &scoredPassages);
+            return;
+        }
         if (!reading.passages || reading.dataVersion != version || !sameItems(reading.items, items)) {
             reading.items = distinctItems(items);
             reading.passages = IndexedLibraryPassages::of(*index, reading.items);
@@ -178,7 +242,7 @@ std::optional<std::vector<RankedMatch>> SemanticSearch::indexedMatches(const QSt
         failed = true;
         return std::nullopt;
     }
-    const IndexedLibraryPassages* passages = &*reading.passages;
+    const IndexedLibraryPassages* passages = leftOut ? &*whileIndexing : &*reading.passages;
     if (passages->passageCount() == 0)
         return std::vector<RankedMatch>{};
 
@@ -190,6 +254,8 @@ std::optional<std::vector<RankedMatch>> SemanticSearch::indexedMatches(const QSt
     // The texts of the items whose passages the selection looks at.
     QHash<qint64, QString> texts;
     const auto textOf = [&](const LibraryIndex::Document& kept) -> const QString* {
+        if (const QString* scanned = passages->scannedText(kept.key))
+            return scanned;
         auto found = texts.find(kept.key);
         if (found == texts.end()) {
             auto text = index->textOfDocument(kept.key);
@@ -334,7 +400,8 @@ std::optional<std::vector<std::pair<std::size_t, double>>> SemanticSearch::index
     auto scored = scoreChunks(runtimes, passages.passageCount(), [&](std::size_t position) {
         const LibraryIndex::Document& kept = passages.documentOf(position);
         if (kept.key != heldKey && !unreadable) {
-            auto text = index.textOfDocument(kept.key);
+            const QString* scanned = passages.scannedText(kept.key);
+            auto text = scanned ? std::optional(*scanned) : index.textOfDocument(kept.key);
             unreadable = !text;
             held = text ? std::move(*text) : QString();
             heldKey = kept.key;

@@ -7,6 +7,7 @@
 #include "ScriptedEmbeddingProvider.h"
 
 #include "library/DocumentIndexer.h"
+#include "library/HistoryItemFile.h"
 #include "library/IndexedLibraryPassages.h"
 #include "library/LexicalScoring.h"
 #include "library/LibraryIndex.h"
@@ -275,6 +276,60 @@ TEST_F(LibraryIndexRankingTest, GeneratedQueriesRankTheSameItemsInTheSameOrderAs
     EXPECT_EQ(fromIndex.rankedMatches(QStringLiteral("harbour apple"), inputs, indexFile),
               fromTexts.rankedMatches(QStringLiteral("harbour apple"), inputs));
     EXPECT_EQ(fromIndex.indexedSearches(), indexed);
+}
+
+// While the index holds only some items, a search answers from those and a
+// bounded scan of the others' texts, ranked together: when the scan reaches
+// every other item the matches are those of searching every text; when the
+// others are too long for it, those of searching the indexed items and the
+// first others it read, and it says how many items took no part.
+TEST_F(LibraryIndexRankingTest, AQueryWhileTheIndexIsFilledAnswersFromTheIndexedItemsAndABoundedScan)
+{
+    std::vector<HistoryItem> corpus = fixedCorpus([this](const QString& name, qint64 ago) { return item(name, ago); });
+    const auto indexOnly = [&](const std::vector<HistoryItem>& indexed) {
+        QFile::remove(indexFile);
+        LibraryIndex index(indexFile);
+        std::vector<LibraryIndex::Entry> entries;
+        for (const HistoryItem& item : indexed)
+            entries.push_back({historyfile::filePath(directory, item.id), {}, &item});
+        ASSERT_TRUE(index.put(entries));
+    };
+    // The first 150 in the index; the other 50 (some 200,000 characters) scanned.
+    indexOnly({corpus.begin(), corpus.begin() + 150});
+    const std::vector<LibrarySearchInput> inputs = inputsOf(corpus);
+    int found = 0;
+    for (const QString& query : queries) {
+        SCOPED_TRACE(query.toStdString());
+        const auto incomplete = fromIndex.matchesWhileIndexing(query, inputs, indexFile);
+        ASSERT_TRUE(incomplete);
+        EXPECT_EQ(incomplete->itemsLeftOut, 0u);
+        EXPECT_EQ(incomplete->matches, fromTexts.rankedMatches(query, inputs));
+        found += !incomplete->matches.empty();
+    }
+    EXPECT_GT(found, queries.size() / 2);
+
+    // Forty items of 12,000 characters outside the index: the scan reads the
+    // first 21 of them (250,000 characters), and the other 19 take no part.
+    std::vector<HistoryItem> longer(corpus.begin(), corpus.begin() + 100);
+    for (int i = 0; i < 40; ++i) {
+        HistoryItem talk = corpus[std::size_t(100 + i)];
+        while (talk.text.size() < 12'000)
+            talk.text += QStringLiteral(" harbour meeting voyage ") + corpus[std::size_t(i)].text;
+        talk.text.truncate(12'000);
+        longer.push_back(talk);
+    }
+    indexOnly({longer.begin(), longer.begin() + 100});
+    const std::vector<LibrarySearchInput> all = inputsOf(longer);
+    const std::vector<LibrarySearchInput> reached(all.begin(), all.begin() + 121);
+    for (const QString& query : queries) {
+        SCOPED_TRACE(query.toStdString());
+        const auto incomplete = fromIndex.matchesWhileIndexing(query, all, indexFile);
+        ASSERT_TRUE(incomplete);
+        EXPECT_EQ(incomplete->itemsLeftOut, 19u);
+        EXPECT_EQ(incomplete->matches, fromTexts.rankedMatches(query, reached));
+    }
+    EXPECT_FALSE(fromIndex.matchesWhileIndexing(QStringLiteral("x"), all, indexFile)) << "too short a query";
+    EXPECT_FALSE(fromIndex.matchesWhileIndexing(QStringLiteral("apple"), all, home + QStringLiteral("/none.sqlite")));
 }
 
 // With the ranking by meaning taking part, the index gives the passages and
