@@ -469,11 +469,24 @@ int start(const QString& home, int itemCount, const QString& mode)
         print("indexCurrentAtQuery", store.indexIsCurrent() ? 1 : 0);
         auto coordinator = qm::LocalComputeCoordinator::create();
         qm::SemanticSearch engine(qm::SemanticSearch::Options{std::nullopt, nullptr, {}}, *coordinator);
-        const QString index = store.indexIsCurrent() ? store.indexFile() : QString();
-        QElapsedTimer query;
-        query.start();
-        engine.rankedMatches(readQueries(home, "ranked").value(5), inputsOf(store), index);
-        print("duringIndexingMs", msSince(query));
+        // As the list asks: from the index once it is current, else from
+        // what it holds so far and a bounded scan of the other texts.
+        const bool current = store.indexIsCurrent();
+        const QString query = readQueries(home, "ranked").value(5);
+        QElapsedTimer timer;
+        timer.start();
+        double leftOut = 0;
+        double found = -1;
+        if (current) {
+            const auto matches = engine.rankedMatches(query, inputsOf(store), store.indexFile());
+            found = matches ? double(matches->size()) : -1;
+        } else if (const auto incomplete = engine.matchesWhileIndexing(query, inputsOf(store), store.indexFile())) {
+            found = double(incomplete->matches.size());
+            leftOut = double(incomplete->itemsLeftOut);
+        }
+        print("duringIndexingMs", msSince(timer));
+        print("duringIndexingFound", found);
+        print("duringIndexingLeftOut", leftOut);
         print("duringIndexingPeakMiB", peakResidentMiB());
         store.stopIndexing();
         return 0;
@@ -535,13 +548,15 @@ struct Limits {
     double listedMs;
     double residentMiB;
     double literalMs; // absolute, on top of the ratio to grep
+    double duringIndexingMs; // a ranked query before the postings exist
+    double duringIndexingMiB; // the peak resident memory of that start
 };
 
 Limits limitsOf(const Scale& scale)
 {
     if (scale.items >= 100'000)
-        return {500, 2'000, 400, 1e9};
-    return {1'000, 1'000, 300, 50};
+        return {500, 2'000, 400, 1e9, 1e9, 1e9};
+    return {1'000, 1'000, 300, 50, 1'000, 300};
 }
 
 // Runs one case; false when a figure misses its limit.
@@ -624,9 +639,12 @@ bool runCase(const Scale& scale, bool keep)
     }
     std::printf("literal matching keeps %.1f MiB; resident then %.0f MiB\n", indexed["literalKeptMiB"],
         indexed["literalResidentMiB"]);
-    std::printf("a ranked query as soon as the list is complete without the index: %.0f ms (index current: %s),"
-                " peak resident %.0f MiB\n",
-        during["duringIndexingMs"], during["indexCurrentAtQuery"] > 0 ? "yes" : "no", during["duringIndexingPeakMiB"]);
+    std::printf("a ranked query as soon as the list is complete without the index: %.0f ms (limit %.0f)%s"
+                " (index current: %s; %.0f found, %.0f items not yet searched), peak resident %.0f MiB (limit %.0f)%s\n",
+        during["duringIndexingMs"], limits.duringIndexingMs, check(during["duringIndexingMs"] <= limits.duringIndexingMs),
+        during["indexCurrentAtQuery"] > 0 ? "yes" : "no", during["duringIndexingFound"], during["duringIndexingLeftOut"],
+        during["duringIndexingPeakMiB"], limits.duringIndexingMiB,
+        check(during["duringIndexingPeakMiB"] <= limits.duringIndexingMiB));
     if (keep)
         std::printf("kept in %s\n", qPrintable(home.path()));
     std::printf("%s: %s\n", scale.name, met ? "met" : "MISSED");
