@@ -365,8 +365,10 @@ void runRankedQueries(qm::HistoryStore& store, const QString& home)
         warm.start();
         const double cpuStart = threadCpuMs();
         const auto matches = engine.rankedMatches(ranked[i], inputs, index);
-        cpu += threadCpuMs() - cpuStart;
+        const double cpuMs = threadCpuMs() - cpuStart;
+        cpu += cpuMs;
         print(QStringLiteral("rankedMs.%1").arg(i), msSince(warm));
+        print(QStringLiteral("rankedCpuMs.%1").arg(i), cpuMs);
         print(QStringLiteral("rankedFound.%1").arg(i), matches ? double(matches->size()) : -1);
     }
     print("rankedCpuMs", cpu);
@@ -616,9 +618,9 @@ bool runCase(const Scale& scale, bool keep)
     for (qsizetype i = 0; i < queries.ranked.size(); ++i) {
         const double ours = indexed[QStringLiteral("rankedMs.%1").arg(i)];
         const double theirs = fts5.rankedMs[std::size_t(i)];
-        std::printf("  ranked \"%s\": %.1f ms (%.0f found), FTS5 %.2f ms, limit %.1f ms%s\n",
-            qPrintable(queries.ranked[i]), ours, indexed[QStringLiteral("rankedFound.%1").arg(i)], theirs,
-            3 * theirs + 5, check(ours <= 3 * theirs + 5));
+        std::printf("  ranked \"%s\": %.1f ms (%.1f ms of the thread's CPU; %.0f found), FTS5 %.2f ms, limit %.1f ms%s\n",
+            qPrintable(queries.ranked[i]), ours, indexed[QStringLiteral("rankedCpuMs.%1").arg(i)],
+            indexed[QStringLiteral("rankedFound.%1").arg(i)], theirs, 3 * theirs + 5, check(ours <= 3 * theirs + 5));
     }
     if (indexed["indexedSearches"] != queries.ranked.size() + 1)
         std::printf("  the searches read the texts, not the index%s\n", check(false));

@@ -267,6 +267,8 @@ void HistoryStore::finishFirstLoad(bool indexWritten, const QStringList& pending
             LiteralCandidates::shared().warm(file);
         return true;
     });
+    if (m_indexWritten)
+        m_indexFilledAt = m_indexChangesHandedOver;
     // What was saved while the folder was read reaches the index now, after
     // the load's own write, as it is listed now.
     for (const HistoryItem& item : m_items) {
@@ -659,6 +661,13 @@ void HistoryStore::waitForReadableCopies()
 bool HistoryStore::indexIsCurrent() const
 {
     return m_indexWritten && !m_indexWrites->failed && m_indexWrites->applied == m_indexChangesHandedOver;
+}
+
+bool HistoryStore::indexIsBeingFilled() const
+{
+    if (m_dependencies.indexFile == QLatin1String("-") || m_indexWrites->failed)
+        return false;
+    return m_isLoading || m_indexWrites->applied < m_indexFilledAt;
 }
 
 void HistoryStore::waitForIndex()

@@ -218,6 +218,11 @@ public:
     // it, every change since has reached it and none failed. The library
     // search then reads its postings instead of the texts.
     bool indexIsCurrent() const;
+    // Whether the index is still being filled: the first load lists the
+    // items and writes their records, then the postings of every record that
+    // has none. A search meanwhile answers from what the index holds so far
+    // (SemanticSearch::matchesWhileIndexing) instead of reading every text.
+    bool indexIsBeingFilled() const;
     // Ends the index's work as the store goes: a long write stops after its
     // batch; what is left is written at the next start.
     void stopIndexing();
@@ -295,6 +300,8 @@ private:
     };
     std::shared_ptr<IndexWrites> m_indexWrites = std::make_shared<IndexWrites>();
     quint64 m_indexChangesHandedOver = 0;
+    // The number of the change that writes the first load's postings; 0: none.
+    quint64 m_indexFilledAt = 0;
     bool m_indexWritten = false;
     int m_removalsRunning = 0;
     bool m_undoRunning = false;

@@ -6,7 +6,7 @@
 #include "library/internal/FoldedGrams.h"
 #include "library/internal/ItemBlob.h"
 #include "library/internal/SegmentPostings.h"
-#include "library/internal/TrigramDocuments.h"
+#include "library/internal/RunDocuments.h"
 #include "platform/StandardFolders.h"
 
 #include <QFile>
@@ -195,7 +195,7 @@ bool LibraryIndex::hasThisSchema()
              "SELECT document, terms FROM document_terms LIMIT 1",
              "SELECT id, text FROM terms LIMIT 1",
              "SELECT segment, term, postings FROM postings LIMIT 1",
-             "SELECT segment, gram, documents FROM trigrams LIMIT 1",
+             "SELECT segment, run, documents FROM runs LIMIT 1",
              "SELECT document, text FROM folded LIMIT 1"}) {
         const Statement rows(m_db, probe);
         const int step = rows.step();
@@ -239,14 +239,14 @@ bool LibraryIndex::createSchema()
         "CREATE TABLE postings(segment INTEGER NOT NULL, term INTEGER NOT NULL, postings BLOB NOT NULL,"
         " PRIMARY KEY(segment, term)) WITHOUT ROWID;"
         "CREATE INDEX postings_by_term ON postings(term);"
-        // For each run of three bytes of the folded texts (foldedTrigrams),
-        // the documents of a segment that hold it (TrigramDocuments): the
-        // list's literal matching compares only the texts that hold every
-        // run of its query. Written and dropped by segment as the postings
-        // are, and read by run.
-        "CREATE TABLE trigrams(segment INTEGER NOT NULL, gram INTEGER NOT NULL, documents BLOB NOT NULL,"
-        " PRIMARY KEY(segment, gram)) WITHOUT ROWID;"
-        "CREATE INDEX trigrams_by_gram ON trigrams(gram);"
+        // For each run of the folded texts (foldedRuns: every run of three
+        // bytes, and those of five within a word), the documents of a
+        // segment that hold it (RunDocuments): the list's literal matching
+        // compares only the texts that hold every run of its query. Written
+        // and dropped by segment as the postings are, and read by run.
+        "CREATE TABLE runs(segment INTEGER NOT NULL, run INTEGER NOT NULL, documents BLOB NOT NULL,"
+        " PRIMARY KEY(segment, run)) WITHOUT ROWID;"
+        "CREATE INDEX runs_by_run ON runs(run);"
         // Each document's folded text, apart from the documents, which the
         // ranking reads whole.
         "CREATE TABLE folded(document INTEGER PRIMARY KEY, text BLOB NOT NULL);"
@@ -486,12 +486,25 @@ std::optional<qint64> LibraryIndex::termId(const QString& token)
     return id;
 }
 
+// The keys of a segment's rows, in the order of the table's key, so that
+// the rows are appended.
+template <typename Map>
+static std::vector<typename Map::key_type> sortedKeys(const Map& rows)
+{
+    std::vector<typename Map::key_type> keys;
+    keys.reserve(rows.size());
+    for (const auto& [key, row] : rows)
+        keys.push_back(key);
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
 // What the search keeps of one item: its passages and counts, and for the
 // literal matching its folded text and that text's runs.
 struct CutItem {
     library::ItemPassages passages;
     QByteArray folded;
-    std::vector<quint32> trigrams;
+    std::vector<quint64> runs;
 };
 
 // Cuts, counts and folds the items of a batch on a few threads, as decoding
@@ -505,8 +518,8 @@ static std::vector<CutItem> passagesOf(const std::vector<LibraryIndex::Entry>& e
         for (std::size_t i = offset; i < count; i += threads) {
             const HistoryItem& item = *entries[first + i].item;
             QByteArray folded = library::foldedBytes(item.text);
-            std::vector<quint32> trigrams = library::foldedTrigrams(folded);
-            cut[i] = {library::itemPassages(item.id, item.sourceName, item.text), std::move(folded), std::move(trigrams)};
+            std::vector<quint64> runs = library::foldedRuns(folded);
+            cut[i] = {library::itemPassages(item.id, item.sourceName, item.text), std::move(folded), std::move(runs)};
         }
     };
     std::vector<std::future<void>> others;
@@ -592,7 +605,7 @@ bool LibraryIndex::writeEntries(const std::vector<Entry>& entries, Parts parts)
     // The segment's postings by token; each token's in the order of the keys.
     std::unordered_map<qint64, library::SegmentPostings> postings;
     // The segment's documents by run of folded bytes, in the order of the keys.
-    std::unordered_map<quint32, std::vector<qint64>> trigrams;
+    std::unordered_map<quint64, std::vector<qint64>> runs;
     for (std::size_t first = 0; first < entries.size(); first += batchSize) {
         const std::size_t count = std::min(batchSize, entries.size() - first);
         const std::vector<CutItem> cut = passagesOf(entries, first, count);
@@ -628,8 +641,8 @@ bool LibraryIndex::writeEntries(const std::vector<Entry>& entries, Parts parts)
             folded.reset();
             if (!foldedWritten)
                 return false;
-            for (const quint32 gram : cut[i].trigrams)
-                trigrams[gram].push_back(key);
+            for (const quint64 run : cut[i].runs)
+                runs[run].push_back(key);
             for (std::size_t t = 0; t < termIds.size(); ++t) {
                 const library::ItemTerm& term = passages.terms[t];
                 postings[termIds[t]].add(key, term.titleCount, library::encodeCounts(term.passageCounts));
@@ -637,12 +650,7 @@ bool LibraryIndex::writeEntries(const std::vector<Entry>& entries, Parts parts)
         }
     }
     // In the order of the table's key, so that the rows are appended.
-    std::vector<qint64> terms;
-    terms.reserve(postings.size());
-    for (const auto& [term, kept] : postings)
-        terms.push_back(term);
-    std::sort(terms.begin(), terms.end());
-    for (const qint64 term : terms) {
+    for (const qint64 term : sortedKeys(postings)) {
         posting.bind(1, *segment);
         posting.bind(2, term);
         posting.bindBlob(3, postings[term].bytes());
@@ -651,23 +659,18 @@ bool LibraryIndex::writeEntries(const std::vector<Entry>& entries, Parts parts)
         if (!posted)
             return false;
     }
-    return writeTrigrams(*segment, trigrams);
+    return writeRuns(*segment, runs);
 }
 
-bool LibraryIndex::writeTrigrams(qint64 segment, const std::unordered_map<quint32, std::vector<qint64>>& trigrams)
+bool LibraryIndex::writeRuns(qint64 segment, const std::unordered_map<quint64, std::vector<qint64>>& runs)
 {
-    const Statement row(m_db, "INSERT INTO trigrams(segment, gram, documents) VALUES(?1, ?2, ?3)");
+    const Statement row(m_db, "INSERT INTO runs(segment, run, documents) VALUES(?1, ?2, ?3)");
     if (!row.isValid())
         return false;
-    std::vector<quint32> grams;
-    grams.reserve(trigrams.size());
-    for (const auto& [gram, keys] : trigrams)
-        grams.push_back(gram);
-    std::sort(grams.begin(), grams.end());
-    for (const quint32 gram : grams) {
+    for (const quint64 run : sortedKeys(runs)) {
         row.bind(1, segment);
-        row.bind(2, qint64(gram));
-        row.bindBlob(3, library::encodeTrigramDocuments(trigrams.at(gram)));
+        row.bind(2, qint64(run));
+        row.bindBlob(3, library::encodeRunDocuments(runs.at(run)));
         const bool written = row.step() == SQLITE_DONE;
         row.reset();
         if (!written)
@@ -698,12 +701,12 @@ bool LibraryIndex::forgetInSegment(qint64 segment, const std::vector<qint64>& do
         return false;
     if (left.integer(0) <= qint64(documents.size())) {
         const Statement drop(m_db, "DELETE FROM postings WHERE segment = ?1");
-        const Statement dropTrigrams(m_db, "DELETE FROM trigrams WHERE segment = ?1");
+        const Statement dropRuns(m_db, "DELETE FROM runs WHERE segment = ?1");
         drop.bind(1, segment);
-        dropTrigrams.bind(1, segment);
-        return drop.step() == SQLITE_DONE && dropTrigrams.step() == SQLITE_DONE;
+        dropRuns.bind(1, segment);
+        return drop.step() == SQLITE_DONE && dropRuns.step() == SQLITE_DONE;
     }
-    if (!forgetTrigramsInSegment(segment, documents))
+    if (!forgetRunsInSegment(segment, documents))
         return false;
     const Statement termsOf(m_db, "SELECT terms FROM document_terms WHERE document = ?1");
     std::set<qint64> terms;
@@ -757,33 +760,33 @@ bool LibraryIndex::forgetInSegment(qint64 segment, const std::vector<qint64>& do
 
 // Takes the documents out of the segment's rows of the runs their folded
 // texts hold, read before the texts go; a row left without documents goes.
-bool LibraryIndex::forgetTrigramsInSegment(qint64 segment, const std::vector<qint64>& documents)
+bool LibraryIndex::forgetRunsInSegment(qint64 segment, const std::vector<qint64>& documents)
 {
-    std::vector<quint32> grams;
+    std::vector<quint64> runs;
     const bool read = eachFoldedText(documents, [&](qint64, QByteArrayView folded) {
-        const std::vector<quint32> held = library::foldedTrigrams(folded);
-        grams.insert(grams.end(), held.begin(), held.end());
+        const std::vector<quint64> held = library::foldedRuns(folded);
+        runs.insert(runs.end(), held.begin(), held.end());
         return true;
     });
     if (!read)
         return false;
-    std::sort(grams.begin(), grams.end());
-    grams.erase(std::unique(grams.begin(), grams.end()), grams.end());
-    const Statement row(m_db, "SELECT documents FROM trigrams WHERE segment = ?1 AND gram = ?2");
-    const Statement write(m_db, "UPDATE trigrams SET documents = ?3 WHERE segment = ?1 AND gram = ?2");
-    const Statement drop(m_db, "DELETE FROM trigrams WHERE segment = ?1 AND gram = ?2");
+    std::sort(runs.begin(), runs.end());
+    runs.erase(std::unique(runs.begin(), runs.end()), runs.end());
+    const Statement row(m_db, "SELECT documents FROM runs WHERE segment = ?1 AND run = ?2");
+    const Statement write(m_db, "UPDATE runs SET documents = ?3 WHERE segment = ?1 AND run = ?2");
+    const Statement drop(m_db, "DELETE FROM runs WHERE segment = ?1 AND run = ?2");
     if (!row.isValid() || !write.isValid() || !drop.isValid())
         return false;
     std::vector<qint64> keys;
-    for (const quint32 gram : grams) {
+    for (const quint64 run : runs) {
         row.bind(1, segment);
-        row.bind(2, qint64(gram));
+        row.bind(2, qint64(run));
         const int step = row.step();
         keys.clear();
         bool readable = step == SQLITE_DONE;
         if (step == SQLITE_ROW) {
             const auto* bytes = static_cast<const char*>(sqlite3_column_blob(row.get(), 0));
-            readable = library::decodeTrigramDocuments(QByteArrayView(bytes, sqlite3_column_bytes(row.get(), 0)), keys);
+            readable = library::decodeRunDocuments(QByteArrayView(bytes, sqlite3_column_bytes(row.get(), 0)), keys);
         }
         row.reset();
         if (!readable)
@@ -798,9 +801,9 @@ bool LibraryIndex::forgetTrigramsInSegment(qint64 segment, const std::vector<qin
             continue;
         const Statement& change = kept.empty() ? drop : write;
         change.bind(1, segment);
-        change.bind(2, qint64(gram));
+        change.bind(2, qint64(run));
         if (!kept.empty())
-            change.bindBlob(3, library::encodeTrigramDocuments(kept));
+            change.bindBlob(3, library::encodeRunDocuments(kept));
         const bool done = change.step() == SQLITE_DONE;
         change.reset();
         if (!done)
@@ -981,20 +984,20 @@ std::optional<QHash<QString, qint64>> LibraryIndex::documentKeys()
     return keys;
 }
 
-std::optional<std::vector<qint64>> LibraryIndex::documentsHoldingTrigrams(const std::vector<quint32>& grams)
+std::optional<std::vector<qint64>> LibraryIndex::documentsHoldingRuns(const std::vector<quint64>& runs)
 {
     if (!m_db)
         return std::nullopt;
-    const Statement rows(m_db, "SELECT segment, documents FROM trigrams WHERE gram = ?1");
+    const Statement rows(m_db, "SELECT segment, documents FROM runs WHERE run = ?1");
     if (!rows.isValid())
         return std::nullopt;
     // By segment, the documents that hold every run read so far.
     std::map<qint64, std::vector<qint64>> holding;
     std::vector<qint64> keys;
     std::vector<qint64> both;
-    for (std::size_t g = 0; g < grams.size(); ++g) {
+    for (std::size_t g = 0; g < runs.size(); ++g) {
         std::map<qint64, std::vector<qint64>> next;
-        rows.bind(1, qint64(grams[g]));
+        rows.bind(1, qint64(runs[g]));
         int step = SQLITE_ERROR;
         while ((step = rows.step()) == SQLITE_ROW) {
             const qint64 segment = rows.integer(0);
@@ -1003,7 +1006,7 @@ std::optional<std::vector<qint64>> LibraryIndex::documentsHoldingTrigrams(const 
                 continue; // a segment that lacks an earlier run
             keys.clear();
             const auto* bytes = static_cast<const char*>(sqlite3_column_blob(rows.get(), 1));
-            if (!library::decodeTrigramDocuments(QByteArrayView(bytes, sqlite3_column_bytes(rows.get(), 1)), keys))
+            if (!library::decodeRunDocuments(QByteArrayView(bytes, sqlite3_column_bytes(rows.get(), 1)), keys))
                 step = SQLITE_CORRUPT;
             if (step != SQLITE_ROW)
                 break;

@@ -151,10 +151,10 @@ public:
     // none when the database cannot be read.
     std::optional<QHash<QString, qint64>> documentKeys();
     // The keys, ascending, of the documents whose folded texts hold every one
-    // of these runs of three folded bytes (library::foldedTrigrams): those
-    // that may hold a query with these runs. None when the database cannot
-    // be read or holds something damaged.
-    std::optional<std::vector<qint64>> documentsHoldingTrigrams(const std::vector<quint32>& grams);
+    // of these runs (library::foldedRuns): those that may hold a query with
+    // these runs. None when the database cannot be read or holds something
+    // damaged.
+    std::optional<std::vector<qint64>> documentsHoldingRuns(const std::vector<quint64>& runs);
     // The stamp of every record file the index keeps; none when it cannot be
     // read.
     std::optional<QHash<QString, FileStamp>> recordStamps();
@@ -180,8 +180,8 @@ private:
     bool writeRecords(const std::vector<Entry>& entries);
     bool forgetPaths(const QStringList& paths, bool records);
     bool forgetInSegment(qint64 segment, const std::vector<qint64>& documents);
-    bool forgetTrigramsInSegment(qint64 segment, const std::vector<qint64>& documents);
-    bool writeTrigrams(qint64 segment, const std::unordered_map<quint32, std::vector<qint64>>& trigrams);
+    bool forgetRunsInSegment(qint64 segment, const std::vector<qint64>& documents);
+    bool writeRuns(qint64 segment, const std::unordered_map<quint64, std::vector<qint64>>& runs);
     std::optional<qint64> nextSegment();
     std::optional<qint64> termId(const QString& token);
     bool inTransaction(const std::function<bool()>& work);

@@ -274,7 +274,7 @@ bool LiteralCandidates::read(const QString& indexFile, const QString& query, QHa
     // bytes are too few to have a run.
     std::optional<std::vector<qint64>> holding;
     if (needle && needle->size() >= 3) {
-        holding = m_index->documentsHoldingTrigrams(library::foldedTrigrams(*needle));
+        holding = m_index->documentsHoldingRuns(library::foldedRuns(*needle));
         if (!holding) {
             m_index->endReading();
             return false;

@@ -16,8 +16,8 @@
 namespace qm {
 
 // The texts of the library index that the list's literal matching reads for
-// a query: only those that hold every run of three folded bytes of the query,
-// as the index's trigram table says, read per query through the index.
+// a query: only those that hold every run of folded bytes of the query that
+// the index keeps (library::foldedRuns), read per query through the index.
 // What is kept between queries is the record file of each document, read
 // again once the index has changed. The many texts of a broad query are
 // compared on a few threads, each reading through a connection of its own.
@@ -46,8 +46,8 @@ public:
     qint64 memoryBytes() const;
     // How many times the record files of the documents were read; for tests.
     qint64 documentListsRead() const;
-    // How many texts the last query went on to compare: those the trigram
-    // table could not rule out, and those without a document; for the
+    // How many texts the last query went on to compare: those the runs could
+    // not rule out, and those without a document; for the
     // benchmark and tests.
     qint64 lastPassed() const;
 

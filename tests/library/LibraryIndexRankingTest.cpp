@@ -294,19 +294,23 @@ TEST_F(LibraryIndexRankingTest, AQueryWhileTheIndexIsFilledAnswersFromTheIndexed
             entries.push_back({historyfile::filePath(directory, item.id), {}, &item});
         ASSERT_TRUE(index.put(entries));
     };
+    // Every query over `inputs` finds what searching the texts of `reached` finds.
+    const auto expectMatches = [&](const std::vector<LibrarySearchInput>& inputs,
+                                   const std::vector<LibrarySearchInput>& reached, std::size_t leftOut) {
+        int found = 0;
+        for (const QString& query : queries) {
+            SCOPED_TRACE(query.toStdString());
+            const auto incomplete = fromIndex.matchesWhileIndexing(query, inputs, indexFile);
+            ASSERT_TRUE(incomplete);
+            EXPECT_EQ(incomplete->itemsLeftOut, leftOut);
+            EXPECT_EQ(incomplete->matches, fromTexts.rankedMatches(query, reached));
+            found += !incomplete->matches.empty();
+        }
+        EXPECT_GT(found, queries.size() / 2);
+    };
     // The first 150 in the index; the other 50 (some 200,000 characters) scanned.
     indexOnly({corpus.begin(), corpus.begin() + 150});
-    const std::vector<LibrarySearchInput> inputs = inputsOf(corpus);
-    int found = 0;
-    for (const QString& query : queries) {
-        SCOPED_TRACE(query.toStdString());
-        const auto incomplete = fromIndex.matchesWhileIndexing(query, inputs, indexFile);
-        ASSERT_TRUE(incomplete);
-        EXPECT_EQ(incomplete->itemsLeftOut, 0u);
-        EXPECT_EQ(incomplete->matches, fromTexts.rankedMatches(query, inputs));
-        found += !incomplete->matches.empty();
-    }
-    EXPECT_GT(found, queries.size() / 2);
+    expectMatches(inputsOf(corpus), inputsOf(corpus), 0);
 
     // Forty items of 12,000 characters outside the index: the scan reads the
     // first 21 of them (250,000 characters), and the other 19 take no part.
@@ -320,14 +324,7 @@ TEST_F(LibraryIndexRankingTest, AQueryWhileTheIndexIsFilledAnswersFromTheIndexed
     }
     indexOnly({longer.begin(), longer.begin() + 100});
     const std::vector<LibrarySearchInput> all = inputsOf(longer);
-    const std::vector<LibrarySearchInput> reached(all.begin(), all.begin() + 121);
-    for (const QString& query : queries) {
-        SCOPED_TRACE(query.toStdString());
-        const auto incomplete = fromIndex.matchesWhileIndexing(query, all, indexFile);
-        ASSERT_TRUE(incomplete);
-        EXPECT_EQ(incomplete->itemsLeftOut, 19u);
-        EXPECT_EQ(incomplete->matches, fromTexts.rankedMatches(query, reached));
-    }
+    expectMatches(all, {all.begin(), all.begin() + 121}, 19);
     EXPECT_FALSE(fromIndex.matchesWhileIndexing(QStringLiteral("x"), all, indexFile)) << "too short a query";
     EXPECT_FALSE(fromIndex.matchesWhileIndexing(QStringLiteral("apple"), all, home + QStringLiteral("/none.sqlite")));
 }

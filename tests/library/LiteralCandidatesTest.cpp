@@ -8,7 +8,7 @@
 #include "library/LibraryIndex.h"
 #include "library/LiteralCandidates.h"
 #include "library/internal/FoldedGrams.h"
-#include "library/internal/TrigramDocuments.h"
+#include "library/internal/RunDocuments.h"
 #include "library/view/LibraryLiteralMatching.h"
 
 #include <QScopeGuard>
@@ -62,7 +62,7 @@ TEST(FoldedGrams, TheFoldedBytesHoldWhatTheTextHoldsAndItsRunsPassIt)
     for (int round = 0; round < 3000; ++round) {
         const QString text = randomText(random, 1 + int(random() % 80));
         const QByteArray folded = library::foldedBytes(text);
-        const std::vector<quint32> runs = library::foldedTrigrams(folded);
+        const std::vector<quint64> runs = library::foldedRuns(folded);
         ASSERT_TRUE(std::is_sorted(runs.begin(), runs.end()));
         ASSERT_EQ(std::adjacent_find(runs.begin(), runs.end()), runs.end()) << "each run once";
         const qsizetype from = qsizetype(random() % text.size());
@@ -73,7 +73,7 @@ TEST(FoldedGrams, TheFoldedBytesHoldWhatTheTextHoldsAndItsRunsPassIt)
                 continue;
             const bool holds = containsLiterally(text, asked);
             EXPECT_EQ(folded.contains(*needle), holds) << text.toStdString() << " / " << asked.toStdString();
-            const std::vector<quint32> asks = library::foldedTrigrams(*needle);
+            const std::vector<quint64> asks = library::foldedRuns(*needle);
             const bool passes = std::includes(runs.begin(), runs.end(), asks.begin(), asks.end());
             if (holds) {
                 ++held;
@@ -93,13 +93,16 @@ TEST(FoldedGrams, QueriesTheFoldedBytesCannotSettleHaveNoNeedle)
     for (const char* query : {"a\U0001F600b", "\U00010400xyz", "x\uFFFDy"})
         EXPECT_FALSE(library::foldedNeedle(QString::fromUtf8(query))) << query;
     for (const char* folded : {"", "a", "ab"})
-        EXPECT_TRUE(library::foldedTrigrams(folded).empty()) << folded;
-    EXPECT_EQ(library::foldedTrigrams("abcab"), (std::vector<quint32>{0x616263, 0x626361, 0x636162}));
+        EXPECT_TRUE(library::foldedRuns(folded).empty()) << folded;
+    EXPECT_EQ(library::foldedRuns("abcab"),
+        (std::vector<quint64>{0x616263, 0x626361, 0x636162, 0x10000000000 | 0x6162636162}));
+    EXPECT_EQ(library::foldedRuns("ab cd"), (std::vector<quint64>{0x206364, 0x616220, 0x622063}))
+        << "no run of five across a space";
 }
 
 // The documents of a row come back as they were written, in either form,
 // and bytes of neither form are refused.
-TEST(TrigramDocuments, KeysComeBackAsWrittenAndOtherBytesAreRefused)
+TEST(RunDocuments, KeysComeBackAsWrittenAndOtherBytesAreRefused)
 {
     std::vector<qint64> many;
     for (qint64 key = 1000; key < 2024; key += 1 + key % 3)
@@ -107,23 +110,35 @@ TEST(TrigramDocuments, KeysComeBackAsWrittenAndOtherBytesAreRefused)
     const std::vector<std::vector<qint64>> cases = {{1}, {7, 8}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16},
         {5, 300000, 9000000000}, many, {(qint64(1) << 62) + 1, (qint64(1) << 62) + 9}};
     for (const std::vector<qint64>& keys : cases) {
-        const QByteArray bytes = library::encodeTrigramDocuments(keys);
+        const QByteArray bytes = library::encodeRunDocuments(keys);
         std::vector<qint64> read;
-        ASSERT_TRUE(library::decodeTrigramDocuments(bytes, read)) << keys.size();
+        ASSERT_TRUE(library::decodeRunDocuments(bytes, read)) << keys.size();
         EXPECT_EQ(read, keys);
     }
-    EXPECT_LT(library::encodeTrigramDocuments(many).size(), qsizetype(many.size()) / 4) << "dense keys take bits";
+    EXPECT_LT(library::encodeRunDocuments(many).size(), qsizetype(many.size()) / 4) << "dense keys take bits";
     for (const QByteArray& foreign : {QByteArray(), QByteArray("X\x01"), QByteArray("L\x00", 2), QByteArray("L\x80"),
              QByteArray("B\x00\x01", 3), QByteArray("B\x05\x02"), QByteArray("B\x05"),
              QByteArray("L\xff\xff\xff\xff\xff\xff\xff\xff\x7f\x01")}) {
         std::vector<qint64> read;
-        EXPECT_FALSE(library::decodeTrigramDocuments(foreign, read)) << foreign.toHex().toStdString();
+        EXPECT_FALSE(library::decodeRunDocuments(foreign, read)) << foreign.toHex().toStdString();
     }
 }
 
 class LiteralCandidatesTest : public HistoryStoreFixture {
 protected:
     QString indexFile = home + QStringLiteral("/cache/Quillmarsh/library-index.sqlite");
+
+    // The stored items listed without their texts, with the index written.
+    std::unique_ptr<HistoryStore> outlinedStoreWithIndex()
+    {
+        auto given = dependencies();
+        given.indexFile = indexFile;
+        given.bodiesKept = 0;
+        auto store = loadedStore(given);
+        store->waitForIndex();
+        EXPECT_TRUE(store->indexIsCurrent());
+        return store;
+    }
 };
 
 // Over an outlined library with its index, the matches are those of
@@ -137,11 +152,7 @@ TEST_F(LiteralCandidatesTest, TheIndexFindsWhatEveryTextFindsReadingFewTexts)
         talk.text = randomText(random, 200) + (i % 40 == 0 ? QStringLiteral(" Rare Harbour ") : QString());
         corpus.push_back(stored(talk));
     }
-    auto given = dependencies();
-    given.indexFile = indexFile;
-    given.bodiesKept = 0;
-    const auto store = loadedStore(given);
-    store->waitForIndex();
+    const auto store = outlinedStoreWithIndex();
     ASSERT_TRUE(store->indexIsCurrent());
     ASSERT_TRUE(store->listsOutlines());
 
@@ -180,7 +191,29 @@ TEST_F(LiteralCandidatesTest, TheIndexFindsWhatEveryTextFindsReadingFewTexts)
     EXPECT_GT(LiteralCandidates::shared().memoryBytes(), 0);
 }
 
-// An edit reaches the bits the matching keeps: the new words are found.
+// Texts that hold every run of three of a word but not the word itself, as
+// long transcripts mostly do: the runs of five within words pass over them,
+// and only the texts that hold the word are compared.
+TEST_F(LiteralCandidatesTest, TextsWithEveryShortRunOfAWordButNotTheWordAreNotCompared)
+{
+    std::vector<HistoryItem> corpus;
+    for (int i = 0; i < 40; ++i) {
+        HistoryItem talk = item(QStringLiteral("talk %1").arg(i), i);
+        talk.text = QStringLiteral("solvo vogra granis and more words ") + QString::number(i)
+            + (i % 20 == 7 ? QStringLiteral(" Solvogranis") : QString());
+        corpus.push_back(stored(talk));
+    }
+    const auto store = outlinedStoreWithIndex();
+    std::vector<LibrarySearchSnap> outlined;
+    for (const HistoryItem& listed : store->items())
+        outlined.push_back(LibrarySearchSnap::of(listed, directory));
+    EXPECT_EQ(literalMatches(outlined, QStringLiteral("solvogranis"), indexFile, [] { return false; }),
+        (QSet<QUuid>{corpus[7].id, corpus[27].id}));
+    EXPECT_EQ(LiteralCandidates::shared().lastPassed(), 2);
+    EXPECT_EQ(literalMatches(outlined, QStringLiteral("vogra gran"), indexFile, [] { return false; }).size(), 40);
+}
+
+// An edit reaches what the matching reads: the new words are found.
 TEST_F(LiteralCandidatesTest, AnEditedTextIsFoundByItsNewWords)
 {
     for (int i = 0; i < 5; ++i)
@@ -394,10 +427,10 @@ TEST_F(BroadLiteralQueryTest, AnEditedItemIsFoundByItsNewWordsOnly)
 }
 
 // Items written in one batch, then some removed and others edited: the
-// trigram table names exactly the documents an index made from nothing over
+// table of runs names exactly the documents an index made from nothing over
 // the same items names, run by run, so that nothing removed lingers and
 // nothing kept is lost from a segment rewritten without the others.
-TEST_F(LiteralCandidatesTest, TheTrigramsAfterRemovalsAndEditsAreThoseMadeFromNothing)
+TEST_F(LiteralCandidatesTest, TheRunsAfterRemovalsAndEditsAreThoseMadeFromNothing)
 {
     std::mt19937 random(17);
     std::vector<HistoryItem> items;
@@ -433,18 +466,18 @@ TEST_F(LiteralCandidatesTest, TheTrigramsAfterRemovalsAndEditsAreThoseMadeFromNo
         ASSERT_TRUE(made.put(entriesOf(items)));
     }
     // Each run with the record files of the documents its rows name.
-    const auto trigramsOf = [](const QString& file) {
+    const auto runsOf = [](const QString& file) {
         std::map<qint64, std::set<QString>> runs;
         sqlite3* db = nullptr;
         EXPECT_EQ(sqlite3_open(QFile::encodeName(file).constData(), &db), SQLITE_OK);
         sqlite3_stmt* rows = nullptr;
-        sqlite3_prepare_v2(db, "SELECT gram, documents FROM trigrams", -1, &rows, nullptr);
+        sqlite3_prepare_v2(db, "SELECT run, documents FROM runs", -1, &rows, nullptr);
         sqlite3_stmt* path = nullptr;
         sqlite3_prepare_v2(db, "SELECT path FROM documents WHERE key = ?1", -1, &path, nullptr);
         while (sqlite3_step(rows) == SQLITE_ROW) {
             std::vector<qint64> keys;
             const auto* bytes = static_cast<const char*>(sqlite3_column_blob(rows, 1));
-            EXPECT_TRUE(library::decodeTrigramDocuments(QByteArrayView(bytes, sqlite3_column_bytes(rows, 1)), keys));
+            EXPECT_TRUE(library::decodeRunDocuments(QByteArrayView(bytes, sqlite3_column_bytes(rows, 1)), keys));
             EXPECT_FALSE(keys.empty()) << "no row is left empty";
             for (const qint64 key : keys) {
                 sqlite3_bind_int64(path, 1, key);
@@ -461,9 +494,9 @@ TEST_F(LiteralCandidatesTest, TheTrigramsAfterRemovalsAndEditsAreThoseMadeFromNo
         sqlite3_close(db);
         return runs;
     };
-    const auto made = trigramsOf(madeFile);
+    const auto made = runsOf(madeFile);
     EXPECT_GT(made.size(), 100u);
-    EXPECT_EQ(trigramsOf(updatedFile), made);
+    EXPECT_EQ(runsOf(updatedFile), made);
 }
 
 } // namespace

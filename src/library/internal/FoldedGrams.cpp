@@ -55,15 +55,29 @@ std::optional<QByteArray> foldedNeedle(const QString& query)
     return QString(reinterpret_cast<const QChar*>(units.data()), qsizetype(units.size())).toUtf8();
 }
 
-std::vector<quint32> foldedTrigrams(QByteArrayView folded)
+std::vector<quint64> foldedRuns(QByteArrayView folded)
 {
-    std::vector<quint32> runs;
+    std::vector<quint64> runs;
     if (folded.size() < 3)
         return runs;
-    runs.reserve(std::size_t(folded.size() - 2));
+    runs.reserve(std::size_t(folded.size()) * 2);
     const auto* bytes = reinterpret_cast<const quint8*>(folded.data());
     for (qsizetype i = 0; i + 3 <= folded.size(); ++i)
-        runs.push_back(quint32(bytes[i]) << 16 | quint32(bytes[i + 1]) << 8 | bytes[i + 2]);
+        runs.push_back(quint64(bytes[i]) << 16 | quint64(bytes[i + 1]) << 8 | bytes[i + 2]);
+    // Runs of five within a word, tagged apart from the runs of three.
+    qsizetype wordStart = 0; // the first byte of the word around i
+    for (qsizetype i = 0; i < folded.size(); ++i) {
+        if (bytes[i] <= 0x20) {
+            wordStart = i + 1;
+            continue;
+        }
+        if (i + 1 - wordStart < 5)
+            continue;
+        quint64 run = quint64(1) << 40;
+        for (qsizetype j = i - 4; j <= i; ++j)
+            run |= quint64(bytes[j]) << (8 * (i - j));
+        runs.push_back(run);
+    }
     // Sorted and made distinct: a text's runs are thousands, which a sorted
     // vector collects several times faster than a hash set.
     std::sort(runs.begin(), runs.end());

@@ -12,10 +12,10 @@ namespace qm::library {
 
 // The literal matching of the library list compares texts in canonical
 // composition and ignoring letter case as QString does, one UTF-16 unit at a
-// time. Its index keeps every text so folded, as UTF-8 bytes, and for every
-// run of three of those bytes the texts that hold it (foldedTrigrams): a
-// query's folded bytes are held only by a text that holds each of its runs,
-// so only such texts are compared.
+// time. Its index keeps every text so folded, as UTF-8 bytes, and for some
+// runs of those bytes the texts that hold them (foldedRuns): a query's folded
+// bytes are held only by a text that holds each of the query's runs, so only
+// such texts are compared.
 
 // The text in canonical composition, as the matching compares it.
 QString composedForMatching(const QString& text);
@@ -32,9 +32,13 @@ QByteArray foldedBytes(const QString& text);
 // character (which stands in the bytes for a lone surrogate).
 std::optional<QByteArray> foldedNeedle(const QString& query);
 
-// The distinct runs of three bytes of folded bytes (a text's foldedBytes or
-// a query's foldedNeedle), each as its three bytes in one number, ascending;
-// none for fewer than three bytes.
-std::vector<quint32> foldedTrigrams(QByteArrayView folded);
+// The distinct runs of folded bytes (a text's foldedBytes or a query's
+// foldedNeedle) that the index keeps, each as one number, ascending: every
+// run of three bytes, and every run of five bytes within a word (without a
+// space or control byte), which tell the words of a long text apart where
+// its runs of three are mostly those of every other text. Which runs are
+// taken depends only on their bytes, so a text holds every run of a query it
+// holds. None for fewer than three bytes.
+std::vector<quint64> foldedRuns(QByteArrayView folded);
 
 } // namespace qm::library

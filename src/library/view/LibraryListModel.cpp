@@ -311,17 +311,30 @@ void LibraryListModel::updateSemanticRanking()
     for (const auto& item : m_store.items())
         inputs.push_back(LibrarySearchInput::of(item, m_store.directory()));
     QPointer<LibraryListModel> self(this);
-    // While the index holds exactly the listed items, the search reads its postings.
-    const QString indexFile = m_store.indexIsCurrent() ? m_store.indexFile() : QString();
-    startTask(m_rankTask, [search = m_search, self, query = m_query, inputs = std::move(inputs),
-                              indexFile](std::stop_token token) {
-        auto ids = search->search(query, inputs, indexFile, token);
+    // While the index holds exactly the listed items, the search reads its
+    // postings; while it is still being filled, what it holds so far and a
+    // bounded scan of the other texts.
+    const bool current = m_store.indexIsCurrent();
+    const QString indexFile = current ? m_store.indexFile() : QString();
+    const QString fillingFile = !current && m_store.indexIsBeingFilled() ? m_store.indexFile() : QString();
+    startTask(m_rankTask, [search = m_search, self, query = m_query, inputs = std::move(inputs), indexFile,
+                              fillingFile](std::stop_token token) {
+        std::optional<std::vector<QUuid>> ids;
+        bool incomplete = false;
+        if (!fillingFile.isEmpty()) {
+            if (auto partial = search->matchesWhileIndexing(query, inputs, fillingFile, token)) {
+                ids = rankedItemIds(partial->matches);
+                incomplete = partial->itemsLeftOut > 0;
+            }
+        }
+        if (!ids && !token.stop_requested())
+            ids = search->search(query, inputs, indexFile, token);
         search->trimCache(rankingCacheEntries, true);
         if (ids && ids->size() > static_cast<std::size_t>(maximumRanked))
             ids->resize(maximumRanked);
-        postToMainThread([self, token, ids = std::move(ids)]() mutable {
+        postToMainThread([self, token, ids = std::move(ids), incomplete]() mutable {
             if (self && !token.stop_requested())
-                self->applyRanking(std::move(ids));
+                self->applyRanking(std::move(ids), incomplete);
         });
     });
 }
@@ -334,9 +347,10 @@ void LibraryListModel::applyLiteralMatches(QSet<QUuid> ids, ReadSnippets snippet
     emit literalMatchesApplied();
 }
 
-void LibraryListModel::applyRanking(std::optional<std::vector<QUuid>> ids)
+void LibraryListModel::applyRanking(std::optional<std::vector<QUuid>> ids, bool incomplete)
 {
     m_rankedIDs = std::move(ids);
+    m_rankingIncomplete = incomplete && m_rankedIDs;
     refresh();
     emit rankingApplied();
 }
@@ -398,6 +412,10 @@ void LibraryListModel::refresh()
     if (const QString text = emptyText(); text != m_emptyText) {
         m_emptyText = text;
         emit emptyTextChanged();
+    }
+    if (const QString note = searchNote(); note != m_searchNote) {
+        m_searchNote = note;
+        emit searchNoteChanged();
     }
 }
 
@@ -601,6 +619,13 @@ QString LibraryListModel::deleteFolderTitle(const QString& folderId) const
 bool LibraryListModel::hasItems() const
 {
     return !m_store.items().empty();
+}
+
+QString LibraryListModel::searchNote() const
+{
+    if (!m_semantic || m_query.isEmpty() || !m_rankedIDs || !m_rankingIncomplete)
+        return {};
+    return localized(QStringLiteral("The library is still being indexed: not every transcript is searched yet"));
 }
 
 QString LibraryListModel::emptyText() const

@@ -47,6 +47,9 @@ class LibraryListModel : public QAbstractListModel {
     Q_PROPERTY(int filteredCount READ filteredCount NOTIFY filteredChanged)
     // What the list says when it shows nothing; empty while it shows items.
     Q_PROPERTY(QString emptyText READ emptyText NOTIFY emptyTextChanged)
+    // Beside a ranking by meaning that some items took no part in, as the
+    // library is still being indexed; empty otherwise.
+    Q_PROPERTY(QString searchNote READ searchNote NOTIFY searchNoteChanged)
 
 public:
     enum Role {
@@ -125,6 +128,7 @@ public:
     bool hasItems() const;
     int filteredCount() const { return static_cast<int>(m_filtered.size()); }
     QString emptyText() const;
+    QString searchNote() const;
 
     // The shown items in list order (folders not yet grouped).
     const std::vector<const HistoryItem*>& filteredItems() const { return m_filtered; }
@@ -142,6 +146,7 @@ signals:
     void hasItemsChanged();
     void filteredChanged();
     void emptyTextChanged();
+    void searchNoteChanged();
     void textsChanged();
     // A word matching or a ranking arrived and was applied.
     void literalMatchesApplied();
@@ -166,7 +171,7 @@ private:
     void applyLiteralMatches(QSet<QUuid> ids, ReadSnippets snippets);
     void readSnippetLater(const HistoryItem& item) const;
     void takeReadSnippet(const QUuid& id, const QString& query, ReadSnippet snippet);
-    void applyRanking(std::optional<std::vector<QUuid>> ids);
+    void applyRanking(std::optional<std::vector<QUuid>> ids, bool incomplete);
 
     std::vector<const HistoryItem*> computeFiltered() const;
     bool matchesTitleOrFolder(const HistoryItem& item) const;
@@ -194,6 +199,7 @@ private:
     std::optional<QUuid> m_selection;
     std::optional<QSet<QUuid>> m_literalMatchIDs;
     std::optional<std::vector<QUuid>> m_rankedIDs;
+    bool m_rankingIncomplete = false; // some items took no part: still indexing
     Task m_filterTask;
     Task m_rankTask;
     std::atomic<int> m_literalMatchRuns = 0;
@@ -211,6 +217,7 @@ private:
     mutable QThreadPool m_snippetReader;
     std::vector<LibraryListRow> m_rows;
     QString m_emptyText;
+    QString m_searchNote;
     bool m_hadItems = false;
 };
 

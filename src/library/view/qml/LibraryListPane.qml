@@ -140,6 +140,22 @@ QuillmarshContentSurfaceModifier {
             }
         }
 
+        // A ranking by meaning that some items took no part in, while the
+        // library is still being indexed.
+        Text {
+            objectName: "searchNote"
+            visible: text !== ""
+            text: pane.list.searchNote
+            textFormat: Text.PlainText
+            font.pixelSize: 11
+            color: QuillmarshPalette.inkSecondary
+            wrapMode: Text.Wrap
+            Layout.fillWidth: true
+            Layout.leftMargin: 14
+            Layout.rightMargin: 14
+            Layout.bottomMargin: 8
+        }
+
         // The source filter.
         RowLayout {
             Layout.fillWidth: true

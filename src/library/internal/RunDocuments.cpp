@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "library/internal/TrigramDocuments.h"
+#include "library/internal/RunDocuments.h"
 
 #include "library/internal/Leb128.h"
 
@@ -49,7 +49,7 @@ bool readBits(QByteArrayView bytes, qsizetype position, std::vector<qint64>& key
 
 } // namespace
 
-QByteArray encodeTrigramDocuments(const std::vector<qint64>& keys)
+QByteArray encodeRunDocuments(const std::vector<qint64>& keys)
 {
     QByteArray steps(1, listed);
     qint64 last = 0;
@@ -73,7 +73,7 @@ QByteArray encodeTrigramDocuments(const std::vector<qint64>& keys)
     return bits;
 }
 
-bool decodeTrigramDocuments(QByteArrayView bytes, std::vector<qint64>& keys)
+bool decodeRunDocuments(QByteArrayView bytes, std::vector<qint64>& keys)
 {
     if (bytes.isEmpty())
         return false;
