@@ -1074,12 +1074,9 @@ bool LibraryIndex::eachFoldedText(const std::vector<qint64>& documents,
     return true;
 }
 
-std::optional<QString> LibraryIndex::textOfDocument(qint64 document)
+// The text of the item the prepared statement's row gives.
+static std::optional<QString> textOfRow(const Statement& row)
 {
-    if (!m_db)
-        return std::nullopt;
-    const Statement row(m_db, "SELECT i.item FROM documents d JOIN items i ON i.path = d.path WHERE d.key = ?1");
-    row.bind(1, document);
     if (row.step() != SQLITE_ROW)
         return std::nullopt;
     auto item = library::decodeItemBlob(row.blob(0));
@@ -1088,18 +1085,22 @@ std::optional<QString> LibraryIndex::textOfDocument(qint64 document)
     return std::move(item->text);
 }
 
+std::optional<QString> LibraryIndex::textOfDocument(qint64 document)
+{
+    if (!m_db)
+        return std::nullopt;
+    const Statement row(m_db, "SELECT i.item FROM documents d JOIN items i ON i.path = d.path WHERE d.key = ?1");
+    row.bind(1, document);
+    return textOfRow(row);
+}
+
 std::optional<QString> LibraryIndex::textOf(const QString& path)
 {
     if (!m_db)
         return std::nullopt;
     const Statement row(m_db, "SELECT item FROM items WHERE path = ?1");
     row.bind(1, path.toUtf8());
-    if (row.step() != SQLITE_ROW)
-        return std::nullopt;
-    auto item = library::decodeItemBlob(row.blob(0));
-    if (!item)
-        return std::nullopt;
-    return std::move(item->text);
+    return textOfRow(row);
 }
 
 int LibraryIndex::entryCount()
