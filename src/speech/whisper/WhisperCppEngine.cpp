@@ -34,10 +34,7 @@ std::vector<WhisperResult> WhisperCppEngine::transcribe(const QString& audioPath
     // window callback has ended the run.
     std::stop_source reading;
     const std::stop_callback follow(token, [&] { reading.request_stop(); });
-    const std::int64_t capacity = (WhisperCppStretchRun::leadFrames + m_stretchFrames) *
-                                      WhisperCppStretchRun::samplesPerFrame +
-                                  WhisperCppStretchRun::lookaheadSamples(m_stretchFrames);
-    WhisperAudioStretch stretch(std::size_t(capacity), [&](WhisperAudioStretch& held) {
+    WhisperAudioStretch stretch(std::size_t(WhisperCppStretchRun::heldSamples(m_stretchFrames)), [&](WhisperAudioStretch& held) {
         if (!run.decode(held.samples(), held.firstSample(), false)) {
             reading.request_stop();
             return;

@@ -134,6 +134,11 @@ std::int64_t WhisperCppStretchRun::lookaheadSamples(std::int64_t stretchFrames)
     return (3000 + 300 + stretchFrames / 50) * samplesPerFrame;
 }
 
+std::int64_t WhisperCppStretchRun::heldSamples(std::int64_t stretchFrames)
+{
+    return (leadFrames + stretchFrames) * samplesPerFrame + lookaheadSamples(stretchFrames);
+}
+
 WhisperCppStretchRun::WhisperCppStretchRun(whisper_context* context, int threads,
                                            const std::string& voiceActivityModel, const DecodingOptions& options,
                                            const WhisperEngine::WindowCallback& window, std::stop_token token,

@@ -43,6 +43,8 @@ public:
     // A stretch that is not the last must hold this much audio past
     // `stretchFrames` so that no window it decodes runs off its end.
     static std::int64_t lookaheadSamples(std::int64_t stretchFrames);
+    // The most a stretch holds: its lead, itself and its lookahead.
+    static std::int64_t heldSamples(std::int64_t stretchFrames);
 
     WhisperCppStretchRun(whisper_context* context, int threads, const std::string& voiceActivityModel,
                          const DecodingOptions& options, const WhisperEngine::WindowCallback& window,
