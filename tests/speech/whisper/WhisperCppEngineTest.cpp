@@ -213,22 +213,23 @@ TEST_F(WhisperCppEngineTest, AFileDecodedInStretchesDecodesNothingTwice)
     EXPECT_GT(segments.back().end, 80.0f);
     EXPECT_GE(windows, 4);
 
+    // The first stretch ends after its first window, so the second is the next stretch's.
     int asked = 0;
-    const std::vector<WhisperResult> declined =
-        engine->transcribe(file, quick(), [&] { return ++asked < windows - 1; }, {});
-    EXPECT_EQ(asked, windows - 1);
+    const std::vector<WhisperResult> declined = engine->transcribe(file, quick(), [&] { return ++asked < 2; }, {});
+    EXPECT_EQ(asked, 2);
     ASSERT_EQ(declined.size(), 1u);
     EXPECT_LT(declined.front().segments.size(), segments.size());
+    EXPECT_GT(declined.front().segments.back().end, 20.0f);
 
     std::stop_source stop;
     asked = 0;
     EXPECT_THROW(engine->transcribe(file, quick(), [&] {
-        if (++asked == windows - 1)
+        if (++asked == 2)
             stop.request_stop();
         return true;
     }, stop.get_token()),
                  CancellationError);
-    EXPECT_EQ(asked, windows - 1);
+    EXPECT_EQ(asked, 2);
 }
 
 // Audio with no samples is no speech, even right after another recording
