@@ -183,7 +183,7 @@ std::vector<std::tuple<std::string, float, float>> timedSegments(const std::vect
 // ends it with CancellationError.
 TEST_F(WhisperCppEngineTest, AFileDecodedInStretchesDecodesNothingTwice)
 {
-    WhisperCppBackend stretching{2, 20};
+    WhisperCppBackend stretching{1, 20};
     const std::shared_ptr<WhisperEngine> engine = stretching.createFromFile(modelPath, {});
     const std::vector<float> samples = longSpeech();
     const QString file = QDir(folder.path()).filePath(u"long.wav"_qs);
