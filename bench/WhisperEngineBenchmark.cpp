@@ -45,7 +45,6 @@
 
 #include <sys/resource.h>
 
-#include <thread>
 
 #include <whisper.h>
 
@@ -262,12 +261,12 @@ void BM_WhisperEngineAgainstWhisperCli(benchmark::State& state)
 BENCHMARK(BM_WhisperEngineAgainstWhisperCli)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(3);
 
 // A sixty-minute recording (the LibriVox recordings and five seconds of
-// silence, over and over) transcribed from its file on every core: the peak
-// resident memory of the whole run (target: under 1.5 GB with Whisper Small).
+// silence, over and over) transcribed from its file with the other cases'
+// threads (so it can run beside other work): the peak resident memory of the
+// whole run (target: under 1.5 GB with Whisper Small).
 void BM_WhisperSixtyMinutesPeakMemory(benchmark::State& state)
 {
-    const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
-    qm::WhisperCppBackend backend(cores);
+    qm::WhisperCppBackend backend(threads);
     const auto sentences = qm::test::librivoxSentences();
     QTemporaryDir scratch;
     const BenchmarkModel model = chooseModel(scratch);
@@ -300,7 +299,7 @@ void BM_WhisperSixtyMinutesPeakMemory(benchmark::State& state)
     }
     state.counters["peak_MiB"] = double(qm::bench::statusKiB("VmHWM:")) / 1024.0;
     state.counters["rtf"] = seconds / 3600.0;
-    state.SetLabel(std::to_string(cores) + " threads");
+    state.SetLabel(std::to_string(threads) + " threads");
 }
 BENCHMARK(BM_WhisperSixtyMinutesPeakMemory)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 

@@ -80,19 +80,17 @@ AudioSampleLoaderError loaderError(const MediaDecodeError& error)
     return AudioSampleLoaderError::media(error.code(), error.description());
 }
 
-} // namespace
+// The speech engines' form: 16 kHz mono float. Channels mix so their weights
+// sum to 1: equal channels keep their level and a full-scale source does not clip.
+constexpr AudioResampler::Target speechTarget{targetRate, 1, AudioResampler::SampleFormat::float32,
+                                              AudioResampler::Mix::levelled};
 
-std::vector<float> loadAudioSamples(AudioByteSource& source)
+template <typename Decoding>
+void decodeForSpeech(AudioByteSource& source, Decoding decoding)
 {
     try {
         MediaDecoder decoder(source, {MediaDecoder::StreamChoice::best, true});
-        SampleList samples;
-        samples.reserveFor(decoder.statedSeconds());
-        // Channels mix so their weights sum to 1: equal channels keep their level
-        // and a full-scale source does not clip.
-        decoder.decode({targetRate, 1, AudioResampler::SampleFormat::float32, AudioResampler::Mix::levelled}, {},
-                       samples);
-        return samples.result();
+        decoding(decoder);
     } catch (const MediaDecodeError& error) {
         throw loaderError(error);
     } catch (const std::bad_alloc&) {
@@ -100,10 +98,30 @@ std::vector<float> loadAudioSamples(AudioByteSource& source)
     }
 }
 
+} // namespace
+
+std::vector<float> loadAudioSamples(AudioByteSource& source)
+{
+    SampleList samples;
+    decodeForSpeech(source, [&](MediaDecoder& decoder) {
+        samples.reserveFor(decoder.statedSeconds());
+        decoder.decode(speechTarget, {}, samples);
+    });
+    return samples.result();
+}
+
 std::vector<float> loadAudioSamples(const QString& path)
 {
     FileByteSource source(path);
     return loadAudioSamples(source);
+}
+
+void streamAudioSamples(const QString& path, DecodedAudioSink& sink, std::stop_token token)
+{
+    FileByteSource source(path);
+    MediaDecoder::Options options;
+    options.token = std::move(token);
+    decodeForSpeech(source, [&](MediaDecoder& decoder) { decoder.decode(speechTarget, options, sink); });
 }
 
 } // namespace qm

@@ -5,9 +5,12 @@
 
 #include <QString>
 
+#include <stop_token>
 #include <vector>
 
 namespace qm {
+
+class DecodedAudioSink;
 
 // Any audio file the media libraries can read, as 16 kHz mono 32-bit float
 // samples (the resampler's values, not rescaled). Blocks until the whole file
@@ -16,5 +19,11 @@ namespace qm {
 // of the file fails the whole load, so a transcript is never silently cut.
 std::vector<float> loadAudioSamples(const QString& path);
 std::vector<float> loadAudioSamples(AudioByteSource& source);
+
+// The same conversion handed to `sink` as the decoder produces it (float32
+// bytes, a frame at a time), so a caller that uses the audio a stretch at a
+// time never holds the whole file. The same errors; a stop request between
+// packets throws CancellationError.
+void streamAudioSamples(const QString& path, DecodedAudioSink& sink, std::stop_token token);
 
 } // namespace qm

@@ -30,7 +30,10 @@ int onlineProcessors()
 
 } // namespace
 
-WhisperCppBackend::WhisperCppBackend(int threads) : m_threads(threads > 0 ? threads : onlineProcessors()) {}
+WhisperCppBackend::WhisperCppBackend(int threads, int stretchSeconds)
+    : m_threads(threads > 0 ? threads : onlineProcessors()), m_stretchSeconds(stretchSeconds)
+{
+}
 
 bool WhisperCppBackend::isAvailable() const
 {
@@ -83,7 +86,8 @@ std::shared_ptr<WhisperEngine> WhisperCppBackend::createFromFile(const QString& 
     }
     if (!context)
         throw WhisperModelLoadError(WhisperModelLoadError::Reason::unreadableModel);
-    auto engine = std::make_shared<WhisperCppEngine>(context, m_threads, usableVoiceActivityModel(voiceActivityModel));
+    auto engine = std::make_shared<WhisperCppEngine>(context, m_threads, usableVoiceActivityModel(voiceActivityModel),
+                                                     m_stretchSeconds);
     // A stop that came during the load drops the engine here, freeing the model.
     throwIfCancelled(token);
     return engine;

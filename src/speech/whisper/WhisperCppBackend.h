@@ -15,8 +15,10 @@ namespace qm {
 class WhisperCppBackend final : public WhisperEngineBackend {
 public:
     // `threads`: decoding threads; 0 means one per online processor (the
-    // figure the hardware scan reports).
-    explicit WhisperCppBackend(int threads = 0);
+    // figure the hardware scan reports). `stretchSeconds`: how much of a file
+    // its engines decode in one whisper.cpp run (tests shorten it to put
+    // stretch ends inside a short recording).
+    explicit WhisperCppBackend(int threads = 0, int stretchSeconds = 5 * 60);
 
     // False on a processor without the instructions the engine is built for.
     bool isAvailable() const override;
@@ -36,6 +38,7 @@ private:
     static std::string usableVoiceActivityModel(const QString& path);
 
     int m_threads;
+    int m_stretchSeconds;
 };
 
 } // namespace qm

@@ -4,6 +4,7 @@
 #include "speech/whisper/WhisperEngine.h"
 #include "speech/whisper/WhisperTokenizer.h"
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -17,39 +18,39 @@ namespace qm {
 // caller waits), although the service already serialises them.
 class WhisperCppEngine final : public WhisperEngine, private WhisperTokenizer {
 public:
-    // Files longer than this are run through voice activity detection when
-    // the engine has its model: within one decoding window there is no
-    // silence worth skipping.
-    static constexpr std::size_t voiceActivityMinimumSamples = 30 * 16'000;
-
     // Takes ownership of `context`. `voiceActivityModel`: the path of a
     // verified Silero VAD file whisper.cpp loaded, or empty for none.
-    WhisperCppEngine(whisper_context* context, int threads, std::string voiceActivityModel = {});
+    // `stretchSeconds`: how much of a file is decoded in one whisper.cpp run
+    // (see WhisperCppStretchRun); five minutes keep a long file's audio within
+    // a few tens of megabytes and a file up to that length in one run.
+    WhisperCppEngine(whisper_context* context, int threads, std::string voiceActivityModel = {},
+                     int stretchSeconds = 5 * 60);
     ~WhisperCppEngine() override;
     WhisperCppEngine(const WhisperCppEngine&) = delete;
     WhisperCppEngine& operator=(const WhisperCppEngine&) = delete;
 
     const WhisperTokenizer* tokenizer() const override { return this; }
 
-    // Decodes the file to 16 kHz mono with the media libraries, then runs as
-    // for samples.
+    // Decodes the file to 16 kHz mono with the media libraries as it goes,
+    // holding one stretch of it at a time, and decodes each stretch as it is
+    // read. Otherwise as for samples.
     std::vector<WhisperResult> transcribe(const QString& audioPath, const DecodingOptions& options,
                                           const WindowCallback& window, std::stop_token token) override;
-    // One result for the whole input; long input skips the silence the voice
-    // activity model finds, when the engine has one. `window` is asked after
-    // every 30-second window; a false answer ends decoding there and the windows decoded so far
-    // are the result. A stop request aborts within the running window and
-    // throws CancellationError.
+    // One result for the whole input, in one whisper.cpp run; long input
+    // skips the silence the voice activity model finds, when the engine has
+    // one. `window` is asked after every 30-second window; a false answer
+    // ends decoding there and the windows decoded so far are the result. A
+    // stop request aborts within the running window and throws CancellationError.
     std::vector<WhisperResult> transcribe(const std::vector<float>& samples, const DecodingOptions& options,
                                           const WindowCallback& window, std::stop_token token) override;
 
 private:
     std::vector<int> encode(const QString& text) const override;
-    WhisperResult collectResult(bool withWords) const;
 
     whisper_context* m_context;
     int m_threads;
     std::string m_voiceActivityModel;
+    std::int64_t m_stretchFrames;
     mutable std::mutex m_mutex;
 };
 

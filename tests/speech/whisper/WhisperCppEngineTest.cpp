@@ -10,6 +10,7 @@
 #include "speech/whisper/WhisperEngineConfiguration.h"
 #include "speech/whisper/WhisperModelLoadError.h"
 #include "speech/whisper/WhisperTokenizer.h"
+#include "platform/media/WAVFile.h"
 #include "support/LoggedText.h"
 #include "support/TestPaths.h"
 
@@ -20,7 +21,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <iterator>
+#include <string>
+#include <tuple>
 
 namespace qm {
 namespace {
@@ -159,6 +164,91 @@ TEST_F(WhisperCppEngineTest, StopsWithinOneWindow)
         return true;
     }, {});
     EXPECT_GE(windows, 3);
+}
+
+// The segments of a result as text and times, for comparing runs.
+std::vector<std::tuple<std::string, float, float>> timedSegments(const std::vector<TranscriptionSegment>& segments)
+{
+    std::vector<std::tuple<std::string, float, float>> timed;
+    for (const TranscriptionSegment& segment : segments)
+        timed.emplace_back(segment.text.toStdString(), segment.start, segment.end);
+    return timed;
+}
+
+// A file decoded a stretch at a time (20 s here, so the 88 s recording takes
+// several): up to the first stretch's end the segments are those of one run
+// over all the samples; after it no segment starts before the one before it
+// ended (nothing decoded twice) and the recording is covered to its end. A
+// false answer in a later stretch ends the run there, and a stop request
+// ends it with CancellationError.
+TEST_F(WhisperCppEngineTest, AFileDecodedInStretchesDecodesNothingTwice)
+{
+    WhisperCppBackend stretching{1, 20};
+    const std::shared_ptr<WhisperEngine> engine = stretching.createFromFile(modelPath, {});
+    const std::vector<float> samples = longSpeech();
+    const QString file = QDir(folder.path()).filePath(u"long.wav"_qs);
+    writeWAVFile(file, samples, 16000);
+
+    const WhisperResult whole = engine->transcribe(samples, quick(), [] { return true; }, {}).front();
+    int windows = 0;
+    const std::vector<WhisperResult> stretched = engine->transcribe(file, quick(), [&] {
+        ++windows;
+        return true;
+    }, {});
+    ASSERT_EQ(stretched.size(), 1u);
+    const std::vector<TranscriptionSegment>& segments = stretched.front().segments;
+    EXPECT_EQ(stretched.front().language, whole.language);
+    std::vector<TranscriptionSegment> wholeFirst;
+    std::copy_if(whole.segments.begin(), whole.segments.end(), std::back_inserter(wholeFirst),
+                 [](const TranscriptionSegment& segment) { return segment.end <= 20.0f; });
+    ASSERT_FALSE(wholeFirst.empty());
+    ASSERT_GE(segments.size(), wholeFirst.size());
+    EXPECT_EQ(timedSegments({segments.begin(), segments.begin() + std::ptrdiff_t(wholeFirst.size())}),
+              timedSegments(wholeFirst));
+    for (std::size_t i = 1; i < segments.size(); ++i) {
+        EXPECT_GE(segments[i].start, segments[i - 1].end) << i << ": " << segments[i].text.toStdString();
+        EXPECT_GE(segments[i].end, segments[i].start) << i << ": " << segments[i].text.toStdString();
+        EXPECT_EQ(segments[i].id, int(i));
+    }
+    EXPECT_GT(segments.back().end, 80.0f);
+    EXPECT_GE(windows, 4);
+
+    // The first stretch ends after its first window, so the second is the next stretch's.
+    int asked = 0;
+    const std::vector<WhisperResult> declined = engine->transcribe(file, quick(), [&] { return ++asked < 2; }, {});
+    EXPECT_EQ(asked, 2);
+    ASSERT_EQ(declined.size(), 1u);
+    EXPECT_LT(declined.front().segments.size(), segments.size());
+    EXPECT_GT(declined.front().segments.back().end, 20.0f);
+
+    std::stop_source stop;
+    asked = 0;
+    EXPECT_THROW(engine->transcribe(file, quick(), [&] {
+        if (++asked == 2)
+            stop.request_stop();
+        return true;
+    }, stop.get_token()),
+                 CancellationError);
+    EXPECT_EQ(asked, 2);
+}
+
+// Audio with no samples is no speech, even right after another recording
+// (whisper.cpp given no samples would decode the previous spectrogram again).
+TEST_F(WhisperCppEngineTest, NoSamplesGiveNoSegmentsAfterAnotherRecording)
+{
+    const std::shared_ptr<WhisperEngine> engine = load();
+    const QString empty = QDir(folder.path()).filePath(u"empty.wav"_qs);
+    writeWAVFile(empty, {}, 16000);
+    ASSERT_FALSE(engine->transcribe(jfkPath(), quick(), [] { return true; }, {}).front().segments.empty());
+    for (const bool fromFile : {true, false}) {
+        SCOPED_TRACE(fromFile ? "file" : "samples");
+        const std::vector<WhisperResult> results =
+            fromFile ? engine->transcribe(empty, quick(), [] { return true; }, {})
+                     : engine->transcribe(std::vector<float>{}, quick(), [] { return true; }, {});
+        ASSERT_EQ(results.size(), 1u);
+        EXPECT_TRUE(results.front().segments.empty());
+        EXPECT_TRUE(results.front().text.isEmpty()) << results.front().text.toStdString();
+    }
 }
 
 // A language the options name is the one decoded (no detection), for both

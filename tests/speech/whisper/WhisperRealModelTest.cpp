@@ -13,15 +13,21 @@
 #include "support/speech/LibriVox.h"
 #include "support/speech/SynthesizedSpeech.h"
 #include "support/speech/WordErrorRate.h"
+#include "platform/media/WAVFile.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdio>
+#include <algorithm>
+#include <cmath>
 #include <random>
+#include <string>
+#include <tuple>
 
 namespace qm {
 namespace {
@@ -153,6 +159,70 @@ TEST_F(WhisperRealModelTest, SegmentAndWordTimesRunForwardInsideTheAudio)
             previousWordStart = word.start;
         }
     }
+}
+
+// The segments of a result with their times, and its words, for comparing runs.
+std::vector<std::tuple<std::string, float, float>> timedSegments(const WhisperResult& result)
+{
+    std::vector<std::tuple<std::string, float, float>> timed;
+    for (const TranscriptionSegment& segment : result.segments)
+        timed.emplace_back(segment.text.toStdString(), segment.start, segment.end);
+    return timed;
+}
+
+std::vector<TranscriptionWordTiming> wordsOf(const WhisperResult& result)
+{
+    std::vector<TranscriptionWordTiming> words;
+    for (const TranscriptionSegment& segment : result.segments) {
+        const auto segmentWords = segment.words.value_or(std::vector<TranscriptionWordTiming>{});
+        words.insert(words.end(), segmentWords.begin(), segmentWords.end());
+    }
+    return words;
+}
+
+// The LibriVox recordings read four times over with pauses (about two
+// minutes), decoded from their file 30 seconds at a time (three stretches),
+// have the segments, times and words of one run over all the samples.
+// Word times are not compared exactly: whisper.cpp refines them against the
+// signal energy at the segment's offset from the start of the audio it was
+// given, which in one run is the recording's start and in a stretch the
+// stretch's; the largest difference is printed.
+TEST_F(WhisperRealModelTest, AFileDecodedInStretchesHasTheSegmentsOfOneRun)
+{
+    const auto sentences = test::librivoxSentences();
+    ASSERT_TRUE(sentences) << "pocketsphinx-testdata is not installed";
+    std::vector<float> samples;
+    for (int round = 0; round < 4; ++round) {
+        for (const auto& [fileID, said] : *sentences) {
+            samples.insert(samples.end(), 12000, 0.0f);
+            const std::vector<float> speech = loadAudioSamples(test::librivoxFolder() + u'/' + fileID + u".wav"_qs);
+            samples.insert(samples.end(), speech.begin(), speech.end());
+        }
+    }
+    const QTemporaryDir folder;
+    const QString file = QDir(folder.path()).filePath(u"rounds.wav"_qs);
+    writeWAVFile(file, samples, 16000);
+    const WhisperCppBackend stretching{2, 30};
+    const std::shared_ptr<WhisperEngine> stretchEngine =
+        stretching.createFromFile(*test::realWhisperSmall().fetch.path, {});
+
+    const WhisperResult whole = run(samples);
+    const WhisperResult stretched = stretchEngine->transcribe(file, DecodingOptions{}, [] { return true; }, {}).front();
+    EXPECT_EQ(timedSegments(stretched), timedSegments(whole));
+    EXPECT_EQ(stretched.text, whole.text);
+    EXPECT_EQ(stretched.language, whole.language);
+    const std::vector<TranscriptionWordTiming> words = wordsOf(stretched);
+    const std::vector<TranscriptionWordTiming> wholeWords = wordsOf(whole);
+    ASSERT_EQ(words.size(), wholeWords.size());
+    float largest = 0;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        EXPECT_EQ(words[i].word, wholeWords[i].word) << i;
+        largest = std::max({largest, std::abs(words[i].start - wholeWords[i].start),
+                            std::abs(words[i].end - wholeWords[i].end)});
+    }
+    std::fprintf(stderr, "%zu segments, %zu words alike; word times differ by at most %.2f s\n",
+                 whole.segments.size(), words.size(), double(largest));
+    EXPECT_GT(whole.segments.back().end, 100.0f);
 }
 
 // Silence and a steady hiss are no speech: the engine writes no words.
