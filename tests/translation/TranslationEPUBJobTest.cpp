@@ -134,6 +134,33 @@ TEST_F(TranslationEPUBJobTest, ABookThatCannotBePackedIsWrittenAsPlainText)
         << notes.join(u" | "_qs).toStdString();
 }
 
+TEST_F(TranslationEPUBJobTest, ABookIsWrittenInTheFolderOpenedForItWhenALinkReplacesThatFolderMidRun)
+{
+    // Someone with write access to the shared source folder swaps the
+    // language folder for a link while the last chapter is being translated.
+    const QString book = path(u"in/Book.epub"_qs);
+    writeBook(book);
+    const QString elsewhere = path(u"elsewhere"_qs);
+    QDir().mkpath(elsewhere);
+    bool swapped = false;
+    onRequest = [&](const ChatRequest& request) {
+        if (swapped || !isTranslation(request) || !request.prompt.contains(u"Chapter three"_qs))
+            return;
+        swapped = QDir().rename(path(u"in/translate/de"_qs), path(u"in/translate/opened"_qs))
+                  && QFile::link(elsewhere, path(u"in/translate/de"_qs));
+    };
+    run(job({book}, {u"de"_qs}));
+
+    ASSERT_TRUE(swapped);
+    EXPECT_EQ(filesUnder(elsewhere), QStringList()) << "nothing is written or removed through the link";
+    const QString output = path(u"in/translate/opened/Book.epub"_qs);
+    EXPECT_GT(QFileInfo(output).size(), 0) << notes.join(u" | "_qs).toStdString();
+    EXPECT_TRUE(QFileInfo::exists(TranslationResultDeletion::completionRecordPath(output)));
+    EXPECT_TRUE(QFileInfo::exists(path(u"in/translate/opened/Book.glossary.txt"_qs)));
+    EXPECT_EQ(filesUnder(path(u"in/translate/opened"_qs)).filter(u".ostrel-state-"_qs), QStringList())
+        << "the finished book's state is removed where it was kept";
+}
+
 TEST_F(TranslationEPUBJobTest, AZipBombIsRefusedForGoodAndNotOfferedAgain)
 {
     const QString book = path(u"in/bomb.epub"_qs);

@@ -8,8 +8,6 @@
 #include "translation/jobs/TranslationResultDeletion.h"
 #include "support/LoggedText.h"
 
-#include <QDirIterator>
-
 namespace qm {
 namespace {
 
@@ -191,17 +189,6 @@ TEST_F(TranslationJobControllerTest, FailuresKeepTheSourceAndTheOldOutputAndLeav
     EXPECT_EQ(controller->state().lastFailureCategory, TranslationJobControl::FailureCategory::input);
     EXPECT_TRUE(controller->lastRunFailed());
     EXPECT_FALSE(controller->canResume());
-}
-
-// Every file name under `folder`, hidden ones too, relative to it.
-QStringList filesUnder(const QString& folder)
-{
-    QStringList names;
-    QDirIterator walk(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                      QDirIterator::Subdirectories);
-    while (walk.hasNext())
-        names.append(QDir(folder).relativeFilePath(walk.next()));
-    return names;
 }
 
 TEST_F(TranslationJobControllerTest, ALinkedOutputFolderIsRefusedAndNothingIsWrittenInItsTarget)

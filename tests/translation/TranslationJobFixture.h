@@ -16,6 +16,7 @@
 #include "translation/FakeEngine.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -64,6 +65,17 @@ inline QString readText(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// Every file name under `folder`, hidden ones too, relative to it.
+inline QStringList filesUnder(const QString& folder)
+{
+    QStringList names;
+    QDirIterator walk(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                      QDirIterator::Subdirectories);
+    while (walk.hasNext())
+        names.append(QDir(folder).relativeFilePath(walk.next()));
+    return names;
 }
 
 class TranslationJobTest : public ::testing::Test {

@@ -161,12 +161,13 @@ QString normalizedSourceLanguage(const QString& language)
 
 bool repackEPUB(const QString& source, const QString& output, const EPUBResumeIdentity& identity,
                 const std::optional<QString>& resumeRoot, const EPUBChapterWork& work,
-                const std::function<QDateTime()>& now)
+                const std::function<QDateTime()>& now, const QString& outputFolder)
 {
     const QString bookName = QFileInfo(source).fileName();
     checkSource(source, output, identity);
+    const QString written = outputFolder.isEmpty() ? output : outputFolder + u'/' + QFileInfo(output).fileName();
 
-    const EPUBResumeLocations locations = resumeLocations(identity, resumeRoot);
+    const EPUBResumeLocations locations = resumeLocations(identity, resumeRoot, outputFolder);
     const QFileInfo scratch(locations.scratchDirectory);
     const QFileInfo state(locations.stateDirectory);
     pruneStaleResumeFolders(scratch.path(), QStringLiteral("ostrel-epub-"), staleFolderDays, {scratch.fileName()}, now);
@@ -174,18 +175,18 @@ bool repackEPUB(const QString& source, const QString& output, const EPUBResumeId
     const std::optional<EPUBResumeIdentity> manifest = readResumeManifest(locations.manifestURL);
     const bool manifestMatched = manifest && *manifest == identity;
     if (!manifestMatched)
-        clearEPUBResumeCache(identity, resumeRoot);
+        clearEPUBResumeCache(identity, resumeRoot, outputFolder);
     makeFolder(locations.stateDirectory);
     saveResumeManifest(identity, locations.manifestURL, manifestContext);
 
-    const bool resuming = prepareTree(source, output, identity, locations, manifestMatched, bookName);
+    const bool resuming = prepareTree(source, written, identity, locations, manifestMatched, bookName);
     const QStringList chapters = DocumentArchiveExtractor::epubChapterFiles(locations.scratchDirectory);
     if (chapters.isEmpty())
         throw Error::repackFailed(QStringLiteral("no XHTML chapters in source EPUB"));
 
     const ChapterCounts counts =
         translateChapters(chapters, locations.scratchDirectory, locations.stateDirectory, resuming, bookName, work);
-    zipEPUB(locations.scratchDirectory, output);
+    zipEPUB(locations.scratchDirectory, written);
     const bool complete = everyChapterMarked(chapters, locations);
     log.info(QStringLiteral("EPUB ") + bookName + QStringLiteral(" run done: translated=")
              + QString::number(counts.translated) + QStringLiteral(" resumed=") + QString::number(counts.resumed)

@@ -21,9 +21,15 @@ namespace qm::DocumentRepacker {
 // run's folders are then removed), false when some need another run. Throws
 // Error `repackFailed`, CancellationError, or a folder or hashing error as the
 // system reported it. `now` dates the pruning of other runs' stale folders.
+// `outputFolder`, when given, is the path the output's folder is reached
+// through for every read and write there (the book, its partial output and
+// the state folder): a folder the caller opened once (such as
+// /proc/self/fd/N), so that a link put in place of the output's folder during
+// the run is never followed. The identity still names `output`.
 bool repackEPUB(const QString& source, const QString& output, const EPUBResumeIdentity& identity,
                 const std::optional<QString>& resumeRoot, const EPUBChapterWork& work,
-                const std::function<QDateTime()>& now = &QDateTime::currentDateTimeUtc);
+                const std::function<QDateTime()>& now = &QDateTime::currentDateTimeUtc,
+                const QString& outputFolder = QString());
 
 // The source language as identities carry it: trimmed, lower-cased, "auto"
 // when blank.

@@ -90,11 +90,13 @@ std::optional<EPUBResumeIdentity> readResumeManifest(const QString& path)
     }
 }
 
-void writeEPUBCompletion(const EPUBResumeIdentity& identity, const QString& recordPath)
+void writeEPUBCompletion(const EPUBResumeIdentity& identity, const QString& recordPath, const QString& outputFolder)
 {
     EPUBCompletionProvenance record;
     record.identity = identity;
-    record.outputSHA256 = ArtifactIntegrity::sha256OfFile(standardizedPath(identity.outputPath));
+    const QString output = standardizedPath(identity.outputPath);
+    record.outputSHA256 = ArtifactIntegrity::sha256OfFile(
+        outputFolder.isEmpty() ? output : outputFolder + u'/' + QFileInfo(output).fileName());
     writeRecord(record.toJson(), recordPath, QStringLiteral("could not write EPUB completion provenance: "));
 }
 

@@ -43,9 +43,12 @@ void saveResumeManifest(const EPUBResumeIdentity& identity, const QString& path,
 std::optional<EPUBResumeIdentity> readResumeManifest(const QString& path);
 
 // Hashes the identity's output and writes the completion record to
-// `recordPath` atomically. A hashing failure reaches the caller unchanged and
-// writes nothing; a failed write is Error `repackFailed`.
-void writeEPUBCompletion(const EPUBResumeIdentity& identity, const QString& recordPath);
+// `recordPath` atomically. `outputFolder`, when given, is the path the output
+// is read through instead of its own folder (see resumeLocations). A hashing
+// failure reaches the caller unchanged and writes nothing; a failed write is
+// Error `repackFailed`.
+void writeEPUBCompletion(const EPUBResumeIdentity& identity, const QString& recordPath,
+                         const QString& outputFolder = QString());
 
 // Whether the record at `recordPath` proves that the output of exactly this
 // identity is complete and unchanged. Never throws.

@@ -45,20 +45,23 @@ void removeFolder(const QString& path)
 
 } // namespace
 
-EPUBResumeLocations resumeLocations(const EPUBResumeIdentity& identity, const std::optional<QString>& root)
+EPUBResumeLocations resumeLocations(const EPUBResumeIdentity& identity, const std::optional<QString>& root,
+                                    const QString& outputFolder)
 {
     const QString key = stableHash(identity.canonicalString());
-    const QString outputFolder = QFileInfo(standardizedPath(identity.outputPath)).path();
+    const QString stateParent =
+        outputFolder.isEmpty() ? QFileInfo(standardizedPath(identity.outputPath)).path() : outputFolder;
     EPUBResumeLocations locations;
     locations.scratchDirectory = scratchRoot(root) + QStringLiteral("/ostrel-epub-") + key;
-    locations.stateDirectory = outputFolder + QStringLiteral("/.ostrel-state-") + key;
+    locations.stateDirectory = stateParent + QStringLiteral("/.ostrel-state-") + key;
     locations.manifestURL = locations.stateDirectory + QStringLiteral("/.resume-manifest.json");
     return locations;
 }
 
-void clearEPUBResumeCache(const EPUBResumeIdentity& identity, const std::optional<QString>& root)
+void clearEPUBResumeCache(const EPUBResumeIdentity& identity, const std::optional<QString>& root,
+                          const QString& outputFolder)
 {
-    const EPUBResumeLocations locations = resumeLocations(identity, root);
+    const EPUBResumeLocations locations = resumeLocations(identity, root, outputFolder);
     removeFolder(locations.stateDirectory);
     removeFolder(locations.scratchDirectory);
 }

@@ -24,12 +24,18 @@ struct EPUBResumeLocations {
 // text: root/"ostrel-epub-"key, and ".ostrel-state-"key beside the output.
 // Without a root, the scratch trees live in "epub-resume" of the application's
 // data folder (the first of Quillmarsh, Ostrel, Lanterwick that holds one).
-// Changes nothing on disk; never fails.
-EPUBResumeLocations resumeLocations(const EPUBResumeIdentity& identity, const std::optional<QString>& root = {});
+// `outputFolder`, when given, is the path the state folder is reached through
+// instead of the output's own folder: a folder the caller opened once (such as
+// /proc/self/fd/N), so that a link put in place of the output's folder later
+// is never followed. Changes nothing on disk; never fails.
+EPUBResumeLocations resumeLocations(const EPUBResumeIdentity& identity, const std::optional<QString>& root = {},
+                                    const QString& outputFolder = QString());
 
-// Removes the run's state folder, then its scratch tree. Throws Error
-// `repackFailed` "could not clear EPUB resume cache <name>: ..." at the first
-// folder that cannot be removed, leaving the later one alone.
-void clearEPUBResumeCache(const EPUBResumeIdentity& identity, const std::optional<QString>& root = {});
+// Removes the run's state folder, then its scratch tree (both found as
+// resumeLocations finds them). Throws Error `repackFailed` "could not clear
+// EPUB resume cache <name>: ..." at the first folder that cannot be removed,
+// leaving the later one alone.
+void clearEPUBResumeCache(const EPUBResumeIdentity& identity, const std::optional<QString>& root = {},
+                          const QString& outputFolder = QString());
 
 } // namespace qm::DocumentRepacker

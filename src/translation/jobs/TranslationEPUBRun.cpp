@@ -117,8 +117,9 @@ void TranslationEPUBRun::prepare(const DocumentRepacker::EPUBResumeIdentity& ide
     // reset. The earlier output stays until the new book replaces it.
     if (!m_run.inputs().forceRetranslate)
         return;
-    DocumentRepacker::clearEPUBResumeCache(identity);
-    if (QFileInfo::exists(m_record) && !QFile::remove(m_record))
+    DocumentRepacker::clearEPUBResumeCache(identity, std::nullopt, m_folder.reachedPath());
+    const QString record = m_folder.throughFolder(fileName(m_record));
+    if (QFileInfo::exists(record) && !QFile::remove(record))
         throw DocumentRepacker::Error::repackFailed(u"could not remove completion record "_qs + fileName(m_record));
 }
 
@@ -205,7 +206,8 @@ void TranslationEPUBRun::translateChapters(const DocumentRepacker::EPUBResumeIde
     work.clock = &m_run.clock();
     bool complete = false;
     try {
-        complete = DocumentRepacker::repackEPUB(m_source, m_output, identity, std::nullopt, work);
+        complete = DocumentRepacker::repackEPUB(m_source, m_output, identity, std::nullopt, work,
+                                                &QDateTime::currentDateTimeUtc, m_folder.reachedPath());
     } catch (const CancellationError&) {
         m_run.setNote(localizedFromDefaults(u"Stopped — progress saved, run again to resume"_qs));
         return;
@@ -219,20 +221,21 @@ void TranslationEPUBRun::translateChapters(const DocumentRepacker::EPUBResumeIde
     }
     if (complete) {
         try {
-            DocumentRepacker::writeEPUBCompletion(identity, m_record);
+            DocumentRepacker::writeEPUBCompletion(identity, m_folder.throughFolder(fileName(m_record)),
+                                                  m_folder.reachedPath());
         } catch (const std::exception&) {
             QuillmarshLog::translate.error(u"EPUB completion marker failed for "_qs + fileName(m_source) + u": "_qs
                                            + errorDescription(std::current_exception()));
         }
-        QFile::remove(m_output + u".error.txt"_qs);
-        writeGlossaryFile(*m_book, m_output);
+        QFile::remove(m_folder.throughFolder(fileName(m_output) + u".error.txt"_qs));
+        writeGlossaryFile(*m_book, m_folder.throughFolder(fileName(m_output)));
         m_run.registerCompletedOutput(m_output, m_source);
         m_run.setItemNote(u"done"_qs);
         return;
     }
     m_run.addFailedUnit();
     m_run.recordFailure(std::nullopt, u"translate.partial"_qs, m_run.currentItem());
-    writeGlossaryFile(*m_book, m_output);
+    writeGlossaryFile(*m_book, m_folder.throughFolder(fileName(m_output)));
     m_run.writeErrorMarker(m_folder, fileName(m_output), u"Book partly translated: some chapters failed this run. Re-run the same job — "
                                      u"completed chapters are kept, only failed ones are retried."_qs);
     m_run.setItemNote(u"partly translated — run again to finish"_qs);

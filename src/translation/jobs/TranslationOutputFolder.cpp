@@ -59,6 +59,14 @@ TranslationOutputFolder::TranslationOutputFolder(const QString& sourceFolder, co
     ::close(source);
 }
 
+TranslationOutputFolder::TranslationOutputFolder(const QString& folder) : m_path(folder)
+{
+    m_descriptor = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (m_descriptor < 0 && errno == ELOOP)
+        throw TranslationResumeError(TranslationResumeError::Code::writeNoPermission);
+    m_openError = m_descriptor < 0 ? errno : 0;
+}
+
 TranslationOutputFolder::~TranslationOutputFolder()
 {
     if (m_descriptor >= 0)
@@ -69,9 +77,14 @@ QString TranslationOutputFolder::filePath(const QString& name) const { return QD
 
 QString TranslationOutputFolder::throughFolder(const QString& name) const
 {
+    return reachedPath() + u'/' + name;
+}
+
+QString TranslationOutputFolder::reachedPath() const
+{
     if (m_descriptor < 0)
-        return filePath(name);
-    return u"/proc/self/fd/%1/"_qs.arg(m_descriptor) + name;
+        return m_path;
+    return u"/proc/self/fd/%1"_qs.arg(m_descriptor);
 }
 
 void TranslationOutputFolder::write(const QString& name, const QByteArray& bytes) const

@@ -19,6 +19,9 @@ public:
     // them (a file in the way, no access) is kept and raised by each write,
     // so the unit fails as any failed write does.
     TranslationOutputFolder(const QString& sourceFolder, const QString& code);
+    // The folder `folder` itself, opened once and never made: a link in its
+    // place is refused the same way; any other failure is raised by each write.
+    explicit TranslationOutputFolder(const QString& folder);
     ~TranslationOutputFolder();
     TranslationOutputFolder(const TranslationOutputFolder&) = delete;
     TranslationOutputFolder& operator=(const TranslationOutputFolder&) = delete;
@@ -29,6 +32,8 @@ public:
     // A path to `name` that reaches it through the open folder itself, for
     // writers that take a path; the folder's own path when it did not open.
     QString throughFolder(const QString& name) const;
+    // The folder itself as throughFolder reaches it.
+    QString reachedPath() const;
     // Writes `bytes` atomically as `name` in the folder, never through a link
     // at `name`. Throws AtomicWriteError naming the file's own path.
     void write(const QString& name, const QByteArray& bytes) const;

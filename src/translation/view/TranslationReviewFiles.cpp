@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "translation/view/TranslationReviewFiles.h"
 
+#include "translation/jobs/TranslationOutputFolder.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -50,6 +52,18 @@ std::optional<QString> reviewTargetLanguage(const QString& translatedPath)
     if (parent != u"translate"_qs || !languageCode.match(folder).hasMatch())
         return std::nullopt;
     return folder.toLower();
+}
+
+std::shared_ptr<const TranslationOutputFolder> openReviewFolder(const QString& translatedPath)
+{
+    const QFileInfo file(translatedPath);
+    if (reviewTargetLanguage(translatedPath)) {
+        const QFileInfo languageFolder(file.path());
+        return std::make_shared<const TranslationOutputFolder>(QFileInfo(languageFolder.path()).path(),
+                                                               languageFolder.fileName());
+    }
+    const QString resolved = QFileInfo(file.path()).canonicalFilePath();
+    return std::make_shared<const TranslationOutputFolder>(resolved.isEmpty() ? file.path() : resolved);
 }
 
 std::optional<QString> locateReviewTranslation(const QString& sourcePath)

@@ -4,9 +4,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 namespace qm {
+
+class TranslationOutputFolder;
 
 // The review's one rule for both columns: "\r\n" becomes "\n", the text is
 // cut at every "\n\n", each piece is trimmed of white space and line breaks,
@@ -29,6 +32,14 @@ std::optional<QString> locateReviewTranslation(const QString& sourcePath);
 // Whether a translated file can be rewritten from its paragraphs: plain text
 // or Markdown ("txt", "md", "markdown", in any case).
 bool isEditableTranslation(const QString& translatedPath);
+
+// The folder a translated file is saved through, opened once when the file is
+// read so that a link put in its place later is never written through. In a
+// job's "translate/<code>/" both levels are opened as the job opens them (a
+// link at either is refused: TranslationResumeError writeNoPermission);
+// elsewhere the folder the file is in now, its path resolved as the user chose
+// it. Blocking: call it on a worker.
+std::shared_ptr<const TranslationOutputFolder> openReviewFolder(const QString& translatedPath);
 
 // The saved form of the paragraphs: joined by "\n\n", one "\n" at the end.
 QByteArray joinedParagraphs(const QStringList& paragraphs);

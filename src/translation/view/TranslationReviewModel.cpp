@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "translation/view/TranslationReviewModel.h"
 
-#include "base/AtomicFile.h"
 #include "base/CancellationError.h"
 #include "base/MainThread.h"
 #include "core/Localization.h"
@@ -14,6 +13,7 @@
 #include "translation/engine/ChatProtocol.h"
 #include "translation/engine/TokenBudgets.h"
 #include "translation/jobs/TranslationJobController.h"
+#include "translation/jobs/TranslationOutputFolder.h"
 #include "translation/view/ReviewFileChooser.h"
 #include "translation/view/ReviewRowsModel.h"
 #include "translation/view/TranslationReviewFiles.h"
@@ -77,10 +77,17 @@ struct SaveOutcome {
     std::optional<Plan> plan;
 };
 
-// Writes the paragraphs over `output`, refused when it is the source itself,
-// then proves the new content ours again when it was before.
+// The folder the translation was read from, opened then, or why it could not be.
+struct SaveFolder {
+    std::shared_ptr<const TranslationOutputFolder> folder;
+    QString failure;
+};
+
+// Writes the paragraphs over `output` through the folder opened when it was
+// read, refused when it is the source itself, then proves the new content ours
+// again when it was before.
 SaveOutcome saveTranslation(const QString& source, const QString& output, const QByteArray& contents,
-                            const std::optional<Plan>& previous)
+                            const std::optional<Plan>& previous, const SaveFolder& place)
 {
     SaveOutcome outcome;
     const QString canonicalOutput = QFileInfo(output).canonicalFilePath();
@@ -88,8 +95,12 @@ SaveOutcome saveTranslation(const QString& source, const QString& output, const 
         outcome.kind = SaveOutcome::Kind::sameFile;
         return outcome;
     }
+    if (!place.folder) {
+        outcome.failure = place.failure;
+        return outcome;
+    }
     try {
-        writeFileAtomically(output, contents);
+        place.folder->write(QFileInfo(output).fileName(), contents);
     } catch (...) {
         outcome.failure = describe(std::current_exception());
         return outcome;
@@ -113,6 +124,8 @@ struct TranslationReviewModel::Read {
     QStringList paragraphs;
     std::optional<QString> failure;
     bool cancelled = false;
+    // An editable translation's folder, opened as it was read.
+    SaveFolder folder;
 };
 
 TranslationReviewModel::TranslationReviewModel(TranslationReviewEnvironment environment,
@@ -258,11 +271,12 @@ void TranslationReviewModel::appeared()
 
 // --- reading -----------------------------------------------------------------
 
-void TranslationReviewModel::readDocument(const QString& path, std::function<void(const Read&)> done)
+void TranslationReviewModel::readDocument(const QString& path, std::function<void(const Read&)> done,
+                                          bool openFolder)
 {
     runOffMainThread(
         this,
-        [path, extract = m_env.extract, stop = m_stop.get_token()] {
+        [path, openFolder, extract = m_env.extract, stop = m_stop.get_token()] {
             Read read;
             try {
                 read.paragraphs = splitParagraphs(extract(path, stop));
@@ -270,6 +284,13 @@ void TranslationReviewModel::readDocument(const QString& path, std::function<voi
                 read.cancelled = true;
             } catch (...) {
                 read.failure = describe(std::current_exception());
+            }
+            if (openFolder && isEditableTranslation(path)) {
+                try {
+                    read.folder.folder = openReviewFolder(path);
+                } catch (...) {
+                    read.folder.failure = describe(std::current_exception());
+                }
             }
             return read;
         },
@@ -280,6 +301,7 @@ void TranslationReviewModel::loadSource(const QUrl& url)
 {
     m_sourceURL = url;
     m_translatedURL.clear();
+    m_translatedFolder.reset();
     m_deletableResult.reset();
     m_translatedParagraphs.clear();
     m_isDirty = false;
@@ -339,14 +361,15 @@ void TranslationReviewModel::locateAfterSourceRead(int serial)
 void TranslationReviewModel::loadTranslated(const QUrl& url)
 {
     m_translatedURL = url;
+    m_translatedFolder.reset();
     m_deletableResult.reset();
     m_isDirty = false;
     m_targetLanguage = reviewTargetLanguage(url.toLocalFile());
     m_translatedLoading = true;
     const int serial = ++m_translatedSerial;
     publish();
-    readDocument(url.toLocalFile(),
-                 [this, serial, url](const Read& read) { finishTranslatedRead(serial, url, read); });
+    readDocument(
+        url.toLocalFile(), [this, serial, url](const Read& read) { finishTranslatedRead(serial, url, read); }, true);
 }
 
 void TranslationReviewModel::finishTranslatedRead(int serial, const QUrl& url, const Read& read)
@@ -370,6 +393,8 @@ void TranslationReviewModel::finishTranslatedRead(int serial, const QUrl& url, c
         return;
     }
     m_translatedParagraphs = read.paragraphs;
+    m_translatedFolder = read.folder.folder;
+    m_translatedFolderFailure = read.folder.failure;
     if (m_sourceURL.isEmpty()) {
         m_translatedLoading = false;
         publish();
@@ -533,7 +558,9 @@ void TranslationReviewModel::saveChanges()
     runOffMainThread(
         this,
         [source = m_sourceURL.toLocalFile(), output = translated.toLocalFile(), contents = joinedParagraphs(paragraphs),
-         previous = m_deletableResult] { return saveTranslation(source, output, contents, previous); },
+         previous = m_deletableResult, place = SaveFolder{m_translatedFolder, m_translatedFolderFailure}] {
+            return saveTranslation(source, output, contents, previous, place);
+        },
         [this, translated, paragraphs](const SaveOutcome& outcome) {
             m_isSaving = false;
             switch (outcome.kind) {
@@ -614,6 +641,7 @@ void TranslationReviewModel::confirmDeletion()
         if (deletion == TranslationJobControl::Deletion::deleted) {
             if (self->m_translatedURL.toLocalFile() == plan.output) {
                 self->m_translatedURL.clear();
+                self->m_translatedFolder.reset();
                 self->m_translatedParagraphs.clear();
                 self->m_deletableResult.reset();
             }

@@ -18,6 +18,7 @@ namespace qm {
 
 class ReviewRowsModel;
 class TranslationJobController;
+class TranslationOutputFolder;
 class UserDefaults;
 
 // The side-by-side review of a translated document: the source and its
@@ -127,7 +128,9 @@ private:
     void guarded(std::function<void()> action);
     void chooseFile(Pick pick, const QString& message, const QString& startFolder);
     void takeChosen(const QUrl& url);
-    void readDocument(const QString& path, std::function<void(const Read&)> done);
+    // `openFolder`: also open an editable translation's folder, which its
+    // save writes through.
+    void readDocument(const QString& path, std::function<void(const Read&)> done, bool openFolder = false);
     void finishSourceRead(int serial, const Read& read);
     void locateAfterSourceRead(int serial);
     void finishTranslatedRead(int serial, const QUrl& url, const Read& read);
@@ -147,6 +150,10 @@ private:
 
     QUrl m_sourceURL;
     QUrl m_translatedURL;
+    // The translation's folder as it was when read (none until then, or when
+    // it could not be opened: m_translatedFolderFailure says why).
+    std::shared_ptr<const TranslationOutputFolder> m_translatedFolder;
+    QString m_translatedFolderFailure;
     QStringList m_sourceParagraphs;
     QStringList m_translatedParagraphs;
     std::optional<QString> m_targetLanguage;

@@ -410,6 +410,36 @@ TEST_F(TranslationReviewModelTest, ClosingOrSwitchingWhileDirtyAsksFirst)
     EXPECT_EQ(closes, 2);
 }
 
+TEST_F(TranslationReviewModelTest, ASaveWritesInTheFolderTheTranslationWasReadFromNeverThroughALink)
+{
+    file(u"docs/book.txt"_qs, paragraphs(u"S"_qs, 2));
+    file(u"docs/translate/de/book.txt"_qs, paragraphs(u"T"_qs, 2));
+    const QString victim = file(u"elsewhere/book.txt"_qs, "someone else's");
+    openSettled(folder.filePath(u"docs/book.txt"_qs));
+    ASSERT_TRUE(QM_PUMP_UNTIL(review->translatedParagraphs().size() == 2));
+    retranslate(0, u"Neu"_qs);
+
+    // The language folder is swapped for a link while the edit is open.
+    ASSERT_TRUE(QDir().rename(folder.filePath(u"docs/translate/de"_qs), folder.filePath(u"docs/translate/read"_qs)));
+    ASSERT_TRUE(QFile::link(QFileInfo(victim).path(), folder.filePath(u"docs/translate/de"_qs)));
+    save();
+    EXPECT_FALSE(review->hasError()) << review->errorMessage().value_or(QString()).toStdString();
+    EXPECT_EQ(readAll(victim), QByteArray("someone else's"));
+    EXPECT_EQ(readAll(folder.filePath(u"docs/translate/read/book.txt"_qs)), QByteArray("Neu\n\nT1\n"));
+
+    // A translation opened through a linked language folder is shown, and its
+    // save is refused as the job refuses such a folder.
+    review->loadTranslated(QUrl::fromLocalFile(folder.filePath(u"docs/translate/de/book.txt"_qs)));
+    ASSERT_TRUE(QM_PUMP_UNTIL(!review->isLoading()));
+    ASSERT_EQ(review->translatedParagraphs(), QStringList{u"someone else's"_qs});
+    retranslate(0, u"Neu"_qs);
+    save();
+    ASSERT_TRUE(review->errorMessage());
+    EXPECT_EQ(*review->errorMessage(),
+              u"Failed to save the translated file: The file may not be changed (file error 513)"_qs);
+    EXPECT_EQ(readAll(victim), QByteArray("someone else's"));
+}
+
 TEST_F(TranslationReviewModelTest, DeletingMovesTheOutputAndReceiptToTheTrashAndEmptiesTheColumn)
 {
     const QString source = file(u"docs/book.txt"_qs, paragraphs(u"S"_qs, 2));
