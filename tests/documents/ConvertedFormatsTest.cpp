@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "base/CancellationError.h"
+#include "base/NativePath.h"
 #include "documents/DocumentExtractor.h"
 #include "documents/DocumentTestFiles.h"
 #include "documents/convert/HtmlTextReader.h"
@@ -15,6 +16,8 @@
 #include <QElapsedTimer>
 
 #include <plist/plist.h>
+#include <cstdio>
+#include <unistd.h>
 
 namespace qm::DocumentExtractor {
 namespace {
@@ -187,6 +190,14 @@ TEST(ConvertedFormatsTest, WordReaderRunsUnderItsDeadlineAndReportsFailures)
     ConverterTools good;
     good.wordReader = scripts.write(QStringLiteral("antiword"), "#!/bin/sh\nprintf 'Para one\\nPara two\\n'\n");
     EXPECT_EQ(convertWithTextutil(doc, {}, good), QStringLiteral("Para one\nPara two\n"));
+    // The tool reads the document that was opened, also one whose name is not UTF-8.
+    const QByteArray latin1 = nativePath(files.path(QString())) + "/vieux-\xe9.doc";
+    const QString named = files.write(QStringLiteral("named.doc"), "Para of the named file\n");
+    ASSERT_EQ(::rename(QFile::encodeName(named).constData(), latin1.constData()), 0);
+    ConverterTools echoing;
+    echoing.wordReader = scripts.write(QStringLiteral("antiword"), "#!/bin/sh\ncat \"$5\"\n");
+    EXPECT_EQ(convertWithTextutil(pathFromNative(latin1), {}, echoing), QStringLiteral("Para of the named file\n"));
+    ::unlink(latin1.constData()); // the temporary folder cannot see it to remove it
     ConverterTools missing;
     missing.wordReader = scripts.path(QStringLiteral("no-such-tool"));
     EXPECT_TRUE(conversionError(doc, missing).detail().startsWith(QStringLiteral("no-such-tool launch: ")));

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "base/CancellationError.h"
+#include "base/NativePath.h"
 #include "documents/DocumentExtractorError.h"
 #include "documents/DocumentTestFiles.h"
 #include "documents/ZipFixture.h"
@@ -10,6 +11,9 @@
 #include <QFile>
 
 #include <functional>
+
+#include <cstdio>
+#include <unistd.h>
 
 namespace qm::DocumentArchiveExtractor {
 namespace {
@@ -391,6 +395,19 @@ TEST(ZipArchiveTest, OtherMethodsAreReadThroughTheArchiveToolByLiteralName)
     EXPECT_EQ(extractEntry(QStringLiteral("a[1]*.txt"), path, index), "brackets");
     EXPECT_FAILS(failureOf([&] { extractEntry(QStringLiteral("lying.txt"), path, index); }), Kind::tooLarge,
                  "archive entry exceeds its declared size or import limit");
+
+    // The tool reads the archive that was opened: one whose name is not UTF-8
+    // is read too...
+    const QByteArray latin1 = nativePath(files.path(QString())) + "/caf\xe9.zip";
+    ASSERT_EQ(::rename(QFile::encodeName(path).constData(), latin1.constData()), 0);
+    const QString escaped = pathFromNative(latin1);
+    EXPECT_EQ(extractEntry(QStringLiteral("chapter.txt"), escaped, openArchive(escaped)), text);
+    ::unlink(latin1.constData()); // the temporary folder cannot see it to remove it
+    // ...and a wildcard in the name is no pattern: "[1]" made the tool read "r1.zip".
+    const QString bracketed =
+        files.write(QStringLiteral("r[1].zip"), archiveOf({file("chapter.txt", text, 12)}).build());
+    files.write(QStringLiteral("r1.zip"), archiveOf({file("chapter.txt", "another archive", 12)}).build());
+    EXPECT_EQ(extractEntry(QStringLiteral("chapter.txt"), bracketed, openArchive(bracketed)), text);
 
     EXPECT_EQ(archiveToolPattern(QStringLiteral("-a[b]*?")), QStringLiteral("\\-a\\[b\\]\\*\\?"));
     EXPECT_EQ(archiveToolPattern(QStringLiteral("[-x")), QStringLiteral("\\[-x"));

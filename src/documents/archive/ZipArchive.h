@@ -36,7 +36,7 @@ QByteArray extractEntry(const QString& name, const QString& path, const ArchiveI
                         std::stop_token token = {});
 QByteArray inflateEntry(QByteArrayView compressed, qint64 expectedSize, std::stop_token token = {});
 ArchiveToolResult runArchiveTool(const QString& executable, const QStringList& arguments, qint64 outputLimit,
-                                 std::stop_token token = {});
+                                 std::stop_token token = {}, int standardInput = -1);
 DocumentExtractor::Error archiveToolError(const QByteArray& standardError, qint32 exitStatus,
                                           const QString& fileName);
 // The pattern that makes the archive tool match `name` literally.

@@ -6,6 +6,7 @@
 
 #include "base/BoundedRead.h"
 #include "base/CancellationError.h"
+#include "base/NativePath.h"
 #include "documents/DocumentExtractorError.h"
 #include "documents/convert/ToolRun.h"
 
@@ -56,14 +57,20 @@ private:
     z_stream m_stream{};
 };
 
+// The tool reads the archive we opened (see toolInputPath).
 QByteArray readThroughTool(const QString& name, const QString& path, const ArchiveMember& member,
                            std::stop_token token)
 {
+    QString failure;
+    const std::unique_ptr<QFile> archive = openRegularFile(path, FinalLink::follow, &failure);
+    if (!archive)
+        throw Error::readFailed(failure);
     const ArchiveToolResult result = runArchiveTool(
-        QStringLiteral("/usr/bin/unzip"), {QStringLiteral("-p"), path, archiveToolPattern(name)},
-        member.expandedSize, token);
+        QStringLiteral("/usr/bin/unzip"),
+        {QStringLiteral("-p"), DocumentExtractor::toolInputPath, archiveToolPattern(name)}, member.expandedSize, token,
+        archive->handle());
     if (result.exitStatus != 0)
-        throw archiveToolError(result.standardError, result.exitStatus, QFileInfo(path).fileName());
+        throw archiveToolError(result.standardError, result.exitStatus, shownPath(QFileInfo(path).fileName()));
     return result.standardOutput;
 }
 
@@ -228,13 +235,14 @@ QString archiveToolPattern(const QString& name)
 }
 
 ArchiveToolResult runArchiveTool(const QString& executable, const QStringList& arguments, qint64 outputLimit,
-                                 std::stop_token token)
+                                 std::stop_token token, int standardInput)
 {
     // The tool has no deadline: it ends at the end of its output, at the byte
     // limit or when the caller stops it.
     DocumentExtractor::CappedToolRun run;
     try {
-        run = DocumentExtractor::runCapped(executable, arguments, std::chrono::hours(24 * 365), outputLimit, token);
+        run = DocumentExtractor::runCapped(executable, arguments, std::chrono::hours(24 * 365), outputLimit, token,
+                                           standardInput);
     } catch (const std::system_error& failure) {
         throw Error::extractionFailed(executable + QStringLiteral(": ") + QString::fromLocal8Bit(failure.what()));
     }

@@ -36,15 +36,20 @@ QByteArray readDocumentBytes(const QString& path, const QString& name)
     return *bytes;
 }
 
-QString runWordReader(const QString& path, std::stop_token token, const ConverterTools& tools)
+// The tool reads the document we opened (see toolInputPath).
+QString runWordReader(const QString& path, const QString& name, std::stop_token token, const ConverterTools& tools)
 {
     const QString tool = QFileInfo(tools.wordReader).fileName();
+    QString failure;
+    const std::unique_ptr<QFile> document = openRegularFile(path, FinalLink::follow, &failure);
+    if (!document)
+        throw Error::readFailed(name);
     ToolOutput output;
     try {
         // UTF-8 output, paragraphs on one line each.
         output = runWithDeadline(tools.wordReader, {QStringLiteral("-m"), QStringLiteral("UTF-8.txt"),
-                                                    QStringLiteral("-w"), QStringLiteral("0"), path},
-                                 tools.timeLimit, token);
+                                                    QStringLiteral("-w"), QStringLiteral("0"), toolInputPath},
+                                 tools.timeLimit, token, document->handle());
     } catch (const CancellationError&) {
         throw;
     } catch (const Error& error) {
@@ -87,7 +92,7 @@ QString convertWithTextutil(const QString& path, std::stop_token token, const Co
     QString reader;
     if (extension == u"doc") {
         reader = QFileInfo(tools.wordReader).fileName();
-        text = runWordReader(path, token, tools);
+        text = runWordReader(path, name, token, tools);
     } else if (extension == u"rtf") {
         reader = QStringLiteral("the RTF reader");
         text = rtfToText(readDocumentBytes(path, name), name);

@@ -26,12 +26,13 @@ struct CappedStreams {
 } // namespace
 
 CappedToolRun runCapped(const QString& executable, const QStringList& arguments, std::chrono::milliseconds timeout,
-                        qint64 outputLimit, std::stop_token token)
+                        qint64 outputLimit, std::stop_token token, int standardInput)
 {
     auto streams = std::make_shared<CappedStreams>();
     ChildProcessOptions options;
     options.timeLimit = timeout;
     options.stopToken = token;
+    options.standardInput = standardInput;
     // Both streams go to the callbacks below, which hold them in their own bounds.
     options.outputCap = std::numeric_limits<qsizetype>::max() / 2;
     options.onStandardOutput = [streams, outputLimit](const QByteArray& chunk) {
@@ -72,9 +73,9 @@ CappedToolRun runCapped(const QString& executable, const QStringList& arguments,
 }
 
 ToolOutput runWithDeadline(const QString& executable, const QStringList& arguments,
-                           std::chrono::milliseconds timeout, std::stop_token token)
+                           std::chrono::milliseconds timeout, std::stop_token token, int standardInput)
 {
-    CappedToolRun run = runCapped(executable, arguments, timeout, maximumToolOutputBytes, token);
+    CappedToolRun run = runCapped(executable, arguments, timeout, maximumToolOutputBytes, token, standardInput);
     const QString tool = QFileInfo(executable).fileName().isEmpty() ? QStringLiteral("converter")
                                                                     : QFileInfo(executable).fileName();
     if (run.timedOut)

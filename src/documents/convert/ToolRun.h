@@ -34,10 +34,12 @@ struct CappedToolRun {
 
 // Runs `executable` with `arguments` (no shell), keeping at most `outputLimit`
 // bytes of standard output (past it the tool is stopped) and the first
-// maximumToolErrorBytes of standard error. Throws std::system_error when the
-// launch fails, CancellationError when `token` stops.
+// maximumToolErrorBytes of standard error. `standardInput`, when not -1, is an
+// open descriptor the tool reads as its standard input (see toolInputPath).
+// Throws std::system_error when the launch fails, CancellationError when
+// `token` stops.
 CappedToolRun runCapped(const QString& executable, const QStringList& arguments, std::chrono::milliseconds timeout,
-                        qint64 outputLimit, std::stop_token token = {});
+                        qint64 outputLimit, std::stop_token token = {}, int standardInput = -1);
 
 // Runs `executable` with `arguments` (no shell), draining both pipes together
 // so that a tool writing much to one never blocks on the other, in a process
@@ -46,6 +48,12 @@ CappedToolRun runCapped(const QString& executable, const QStringList& arguments,
 // `tooLarge` past maximumToolOutputBytes, std::system_error when the launch
 // fails, CancellationError when `token` stops.
 ToolOutput runWithDeadline(const QString& executable, const QStringList& arguments,
-                           std::chrono::milliseconds timeout, std::stop_token token = {});
+                           std::chrono::milliseconds timeout, std::stop_token token = {}, int standardInput = -1);
+
+// The path by which a tool opens the file it was given as its standard input.
+// A tool handed the file we opened, never its name: a name that is not UTF-8
+// cannot be passed as text, and a tool may read wildcards in a name ("[1]" in
+// an archive's name made the archive tool read "1" in the same folder).
+inline const QString toolInputPath = QStringLiteral("/dev/stdin");
 
 } // namespace qm::DocumentExtractor

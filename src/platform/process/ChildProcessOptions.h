@@ -35,6 +35,9 @@ struct ChildProcessOptions {
     // result; one without is.
     ChunkCallback onStandardOutput;
     ChunkCallback onStandardError;
+    // An open descriptor the child reads as its standard input (the caller
+    // keeps it open until the run ends and closes it); -1 gives /dev/null.
+    int standardInput = -1;
 };
 
 } // namespace qm

@@ -136,8 +136,8 @@ pid_t ChildProcessRunner::launch(internal::ChildOutputPipe& standardOutput, inte
 {
     pid_t pid = 0;
     try {
-        pid = internal::launchChild(
-            {m_executable, m_arguments, standardOutput.writeDescriptor(), standardError.writeDescriptor()});
+        pid = internal::launchChild({m_executable, m_arguments, standardOutput.writeDescriptor(),
+                                     standardError.writeDescriptor(), m_options.standardInput});
     } catch (...) {
         markFinished();
         throw;

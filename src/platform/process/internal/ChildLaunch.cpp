@@ -130,7 +130,8 @@ bool resetSignals()
         ::_exit(127);
     if (::setpgid(0, 0) != 0 || !resetSignals())
         failInChild(errorPipe);
-    if (!connectStream(-1, STDIN_FILENO, O_RDONLY) || !connectStream(launch.standardOutput, STDOUT_FILENO, O_WRONLY)
+    if (!connectStream(launch.standardInput, STDIN_FILENO, O_RDONLY)
+        || !connectStream(launch.standardOutput, STDOUT_FILENO, O_WRONLY)
         || !connectStream(launch.standardError, STDERR_FILENO, O_WRONLY))
         failInChild(errorPipe);
     // Nothing the application has open (sockets, databases, other children's

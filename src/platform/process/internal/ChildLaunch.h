@@ -10,16 +10,17 @@
 namespace qm::internal {
 
 // One program to launch: its path, its arguments (a vector, never a shell
-// string) and the descriptors that become its standard output and error (-1
-// gives /dev/null; the caller keeps its own copies).
+// string) and the descriptors that become its standard output, error and input
+// (-1 gives /dev/null; the caller keeps its own copies).
 struct ChildLaunch {
     QString executable;
     QStringList arguments;
     int standardOutput = -1;
     int standardError = -1;
+    int standardInput = -1;
 };
 
-// Starts `launch` in a new process group: standard input from /dev/null, every
+// Starts `launch` in a new process group: standard input as the launch gives it, every
 // other descriptor beyond the standard streams closed, signal dispositions and
 // mask reset, the application's environment with PATH=/usr/bin:/bin, and the
 // parent-death signal set to SIGKILL, so the child ends with the thread that
