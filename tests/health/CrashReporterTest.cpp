@@ -22,6 +22,15 @@
 namespace qm {
 namespace {
 
+// A real invalid write, kept out of the undefined-behaviour checks: under them
+// the write would end the process with their report, never with the fault. The
+// pointer is read at run time, so no optimiser drops or replaces the write.
+__attribute__((noinline, no_sanitize("undefined"))) void writeToNowhere()
+{
+    volatile int* volatile nowhere = nullptr;
+    *nowhere = 1;
+}
+
 // Throws `error` where nothing catches it: in a thread of its own (the death
 // test's statement itself runs inside a catch-all).
 template <typename Error>
@@ -105,8 +114,7 @@ TEST_F(CrashReporterTest, ASegmentationFaultLeavesAnOperatingSystemMarkerThatThe
     EXPECT_EXIT(
         {
             installHere();
-            volatile int* nowhere = nullptr;
-            *nowhere = 1;
+            writeToNowhere();
         },
         ::testing::KilledBySignal(SIGSEGV), "");
     const auto written = ProductHealthCrashMarker::loadCrashMarkers(markers());

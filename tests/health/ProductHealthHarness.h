@@ -20,6 +20,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 namespace qm::test {
 
@@ -94,6 +95,16 @@ private:
     bool m_released = false;
 };
 
+// A new manual clock that lives to the end of the run, held where the leak
+// check sees it.
+inline ManualClock& keptClock()
+{
+    static std::mutex lock;
+    static auto* kept = new std::vector<std::unique_ptr<ManualClock>>;
+    const std::lock_guard guard(lock);
+    return *kept->emplace_back(std::make_unique<ManualClock>());
+}
+
 // Product health over a temporary folder, in-memory settings, a manual clock
 // (whose time is also the service's wall time) and a transport of the test's.
 class ProductHealthHarness {
@@ -146,9 +157,9 @@ public:
 
     QTemporaryDir folder;
     InMemoryUserDefaults defaults;
-    // Never destroyed: a wake timer's thread that was told to stop may still
-    // be on its way into the clock's wait when the harness goes.
-    ManualClock& clock = *new ManualClock;
+    // Kept to the end of the run: a wake timer's thread that was told to stop
+    // may still be on its way into the clock's wait when the harness goes.
+    ManualClock& clock = keptClock();
     std::shared_ptr<ScriptedTransport> scripted = std::make_shared<ScriptedTransport>();
     std::shared_ptr<FeedbackTransport> transport;
     std::unique_ptr<ProductHealth> health;
