@@ -325,7 +325,9 @@ TEST(AdaptiveSetupScan, CancelledScanPutsTheScreenBackAndItsLateResultChangesNot
 // A cancel that lands while the scan's result is handed back either wins
 // (nothing applied, the screen put back) or comes too late (the result
 // stays): an applied result is never rolled back. The cancel's moment varies
-// over many scans so that some land in the hand-over.
+// over many scans so that some land in the hand-over; every tenth comes only
+// once the result was handed back, so the late side is met however fast the
+// racing thread runs (an instrumented build's cancel won every race).
 TEST(AdaptiveSetupScan, CancelRacingTheResultNeverUndoesAnAppliedScan)
 {
     SetupHarness h;
@@ -337,8 +339,10 @@ TEST(AdaptiveSetupScan, CancelRacingTheResultNeverUndoesAnAppliedScan)
         h.controller->fail(before);
         std::stop_source cancel;
         std::atomic<bool> returning = false;
-        std::thread canceller([&, spins = round * 37 % 4000] {
-            while (!returning)
+        std::atomic<bool> handedBack = false;
+        const bool late = round % 10 == 9;
+        std::thread canceller([&, late, spins = round * 37 % 4000] {
+            while (!(late ? handedBack.load() : returning.load()))
                 std::this_thread::yield();
             for (volatile int i = 0; i < spins; ++i) {
             }
@@ -349,7 +353,12 @@ TEST(AdaptiveSetupScan, CancelRacingTheResultNeverUndoesAnAppliedScan)
             return result;
         };
         std::optional<bool> applied;
-        ASSERT_TRUE(h.controller->rescan([&](bool done) { applied = done; }, cancel.get_token()));
+        ASSERT_TRUE(h.controller->rescan(
+            [&](bool done) {
+                applied = done;
+                handedBack = true;
+            },
+            cancel.get_token()));
         ASSERT_TRUE(QM_PUMP_UNTIL(applied.has_value()));
         canceller.join();
         // A cancel posted by the racing thread arrives after its request.
@@ -357,6 +366,8 @@ TEST(AdaptiveSetupScan, CancelRacingTheResultNeverUndoesAnAppliedScan)
         ASSERT_TRUE(QM_PUMP_UNTIL(h.controller->phase() != Phase::scanning));
         test::drainMainThread();
 
+        if (late)
+            EXPECT_TRUE(*applied) << "a cancel after the hand-over came too late to win";
         if (*applied) {
             ++appliedScans;
             EXPECT_EQ(h.controller->phase(), Phase::ready);
