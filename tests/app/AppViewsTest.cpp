@@ -19,6 +19,24 @@
 namespace qm {
 namespace {
 
+// A key pressed and released in `window`, as QTest::keyClick does it, but
+// without QtTest's qApp: in this program, which links Qt Widgets and runs a
+// QGuiApplication, that macro casts the application to a QApplication, which
+// the undefined-behaviour checks report as an invalid downcast.
+void clickKey(QWindow* window, Qt::Key key, Qt::KeyboardModifiers modifiers = {})
+{
+    const auto send = [&](QEvent::Type type, int code, Qt::KeyboardModifiers held) {
+        qt_handleKeyEvent(window, type, code, held);
+        QCoreApplication::processEvents();
+    };
+    if (modifiers & Qt::ControlModifier)
+        send(QEvent::KeyPress, Qt::Key_Control, {});
+    send(QEvent::KeyPress, key, modifiers);
+    send(QEvent::KeyRelease, key, modifiers);
+    if (modifiers & Qt::ControlModifier)
+        send(QEvent::KeyRelease, Qt::Key_Control, modifiers);
+}
+
 // The observed objects and the root view model, in a chosen state.
 struct RootStates {
     enum class State { empty, componentCheck, setup, main, finishStarting };
@@ -198,7 +216,7 @@ TEST(AppViews, TheApplicationMenuHasAboutAndQuitAndHelpSaysWhenItIsMissing)
     QObject* quit = menuAction(*window, QStringLiteral("Quit Quillmarsh"));
     ASSERT_NE(quit, nullptr);
     EXPECT_EQ(quit->property("shortcut").toString(), QStringLiteral("Ctrl+Q"));
-    QTest::keyClick(window, Qt::Key_Q, Qt::ControlModifier);
+    clickKey(window, Qt::Key_Q, Qt::ControlModifier);
     EXPECT_EQ(quits.count(), 1);
 
     QObject* about = menuAction(*window, QStringLiteral("About Quillmarsh"));
@@ -208,7 +226,7 @@ TEST(AppViews, TheApplicationMenuHasAboutAndQuitAndHelpSaysWhenItIsMissing)
     ASSERT_NE(popup, nullptr);
     EXPECT_TRUE(QM_PUMP_UNTIL(popup->property("opened").toBool()));
     keepPicture(window->grabWindow(), QStringLiteral("main-window-about"));
-    QTest::keyClick(window, Qt::Key_Escape);
+    clickKey(window, Qt::Key_Escape);
     EXPECT_TRUE(QM_PUMP_UNTIL(!popup->property("visible").toBool()));
     EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
 }
