@@ -22,19 +22,19 @@
 #include "speech/server/QwenSpeechPackLookup.h"
 #include "speech/server/QwenSpeechSidecarManager.h"
 #include "speech/voice/SupertonicTTS.h"
-#include "ui/Appearance.h"
 
 namespace qm {
 
 MainWindowModel* wireMainWindow(const AppContext& context, const AppModules& modules, const AppObjects& objects,
                                 std::shared_ptr<AdaptiveSetupControl> setup, QObject* owner,
-                                UpdaterService* updater)
+                                const Appearance& appearance, UpdaterService* updater)
 {
     // The Transcribe section opens the same file dialogs as the Translate section.
-    auto* fileDialogs = new DialogSourceFileChooser(Appearance::shared(), owner);
+    auto* fileDialogs = new DialogSourceFileChooser(appearance, owner);
     auto* fileChooser = new DialogMediaFileChooser(fileDialogs);
 
     MainWindowEnvironment env;
+    env.appearance = &appearance;
     TranscriptionService& transcription = TranscriptionService::shared();
     env.transcription = &transcription.status();
     env.transcriptionJobs = &transcription.jobs();

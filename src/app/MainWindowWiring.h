@@ -8,6 +8,7 @@
 namespace qm {
 
 struct AppContext;
+class Appearance;
 struct AppModules;
 class AdaptiveSetupControl;
 class AppObjects;
@@ -23,6 +24,6 @@ class UpdaterService;
 // About pane checks with (none: it offers no check). Main thread.
 MainWindowModel* wireMainWindow(const AppContext& context, const AppModules& modules, const AppObjects& objects,
                                 std::shared_ptr<AdaptiveSetupControl> setup, QObject* owner,
-                                UpdaterService* updater = nullptr);
+                                const Appearance& appearance, UpdaterService* updater = nullptr);
 
 } // namespace qm

@@ -16,7 +16,6 @@
 #include "services/dictation/AssistantVoiceInputController.h"
 #include "services/dictation/VoiceTriggerController.h"
 #include "services/listen/ListeningSessionController.h"
-#include "ui/Appearance.h"
 
 #include <QUrl>
 
@@ -37,7 +36,7 @@ AssistantHubEnvironment hubEnvironment(MainWindowModel& window, AssistantStore& 
     hub.defaults = env.defaults;
     hub.listening = env.listening.get();
     hub.speech = env.readAloud.get();
-    hub.attachmentChooser = new DialogAttachmentFileChooser(Appearance::shared(), owner);
+    hub.attachmentChooser = new DialogAttachmentFileChooser(*env.appearance, owner);
     // Listen mode's failure and its transcript, which its role does not carry.
     if (auto* session = dynamic_cast<ListeningSessionController*>(env.listening.get())) {
         QPointer<ListeningSessionController> listening(session);

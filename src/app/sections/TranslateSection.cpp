@@ -12,7 +12,6 @@
 #include "translation/view/EngineModelPreparation.h"
 #include "translation/view/TranslateViewModel.h"
 #include "translation/view/TranslationModelPulls.h"
-#include "ui/Appearance.h"
 
 #include <QUrl>
 
@@ -54,9 +53,9 @@ void registerTranslateSection(MainWindowModel& window)
              workspace.quick = liveQuickTranslationServices(AppleTranslator::shared());
              // Fixed and created at start-up by the log's writer.
              workspace.logFile = QuillmarshLog::fileURL();
-             auto* chooser = new DialogSourceFileChooser(Appearance::shared(), parent);
+             auto* chooser = new DialogSourceFileChooser(*env.appearance, parent);
              workspace.chooser = chooser;
-             auto* reviewChooser = new DialogReviewFileChooser(Appearance::shared(), parent);
+             auto* reviewChooser = new DialogReviewFileChooser(*env.appearance, parent);
              workspace.reviewChooser = reviewChooser;
              auto* model = new TranslateViewModel(workspace, parent);
              // The dialogs live exactly as long as the workspace they serve.

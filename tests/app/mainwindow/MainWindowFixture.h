@@ -23,6 +23,7 @@
 #include "support/fakes/FakeSpeakerPreparation.h"
 #include "support/fakes/FakeTranslationJobControl.h"
 #include "support/fakes/FakeWindowRoles.h"
+#include "ui/Appearance.h"
 #include "support/services/TranscriptionDependencies.h"
 #include "services/FakeChannelBatchController.h"
 #include "services/FakeSystemAudioSource.h"
@@ -69,6 +70,7 @@ struct MainWindowFixture {
         env.channelBatch = &channelBatch;
         env.adaptiveSetup = setup;
         env.fileChooser = &chooser;
+        env.appearance = &appearance;
         env.defaults = &UserDefaults::standard();
         env.clock = &clock;
         env.package = &package;
@@ -152,6 +154,7 @@ struct MainWindowFixture {
     // The inventory is verified unless the test says otherwise.
     std::shared_ptr<FakeAdaptiveSetupControl> setup = verifiedSetup();
     FakeMediaFileChooser chooser;
+    Appearance appearance{UserDefaults::standard()};
     ManualClock clock;
     std::shared_ptr<FakeDictationControl> dictation = std::make_shared<FakeDictationControl>();
     std::shared_ptr<FakeListeningControl> listening = std::make_shared<FakeListeningControl>();

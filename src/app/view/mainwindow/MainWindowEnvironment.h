@@ -53,6 +53,7 @@ class UserDefaults;
 class VideoDownloadController;
 class VoiceControl;
 class VoiceTriggerControl;
+class Appearance;
 
 // Everything the main window and its sections observe and call: the areas'
 // objects directly, the others through their roles (a null object until the
@@ -61,6 +62,7 @@ class VoiceTriggerControl;
 // section takes what it works with from here and nowhere else. Every object
 // outlives the window model. Main thread only.
 struct MainWindowEnvironment {
+    const Appearance* appearance = nullptr;         // the file dialogs' colours; none: Qt's own
     TranscriptionStatus* transcription = nullptr;
     TranscriptionJobs* transcriptionJobs = nullptr; // the cancels of running jobs
     HistoryStore* history = nullptr;
