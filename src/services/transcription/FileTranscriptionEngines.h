@@ -40,6 +40,7 @@ public:
     struct StreamingTranscription {
         QString text;
         std::optional<QString> language;
+        double seconds = 0; // the recording's length
     };
 
     virtual ~FileTranscriptionEngines() = default;
@@ -58,9 +59,10 @@ public:
     // 16 kHz mono samples of a file; throws when it cannot be read.
     virtual std::vector<float> loadSamples(const QString& audioPath) = 0;
 
-    // The streaming engine over a whole recording; none when it gave nothing.
-    // Throws CancellationError or its failure.
-    virtual std::optional<StreamingTranscription> streamingTranscribe(std::span<const float> samples,
+    // The streaming engine over a whole file, read a chunk at a time; none
+    // when it gave nothing. Throws AudioSampleLoaderError when the file cannot
+    // be read, CancellationError, or its failure.
+    virtual std::optional<StreamingTranscription> streamingTranscribe(const QString& audioPath,
                                                                       const std::optional<QString>& language,
                                                                       bool allowsDownload, const Progress& progress,
                                                                       std::stop_token token) = 0;
@@ -73,6 +75,11 @@ public:
     virtual std::optional<CTCTranscript> gigaAMTranscribe(GigaAMChoice choice, std::span<const float> samples,
                                                           bool allowsDownload, const Progress& progress,
                                                           std::stop_token token) = 0;
+    // The same for a whole file, read a window at a time. Throws
+    // AudioSampleLoaderError when the file cannot be read.
+    virtual std::optional<CTCTranscript> gigaAMTranscribeFile(GigaAMChoice choice, const QString& audioPath,
+                                                              bool allowsDownload, const Progress& progress,
+                                                              std::stop_token token) = 0;
 
     // The speech server's ready recognition model, or none.
     virtual std::optional<MLXAudioModelHandle> readySpeechModel(std::stop_token token) = 0;

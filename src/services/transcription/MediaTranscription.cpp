@@ -259,14 +259,20 @@ std::optional<std::vector<float>> MediaTranscription::loadSamples(const JobHandl
     try {
         return m_engines.loadSamples(m_prepared.url);
     } catch (...) {
-        const QString description = failureText(std::current_exception());
-        update([&](TranscriptionState& s) {
-            s.progressNote = formatPlaceholders(text(u"Failed to load audio: %@"_qs), {description});
-            s.lastJobFailed = true;
-        });
-        endJob(job);
+        failedAudioLoad(job, std::current_exception());
         return std::nullopt;
     }
+}
+
+bool MediaTranscription::failedAudioLoad(const JobHandle& job, const std::exception_ptr& failure)
+{
+    const QString description = failureText(failure);
+    update([&](TranscriptionState& s) {
+        s.progressNote = formatPlaceholders(text(u"Failed to load audio: %@"_qs), {description});
+        s.lastJobFailed = true;
+    });
+    endJob(job);
+    return false;
 }
 
 bool MediaTranscription::saveEnding(const JobHandle& job, const PublishedResult& result, const QString& closingNote)

@@ -65,13 +65,15 @@ private:
     bool endWhisperRun(const JobHandle& job, const std::vector<WhisperResult>& results);
     RunAnswer runStreaming();
     bool runGigaAM(Choice choice, const std::optional<QString>& languageCode);
-    bool recognizeWithGigaAM(const JobHandle& job, Choice choice, const std::vector<float>& samples,
-                             const std::optional<QString>& languageCode, const QString& closingNote);
+    bool recognizeWithGigaAM(const JobHandle& job, Choice choice, const std::optional<QString>& languageCode,
+                             const QString& closingNote);
     RunAnswer runServer(const MLXAudioModelHandle& model);
 
     // Run pieces shared by the engines.
     JobHandle openJob(const QString& note);
     std::optional<std::vector<float>> loadSamples(const JobHandle& job);
+    // Ends the job on a file that could not be read as audio; false.
+    bool failedAudioLoad(const JobHandle& job, const std::exception_ptr& failure);
     // Publishes and saves a run's transcript; whether it was saved.
     bool saveEnding(const JobHandle& job, const PublishedResult& result, const QString& closingNote);
     static QString withReadableCopyWarning(const QString& closingNote);

@@ -23,6 +23,7 @@
 #include "services/transcription/WordStampSegments.h"
 #include "speech/LocalInferenceSerialLane.h"
 #include "speech/Notifier.h"
+#include "speech/diarization/AudioSampleLoaderError.h"
 #include "speech/system/AppleSpeechEngine.h"
 #include "speech/voice/SpeechLanguages.h"
 #include "speech/whisper/DecodingOptions.h"
@@ -165,9 +166,6 @@ bool MediaTranscription::endWhisperRun(const JobHandle& job, const std::vector<W
 MediaTranscription::RunAnswer MediaTranscription::runStreaming()
 {
     const JobHandle job = openJob(text(u"Transcribing…"_qs));
-    const auto samples = loadSamples(job);
-    if (!samples)
-        return false;
     std::optional<QString> engineLanguage;
     const LanguageChoice choice = language();
     if (choice == LanguageChoice::ru)
@@ -176,7 +174,9 @@ MediaTranscription::RunAnswer MediaTranscription::runStreaming()
         engineLanguage = languageCode(choice);
     std::optional<FileTranscriptionEngines::StreamingTranscription> result;
     try {
-        result = m_engines.streamingTranscribe(*samples, engineLanguage, false, noteRelay(), job->token());
+        result = m_engines.streamingTranscribe(m_prepared.url, engineLanguage, false, noteRelay(), job->token());
+    } catch (const AudioSampleLoaderError&) {
+        return failedAudioLoad(job, std::current_exception());
     } catch (...) {
         const std::exception_ptr failure = std::current_exception();
         if (job->isCancelled() || isCancellation(failure))
@@ -193,8 +193,7 @@ MediaTranscription::RunAnswer MediaTranscription::runStreaming()
     }
     if (result->text.isEmpty())
         return noSpeechEnding(job, longNoSpeechNote(m_title));
-    const float seconds = float(samples->size()) / 16000.0f;
-    PublishedResult published{result->text, {builtSegment(0, 0, seconds, result->text)},
+    PublishedResult published{result->text, {builtSegment(0, 0, float(result->seconds), result->text)},
                               resultLanguageCode(result->language, choice), {},
                               rawValue(TranscriptionEngineKind::nemotron35)};
     return saveEnding(job, published, withEngineName(text(u"Done"_qs), u"Nemotron"_qs));
@@ -205,23 +204,30 @@ MediaTranscription::RunAnswer MediaTranscription::runStreaming()
 bool MediaTranscription::runGigaAM(Choice choice, const std::optional<QString>& languageCode)
 {
     const JobHandle job = openJob(text(u"Transcribing…"_qs));
-    const auto samples = loadSamples(job);
-    if (!samples)
-        return false;
     QString closingNote = text(u"Done"_qs);
     const std::vector<DiarSpan> turns = detectSpeakers(job, closingNote);
     if (job->isCancelled())
         return cancelledEnding(job);
     if (!turns.empty()) {
-        if (const auto spoken = transcribeTurns(job, turns, *samples, choice, languageCode))
+        std::optional<PublishedResult> spoken;
+        {
+            // The turns cut pieces anywhere in the recording, so this path
+            // holds the whole file; the samples are let go before any run
+            // over the file.
+            const auto samples = loadSamples(job);
+            if (!samples)
+                return false;
+            spoken = transcribeTurns(job, turns, *samples, choice, languageCode);
+        }
+        if (spoken)
             return saveEnding(job, *spoken, text(u"Done"_qs));
         if (job->isCancelled())
             return cancelledEnding(job);
     }
-    return recognizeWithGigaAM(job, choice, *samples, languageCode, closingNote);
+    return recognizeWithGigaAM(job, choice, languageCode, closingNote);
 }
 
-bool MediaTranscription::recognizeWithGigaAM(const JobHandle& job, Choice choice, const std::vector<float>& samples,
+bool MediaTranscription::recognizeWithGigaAM(const JobHandle& job, Choice choice,
                                              const std::optional<QString>& languageCode, const QString& closingNote)
 {
     LocalInferenceSerialLane& lane = m_engines.gigaAMLane(choice);
@@ -232,7 +238,9 @@ bool MediaTranscription::recognizeWithGigaAM(const JobHandle& job, Choice choice
         if (job->isCancelled())
             return cancelledEnding(job);
         try {
-            result = m_engines.gigaAMTranscribe(choice, samples, false, noteRelay(), job->token());
+            result = m_engines.gigaAMTranscribeFile(choice, m_prepared.url, false, noteRelay(), job->token());
+        } catch (const AudioSampleLoaderError&) {
+            return failedAudioLoad(job, std::current_exception());
         } catch (...) {
             // The engine reports its own failures as no result; anything it
             // throws counts the same, unless the job was stopped.

@@ -58,14 +58,14 @@ std::vector<float> PlatformFileTranscriptionEngines::loadSamples(const QString& 
 }
 
 std::optional<FileTranscriptionEngines::StreamingTranscription> PlatformFileTranscriptionEngines::streamingTranscribe(
-    std::span<const float> samples, const std::optional<QString>& language, bool allowsDownload,
+    const QString& audioPath, const std::optional<QString>& language, bool allowsDownload,
     const Progress& progress, std::stop_token token)
 {
     const auto result = m_streaming.transcribeStreaming(
-        samples, language, allowsDownload, LocalComputeCoordinator::Workload::fileSpeech, progress, std::move(token));
+        audioPath, language, allowsDownload, LocalComputeCoordinator::Workload::fileSpeech, progress, std::move(token));
     if (!result)
         return std::nullopt;
-    return StreamingTranscription{result->text, result->language};
+    return StreamingTranscription{result->text, result->language, double(result->sampleCount) / 16000.0};
 }
 
 bool PlatformFileTranscriptionEngines::gigaAMInstalled(GigaAMChoice choice)
@@ -86,6 +86,16 @@ std::optional<CTCTranscript> PlatformFileTranscriptionEngines::gigaAMTranscribe(
 {
     return gigaAM(choice).transcribe(samples, allowsDownload, LocalComputeCoordinator::Workload::fileSpeech, progress,
                                      std::move(token));
+}
+
+std::optional<CTCTranscript> PlatformFileTranscriptionEngines::gigaAMTranscribeFile(GigaAMChoice choice,
+                                                                                    const QString& audioPath,
+                                                                                    bool allowsDownload,
+                                                                                    const Progress& progress,
+                                                                                    std::stop_token token)
+{
+    return gigaAM(choice).transcribeFile(audioPath, allowsDownload, LocalComputeCoordinator::Workload::fileSpeech,
+                                         progress, std::move(token));
 }
 
 std::optional<MLXAudioModelHandle> PlatformFileTranscriptionEngines::readySpeechModel(std::stop_token token)

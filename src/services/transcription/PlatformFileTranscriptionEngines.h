@@ -29,7 +29,7 @@ public:
     SystemTranscription systemTranscribe(const QString& audioPath, const std::optional<QString>& language,
                                          const Progress& progress, std::stop_token token) override;
     std::vector<float> loadSamples(const QString& audioPath) override;
-    std::optional<StreamingTranscription> streamingTranscribe(std::span<const float> samples,
+    std::optional<StreamingTranscription> streamingTranscribe(const QString& audioPath,
                                                               const std::optional<QString>& language,
                                                               bool allowsDownload, const Progress& progress,
                                                               std::stop_token token) override;
@@ -38,6 +38,9 @@ public:
     std::optional<CTCTranscript> gigaAMTranscribe(GigaAMChoice choice, std::span<const float> samples,
                                                   bool allowsDownload, const Progress& progress,
                                                   std::stop_token token) override;
+    std::optional<CTCTranscript> gigaAMTranscribeFile(GigaAMChoice choice, const QString& audioPath,
+                                                      bool allowsDownload, const Progress& progress,
+                                                      std::stop_token token) override;
     std::optional<MLXAudioModelHandle> readySpeechModel(std::stop_token token) override;
     QString serverTranscribe(const QString& audioPath, const QString& languageName, const MLXAudioModelHandle& model,
                              std::stop_token token) override;

@@ -116,12 +116,17 @@ std::vector<float> loadAudioSamples(const QString& path)
     return loadAudioSamples(source);
 }
 
-void streamAudioSamples(const QString& path, DecodedAudioSink& sink, std::stop_token token)
+void streamAudioSamples(const QString& path, DecodedAudioSink& sink, std::stop_token token,
+                        const std::function<void(double)>& statedLength)
 {
     FileByteSource source(path);
     MediaDecoder::Options options;
     options.token = std::move(token);
-    decodeForSpeech(source, [&](MediaDecoder& decoder) { decoder.decode(speechTarget, options, sink); });
+    decodeForSpeech(source, [&](MediaDecoder& decoder) {
+        if (statedLength)
+            statedLength(decoder.statedSeconds());
+        decoder.decode(speechTarget, options, sink);
+    });
 }
 
 } // namespace qm

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <stop_token>
 #include <vector>
 
@@ -23,7 +24,9 @@ std::vector<float> loadAudioSamples(AudioByteSource& source);
 // The same conversion handed to `sink` as the decoder produces it (float32
 // bytes, a frame at a time), so a caller that uses the audio a stretch at a
 // time never holds the whole file. The same errors; a stop request between
-// packets throws CancellationError.
-void streamAudioSamples(const QString& path, DecodedAudioSink& sink, std::stop_token token);
+// packets throws CancellationError. `statedLength`, when given, hears the
+// file's stated length in seconds (0 when unknown) before any sample.
+void streamAudioSamples(const QString& path, DecodedAudioSink& sink, std::stop_token token,
+                        const std::function<void(double)>& statedLength = {});
 
 } // namespace qm

@@ -20,14 +20,13 @@
 #include "speech/gigaam/GigaAMPinnedDownload.h"
 #include "speech/gigaam/GigaAMVocabulary.h"
 #include "speech/gigaam/LogMelFrontEnd.h"
-#include "speech/gigaam/WordOverlap.h"
+#include "speech/gigaam/CTCChunkJoin.h"
 #include "speech/gigaam/internal/GigaAMFailureText.h"
 #include "models/RegionalInstallChoice.h"
 #include "platform/onnx/OnnxSession.h"
 
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 
 #include <cerrno>
 #include <cmath>
@@ -445,39 +444,35 @@ CTCTranscript GigaAMEngine::runOnce(const LoadedModel& model, std::span<const fl
     return GigaAMInference::runCTC(*model.session, *m_frontEnd, model.vocabulary, samples);
 }
 
+qsizetype GigaAMEngine::chunkCount(double samples)
+{
+    return std::max<qsizetype>(
+        1, qsizetype(std::ceil(std::max(0.0, samples - double(chunkWindow - chunkStep)) / double(chunkStep))));
+}
+
+QString GigaAMEngine::recognizingText() const
+{
+    return m_spec.displayName + u" recognizing…"_qs;
+}
+
 CTCTranscript GigaAMEngine::recognize(const LoadedModel& model, std::span<const float> samples,
                                       const Progress& progress, std::stop_token token)
 {
-    const QString recognizing = m_spec.displayName + u" recognizing…"_qs;
-    if (!m_spec.mode) {
-        progress(recognizing);
-        return runOnce(model, samples);
-    }
+    const QString recognizing = recognizingText();
     progress(recognizing);
+    if (!m_spec.mode)
+        return runOnce(model, samples);
     const qsizetype count = qsizetype(samples.size());
-    const auto chunks = std::max<qsizetype>(
-        1, qsizetype(std::ceil(double(std::max<qsizetype>(0, count - (chunkWindow - chunkStep))) / double(chunkStep))));
-    QStringList words;
-    CTCTranscript joined;
+    const qsizetype chunks = chunkCount(double(count));
+    CTCChunkJoin joined(overlapWordLimit);
     for (qsizetype i = 0; i < chunks; ++i) {
         throwIfCancelled(token);
         const qsizetype start = i * chunkStep;
         const qsizetype end = std::min(start + chunkWindow, count);
         progress(recognizing + u' ' + QString::number(i + 1) + u'/' + QString::number(chunks));
-        const CTCTranscript chunk = runOnce(model, samples.subspan(std::size_t(start), std::size_t(end - start)));
-        const QStringList chunkWords = chunk.text.split(QRegularExpression(u"\\s+"_qs), Qt::SkipEmptyParts);
-        const int repeated = WordOverlap::overlapWordCount(words, chunkWords, overlapWordLimit);
-        words.append(chunkWords.mid(repeated));
-        const double shift = double(start) / double(LogMelFrontEnd::sampleRate);
-        for (std::size_t w = std::size_t(repeated); w < chunk.words.size(); ++w) {
-            WordStamp stamp = chunk.words[w];
-            stamp.start += shift;
-            stamp.end += shift;
-            joined.words.push_back(stamp);
-        }
+        joined.add(runOnce(model, samples.subspan(std::size_t(start), std::size_t(end - start))), start);
     }
-    joined.text = words.join(u' ');
-    return joined;
+    return joined.result();
 }
 
 } // namespace qm

@@ -124,6 +124,20 @@ public:
     std::optional<CTCTranscript> transcribe(std::span<const float> samples, bool allowsDownload, Workload workload,
                                             const Progress& progress, std::stop_token token = {});
 
+    // The same for an audio file, read through the media libraries a window
+    // at a time so that a long recording never lies in memory whole: the
+    // result equals transcribe() over the file's samples for a multilingual
+    // model, and for the Russian model on a file of at most one window. A
+    // longer file reaches the Russian model in the multilingual windows too,
+    // joined at the seams the same way, since one run over a long recording
+    // needs memory that grows with its length. The model is loaded when the
+    // first window is read, so a file that cannot be opened fails before any
+    // load. Throws AudioSampleLoaderError when the file cannot be read (also
+    // after some windows: a transcript is never silently cut); otherwise as
+    // transcribe(), a stop request ending the run within one window.
+    std::optional<CTCTranscript> transcribeFile(const QString& audioPath, bool allowsDownload, Workload workload,
+                                                const Progress& progress, std::stop_token token = {});
+
     // Drops the model and cancels a running load; true when the worker holds
     // no model afterwards.
     bool unload();
@@ -142,6 +156,7 @@ private:
         std::stop_source stop;
     };
     struct LoadedModel;
+    class FileWindows;
 
     bool loadModel(bool allowsDownload, const Progress& progress, std::stop_token token);
     void failLoad(const std::exception_ptr& failure, bool removeDamagedFiles,
@@ -153,6 +168,9 @@ private:
     CTCTranscript recognize(const LoadedModel& model, std::span<const float> samples, const Progress& progress,
                             std::stop_token token);
     CTCTranscript runOnce(const LoadedModel& model, std::span<const float> samples);
+    // The number of chunks a recording of `samples` samples is recognised in.
+    static qsizetype chunkCount(double samples);
+    QString recognizingText() const;
     std::shared_ptr<const LoadedModel> loadedModel() const;
     LocalEngineResourceRegistry& registry() const;
 

@@ -75,6 +75,8 @@ public:
     struct Transcription {
         QString text;
         std::optional<QString> language;
+        // The length of the recording in 16 kHz samples.
+        std::int64_t sampleCount = 0;
     };
 
     static constexpr const char* workerID = "speech.streaming";
@@ -142,8 +144,14 @@ public:
     std::optional<Transcription> transcribe(std::span<const float> samples, const std::optional<QString>& language,
                                             bool allowsDownload, Workload workload, const Status& onStatus,
                                             std::stop_token token = {});
-    // The file entry's name for the same operation.
-    std::optional<Transcription> transcribeStreaming(std::span<const float> samples,
+    // The same for an audio file, read through the media libraries a chunk
+    // at a time so that a long recording never lies in memory whole: the
+    // manager gets the same slices, so the result equals transcribe() over
+    // the file's samples. The models are loaded when the first chunk is read
+    // (an empty file loads nothing). Throws AudioSampleLoaderError when the
+    // file cannot be read (also after some chunks: a transcript is never
+    // silently cut), CancellationError within one chunk of a stop request.
+    std::optional<Transcription> transcribeStreaming(const QString& audioPath,
                                                      const std::optional<QString>& language, bool allowsDownload,
                                                      Workload workload, const Status& onStatus,
                                                      std::stop_token token = {});
@@ -165,6 +173,7 @@ private:
         std::stop_source pumpStop;
     };
     struct FlightChoice;
+    class Recognition;
 
     // Loading (main-thread state, waits on the caller's thread).
     FlightChoice chooseFlight(bool allowsDownload, const Status& onStatus);

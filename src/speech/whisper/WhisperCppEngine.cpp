@@ -3,7 +3,7 @@
 
 #include "base/CancellationError.h"
 #include "speech/diarization/AudioSampleLoader.h"
-#include "speech/whisper/WhisperAudioStretch.h"
+#include "speech/diarization/AudioStretch.h"
 #include "speech/whisper/WhisperCppStretchRun.h"
 
 #include <whisper.h>
@@ -34,7 +34,7 @@ std::vector<WhisperResult> WhisperCppEngine::transcribe(const QString& audioPath
     // window callback has ended the run.
     std::stop_source reading;
     const std::stop_callback follow(token, [&] { reading.request_stop(); });
-    WhisperAudioStretch stretch(std::size_t(WhisperCppStretchRun::heldSamples(m_stretchFrames)), [&](WhisperAudioStretch& held) {
+    AudioStretch stretch(std::size_t(WhisperCppStretchRun::heldSamples(m_stretchFrames)), [&](AudioStretch& held) {
         if (!run.decode(held.samples(), held.firstSample(), false)) {
             reading.request_stop();
             return;

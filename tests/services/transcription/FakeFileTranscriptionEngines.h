@@ -42,6 +42,11 @@ public:
     std::exception_ptr preparationFailure;
     // Names of files the preparer cannot read (each fails on its own).
     QStringList unreadableFiles;
+    // Thrown by every engine that reads the file itself (and by loadSamples)
+    // in place of an answer: the file is not audio after all.
+    std::exception_ptr audioFailure;
+    // How many times the whole file was loaded as samples.
+    int sampleLoads = 0;
 
     std::vector<QString> calls;
     std::vector<std::optional<QString>> languages; // the language each engine call was given
@@ -82,16 +87,23 @@ public:
         return {spokenText, {segment}, u"en_US"_qs};
     }
 
-    std::vector<float> loadSamples(const QString&) override { return std::vector<float>(48'000, 0.0f); }
+    std::vector<float> loadSamples(const QString&) override
+    {
+        ++sampleLoads;
+        if (audioFailure)
+            std::rethrow_exception(audioFailure);
+        return std::vector<float>(48'000, 0.0f);
+    }
 
-    std::optional<StreamingTranscription> streamingTranscribe(std::span<const float>,
-                                                              const std::optional<QString>& language, bool,
-                                                              const Progress&, std::stop_token token) override
+    std::optional<StreamingTranscription> streamingTranscribe(const QString&, const std::optional<QString>& language,
+                                                              bool, const Progress&, std::stop_token token) override
     {
         record(u"streaming"_qs, language, token);
+        if (audioFailure)
+            std::rethrow_exception(audioFailure);
         if (!streamingAnswers)
             return std::nullopt;
-        return StreamingTranscription{spokenText, u"en-US"_qs};
+        return StreamingTranscription{spokenText, u"en-US"_qs, 3.0};
     }
 
     bool gigaAMInstalled(GigaAMChoice choice) override
@@ -107,6 +119,16 @@ public:
     {
         record(gigaAMName(choice), std::nullopt, token);
         return CTCTranscript{spokenText, {{u"the"_qs, 0.0, 0.4}, {u"words"_qs, 0.5, 1.0}}};
+    }
+
+    std::optional<CTCTranscript> gigaAMTranscribeFile(GigaAMChoice choice, const QString&, bool allowsDownload,
+                                                      const Progress& progress, std::stop_token token) override
+    {
+        if (audioFailure) {
+            record(gigaAMName(choice), std::nullopt, token);
+            std::rethrow_exception(audioFailure);
+        }
+        return gigaAMTranscribe(choice, {}, allowsDownload, progress, std::move(token));
     }
 
     std::optional<MLXAudioModelHandle> readySpeechModel(std::stop_token) override { return serverModel; }

@@ -10,6 +10,7 @@
 #include "services/transcription/FakeFileTranscriptionEngines.h"
 #include "support/EventLoop.h"
 #include "support/OnWorker.h"
+#include "speech/diarization/AudioSampleLoaderError.h"
 #include "speech/whisper/WhisperCppBackend.h"
 #include "support/services/TranscriptionDependencies.h"
 
@@ -20,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <future>
 #include <thread>
@@ -345,6 +347,8 @@ TEST_F(FileEngineChoiceTest, SpeakerTurnsOfAGigaAMRunAreSavedLabelledOrNotAtAllW
     engines->turns = {{u"A"_qs, 0.0, 1.0}, {u"B"_qs, 1.2, 2.5}};
     EXPECT_TRUE(transcribe());
     EXPECT_EQ(engines->calls, (std::vector<QString>{u"gigaam:ru"_qs, u"gigaam:ru"_qs}));
+    // The turns cut pieces out of the whole recording, loaded once.
+    EXPECT_EQ(engines->sampleLoads, 1);
     ASSERT_FALSE(HistoryStore::shared().items().empty());
     const HistoryItem saved = HistoryStore::shared().items().front();
     ASSERT_EQ(saved.segments.size(), 2u);
@@ -365,6 +369,52 @@ TEST_F(FileEngineChoiceTest, SpeakerTurnsOfAGigaAMRunAreSavedLabelledOrNotAtAllW
     EXPECT_EQ(HistoryStore::shared().items().size(), listed);
     EXPECT_EQ(service.state().activeJobs, 0);
     SettingsKeys::enableDiarization.write(UserDefaults::standard(), false);
+}
+
+TEST_F(FileEngineChoiceTest, TheStreamingAndGigaAMRunsReadTheFileThemselvesAndAnUnreadableOneFailsAsALoad)
+{
+    struct Case {
+        ChoiceSettings setup;
+        std::map<QString, bool> installed;
+        QString engine;
+        // The multilingual run hands any failure over to the fallback engine.
+        bool fallsBack = false;
+    };
+    const std::vector<Case> cases{
+        {{u"nemotron35"_qs}, {}, u"streaming"_qs},
+        {{u"gigaamV3"_qs}, {{u"gigaam:ru"_qs, true}}, u"gigaam:ru"_qs},
+        {{u"whisper"_qs, u"kk"_qs, u"compact220M"_qs}, {{u"gigaam:compact220M"_qs, true}}, u"gigaam:compact220M"_qs,
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.engine.toStdString());
+        apply(c.setup);
+        engines->installed = c.installed;
+        engines->calls.clear();
+        engines->sampleLoads = 0;
+        engines->audioFailure = nullptr;
+        // Without speaker turns the whole file is never held as samples.
+        EXPECT_TRUE(transcribe());
+        EXPECT_EQ(engines->calls, std::vector<QString>{c.engine});
+        EXPECT_EQ(engines->sampleLoads, 0);
+
+        // A file that stops reading is the load's failure, as when the whole
+        // file was loaded first.
+        engines->calls.clear();
+        notes.clear();
+        engines->audioFailure =
+            std::make_exception_ptr(AudioSampleLoaderError::loader(AudioSampleLoaderError::readFailed));
+        EXPECT_FALSE(transcribe());
+        EXPECT_TRUE(std::any_of(notes.begin(), notes.end(),
+                                [](const QString& note) { return note.startsWith(u"Failed to load audio: "_qs); }))
+            << notes.join(u'|').toStdString();
+        EXPECT_TRUE(service.state().lastJobFailed);
+        const std::vector<QString> called =
+            c.fallsBack ? std::vector<QString>{c.engine, u"system"_qs} : std::vector<QString>{c.engine};
+        EXPECT_EQ(engines->calls, called);
+        EXPECT_EQ(service.state().activeJobs, 0);
+    }
+    engines->audioFailure = nullptr;
 }
 
 TEST(FileEntryNotesTest, AProgressNoteReachesOnlyAServiceThatStillExists)

@@ -12,6 +12,9 @@
 #include "resources/LocalEngineResourceRegistry.h"
 #include "resources/LocalResourceCoordinator.h"
 #include "resources/LocalResourceEnvironment.h"
+#include "speech/diarization/AudioSampleLoader.h"
+#include "speech/diarization/AudioSampleLoaderError.h"
+#include "speech/diarization/TestWav.h"
 #include "speech/gigaam/GigaAMTestModels.h"
 #include "support/OnWorker.h"
 #include "support/https/HttpsTestServer.h"
@@ -575,6 +578,148 @@ TEST_F(GigaAMEngineTest, CancellingBetweenChunksReturnsNoneReportsItAndLeavesNoL
     EXPECT_EQ(texts.last(), u"GigaAM error: cancelled"_qs);
     EXPECT_FALSE(texts.contains(u"GigaAM Multilingual 220M recognizing… 2/2"_qs));
     // With the lease released the worker can be marked unloaded.
+    EXPECT_NO_THROW(coordinator->markUnloaded(LocalWorkerID(engine.spec().workerID)));
+}
+
+// The file entry: the recording read a window at a time.
+
+// A 16-bit WAV of `count` silent samples with loud 0.1 s stretches at
+// `bursts`; the file's own samples (as the loader reads them) are returned.
+std::vector<float> writeRecording(const QString& path, qsizetype count, const std::vector<qsizetype>& bursts)
+{
+    std::vector<float> samples = silence(count);
+    for (const qsizetype at : bursts)
+        addNoise(samples, at, 1'600);
+    std::vector<qint16> frames(samples.size());
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        frames[i] = qint16(samples[i] * 32767.0f);
+    EXPECT_TRUE(test::writeWav(path, frames, 16'000, 1));
+    return loadAudioSamples(path);
+}
+
+bool sameWords(const std::vector<WordStamp>& a, const std::vector<WordStamp>& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const WordStamp& x, const WordStamp& y) {
+        return x.word == y.word && x.start == y.start && x.end == y.end;
+    });
+}
+
+TEST_F(GigaAMEngineTest, AFileReadAWindowAtATimeGivesTheWordsTimesAndCountersOfItsWholeSamples)
+{
+    struct Case {
+        qsizetype sampleCount;
+        std::vector<qsizetype> bursts;
+        std::size_t fewestWords; // what makes the comparison tell
+    };
+    // One window exactly and one sample more; two windows exactly and one
+    // sample more; and a file of six windows with stretches inside windows,
+    // in the overlaps and in the last sample's window. (This model spells
+    // every stretch of a window as one more "a" of the window's one word.)
+    const std::vector<Case> cases{
+        {384'000, {100'000, 370'000}, 1},
+        {384'001, {376'000, 383'000}, 1},
+        {752'000, {200'000, 367'000, 740'000}, 1},
+        {752'001, {737'000, 751'000}, 1},
+        {1'900'000, {50'000, 368'500, 500'000, 737'000, 1'104'500, 1'300'000, 1'472'000, 1'850'000, 1'898'000}, 4},
+    };
+    const GigaAMTestModel model = GigaAMTestModel::multilingualCompact();
+    GigaAMEngine engine(Mode::compact220M, dependencies(model));
+    model.writeTo(engine.modelDirectory(true));
+    ASSERT_TRUE(ensureLoaded(engine, false));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sampleCount);
+        const QString path = home.filePath(u"recording.wav"_qs);
+        const std::vector<float> samples = writeRecording(path, c.sampleCount, c.bursts);
+        ASSERT_EQ(qsizetype(samples.size()), c.sampleCount);
+        test::StatusLog whole;
+        test::StatusLog windows;
+        const auto expected = onWorker([&] {
+            return engine.transcribe(samples, false, Workload::fileSpeech, whole.callback());
+        });
+        const auto result = onWorker([&] {
+            return engine.transcribeFile(path, false, Workload::fileSpeech, windows.callback());
+        });
+        ASSERT_TRUE(expected.has_value());
+        ASSERT_TRUE(result.has_value());
+        EXPECT_GE(expected->words.size(), c.fewestWords);
+        EXPECT_EQ(result->text, expected->text);
+        EXPECT_TRUE(sameWords(result->words, expected->words));
+        EXPECT_EQ(windows.texts(), whole.texts());
+    }
+}
+
+TEST_F(GigaAMEngineTest, TheRussianModelReadsAShortFileInOneRunAndALongOneInWindowsJoinedAtTheSeams)
+{
+    const GigaAMTestModel model = GigaAMTestModel::russian();
+    GigaAMEngine engine(std::nullopt, dependencies(model));
+    model.writeTo(engine.modelDirectory(true));
+    ASSERT_TRUE(ensureLoaded(engine, false));
+    const QString path = home.filePath(u"recording.wav"_qs);
+
+    const std::vector<float> samples = writeRecording(path, 384'000, {});
+    test::StatusLog whole;
+    test::StatusLog file;
+    const auto expected = onWorker([&] {
+        return engine.transcribe(samples, false, Workload::fileSpeech, whole.callback());
+    });
+    const auto result = onWorker([&] {
+        return engine.transcribeFile(path, false, Workload::fileSpeech, file.callback());
+    });
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(result->text, expected->text);
+    EXPECT_TRUE(sameWords(result->words, expected->words));
+    EXPECT_EQ(file.texts(), whole.texts());
+    EXPECT_EQ(file.texts().last(), u"GigaAM-v3 recognizing…"_qs);
+
+    // Three windows: every window reads "привет", repeated across each seam
+    // and kept once.
+    writeRecording(path, 752'001, {});
+    test::StatusLog windows;
+    const auto joined = onWorker([&] {
+        return engine.transcribeFile(path, false, Workload::fileSpeech, windows.callback());
+    });
+    ASSERT_TRUE(joined.has_value());
+    EXPECT_EQ(joined->text, u"привет"_qs);
+    EXPECT_EQ(joined->words.size(), 1u);
+    EXPECT_EQ(windows.texts().mid(windows.texts().size() - 4),
+              (QStringList{u"GigaAM-v3 recognizing…"_qs, u"GigaAM-v3 recognizing… 1/3"_qs,
+                           u"GigaAM-v3 recognizing… 2/3"_qs, u"GigaAM-v3 recognizing… 3/3"_qs}));
+}
+
+TEST_F(GigaAMEngineTest, AStoppedFileRunEndsWithinOneWindowAndAnUnreadableFileFailsBeforeAnyLoad)
+{
+    const GigaAMTestModel model = GigaAMTestModel::multilingualCompact();
+    GigaAMEngine engine(Mode::compact220M, dependencies(model));
+    model.writeTo(engine.modelDirectory(true));
+
+    const QString notAudio = home.filePath(u"notes.wav"_qs);
+    QFile file(notAudio);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(4'096, 'x'));
+    file.close();
+    for (const QString& path : {notAudio, home.filePath(u"missing.wav"_qs)}) {
+        EXPECT_THROW(onWorker([&] {
+            return engine.transcribeFile(path, false, Workload::fileSpeech, statuses.callback());
+        }),
+                     AudioSampleLoaderError);
+        EXPECT_FALSE(engine.isLoaded());
+    }
+
+    const QString path = home.filePath(u"recording.wav"_qs);
+    writeRecording(path, 1'900'000, {});
+    std::stop_source stop;
+    QStringList texts;
+    const auto progress = [&](const QString& text) {
+        texts.append(text);
+        if (text.endsWith(u"2/6"))
+            stop.request_stop();
+    };
+    const auto result = onWorker([&] {
+        return engine.transcribeFile(path, false, Workload::fileSpeech, progress, stop.get_token());
+    });
+    EXPECT_FALSE(result.has_value());
+    EXPECT_EQ(texts.last(), u"GigaAM error: cancelled"_qs);
+    EXPECT_FALSE(texts.contains(u"GigaAM Multilingual 220M recognizing… 3/6"_qs)) << texts.join(u'|').toStdString();
     EXPECT_NO_THROW(coordinator->markUnloaded(LocalWorkerID(engine.spec().workerID)));
 }
 

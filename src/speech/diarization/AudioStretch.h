@@ -10,16 +10,17 @@
 
 namespace qm {
 
-// The part of a recording the Whisper engine holds while it decodes a long
-// file: 16 kHz mono float samples from the decoder, kept from `firstSample`
-// on. Whenever `capacity` samples are held, `full` is called to use them; it
-// drops those it has finished with (or asks the decoding to stop), so memory
-// stays that of one stretch whatever the length of the file.
-class WhisperAudioStretch final : public DecodedAudioSink {
+// The part of a recording a speech engine holds while it decodes a long file
+// (a Whisper stretch, a GigaAM window, a streaming chunk): 16 kHz mono float
+// samples from the decoder, kept from `firstSample` on. Whenever `capacity`
+// samples are held, `full` is called to use them; it drops those it has
+// finished with (or asks the decoding to stop), so memory stays that of one
+// stretch whatever the length of the file.
+class AudioStretch final : public DecodedAudioSink {
 public:
-    using Full = std::function<void(WhisperAudioStretch&)>;
+    using Full = std::function<void(AudioStretch&)>;
 
-    WhisperAudioStretch(std::size_t capacity, Full full);
+    AudioStretch(std::size_t capacity, Full full);
 
     void begin(int, int) override {}
     // Appends float32 samples; calls `full` while a whole stretch is held,
