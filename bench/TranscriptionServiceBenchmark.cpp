@@ -4,18 +4,33 @@
 // engine, against the bare system engine on the same file in the same run.
 // Both real-time factors are printed; the target is that the service (media
 // check, job, saving the item and its readable copy) adds under 10 % to the
-// bare engine's time. Runs in a temporary home folder.
+// bare engine's time.
+//
+// The same service path on a five-minute English recording (the LibriVox
+// sentences joined eleven times with half-second pauses, 299 s), against
+// Debian's bare `pocketsphinx_continuous` on the same file with the same
+// model files: both word error rates are printed, scored by the tests'
+// shared helper. The bare program is a reference installed for this
+// benchmark only (Debian's pocketsphinx package); without it its case skips.
+// Runs in a temporary home folder.
 #include "core/settings/SettingsKeys.h"
+#include "library/HistoryItem.h"
+#include "library/HistoryStore.h"
 #include "platform/UserDefaults.h"
 #include "services/transcription/LibriVoxFixture.h"
 #include "services/transcription/TranscriptionService.h"
 #include "speech/system/AppleSpeechEngine.h"
+#include "speech/system/PocketsphinxModelFiles.h"
+#include "speech/system/PocketsphinxSpeechProvider.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <future>
@@ -43,8 +58,30 @@ const Fixture& fixture()
     return made;
 }
 
+// The five-minute recording and its reference words.
+struct Recording {
+    QTemporaryDir folder;
+    QString path;
+    QStringList reference;
+};
+
+const Recording& fiveMinutes()
+{
+    static Recording made = [] {
+        Recording r;
+        const qm::test::JoinedSpeech speech = qm::test::joinedLibriVox(11);
+        r.path = r.folder.filePath(QStringLiteral("librivox-five-minutes.wav"));
+        qm::test::writeSpeech(r.path, QStringLiteral("wav"), speech.samples);
+        r.reference = speech.reference;
+        return r;
+    }();
+    return made;
+}
+
 double serviceSeconds = 0;
 double engineSeconds = 0;
+double serviceErrorRate = -1;
+double bareErrorRate = -1;
 
 // Runs `work` on a worker thread while this (main) thread serves its hops.
 template <typename Work>
@@ -96,6 +133,59 @@ void BM_TranscribeMediaWithSystemEngine(benchmark::State& state)
 }
 BENCHMARK(BM_TranscribeMediaWithSystemEngine)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
+void BM_FiveMinuteRecordingThroughTheService(benchmark::State& state)
+{
+    const Recording& recording = fiveMinutes();
+    if (recording.reference.isEmpty()) {
+        state.SkipWithError("pocketsphinx-testdata is not installed");
+        return;
+    }
+    qm::UserDefaults& defaults = qm::UserDefaults::standard();
+    qm::SettingsKeys::transcriptionEngineRaw.write(defaults, QStringLiteral("appleSpeech"));
+    qm::SettingsKeys::languageRaw.write(defaults, QStringLiteral("en"));
+    for (auto _ : state) {
+        bool saved = false;
+        const double elapsed =
+            timedOnWorker([&] { saved = qm::TranscriptionService::shared().transcribeMedia(recording.path); });
+        const auto& items = qm::HistoryStore::shared().items();
+        const auto item = std::find_if(items.begin(), items.end(), [](const qm::HistoryItem& i) {
+            return i.sourceName == QStringLiteral("librivox-five-minutes");
+        });
+        if (!saved || item == items.end()) {
+            state.SkipWithError("the file entry saved nothing");
+            return;
+        }
+        state.SetIterationTime(elapsed);
+        serviceErrorRate = qm::test::wordErrorRate(recording.reference, item->text);
+    }
+    state.counters["wer"] = serviceErrorRate;
+}
+BENCHMARK(BM_FiveMinuteRecordingThroughTheService)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_FiveMinuteRecordingBarePocketsphinx(benchmark::State& state)
+{
+    const Recording& recording = fiveMinutes();
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("pocketsphinx_continuous"));
+    if (program.isEmpty() || recording.reference.isEmpty()) {
+        state.SkipWithError("pocketsphinx_continuous (Debian's pocketsphinx) or its test data is not installed");
+        return;
+    }
+    const qm::PocketsphinxModelFiles model(qm::PocketsphinxSpeechProvider::defaultModelFolder());
+    for (auto _ : state) {
+        QProcess bare;
+        bare.setStandardErrorFile(QProcess::nullDevice());
+        const auto start = std::chrono::steady_clock::now();
+        bare.start(program, {QStringLiteral("-infile"), recording.path, QStringLiteral("-hmm"), model.acousticModel,
+                             QStringLiteral("-lm"), model.languageModel, QStringLiteral("-dict"), model.dictionary});
+        bare.waitForFinished(-1);
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        // One line of hypothesis per utterance on its output.
+        bareErrorRate = qm::test::wordErrorRate(recording.reference, QString::fromUtf8(bare.readAllStandardOutput()));
+    }
+    state.counters["wer"] = bareErrorRate;
+}
+BENCHMARK(BM_FiveMinuteRecordingBarePocketsphinx)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -115,5 +205,9 @@ int main(int argc, char** argv)
                     seconds, engineSeconds / seconds, serviceSeconds / seconds,
                     (serviceSeconds / engineSeconds - 1.0) * 100.0);
     }
+    if (serviceErrorRate >= 0 && bareErrorRate >= 0)
+        std::printf("five-minute recording (%lld words): word error rate through the service %.3f; bare "
+                    "pocketsphinx_continuous %.3f\n",
+                    static_cast<long long>(fiveMinutes().reference.size()), serviceErrorRate, bareErrorRate);
     return 0;
 }
