@@ -34,6 +34,7 @@
 #include "resources/LocalResourceCoordinator.h"
 #include "resources/LocalResourceEnvironment.h"
 #include "services/MediaFixtures.h"
+#include "BenchmarkHome.h"
 #include "BenchmarkProcess.h"
 
 #include <benchmark/benchmark.h>
@@ -308,8 +309,7 @@ int main(int argc, char** argv)
 {
     // The engines' folders and settings go to a throwaway home.
     QTemporaryDir home;
-    for (const char* variable : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
-        qputenv(variable, home.path().toUtf8());
+    qm::bench::useHome(home.path());
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     // The source and the engines are made before anything is measured.

@@ -604,6 +604,30 @@ bool sameWords(const std::vector<WordStamp>& a, const std::vector<WordStamp>& b)
     });
 }
 
+// Recognises the file and, as before, its whole samples; expects the same
+// text, word times and progress texts, and returns the samples' transcript
+// with the progress texts.
+std::pair<CTCTranscript, QStringList> expectFileAsSamples(GigaAMEngine& engine, const QString& path,
+                                                          const std::vector<float>& samples)
+{
+    test::StatusLog whole;
+    test::StatusLog windows;
+    const auto expected = onWorker([&] {
+        return engine.transcribe(samples, false, Workload::fileSpeech, whole.callback());
+    });
+    const auto result = onWorker([&] {
+        return engine.transcribeFile(path, false, Workload::fileSpeech, windows.callback());
+    });
+    EXPECT_TRUE(expected.has_value());
+    EXPECT_TRUE(result.has_value());
+    if (!expected || !result)
+        return {};
+    EXPECT_EQ(result->text, expected->text);
+    EXPECT_TRUE(sameWords(result->words, expected->words));
+    EXPECT_EQ(windows.texts(), whole.texts());
+    return {*expected, whole.texts()};
+}
+
 TEST_F(GigaAMEngineTest, AFileReadAWindowAtATimeGivesTheWordsTimesAndCountersOfItsWholeSamples)
 {
     struct Case {
@@ -631,20 +655,7 @@ TEST_F(GigaAMEngineTest, AFileReadAWindowAtATimeGivesTheWordsTimesAndCountersOfI
         const QString path = home.filePath(u"recording.wav"_qs);
         const std::vector<float> samples = writeRecording(path, c.sampleCount, c.bursts);
         ASSERT_EQ(qsizetype(samples.size()), c.sampleCount);
-        test::StatusLog whole;
-        test::StatusLog windows;
-        const auto expected = onWorker([&] {
-            return engine.transcribe(samples, false, Workload::fileSpeech, whole.callback());
-        });
-        const auto result = onWorker([&] {
-            return engine.transcribeFile(path, false, Workload::fileSpeech, windows.callback());
-        });
-        ASSERT_TRUE(expected.has_value());
-        ASSERT_TRUE(result.has_value());
-        EXPECT_GE(expected->words.size(), c.fewestWords);
-        EXPECT_EQ(result->text, expected->text);
-        EXPECT_TRUE(sameWords(result->words, expected->words));
-        EXPECT_EQ(windows.texts(), whole.texts());
+        EXPECT_GE(expectFileAsSamples(engine, path, samples).first.words.size(), c.fewestWords);
     }
 }
 
@@ -656,20 +667,9 @@ TEST_F(GigaAMEngineTest, TheRussianModelReadsAShortFileInOneRunAndALongOneInWind
     ASSERT_TRUE(ensureLoaded(engine, false));
     const QString path = home.filePath(u"recording.wav"_qs);
 
-    const std::vector<float> samples = writeRecording(path, 384'000, {});
-    test::StatusLog whole;
-    test::StatusLog file;
-    const auto expected = onWorker([&] {
-        return engine.transcribe(samples, false, Workload::fileSpeech, whole.callback());
-    });
-    const auto result = onWorker([&] {
-        return engine.transcribeFile(path, false, Workload::fileSpeech, file.callback());
-    });
-    ASSERT_TRUE(result.has_value());
-    EXPECT_EQ(result->text, expected->text);
-    EXPECT_TRUE(sameWords(result->words, expected->words));
-    EXPECT_EQ(file.texts(), whole.texts());
-    EXPECT_EQ(file.texts().last(), u"GigaAM-v3 recognizing…"_qs);
+    const auto [expected, texts] = expectFileAsSamples(engine, path, writeRecording(path, 384'000, {}));
+    EXPECT_EQ(expected.text, u"привет"_qs);
+    EXPECT_EQ(texts, QStringList{u"GigaAM-v3 recognizing…"_qs});
 
     // Three windows: every window reads "привет", repeated across each seam
     // and kept once.
