@@ -146,9 +146,8 @@ private:
     std::vector<DiarSpan> runPyannoteDiarization(const QString& path, std::int64_t generation, std::stop_token token);
     std::vector<PyannoteSegment> invokePyannoteEngine(std::int64_t generation,
                                                       const std::shared_ptr<PyannoteEngine>& engine,
-                                                      std::span<const float> samples);
+                                                      const QString& path, std::stop_token token);
     std::vector<DiarSpan> failPyannoteRun(const std::exception_ptr& failure);
-    std::vector<float> decodeUnderPermit(const QString& path, std::stop_token token);
 
     // offline preparation
     std::shared_ptr<OfflineFlight> startOfflineFlightLocked(const OfflineDiarizerConfiguration& configuration,

@@ -10,7 +10,6 @@
 #include "resources/LocalEngineResourceRegistry.h"
 #include "resources/LocalResourceCoordinator.h"
 #include "resources/UseLease.h"
-#include "speech/diarization/AudioSampleLoader.h"
 #include "speech/diarization/internal/DiarizationFailureText.h"
 
 namespace qm {
@@ -78,7 +77,7 @@ std::vector<OfflineDiarizerSegment> DiarizationService::runOfflineDiarizer(const
                     if (m_activeBackendMethod != offlineValue)
                         throw CancellationError();
                 }
-                segments = manager->diarize(path);
+                segments = manager->diarize(path, token);
             },
             token);
     } catch (...) {
@@ -98,27 +97,18 @@ std::vector<OfflineDiarizerSegment> DiarizationService::runOfflineDiarizer(const
     return segments;
 }
 
-std::vector<float> DiarizationService::decodeUnderPermit(const QString& path, std::stop_token token)
-{
-    const auto permit = registry().computeCoordinator().acquire(LocalComputeCoordinator::Workload::documents, token);
-    struct PermitReturn {
-        std::shared_ptr<LocalComputeCoordinator::Permit> permit;
-        ~PermitReturn() { permit->release().wait(); }
-    } permitReturn{permit};
-    return loadAudioSamples(path);
-}
-
 std::vector<DiarSpan> DiarizationService::runPyannoteDiarization(const QString& path, std::int64_t generation,
                                                                  std::stop_token token)
 {
     std::vector<PyannoteSegment> segments;
     try {
-        const std::vector<float> samples = decodeUnderPermit(path, token);
         checkPyannoteCurrent(generation, token);
         const auto engine = ensurePyannoteEngine(generation, false, token);
         LeaseReturn lease{registry().coordinator().acquireUse(LocalWorkerID(QString::fromLatin1(compactWorkerID)),
                                                               LocalComputeCoordinator::Workload::speakers, token)};
-        withProcessLane([&] { segments = invokePyannoteEngine(generation, engine, samples); }, token);
+        // The engine reads the file a window at a time under the lease, so
+        // the file's audio is never held whole.
+        withProcessLane([&] { segments = invokePyannoteEngine(generation, engine, path, token); }, token);
     } catch (...) {
         return failPyannoteRun(std::current_exception());
     }
@@ -139,7 +129,7 @@ std::vector<DiarSpan> DiarizationService::runPyannoteDiarization(const QString& 
 
 std::vector<PyannoteSegment> DiarizationService::invokePyannoteEngine(std::int64_t generation,
                                                                       const std::shared_ptr<PyannoteEngine>& engine,
-                                                                      std::span<const float> samples)
+                                                                      const QString& path, std::stop_token token)
 {
     {
         std::lock_guard lock(m_lock);
@@ -151,7 +141,7 @@ std::vector<PyannoteSegment> DiarizationService::invokePyannoteEngine(std::int64
     if (count >= 1)
         options.numberOfSpeakers = int(std::min<qint64>(count, std::numeric_limits<int>::max()));
     options.exclusiveReconciliation = true;
-    return engine->diarize(samples, options);
+    return engine->diarizeFile(path, options, std::move(token));
 }
 
 std::vector<DiarSpan> DiarizationService::failPyannoteRun(const std::exception_ptr& failure)

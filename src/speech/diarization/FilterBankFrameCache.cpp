@@ -5,14 +5,14 @@
 
 namespace qm {
 
-std::vector<float> FilterBankFrameCache::window(std::span<const float> samples, std::int64_t start,
-                                                std::int64_t available)
+std::vector<float> FilterBankFrameCache::window(std::span<const float> held, std::int64_t heldFirst,
+                                                std::int64_t start, std::int64_t available)
 {
     constexpr std::int64_t bands = FilterBankFrontEnd::bands;
     const std::int64_t frames = FilterBankFrontEnd::frameCount(available);
     if (start % FilterBankFrontEnd::frameShift != 0) {
         m_computed += frames;
-        return m_frontEnd.logBandEnergies(samples.subspan(std::size_t(start), std::size_t(available)));
+        return m_frontEnd.logBandEnergies(held.subspan(std::size_t(start - heldFirst), std::size_t(available)));
     }
     const std::int64_t first = start / FilterBankFrontEnd::frameShift;
     std::int64_t cached = std::int64_t(m_frames.size()) / bands;
@@ -22,7 +22,8 @@ std::vector<float> FilterBankFrameCache::window(std::span<const float> samples, 
     m_first = cached == 0 ? first : m_first + stale;
     m_frames.resize(std::size_t(std::max(cached, first + frames - m_first) * bands));
     for (std::int64_t g = m_first + cached; g < first + frames; ++g) {
-        m_frontEnd.frameEnergies(samples.data() + g * FilterBankFrontEnd::frameShift, m_frames.data() + (g - m_first) * bands);
+        m_frontEnd.frameEnergies(held.data() + (g * FilterBankFrontEnd::frameShift - heldFirst),
+                                 m_frames.data() + (g - m_first) * bands);
         ++m_computed;
     }
     const auto begin = m_frames.begin() + (first - m_first) * bands;

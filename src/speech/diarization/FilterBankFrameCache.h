@@ -19,7 +19,10 @@ public:
 
     // The frames (frameCount(available) × 80) of the `available` samples
     // from `start`, exactly as FilterBankFrontEnd::logBandEnergies gives them.
-    std::vector<float> window(std::span<const float> samples, std::int64_t start, std::int64_t available);
+    // `held` is the recording from sample `heldFirst` on, covering those
+    // samples; frames kept from earlier windows are not read from it again.
+    std::vector<float> window(std::span<const float> held, std::int64_t heldFirst, std::int64_t start,
+                              std::int64_t available);
     // Frames computed since the cache was made (for tests of the sharing).
     std::int64_t computedFrames() const { return m_computed; }
 

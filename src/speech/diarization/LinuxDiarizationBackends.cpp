@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "speech/diarization/LinuxDiarizationBackends.h"
 
-#include "speech/diarization/AudioSampleLoader.h"
 #include "speech/diarization/DiarizationError.h"
 #include "speech/diarization/OnnxSpeakerModels.h"
 
@@ -26,13 +25,12 @@ public:
         m_models = std::move(loaded);
     }
 
-    std::vector<OfflineDiarizerSegment> diarize(const QString& path) override
+    std::vector<OfflineDiarizerSegment> diarize(const QString& path, std::stop_token token) override
     {
         if (!m_models)
             throw DiarizationError::modelNotLoadable();
-        const std::vector<float> samples = loadAudioSamples(path);
         std::vector<OfflineDiarizerSegment> segments;
-        for (const PyannoteSegment& segment : m_models->diarize(samples, m_options))
+        for (const PyannoteSegment& segment : m_models->diarizeFile(path, m_options, std::move(token)))
             segments.push_back({QStringLiteral("Speaker %1").arg(segment.speakers.front()), segment.start, segment.end});
         return segments;
     }
@@ -53,6 +51,11 @@ public:
                                          const PyannoteDiarizationOptions& options) override
     {
         return m_models.diarize(samples, LinuxPyannoteBackend::pipelineOptions(options));
+    }
+    std::vector<PyannoteSegment> diarizeFile(const QString& path, const PyannoteDiarizationOptions& options,
+                                             std::stop_token token) override
+    {
+        return m_models.diarizeFile(path, LinuxPyannoteBackend::pipelineOptions(options), std::move(token));
     }
 
 private:

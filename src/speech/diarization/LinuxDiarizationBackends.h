@@ -11,8 +11,8 @@ namespace qm {
 // run the speaker pipeline on ONNX Runtime once their pack is installed.
 inline constexpr bool linuxSpeakerDetectionRuns = true;
 
-// The offline diarizer of this platform: the speaker pipeline over the file's
-// decoded samples, steered by the offline configuration (window step,
+// The offline diarizer of this platform: the speaker pipeline over the file,
+// read a window at a time, steered by the offline configuration (window step,
 // minimum voiceprint length, threshold, exact speaker count, gap bridging,
 // exclusive turns). Its pack folder is the store folder of the two graphs.
 class LinuxOfflineDiarizerBackend final : public OfflineDiarizerBackend {
@@ -23,7 +23,7 @@ public:
 };
 
 // The pipeline engine of this platform: the same speaker pipeline, windows
-// every 2.5 s, given the decoded samples by the service.
+// every 2.5 s, over samples it is given or a file it reads a window at a time.
 class LinuxPyannoteBackend final : public PyannoteBackend {
 public:
     std::shared_ptr<PyannoteEngine> createEngine(const PyannoteEngineConfiguration& configuration) override;

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <memory>
+#include <stop_token>
 #include <vector>
 
 namespace qm {
@@ -32,8 +33,9 @@ public:
     virtual ~OfflineDiarizerManager() = default;
     // Loads the compiled models of `models.folder` and takes the PLDA vector.
     virtual void initialize(const OfflineDiarizerModels& models) = 0;
-    // Reads and resamples the audio or video file itself.
-    virtual std::vector<OfflineDiarizerSegment> diarize(const QString& path) = 0;
+    // Reads and resamples the audio or video file itself; may stop early
+    // with CancellationError once `token` stops.
+    virtual std::vector<OfflineDiarizerSegment> diarize(const QString& path, std::stop_token token) = 0;
 };
 
 // The platform's offline diarizer.

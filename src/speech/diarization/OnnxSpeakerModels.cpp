@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "speech/diarization/OnnxSpeakerModels.h"
 
+#include "speech/diarization/AudioSampleLoader.h"
 #include "speech/diarization/DiarizationError.h"
 #include "speech/diarization/OnnxSpeakerEmbedding.h"
 #include "speech/diarization/OnnxSpeakerSegmentation.h"
@@ -51,6 +52,16 @@ std::vector<PyannoteSegment> OnnxSpeakerModels::diarize(std::span<const float> s
         throw DiarizationError::modelNotLoadable();
     SpeakerPipeline pipeline(*m_segmentation, *m_embedding);
     return pipeline.diarize(samples, options);
+}
+
+std::vector<PyannoteSegment> OnnxSpeakerModels::diarizeFile(const QString& path, const SpeakerPipelineOptions& options,
+                                                            std::stop_token token)
+{
+    std::lock_guard lock(m_lock);
+    if (!m_segmentation || !m_embedding)
+        throw DiarizationError::modelNotLoadable();
+    SpeakerPipeline pipeline(*m_segmentation, *m_embedding);
+    return pipeline.diarize([&](DecodedAudioSink& sink) { streamAudioSamples(path, sink, token); }, options, token);
 }
 
 } // namespace qm

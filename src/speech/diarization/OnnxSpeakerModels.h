@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <mutex>
+#include <stop_token>
 
 namespace qm {
 
@@ -30,6 +31,11 @@ public:
     // Throws DiarizationError::modelNotLoadable before load(), and
     // unexpectedModelOutput when a graph answers in another shape.
     std::vector<PyannoteSegment> diarize(std::span<const float> samples, const SpeakerPipelineOptions& options);
+    // The same over an audio or video file, read a window at a time, so a
+    // long file's audio is never held whole. Also throws the reader's
+    // AudioSampleLoaderError, and CancellationError once `token` stops.
+    std::vector<PyannoteSegment> diarizeFile(const QString& path, const SpeakerPipelineOptions& options,
+                                             std::stop_token token);
 
 private:
     QString m_store;

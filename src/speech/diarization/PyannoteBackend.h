@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <stop_token>
 #include <vector>
 
 namespace qm {
@@ -47,6 +48,11 @@ public:
     // 16 kHz mono samples.
     virtual std::vector<PyannoteSegment> diarize(std::span<const float> samples,
                                                  const PyannoteDiarizationOptions& options) = 0;
+    // An audio or video file, which the engine reads itself (a window at a
+    // time, so its audio is never held whole). Throws AudioSampleLoaderError
+    // when the file cannot be read, CancellationError once `token` stops.
+    virtual std::vector<PyannoteSegment> diarizeFile(const QString& path, const PyannoteDiarizationOptions& options,
+                                                     std::stop_token token) = 0;
 };
 
 // The platform's pyannote-style speaker-diarization engine.

@@ -2,17 +2,16 @@
 #include "speech/diarization/SpeakerPipeline.h"
 
 #include "speech/diarization/DiarizationError.h"
-#include "speech/diarization/FilterBankFrameCache.h"
 #include "speech/diarization/PowersetClasses.h"
 #include "speech/diarization/SpeakerClustering.h"
 #include "speech/diarization/SpeakerEmbeddingModel.h"
+#include "speech/diarization/SpeakerPipelineRun.h"
 #include "speech/diarization/SpeakerSegmentationModel.h"
 #include "speech/diarization/SpeakerTurns.h"
 #include "speech/diarization/SpeakerWindowAggregation.h"
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 
 namespace qm {
 
@@ -78,12 +77,12 @@ std::vector<std::int64_t> SpeakerPipeline::windowStarts(std::int64_t sampleCount
     return starts;
 }
 
-std::vector<std::uint8_t> SpeakerPipeline::segmentWindow(std::span<const float> samples, std::int64_t start,
+std::vector<std::uint8_t> SpeakerPipeline::segmentWindow(std::span<const float> available,
                                                          std::int64_t windowSamples, std::int64_t& frames)
 {
     std::vector<float> window(std::size_t(windowSamples), 0.0f);
-    const std::int64_t available = std::min<std::int64_t>(windowSamples, std::int64_t(samples.size()) - start);
-    std::copy_n(samples.begin() + start, available, window.begin());
+    std::copy_n(available.begin(), std::min<std::int64_t>(windowSamples, std::int64_t(available.size())),
+                window.begin());
     const std::vector<float> scores = m_segmentation.scores(window);
     const std::int64_t windowFrames = std::int64_t(scores.size()) / PowersetClasses::classCount;
     if (windowFrames <= 0 || std::int64_t(scores.size()) % PowersetClasses::classCount != 0
@@ -140,61 +139,79 @@ void SpeakerPipeline::embedSpeakers(const std::vector<float>& all, WindowRecord&
     }
 }
 
-std::vector<PyannoteSegment> SpeakerPipeline::diarize(std::span<const float> samples,
-                                                      const SpeakerPipelineOptions& options)
+SpeakerPipeline::Run::Run(const FilterBankFrontEnd& frontEnd, const SpeakerPipelineOptions& runOptions)
+    : options(runOptions), windowSamples(secondsToSamples(runOptions.windowSeconds)),
+      stepSamples(std::max<std::int64_t>(1, secondsToSamples(runOptions.stepSeconds))), features(frontEnd)
 {
-    const std::int64_t windowSamples = secondsToSamples(options.windowSeconds);
-    const std::vector<std::int64_t> starts = windowStarts(std::int64_t(samples.size()), options);
-    if (starts.empty())
-        return {};
-    const double duration = double(samples.size()) / FilterBankFrontEnd::sampleRate;
-    std::int64_t frames = 0;
-    FilterBankFrameCache features(m_frontEnd);
-    std::vector<WindowRecord> records;
-    records.reserve(starts.size());
-    std::vector<std::vector<float>> embeddings;
-    std::optional<SpeakerWindowAggregation> aggregation;
-    // The frames of every window lie on one grid of the graph's frame step.
-    SegmentationFrameLayout layout;
-    for (std::int64_t start : starts) {
-        WindowRecord record;
-        record.activities = segmentWindow(samples, start, windowSamples, frames);
-        if (!aggregation) {
-            layout = m_segmentation.frameLayout(windowSamples, frames);
-            if (layout.stepSamples <= 0)
-                throw DiarizationError::unexpectedModelOutput();
-            aggregation.emplace(std::int64_t(std::ceil(duration / layout.stepSeconds())));
-        }
-        record.offset = std::llround(double(start) / layout.stepSamples);
-        aggregation->addWindow(record.offset, record.activities);
-        const std::int64_t available = std::min<std::int64_t>(windowSamples, std::int64_t(samples.size()) - start);
-        if (anyoneLongEnough(record.activities, layout.stepSeconds(), options.minEmbeddingSeconds))
-            embedSpeakers(features.window(samples, start, available), record, frames, layout, options, embeddings);
-        record.packed = packed(record.activities);
-        record.activities.clear();
-        record.activities.shrink_to_fit();
-        records.push_back(std::move(record));
+}
+
+void SpeakerPipeline::takeWindow(Run& run, std::span<const float> held, std::int64_t heldFirst, std::int64_t start,
+                                 std::int64_t available)
+{
+    available = std::max<std::int64_t>(available, 0);
+    const std::span<const float> own =
+        available > 0 ? held.subspan(std::size_t(start - heldFirst), std::size_t(available)) : std::span<const float>();
+    WindowRecord record;
+    record.activities = segmentWindow(own, run.windowSamples, run.frames);
+    if (run.records.empty()) {
+        // The frames of every window lie on one grid of the graph's frame step.
+        run.layout = m_segmentation.frameLayout(run.windowSamples, run.frames);
+        if (run.layout.stepSamples <= 0)
+            throw DiarizationError::unexpectedModelOutput();
     }
+    record.offset = std::llround(double(start) / run.layout.stepSamples);
+    if (anyoneLongEnough(record.activities, run.layout.stepSeconds(), run.options.minEmbeddingSeconds))
+        embedSpeakers(run.features.window(held, heldFirst, start, available), record, run.frames, run.layout,
+                      run.options, run.embeddings);
+    record.packed = packed(record.activities);
+    record.activities.clear();
+    record.activities.shrink_to_fit();
+    run.records.push_back(std::move(record));
+}
+
+std::vector<PyannoteSegment> SpeakerPipeline::finish(Run& run, std::int64_t sampleCount)
+{
+    if (run.records.empty())
+        return {};
+    // Sized only now that the length is known: a few numbers per frame.
+    const double duration = double(sampleCount) / FilterBankFrontEnd::sampleRate;
+    SpeakerWindowAggregation aggregation(std::int64_t(std::ceil(duration / run.layout.stepSeconds())));
+    for (const WindowRecord& record : run.records)
+        aggregation.addWindow(record.offset, unpacked(record.packed));
     const std::vector<int> labels =
-        SpeakerClustering::cluster(embeddings, options.clusteringThreshold, options.numberOfSpeakers);
-    for (const WindowRecord& record : records) {
+        SpeakerClustering::cluster(run.embeddings, run.options.clusteringThreshold, run.options.numberOfSpeakers);
+    for (const WindowRecord& record : run.records) {
         SpeakerWindowAggregation::LocalToGlobal mapping{-1, -1, -1};
         for (std::size_t s = 0; s < mapping.size(); ++s) {
             if (record.embedding[s] >= 0)
                 mapping[s] = labels[std::size_t(record.embedding[s])];
         }
-        aggregation->addSpeakerActivity(record.offset, unpacked(record.packed), mapping);
+        aggregation.addSpeakerActivity(record.offset, unpacked(record.packed), mapping);
     }
-    return speakerTurns(aggregation->decide(options.exclusive), layout.stepSeconds(), layout.centreShiftSeconds(),
-                        options.minGapSeconds, duration);
+    return speakerTurns(aggregation.decide(run.options.exclusive), run.layout.stepSeconds(),
+                        run.layout.centreShiftSeconds(), run.options.minGapSeconds, duration);
+}
+
+std::vector<PyannoteSegment> SpeakerPipeline::diarize(std::span<const float> samples,
+                                                      const SpeakerPipelineOptions& options)
+{
+    Run run(m_frontEnd, options);
+    const std::int64_t count = std::int64_t(samples.size());
+    for (std::int64_t start : windowStarts(count, options))
+        takeWindow(run, samples, 0, start, std::min<std::int64_t>(run.windowSamples, count - start));
+    return finish(run, count);
 }
 
 void SpeakerPipeline::segmentOnly(std::span<const float> samples, const SpeakerPipelineOptions& options)
 {
     const std::int64_t windowSamples = secondsToSamples(options.windowSeconds);
+    const std::int64_t count = std::int64_t(samples.size());
     std::int64_t frames = 0;
-    for (std::int64_t start : windowStarts(std::int64_t(samples.size()), options))
-        segmentWindow(samples, start, windowSamples, frames);
+    for (std::int64_t start : windowStarts(count, options)) {
+        const std::int64_t available = std::clamp<std::int64_t>(count - start, 0, windowSamples);
+        segmentWindow(samples.subspan(std::size_t(std::min(start, count)), std::size_t(available)), windowSamples,
+                      frames);
+    }
 }
 
 } // namespace qm

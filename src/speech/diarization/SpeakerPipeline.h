@@ -8,11 +8,14 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <span>
+#include <stop_token>
 #include <vector>
 
 namespace qm {
 
+class DecodedAudioSink;
 class SpeakerEmbeddingModel;
 class SpeakerSegmentationModel;
 
@@ -24,12 +27,23 @@ class SpeakerSegmentationModel;
 //
 // Windows are streamed: a window's samples, scores and features are gone
 // before the next is read; what stays is one byte per frame and local
-// speaker, and one voiceprint per local speaker with enough speech.
+// speaker, and one voiceprint per local speaker with enough speech. Given a
+// feed in place of the samples, the pipeline holds only the window being
+// read, so a long file's audio is never held whole.
 class SpeakerPipeline {
 public:
+    // Hands the recording's 16 kHz mono float32 samples, in order, to the sink.
+    using Feed = std::function<void(DecodedAudioSink&)>;
+
     SpeakerPipeline(SpeakerSegmentationModel& segmentation, SpeakerEmbeddingModel& embedding);
 
     std::vector<PyannoteSegment> diarize(std::span<const float> samples, const SpeakerPipelineOptions& options);
+    // The same turns as diarize(samples) on everything `feed` hands over,
+    // each window taken as soon as its samples are in. A stop request
+    // between windows throws CancellationError; the feed's own errors pass
+    // through unchanged.
+    std::vector<PyannoteSegment> diarize(const Feed& feed, const SpeakerPipelineOptions& options,
+                                         std::stop_token token = {});
 
     // Only the segmentation of every window, as the pipeline runs it; the
     // benchmark's baseline.
@@ -50,8 +64,17 @@ private:
         std::array<int, 3> embedding{-1, -1, -1};
     };
 
-    std::vector<std::uint8_t> segmentWindow(std::span<const float> samples, std::int64_t start,
-                                            std::int64_t windowSamples, std::int64_t& frames);
+    struct Run;
+
+    // Segments and embeds the window at `start` of which `available`
+    // samples exist; `held` holds the recording from `heldFirst` on, at
+    // least up to the window's last available sample.
+    void takeWindow(Run& run, std::span<const float> held, std::int64_t heldFirst, std::int64_t start,
+                    std::int64_t available);
+    std::vector<PyannoteSegment> finish(Run& run, std::int64_t sampleCount);
+    // The scores of one window: its `available` samples, padded with silence.
+    std::vector<std::uint8_t> segmentWindow(std::span<const float> available, std::int64_t windowSamples,
+                                            std::int64_t& frames);
     void embedSpeakers(const std::vector<float>& features, WindowRecord& record, std::int64_t frames,
                        const SegmentationFrameLayout& layout, const SpeakerPipelineOptions& options,
                        std::vector<std::vector<float>>& embeddings);

@@ -210,6 +210,20 @@ TEST_F(DiarizationServiceTest, OnThisPlatformBothBackEndsRunTheSpeakerGraphs)
     EXPECT_EQ(merged.front().speaker, u"Speaker 0"_qs);
     setSettings(0, true);
 
+    // A file that is no audio fails both routes with the reader's reason,
+    // which the pipeline route names as its engine's.
+    QFile notAudio(folder.filePath(u"notes.wav"_qs));
+    ASSERT_TRUE(notAudio.open(QIODevice::WriteOnly));
+    notAudio.write("these are not audio bytes at all, only words");
+    notAudio.close();
+    EXPECT_TRUE(service->diarize(notAudio.fileName(), offlineMethod).empty());
+    const std::optional<QString> unreadable = state().lastError;
+    ASSERT_TRUE(unreadable && !unreadable->isEmpty());
+    EXPECT_NE(unreadable, u"The speaker models could not be loaded."_qs);
+    EXPECT_TRUE(service->diarize(notAudio.fileName(), pipelineMethod).empty());
+    EXPECT_EQ(state().lastError, u"Pyannote: "_qs + *unreadable);
+    expectThreeTurns(service->diarize(turns, pipelineMethod));
+
     // A graph that cannot be loaded fails the run with its reason.
     const QString broken = folder.filePath(u"broken"_qs);
     test::SpeakerTestGraphs::writeStore(broken);

@@ -111,7 +111,7 @@ std::vector<int> twoClusters(const std::vector<double>& values)
 class EnergyDiarizerManager final : public OfflineDiarizerManager {
 public:
     void initialize(const OfflineDiarizerModels&) override {}
-    std::vector<OfflineDiarizerSegment> diarize(const QString& path) override
+    std::vector<OfflineDiarizerSegment> diarize(const QString& path, std::stop_token) override
     {
         return diarizeByEnergyAndPitch(loadAudioSamples(path));
     }

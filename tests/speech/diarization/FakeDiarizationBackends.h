@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "speech/diarization/AudioSampleLoader.h"
 #include "speech/diarization/OfflineDiarizerBackend.h"
 #include "speech/diarization/PyannoteBackend.h"
 #include "speech/diarization/SpeakerModelPacks.h"
@@ -26,7 +27,7 @@ public:
             backend->lastModels = models;
             ++backend->initializations;
         }
-        std::vector<OfflineDiarizerSegment> diarize(const QString&) override
+        std::vector<OfflineDiarizerSegment> diarize(const QString&, std::stop_token) override
         {
             std::lock_guard lock(backend->lock);
             return backend->segments;
@@ -66,6 +67,12 @@ public:
             backend->lastOptions = options;
             backend->lastSampleCount = samples.size();
             return backend->segments;
+        }
+        // The file's samples, read whole: a fake's files are a second long.
+        std::vector<PyannoteSegment> diarizeFile(const QString& path, const PyannoteDiarizationOptions& options,
+                                                 std::stop_token) override
+        {
+            return diarize(loadAudioSamples(path), options);
         }
     };
 

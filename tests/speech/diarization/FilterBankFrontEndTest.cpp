@@ -123,12 +123,12 @@ TEST(FilterBankFrontEnd, SilenceSitsOnTheFloorAndTheMeanIsRemovedPerBand)
 }
 
 // Overlapping windows on the 10 ms grid share their frames; one off the grid
-// has its own. Either way each window's frames are the front end's own.
+// has its own. Either way each window's frames are the front end's own,
+// whether the whole recording is held or only the window being read.
 TEST(FilterBankFrameCache, WindowsOnTheGridShareFramesAndMatchTheFrontEnd)
 {
     const std::vector<float> samples = testSignal(150000);
     FilterBankFrontEnd frontEnd;
-    FilterBankFrameCache cache(frontEnd);
     const std::span<const float> all(samples);
     const struct {
         std::int64_t start;
@@ -140,11 +140,17 @@ TEST(FilterBankFrameCache, WindowsOnTheGridShareFramesAndMatchTheFrontEnd)
         {80000, 70000, 936},       // 5.0 s to the end: every frame of the whole
         {80080, 69920, 936 + 435}, // off the grid: all its own
     };
-    for (const auto& w : windows) {
-        const std::vector<float> got = cache.window(all, w.start, w.available);
-        EXPECT_EQ(got, frontEnd.logBandEnergies(all.subspan(std::size_t(w.start), std::size_t(w.available))))
-            << w.start;
-        EXPECT_EQ(cache.computedFrames(), w.computedAfter) << w.start;
+    for (const bool wholeHeld : {true, false}) {
+        FilterBankFrameCache cache(frontEnd);
+        for (const auto& w : windows) {
+            const std::int64_t heldFirst = wholeHeld ? 0 : w.start;
+            const std::vector<float> got =
+                cache.window(all.subspan(std::size_t(heldFirst), std::size_t(w.start + w.available - heldFirst)),
+                             heldFirst, w.start, w.available);
+            EXPECT_EQ(got, frontEnd.logBandEnergies(all.subspan(std::size_t(w.start), std::size_t(w.available))))
+                << w.start << " whole " << wholeHeld;
+            EXPECT_EQ(cache.computedFrames(), w.computedAfter) << w.start << " whole " << wholeHeld;
+        }
     }
     EXPECT_EQ(FilterBankFrontEnd::frameCount(150000), 936);
 }
