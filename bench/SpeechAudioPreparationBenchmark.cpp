@@ -14,11 +14,17 @@
 // - BM_Nemotron…: the streaming engine the same two ways, over a backend that
 //   takes its chunks and discards them (this platform's backend has no model
 //   to run), so the figure is the engine's own holding of the audio;
+// - BM_Speakers…: speaker detection on the tests' generated speaker graphs
+//   over a 60-minute MP3 of the tests' two voices taking turns, the whole
+//   file loaded and diarized as samples beside the file read a 10 s window
+//   at a time (what both speaker back ends now do);
 // - BM_FfmpegProgram: the ffmpeg program writing the same samples to a pipe,
 //   its own peak, when that program is installed.
 // The engines' models are loaded before any case is measured.
 #include "speech/diarization/AudioSampleLoader.h"
 #include "speech/diarization/AudioStretch.h"
+#include "speech/diarization/OnnxSpeakerModels.h"
+#include "speech/diarization/SpeakerTestGraphs.h"
 #include "speech/gigaam/GigaAMEngine.h"
 #include "speech/gigaam/GigaAMTestModels.h"
 #include "speech/nemotron/NemotronModelPack.h"
@@ -281,6 +287,60 @@ void BM_NemotronFileInChunks(benchmark::State& state)
 }
 BENCHMARK(BM_NemotronFileInChunks)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// An hour of the speaker tests' two voices taking 7 s turns, 16 kHz mono
+// MP3, made once on first use.
+const QString& conversationFile()
+{
+    static QTemporaryDir folder;
+    static const QString path = [] {
+        const QString file = folder.filePath(QStringLiteral("conversation.mp3"));
+        qm::test::AudioFixture audio{"libmp3lame", 16000, 1, {}};
+        audio.samples.reserve(std::size_t(sourceSeconds * 16000));
+        for (int turn = 0; double(turn) * 7 < sourceSeconds; ++turn) {
+            const std::vector<float> piece = qm::test::SpeakerTestGraphs::voice(turn % 2, 7.0);
+            audio.samples.insert(audio.samples.end(), piece.begin(), piece.end());
+        }
+        audio.samples.resize(std::size_t(sourceSeconds * 16000));
+        qm::test::writeMediaFixture(file, "mp3", std::nullopt, std::move(audio), sourceSeconds);
+        return file;
+    }();
+    return path;
+}
+
+// The tests' generated speaker graphs, loaded.
+qm::OnnxSpeakerModels& speakerModels()
+{
+    static QTemporaryDir folder;
+    static std::unique_ptr<qm::OnnxSpeakerModels> models;
+    if (!models) {
+        qm::test::SpeakerTestGraphs::writeStore(folder.path());
+        models = std::make_unique<qm::OnnxSpeakerModels>(folder.path());
+        models->load();
+    }
+    return *models;
+}
+
+void BM_SpeakersWholeFileAsSamples(benchmark::State& state)
+{
+    qm::OnnxSpeakerModels& models = speakerModels();
+    std::size_t turns = 0;
+    measurePeak(state, [&] {
+        const std::vector<float> samples = qm::loadAudioSamples(conversationFile());
+        turns = models.diarize(samples, {}).size();
+    });
+    state.counters["turns"] = double(turns);
+}
+BENCHMARK(BM_SpeakersWholeFileAsSamples)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_SpeakersFileInWindows(benchmark::State& state)
+{
+    qm::OnnxSpeakerModels& models = speakerModels();
+    std::size_t turns = 0;
+    measurePeak(state, [&] { turns = models.diarizeFile(conversationFile(), {}, {}).size(); });
+    state.counters["turns"] = double(turns);
+}
+BENCHMARK(BM_SpeakersFileInWindows)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 void BM_FfmpegProgram(benchmark::State& state)
 {
     const QString program = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
@@ -317,6 +377,8 @@ int main(int argc, char** argv)
     gigaAM(std::nullopt);
     gigaAM(qm::GigaAMMultilingualMode::compact220M);
     nemotron();
+    conversationFile();
+    speakerModels();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
