@@ -58,7 +58,8 @@ QByteArray textDigest(const QString& text)
         QByteArrayView(reinterpret_cast<const char*>(text.utf16()), text.size() * 2), QCryptographicHash::Sha256);
 }
 
-IndexedDocument index(const AssistantRAGDocument& document, QByteArray digest, SearchVocabulary& vocabulary)
+IndexedDocument index(const AssistantRAGDocument& document, QByteArray digest, SearchVocabulary& vocabulary,
+                      SignificantTerms significant)
 {
     IndexedDocument indexed;
     indexed.document = document;
@@ -73,7 +74,8 @@ IndexedDocument index(const AssistantRAGDocument& document, QByteArray digest, S
         const std::vector<int> ids = vocabulary.tokenIds(tokenize(located.text));
         chunk.tokenCount = static_cast<qsizetype>(ids.size());
         chunk.tokenCounts = countTokens(ids);
-        chunk.significantTerms = significantTerms(chunk.tokenCounts, indexed.titleCounts, vocabulary);
+        if (significant == SignificantTerms::workedOut)
+            chunk.significantTerms = significantTerms(chunk.tokenCounts, indexed.titleCounts, vocabulary);
         chunk.tokenCounts.shrink_to_fit();
         indexed.chunks.push_back(std::move(chunk));
     }

@@ -25,9 +25,15 @@ QString chunkIdentifier(const QString& sourceId, const LocatedChunk& located);
 // The digest that tells whether a document's text changed since it was indexed.
 QByteArray textDigest(const QString& text);
 
+// Whether index() works out each passage's significant terms, which the
+// passage selection reads; the library index keeps only the counts, and
+// working them out is a good part of the cost of cutting a text.
+enum class SignificantTerms { workedOut, skipped };
+
 // The document's passages, each with its stable "chk" id, character count and
 // token counts. Pure apart from numbering new tokens in `vocabulary`.
-IndexedDocument index(const AssistantRAGDocument& document, QByteArray digest, SearchVocabulary& vocabulary);
+IndexedDocument index(const AssistantRAGDocument& document, QByteArray digest, SearchVocabulary& vocabulary,
+                      SignificantTerms significant = SignificantTerms::workedOut);
 
 } // namespace documentIndexing
 } // namespace qm

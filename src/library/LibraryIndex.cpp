@@ -463,18 +463,25 @@ bool LibraryIndex::addMissingPostings(const std::function<bool()>& stopped)
     return true;
 }
 
+bool LibraryIndex::loadTermIds()
+{
+    if (m_termIds)
+        return true;
+    QHash<QString, qint64> ids;
+    const Statement rows(m_db, "SELECT id, text FROM terms");
+    int step = SQLITE_ERROR;
+    while ((step = rows.step()) == SQLITE_ROW)
+        ids.insert(rows.text(1), rows.integer(0));
+    if (step != SQLITE_DONE)
+        return false;
+    m_termIds = std::move(ids);
+    return true;
+}
+
 std::optional<qint64> LibraryIndex::termId(const QString& token)
 {
-    if (!m_termIds) {
-        QHash<QString, qint64> ids;
-        const Statement rows(m_db, "SELECT id, text FROM terms");
-        int step = SQLITE_ERROR;
-        while ((step = rows.step()) == SQLITE_ROW)
-            ids.insert(rows.text(1), rows.integer(0));
-        if (step != SQLITE_DONE)
-            return std::nullopt;
-        m_termIds = std::move(ids);
-    }
+    if (!loadTermIds())
+        return std::nullopt;
     if (const auto found = m_termIds->constFind(token); found != m_termIds->constEnd())
         return *found;
     const Statement insert(m_db, "INSERT INTO terms(text) VALUES(?1)");
@@ -499,28 +506,52 @@ static std::vector<typename Map::key_type> sortedKeys(const Map& rows)
     return keys;
 }
 
+// One token of a cut item: its number in the index, or -1 and its text for
+// a token the index did not know when the batch was cut, with its title's
+// count and where its passages' counts (encodeCounts) end in the item's.
+struct CutTerm {
+    qint64 id = -1;
+    int titleCount = 0;
+    qsizetype countsEnd = 0;
+    QString text;
+};
+
 // What the search keeps of one item: its passages and counts, and for the
 // literal matching its folded text and that text's runs.
 struct CutItem {
-    library::ItemPassages passages;
+    std::vector<library::ItemPassage> passages;
+    std::vector<CutTerm> terms; // ascending by text
+    QByteArray counts;          // every term's counts, one after the other
     QByteArray folded;
     std::vector<quint64> runs;
 };
 
+CutItem cutItem(const HistoryItem& item, const QHash<QString, qint64>& knownTerms)
+{
+    CutItem cut;
+    library::ItemPassages passages = library::itemPassages(item.id, item.sourceName, item.text);
+    cut.passages = std::move(passages.passages);
+    cut.terms.reserve(passages.terms.size());
+    for (library::ItemTerm& term : passages.terms) {
+        cut.counts += library::encodeCounts(term.passageCounts);
+        const qint64 id = knownTerms.value(term.text, -1);
+        cut.terms.push_back({id, term.titleCount, cut.counts.size(), id < 0 ? std::move(term.text) : QString()});
+    }
+    cut.folded = library::foldedBytes(item.text);
+    cut.runs = library::foldedRuns(cut.folded);
+    return cut;
+}
+
 // Cuts, counts and folds the items of a batch on a few threads, as decoding
 // does on reading: it is most of the work of keeping a new record.
 static std::vector<CutItem> passagesOf(const std::vector<LibraryIndex::Entry>& entries, std::size_t first,
-    std::size_t count)
+    std::size_t count, const QHash<QString, qint64>& knownTerms)
 {
     const std::size_t threads = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
     std::vector<CutItem> cut(count);
     const auto cutEvery = [&](std::size_t offset) {
-        for (std::size_t i = offset; i < count; i += threads) {
-            const HistoryItem& item = *entries[first + i].item;
-            QByteArray folded = library::foldedBytes(item.text);
-            std::vector<quint64> runs = library::foldedRuns(folded);
-            cut[i] = {library::itemPassages(item.id, item.sourceName, item.text), std::move(folded), std::move(runs)};
-        }
+        for (std::size_t i = offset; i < count; i += threads)
+            cut[i] = cutItem(*entries[first + i].item, knownTerms);
     };
     std::vector<std::future<void>> others;
     for (std::size_t t = 1; t < threads && t < count; ++t)
@@ -530,6 +561,45 @@ static std::vector<CutItem> passagesOf(const std::vector<LibraryIndex::Entry>& e
         other.get();
     return cut;
 }
+
+// The postings of one segment by token number. The numbers are the terms
+// table's, given out one after another, so most are kept in a vector by
+// number; a number far past those (only a damaged table has one) goes to a
+// map.
+class SegmentTerms {
+public:
+    explicit SegmentTerms(qsizetype knownTerms)
+        : m_denseLimit(qint64(knownTerms) * 2 + 4096)
+    {
+    }
+    library::SegmentPostings& of(qint64 term)
+    {
+        if (term < 0 || term >= m_denseLimit)
+            return m_sparse[term];
+        if (std::size_t(term) >= m_dense.size())
+            m_dense.resize(std::size_t(term) + 1);
+        return m_dense[std::size_t(term)];
+    }
+    // Each token's postings, ascending by number.
+    template <typename Take>
+    bool each(const Take& take) const
+    {
+        for (std::size_t term = 0; term < m_dense.size(); ++term) {
+            if (!m_dense[term].isEmpty() && !take(qint64(term), m_dense[term]))
+                return false;
+        }
+        for (const auto& [term, postings] : m_sparse) {
+            if (!take(term, postings))
+                return false;
+        }
+        return true;
+    }
+
+private:
+    qint64 m_denseLimit;
+    std::vector<library::SegmentPostings> m_dense;
+    std::map<qint64, library::SegmentPostings> m_sparse;
+};
 
 static const char* const insertRecordSql = "INSERT OR REPLACE INTO records(path, size, modified, changed, inode,"
                                            " device, created, body, outline) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)";
@@ -601,30 +671,47 @@ bool LibraryIndex::writeEntries(const std::vector<Entry>& entries, Parts parts)
     if (!segment || !record.isValid() || !document.isValid() || !termsRow.isValid() || !posting.isValid()
         || !folded.isValid())
         return false;
-    constexpr std::size_t batchSize = 256; // bounds the counted items held at once
+    if (!loadTermIds())
+        return false;
+    static constexpr std::size_t batchSize = 256; // bounds the counted items held at once
     // The segment's postings by token; each token's in the order of the keys.
-    std::unordered_map<qint64, library::SegmentPostings> postings;
+    SegmentTerms postings(m_termIds->size());
     // The segment's documents by run of folded bytes, in the order of the keys.
     std::unordered_map<quint64, std::vector<qint64>> runs;
+    // The tokens known when the batches are cut, looked up on the cutting
+    // threads; the writing below adds the others.
+    const QHash<QString, qint64> knownTerms = *m_termIds;
+    // The next batch is cut while this one is written.
+    const auto cutBatch = [&entries, &knownTerms](std::size_t first) {
+        return std::async(std::launch::async, [&entries, &knownTerms, first] {
+            return passagesOf(entries, first, std::min(batchSize, entries.size() - first), knownTerms);
+        });
+    };
+    std::future<std::vector<CutItem>> nextCut = cutBatch(0);
     for (std::size_t first = 0; first < entries.size(); first += batchSize) {
         const std::size_t count = std::min(batchSize, entries.size() - first);
-        const std::vector<CutItem> cut = passagesOf(entries, first, count);
+        std::vector<CutItem> cut = nextCut.get();
+        if (first + batchSize < entries.size())
+            nextCut = cutBatch(first + batchSize);
         for (std::size_t i = 0; i < count; ++i) {
             const Entry& entry = entries[first + i];
             const bool recorded = parts == Parts::postings || writeRecord(record, entry);
+            CutItem& item = cut[i];
             std::vector<qint64> termIds;
-            const library::ItemPassages& passages = cut[i].passages;
-            termIds.reserve(passages.terms.size());
-            for (const library::ItemTerm& term : passages.terms) {
-                const auto id = termId(term.text);
-                if (!id)
-                    return false;
-                termIds.push_back(*id);
+            termIds.reserve(item.terms.size());
+            for (CutTerm& term : item.terms) {
+                if (term.id < 0) {
+                    const auto id = termId(term.text);
+                    if (!id)
+                        return false;
+                    term.id = *id;
+                }
+                termIds.push_back(term.id);
             }
             document.bind(1, entry.path.toUtf8());
             document.bindBlob(2, entry.item->id.toRfc4122());
             document.bind(3, entry.item->sourceName.toUtf8());
-            document.bindBlob(4, library::encodePassages(passages.passages));
+            document.bindBlob(4, library::encodePassages(item.passages));
             document.bind(5, *segment);
             const bool documented = recorded && document.step() == SQLITE_DONE;
             document.reset();
@@ -635,30 +722,33 @@ bool LibraryIndex::writeEntries(const std::vector<Entry>& entries, Parts parts)
             termsRow.bind(1, key);
             termsRow.bindBlob(2, library::encodeNumbers(termIds));
             folded.bind(1, key);
-            folded.bindBlob(2, cut[i].folded);
+            folded.bindBlob(2, item.folded);
             const bool foldedWritten = termsRow.step() == SQLITE_DONE && folded.step() == SQLITE_DONE;
             termsRow.reset();
             folded.reset();
             if (!foldedWritten)
                 return false;
-            for (const quint64 run : cut[i].runs)
+            for (const quint64 run : item.runs)
                 runs[run].push_back(key);
-            for (std::size_t t = 0; t < termIds.size(); ++t) {
-                const library::ItemTerm& term = passages.terms[t];
-                postings[termIds[t]].add(key, term.titleCount, library::encodeCounts(term.passageCounts));
+            qsizetype countsStart = 0;
+            for (const CutTerm& term : item.terms) {
+                postings.of(term.id).add(key, term.titleCount,
+                    QByteArrayView(item.counts).sliced(countsStart, term.countsEnd - countsStart));
+                countsStart = term.countsEnd;
             }
         }
     }
     // In the order of the table's key, so that the rows are appended.
-    for (const qint64 term : sortedKeys(postings)) {
+    const bool posted = postings.each([&](qint64 term, const library::SegmentPostings& held) {
         posting.bind(1, *segment);
         posting.bind(2, term);
-        posting.bindBlob(3, postings[term].bytes());
-        const bool posted = posting.step() == SQLITE_DONE;
+        posting.bindBlob(3, held.bytes());
+        const bool done = posting.step() == SQLITE_DONE;
         posting.reset();
-        if (!posted)
-            return false;
-    }
+        return done;
+    });
+    if (!posted)
+        return false;
     return writeRuns(*segment, runs);
 }
 

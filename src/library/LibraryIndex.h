@@ -183,6 +183,7 @@ private:
     bool forgetRunsInSegment(qint64 segment, const std::vector<qint64>& documents);
     bool writeRuns(qint64 segment, const std::unordered_map<quint64, std::vector<qint64>>& runs);
     std::optional<qint64> nextSegment();
+    bool loadTermIds();
     std::optional<qint64> termId(const QString& token);
     bool inTransaction(const std::function<bool()>& work);
     bool open(bool writable = true);

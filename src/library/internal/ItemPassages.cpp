@@ -6,8 +6,7 @@
 #include "library/LibrarySource.h"
 #include "library/SearchVocabulary.h"
 
-#include <QMap>
-
+#include <algorithm>
 #include <limits>
 
 namespace qm::library {
@@ -57,30 +56,28 @@ private:
 
 ItemPassages itemPassages(const QUuid& itemId, const QString& title, const QString& text)
 {
-    // The very cutting and counting of the search, over a vocabulary of this item alone.
+    // The very cutting and counting of the search, over a vocabulary of this
+    // item alone, whose tokens are numbered from 0.
     SearchVocabulary vocabulary;
     const AssistantRAGDocument document{librarySource(itemId, librarySourceIdentifiers(itemId), title), text};
-    const IndexedDocument indexed = documentIndexing::index(document, {}, vocabulary);
+    const IndexedDocument indexed
+        = documentIndexing::index(document, {}, vocabulary, documentIndexing::SignificantTerms::skipped);
     ItemPassages result;
-    QMap<QString, ItemTerm> terms;
-    const auto termOf = [&](int tokenId) -> ItemTerm& {
-        const QString token = vocabulary.tokenText(tokenId);
-        ItemTerm& term = terms[token];
-        term.text = token;
-        return term;
-    };
+    std::vector<ItemTerm> terms(std::size_t(vocabulary.tokenCount()));
     for (const auto& [tokenId, count] : indexed.titleCounts)
-        termOf(tokenId).titleCount = count;
+        terms[std::size_t(tokenId)].titleCount = count;
     for (std::size_t number = 0; number < indexed.chunks.size(); ++number) {
         const IndexedChunk& chunk = indexed.chunks[number];
         result.passages.push_back({chunk.id, chunk.location.chunkIndex, chunk.location.startUTF16Offset,
             chunk.location.endUTF16Offset, chunk.characterCount, chunk.tokenCount});
         for (const auto& [tokenId, count] : chunk.tokenCounts)
-            termOf(tokenId).passageCounts.emplace_back(int(number), count);
+            terms[std::size_t(tokenId)].passageCounts.emplace_back(int(number), count);
     }
-    result.terms.reserve(std::size_t(terms.size()));
-    for (ItemTerm& term : terms)
-        result.terms.push_back(std::move(term));
+    for (std::size_t id = 0; id < terms.size(); ++id)
+        terms[id].text = vocabulary.tokenText(int(id));
+    // Every token the vocabulary numbered was counted in the title or a passage.
+    std::sort(terms.begin(), terms.end(), [](const ItemTerm& a, const ItemTerm& b) { return a.text < b.text; });
+    result.terms = std::move(terms);
     return result;
 }
 
