@@ -41,7 +41,9 @@ namespace {
 // 8: the literal matching's candidates come from a table of folded runs per
 // segment instead of a bit set per document; a document's token numbers lie
 // apart from it, and its item id is 16 bytes.
-constexpr int schemaVersion = 8;
+// 9: the folded texts are kept as what differs from the items' texts, which
+// the items keep in UTF-8, and a document's key is its item's; pages of 8 KiB.
+constexpr int schemaVersion = 9;
 // How long a connection waits for another to let go of the file.
 constexpr int busyWaitMs = 2000;
 
@@ -190,13 +192,12 @@ bool LibraryIndex::hasThisSchema()
     if (version.step() != SQLITE_ROW || version.integer(0) != schemaVersion)
         return false;
     for (const char* probe : {"SELECT path, size, modified, changed, inode, device, created, body, outline FROM records LIMIT 1",
-             "SELECT path, item FROM items LIMIT 1",
-             "SELECT key, path, item, title, passages, segment FROM documents LIMIT 1",
+             "SELECT key, path, folding, item FROM items LIMIT 1",
+             "SELECT key, item, title, passages, segment FROM documents LIMIT 1",
              "SELECT document, terms FROM document_terms LIMIT 1",
              "SELECT id, text FROM terms LIMIT 1",
              "SELECT segment, term, postings FROM postings LIMIT 1",
-             "SELECT segment, run, documents FROM runs LIMIT 1",
-             "SELECT document, text FROM folded LIMIT 1"}) {
+             "SELECT segment, run, documents FROM runs LIMIT 1"}) {
         const Statement rows(m_db, probe);
         const int step = rows.step();
         if (step != SQLITE_ROW && step != SQLITE_DONE)
@@ -207,7 +208,9 @@ bool LibraryIndex::hasThisSchema()
 
 bool LibraryIndex::createSchema()
 {
-    return execute(m_db,
+    // Before the first table: most items' rows are a few KiB, of which pages
+    // of 4 KiB would hold one each, half empty.
+    return execute(m_db, "PRAGMA page_size=8192") && execute(m_db,
         "BEGIN;"
         "CREATE TABLE records(path TEXT PRIMARY KEY, size INTEGER NOT NULL, modified INTEGER NOT NULL,"
         " changed INTEGER NOT NULL, inode INTEGER NOT NULL, device INTEGER NOT NULL,"
@@ -220,12 +223,15 @@ bool LibraryIndex::createSchema()
         // Newest first, and the sum of the bodies without reading the outlines.
         "CREATE INDEX records_by_created ON records(created, body);"
         // The whole items, apart: reading the outlines never walks their pages.
-        "CREATE TABLE items(path TEXT PRIMARY KEY, item BLOB NOT NULL);"
-        // What the search needs of each record: its passages (the item's
-        // id as its 16 bytes), and per token the title count and the
-        // passages that hold it. The first query reads every document, so
-        // their rows hold no more than it reads.
-        "CREATE TABLE documents(key INTEGER PRIMARY KEY, path TEXT UNIQUE NOT NULL, item BLOB NOT NULL,"
+        // Beside each, its text folded for the literal matching, kept as
+        // what differs from the text at the start of the item (foldingOf;
+        // NULL: nothing), so that the text is kept once.
+        "CREATE TABLE items(key INTEGER PRIMARY KEY, path TEXT UNIQUE NOT NULL, folding BLOB, item BLOB NOT NULL);"
+        // What the search needs of each record, under its item's key: its
+        // passages (the item's id as its 16 bytes), and per token the title
+        // count and the passages that hold it. The first query reads every
+        // document, so their rows hold no more than it reads.
+        "CREATE TABLE documents(key INTEGER PRIMARY KEY, item BLOB NOT NULL,"
         " title TEXT NOT NULL, passages BLOB NOT NULL, segment INTEGER NOT NULL);"
         "CREATE INDEX documents_by_segment ON documents(segment);"
         // A document's token numbers, so that it can be forgotten without
@@ -247,10 +253,7 @@ bool LibraryIndex::createSchema()
         "CREATE TABLE runs(segment INTEGER NOT NULL, run INTEGER NOT NULL, documents BLOB NOT NULL,"
         " PRIMARY KEY(segment, run)) WITHOUT ROWID;"
         "CREATE INDEX runs_by_run ON runs(run);"
-        // Each document's folded text, apart from the documents, which the
-        // ranking reads whole.
-        "CREATE TABLE folded(document INTEGER PRIMARY KEY, text BLOB NOT NULL);"
-        "PRAGMA user_version=8;"
+        "PRAGMA user_version=9;"
         "COMMIT;");
 }
 
@@ -410,7 +413,9 @@ bool LibraryIndex::addMissingPostings(const std::function<bool()>& stopped)
         return false;
     QStringList missing;
     {
-        const Statement rows(m_db, "SELECT path FROM records WHERE path NOT IN (SELECT path FROM documents)");
+        // By key, so that each segment's documents ascend.
+        const Statement rows(m_db,
+            "SELECT path FROM items i WHERE NOT EXISTS (SELECT 1 FROM documents d WHERE d.key = i.key) ORDER BY key");
         int step = SQLITE_ERROR;
         while ((step = rows.step()) == SQLITE_ROW)
             missing.append(rows.text(0));
@@ -544,14 +549,14 @@ CutItem cutItem(const HistoryItem& item, const QHash<QString, qint64>& knownTerm
 
 // Cuts, counts and folds the items of a batch on a few threads, as decoding
 // does on reading: it is most of the work of keeping a new record.
-static std::vector<CutItem> passagesOf(const std::vector<LibraryIndex::Entry>& entries, std::size_t first,
+static std::vector<CutItem> passagesOf(const std::vector<const HistoryItem*>& items, std::size_t first,
     std::size_t count, const QHash<QString, qint64>& knownTerms)
 {
     const std::size_t threads = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
     std::vector<CutItem> cut(count);
     const auto cutEvery = [&](std::size_t offset) {
         for (std::size_t i = offset; i < count; i += threads)
-            cut[i] = cutItem(*entries[first + i].item, knownTerms);
+            cut[i] = cutItem(*items[first + i], knownTerms);
     };
     std::vector<std::future<void>> others;
     for (std::size_t t = 1; t < threads && t < count; ++t)
@@ -603,7 +608,9 @@ private:
 
 static const char* const insertRecordSql = "INSERT OR REPLACE INTO records(path, size, modified, changed, inode,"
                                            " device, created, body, outline) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)";
-static const char* const insertItemSql = "INSERT OR REPLACE INTO items(path, item) VALUES(?1, ?2)";
+// An item's row keeps its key when it is written again.
+static const char* const insertItemSql = "INSERT INTO items(path, folding, item) VALUES(?1, ?2, ?3)"
+                                         " ON CONFLICT(path) DO UPDATE SET folding = excluded.folding, item = excluded.item";
 
 // The record's row and its whole item's.
 struct RecordStatements {
@@ -631,8 +638,14 @@ static bool writeRecord(const RecordStatements& statements, const LibraryIndex::
     record.bind(8, entry.item->bodyBytes());
     record.bindBlob(9, library::encodeItemBlob(entry.item->outlined()));
     const Statement& item = statements.item;
+    const QByteArray blob = library::encodeItemBlob(*entry.item);
+    const QByteArray folding = library::foldingOf(library::itemBlobText(blob), library::foldedBytes(entry.item->text));
     item.bind(1, path);
-    item.bindBlob(2, library::encodeItemBlob(*entry.item));
+    if (folding.isEmpty())
+        sqlite3_bind_null(item.get(), 2);
+    else
+        item.bindBlob(2, folding);
+    item.bindBlob(3, blob);
     const bool recorded = record.step() == SQLITE_DONE && item.step() == SQLITE_DONE;
     record.reset();
     item.reset();
@@ -659,20 +672,37 @@ bool LibraryIndex::writeEntries(const std::vector<Entry>& entries, Parts parts)
     // The postings of an earlier version go; the record row is replaced.
     if (!forgetPaths(paths, false))
         return false;
+    if (parts != Parts::postings && !writeRecords(entries))
+        return false;
     if (parts == Parts::records)
-        return writeRecords(entries);
+        return true;
     const std::optional<qint64> segment = nextSegment();
-    const RecordStatements record(m_db);
+    const Statement keyOf(m_db, "SELECT key FROM items WHERE path = ?1");
     const Statement document(m_db,
-        "INSERT INTO documents(path, item, title, passages, segment) VALUES(?1, ?2, ?3, ?4, ?5)");
+        "INSERT INTO documents(key, item, title, passages, segment) VALUES(?1, ?2, ?3, ?4, ?5)");
     const Statement termsRow(m_db, "INSERT INTO document_terms(document, terms) VALUES(?1, ?2)");
     const Statement posting(m_db, "INSERT INTO postings(segment, term, postings) VALUES(?1, ?2, ?3)");
-    const Statement folded(m_db, "INSERT INTO folded(document, text) VALUES(?1, ?2)");
-    if (!segment || !record.isValid() || !document.isValid() || !termsRow.isValid() || !posting.isValid()
-        || !folded.isValid())
+    if (!segment || !keyOf.isValid() || !document.isValid() || !termsRow.isValid() || !posting.isValid()
+        || !loadTermIds())
         return false;
-    if (!loadTermIds())
-        return false;
+    // Each document under its item's key, in the keys' order, which a
+    // segment's postings and runs keep.
+    std::vector<std::pair<qint64, const HistoryItem*>> byKey;
+    byKey.reserve(entries.size());
+    for (const Entry& entry : entries) {
+        keyOf.bind(1, entry.path.toUtf8());
+        const bool found = keyOf.step() == SQLITE_ROW;
+        if (found)
+            byKey.emplace_back(keyOf.integer(0), entry.item);
+        keyOf.reset();
+        if (!found)
+            return false;
+    }
+    std::sort(byKey.begin(), byKey.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<const HistoryItem*> items;
+    items.reserve(byKey.size());
+    for (const auto& [key, item] : byKey)
+        items.push_back(item);
     static constexpr std::size_t batchSize = 256; // bounds the counted items held at once
     // The segment's postings by token; each token's in the order of the keys.
     SegmentTerms postings(m_termIds->size());
@@ -682,20 +712,19 @@ bool LibraryIndex::writeEntries(const std::vector<Entry>& entries, Parts parts)
     // threads; the writing below adds the others.
     const QHash<QString, qint64> knownTerms = *m_termIds;
     // The next batch is cut while this one is written.
-    const auto cutBatch = [&entries, &knownTerms](std::size_t first) {
-        return std::async(std::launch::async, [&entries, &knownTerms, first] {
-            return passagesOf(entries, first, std::min(batchSize, entries.size() - first), knownTerms);
+    const auto cutBatch = [&items, &knownTerms](std::size_t first) {
+        return std::async(std::launch::async, [&items, &knownTerms, first] {
+            return passagesOf(items, first, std::min(batchSize, items.size() - first), knownTerms);
         });
     };
     std::future<std::vector<CutItem>> nextCut = cutBatch(0);
-    for (std::size_t first = 0; first < entries.size(); first += batchSize) {
-        const std::size_t count = std::min(batchSize, entries.size() - first);
+    for (std::size_t first = 0; first < items.size(); first += batchSize) {
+        const std::size_t count = std::min(batchSize, items.size() - first);
         std::vector<CutItem> cut = nextCut.get();
-        if (first + batchSize < entries.size())
+        if (first + batchSize < items.size())
             nextCut = cutBatch(first + batchSize);
         for (std::size_t i = 0; i < count; ++i) {
-            const Entry& entry = entries[first + i];
-            const bool recorded = parts == Parts::postings || writeRecord(record, entry);
+            const auto [key, held] = byKey[first + i];
             CutItem& item = cut[i];
             std::vector<qint64> termIds;
             termIds.reserve(item.terms.size());
@@ -708,25 +737,17 @@ bool LibraryIndex::writeEntries(const std::vector<Entry>& entries, Parts parts)
                 }
                 termIds.push_back(term.id);
             }
-            document.bind(1, entry.path.toUtf8());
-            document.bindBlob(2, entry.item->id.toRfc4122());
-            document.bind(3, entry.item->sourceName.toUtf8());
+            document.bind(1, key);
+            document.bindBlob(2, held->id.toRfc4122());
+            document.bind(3, held->sourceName.toUtf8());
             document.bindBlob(4, library::encodePassages(item.passages));
             document.bind(5, *segment);
-            const bool documented = recorded && document.step() == SQLITE_DONE;
-            document.reset();
-            if (!documented)
-                return false;
-            // Keys ascend as documents are added, so each token's postings stay in their order.
-            const qint64 key = sqlite3_last_insert_rowid(m_db);
             termsRow.bind(1, key);
             termsRow.bindBlob(2, library::encodeNumbers(termIds));
-            folded.bind(1, key);
-            folded.bindBlob(2, item.folded);
-            const bool foldedWritten = termsRow.step() == SQLITE_DONE && folded.step() == SQLITE_DONE;
+            const bool documented = document.step() == SQLITE_DONE && termsRow.step() == SQLITE_DONE;
+            document.reset();
             termsRow.reset();
-            folded.reset();
-            if (!foldedWritten)
+            if (!documented)
                 return false;
             for (const quint64 run : item.runs)
                 runs[run].push_back(key);
@@ -904,14 +925,13 @@ bool LibraryIndex::forgetRunsInSegment(qint64 segment, const std::vector<qint64>
 
 bool LibraryIndex::forgetPaths(const QStringList& paths, bool records)
 {
-    const Statement find(m_db, "SELECT key, segment FROM documents WHERE path = ?1");
+    const Statement find(m_db,
+        "SELECT d.key, d.segment FROM items i JOIN documents d ON d.key = i.key WHERE i.path = ?1");
     const Statement undocument(m_db, "DELETE FROM documents WHERE key = ?1");
     const Statement unterm(m_db, "DELETE FROM document_terms WHERE document = ?1");
-    const Statement unfold(m_db, "DELETE FROM folded WHERE document = ?1");
     const Statement unrecord(m_db, "DELETE FROM records WHERE path = ?1");
     const Statement unitem(m_db, "DELETE FROM items WHERE path = ?1");
-    if (!find.isValid() || !undocument.isValid() || !unterm.isValid() || !unfold.isValid() || !unrecord.isValid()
-        || !unitem.isValid())
+    if (!find.isValid() || !undocument.isValid() || !unterm.isValid() || !unrecord.isValid() || !unitem.isValid())
         return false;
     // The documents to forget by segment: their postings go first, while
     // the segment's documents can still be counted.
@@ -933,12 +953,9 @@ bool LibraryIndex::forgetPaths(const QStringList& paths, bool records)
         for (const qint64 key : documents) {
             undocument.bind(1, key);
             unterm.bind(1, key);
-            unfold.bind(1, key);
-            const bool done = undocument.step() == SQLITE_DONE && unterm.step() == SQLITE_DONE
-                && unfold.step() == SQLITE_DONE;
+            const bool done = undocument.step() == SQLITE_DONE && unterm.step() == SQLITE_DONE;
             undocument.reset();
             unterm.reset();
-            unfold.reset();
             if (!done)
                 return false;
         }
@@ -1065,7 +1082,7 @@ std::optional<QHash<QString, qint64>> LibraryIndex::documentKeys()
     if (!m_db)
         return std::nullopt;
     QHash<QString, qint64> keys;
-    const Statement rows(m_db, "SELECT path, key FROM documents");
+    const Statement rows(m_db, "SELECT i.path, d.key FROM documents d JOIN items i ON i.key = d.key");
     int step = SQLITE_ERROR;
     while ((step = rows.step()) == SQLITE_ROW)
         keys.insert(rows.text(0), rows.integer(1));
@@ -1143,20 +1160,28 @@ bool LibraryIndex::eachFoldedText(const std::vector<qint64>& documents,
 {
     if (!m_db)
         return false;
-    const Statement row(m_db, "SELECT text FROM folded WHERE document = ?1");
+    const Statement row(m_db, "SELECT folding, item FROM items WHERE key = ?1");
     if (!row.isValid())
         return false;
+    QByteArray buffer;
     for (const qint64 document : documents) {
         row.bind(1, document);
         const int step = row.step();
         bool going = true;
+        bool whole = true;
         if (step == SQLITE_ROW) {
             // Read the pointer first: asking for the size first may convert the value.
-            const auto* bytes = static_cast<const char*>(sqlite3_column_blob(row.get(), 0));
-            going = take(document, QByteArrayView(bytes, sqlite3_column_bytes(row.get(), 0)));
+            const auto* folding = static_cast<const char*>(sqlite3_column_blob(row.get(), 0));
+            const QByteArrayView foldingBytes(folding, sqlite3_column_bytes(row.get(), 0));
+            const auto* item = static_cast<const char*>(sqlite3_column_blob(row.get(), 1));
+            const QByteArrayView itemBytes(item, sqlite3_column_bytes(row.get(), 1));
+            const auto folded = library::foldedFrom(library::itemBlobText(itemBytes), foldingBytes, buffer);
+            whole = folded.has_value();
+            if (folded)
+                going = take(document, *folded);
         }
         row.reset();
-        if (step != SQLITE_ROW && step != SQLITE_DONE)
+        if ((step != SQLITE_ROW && step != SQLITE_DONE) || !whole)
             return false;
         if (!going)
             return true;
@@ -1179,7 +1204,7 @@ std::optional<QString> LibraryIndex::textOfDocument(qint64 document)
 {
     if (!m_db)
         return std::nullopt;
-    const Statement row(m_db, "SELECT i.item FROM documents d JOIN items i ON i.path = d.path WHERE d.key = ?1");
+    const Statement row(m_db, "SELECT item FROM items WHERE key = ?1");
     row.bind(1, document);
     return textOfRow(row);
 }

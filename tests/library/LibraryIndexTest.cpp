@@ -145,11 +145,13 @@ TEST_F(LibraryIndexTest, AnUntrustedDatabaseIsMadeAgainAndTheRecordsStayAsTheyWe
             }},
         {"another version", [&] { onIndex("PRAGMA user_version = 99"); }},
         // Its bit sets lack the runs across spaces that queries now look up.
-        {"two versions before", [&] { onIndex("PRAGMA user_version = 4"); }},
+        {"five versions before", [&] { onIndex("PRAGMA user_version = 4"); }},
         // Its postings are a row per token and document, read as segments they would answer wrongly.
-        {"three versions before", [&] { onIndex("PRAGMA user_version = 5"); }},
+        {"four versions before", [&] { onIndex("PRAGMA user_version = 5"); }},
         // It has bit sets where the literal matching now reads its runs.
-        {"the version before", [&] { onIndex("PRAGMA user_version = 7"); }},
+        {"two versions before", [&] { onIndex("PRAGMA user_version = 7"); }},
+        // Its folded texts are whole and apart: its items would be read for folded texts they lack.
+        {"the version before", [&] { onIndex("PRAGMA user_version = 8"); }},
         {"other tables", [&] { onIndex("DROP TABLE records; CREATE TABLE records(x)"); }},
         {"held by another connection",
             [&] {

@@ -473,7 +473,7 @@ TEST_F(LiteralCandidatesTest, TheRunsAfterRemovalsAndEditsAreThoseMadeFromNothin
         sqlite3_stmt* rows = nullptr;
         sqlite3_prepare_v2(db, "SELECT run, documents FROM runs", -1, &rows, nullptr);
         sqlite3_stmt* path = nullptr;
-        sqlite3_prepare_v2(db, "SELECT path FROM documents WHERE key = ?1", -1, &path, nullptr);
+        sqlite3_prepare_v2(db, "SELECT i.path FROM documents d JOIN items i ON i.key = d.key WHERE d.key = ?1", -1, &path, nullptr);
         while (sqlite3_step(rows) == SQLITE_ROW) {
             std::vector<qint64> keys;
             const auto* bytes = static_cast<const char*>(sqlite3_column_blob(rows, 1));

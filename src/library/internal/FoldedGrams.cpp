@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "library/internal/FoldedGrams.h"
 
+#include "library/internal/Leb128.h"
+
 #include <algorithm>
+#include <cstring>
 
 namespace qm::library {
 
@@ -55,15 +58,63 @@ std::optional<QByteArray> foldedNeedle(const QString& query)
     return QString(reinterpret_cast<const QChar*>(units.data()), qsizetype(units.size())).toUtf8();
 }
 
+namespace {
+
+// The distinct runs of a text, gathered in a table of open addressing: a
+// text's runs are tens of thousands, most of them repeated, and sorting
+// only the distinct ones costs a fraction of sorting them all.
+class DistinctRuns {
+public:
+    explicit DistinctRuns(std::size_t most)
+    {
+        std::size_t size = 64;
+        while (size < most * 2)
+            size *= 2;
+        m_slots.assign(size, empty);
+        m_mask = size - 1;
+    }
+    void add(quint64 run)
+    {
+        // Fibonacci hashing spreads runs that differ in their low bytes only.
+        std::size_t slot = std::size_t((run * 0x9E3779B97F4A7C15ULL) >> 20) & m_mask;
+        while (m_slots[slot] != empty) {
+            if (m_slots[slot] == run)
+                return;
+            slot = (slot + 1) & m_mask;
+        }
+        m_slots[slot] = run;
+        ++m_count;
+    }
+    std::vector<quint64> sorted() const
+    {
+        std::vector<quint64> runs;
+        runs.reserve(m_count);
+        for (const quint64 run : m_slots) {
+            if (run != empty)
+                runs.push_back(run);
+        }
+        std::sort(runs.begin(), runs.end());
+        return runs;
+    }
+
+private:
+    // No run has every bit set: the tagged ones use 41 bits.
+    static constexpr quint64 empty = ~quint64(0);
+    std::vector<quint64> m_slots;
+    std::size_t m_mask = 0;
+    std::size_t m_count = 0;
+};
+
+} // namespace
+
 std::vector<quint64> foldedRuns(QByteArrayView folded)
 {
-    std::vector<quint64> runs;
     if (folded.size() < 3)
-        return runs;
-    runs.reserve(std::size_t(folded.size()) * 2);
+        return {};
+    DistinctRuns runs(std::size_t(folded.size()) * 2);
     const auto* bytes = reinterpret_cast<const quint8*>(folded.data());
     for (qsizetype i = 0; i + 3 <= folded.size(); ++i)
-        runs.push_back(quint64(bytes[i]) << 16 | quint64(bytes[i + 1]) << 8 | bytes[i + 2]);
+        runs.add(quint64(bytes[i]) << 16 | quint64(bytes[i + 1]) << 8 | bytes[i + 2]);
     // Runs of five within a word, tagged apart from the runs of three.
     qsizetype wordStart = 0; // the first byte of the word around i
     for (qsizetype i = 0; i < folded.size(); ++i) {
@@ -76,13 +127,73 @@ std::vector<quint64> foldedRuns(QByteArrayView folded)
         quint64 run = quint64(1) << 40;
         for (qsizetype j = i - 4; j <= i; ++j)
             run |= quint64(bytes[j]) << (8 * (i - j));
-        runs.push_back(run);
+        runs.add(run);
     }
-    // Sorted and made distinct: a text's runs are thousands, which a sorted
-    // vector collects several times faster than a hash set.
-    std::sort(runs.begin(), runs.end());
-    runs.erase(std::unique(runs.begin(), runs.end()), runs.end());
-    return runs;
+    return runs.sorted();
+}
+
+namespace {
+
+constexpr char patched = 'P'; // (LEB128 bytes kept, LEB128 bytes replaced, the replacement)...
+constexpr char whole = 'W';   // the folded bytes as they are
+// Two differing ranges this close are kept as one: a range costs two numbers.
+constexpr qsizetype rangeJoin = 3;
+
+} // namespace
+
+QByteArray foldingOf(std::optional<QByteArrayView> text, QByteArrayView folded)
+{
+    if (text && *text == folded)
+        return {};
+    if (!text || text->size() != folded.size())
+        return QByteArray(1, whole) + folded.toByteArray();
+    QByteArray folding(1, patched);
+    qsizetype kept = 0; // where the bytes kept since the last range begin
+    qsizetype i = 0;
+    while (i < folded.size()) {
+        if ((*text)[i] == folded[i]) {
+            ++i;
+            continue;
+        }
+        qsizetype end = i + 1;
+        for (qsizetype same = 0; end < folded.size() && same <= rangeJoin; ++end)
+            same = (*text)[end] == folded[end] ? same + 1 : 0;
+        while ((*text)[end - 1] == folded[end - 1])
+            --end;
+        appendLeb128(folding, quint64(i - kept));
+        appendLeb128(folding, quint64(end - i));
+        folding.append(folded.sliced(i, end - i));
+        kept = i = end;
+    }
+    // A text whose every byte differs is kept whole, which is no longer.
+    return folding.size() > folded.size() ? QByteArray(1, whole) + folded.toByteArray() : folding;
+}
+
+std::optional<QByteArrayView> foldedFrom(std::optional<QByteArrayView> text, QByteArrayView folding,
+    QByteArray& buffer)
+{
+    if (folding.isEmpty())
+        return text;
+    if (folding[0] == whole)
+        return folding.sliced(1);
+    if (folding[0] != patched || !text)
+        return std::nullopt;
+    buffer = text->toByteArray();
+    qsizetype position = 1;
+    qsizetype at = 0;
+    while (position < folding.size()) {
+        quint64 keep = 0;
+        quint64 replaced = 0;
+        if (!readLeb128(folding, position, keep) || !readLeb128(folding, position, replaced)
+            || keep > quint64(buffer.size() - at) || replaced > quint64(buffer.size() - at - qsizetype(keep))
+            || replaced > quint64(folding.size() - position))
+            return std::nullopt;
+        at += qsizetype(keep);
+        std::memcpy(buffer.data() + at, folding.data() + position, std::size_t(replaced));
+        at += qsizetype(replaced);
+        position += qsizetype(replaced);
+    }
+    return QByteArrayView(buffer);
 }
 
 } // namespace qm::library

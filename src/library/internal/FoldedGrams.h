@@ -41,4 +41,16 @@ std::optional<QByteArray> foldedNeedle(const QString& query);
 // holds. None for fewer than three bytes.
 std::vector<quint64> foldedRuns(QByteArrayView folded);
 
+// How the index keeps a text's folded bytes beside the UTF-8 bytes of the
+// text itself (none: the text is not kept in UTF-8): nothing (an empty
+// folding) when the two are the same, as in a text in small letters; the
+// ranges that differ when they are as long, as capitals are; else the folded
+// bytes whole.
+QByteArray foldingOf(std::optional<QByteArrayView> text, QByteArrayView folded);
+// The folded bytes made again from the text's bytes and its folding, in
+// `buffer` unless they are the text's or the folding's own; none for a
+// folding not of this form or not of this text.
+std::optional<QByteArrayView> foldedFrom(std::optional<QByteArrayView> text, QByteArrayView folding,
+    QByteArray& buffer);
+
 } // namespace qm::library

@@ -16,16 +16,26 @@ static_assert(sizeof(HistorySegment) == 96, "store the new field of HistorySegme
 static_assert(sizeof(VideoMetadata) == 624, "store the new field of VideoMetadata in the item blob");
 static_assert(sizeof(HistoryItem) == 928, "store the new field of HistoryItem in the item blob");
 
-// The blob is read back only on this computer: numbers and UTF-16 text are
-// kept in their memory form and read with plain copies, many times faster
-// than a stream over a buffer.
+// The blob is read back only on this computer: numbers are kept in their
+// memory form and read with plain copies, many times faster than a stream
+// over a buffer. Texts are kept in UTF-8, half the bytes of most transcripts'
+// UTF-16; one that UTF-8 cannot hold exactly (a lone surrogate) is kept in
+// UTF-16, told apart by the top bit of its length.
+constexpr quint32 utf16Text = 0x8000'0000;
+
 class Writer {
 public:
     template <typename Number>
     void number(Number value) { m_bytes.append(reinterpret_cast<const char*>(&value), sizeof value); }
     void text(const QString& value)
     {
-        number(quint32(value.size()));
+        if (value.isValidUtf16()) {
+            const QByteArray utf8 = value.toUtf8();
+            number(quint32(utf8.size()));
+            m_bytes.append(utf8);
+            return;
+        }
+        number(quint32(value.size()) | utf16Text);
         m_bytes.append(reinterpret_cast<const char*>(value.constData()), value.size() * qsizetype(sizeof(QChar)));
     }
     QByteArray take() { return std::move(m_bytes); }
@@ -36,7 +46,7 @@ private:
 
 class Reader {
 public:
-    explicit Reader(const QByteArray& bytes) : m_at(bytes.constData()), m_end(bytes.constData() + bytes.size()) {}
+    explicit Reader(QByteArrayView bytes) : m_at(bytes.data()), m_end(bytes.data() + bytes.size()) {}
     template <typename Number>
     void number(Number& value)
     {
@@ -48,12 +58,27 @@ public:
     {
         quint32 size = 0;
         number(size);
-        if (!take(qsizetype(size) * qsizetype(sizeof(QChar))))
+        if (size & utf16Text) {
+            const qsizetype units = qsizetype(size & ~utf16Text);
+            if (take(units * qsizetype(sizeof(QChar))))
+                value = QString(reinterpret_cast<const QChar*>(m_at - units * qsizetype(sizeof(QChar))), units);
             return;
-        value = QString(reinterpret_cast<const QChar*>(m_at - qsizetype(size) * qsizetype(sizeof(QChar))), qsizetype(size));
+        }
+        if (take(qsizetype(size)))
+            value = QString::fromUtf8(m_at - qsizetype(size), qsizetype(size));
+    }
+    // The bytes of a text kept in UTF-8; none for one kept in UTF-16.
+    std::optional<QByteArrayView> utf8Text()
+    {
+        quint32 size = 0;
+        number(size);
+        if ((size & utf16Text) || !take(qsizetype(size)))
+            return std::nullopt;
+        return QByteArrayView(m_at - qsizetype(size), qsizetype(size));
     }
     bool isWhole() const { return m_ok && m_at == m_end; }
     bool ok() const { return m_ok; }
+    void fail() { m_ok = false; }
 
 private:
     bool take(qsizetype count)
@@ -192,6 +217,42 @@ void get(Reader& in, HistorySegment& segment)
     get(in, segment.words);
 }
 
+// The segments of a text that is theirs joined with spaces: each keeps the
+// length of its piece instead of the piece.
+void putPieces(Writer& out, const std::vector<HistorySegment>& segments)
+{
+    out.number(quint32(segments.size()));
+    for (const HistorySegment& segment : segments) {
+        out.number(segment.start);
+        out.number(segment.end);
+        out.number(quint32(segment.text.size()));
+        put(out, segment.speakerId);
+        put(out, segment.words);
+    }
+}
+void getPieces(Reader& in, const QString& text, std::vector<HistorySegment>& segments)
+{
+    quint32 count = 0;
+    in.number(count);
+    segments.clear();
+    qsizetype at = 0;
+    for (quint32 i = 0; i < count && in.ok(); ++i) {
+        HistorySegment& segment = segments.emplace_back();
+        quint32 length = 0;
+        in.number(segment.start);
+        in.number(segment.end);
+        in.number(length);
+        if (qsizetype(length) > text.size() - at) {
+            in.fail();
+            return;
+        }
+        segment.text = text.mid(at, qsizetype(length));
+        at += qsizetype(length) + 1; // and the space between two
+        get(in, segment.speakerId);
+        get(in, segment.words);
+    }
+}
+
 void put(Writer& out, const HistoryItemOutline& outline)
 {
     out.text(outline.leadingText);
@@ -260,7 +321,7 @@ void get(Reader& in, std::optional<T>& value)
         get(in, value.emplace());
 }
 
-constexpr quint32 blobMagic = 0x514d4934; // "QMI4"
+constexpr quint32 blobMagic = 0x514d4935; // "QMI5"
 
 QString segmentsJoined(const std::vector<HistorySegment>& segments)
 {
@@ -283,19 +344,22 @@ QByteArray encodeItemBlob(const HistoryItem& item)
 {
     Writer out;
     out.number(blobMagic);
+    // The text first, where itemBlobText finds it without reading the rest.
+    out.text(item.text);
     put(out, item.id);
     put(out, item.createdAt);
     out.text(item.sourceName);
     out.number(qint32(item.sourceType));
     put(out, item.language);
     out.text(item.model);
-    // Most transcripts' text is their segments joined with spaces: it is then
-    // made again from them instead of being kept twice.
-    const bool joined = !item.segments.empty() && item.text == segmentsJoined(item.segments);
-    out.number(quint8(joined));
-    if (!joined)
-        out.text(item.text);
-    put(out, item.segments);
+    // Most transcripts' text is their segments joined with spaces: the
+    // segments are then cut from it again instead of being kept twice.
+    const bool pieces = !item.segments.empty() && item.text == segmentsJoined(item.segments);
+    out.number(quint8(pieces));
+    if (pieces)
+        putPieces(out, item.segments);
+    else
+        put(out, item.segments);
     put(out, item.folderID);
     put(out, item.folderName);
     put(out, item.videoMetadata);
@@ -304,7 +368,7 @@ QByteArray encodeItemBlob(const HistoryItem& item)
     return out.take();
 }
 
-std::optional<HistoryItem> decodeItemBlob(const QByteArray& bytes)
+std::optional<HistoryItem> decodeItemBlob(QByteArrayView bytes)
 {
     Reader in(bytes);
     quint32 magic = 0;
@@ -313,6 +377,7 @@ std::optional<HistoryItem> decodeItemBlob(const QByteArray& bytes)
     in.number(magic);
     if (magic != blobMagic)
         return std::nullopt;
+    in.text(item.text);
     get(in, item.id);
     get(in, item.createdAt);
     in.text(item.sourceName);
@@ -322,13 +387,12 @@ std::optional<HistoryItem> decodeItemBlob(const QByteArray& bytes)
     item.sourceType = static_cast<HistorySource>(source);
     get(in, item.language);
     in.text(item.model);
-    quint8 joined = 0;
-    in.number(joined);
-    if (!joined)
-        in.text(item.text);
-    get(in, item.segments);
-    if (joined)
-        item.text = segmentsJoined(item.segments);
+    quint8 pieces = 0;
+    in.number(pieces);
+    if (pieces)
+        getPieces(in, item.text, item.segments);
+    else
+        get(in, item.segments);
     get(in, item.folderID);
     get(in, item.folderName);
     get(in, item.videoMetadata);
@@ -337,6 +401,16 @@ std::optional<HistoryItem> decodeItemBlob(const QByteArray& bytes)
     if (!in.isWhole())
         return std::nullopt;
     return item;
+}
+
+std::optional<QByteArrayView> itemBlobText(QByteArrayView bytes)
+{
+    Reader in(bytes);
+    quint32 magic = 0;
+    in.number(magic);
+    if (magic != blobMagic)
+        return std::nullopt;
+    return in.utf8Text();
 }
 
 } // namespace qm::library

@@ -4,6 +4,7 @@
 #include "library/HistoryItem.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 
 #include <optional>
 
@@ -14,6 +15,10 @@ namespace qm::library {
 // normalised. Only the index reads it; the record files stay the truth.
 QByteArray encodeItemBlob(const HistoryItem& item);
 // None for bytes that are not a whole blob of this form.
-std::optional<HistoryItem> decodeItemBlob(const QByteArray& bytes);
+std::optional<HistoryItem> decodeItemBlob(QByteArrayView bytes);
+// The UTF-8 bytes of the item's text, read without decoding the rest; none
+// for bytes not of this form or a text that UTF-8 cannot hold exactly (kept
+// otherwise).
+std::optional<QByteArrayView> itemBlobText(QByteArrayView bytes);
 
 } // namespace qm::library
