@@ -5,6 +5,7 @@
 #include "HistoryStoreFixture.h"
 
 #include "library/LibraryIndex.h"
+#include "library/internal/ItemBlob.h"
 
 #include <sqlite3.h>
 
@@ -84,6 +85,50 @@ protected:
 
     std::vector<HistoryItem> records;
 };
+
+// The index's form of an item gives back every text as it was: one UTF-8
+// cannot hold (a lone surrogate) kept apart, segments that are the text's
+// pieces cut from it again, and segments that are not kept whole; the
+// text's bytes are found without the rest only when they are UTF-8.
+TEST(ItemBlob, EveryTextComesBackAsItWas)
+{
+    const auto segment = [](const QString& text) { return HistorySegment{0, 1, text, std::nullopt, std::nullopt}; };
+    const QString lone = QStringLiteral("half ") + QChar(0xDC00) + QStringLiteral(" pair");
+    struct Case {
+        const char* label;
+        QString text;
+        std::vector<HistorySegment> segments;
+        bool utf8;
+    };
+    const std::vector<Case> cases = {
+        {"pieces", QStringLiteral("one two three"), {segment("one"), segment("two three")}, true},
+        {"edited", QStringLiteral("one 2 three"), {segment("one"), segment("two three")}, true},
+        {"pieces with spaces", QStringLiteral(" a  b "), {segment(" a"), segment(""), segment("b ")}, true},
+        {"lone surrogate", lone, {segment("half"), segment(QString(QChar(0xDC00)) + " pair")}, false},
+        {"lone surrogate in a segment", QStringLiteral("ok"), {segment(QString(QChar(0xD800)))}, true},
+        {"no text", QString(), {}, true},
+        {"letters of every plane", QStringLiteral("é\U0001F600\u212A"), {segment("é\U0001F600\u212A")}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        HistoryItem item;
+        item.id = QUuid::createUuid();
+        item.createdAt = QDateTime::fromMSecsSinceEpoch(1'700'000'000'000, Qt::UTC);
+        item.sourceName = QStringLiteral("talk ") + QChar(0xD83D);
+        item.text = c.text;
+        item.segments = c.segments;
+        const QByteArray blob = library::encodeItemBlob(item);
+        const std::optional<HistoryItem> back = library::decodeItemBlob(blob);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(*back, item);
+        EXPECT_EQ(back->sourceName, item.sourceName);
+        const auto bytes = library::itemBlobText(blob);
+        EXPECT_EQ(bytes.has_value(), c.utf8);
+        if (bytes)
+            EXPECT_EQ(*bytes, QByteArrayView(item.text.toUtf8()));
+        EXPECT_FALSE(library::decodeItemBlob(QByteArrayView(blob).chopped(1))) << "a cut blob is refused";
+    }
+}
 
 // The first load keeps every record in the index; later loads take an
 // unchanged record from there, and a changed or replaced file from the file.

@@ -88,6 +88,46 @@ TEST(FoldedGrams, TheFoldedBytesHoldWhatTheTextHoldsAndItsRunsPassIt)
     EXPECT_GT(ruledOut, absent / 2) << "most texts that lack the query are passed over";
 }
 
+// What the index keeps of a folded text beside the text's own bytes gives
+// the folded bytes back, whether the two differ nowhere, in capitals or in
+// length (the Kelvin sign folds to one byte), and for a text UTF-8 cannot
+// hold (a lone surrogate); bytes that are not such a folding are refused.
+TEST(FoldedGrams, TheFoldedTextComesBackFromTheTextAndWhatDiffers)
+{
+    std::mt19937 random(5);
+    int patched = 0;
+    for (int round = 0; round < 2000; ++round) {
+        QString text = randomText(random, 1 + int(random() % 60));
+        if (round % 3 == 0)
+            text = text.toLower();
+        if (round % 50 == 0)
+            text.insert(qsizetype(random() % text.size()), QChar(0xD800));
+        const QByteArray folded = library::foldedBytes(text);
+        const std::optional<QByteArray> own = text.isValidUtf16() ? std::optional(text.toUtf8()) : std::nullopt;
+        const std::optional<QByteArrayView> bytes = own ? std::optional<QByteArrayView>(*own) : std::nullopt;
+        const QByteArray folding = library::foldingOf(bytes, folded);
+        EXPECT_LE(folding.size(), folded.size() + 1);
+        patched += folding.startsWith('P');
+        QByteArray buffer;
+        const auto back = library::foldedFrom(bytes, folding, buffer);
+        ASSERT_TRUE(back) << text.toStdString();
+        EXPECT_EQ(*back, QByteArrayView(folded)) << text.toStdString();
+    }
+    EXPECT_GT(patched, 20);
+    EXPECT_TRUE(library::foldingOf(QByteArrayView("plain words"), "plain words").isEmpty());
+    const QByteArray text = "Once upon a time. There was a Harbour by the sea.";
+    const QByteArray folding = library::foldingOf(QByteArrayView(text), text.toLower());
+    EXPECT_TRUE(folding.startsWith('P'));
+    EXPECT_LT(folding.size(), 12) << "a text that differs in capitals keeps only those";
+    QByteArray buffer;
+    for (const QByteArray& foreign : {QByteArray("X"), QByteArray("P"), QByteArray("P\x01\x01"),
+             QByteArray("P\x00\x60abcdefghi", 13), QByteArray("P\x40\x01a"), QByteArray("P\x00\x02a", 4),
+             QByteArray("P\xff\xff\xff\xff\xff\xff\xff\xff\xff\x7f\x01a")})
+        EXPECT_FALSE(library::foldedFrom(QByteArrayView(text), foreign, buffer)) << foreign.toHex().toStdString();
+    EXPECT_FALSE(library::foldedFrom(std::nullopt, folding, buffer))
+        << "a patch needs the text it patches";
+}
+
 TEST(FoldedGrams, QueriesTheFoldedBytesCannotSettleHaveNoNeedle)
 {
     for (const char* query : {"a\U0001F600b", "\U00010400xyz", "x\uFFFDy"})

@@ -178,6 +178,9 @@ std::optional<QByteArrayView> foldedFrom(std::optional<QByteArrayView> text, QBy
         return folding.sliced(1);
     if (folding[0] != patched || !text)
         return std::nullopt;
+    // A patch changes a byte at least: an empty one is never written.
+    if (folding.size() < 4)
+        return std::nullopt;
     buffer = text->toByteArray();
     qsizetype position = 1;
     qsizetype at = 0;
