@@ -16,6 +16,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <deque>
 #include <future>
 #include <iterator>
 #include <limits>
@@ -42,7 +43,7 @@ namespace {
 // segment instead of a bit set per document; a document's token numbers lie
 // apart from it, and its item id is 16 bytes.
 // 9: the folded texts are kept as what differs from the items' texts, which
-// the items keep in UTF-8, and a document's key is its item's; pages of 8 KiB.
+// the items keep in UTF-8, and a document's key is its item's; pages of 16 KiB.
 constexpr int schemaVersion = 9;
 // How long a connection waits for another to let go of the file.
 constexpr int busyWaitMs = 2000;
@@ -208,9 +209,10 @@ bool LibraryIndex::hasThisSchema()
 
 bool LibraryIndex::createSchema()
 {
-    // Before the first table: most items' rows are a few KiB, of which pages
-    // of 4 KiB would hold one each, half empty.
-    return execute(m_db, "PRAGMA page_size=8192") && execute(m_db,
+    // Before the first table: most items' rows are a few KiB, of which a
+    // page of 4 KiB would hold one, half empty, and one of 8 KiB two; the
+    // larger pages leave a few percent empty.
+    return execute(m_db, "PRAGMA page_size=16384") && execute(m_db,
         "BEGIN;"
         "CREATE TABLE records(path TEXT PRIMARY KEY, size INTEGER NOT NULL, modified INTEGER NOT NULL,"
         " changed INTEGER NOT NULL, inode INTEGER NOT NULL, device INTEGER NOT NULL,"
@@ -438,16 +440,23 @@ bool LibraryIndex::addMissingPostings(const std::function<bool()>& stopped)
         }
     });
     // One segment per transaction: a larger one writes fewer rows per token
-    // in all; a stop waits for one batch at most.
-    constexpr qsizetype perTransaction = 1024;
-    for (qsizetype first = 0; first < missing.size(); first += perTransaction) {
+    // in all; a stop waits for one transaction at most. Its items are
+    // bounded in number and in text, which bound what it holds at once (most
+    // of all, each run's documents).
+    constexpr qsizetype perTransaction = 2048;
+    constexpr qsizetype charactersPerTransaction = 16 * 1024 * 1024;
+    for (qsizetype first = 0; first < missing.size();) {
         if (stopped())
             return true;
         const bool written = inTransaction([&] {
             std::vector<HistoryItem> items;
             std::vector<Entry> entries;
             const Statement row(m_db, "SELECT item FROM items WHERE path = ?1");
-            for (const QString& path : missing.mid(first, perTransaction)) {
+            qsizetype characters = 0;
+            for (; first < missing.size() && qsizetype(items.size()) < perTransaction
+                 && characters < charactersPerTransaction;
+                 ++first) {
+                const QString& path = missing[first];
                 row.bind(1, path.toUtf8());
                 if (row.step() != SQLITE_ROW)
                     return false;
@@ -455,6 +464,7 @@ bool LibraryIndex::addMissingPostings(const std::function<bool()>& stopped)
                 row.reset();
                 if (!item)
                     return false;
+                characters += item->text.size();
                 items.push_back(std::move(*item));
                 entries.push_back({path, {}, nullptr});
             }
@@ -547,12 +557,17 @@ CutItem cutItem(const HistoryItem& item, const QHash<QString, qint64>& knownTerm
     return cut;
 }
 
-// Cuts, counts and folds the items of a batch on a few threads, as decoding
-// does on reading: it is most of the work of keeping a new record.
-static std::vector<CutItem> passagesOf(const std::vector<const HistoryItem*>& items, std::size_t first,
-    std::size_t count, const QHash<QString, qint64>& knownTerms)
+// How many threads cut items at once: as many as decode them on reading.
+static std::size_t cuttingThreads()
 {
-    const std::size_t threads = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
+    return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
+}
+
+// Cuts, counts and folds the items of a batch on `threads` threads: it is
+// most of the work of keeping a new record.
+static std::vector<CutItem> passagesOf(const std::vector<const HistoryItem*>& items, std::size_t first,
+    std::size_t count, const QHash<QString, qint64>& knownTerms, std::size_t threads)
+{
     std::vector<CutItem> cut(count);
     const auto cutEvery = [&](std::size_t offset) {
         for (std::size_t i = offset; i < count; i += threads)
@@ -703,7 +718,12 @@ bool LibraryIndex::writeEntries(const std::vector<Entry>& entries, Parts parts)
     items.reserve(byKey.size());
     for (const auto& [key, item] : byKey)
         items.push_back(item);
+    // Batches of items are cut two at a time, each on half the threads, so
+    // that the threads are never idle while the writing goes on; the first
+    // is small, as the writing waits for it.
     static constexpr std::size_t batchSize = 256; // bounds the counted items held at once
+    static constexpr std::size_t firstBatchSize = 32;
+    const std::size_t threadsPerBatch = std::max<std::size_t>(1, cuttingThreads() / 2);
     // The segment's postings by token; each token's in the order of the keys.
     SegmentTerms postings(m_termIds->size());
     // The segment's documents by run of folded bytes, in the order of the keys.
@@ -711,18 +731,34 @@ bool LibraryIndex::writeEntries(const std::vector<Entry>& entries, Parts parts)
     // The tokens known when the batches are cut, looked up on the cutting
     // threads; the writing below adds the others.
     const QHash<QString, qint64> knownTerms = *m_termIds;
-    // The next batch is cut while this one is written.
-    const auto cutBatch = [&items, &knownTerms](std::size_t first) {
-        return std::async(std::launch::async, [&items, &knownTerms, first] {
-            return passagesOf(items, first, std::min(batchSize, items.size() - first), knownTerms);
-        });
+    // The batches cut or being cut: (first item, count, cuts).
+    struct Batch {
+        std::size_t first;
+        std::size_t count;
+        std::future<std::vector<CutItem>> cut;
     };
-    std::future<std::vector<CutItem>> nextCut = cutBatch(0);
-    for (std::size_t first = 0; first < items.size(); first += batchSize) {
-        const std::size_t count = std::min(batchSize, items.size() - first);
-        std::vector<CutItem> cut = nextCut.get();
-        if (first + batchSize < items.size())
-            nextCut = cutBatch(first + batchSize);
+    std::deque<Batch> cutting;
+    std::size_t nextFirst = 0;
+    const auto cutAnother = [&] {
+        if (nextFirst >= items.size())
+            return;
+        const std::size_t count = std::min(nextFirst == 0 ? firstBatchSize : batchSize, items.size() - nextFirst);
+        cutting.push_back({nextFirst, count,
+            std::async(std::launch::async, [&items, &knownTerms, first = nextFirst, count, threadsPerBatch] {
+                return passagesOf(items, first, count, knownTerms, threadsPerBatch);
+            })});
+        nextFirst += count;
+    };
+    cutAnother();
+    cutAnother();
+    // A failed write returns with cuts left: their futures, as std::async's,
+    // wait for them as they go, before the items they read.
+    while (!cutting.empty()) {
+        const std::size_t first = cutting.front().first;
+        const std::size_t count = cutting.front().count;
+        std::vector<CutItem> cut = cutting.front().cut.get();
+        cutting.pop_front();
+        cutAnother();
         for (std::size_t i = 0; i < count; ++i) {
             const auto [key, held] = byKey[first + i];
             CutItem& item = cut[i];

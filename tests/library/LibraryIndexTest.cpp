@@ -236,7 +236,7 @@ TEST_F(LibraryIndexTest, AnIndexThatCannotBeWrittenIsRemovedAndTheLibraryStillLo
     struct SmallDisk {
         explicit SmallDisk(std::string at)
             : path(std::move(at))
-            , mounted(::mount("tmpfs", path.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=192k,mode=0700") == 0)
+            , mounted(::mount("tmpfs", path.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=448k,mode=0700") == 0)
         {
         }
         SmallDisk(const SmallDisk&) = delete;

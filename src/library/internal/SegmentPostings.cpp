@@ -9,10 +9,18 @@ namespace qm::library {
 
 void SegmentPostings::add(qint64 document, int titleCount, QByteArrayView counts)
 {
-    // The keys as steps from the one before: a byte or two each.
-    appendLeb128(m_bytes, quint64(document - m_last));
-    appendLeb128(m_bytes, quint64(titleCount));
-    appendLeb128(m_bytes, quint64(counts.size()));
+    // The keys as steps from the one before: a byte or two each. The three
+    // numbers go in with one append: a segment adds millions of postings.
+    char head[30];
+    int size = 0;
+    for (quint64 value : {quint64(document - m_last), quint64(titleCount), quint64(counts.size())}) {
+        do {
+            const auto low = static_cast<char>(value & 0x7f);
+            value >>= 7;
+            head[size++] = value ? char(low | 0x80) : low;
+        } while (value);
+    }
+    m_bytes.append(head, size);
     m_bytes.append(counts);
     m_last = document;
 }
