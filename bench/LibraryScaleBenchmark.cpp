@@ -17,9 +17,9 @@
 // Usage: qm_library_scale_benchmark [--keep] [long|many]... (default: both).
 // With --keep each case's folder (records, index, FTS5 databases) is left in
 // place and named, so that a start can be run again on it under a profiler:
-// qm_library_scale_benchmark --start FOLDER ITEMS list|search|indexing|profile
+// qm_library_scale_benchmark --start FOLDER ITEMS list|search|indexing|profile|profile-literal
 // (profile: the ranked queries, or those of FOLDER/queries-profile.txt, thirty
-// times over).
+// times over; profile-literal: each literal query ten times over).
 #include "BenchmarkHome.h"
 #include "library/HistoryItemFile.h"
 #include "library/HistoryStore.h"
@@ -430,6 +430,27 @@ void runLiteralQueries(qm::HistoryStore& store, const QString& home)
     print("literalResidentMiB", residentMiB());
 }
 
+// The literal list many times over, after a first query, for a profiler.
+void repeatLiteralQueries(qm::HistoryStore& store, const QString& home)
+{
+    const QString index = store.indexIsCurrent() ? store.indexFile() : QString();
+    const QDir folder(store.directory());
+    std::vector<qm::LibrarySearchSnap> snaps;
+    snaps.reserve(store.items().size());
+    for (const qm::HistoryItem& item : store.items())
+        snaps.push_back(qm::LibrarySearchSnap::of(item, folder));
+    qm::literalMatches(snaps, QStringLiteral("warm"), index, [] { return false; });
+    const QStringList literal = readQueries(home, "literal");
+    constexpr int rounds = 10;
+    for (qsizetype i = 0; i < literal.size(); ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        for (int round = 0; round < rounds; ++round)
+            qm::literalMatches(snaps, literal[i], index, [] { return false; });
+        print(QStringLiteral("repeatedLiteralMs.%1").arg(i), msSince(timer) / rounds);
+    }
+}
+
 // One start of the store, in this process. `mode`: "list" (listing, and
 // waiting for the index), "search" (the queries after listing), "profile"
 // (the ranked queries repeated) or
@@ -509,6 +530,10 @@ int start(const QString& home, int itemCount, const QString& mode)
     print("indexMiB", mibOfFiles(store.indexFile()));
     if (mode == QLatin1String("profile")) {
         repeatRankedQueries(store, home);
+        return 0;
+    }
+    if (mode == QLatin1String("profile-literal")) {
+        repeatLiteralQueries(store, home);
         return 0;
     }
     if (mode == QLatin1String("search")) {
