@@ -478,19 +478,25 @@ bool LibraryIndex::addMissingPostings(const std::function<bool()>& stopped)
     return true;
 }
 
-bool LibraryIndex::loadTermIds()
+// The rows of `sql`, each a text and a number, as a map; none when they
+// cannot be read.
+static std::optional<QHash<QString, qint64>> numbersByText(sqlite3* db, const char* sql)
 {
-    if (m_termIds)
-        return true;
-    QHash<QString, qint64> ids;
-    const Statement rows(m_db, "SELECT id, text FROM terms");
+    QHash<QString, qint64> numbers;
+    const Statement rows(db, sql);
     int step = SQLITE_ERROR;
     while ((step = rows.step()) == SQLITE_ROW)
-        ids.insert(rows.text(1), rows.integer(0));
+        numbers.insert(rows.text(0), rows.integer(1));
     if (step != SQLITE_DONE)
-        return false;
-    m_termIds = std::move(ids);
-    return true;
+        return std::nullopt;
+    return numbers;
+}
+
+bool LibraryIndex::loadTermIds()
+{
+    if (!m_termIds)
+        m_termIds = numbersByText(m_db, "SELECT text, id FROM terms");
+    return m_termIds.has_value();
 }
 
 std::optional<qint64> LibraryIndex::termId(const QString& token)
@@ -1117,14 +1123,7 @@ std::optional<QHash<QString, qint64>> LibraryIndex::documentKeys()
 {
     if (!m_db)
         return std::nullopt;
-    QHash<QString, qint64> keys;
-    const Statement rows(m_db, "SELECT i.path, d.key FROM documents d JOIN items i ON i.key = d.key");
-    int step = SQLITE_ERROR;
-    while ((step = rows.step()) == SQLITE_ROW)
-        keys.insert(rows.text(0), rows.integer(1));
-    if (step != SQLITE_DONE)
-        return std::nullopt;
-    return keys;
+    return numbersByText(m_db, "SELECT i.path, d.key FROM documents d JOIN items i ON i.key = d.key");
 }
 
 std::optional<std::vector<qint64>> LibraryIndex::documentsHoldingRuns(const std::vector<quint64>& runs)
