@@ -49,7 +49,11 @@ bool isWhitespaceCharacter(const QString& text, const CharacterBounds& bounds, q
 std::vector<PageMarker> pageMarkers(const QString& text)
 {
     std::vector<PageMarker> markers;
-    for (const RegexMetadataMatch& match : regexMatches(pagePattern, text)) {
+    // A marker holds a bracket: most texts have none, and skip the search.
+    if (!text.contains(QLatin1Char('[')))
+        return {};
+    static const QRegularExpression expression(pagePattern, patternOptions);
+    for (const RegexMetadataMatch& match : regexMatches(expression, text)) {
         if (match.groups.isEmpty() || match.groups.first().isEmpty())
             continue;
         bool ok = false;
@@ -184,7 +188,13 @@ std::vector<LocatedChunk> locatedChunks(const QString& text, qsizetype maximumCh
 
 std::vector<RegexMetadataMatch> regexMatches(const QString& pattern, const QString& text)
 {
-    const QRegularExpression expression(pattern, patternOptions);
+    return regexMatches(QRegularExpression(pattern, patternOptions), text);
+}
+
+// The patterns of the chunker are compiled once: compiling one for every
+// text took more time than cutting a short transcript.
+std::vector<RegexMetadataMatch> regexMatches(const QRegularExpression& expression, const QString& text)
+{
     if (!expression.isValid())
         return {};
     std::vector<RegexMetadataMatch> matches;
@@ -203,7 +213,13 @@ std::vector<RegexMetadataMatch> regexMatches(const QString& pattern, const QStri
 std::vector<TimeMetadata> timeMetadata(const QString& text)
 {
     std::vector<TimeMetadata> markers;
-    const std::vector<RegexMetadataMatch> cues = regexMatches(cuePattern, text);
+    // A cue holds an arrow and a stamp a bracket: most texts have neither,
+    // and skip the searches.
+    static const QRegularExpression cueExpression(cuePattern, patternOptions);
+    static const QRegularExpression stampExpression(stampPattern, patternOptions);
+    const std::vector<RegexMetadataMatch> cues = text.contains(QStringLiteral("-->"))
+        ? regexMatches(cueExpression, text)
+        : std::vector<RegexMetadataMatch>{};
     if (!cues.empty()) {
         for (const RegexMetadataMatch& cue : cues) {
             if (cue.groups.size() != 2)
@@ -215,7 +231,9 @@ std::vector<TimeMetadata> timeMetadata(const QString& text)
         }
         return markers;
     }
-    for (const RegexMetadataMatch& stamp : regexMatches(stampPattern, text)) {
+    if (!text.contains(QLatin1Char('[')))
+        return markers;
+    for (const RegexMetadataMatch& stamp : regexMatches(stampExpression, text)) {
         if (stamp.groups.isEmpty())
             continue;
         if (const auto time = parseTimestamp(stamp.groups.first()))

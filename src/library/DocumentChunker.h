@@ -5,6 +5,7 @@
 #include "library/RegexMetadataMatch.h"
 #include "library/TimeMetadata.h"
 
+#include <QRegularExpression>
 #include <QString>
 
 #include <optional>
@@ -27,6 +28,8 @@ std::vector<LocatedChunk> locatedChunks(const QString& text, qsizetype maximumCh
 // Every match of `pattern` (compiled case-insensitively, Unicode classes) in
 // text order; a pattern that does not compile has no matches.
 std::vector<RegexMetadataMatch> regexMatches(const QString& pattern, const QString& text);
+// The same for a compiled expression.
+std::vector<RegexMetadataMatch> regexMatches(const QRegularExpression& expression, const QString& text);
 
 // The cue-line markers when the text has any, else the bracketed stamps.
 std::vector<TimeMetadata> timeMetadata(const QString& text);
