@@ -12,7 +12,10 @@
 // The model is QM_LLM_BENCH_MODEL (a GGUF file) when set; otherwise the tiny
 // generated model of the tests, which measures the engine's own overhead per
 // token rather than a real model's speed. QM_LLM_BENCH_THREADS sets the
-// threads (default 4).
+// threads (default 4). On a shared machine run it under `taskset -c` with as
+// many cores as threads: llama-bench, started from here, inherits the same
+// cores, so every side computes on the same processors. The machine's load is
+// printed beside the figures.
 //
 // How each side is timed: the prompt phase runs from the request to the first
 // generated piece (ours includes the chat template, the tokeniser and the hop
@@ -21,6 +24,7 @@
 // same length (pp) and as many generated tokens after a cache as deep as the
 // prompt (tg @ d) by itself, from random tokens and without sampling.
 #include "BenchmarkHome.h"
+#include "MachineLoad.h"
 #include "assistant/agent/AgentSystemPrompt.h"
 #include "llm/LlamaCppRuntime.h"
 #include "llm/MLXEngine.h"
@@ -39,6 +43,7 @@
 #include <QTemporaryDir>
 #include <QThreadPool>
 
+#include <ggml-cpu.h>
 #include <llama.h>
 
 #include <cstdio>
@@ -228,7 +233,12 @@ Phases runtimeRun(LlamaCppRuntime& runtime, const std::vector<LlmToken>& input, 
 
 // The same input decoded by hand over llama.cpp's defaults, as a program that
 // calls the library directly would: its own context of the engine's size,
-// prompt batches of 512, llama.cpp's greedy sampler, each piece converted.
+// prompt batches of 512, llama.cpp's greedy sampler, each piece converted. It
+// computes on a thread pool of its own that lives as long as the context, as
+// llama.cpp's own programs (llama-bench among them) and the engine do: without
+// one, ggml starts and joins its threads for every token, which on a busy
+// machine cost a third of the generated tokens per second or more, and the
+// loop would be a reference that is easy to beat.
 Phases bareRun(const QString& path, const std::vector<LlmToken>& input, int contextTokens, int budget, int threads)
 {
     llama_model_params modelParameters = llama_model_default_params();
@@ -240,6 +250,9 @@ Phases bareRun(const QString& path, const std::vector<LlmToken>& input, int cont
     contextParameters.n_threads = contextParameters.n_threads_batch = threads;
     contextParameters.no_perf = true;
     llama_context* ctx = llama_init_from_model(model, contextParameters);
+    ggml_threadpool_params poolParameters = ggml_threadpool_params_default(threads);
+    ggml_threadpool* pool = ggml_threadpool_new(&poolParameters);
+    llama_attach_threadpool(ctx, pool, nullptr);
     llama_sampler* greedy = llama_sampler_init_greedy();
     const llama_vocab* vocab = llama_model_get_vocab(model);
 
@@ -272,6 +285,7 @@ Phases bareRun(const QString& path, const std::vector<LlmToken>& input, int cont
     run.generationSeconds = (last - first) / 1e9;
     llama_sampler_free(greedy);
     llama_free(ctx);
+    ggml_threadpool_free(pool);
     llama_model_free(model);
     return run;
 }
@@ -398,6 +412,7 @@ int main(int argc, char** argv)
     const QString filler = fillerText(loaded.runtime(), tiny, 480);
     const std::vector<LlmToken> input = preparedInput(loaded.runtime(), speedRequest(filler, 0, budget));
     const int context = loaded.runtime().contextTokens();
+    const QByteArray startLoad = bench::machineLoad();
     // A warm-up of each, so both find the file in the page cache.
     bareRun(path, input, context, 8, threads);
     answer(loaded, speedRequest(filler, 0, 8));
@@ -424,6 +439,8 @@ int main(int argc, char** argv)
     std::printf("model: %s%s\n", path.toLocal8Bit().constData(), tiny ? " (tiny generated model: no GGUF given)" : "");
     std::printf("threads: %d, context %d, token budget %d, best of %d alternating runs\n", threads, context, budget,
                 rounds);
+    std::printf("machine load (1, 5, 15 minutes) at the start: %s", startLoad.constData());
+    std::printf("machine load (1, 5, 15 minutes) at the end:   %s", bench::machineLoad().constData());
     printPhases("generateChat:", ours);
     printPhases("LlamaCppRuntime alone:", runtimeOnly);
     printPhases("bare llama_decode loop:", bare);

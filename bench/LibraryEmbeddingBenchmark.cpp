@@ -12,6 +12,7 @@
 //   batches, and one passage per run for comparison;
 // - warm query latency: the hybrid library search (words and meaning, every
 //   passage of the 10,000 items embedded) against the lexical search alone.
+#include "MachineLoad.h"
 #include "MadeUpLibrary.h"
 #include "MadeUpVocabulary.h"
 #include "library/LibraryEmbeddingIndexer.h"
@@ -49,15 +50,6 @@ constexpr int vocabularySize = 30000;
 constexpr int throughputItems = 24;
 constexpr int rounds = 3;
 constexpr std::uint32_t seed = 20261229;
-
-// The first three fields of /proc/loadavg and a newline.
-QByteArray loadAverage()
-{
-    QFile file(QStringLiteral("/proc/loadavg"));
-    if (!file.open(QIODevice::ReadOnly))
-        return "unknown\n";
-    return file.readAll().split(' ').mid(0, 3).join(' ') + '\n';
-}
 
 double milliseconds(Clock::duration elapsed)
 {
@@ -241,7 +233,7 @@ int main(int argc, char** argv)
         }
     }
     if (throughput) {
-        std::printf("machine load (1, 5, 15 minutes): %s", loadAverage().constData());
+        std::printf("machine load (1, 5, 15 minutes): %s", qm::bench::machineLoad().constData());
         std::printf("embedding throughput over %zu passages (%d items), median of %d rounds:\n", embedded,
                     throughputItems, rounds);
         std::printf("  background indexer: %.1f passages/s; the encoder alone, asked as the indexer asks: %.1f passages/s\n",
@@ -306,7 +298,7 @@ int main(int argc, char** argv)
             hybridTimes.push_back(milliseconds(Clock::now() - start));
         }
     }
-    std::printf("machine load (1, 5, 15 minutes): %s", loadAverage().constData());
+    std::printf("machine load (1, 5, 15 minutes): %s", qm::bench::machineLoad().constData());
     std::printf("warm query over %d items, %zu passages with vectors (%.0f MiB):\n", transcriptCount, stored,
                 double(vectors->memoryBytes()) / (1024.0 * 1024.0));
     std::printf("  lexical alone: median %.1f ms; hybrid: median %.1f ms; ratio %.2f (target at most 3)\n",
