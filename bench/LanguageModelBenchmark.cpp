@@ -298,10 +298,10 @@ QString llamaBenchPath()
     return QCoreApplication::applicationDirPath() + u"/../reference/llama.cpp/bin/llama-bench"_qs;
 }
 
-// The fastest repetition of one llama-bench test, in tokens per second: a
-// prompt of `promptTokens` (pp) or `generatedTokens` generated after a cache
-// `depth` tokens deep (tg @ d); 0 when it is not built or fails.
-double llamaBenchFastest(const QString& path, int promptTokens, int generatedTokens, int depth, int threads)
+// One repetition of one llama-bench test (after its own warm-up), in tokens
+// per second: a prompt of `promptTokens` (pp) or `generatedTokens` generated
+// after a cache `depth` tokens deep (tg @ d); 0 when it is not built or fails.
+double llamaBenchTokensPerSecond(const QString& path, int promptTokens, int generatedTokens, int depth, int threads)
 {
     const QString program = llamaBenchPath();
     if (!QFileInfo(program).isExecutable())
@@ -310,7 +310,7 @@ double llamaBenchFastest(const QString& path, int promptTokens, int generatedTok
     process.start(program, {u"-m"_qs, path, u"-t"_qs, QString::number(threads), u"-p"_qs,
                             QString::number(promptTokens), u"-n"_qs, QString::number(generatedTokens), u"-d"_qs,
                             QString::number(depth), u"-b"_qs, QString::number(promptBatch), u"-ub"_qs,
-                            QString::number(promptBatch), u"-r"_qs, QString::number(rounds), u"-o"_qs, u"json"_qs});
+                            QString::number(promptBatch), u"-r"_qs, u"1"_qs, u"-o"_qs, u"json"_qs});
     if (!process.waitForFinished(1'800'000) || process.exitCode() != 0) {
         std::fprintf(stderr, "llama-bench failed: %s\n", process.readAllStandardError().right(2000).constData());
         return 0;
@@ -327,8 +327,8 @@ double llamaBenchFastest(const QString& path, int promptTokens, int generatedTok
 // the generated tokens after a cache as deep as the prompt, as ours come.
 std::optional<Phases> llamaBenchRun(const QString& path, int promptTokens, int generatedTokens, int threads)
 {
-    const double prompt = llamaBenchFastest(path, promptTokens, 0, 0, threads);
-    const double generated = llamaBenchFastest(path, 0, generatedTokens, promptTokens, threads);
+    const double prompt = llamaBenchTokensPerSecond(path, promptTokens, 0, 0, threads);
+    const double generated = llamaBenchTokensPerSecond(path, 0, generatedTokens, promptTokens, threads);
     if (prompt <= 0 || generated <= 0)
         return std::nullopt;
     Phases best;
@@ -418,7 +418,9 @@ int main(int argc, char** argv)
     answer(loaded, speedRequest(filler, 0, 8));
 
     // Alternating runs, the best of each: on a shared machine the slowest
-    // runs measure the neighbours, not the code.
+    // runs measure the neighbours, not the code. llama-bench runs once in every
+    // round too, so each side has as many runs and meets the same moments of
+    // the machine's load.
     Phases bare;
     Phases ours;
     Phases runtimeOnly;
@@ -432,8 +434,8 @@ int main(int argc, char** argv)
         runtimeOnly = bestOf(runtimeOnly, runtimeRun(loaded.runtime(), preparedInput(loaded.runtime(),
                                                                           speedRequest(filler, -round, budget)),
                                                      budget));
-        if (round == 2)
-            reference = llamaBenchRun(path, static_cast<int>(input.size()), budget, threads);
+        if (const std::optional<Phases> run = llamaBenchRun(path, static_cast<int>(input.size()), budget, threads))
+            reference = reference ? bestOf(*reference, *run) : *run;
     }
 
     std::printf("model: %s%s\n", path.toLocal8Bit().constData(), tiny ? " (tiny generated model: no GGUF given)" : "");
