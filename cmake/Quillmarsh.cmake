@@ -102,13 +102,14 @@ function(qm_add_test target)
     CONTENT "set_tests_properties(\${${target}_TESTS} PROPERTIES ENVIRONMENT \"${environment}\")\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${environment_file})
   # Labels the same way, after discovery: `real-models` marks the tests that
-  # download published models, which scripts/test runs as a stage of their own.
-  if(ARG_LABELS)
-    set(labels_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_labels.cmake)
-    file(GENERATE OUTPUT ${labels_file}
-      CONTENT "set_tests_properties(\${${target}_TESTS} PROPERTIES LABELS \"${ARG_LABELS}\")\n")
-    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${labels_file})
-  endif()
+  # download published models, which scripts/test runs as a stage of their own;
+  # the program's own name lets one run the tests of chosen programs only
+  # (ctest -L '^qm_link_tests$', as scripts/sanitize programs does).
+  set(labels ${target} ${ARG_LABELS})
+  set(labels_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_labels.cmake)
+  file(GENERATE OUTPUT ${labels_file}
+    CONTENT "set_tests_properties(\${${target}_TESTS} PROPERTIES LABELS \"${labels}\")\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${labels_file})
 endfunction()
 
 # qm_add_benchmark(<target> SOURCES ... DEPS ...)

@@ -170,7 +170,11 @@ void HistoryStore::startFirstLoad()
         // The records read from their files were freed batch by batch, but
         // the allocator keeps what this thread freed (some 60 MiB at 10,000
         // long records): it goes back to the system before the load ends.
+        // Not under AddressSanitizer, whose allocator replaces the C
+        // library's: glibc's trim then walks an arena that was never set up.
+#if !defined(__SANITIZE_ADDRESS__)
         malloc_trim(0);
+#endif
         postToMainThread([self, indexWritten, pending = PendingAggregates(directory).names()] {
             if (self)
                 self->finishFirstLoad(indexWritten, pending);

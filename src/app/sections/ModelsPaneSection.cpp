@@ -25,6 +25,7 @@
 #include <QUrl>
 
 #include <memory>
+#include <vector>
 
 namespace qm {
 
@@ -61,6 +62,16 @@ struct ModelsPaneLiveServices final {
     std::unique_ptr<LiveSentenceEmbeddingSetup> sentenceEmbeddings; // none without the library's packs
 };
 
+// Keeps a pane's services for the life of the process (see above) in a list
+// the process still points to, so the leak check tells them from lost memory.
+// Only the main thread makes panes.
+ModelsPaneLiveServices& keptForTheProcess(std::unique_ptr<ModelsPaneLiveServices> services)
+{
+    static auto* const kept = new std::vector<std::unique_ptr<ModelsPaneLiveServices>>(); // never destroyed
+    kept->push_back(std::move(services));
+    return *kept->back();
+}
+
 // Reads which engines run here on a worker (the facts read files) and hands
 // them to the pane, which derives its catalogue and cards again.
 void readEngineFacts(ModelsQualityPaneModel& pane, ModelsPaneLiveServices& services, const MainWindowEnvironment& env)
@@ -87,8 +98,8 @@ void registerModelsPane(SettingsPaneRegistry& panes, MainWindowModel& window)
         SettingsSection::models,
         {[&window, voice = window.environment().voice](QObject* parent) -> QObject* {
              const MainWindowEnvironment& env = window.environment();
-             // Intentionally never freed: see ModelsPaneLiveServices.
-             auto* services = new ModelsPaneLiveServices(env);
+             // Never freed: see ModelsPaneLiveServices.
+             auto* services = &keptForTheProcess(std::make_unique<ModelsPaneLiveServices>(env));
              ModelsPaneContext pane;
              pane.settings = env.settings;
              pane.adaptive = env.adaptiveController;

@@ -17,9 +17,12 @@ const QString objectPath = QStringLiteral("/org/mpris/MediaPlayer2");
 const QString playerInterface = QStringLiteral("org.mpris.MediaPlayer2.Player");
 
 // Runs `handle` with the reply once the call has answered, failed or timed out.
-void whenAnswered(const QDBusPendingCall& call, std::function<void(const QDBusPendingCall&)> handle)
+// The watcher is a child of `calls`, so it ends with its owner at the latest:
+// a call still waiting when its connection closes is never finished by Qt, and
+// its watcher would otherwise live on unowned.
+void whenAnswered(const QDBusPendingCall& call, QObject* calls, std::function<void(const QDBusPendingCall&)> handle)
 {
-    auto* watcher = new QDBusPendingCallWatcher(call);
+    auto* watcher = new QDBusPendingCallWatcher(call, calls);
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
                      [handle = std::move(handle)](QDBusPendingCallWatcher* finished) {
                          handle(*finished);
@@ -62,7 +65,7 @@ void DBusMprisPlayback::listPlayers(std::function<void(QStringList players)> fou
     const QDBusMessage list = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
                                                              QStringLiteral("/org/freedesktop/DBus"),
                                                              QStringLiteral("org.freedesktop.DBus"), QStringLiteral("ListNames"));
-    whenAnswered(m_bus.asyncCall(list, m_limit), [found = std::move(found), alive = std::weak_ptr<bool>(m_alive)](
+    whenAnswered(m_bus.asyncCall(list, m_limit), &m_calls, [found = std::move(found), alive = std::weak_ptr<bool>(m_alive)](
                                                        const QDBusPendingCall& call) {
         if (!alive.lock())
             return;
@@ -88,7 +91,7 @@ void DBusMprisPlayback::pausePlaying(std::function<void(QStringList paused)> don
             QDBusMessage get = QDBusMessage::createMethodCall(name, objectPath, QStringLiteral("org.freedesktop.DBus.Properties"),
                                                               QStringLiteral("Get"));
             get << playerInterface << QStringLiteral("PlaybackStatus");
-            whenAnswered(m_bus.asyncCall(get, m_limit), [this, name, round, alive = std::weak_ptr<bool>(m_alive)](
+            whenAnswered(m_bus.asyncCall(get, m_limit), &m_calls, [this, name, round, alive = std::weak_ptr<bool>(m_alive)](
                                                             const QDBusPendingCall& call) {
                 if (!alive.lock())
                     return;
@@ -120,7 +123,7 @@ void DBusMprisPlayback::send(const QString& busName, const QString& method)
 {
     const QDBusMessage call = QDBusMessage::createMethodCall(busName, objectPath, playerInterface, method);
     // The answer is not needed; the watcher only keeps the call until it ends.
-    whenAnswered(m_bus.asyncCall(call, m_limit), [](const QDBusPendingCall&) {});
+    whenAnswered(m_bus.asyncCall(call, m_limit), &m_calls, [](const QDBusPendingCall&) {});
 }
 
 } // namespace qm

@@ -4,6 +4,7 @@
 #include "platform/media/MprisPlayback.h"
 
 #include <QDBusConnection>
+#include <QObject>
 
 #include <chrono>
 #include <memory>
@@ -32,6 +33,9 @@ private:
     QDBusConnection m_bus;
     int m_limit;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    // Parent of the watchers of the calls on their way: they are dropped with
+    // this object instead of waiting for an answer that may never come.
+    QObject m_calls;
 };
 
 } // namespace qm
