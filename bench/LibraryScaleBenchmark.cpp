@@ -404,13 +404,12 @@ void repeatRankedQueries(qm::HistoryStore& store, const QString& home)
 void runLiteralQueries(qm::HistoryStore& store, const QString& home)
 {
     const QString index = store.indexIsCurrent() ? store.indexFile() : QString();
-    const QDir folder(store.directory());
     QElapsedTimer snapsTimer;
     snapsTimer.start();
     std::vector<qm::LibrarySearchSnap> snaps;
     snaps.reserve(store.items().size());
     for (const qm::HistoryItem& item : store.items())
-        snaps.push_back(qm::LibrarySearchSnap::of(item, folder));
+        snaps.push_back(qm::LibrarySearchSnap::of(item, store.directory()));
     print("snapsMs", msSince(snapsTimer));
     // The first query reads what the matching keeps of the index.
     QElapsedTimer firstTimer;

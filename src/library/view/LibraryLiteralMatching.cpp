@@ -17,15 +17,15 @@ LibrarySearchSnap LibrarySearchSnap::of(const HistoryItem& item)
 
 LibrarySearchSnap LibrarySearchSnap::of(const HistoryItem& item, const QString& directory)
 {
-    return of(item, QDir(directory));
-}
-
-LibrarySearchSnap LibrarySearchSnap::of(const HistoryItem& item, const QDir& directory)
-{
     LibrarySearchSnap snap = of(item);
     if (!item.hasBody())
-        snap.recordFile = historyfile::filePath(directory, item.id);
+        snap.recordDirectory = directory;
     return snap;
+}
+
+QString LibrarySearchSnap::recordFile() const
+{
+    return recordDirectory.isEmpty() ? QString() : historyfile::filePath(recordDirectory, id);
 }
 
 QString textOfRecord(const QString& path)
@@ -65,9 +65,9 @@ QSet<QUuid> literalMatches(const std::vector<LibrarySearchSnap>& snaps, const QS
         const bool named = containsLiterally(snap.title, query) || containsLiterally(snap.folder, query);
         if (named)
             found.insert(snap.id);
-        if (!snap.recordFile.isEmpty()) {
+        if (!snap.recordDirectory.isEmpty()) {
             if (!named || matchedText)
-                waiting.insert(snap.recordFile, snap.id);
+                waiting.insert(snap.recordFile(), snap.id);
         } else if (!named && containsLiterally(snap.text, query)) {
             found.insert(snap.id);
         }
