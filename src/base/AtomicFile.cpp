@@ -93,7 +93,10 @@ int sweepTemporaries(const QString& folder, std::chrono::system_clock::time_poin
 {
     const QDir directory(folder);
     int removed = 0;
-    for (const QString& name : directory.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+    // Unsorted: a folder of a hundred thousand records is listed at every
+    // start, and sorting its names cost more than the listing.
+    for (const QString& name :
+        directory.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted)) {
         if (!isTemporary(name))
             continue;
         const QByteArray candidate = QFile::encodeName(directory.filePath(name));
