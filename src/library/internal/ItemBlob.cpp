@@ -14,7 +14,7 @@ namespace {
 static_assert(sizeof(HistoryWord) == 32, "store the new field of HistoryWord in the item blob");
 static_assert(sizeof(HistorySegment) == 96, "store the new field of HistorySegment in the item blob");
 static_assert(sizeof(VideoMetadata) == 624, "store the new field of VideoMetadata in the item blob");
-static_assert(sizeof(HistoryItem) == 928, "store the new field of HistoryItem in the item blob");
+static_assert(sizeof(HistoryItem) == 304, "store the new field of HistoryItem in the item blob");
 
 // The blob is read back only on this computer: numbers and UTF-16 text are
 // kept in their memory form and read with plain copies, many times faster
@@ -51,6 +51,15 @@ public:
         if (!take(qsizetype(size) * qsizetype(sizeof(QChar))))
             return;
         value = QString(reinterpret_cast<const QChar*>(m_at - qsizetype(size) * qsizetype(sizeof(QChar))), qsizetype(size));
+    }
+    // A text kept as UTF-16, read as UTF-8 without an intermediate copy.
+    void utf8Text(QByteArray& value)
+    {
+        quint32 size = 0;
+        number(size);
+        if (!take(qsizetype(size) * qsizetype(sizeof(QChar))))
+            return;
+        value = QStringView(reinterpret_cast<const QChar*>(m_at - qsizetype(size) * qsizetype(sizeof(QChar))), qsizetype(size)).toUtf8();
     }
     bool isWhole() const { return m_ok && m_at == m_end; }
     bool ok() const { return m_ok; }
@@ -194,7 +203,8 @@ void get(Reader& in, HistorySegment& segment)
 
 void put(Writer& out, const HistoryItemOutline& outline)
 {
-    out.text(outline.leadingText);
+    // Kept in the blob as UTF-16, as before the list held it in UTF-8.
+    out.text(QString::fromUtf8(outline.leadingUtf8));
     out.number(qint32(outline.segmentCount));
     out.number(outline.lastSegmentEnd);
     out.number(outline.bodyBytes);
@@ -202,7 +212,7 @@ void put(Writer& out, const HistoryItemOutline& outline)
 void get(Reader& in, HistoryItemOutline& outline)
 {
     qint32 count = 0;
-    in.text(outline.leadingText);
+    in.utf8Text(outline.leadingUtf8);
     in.number(count);
     outline.segmentCount = count;
     in.number(outline.lastSegmentEnd);
@@ -252,6 +262,23 @@ void put(Writer& out, const std::optional<T>& value)
 
 template <typename T>
 void get(Reader& in, std::optional<T>& value)
+{
+    quint8 present = 0;
+    in.number(present);
+    value.reset();
+    if (present)
+        get(in, value.emplace());
+}
+
+// Written as std::optional is: the blob does not depend on where the value lives.
+void put(Writer& out, const BoxedOptional<VideoMetadata>& value)
+{
+    out.number(quint8(value.has_value()));
+    if (value)
+        put(out, *value);
+}
+
+void get(Reader& in, BoxedOptional<VideoMetadata>& value)
 {
     quint8 present = 0;
     in.number(present);
