@@ -360,12 +360,14 @@ bool HistoryStore::loadItemsInBatches(const QString& directory, const QString& i
     qint64 bodiesKept, qint64* bodiesHeldAtMost, bool newestFirst, const std::function<void(qsizetype count)>& counted)
 {
     // The names alone: a file's details are examined once, as its stamp.
-    QStringList paths;
+    QStringList found;
     for (QDirIterator entry(directory, QDir::Files | QDir::Hidden | QDir::System); entry.hasNext();) {
         QString path = entry.next();
         if (path.endsWith(QLatin1String(".json")))
-            paths.append(std::move(path));
+            found.append(std::move(path));
     }
+    // Never changed from here: the stamps' threads read it meanwhile.
+    const QStringList paths = std::move(found);
     if (counted)
         counted(paths.size());
     std::vector<std::optional<HistoryItem>> listed(static_cast<std::size_t>(paths.size()));
@@ -424,7 +426,7 @@ bool HistoryStore::loadItemsInBatches(const QString& directory, const QString& i
     };
     if (index && index->isAvailable()) {
         for (qsizetype i = 0; i < paths.size(); ++i)
-            position.insert(paths[i], i);
+            position.insert(paths.at(i), i);
         // The outlines only when the list is not to hold the whole items.
         bodies = index->keptBodyBytes().value_or(std::numeric_limits<qint64>::max());
         outlined = bodies > bodiesKept;
@@ -497,7 +499,7 @@ bool HistoryStore::loadItemsInBatches(const QString& directory, const QString& i
         if (!slot) {
             // Taken before the file is read, and compared after.
             const auto before = index && index->isAvailable() ? prefetch->stampOf(i) : std::nullopt;
-            slot = readRecord(paths[i]);
+            slot = readRecord(paths.at(i));
             parsed = true;
             ++parsedInBatch;
             if (slot && !outlined) {
@@ -505,13 +507,13 @@ bool HistoryStore::loadItemsInBatches(const QString& directory, const QString& i
                 outlined = bodies > bodiesKept;
             }
             // Kept only when the file did not change while it was read.
-            if (slot && before && LibraryIndex::stampOf(paths[i]) == *before) {
-                changed.push_back({paths[i], *before, &*slot});
+            if (slot && before && LibraryIndex::stampOf(paths.at(i)) == *before) {
+                changed.push_back({paths.at(i), *before, &*slot});
                 rowsAdded += walked[static_cast<std::size_t>(i)] ? 0 : 1;
             }
         }
         if (slot) {
-            batchFiles[slot->id].append(paths[i]);
+            batchFiles[slot->id].append(paths.at(i));
             // A record read from its file is copied: the index is written
             // from it once the batch is handed over (a list that keeps the
             // texts shares them, they are not duplicated). One the index

@@ -25,7 +25,7 @@ FileStampPrefetch::~FileStampPrefetch()
 void FileStampPrefetch::take(std::size_t first, std::size_t step)
 {
     for (std::size_t i = first; i < m_stamps.size() && !m_stopping.load(std::memory_order_relaxed); i += step) {
-        m_stamps[i] = LibraryIndex::stampOf(m_paths[qsizetype(i)]);
+        m_stamps[i] = LibraryIndex::stampOf(m_paths.at(qsizetype(i)));
         m_ready[i].store(true, std::memory_order_release);
     }
 }
@@ -35,7 +35,7 @@ std::optional<LibraryIndex::FileStamp> FileStampPrefetch::stampOf(qsizetype posi
     const auto at = std::size_t(position);
     if (m_ready[at].load(std::memory_order_acquire))
         return m_stamps[at];
-    return LibraryIndex::stampOf(m_paths[position]);
+    return LibraryIndex::stampOf(m_paths.at(position));
 }
 
 } // namespace qm::library

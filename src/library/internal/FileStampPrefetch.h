@@ -33,7 +33,7 @@ public:
 private:
     void take(std::size_t first, std::size_t step);
 
-    QStringList m_paths;
+    const QStringList m_paths; // read only: the threads share it
     std::vector<std::optional<LibraryIndex::FileStamp>> m_stamps;
     // Whether each stamp is in m_stamps; set after it is written there.
     std::unique_ptr<std::atomic<bool>[]> m_ready;
