@@ -59,6 +59,9 @@ QSet<QUuid> literalMatches(const std::vector<LibrarySearchSnap>& snaps, const QS
     // Those whose text is at hand, or whose title or folder holds the query,
     // are settled here; the others wait for their texts by record file.
     QHash<QString, QUuid> waiting;
+    // The snaps share one library folder: one QDir of it makes every path.
+    QString folderName;
+    QDir folder;
     for (const auto& snap : snaps) {
         if (stopped())
             return found;
@@ -66,8 +69,12 @@ QSet<QUuid> literalMatches(const std::vector<LibrarySearchSnap>& snaps, const QS
         if (named)
             found.insert(snap.id);
         if (!snap.recordDirectory.isEmpty()) {
+            if (snap.recordDirectory != folderName) {
+                folderName = snap.recordDirectory;
+                folder = QDir(folderName);
+            }
             if (!named || matchedText)
-                waiting.insert(snap.recordFile(), snap.id);
+                waiting.insert(historyfile::filePath(folder, snap.id), snap.id);
         } else if (!named && containsLiterally(snap.text, query)) {
             found.insert(snap.id);
         }
