@@ -47,6 +47,8 @@
 #include <ctime>
 #include <random>
 
+#include <malloc.h>
+
 namespace {
 
 struct Scale {
@@ -180,6 +182,13 @@ double statusMiB(const char* field)
 double residentMiB()
 {
     return statusMiB("VmRSS:");
+}
+
+// What the allocator has handed out and not had back, in every arena: the
+// resident memory less what it keeps free.
+double heapInUseMiB()
+{
+    return double(mallinfo2().uordblks) / (1024.0 * 1024.0);
 }
 
 double peakResidentMiB()
@@ -374,6 +383,7 @@ void runRankedQueries(qm::HistoryStore& store, const QString& home)
     print("rankedCpuMs", cpu);
     print("indexedSearches", double(engine.indexedSearches()));
     print("searchedResidentMiB", residentMiB());
+    print("searchedHeapMiB", heapInUseMiB());
 }
 
 // The ranked list many times over, after a first query: what a profiler
@@ -404,13 +414,12 @@ void repeatRankedQueries(qm::HistoryStore& store, const QString& home)
 void runLiteralQueries(qm::HistoryStore& store, const QString& home)
 {
     const QString index = store.indexIsCurrent() ? store.indexFile() : QString();
-    const QDir folder(store.directory());
     QElapsedTimer snapsTimer;
     snapsTimer.start();
     std::vector<qm::LibrarySearchSnap> snaps;
     snaps.reserve(store.items().size());
     for (const qm::HistoryItem& item : store.items())
-        snaps.push_back(qm::LibrarySearchSnap::of(item, folder));
+        snaps.push_back(qm::LibrarySearchSnap::of(item, store.directory()));
     print("snapsMs", msSince(snapsTimer));
     // The first query reads what the matching keeps of the index.
     QElapsedTimer firstTimer;
@@ -434,11 +443,10 @@ void runLiteralQueries(qm::HistoryStore& store, const QString& home)
 void repeatLiteralQueries(qm::HistoryStore& store, const QString& home)
 {
     const QString index = store.indexIsCurrent() ? store.indexFile() : QString();
-    const QDir folder(store.directory());
     std::vector<qm::LibrarySearchSnap> snaps;
     snaps.reserve(store.items().size());
     for (const qm::HistoryItem& item : store.items())
-        snaps.push_back(qm::LibrarySearchSnap::of(item, folder));
+        snaps.push_back(qm::LibrarySearchSnap::of(item, store.directory()));
     qm::literalMatches(snaps, QStringLiteral("warm"), index, [] { return false; });
     const QStringList literal = readQueries(home, "literal");
     constexpr int rounds = 10;
@@ -459,11 +467,17 @@ void repeatLiteralQueries(qm::HistoryStore& store, const QString& home)
 int start(const QString& home, int itemCount, const QString& mode)
 {
     qint64 longest = 0;
+    double longestEndedMs = 0; // when the longest stall ended, from the start
     QElapsedTimer sinceTick;
     QTimer ticks;
     ticks.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&ticks, &QTimer::timeout, [&] { longest = std::max(longest, sinceTick.restart()); });
     QElapsedTimer listing;
+    QObject::connect(&ticks, &QTimer::timeout, [&] {
+        if (const qint64 stall = sinceTick.restart(); stall > longest) {
+            longest = stall;
+            longestEndedMs = msSince(listing);
+        }
+    });
     listing.start();
     sinceTick.start();
     ticks.start(1);
@@ -486,6 +500,7 @@ int start(const QString& home, int itemCount, const QString& mode)
     print("listedMs", listedMs);
     print("firstListedMs", firstListedMs);
     print("listedResidentMiB", residentMiB());
+    print("listedHeapMiB", heapInUseMiB());
     if (mode == QLatin1String("indexing")) {
         ticks.stop();
         // Typed at once, before the index holds every posting.
@@ -527,6 +542,7 @@ int start(const QString& home, int itemCount, const QString& mode)
     ticks.stop();
     print("indexedMs", msSince(listing));
     print("stallMs", double(longest));
+    print("stallEndedMs", longestEndedMs);
     print("indexMiB", mibOfFiles(store.indexFile()));
     if (mode == QLatin1String("profile")) {
         repeatRankedQueries(store, home);

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <ctime>
 #include <functional>
@@ -91,15 +92,25 @@ bool isOrphanedFile(const QByteArray& path, std::chrono::system_clock::time_poin
 int sweepTemporaries(const QString& folder, std::chrono::system_clock::time_point before,
                      const std::function<bool(const QString&)>& isTemporary)
 {
-    const QDir directory(folder);
+    // Read by name: every temporary's name starts with a dot, and a folder
+    // of a hundred thousand records is swept at every start, where sorting
+    // the names and examining each entry cost far more than the sweep.
+    const QByteArray folderName = QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : folder);
+    DIR* directory = ::opendir(folderName.constData());
+    if (!directory)
+        return 0;
     int removed = 0;
-    for (const QString& name : directory.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
-        if (!isTemporary(name))
+    while (const dirent* entry = ::readdir(directory)) {
+        if (entry->d_name[0] != '.')
             continue;
-        const QByteArray candidate = QFile::encodeName(directory.filePath(name));
+        const QString name = QFile::decodeName(entry->d_name);
+        if (name == QLatin1String(".") || name == QLatin1String("..") || !isTemporary(name))
+            continue;
+        const QByteArray candidate = folderName + '/' + entry->d_name;
         if (isOrphanedFile(candidate, before) && ::unlink(candidate.constData()) == 0)
             ++removed;
     }
+    ::closedir(directory);
     return removed;
 }
 

@@ -176,7 +176,7 @@ HistoryItem HistoryItem::outlined() const
     copy.folderName = folderName;
     copy.videoMetadata = videoMetadata;
     copy.audioPath = audioPath;
-    copy.outline = HistoryItemOutline{leadingGraphemes(text, outlineTextLength), segmentCount(), lastSegmentEnd(), bodyBytes()};
+    copy.outline = HistoryItemOutline{leadingGraphemes(text, outlineTextLength).toUtf8(), segmentCount(), lastSegmentEnd(), bodyBytes()};
     return copy;
 }
 

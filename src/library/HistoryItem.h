@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "base/BoxedOptional.h"
 #include "library/HistoryItemOutline.h"
 #include "library/HistorySegment.h"
 #include "library/HistorySource.h"
@@ -29,7 +30,9 @@ struct HistoryItem {
     std::vector<HistorySegment> segments;
     std::optional<QUuid> folderID;
     std::optional<QString> folderName;
-    std::optional<VideoMetadata> videoMetadata;
+    // On the heap: few items have it, and inline it was two thirds of every
+    // listed item's size.
+    BoxedOptional<VideoMetadata> videoMetadata;
     std::optional<QString> audioPath; // a plain file-system path
     // Set on a listed copy whose `text` and `segments` were left out (both
     // are then empty): HistoryStore::withBody() reads them. Never written:

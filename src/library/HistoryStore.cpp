@@ -17,10 +17,12 @@
 #include "library/LiteralCandidates.h"
 #include "library/NullTranscriptMirror.h"
 #include "library/PendingAggregates.h"
+#include "library/internal/FileStampPrefetch.h"
 #include "library/internal/ItemOrder.h"
 #include "library/internal/WaitingBatch.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
@@ -37,6 +39,9 @@
 namespace qm {
 
 namespace {
+
+// The threads that examine the listed files ahead of the index's walk.
+constexpr std::size_t stampThreads = 3;
 
 // Removes a file or folder for good.
 void removeForGood(const QString& path)
@@ -66,14 +71,17 @@ void sweepOrphanedTemporaries(
         QuillmarshLog::history.info(QStringLiteral("HistoryStore: removed %1 temporary file(s) of interrupted saves.").arg(removed));
 }
 
-// Frees the items on a worker: the texts and segments the list gives up
-// when the library grows past what it holds are up to
-// HistoryStore::bodiesKeptBytes, and freeing them would hold the main thread
-// for tens of milliseconds.
-void freeOnAWorker(std::vector<HistoryItem> items)
+// The record files the store keeps by id are those other than the item's
+// own (a copy under another name, which a removal takes too): the own file
+// follows from the id, and keeping its path for every item of a large
+// library would cost tens of megabytes.
+void keepOnlyOtherRecordFiles(QHash<QUuid, QStringList>& recordFiles, const QString& directory)
 {
-    if (!items.empty())
-        QThreadPool::globalInstance()->start([items = std::move(items)] {});
+    const QDir folder(directory);
+    for (auto file = recordFiles.begin(); file != recordFiles.end();) {
+        file.value().removeAll(historyfile::filePath(folder, file.key()));
+        file = file.value().isEmpty() ? recordFiles.erase(file) : std::next(file);
+    }
 }
 
 HistoryStore::Dependencies withDefaults(HistoryStore::Dependencies dependencies)
@@ -109,6 +117,7 @@ HistoryStore::HistoryStore(Dependencies dependencies, QObject* parent)
 {
     m_removalWorker.setMaxThreadCount(1); // removals run in the order they were asked for
     m_indexWorker.setMaxThreadCount(1);   // and so do the index's changes
+    m_releaseWorker.setMaxThreadCount(1);
     // The library names what the user transcribed: only the user may enter it.
     createPrivateFolder(m_directory); // a failure shows later, as a failed save
     startFirstLoad();
@@ -155,9 +164,10 @@ void HistoryStore::startFirstLoad()
         // as long as the load takes.
         auto waiting = std::make_shared<library::WaitingBatch>();
         const bool indexWritten = loadItemsInBatches(directory, index, firstLoadBatch,
-            [&self, &waiting](std::vector<HistoryItem> batch, QHash<QUuid, QStringList> recordFiles, bool outlined) {
+            [&self, &waiting, &directory](std::vector<HistoryItem> batch, QHash<QUuid, QStringList> recordFiles, bool outlined) {
                 // Sorted here: sorting a large library on the main thread would hold it.
                 library::sortNewestFirst(batch);
+                keepOnlyOtherRecordFiles(recordFiles, directory);
                 if (!waiting->join(std::move(batch), std::move(recordFiles), outlined))
                     return;
                 postToMainThread([self, waiting] {
@@ -166,7 +176,15 @@ void HistoryStore::startFirstLoad()
                         self->takeLoadedBatch(std::move(items), std::move(files), outlined);
                 });
             },
-            bodiesKept, nullptr, true);
+            bodiesKept, nullptr, true, [&self](qsizetype count) {
+                // Room for every record at once: growing a list of a hundred
+                // thousand items moves all of them, and held the main thread
+                // for as long each time.
+                postToMainThread([self, count] {
+                    if (self)
+                        self->m_items.reserve(self->m_items.size() + std::size_t(count));
+                });
+            });
         // The records read from their files were freed batch by batch, but
         // the allocator keeps what this thread freed (some 60 MiB at 10,000
         // long records): it goes back to the system before the load ends.
@@ -196,7 +214,7 @@ void HistoryStore::takeLoadedBatch(std::vector<HistoryItem> loaded, QHash<QUuid,
             if (item.hasBody())
                 whole.push_back(std::exchange(item, item.outlined()));
         }
-        freeOnAWorker(std::move(whole));
+        freeOnTheReleaseWorker(std::move(whole));
     }
     // Items added while the folder was read are newer than their files: they
     // stay, and the loaded copies of them are dropped. Both lists are in the
@@ -222,7 +240,16 @@ void HistoryStore::outlineLoadedItems()
         if (item.hasBody() && !m_addedWhileLoading.contains(item.id) && !m_savedWhileLoading.contains(item.id))
             whole.push_back(std::exchange(item, item.outlined()));
     }
-    freeOnAWorker(std::move(whole));
+    freeOnTheReleaseWorker(std::move(whole));
+}
+
+// The texts and segments the list gives up when the library grows past what
+// it holds are up to bodiesKeptBytes, and freeing them would hold the main
+// thread for tens of milliseconds: they go on a worker of the store's own.
+void HistoryStore::freeOnTheReleaseWorker(std::vector<HistoryItem> items)
+{
+    if (!items.empty())
+        m_releaseWorker.start([items = std::move(items)] {});
 }
 
 HistoryItem HistoryStore::withBody(const HistoryItem& item) const
@@ -334,32 +361,47 @@ std::vector<HistoryItem> HistoryStore::loadItems(
 
 bool HistoryStore::loadItemsInBatches(const QString& directory, const QString& indexFile, qsizetype parsedPerBatch,
     const std::function<void(std::vector<HistoryItem> items, QHash<QUuid, QStringList> recordFiles, bool outlined)>& take,
-    qint64 bodiesKept, qint64* bodiesHeldAtMost, bool newestFirst)
+    qint64 bodiesKept, qint64* bodiesHeldAtMost, bool newestFirst, const std::function<void(qsizetype count)>& counted)
 {
-    QStringList paths;
-    for (const QFileInfo& entry :
-        QDir(directory).entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted)) {
-        if (entry.suffix() == QLatin1String("json"))
-            paths.append(entry.filePath());
+    // The names alone: a file's details are examined once, as its stamp.
+    QStringList found;
+    for (QDirIterator entry(directory, QDir::Files | QDir::Hidden | QDir::System); entry.hasNext();) {
+        QString path = entry.next();
+        if (path.endsWith(QLatin1String(".json")))
+            found.append(std::move(path));
     }
+    // Never changed from here: the stamps' threads read it meanwhile.
+    const QStringList paths = std::move(found);
+    if (counted)
+        counted(paths.size());
     std::vector<std::optional<HistoryItem>> listed(static_cast<std::size_t>(paths.size()));
     std::optional<LibraryIndex> index;
     if (indexFile != QLatin1String("-"))
         index.emplace(indexFile);
-    // Each listed file's stamp, taken as the index or the load comes to it:
-    // the newest items need not wait for every file to be examined.
+    // Each listed file's stamp, taken ahead on threads of their own, or at
+    // once when the index or the load comes to it first: the newest items
+    // need not wait for every file to be examined.
+    std::optional<library::FileStampPrefetch> prefetch;
+    if (index && index->isAvailable())
+        prefetch.emplace(paths, stampThreads);
     QHash<QString, qsizetype> position;
-    QHash<QString, LibraryIndex::FileStamp> stamps;
+    // The rows of the index whose file is no longer listed, and all the rows
+    // walked: when none is gone, no file is to be forgotten at the end.
+    qsizetype rowsWalked = 0;
+    qsizetype rowsGone = 0;
+    std::vector<bool> walked(static_cast<std::size_t>(paths.size()), false);
     const auto stampFor = [&](const QString& path) -> std::optional<LibraryIndex::FileStamp> {
-        if (const auto known = stamps.constFind(path); known != stamps.constEnd())
-            return *known;
-        if (!position.contains(path))
+        ++rowsWalked;
+        const auto at = position.constFind(path);
+        if (at == position.constEnd()) {
+            ++rowsGone;
             return std::nullopt;
-        const auto stamp = LibraryIndex::stampOf(path);
-        if (stamp)
-            stamps.insert(path, *stamp);
-        return stamp;
+        }
+        walked[static_cast<std::size_t>(*at)] = true;
+        return prefetch->stampOf(*at);
     };
+    // The records read from their files that the index had no row for.
+    qsizetype rowsAdded = 0;
     // The records the index handed over (newestFirst: already handed over).
     std::vector<bool> fromIndex(static_cast<std::size_t>(paths.size()), false);
     qint64 bodies = 0;
@@ -388,7 +430,7 @@ bool HistoryStore::loadItemsInBatches(const QString& directory, const QString& i
     };
     if (index && index->isAvailable()) {
         for (qsizetype i = 0; i < paths.size(); ++i)
-            position.insert(paths[i], i);
+            position.insert(paths.at(i), i);
         // The outlines only when the list is not to hold the whole items.
         bodies = index->keptBodyBytes().value_or(std::numeric_limits<qint64>::max());
         outlined = bodies > bodiesKept;
@@ -460,8 +502,8 @@ bool HistoryStore::loadItemsInBatches(const QString& directory, const QString& i
         bool parsed = false;
         if (!slot) {
             // Taken before the file is read, and compared after.
-            const auto before = index && index->isAvailable() ? stampFor(paths[i]) : std::nullopt;
-            slot = readRecord(paths[i]);
+            const auto before = index && index->isAvailable() ? prefetch->stampOf(i) : std::nullopt;
+            slot = readRecord(paths.at(i));
             parsed = true;
             ++parsedInBatch;
             if (slot && !outlined) {
@@ -469,11 +511,13 @@ bool HistoryStore::loadItemsInBatches(const QString& directory, const QString& i
                 outlined = bodies > bodiesKept;
             }
             // Kept only when the file did not change while it was read.
-            if (slot && before && LibraryIndex::stampOf(paths[i]) == *before)
-                changed.push_back({paths[i], *before, &*slot});
+            if (slot && before && LibraryIndex::stampOf(paths.at(i)) == *before) {
+                changed.push_back({paths.at(i), *before, &*slot});
+                rowsAdded += walked[static_cast<std::size_t>(i)] ? 0 : 1;
+            }
         }
         if (slot) {
-            batchFiles[slot->id].append(paths[i]);
+            batchFiles[slot->id].append(paths.at(i));
             // A record read from its file is copied: the index is written
             // from it once the batch is handed over (a list that keeps the
             // texts shares them, they are not duplicated). One the index
@@ -491,8 +535,13 @@ bool HistoryStore::loadItemsInBatches(const QString& directory, const QString& i
     handOver(paths.size());
     if (bodiesHeldAtMost)
         *bodiesHeldAtMost = heldAtMost;
-    // Last, the files that are gone are forgotten.
-    return written && index->isAvailable() && index->update({}, QSet<QString>(paths.begin(), paths.end()));
+    // Last, the files that are gone are forgotten; the index's rows need not
+    // be compared with the listing when every one was walked and listed.
+    if (!written || !index->isAvailable())
+        return false;
+    if (rowsGone == 0 && rowsWalked + rowsAdded > 0 && index->entryCount() == rowsWalked + rowsAdded)
+        return true;
+    return index->update({}, QSet<QString>(paths.begin(), paths.end()));
 }
 
 void HistoryStore::writeItemFile(const HistoryItem& item) const

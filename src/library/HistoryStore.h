@@ -197,10 +197,12 @@ public:
     // newest first, in batches of their own (firstIndexBatch, then
     // indexBatch), before those read from their files; else every record
     // goes in listing order.
+    // `counted`, when given, receives the number of record files found
+    // before any record is handed over.
     static bool loadItemsInBatches(const QString& directory, const QString& indexFile, qsizetype parsedPerBatch,
         const std::function<void(std::vector<HistoryItem> items, QHash<QUuid, QStringList> recordFiles, bool outlined)>& take,
         qint64 bodiesKept = std::numeric_limits<qint64>::max(), qint64* bodiesHeldAtMost = nullptr,
-        bool newestFirst = false);
+        bool newestFirst = false, const std::function<void(qsizetype count)>& counted = {});
     // The first load's first batch from the index fills the first screen at
     // once; the later ones are large, since each costs the main thread a
     // merge into the whole list, yet small enough that none holds it long.
@@ -243,6 +245,7 @@ private:
     void startFirstLoad();
     void takeLoadedBatch(std::vector<HistoryItem> loaded, QHash<QUuid, QStringList> recordFiles, bool outlined);
     void outlineLoadedItems();
+    void freeOnTheReleaseWorker(std::vector<HistoryItem> items);
     void keepBodyAtHand(const HistoryItem& item) const;
     // The item with its body when it has one or it is kept at hand; else the item.
     HistoryItem bodyAtHand(const HistoryItem& item) const;
@@ -286,7 +289,8 @@ private:
     mutable std::deque<HistoryItem> m_bodiesAtHand;
     mutable qint64 m_bytesAtHand = 0;
     bool m_pendingPurgeDictations = false;
-    QHash<QUuid, QStringList> m_recordFiles; // the record files the load read, by id
+    // The record files the load read, by id, other than the item's own.
+    QHash<QUuid, QStringList> m_recordFiles;
     QSet<QUuid> m_addedWhileLoading; // new items listed before their files could be read
     QSet<QUuid> m_savedWhileLoading; // kept in the index once the first load wrote it
     // The index as the worker writes it: opened on first use there, and
@@ -311,6 +315,8 @@ private:
     QThreadPool m_removalWorker;
     // Writes the index's changes one after another.
     QThreadPool m_indexWorker;
+    // Frees the texts the list gave up, off the main thread.
+    QThreadPool m_releaseWorker;
     // Reads the folder at start; joined when the store goes.
     std::jthread m_firstLoad;
 };

@@ -265,8 +265,8 @@ std::vector<LibraryEmbeddingIndexer::UsedModel> LibraryEmbeddingIndexer::findMod
 QByteArray LibraryEmbeddingIndexer::fingerprintOf(const LibrarySearchInput& item, const QByteArray& modelsDigest)
 {
     QByteArray content;
-    if (!item.recordFile.isEmpty()) {
-        content = stampDigest(item.title, item.recordFile);
+    if (!item.recordDirectory.isEmpty()) {
+        content = stampDigest(item.title, item.recordFile());
     } else {
         auto& [text, digest] = m_contentDigests[item.id];
         // The text is shared with the library's: the same data is the same text.

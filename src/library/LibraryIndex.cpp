@@ -329,7 +329,11 @@ void LibraryIndex::takeCurrent(const std::function<std::optional<FileStamp>(cons
 {
     if (!m_db)
         return;
-    constexpr std::size_t batchSize = 128; // bounds the blobs held at once
+    // Bounds the blobs held at once. The first batch is small, for the first
+    // screen; the later ones larger, since each starts the decoding threads.
+    constexpr std::size_t firstBatchSize = 128;
+    constexpr std::size_t batchSize = 1024;
+    std::size_t batchLimit = firstBatchSize;
     std::vector<std::pair<QString, QByteArray>> batch;
     batch.reserve(batchSize);
     // Newest first; items of equal time never straddle two batches.
@@ -347,8 +351,10 @@ void LibraryIndex::takeCurrent(const std::function<std::optional<FileStamp>(cons
     int step = SQLITE_ERROR;
     while ((step = rows.step()) == SQLITE_ROW) {
         const qint64 created = rows.integer(7);
-        if (batch.size() >= batchSize && created != lastCreated)
+        if (batch.size() >= batchLimit && created != lastCreated) {
             endBatch();
+            batchLimit = batchSize;
+        }
         lastCreated = created;
         QString path = rows.text(0);
         const std::optional<FileStamp> stamp = currentStamp(path);

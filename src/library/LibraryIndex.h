@@ -96,7 +96,8 @@ public:
     enum class Content { items, outlines };
     // Hands over the kept item of every record file whose stamp, as
     // `currentStamp` gives it (none: not listed), is still the one in the
-    // index, newest first, in batches of about a hundred decoded on a few
+    // index, newest first, in batches (the first of about a hundred, the
+    // others of about a thousand) decoded on a few
     // threads; `batchEnded` is called after each (items of equal time are
     // in one batch). A read error (a damaged page) ends the walk; what was
     // not handed over is then parsed from its file by the caller.

@@ -37,7 +37,9 @@ public:
     struct Request {
         std::vector<HistoryItem> removed;   // in library order
         std::vector<HistoryItem> remaining; // what the aggregates are rebuilt from
-        QHash<QUuid, QStringList> recordFiles; // every record file the load read, by id
+        // The record files the load read for an id other than its own, which
+        // goes too.
+        QHash<QUuid, QStringList> recordFiles;
         // Each item on its own: one that cannot be removed stays and the rest
         // go. Otherwise all or nothing, rolled back at the first failure.
         bool itemByItem = false;

@@ -9,17 +9,22 @@ LibrarySearchInput LibrarySearchInput::of(const HistoryItem& item, const QString
 {
     LibrarySearchInput input = of(item);
     if (!item.hasBody())
-        input.recordFile = historyfile::filePath(directory, item.id);
+        input.recordDirectory = directory;
     return input;
+}
+
+QString LibrarySearchInput::recordFile() const
+{
+    return recordDirectory.isEmpty() ? QString() : historyfile::filePath(recordDirectory, id);
 }
 
 QString LibrarySearchInput::wholeText() const
 {
-    if (recordFile.isEmpty())
+    if (recordDirectory.isEmpty())
         return text;
     try {
         // Normalising never changes the text, only the timings beside it.
-        return historyfile::readItemFile(recordFile).text;
+        return historyfile::readItemFile(recordFile()).text;
     } catch (const std::exception&) {
         return {};
     }

@@ -113,7 +113,7 @@ TEST_F(HistoryStoreOutlines, TheListHoldsOutlinesAndTheBodiesComeFromTheFiles)
             EXPECT_TRUE(outlined.text.isEmpty() && outlined.segments.empty()) << start;
             EXPECT_EQ(outlined.segmentCount(), 2) << start;
             EXPECT_EQ(outlined.lastSegmentEnd(), 7.25f) << start;
-            EXPECT_EQ(outlined.outline->leadingText, talk.text) << start;
+            EXPECT_EQ(outlined.outline->leadingText(), talk.text) << start;
             EXPECT_EQ(outlined.sourceName, talk.sourceName) << start;
             EXPECT_EQ(store->withBody(outlined), talk) << start;
         }

@@ -215,7 +215,7 @@ TEST_F(LiteralCandidatesTest, TheIndexFindsWhatEveryTextFindsReadingFewTexts)
 
     QHash<QString, QUuid> waiting;
     for (const LibrarySearchSnap& snap : outlined)
-        waiting.insert(snap.recordFile, snap.id);
+        waiting.insert(snap.recordFile(), snap.id);
     QSet<QUuid> found;
     int withText = 0;
     ASSERT_TRUE(LiteralCandidates::shared().read(indexFile, QStringLiteral("rare harbour"), waiting, 1,
@@ -353,7 +353,7 @@ protected:
     {
         QHash<QString, QUuid> waiting;
         for (const LibrarySearchSnap& snap : outlined())
-            waiting.insert(snap.recordFile, snap.id);
+            waiting.insert(snap.recordFile(), snap.id);
         return waiting;
     }
 };

@@ -146,7 +146,7 @@ QString runSearchLibrary(const AssistantToolCall& call, const AssistantToolServi
     for (auto& [entry, input] : listedItems) {
         if (token.stop_requested())
             throw CancellationError();
-        if (!input.recordFile.isEmpty())
+        if (!input.recordDirectory.isEmpty())
             entry.text = input.wholeText();
         entries.push_back(std::move(entry));
     }

@@ -64,7 +64,7 @@ QString HistoryRowText::kindLabel(const HistoryItem& item)
 QString HistoryRowText::plainPreview(const HistoryItem& item)
 {
     // An item listed without its text keeps as much of it as the preview needs.
-    const QString& text = item.hasBody() ? item.text : item.outline->leadingText;
+    const QString text = item.hasBody() ? item.text : item.outline->leadingText();
     const QString flattened = blanksForLineFeeds(leadingGraphemes(text, previewSourceLength)).trimmed();
     if (graphemeCount(flattened) <= previewLength)
         return flattened;

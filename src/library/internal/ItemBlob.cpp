@@ -14,7 +14,7 @@ namespace {
 static_assert(sizeof(HistoryWord) == 32, "store the new field of HistoryWord in the item blob");
 static_assert(sizeof(HistorySegment) == 96, "store the new field of HistorySegment in the item blob");
 static_assert(sizeof(VideoMetadata) == 624, "store the new field of VideoMetadata in the item blob");
-static_assert(sizeof(HistoryItem) == 928, "store the new field of HistoryItem in the item blob");
+static_assert(sizeof(HistoryItem) == 304, "store the new field of HistoryItem in the item blob");
 
 // The blob is read back only on this computer: numbers are kept in their
 // memory form and read with plain copies, many times faster than a stream
@@ -37,6 +37,12 @@ public:
         }
         number(quint32(value.size()) | utf16Text);
         m_bytes.append(reinterpret_cast<const char*>(value.constData()), value.size() * qsizetype(sizeof(QChar)));
+    }
+    // UTF-8 bytes as they are, in the form text() gives a valid text.
+    void utf8Text(QByteArrayView bytes)
+    {
+        number(quint32(bytes.size()));
+        m_bytes.append(bytes.data(), bytes.size());
     }
     QByteArray take() { return std::move(m_bytes); }
 
@@ -75,6 +81,20 @@ public:
         if ((size & utf16Text) || !take(qsizetype(size)))
             return std::nullopt;
         return QByteArrayView(m_at - qsizetype(size), qsizetype(size));
+    }
+    // A text as UTF-8 bytes, whichever form it was kept in.
+    void utf8Text(QByteArray& value)
+    {
+        quint32 size = 0;
+        number(size);
+        if (size & utf16Text) {
+            const qsizetype units = qsizetype(size & ~utf16Text);
+            if (take(units * qsizetype(sizeof(QChar))))
+                value = QStringView(reinterpret_cast<const QChar*>(m_at - units * qsizetype(sizeof(QChar))), units).toUtf8();
+            return;
+        }
+        if (take(qsizetype(size)))
+            value = QByteArray(m_at - qsizetype(size), qsizetype(size));
     }
     bool isWhole() const { return m_ok && m_at == m_end; }
     bool ok() const { return m_ok; }
@@ -255,7 +275,7 @@ void getPieces(Reader& in, const QString& text, std::vector<HistorySegment>& seg
 
 void put(Writer& out, const HistoryItemOutline& outline)
 {
-    out.text(outline.leadingText);
+    out.utf8Text(outline.leadingUtf8);
     out.number(qint32(outline.segmentCount));
     out.number(outline.lastSegmentEnd);
     out.number(outline.bodyBytes);
@@ -263,7 +283,7 @@ void put(Writer& out, const HistoryItemOutline& outline)
 void get(Reader& in, HistoryItemOutline& outline)
 {
     qint32 count = 0;
-    in.text(outline.leadingText);
+    in.utf8Text(outline.leadingUtf8);
     in.number(count);
     outline.segmentCount = count;
     in.number(outline.lastSegmentEnd);
@@ -313,6 +333,23 @@ void put(Writer& out, const std::optional<T>& value)
 
 template <typename T>
 void get(Reader& in, std::optional<T>& value)
+{
+    quint8 present = 0;
+    in.number(present);
+    value.reset();
+    if (present)
+        get(in, value.emplace());
+}
+
+// Written as std::optional is: the blob does not depend on where the value lives.
+void put(Writer& out, const BoxedOptional<VideoMetadata>& value)
+{
+    out.number(quint8(value.has_value()));
+    if (value)
+        put(out, *value);
+}
+
+void get(Reader& in, BoxedOptional<VideoMetadata>& value)
 {
     quint8 present = 0;
     in.number(present);

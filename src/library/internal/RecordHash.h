@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "base/BoxedOptional.h"
+
 #include <QHashFunctions>
 
 #include <optional>
@@ -12,6 +14,12 @@ namespace qm::library {
 // hash covers the same fields as its equality.
 template <typename T>
 size_t hashOf(const std::optional<T>& value, size_t seed)
+{
+    return value ? qHashMulti(seed, true, *value) : qHashMulti(seed, false);
+}
+
+template <typename T>
+size_t hashOf(const BoxedOptional<T>& value, size_t seed)
 {
     return value ? qHashMulti(seed, true, *value) : qHashMulti(seed, false);
 }

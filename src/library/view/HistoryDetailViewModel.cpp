@@ -77,7 +77,7 @@ void HistoryDetailViewModel::showItemContent()
     // count brings the new ones.
     m_lines.setLines({});
     updateDerived();
-    m_video.setMetadata(m_item ? m_item->videoMetadata : std::nullopt);
+    m_video.setMetadata(m_item ? m_item->videoMetadata.toOptional() : std::nullopt);
 }
 
 QString HistoryDetailViewModel::itemIdText() const

@@ -270,9 +270,8 @@ void LibraryListModel::updateLiteralMatches()
     snaps.reserve(m_store.items().size());
     // The outlines the snippets of texts read for the matching are made of.
     QHash<QUuid, HistoryItemOutline> outlines;
-    const QDir folder(m_store.directory());
     for (const auto& item : m_store.items()) {
-        snaps.push_back(LibrarySearchSnap::of(item, folder));
+        snaps.push_back(LibrarySearchSnap::of(item, m_store.directory()));
         if (item.outline)
             outlines.insert(item.id, *item.outline);
     }

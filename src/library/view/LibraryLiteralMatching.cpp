@@ -17,15 +17,15 @@ LibrarySearchSnap LibrarySearchSnap::of(const HistoryItem& item)
 
 LibrarySearchSnap LibrarySearchSnap::of(const HistoryItem& item, const QString& directory)
 {
-    return of(item, QDir(directory));
-}
-
-LibrarySearchSnap LibrarySearchSnap::of(const HistoryItem& item, const QDir& directory)
-{
     LibrarySearchSnap snap = of(item);
     if (!item.hasBody())
-        snap.recordFile = historyfile::filePath(directory, item.id);
+        snap.recordDirectory = directory;
     return snap;
+}
+
+QString LibrarySearchSnap::recordFile() const
+{
+    return recordDirectory.isEmpty() ? QString() : historyfile::filePath(recordDirectory, id);
 }
 
 QString textOfRecord(const QString& path)
@@ -59,15 +59,22 @@ QSet<QUuid> literalMatches(const std::vector<LibrarySearchSnap>& snaps, const QS
     // Those whose text is at hand, or whose title or folder holds the query,
     // are settled here; the others wait for their texts by record file.
     QHash<QString, QUuid> waiting;
+    // The snaps share one library folder: one QDir of it makes every path.
+    QString folderName;
+    QDir folder;
     for (const auto& snap : snaps) {
         if (stopped())
             return found;
         const bool named = containsLiterally(snap.title, query) || containsLiterally(snap.folder, query);
         if (named)
             found.insert(snap.id);
-        if (!snap.recordFile.isEmpty()) {
+        if (!snap.recordDirectory.isEmpty()) {
+            if (snap.recordDirectory != folderName) {
+                folderName = snap.recordDirectory;
+                folder = QDir(folderName);
+            }
             if (!named || matchedText)
-                waiting.insert(snap.recordFile, snap.id);
+                waiting.insert(historyfile::filePath(folder, snap.id), snap.id);
         } else if (!named && containsLiterally(snap.text, query)) {
             found.insert(snap.id);
         }

@@ -20,14 +20,15 @@ struct LibrarySearchSnap {
     QString text;
     QString title;
     QString folder; // empty when the item has no folder
-    // The item's record file when it is listed without its text, which the
-    // matching then reads from there.
-    QString recordFile;
+    // The library folder when the item is listed without its text, which
+    // the matching then reads from its record file there. Shared by every
+    // snap: the list's snaps of a large library allocate nothing for it.
+    QString recordDirectory;
 
     static LibrarySearchSnap of(const HistoryItem& item);
     static LibrarySearchSnap of(const HistoryItem& item, const QString& directory);
-    // The same; the list's many snaps share one QDir of the library folder.
-    static LibrarySearchSnap of(const HistoryItem& item, const QDir& directory);
+    // The record file that holds the text left out; empty when the text is at hand.
+    QString recordFile() const;
 };
 
 // Whether `text` contains `query`, ignoring letter case but not accents. Both
@@ -51,7 +52,7 @@ QSet<QUuid> literalMatches(const std::vector<LibrarySearchSnap>& snaps, const QS
         if (stopped())
             break;
         if (containsLiterally(snap.title, query) || containsLiterally(snap.folder, query)
-            || containsLiterally(snap.recordFile.isEmpty() ? snap.text : textOfRecord(snap.recordFile), query))
+            || containsLiterally(snap.recordDirectory.isEmpty() ? snap.text : textOfRecord(snap.recordFile()), query))
             found.insert(snap.id);
     }
     return found;
