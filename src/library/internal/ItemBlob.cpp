@@ -62,45 +62,47 @@ public:
     }
     void text(QString& value)
     {
-        quint32 size = 0;
-        number(size);
-        if (size & utf16Text) {
-            const qsizetype units = qsizetype(size & ~utf16Text);
-            if (take(units * qsizetype(sizeof(QChar))))
-                value = QString(reinterpret_cast<const QChar*>(m_at - units * qsizetype(sizeof(QChar))), units);
-            return;
-        }
-        if (take(qsizetype(size)))
-            value = QString::fromUtf8(m_at - qsizetype(size), qsizetype(size));
+        const StoredText stored = storedText();
+        if (stored.utf16)
+            value = QString(stored.utf16->data(), stored.utf16->size());
+        else if (stored.utf8)
+            value = QString::fromUtf8(*stored.utf8);
     }
     // The bytes of a text kept in UTF-8; none for one kept in UTF-16.
-    std::optional<QByteArrayView> utf8Text()
-    {
-        quint32 size = 0;
-        number(size);
-        if ((size & utf16Text) || !take(qsizetype(size)))
-            return std::nullopt;
-        return QByteArrayView(m_at - qsizetype(size), qsizetype(size));
-    }
+    std::optional<QByteArrayView> utf8Text() { return storedText().utf8; }
     // A text as UTF-8 bytes, whichever form it was kept in.
     void utf8Text(QByteArray& value)
     {
-        quint32 size = 0;
-        number(size);
-        if (size & utf16Text) {
-            const qsizetype units = qsizetype(size & ~utf16Text);
-            if (take(units * qsizetype(sizeof(QChar))))
-                value = QStringView(reinterpret_cast<const QChar*>(m_at - units * qsizetype(sizeof(QChar))), units).toUtf8();
-            return;
-        }
-        if (take(qsizetype(size)))
-            value = QByteArray(m_at - qsizetype(size), qsizetype(size));
+        const StoredText stored = storedText();
+        if (stored.utf16)
+            value = stored.utf16->toUtf8();
+        else if (stored.utf8)
+            value = stored.utf8->toByteArray();
     }
     bool isWhole() const { return m_ok && m_at == m_end; }
     bool ok() const { return m_ok; }
     void fail() { m_ok = false; }
 
 private:
+    // A text in the form it was kept in: one of the two, or neither for a cut blob.
+    struct StoredText {
+        std::optional<QByteArrayView> utf8;
+        std::optional<QStringView> utf16;
+    };
+    StoredText storedText()
+    {
+        quint32 size = 0;
+        number(size);
+        if (size & utf16Text) {
+            const qsizetype units = qsizetype(size & ~utf16Text);
+            if (!take(units * qsizetype(sizeof(QChar))))
+                return {};
+            return {std::nullopt, QStringView(reinterpret_cast<const QChar*>(m_at - units * qsizetype(sizeof(QChar))), units)};
+        }
+        if (!take(qsizetype(size)))
+            return {};
+        return {QByteArrayView(m_at - qsizetype(size), qsizetype(size)), std::nullopt};
+    }
     bool take(qsizetype count)
     {
         if (!m_ok || count > m_end - m_at) {
