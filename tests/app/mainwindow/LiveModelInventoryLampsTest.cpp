@@ -83,8 +83,9 @@ TEST(LiveModelInventoryLamps, TheLanguageModelLineReadsTheEngineAndTheSettings)
     EXPECT_FALSE(inventory.isLanguageModelDownloading());
 
     QFuture<void> prepared = engine.prepareModel(BuiltinModel::gemma4E2B4Bit);
-    ASSERT_TRUE(QM_PUMP_UNTIL(downloading && inventory.isLanguageModelDownloading()));
-    EXPECT_GT(changed.count(), 0);
+    // The engine's state turns before its change notice reaches the main
+    // thread, so the wait covers both: a notice that never comes fails here.
+    ASSERT_TRUE(QM_PUMP_UNTIL(downloading && inventory.isLanguageModelDownloading() && changed.count() > 0));
     releaseDownload = true;
     ASSERT_TRUE(QM_PUMP_UNTIL(prepared.isFinished()));
     test::drainMainThread();
