@@ -120,9 +120,10 @@ TEST(FoldedGrams, TheFoldedTextComesBackFromTheTextAndWhatDiffers)
     EXPECT_TRUE(folding.startsWith('P'));
     EXPECT_LT(folding.size(), 12) << "a text that differs in capitals keeps only those";
     QByteArray buffer;
+    // Each escape ends its literal: a hex escape takes every hex digit after it.
     for (const QByteArray& foreign : {QByteArray("X"), QByteArray("P"), QByteArray("P\x01\x01"),
-             QByteArray("P\x00\x60abcdefghi", 13), QByteArray("P\x40\x01a"), QByteArray("P\x00\x02a", 4),
-             QByteArray("P\xff\xff\xff\xff\xff\xff\xff\xff\xff\x7f\x01a")})
+             QByteArray("P\x00\x60" "abcdefghi", 12), QByteArray("P\x40\x01" "a"), QByteArray("P\x00\x02" "a", 4),
+             QByteArray("P\xff\xff\xff\xff\xff\xff\xff\xff\xff\x7f\x01" "a")})
         EXPECT_FALSE(library::foldedFrom(QByteArrayView(text), foreign, buffer)) << foreign.toHex().toStdString();
     EXPECT_FALSE(library::foldedFrom(std::nullopt, folding, buffer))
         << "a patch needs the text it patches";
