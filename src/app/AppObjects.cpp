@@ -7,6 +7,7 @@
 #include "core/ApplicationPackage.h"
 #include "core/settings/AppSettings.h"
 #include "models/adaptive/AdaptiveSetupController.h"
+#include "ui/Appearance.h"
 
 namespace qm {
 
@@ -34,6 +35,11 @@ const ApplicationPackage& AppObjects::package() const
 AppSettings& AppObjects::settings() const
 {
     return AppSettings::shared();
+}
+
+Appearance& AppObjects::appearance() const
+{
+    return Appearance::shared();
 }
 
 AdaptiveSetupController* AppObjects::adaptiveSetupController() const

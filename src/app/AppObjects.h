@@ -9,16 +9,17 @@ namespace qm {
 
 class AdaptiveSetupController;
 class AppSettings;
+class Appearance;
 class ApplicationPackage;
 class UpdaterService;
 
 // The application object's own long-lived objects and the process-wide ones
 // it works with, made after the areas' wiring: the update checker over the
 // models' HTTP client and the package's information, the package, the settings
-// store and the adaptive setup controller the services' wiring made. Each is
-// made or looked up when first asked for, so a test that hands the application
-// its own never starts the real one (the settings store runs its migrations on
-// first use). Main thread.
+// store, the interface's appearance and the adaptive setup controller the
+// services' wiring made. Each is made or looked up when first asked for, so a
+// test that hands the application its own never starts the real one (the
+// settings store runs its migrations on first use). Main thread.
 class AppObjects {
 public:
     explicit AppObjects(const ModelsModule& models);
@@ -29,6 +30,7 @@ public:
     UpdaterService& updater();
     const ApplicationPackage& package() const;
     AppSettings& settings() const;
+    Appearance& appearance() const;
     // None in a build whose services' wiring made no adaptive setup.
     AdaptiveSetupController* adaptiveSetupController() const;
 

@@ -436,7 +436,7 @@ bool LanterwickApp::showMainWindow()
     wireResearchWorkspace(*windowModel, m_context);
     // The main screen's shared state, over the process-wide controllers and the roles.
     MainWindowModel* mainModel = wireMainWindow(m_context, *m_modules, *m_objects, m_adaptiveSetup, m_engine.get(),
-                                                Appearance::shared(), m_updater);
+                                                m_objects->appearance(), m_updater);
     m_engine->setInitialProperties({
         {QStringLiteral("rootModel"), QVariant::fromValue(m_rootViewModel.get())},
         {QStringLiteral("windowModel"), QVariant::fromValue(windowModel)},
