@@ -4,13 +4,13 @@
 // converting the same file to the same format in the same run (target: at
 // most 1.5 times its time). The loader's own counter reports the peak memory
 // it held beyond its result (target: under 16 MiB).
+#include "InstalledProgram.h"
 #include "speech/diarization/AudioSampleLoader.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QFile>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtEndian>
 
@@ -99,11 +99,9 @@ BENCHMARK(BM_LoadAudioSamples)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_SoxProgram(benchmark::State& state)
 {
-    const QString program = QStandardPaths::findExecutable(QStringLiteral("sox"));
-    if (program.isEmpty()) {
-        state.SkipWithError("the sox program is not installed");
+    const QString program = qm::bench::installedProgram(state, QStringLiteral("sox"));
+    if (program.isEmpty())
         return;
-    }
     const QString output = sourceFile() + QStringLiteral(".f32");
     for (auto _ : state) {
         QProcess sox;

@@ -4,6 +4,7 @@
 // ffmpeg program doing the same ("-ar 16000 -ac 1 -f wav") when that program is
 // installed (target: at most 1.2 times its time), else against a plain decode
 // loop of the same file with nothing resampled or written (target: at most 1.5 times).
+#include "InstalledProgram.h"
 #include "platform/process/ChildProcessRunner.h"
 #include "services/media/internal/LibavMedia.h"
 #include "services/MediaFixtures.h"
@@ -11,7 +12,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QFile>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 extern "C" {
@@ -79,11 +79,9 @@ BENCHMARK(BM_PlainDecodeLoop)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_FfmpegProgram(benchmark::State& state)
 {
-    const QString program = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
-    if (program.isEmpty()) {
-        state.SkipWithError("the ffmpeg program is not installed");
+    const QString program = qm::bench::installedProgram(state, QStringLiteral("ffmpeg"));
+    if (program.isEmpty())
         return;
-    }
     for (auto _ : state) {
         const QStringList arguments{QStringLiteral("-nostdin"), QStringLiteral("-loglevel"), QStringLiteral("error"),
                                     QStringLiteral("-y"),       QStringLiteral("-i"),        sourceFile(),

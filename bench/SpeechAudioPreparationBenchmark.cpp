@@ -21,6 +21,17 @@
 // - BM_FfmpegProgram: the ffmpeg program writing the same samples to a pipe,
 //   its own peak, when that program is installed.
 // The engines' models are loaded before any case is measured.
+#include "BenchmarkHome.h"
+#include "BenchmarkProcess.h"
+#include "InstalledProgram.h"
+#include "models/ModelDownloadCenter.h"
+#include "models/RegionalModelCatalog.h"
+#include "models/RegionalModelDownloader.h"
+#include "resources/LocalComputeCoordinator.h"
+#include "resources/LocalEngineResourceRegistry.h"
+#include "resources/LocalResourceCoordinator.h"
+#include "resources/LocalResourceEnvironment.h"
+#include "services/MediaFixtures.h"
 #include "speech/diarization/AudioSampleLoader.h"
 #include "speech/diarization/AudioStretch.h"
 #include "speech/diarization/OnnxSpeakerModels.h"
@@ -32,16 +43,6 @@
 #include "speech/nemotron/StreamingAsrBackend.h"
 #include "speech/nemotron/StreamingAsrModels.h"
 #include "speech/whisper/WhisperCppStretchRun.h"
-#include "models/ModelDownloadCenter.h"
-#include "models/RegionalModelCatalog.h"
-#include "models/RegionalModelDownloader.h"
-#include "resources/LocalComputeCoordinator.h"
-#include "resources/LocalEngineResourceRegistry.h"
-#include "resources/LocalResourceCoordinator.h"
-#include "resources/LocalResourceEnvironment.h"
-#include "services/MediaFixtures.h"
-#include "BenchmarkHome.h"
-#include "BenchmarkProcess.h"
 
 #include <benchmark/benchmark.h>
 
@@ -50,7 +51,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <sys/resource.h>
@@ -343,11 +343,9 @@ BENCHMARK(BM_SpeakersFileInWindows)->Unit(benchmark::kMillisecond)->Iterations(1
 
 void BM_FfmpegProgram(benchmark::State& state)
 {
-    const QString program = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
-    if (program.isEmpty()) {
-        state.SkipWithError("the ffmpeg program is not installed");
+    const QString program = qm::bench::installedProgram(state, QStringLiteral("ffmpeg"));
+    if (program.isEmpty())
         return;
-    }
     for (auto _ : state) {
         QProcess ffmpeg;
         ffmpeg.setStandardOutputFile(QProcess::nullDevice());

@@ -5,11 +5,11 @@
 // than 20 times real time (synthesis under 1/20 of the sound's length), and at
 // most 1.2 times the command's time.
 #include "BenchmarkTiming.h"
+#include "InstalledProgram.h"
 #include "platform/speechvoice/EspeakEngine.h"
 
 #include <QFile>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -71,11 +71,9 @@ void BM_SystemVoiceIntoMemory(benchmark::State& state)
 
 void BM_EspeakNgCommand(benchmark::State& state)
 {
-    const QString program = QStandardPaths::findExecutable(QStringLiteral("espeak-ng"));
-    if (program.isEmpty()) {
-        state.SkipWithError("the espeak-ng program is not installed");
+    const QString program = qm::bench::installedProgram(state, QStringLiteral("espeak-ng"));
+    if (program.isEmpty())
         return;
-    }
     QTemporaryDir folder;
     const QString textFile = folder.filePath(QStringLiteral("text.txt"));
     const QString wavFile = folder.filePath(QStringLiteral("speech.wav"));
