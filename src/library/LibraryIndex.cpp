@@ -289,9 +289,8 @@ void LibraryIndex::discard(const QString& file, const char* why)
 }
 
 // Decodes the blobs of a batch on a few threads: decoding, not reading, is
-// most of a start's work. Each item goes to `take` in the batch's order.
-static void decodeBatch(std::vector<std::pair<QString, QByteArray>>& batch,
-    const std::function<void(const QString&, HistoryItem)>& take)
+// most of a start's work. The items come in the batch's order.
+static std::vector<std::optional<HistoryItem>> decodeBatch(const std::vector<std::pair<QString, QByteArray>>& batch)
 {
     const std::size_t count = batch.size();
     const std::size_t threads = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
@@ -306,11 +305,7 @@ static void decodeBatch(std::vector<std::pair<QString, QByteArray>>& batch,
     decodeEvery(0);
     for (std::future<void>& other : others)
         other.get();
-    for (std::size_t i = 0; i < count; ++i) {
-        if (decoded[i])
-            take(batch[i].first, std::move(*decoded[i]));
-    }
-    batch.clear();
+    return decoded;
 }
 
 std::optional<qint64> LibraryIndex::keptBodyBytes()
@@ -342,10 +337,30 @@ void LibraryIndex::takeCurrent(const std::function<std::optional<FileStamp>(cons
               " ORDER BY created DESC"
             : "SELECT r.path, r.size, r.modified, r.changed, r.inode, r.device, i.item, r.created FROM records r"
               " JOIN items i ON i.path = r.path ORDER BY r.created DESC");
-    const auto endBatch = [&] {
-        decodeBatch(batch, take);
+    // A batch is decoded while the next one is read: the rows come from
+    // pages all over the table, and waiting for them and decoding them took
+    // turns. The first batch is handed over at once, for the first screen.
+    std::vector<std::pair<QString, QByteArray>> decoding; // read only while `decoded` is pending
+    std::future<std::vector<std::optional<HistoryItem>>> decoded;
+    const auto handOverDecoded = [&] {
+        if (!decoded.valid())
+            return;
+        std::vector<std::optional<HistoryItem>> items = decoded.get();
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            if (items[i])
+                take(decoding[i].first, std::move(*items[i]));
+        }
+        decoding.clear();
         if (batchEnded)
             batchEnded();
+    };
+    const auto endBatch = [&] {
+        handOverDecoded();
+        decoding = std::exchange(batch, {});
+        batch.reserve(batchSize);
+        decoded = std::async(std::launch::async, [&decoding] { return decodeBatch(decoding); });
+        if (batchLimit == firstBatchSize)
+            handOverDecoded();
     };
     qint64 lastCreated = std::numeric_limits<qint64>::min();
     int step = SQLITE_ERROR;
@@ -363,6 +378,7 @@ void LibraryIndex::takeCurrent(const std::function<std::optional<FileStamp>(cons
         batch.emplace_back(std::move(path), rows.blob(6));
     }
     endBatch();
+    handOverDecoded();
     if (step != SQLITE_DONE)
         QuillmarshLog::history.info(QStringLiteral("LibraryIndex: reading stopped (%1); the other records are read from their files.")
                                         .arg(QString::fromUtf8(sqlite3_errstr(step))));
