@@ -592,6 +592,7 @@ void HistoryStore::insertAtFront(const HistoryItem& item)
     if (m_isLoading)
         m_addedWhileLoading.insert(item.id);
     m_items.insert(m_items.begin(), item);
+    m_outlinedUpTo = 0; // the outlining looks again from the front (listNewRecord may have removed one before)
     emit itemsChanged();
 }
 
