@@ -530,16 +530,23 @@ int start(const QString& home, int itemCount, const QString& mode)
         return 0;
     }
     // The postings are written after the list is complete, on the index's
-    // worker; the main thread stays free meanwhile (waitForIndex would hold it).
-    QElapsedTimer waited;
-    waited.start();
-    while (!store.indexIsCurrent() && waited.elapsed() < 3'600'000) {
+    // worker; the main thread stays free meanwhile (waitForIndex would hold
+    // it). A failed write removes the index and the store stops filling it:
+    // the wait ends there, and the changes handed over after the postings
+    // (none in this start) are waited for at once.
+    while (!store.indexIsCurrent() && store.indexIsBeingFilled()) {
         QEventLoop wait;
         QTimer::singleShot(20, &wait, &QEventLoop::quit);
         wait.exec();
     }
     store.waitForIndex();
     ticks.stop();
+    if (!store.indexIsCurrent()) {
+        std::fprintf(stderr, "the store gave its index up at %.0f ms, before it held every item"
+                             " (a failed write removes it; the store's log above says why)\n",
+            msSince(listing));
+        return 1;
+    }
     print("indexedMs", msSince(listing));
     print("stallMs", double(longest));
     print("stallEndedMs", longestEndedMs);

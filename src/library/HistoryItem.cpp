@@ -5,6 +5,7 @@
 #include "base/text/Graphemes.h"
 #include "base/Json.h"
 #include "base/JsonFields.h"
+#include "library/internal/BlankItem.h"
 #include "library/internal/RecordHash.h"
 #include "library/internal/RecordJson.h"
 
@@ -165,7 +166,7 @@ HistoryItem HistoryItem::outlined() const
 {
     if (outline)
         return *this;
-    HistoryItem copy;
+    HistoryItem copy = library::blankItem();
     copy.id = id;
     copy.createdAt = createdAt;
     copy.sourceName = sourceName;

@@ -194,7 +194,16 @@ void HistoryStore::startFirstLoad()
         malloc_trim(0);
 #endif
         postToMainThread([self, indexWritten, pending = PendingAggregates(directory).names()] {
-            if (self)
+            if (!self)
+                return;
+            // Every loaded item is an outline once the load has ended, and
+            // those added meanwhile are told apart until then.
+            if (self->m_outlining)
+                self->m_finishAfterOutlining = [self, indexWritten, pending] {
+                    if (self)
+                        self->finishFirstLoad(indexWritten, pending);
+                };
+            else
                 self->finishFirstLoad(indexWritten, pending);
         });
     });
@@ -204,43 +213,67 @@ void HistoryStore::takeLoadedBatch(std::vector<HistoryItem> loaded, QHash<QUuid,
 {
     for (auto file = recordFiles.begin(); file != recordFiles.end(); ++file)
         m_recordFiles[file.key()].append(file.value());
-    if (outlined && !m_listsOutlines)
-        outlineLoadedItems();
     // The records of this batch read before the library grew past what the
-    // list holds came with their texts: they give them up as well.
-    if (outlined) {
-        std::vector<HistoryItem> whole;
-        for (HistoryItem& item : loaded) {
-            if (item.hasBody())
-                whole.push_back(std::exchange(item, item.outlined()));
-        }
-        freeOnTheReleaseWorker(std::move(whole));
-    }
+    // list holds came with their texts: they give them up as well, with
+    // those listed before, a slice per turn.
+    const bool outlining = outlined
+        && (!m_listsOutlines || std::any_of(loaded.begin(), loaded.end(), [](const HistoryItem& item) { return item.hasBody(); }));
     // Items added while the folder was read are newer than their files: they
     // stay, and the loaded copies of them are dropped. Both lists are in the
     // library's order, so one merge does; of equal times, the items already
     // listed come first.
     if (!m_addedWhileLoading.isEmpty())
         std::erase_if(loaded, [&](const HistoryItem& item) { return m_addedWhileLoading.contains(item.id); });
-    if (loaded.empty())
-        return;
-    std::vector<HistoryItem> kept = std::move(m_items);
-    library::sortNewestFirst(kept);
-    setItems(library::mergeNewestFirst(std::move(kept), std::move(loaded)));
+    if (!loaded.empty()) {
+        library::sortNewestFirst(m_items);
+        library::mergeIntoNewestFirst(m_items, std::move(loaded));
+        m_outlinedUpTo = 0; // the merge moved the items
+        emit itemsChanged();
+    }
+    if (outlining)
+        outlineLoadedItems();
 }
 
 // The library grew past what the list holds of the texts: the loaded records
 // listed so far give theirs up. Those added or saved in this run keep them,
-// since their file may not be written yet.
+// since their file may not be written yet. Making an outline takes some ten
+// microseconds, and a list past the limit holds thousands of texts: each
+// turn of the event loop outlines `outlinedPerTurn` of them, and the next
+// turn goes on, so that the main thread is never held for long.
 void HistoryStore::outlineLoadedItems()
 {
     m_listsOutlines = true;
+    if (!std::exchange(m_outlining, true))
+        outlineInTheNextTurn();
+}
+
+// Not in the turn that asked: that one merged a batch into the list already.
+void HistoryStore::outlineInTheNextTurn()
+{
+    QPointer<HistoryStore> self(this);
+    postToMainThread([self] {
+        if (self)
+            self->outlineSomeLoadedItems();
+    });
+}
+
+void HistoryStore::outlineSomeLoadedItems()
+{
     std::vector<HistoryItem> whole;
-    for (HistoryItem& item : m_items) {
+    for (; m_outlinedUpTo < m_items.size() && whole.size() < outlinedPerTurn; ++m_outlinedUpTo) {
+        HistoryItem& item = m_items[m_outlinedUpTo];
         if (item.hasBody() && !m_addedWhileLoading.contains(item.id) && !m_savedWhileLoading.contains(item.id))
             whole.push_back(std::exchange(item, item.outlined()));
     }
     freeOnTheReleaseWorker(std::move(whole));
+    if (m_outlinedUpTo < m_items.size()) {
+        outlineInTheNextTurn();
+        return;
+    }
+    m_outlining = false;
+    // The load's end waited for the last of them (see finishFirstLoad).
+    if (auto finish = std::exchange(m_finishAfterOutlining, {}))
+        finish();
 }
 
 // The texts and segments the list gives up when the library grows past what
@@ -559,6 +592,7 @@ void HistoryStore::insertAtFront(const HistoryItem& item)
     if (m_isLoading)
         m_addedWhileLoading.insert(item.id);
     m_items.insert(m_items.begin(), item);
+    m_outlinedUpTo = 0; // the outlining looks again from the front (listNewRecord may have removed one before)
     emit itemsChanged();
 }
 

@@ -211,6 +211,9 @@ public:
     // How many records the first load reads from their files before it lists
     // them: a rebuilt index shows a growing list within a fraction of a second.
     static constexpr qsizetype firstLoadBatch = 256;
+    // How many loaded items a turn of the event loop outlines when the
+    // library grows past what the list holds of the texts.
+    static constexpr std::size_t outlinedPerTurn = 512;
     void writeItemFile(const HistoryItem& item) const;
     bool storedFileMatches(const HistoryItem& item) const;
 
@@ -245,6 +248,8 @@ private:
     void startFirstLoad();
     void takeLoadedBatch(std::vector<HistoryItem> loaded, QHash<QUuid, QStringList> recordFiles, bool outlined);
     void outlineLoadedItems();
+    void outlineInTheNextTurn();
+    void outlineSomeLoadedItems();
     void freeOnTheReleaseWorker(std::vector<HistoryItem> items);
     void keepBodyAtHand(const HistoryItem& item) const;
     // The item with its body when it has one or it is kept at hand; else the item.
@@ -285,6 +290,11 @@ private:
     std::optional<QString> m_lastSaveError;
     bool m_isLoading = false;
     bool m_listsOutlines = false;
+    // Whether loaded items are being outlined a slice per turn, from which
+    // position of the list, and the load's end that waits for them.
+    bool m_outlining = false;
+    std::size_t m_outlinedUpTo = 0;
+    std::function<void()> m_finishAfterOutlining;
     // The last few items read with withBody() or saved, with their bodies.
     mutable std::deque<HistoryItem> m_bodiesAtHand;
     mutable qint64 m_bytesAtHand = 0;

@@ -8,6 +8,7 @@
 #include "library/internal/ItemOrder.h"
 #include "library/view/LibraryListModel.h"
 #include "base/Json.h"
+#include "base/MainThread.h"
 #include "support/LoggedText.h"
 #include "support/SettlingClock.h"
 
@@ -506,6 +507,60 @@ TEST_F(HistoryStoreOutlines, WithoutItsIndexTheLoadHoldsOneBatchOfTextsAtATime)
         EXPECT_EQ(withBodies, each.listsOutlines ? 0 : qsizetype(truth.size()));
         EXPECT_EQ(store->withBody(store->items()[itemCount / 2]), truth[itemCount / 2]);
     }
+}
+
+// A library that grows past what the list holds of the texts late in its
+// load gives up the texts of the thousands of items listed by then a slice
+// per turn of the event loop, never all in one (each outline takes some ten
+// microseconds: 5,000 of them held the main thread for 57 ms), and its load
+// ends only once every loaded item is an outline.
+TEST_F(HistoryStoreOutlines, TheTextsListedBeforeTheLimitAreGivenUpASliceAtATime)
+{
+    const int itemCount = int(3 * HistoryStore::outlinedPerTurn + 100);
+    qint64 bodies = 0;
+    for (const HistoryItem& talk : talks)
+        bodies += talk.bodyBytes();
+    QDir().mkpath(directory);
+    for (int i = 0; i < itemCount; ++i) {
+        HistoryItem talk = item(QStringLiteral("talk %1").arg(i), 600 + i);
+        talk.text = QStringLiteral("words of talk %1").arg(i);
+        talk.segments = {HistorySegment{0, 3, talk.text}};
+        bodies += talk.bodyBytes();
+        QFile file(historyfile::filePath(directory, talk.id));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(historyfile::encode(talk, false));
+    }
+    HistoryStore::Dependencies given = dependencies();
+    given.indexFile = QStringLiteral("-");
+    given.bodiesKept = bodies - 1; // past it with the last record read
+    auto store = std::make_unique<HistoryStore>(std::move(given));
+    const auto withBodies = [&store] {
+        return qsizetype(std::count_if(store->items().begin(), store->items().end(),
+            [](const HistoryItem& listed) { return listed.hasBody(); }));
+    };
+    // Looks between the store's turns: both post to the main thread's queue.
+    std::vector<qsizetype> seen;
+    std::function<void()> look = [&] {
+        seen.push_back(withBodies());
+        if (store->isLoading())
+            postToMainThread(look);
+    };
+    postToMainThread(look);
+    qsizetype atTheEnd = -1;
+    QObject::connect(store.get(), &HistoryStore::isLoadingChanged, [&] { atTheEnd = withBodies(); });
+    waitForLoad(*store);
+
+    ASSERT_EQ(store->itemCount(), itemCount + int(talks.size()));
+    EXPECT_TRUE(store->listsOutlines());
+    EXPECT_EQ(atTheEnd, 0) << "the load ends once every loaded item is an outline";
+    qsizetype largestDrop = 0;
+    int drops = 0;
+    for (std::size_t i = 1; i < seen.size(); ++i) {
+        largestDrop = std::max(largestDrop, seen[i - 1] - seen[i]);
+        drops += seen[i] < seen[i - 1] ? 1 : 0;
+    }
+    EXPECT_LE(largestDrop, qsizetype(HistoryStore::outlinedPerTurn)) << "of " << store->itemCount() << " items";
+    EXPECT_GE(drops, 3);
 }
 
 std::size_t residentBytes()

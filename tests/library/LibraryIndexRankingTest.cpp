@@ -457,6 +457,7 @@ TEST_F(LibraryIndexRankingTest, AFailedIndexWriteLeavesTheFilesRightAndTheIndexS
     sqlite3_close(holder);
 
     EXPECT_FALSE(store->indexIsCurrent());
+    EXPECT_FALSE(store->indexIsBeingFilled()) << "what waits for the index stops waiting";
     EXPECT_FALSE(QFileInfo::exists(indexFile)) << "an index that missed a change is not left to be trusted";
     auto plain = dependencies();
     plain.indexFile = QStringLiteral("-");

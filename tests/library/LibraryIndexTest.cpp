@@ -297,6 +297,52 @@ TEST_F(LibraryIndexTest, TheStoreListsTheSameLibraryWithAndWithoutItsIndex)
     EXPECT_EQ(loadedStore(given)->items(), first);
 }
 
+// A large library's outlines come from the index newest first however its
+// rows lie in the table, in the order the files give: of equal times in
+// listing order, every time in one batch (the first small, for the first
+// screen), and the list is the one read from the files. The times repeat
+// and the records are written in an order of their own, so that rows of
+// one time lie all over the table and the first batch ends inside a run of
+// equal times.
+TEST_F(LibraryIndexTest, TheOutlinesComeNewestFirstWhereverTheirRowsLie)
+{
+    constexpr int extra = int(HistoryStore::indexBatch) + 600;
+    QDir().mkpath(directory);
+    for (int i = 0; i < extra; ++i) {
+        // Seven items a minute, from 27 hours ago, in a shuffled order.
+        HistoryItem talk = item(QStringLiteral("talk %1").arg(i), 60 * ((i * 389) % (extra / 7 + 1)));
+        QFile file(historyfile::filePath(directory, talk.id));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(historyfile::encode(talk, false));
+    }
+    auto plain = dependencies();
+    plain.indexFile = QStringLiteral("-");
+    plain.bodiesKept = 0;
+    auto given = plain;
+    given.indexFile = indexFile;
+    const std::vector<HistoryItem> fromFiles = loadedStore(plain)->items();
+    ASSERT_EQ(fromFiles.size(), records.size() + extra);
+    loadedStore(given); // makes the index
+
+    std::vector<std::vector<HistoryItem>> batches;
+    EXPECT_TRUE(HistoryStore::loadItemsInBatches(directory, indexFile, HistoryStore::firstLoadBatch,
+        [&](std::vector<HistoryItem> batch, QHash<QUuid, QStringList>, bool outlined) {
+            EXPECT_TRUE(outlined);
+            batches.push_back(std::move(batch));
+        },
+        0, nullptr, true));
+    ASSERT_GE(batches.size(), 3u);
+    EXPECT_LT(batches.front().size(), 2 * std::size_t(HistoryStore::firstIndexBatch));
+    std::vector<HistoryItem> joined;
+    for (std::size_t b = 0; b < batches.size(); ++b) {
+        if (b > 0 && !batches[b].empty() && !batches[b - 1].empty())
+            EXPECT_GT(batches[b - 1].back().createdAt, batches[b].front().createdAt) << "no time straddles two batches";
+        joined.insert(joined.end(), batches[b].begin(), batches[b].end());
+    }
+    EXPECT_EQ(joined, fromFiles);
+    EXPECT_EQ(loadedStore(given)->items(), fromFiles);
+}
+
 // With its index gone the store lists the records read so far while it reads
 // the rest, a batch at a time, and ends with the whole library in its order;
 // with the index back, the newest come first in a small batch, then the rest.

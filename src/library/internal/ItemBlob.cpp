@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "library/internal/ItemBlob.h"
+#include "library/internal/BlankItem.h"
 
 #include <QtEndian>
 
@@ -412,7 +413,7 @@ std::optional<HistoryItem> decodeItemBlob(QByteArrayView bytes)
     Reader in(bytes);
     quint32 magic = 0;
     qint32 source = -1;
-    HistoryItem item;
+    HistoryItem item = blankItem();
     in.number(magic);
     if (magic != blobMagic)
         return std::nullopt;

@@ -39,4 +39,18 @@ inline std::vector<HistoryItem> mergeNewestFirst(std::vector<HistoryItem> first,
     return merged;
 }
 
+// Merges `batch` (in the library's order) into `into` (the same) where it
+// is: of equal times, `into`'s items come first, as mergeNewestFirst places
+// them. The batch goes into the room the list has kept (reserve) and only the
+// items older than its newest move, through a buffer the batch's size: the
+// list of a large library is neither copied nor allocated again for every
+// batch the load hands over.
+inline void mergeIntoNewestFirst(std::vector<HistoryItem>& into, std::vector<HistoryItem> batch)
+{
+    const auto kept = std::ptrdiff_t(into.size());
+    into.insert(into.end(), std::make_move_iterator(batch.begin()), std::make_move_iterator(batch.end()));
+    std::inplace_merge(into.begin(), into.begin() + kept, into.end(),
+        [](const HistoryItem& a, const HistoryItem& b) { return a.createdAt > b.createdAt; });
+}
+
 } // namespace qm::library
