@@ -25,16 +25,27 @@ std::vector<char16_t> foldedUnits(const QString& text)
 
 } // namespace
 
+namespace {
+
+// Decomposed marks exist only after a base letter, so text without any code
+// point above Latin-1 is already composed and skips the costly
+// normalisation. Its units are joined by a plain or, which the compiler
+// does many at a time: the titles of a whole library are asked about for
+// every query.
+bool isComposedLatin1(const QString& text)
+{
+    const char16_t* units = reinterpret_cast<const char16_t*>(text.constData());
+    char16_t any = 0;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        any |= units[i];
+    return any <= 0xFF;
+}
+
+} // namespace
+
 QString composedForMatching(const QString& text)
 {
-    // Decomposed marks exist only after a base letter, so text without any
-    // code point above Latin-1 is already composed and skips the costly
-    // normalisation.
-    for (const QChar c : text) {
-        if (c.unicode() > 0xFF)
-            return text.normalized(QString::NormalizationForm_C);
-    }
-    return text;
+    return isComposedLatin1(text) ? text : text.normalized(QString::NormalizationForm_C);
 }
 
 bool holdsLiterally(const QString& text, const QString& query)
@@ -44,7 +55,10 @@ bool holdsLiterally(const QString& text, const QString& query)
 
 bool holdsComposed(const QString& text, const QString& composedQuery)
 {
-    return composedForMatching(text).contains(composedQuery, Qt::CaseInsensitive);
+    // A text already composed is searched as it is, without a copy of it.
+    if (isComposedLatin1(text))
+        return QStringView(text).contains(composedQuery, Qt::CaseInsensitive);
+    return text.normalized(QString::NormalizationForm_C).contains(composedQuery, Qt::CaseInsensitive);
 }
 
 QByteArray foldedBytes(const QString& text)

@@ -48,6 +48,7 @@ namespace {
 // enough for the rows of a small library, whose snippets then show at once;
 // a large one's shown rows read theirs.
 constexpr int textsForSnippets = 200;
+constexpr std::size_t titlesAhead = 8;
 
 } // namespace
 
@@ -73,15 +74,23 @@ QSet<QUuid> literalMatches(const std::vector<LibrarySearchSnap>& snaps, const QS
     // named by their ids only where a text is read from one. The snaps
     // mostly share one library folder.
     std::vector<WaitingInFolder> waiting;
-    for (const auto& snap : snaps) {
+    for (std::size_t i = 0; i < snaps.size(); ++i) {
         if (stopped())
             return found;
+        // Each title lies apart in memory, and reading it is most of the
+        // cost of a snap: those a few snaps ahead are asked for now, so that
+        // their reads overlap.
+        if (i + titlesAhead < snaps.size())
+            __builtin_prefetch(snaps[i + titlesAhead].title.constData());
+        const LibrarySearchSnap& snap = snaps[i];
         const bool named = library::holdsComposed(snap.title, composed) || library::holdsComposed(snap.folder, composed);
         if (named)
             found.insert(snap.id);
         if (!snap.recordDirectory.isEmpty()) {
-            if (waiting.empty() || waiting.back().directory != snap.recordDirectory)
+            if (waiting.empty() || waiting.back().directory != snap.recordDirectory) {
                 waiting.push_back({snap.recordDirectory, {}});
+                waiting.back().ids.reserve(snaps.size() - i);
+            }
             if (!named || matchedText)
                 waiting.back().ids.push_back(snap.id);
         } else if (!named && library::holdsComposed(snap.text, composed)) {
