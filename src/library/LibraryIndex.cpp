@@ -1231,9 +1231,12 @@ std::optional<std::vector<qint64>> LibraryIndex::documentsHoldingRuns(const std:
     std::map<qint64, std::vector<qint64>> holding;
     std::vector<qint64> keys;
     std::vector<qint64> both;
+    // The runs of five, which sort after those of three, first: they are
+    // far rarer, so that the documents of the common runs of three are then
+    // read only in the few segments left.
     for (std::size_t g = 0; g < runs.size(); ++g) {
         std::map<qint64, std::vector<qint64>> next;
-        rows.bind(1, qint64(runs[g]));
+        rows.bind(1, qint64(runs[runs.size() - 1 - g]));
         int step = SQLITE_ERROR;
         while ((step = rows.step()) == SQLITE_ROW) {
             const qint64 segment = rows.integer(0);
