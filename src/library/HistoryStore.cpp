@@ -323,12 +323,12 @@ void HistoryStore::finishFirstLoad(bool indexWritten, const QStringList& pending
     m_indexWritten = indexWritten;
     // The load kept the records; their postings, which take far longer to
     // make, are written now on the index's worker, before any later change.
-    toIndex([writes = m_indexWrites, file = m_dependencies.indexFile](LibraryIndex& index) {
+    toIndex([writes = m_indexWrites, file = m_dependencies.indexFile, directory = m_directory](LibraryIndex& index) {
         if (!index.addMissingPostings([&writes] { return writes->stopping.load(); }))
             return false;
         // The list's literal matching then finds the bits of every text at hand.
         if (!writes->stopping)
-            LiteralCandidates::shared().warm(file);
+            LiteralCandidates::shared().warm(file, directory);
         return true;
     });
     if (m_indexWritten)

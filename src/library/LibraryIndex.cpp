@@ -1196,11 +1196,28 @@ bool LibraryIndex::eachText(const std::function<bool(const QString& path, QStrin
     return step == SQLITE_DONE;
 }
 
-std::optional<QHash<QString, qint64>> LibraryIndex::documentKeys()
+std::optional<QHash<QUuid, qint64>> LibraryIndex::documentKeysByItem(
+    const std::function<QByteArray(const QUuid& item)>& ownFile)
 {
     if (!m_db)
         return std::nullopt;
-    return numbersByText(m_db, "SELECT i.path, d.key FROM documents d JOIN items i ON i.key = d.key");
+    QHash<QUuid, qint64> keys;
+    const Statement rows(m_db, "SELECT d.key, d.item, i.path FROM documents d JOIN items i ON i.key = d.key");
+    int step = SQLITE_ERROR;
+    while ((step = rows.step()) == SQLITE_ROW) {
+        const auto* id = static_cast<const char*>(sqlite3_column_blob(rows.get(), 1));
+        if (sqlite3_column_bytes(rows.get(), 1) != 16)
+            return std::nullopt;
+        const QUuid item = QUuid::fromRfc4122(QByteArrayView(id, 16));
+        const auto* path = reinterpret_cast<const char*>(sqlite3_column_text(rows.get(), 2));
+        // An item kept from a file of another name (a copy of its record)
+        // is not the one its own file gives.
+        if (QByteArrayView(path, sqlite3_column_bytes(rows.get(), 2)) == ownFile(item))
+            keys.insert(item, rows.integer(0));
+    }
+    if (step != SQLITE_DONE)
+        return std::nullopt;
+    return keys;
 }
 
 std::optional<std::vector<qint64>> LibraryIndex::documentsHoldingRuns(const std::vector<quint64>& runs)
@@ -1214,9 +1231,12 @@ std::optional<std::vector<qint64>> LibraryIndex::documentsHoldingRuns(const std:
     std::map<qint64, std::vector<qint64>> holding;
     std::vector<qint64> keys;
     std::vector<qint64> both;
+    // The runs of five, which sort after those of three, first: they are
+    // far rarer, so that the documents of the common runs of three are then
+    // read only in the few segments left.
     for (std::size_t g = 0; g < runs.size(); ++g) {
         std::map<qint64, std::vector<qint64>> next;
-        rows.bind(1, qint64(runs[g]));
+        rows.bind(1, qint64(runs[runs.size() - 1 - g]));
         int step = SQLITE_ERROR;
         while ((step = rows.step()) == SQLITE_ROW) {
             const qint64 segment = rows.integer(0);
@@ -1296,6 +1316,122 @@ bool LibraryIndex::eachFoldedText(const std::vector<qint64>& documents,
         if ((step != SQLITE_ROW && step != SQLITE_DONE) || !whole)
             return false;
         if (!going)
+            return true;
+    }
+    return true;
+}
+
+namespace {
+
+// The first bytes of a text a query compares before the rest: a common word
+// is mostly among them, and they mostly lie on the page of the text's row,
+// so that the text's further pages are never read for it.
+constexpr qsizetype firstPieceBytes = 1024;
+
+// The item column of one row after another, read in pieces (SQLite's
+// incremental reading), closed when it goes.
+class ItemColumn {
+public:
+    explicit ItemColumn(sqlite3* db) : m_db(db) {}
+    ~ItemColumn() { sqlite3_blob_close(m_blob); }
+    ItemColumn(const ItemColumn&) = delete;
+    ItemColumn& operator=(const ItemColumn&) = delete;
+
+    // Moves to the row of `key`, which must exist.
+    bool moveTo(qint64 key)
+    {
+        if (m_blob)
+            return sqlite3_blob_reopen(m_blob, key) == SQLITE_OK;
+        return sqlite3_blob_open(m_db, "main", "items", "item", key, 0, &m_blob) == SQLITE_OK;
+    }
+    qsizetype size() const { return sqlite3_blob_bytes(m_blob); }
+    // The bytes [from, from + count) of the row's item into `into`.
+    bool read(qsizetype from, qsizetype count, QByteArray& into)
+    {
+        into.resize(count);
+        return count == 0 || sqlite3_blob_read(m_blob, into.data(), int(count), int(from)) == SQLITE_OK;
+    }
+
+private:
+    sqlite3* m_db;
+    sqlite3_blob* m_blob = nullptr;
+};
+
+// Whether the folded text of the item at the column's row, whose text is
+// folded by `folding` (neither empty nor kept whole), holds `needle`: its
+// first bytes, then, only when the needle is not among them, the rest (read
+// to the item's end, which lets SQLite read its further pages straight into
+// the buffer instead of through its cache). None for a damaged item.
+std::optional<bool> pieceByPieceHolds(ItemColumn& column, QByteArrayView folding, QByteArrayView needle,
+    QByteArray& bytes, QByteArray& folded)
+{
+    const qsizetype size = column.size();
+    if (!column.read(0, std::min(size, library::itemBlobHeadBytes + firstPieceBytes), bytes))
+        return std::nullopt;
+    const auto place = library::itemBlobTextPlace(bytes, size);
+    if (!place)
+        return std::nullopt;
+    const qsizetype first = std::min(place->size, bytes.size() - place->offset);
+    auto piece = library::foldedPieceFrom(QByteArrayView(bytes).sliced(place->offset, first), 0, place->size,
+        folding, folded);
+    if (!piece)
+        return std::nullopt;
+    const bool held = library::foldedHolds(*piece, needle);
+    if (held || first == place->size)
+        return held;
+    // The rest, from where a needle across the end of the first piece begins.
+    const qsizetype from = std::max<qsizetype>(0, first - (needle.size() - 1));
+    if (!column.read(place->offset + from, size - place->offset - from, bytes))
+        return std::nullopt;
+    piece = library::foldedPieceFrom(QByteArrayView(bytes).first(place->size - from), from, place->size, folding,
+        folded);
+    if (!piece)
+        return std::nullopt;
+    return library::foldedHolds(*piece, needle);
+}
+
+} // namespace
+
+bool LibraryIndex::foldedTextsHolding(const std::vector<qint64>& documents, QByteArrayView needle,
+    const std::function<bool(qint64 document, bool holds)>& take)
+{
+    if (!m_db)
+        return false;
+    const Statement row(m_db, "SELECT folding FROM items WHERE key = ?1");
+    if (!row.isValid())
+        return false;
+    ItemColumn column(m_db);
+    QByteArray folding;
+    QByteArray bytes;
+    QByteArray folded;
+    for (const qint64 document : documents) {
+        row.bind(1, document);
+        const int step = row.step();
+        if (step == SQLITE_DONE) {
+            row.reset();
+            continue;
+        }
+        if (step != SQLITE_ROW) {
+            row.reset();
+            return false;
+        }
+        // Read the pointer first: asking for the size first may convert the value.
+        const auto* kept = static_cast<const char*>(sqlite3_column_blob(row.get(), 0));
+        const QByteArrayView keptFolding(kept, sqlite3_column_bytes(row.get(), 0));
+        std::optional<bool> holds;
+        if (const auto whole = library::foldedKeptWhole(keptFolding))
+            holds = library::foldedHolds(*whole, needle);
+        else
+            folding = keptFolding.toByteArray();
+        row.reset();
+        if (!holds) {
+            if (!column.moveTo(document))
+                return false;
+            holds = pieceByPieceHolds(column, folding, needle, bytes, folded);
+            if (!holds)
+                return false;
+        }
+        if (!take(document, *holds))
             return true;
     }
     return true;

@@ -148,9 +148,10 @@ public:
     // particular order, until `take` returns false. False when the database
     // cannot be read to the end or holds something damaged.
     bool eachText(const std::function<bool(const QString& path, QString text)>& take);
-    // The key of every record file's document (its postings), by record file;
+    // The key of the document (its postings) of every item kept from its own
+    // record file, the one `ownFile` names for its id (as UTF-8), by item;
     // none when the database cannot be read.
-    std::optional<QHash<QString, qint64>> documentKeys();
+    std::optional<QHash<QUuid, qint64>> documentKeysByItem(const std::function<QByteArray(const QUuid& item)>& ownFile);
     // The keys, ascending, of the documents whose folded texts hold every one
     // of these runs (library::foldedRuns): those that may hold a query with
     // these runs. None when the database cannot be read or holds something
@@ -159,12 +160,21 @@ public:
     // The stamp of every record file the index keeps; none when it cannot be
     // read.
     std::optional<QHash<QString, FileStamp>> recordStamps();
-    // Hands the text of each of these documents (their keys, as documentKeys
-    // gives them) folded for the literal matching (library::foldedBytes) to
-    // `take`, in the keys' order, until it returns false; a key the index
-    // does not hold is passed over. False when the database cannot be read.
+    // Hands the text of each of these documents (their keys, as
+    // documentKeysByItem gives them) folded for the literal matching
+    // (library::foldedBytes) to `take`, in the keys' order, until it returns
+    // false; a key the index does not hold is passed over. False when the database cannot be read.
     bool eachFoldedText(const std::vector<qint64>& documents,
         const std::function<bool(qint64 document, QByteArrayView folded)>& take);
+    // Whether the folded text of each of these documents (as eachFoldedText
+    // gives it) holds `needle` (library::foldedNeedle), handed to `take` in
+    // the keys' order until it returns false; a key the index does not hold
+    // is passed over. A text is read only as far as it must be: one whose
+    // first bytes hold the needle, as most texts do for a common word, is
+    // settled without its further pages. False when the database cannot be
+    // read or holds something damaged.
+    bool foldedTextsHolding(const std::vector<qint64>& documents, QByteArrayView needle,
+        const std::function<bool(qint64 document, bool holds)>& take);
     // The text of the item kept for a record file.
     std::optional<QString> textOf(const QString& path);
     // The same for the record file of a document (Document::key).

@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "library/LiteralCandidates.h"
 
+#include "library/HistoryItemFile.h"
 #include "library/internal/FoldedGrams.h"
+
+#include <QDir>
 
 #include <algorithm>
 #include <atomic>
-#include <cstring>
+#include <iterator>
 #include <limits>
 #include <system_error>
 #include <thread>
@@ -21,22 +24,13 @@ namespace {
 constexpr std::size_t documentsPerReader = 32;
 constexpr std::size_t mostReaders = 4;
 
-bool holdsNeedle(QByteArrayView folded, const QByteArray& needle)
-{
-    // An empty folded text comes as a null view, and memmem takes no null
-    // pointer: a text shorter than the needle cannot hold it.
-    if (needle.isEmpty())
-        return true;
-    if (folded.size() < needle.size())
-        return false;
-    return memmem(folded.data(), std::size_t(folded.size()), needle.constData(), std::size_t(needle.size()))
-        != nullptr;
-}
+enum class Verdict : char { unread, lacks, holds };
 
-// One thread's share of the documents to compare, in the keys' order, and
-// what its reader settled of each.
+// One thread's share of the items to compare, a range of them in the keys'
+// order, and what its reader settled of each.
 struct Share {
-    enum class Verdict : char { unread, lacks, holds };
+    std::size_t begin = 0;
+    std::size_t end = 0;
     std::vector<qint64> documents;
     std::vector<Verdict> verdicts;
     bool read = false; // whether its reader could read the index's state
@@ -54,20 +48,40 @@ std::size_t readersFor(std::size_t documents)
 // nothing when a writer is committing (the caller then compares them).
 void settle(LibraryIndex& reader, Share& share, const QByteArray& needle, const std::atomic<bool>& stop)
 {
-    share.verdicts.assign(share.documents.size(), Share::Verdict::unread);
+    share.verdicts.assign(share.documents.size(), Verdict::unread);
     if (!reader.beginLockedReading(false))
         return;
     share.read = true;
     std::size_t next = 0;
-    reader.eachFoldedText(share.documents, [&](qint64 document, QByteArrayView folded) {
+    reader.foldedTextsHolding(share.documents, needle, [&](qint64 document, bool holds) {
         // The keys come in the share's order; one the index lacks is passed over.
         while (share.documents[next] != document)
             ++next;
-        share.verdicts[next++] = holdsNeedle(folded, needle) ? Share::Verdict::holds : Share::Verdict::lacks;
+        share.verdicts[next++] = holds ? Verdict::holds : Verdict::lacks;
         return !stop.load(std::memory_order_relaxed);
     });
     reader.endReading();
 }
+
+// The record file each item has of its own in a library folder, in UTF-8 as
+// the index keeps it: the folder's part is made once.
+class OwnFiles {
+public:
+    explicit OwnFiles(const QString& directory)
+    {
+        // The name of every record file is as long: the folder's part is
+        // what is left of any one path.
+        const QString any = historyfile::filePath(QDir(directory), QUuid());
+        m_folder = any.left(any.size() - historyfile::fileName(QUuid()).size()).toUtf8();
+        m_directory = QDir(directory);
+    }
+    QByteArray utf8Of(const QUuid& id) const { return m_folder + historyfile::fileName(id).toLatin1(); }
+    QString of(const QUuid& id) const { return historyfile::filePath(m_directory, id); }
+
+private:
+    QByteArray m_folder;
+    QDir m_directory;
+};
 
 } // namespace
 
@@ -115,26 +129,28 @@ bool LiteralCandidates::openFor(const QString& indexFile)
     return m_index != nullptr;
 }
 
-// The documents change with the index: after a change their record files are
-// read again (a document's key can return for another text once the last one
-// is forgotten).
-bool LiteralCandidates::loadDocuments()
+// The documents change with the index: after a change they are read again
+// (a document's key can return for another text once the last one is
+// forgotten), and for another library folder.
+bool LiteralCandidates::loadDocuments(const QString& directory)
 {
     const qint64 version = m_index->dataVersion();
     if (version < 0)
         return false;
-    if (version == m_dataVersion)
+    if (version == m_dataVersion && directory == m_directory)
         return true;
     m_dataVersion = -1;
     m_documents.clear();
     m_bytes = 0;
-    std::optional<QHash<QString, qint64>> documents = m_index->documentKeys();
+    const OwnFiles files(directory);
+    std::optional<QHash<QUuid, qint64>> documents
+        = m_index->documentKeysByItem([&files](const QUuid& id) { return files.utf8Of(id); });
     if (!documents)
         return false;
     m_documents = std::move(*documents);
     ++m_documentListsRead;
-    for (auto document = m_documents.cbegin(); document != m_documents.cend(); ++document)
-        m_bytes += qint64(sizeof(QString) + sizeof(qint64)) + document.key().size() * qint64(sizeof(QChar));
+    m_bytes = m_documents.size() * qint64(sizeof(QUuid) + sizeof(qint64));
+    m_directory = directory;
     m_dataVersion = version;
     return true;
 }
@@ -159,17 +175,17 @@ LibraryIndex* LiteralCandidates::reader(std::size_t number) const
     return number < m_readers.size() ? m_readers[number].get() : nullptr;
 }
 
-void LiteralCandidates::compareFolded(Compared& compared, const QByteArray& needle, int textsWanted,
-    const std::function<bool(const QUuid& id, const QString* text)>& found)
+void LiteralCandidates::compareFolded(const std::vector<Compared>& compared, const QByteArray& needle,
+    int textsWanted, const std::function<bool(const QUuid& id, const QString* text)>& found,
+    std::vector<QUuid>& unread)
 {
-    // In the keys' order, which is about the order of the pages.
-    std::vector<qint64> documents(compared.keyBegin(), compared.keyEnd());
-    std::sort(documents.begin(), documents.end());
-    std::vector<Share> shares(readersFor(documents.size()));
+    std::vector<Share> shares(readersFor(compared.size()));
     for (std::size_t i = 0; i < shares.size(); ++i) {
-        const auto from = documents.begin() + qsizetype(documents.size() * i / shares.size());
-        const auto to = documents.begin() + qsizetype(documents.size() * (i + 1) / shares.size());
-        shares[i].documents.assign(from, to);
+        Share& share = shares[i];
+        share.begin = compared.size() * i / shares.size();
+        share.end = compared.size() * (i + 1) / shares.size();
+        for (std::size_t j = share.begin; j < share.end; ++j)
+            share.documents.push_back(compared[j].document);
     }
     // The first share is compared here, the others on threads meanwhile.
     std::atomic<bool> stop = false;
@@ -187,41 +203,45 @@ void LiteralCandidates::compareFolded(Compared& compared, const QByteArray& need
     int textsGiven = 0;
     bool going = true;
     // Hands over a match in the keys' order, with its text while wanted.
-    const auto report = [&](qint64 document) {
-        const auto [path, id] = compared.take(document);
+    const auto report = [&](const Compared& match) {
         std::optional<QString> text;
-        if (textsGiven < textsWanted && (text = m_index->textOf(path)))
+        if (textsGiven < textsWanted && (text = m_index->textOfDocument(match.document)))
             ++textsGiven;
-        going = found(id, text ? &*text : nullptr);
+        going = found(match.id, text ? &*text : nullptr);
         if (!going)
             stop = true;
-        return going;
     };
-    const auto compareHere = [&](const std::vector<qint64>& share) {
-        m_index->eachFoldedText(share, [&](qint64 document, QByteArrayView folded) {
-            if (!holdsNeedle(folded, needle)) {
-                compared.remove(document);
-                return true;
-            }
-            return report(document);
+    // Settles the share's items here, in order; those after a stop or a
+    // failed read stay unread.
+    const auto compareHere = [&](const Share& share) {
+        std::size_t next = share.begin;
+        m_index->foldedTextsHolding(share.documents, needle, [&](qint64 document, bool holds) {
+            while (compared[next].document != document)
+                unread.push_back(compared[next++].id); // the index lacks it
+            if (holds)
+                report(compared[next]);
+            ++next;
+            return going;
         });
+        for (; next < share.end; ++next)
+            unread.push_back(compared[next].id);
     };
-    compareHere(shares[0].documents);
+    compareHere(shares[0]);
     for (std::size_t i = 1; i < shares.size(); ++i) {
         if (i - 1 < threads.size())
             threads[i - 1].join();
         const Share& share = shares[i];
-        if (!going)
-            continue; // what is left stays waiting
-        if (!share.read) {
-            compareHere(share.documents);
+        if (going && !share.read) {
+            compareHere(share);
             continue;
         }
-        for (std::size_t j = 0; j < share.documents.size() && going; ++j) {
-            if (share.verdicts[j] == Share::Verdict::lacks)
-                compared.remove(share.documents[j]);
-            else if (share.verdicts[j] == Share::Verdict::holds)
-                report(share.documents[j]);
+        for (std::size_t j = 0; j < share.documents.size(); ++j) {
+            const Compared& item = compared[share.begin + j];
+            const Verdict verdict = share.read ? share.verdicts[j] : Verdict::unread;
+            if (!going || verdict == Verdict::unread)
+                unread.push_back(item.id); // what is left stays waiting
+            else if (verdict == Verdict::holds)
+                report(item);
         }
     }
 }
@@ -232,29 +252,31 @@ void LiteralCandidates::compareFolded(Compared& compared, const QByteArray& need
 // that never occur in UTF-8, so that nothing is found.
 void LiteralCandidates::primeReaders()
 {
-    constexpr qsizetype primingTexts = 512;
-    Compared some;
+    constexpr std::size_t primingTexts = 512;
+    std::vector<Compared> some;
     for (auto document = m_documents.cbegin(); document != m_documents.cend() && some.size() < primingTexts; ++document)
-        some.insert(document.value(), {document.key(), QUuid()});
-    if (some.isEmpty() || !m_index->beginLockedReading(true))
+        some.push_back({document.value(), document.key()});
+    std::sort(some.begin(), some.end(), [](const Compared& a, const Compared& b) { return a.document < b.document; });
+    if (some.empty() || !m_index->beginLockedReading(true))
         return;
-    compareFolded(some, QByteArrayLiteral("\xff"), 0, [](const QUuid&, const QString*) { return true; });
+    std::vector<QUuid> unread;
+    compareFolded(some, QByteArrayLiteral("\xff"), 0, [](const QUuid&, const QString*) { return true; }, unread);
     m_index->endReading();
 }
 
-void LiteralCandidates::warm(const QString& indexFile)
+void LiteralCandidates::warm(const QString& indexFile, const QString& directory)
 {
     const std::lock_guard guard(m_mutex);
     if (!openFor(indexFile) || !m_index->beginReading())
         return;
-    loadDocuments();
+    loadDocuments(directory);
     m_index->endReading();
     openReaders();
     primeReaders();
 }
 
-bool LiteralCandidates::read(const QString& indexFile, const QString& query, QHash<QString, QUuid>& waiting,
-    int textsWanted, const std::function<bool(const QUuid& id, const QString* text)>& found)
+bool LiteralCandidates::read(const QString& indexFile, const QString& directory, const QString& query,
+    std::vector<QUuid>& waiting, int textsWanted, const std::function<bool(const QUuid& id, const QString* text)>& found)
 {
     const std::lock_guard guard(m_mutex);
     m_lastPassed = 0;
@@ -265,7 +287,7 @@ bool LiteralCandidates::read(const QString& indexFile, const QString& query, QHa
     // through the other connections.
     if (!m_index->beginLockedReading(true))
         return false;
-    if (!loadDocuments()) {
+    if (!loadDocuments(directory)) {
         m_index->endReading();
         return false;
     }
@@ -280,35 +302,42 @@ bool LiteralCandidates::read(const QString& indexFile, const QString& query, QHa
             return false;
         }
     }
-    QHash<QString, QUuid> unread;
-    // The record files whose folded texts are to be compared, by document.
-    Compared compared;
+    std::vector<QUuid> unread;
+    // The items whose folded texts are to be compared.
+    std::vector<Compared> compared;
     bool going = true;
-    for (auto wanted = waiting.cbegin(); wanted != waiting.cend(); ++wanted) {
-        const QString& path = wanted.key();
-        const auto document = m_documents.constFind(path);
+    std::optional<OwnFiles> files; // made for the first item without a document
+    for (const QUuid& id : std::as_const(waiting)) {
+        const auto document = m_documents.constFind(id);
         const bool documented = document != m_documents.constEnd();
         if (documented && holding && !std::binary_search(holding->begin(), holding->end(), *document))
             continue; // cannot hold the query
         ++m_lastPassed;
         if (documented && needle) {
-            compared.insert(*document, {path, wanted.value()});
+            compared.push_back({*document, id});
             continue;
         }
         // No folded text, or a query the folded bytes cannot settle: the text.
-        std::optional<QString> text = going ? m_index->textOf(path) : std::nullopt;
+        if (!documented && !files)
+            files.emplace(directory);
+        std::optional<QString> text;
+        if (going)
+            text = documented ? m_index->textOfDocument(*document) : m_index->textOf(files->of(id));
         if (!text) {
-            unread.insert(path, wanted.value());
+            unread.push_back(id);
             continue;
         }
         if (library::holdsLiterally(*text, query))
-            going = found(wanted.value(), &*text);
+            going = found(id, &*text);
     }
-    if (going && !compared.isEmpty())
-        compareFolded(compared, *needle, textsWanted, found);
-    // What was not compared (the read failed or stopped) is left waiting.
-    for (const auto& [path, id] : std::as_const(compared))
-        unread.insert(path, id);
+    // In the keys' order, which is about the order of the pages.
+    std::sort(compared.begin(), compared.end(),
+        [](const Compared& a, const Compared& b) { return a.document < b.document; });
+    if (going && !compared.empty())
+        compareFolded(compared, *needle, textsWanted, found, unread);
+    else
+        std::transform(compared.begin(), compared.end(), std::back_inserter(unread),
+            [](const Compared& item) { return item.id; });
     m_index->endReading();
     waiting = std::move(unread);
     return true;

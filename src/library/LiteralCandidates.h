@@ -18,29 +18,30 @@ namespace qm {
 // The texts of the library index that the list's literal matching reads for
 // a query: only those that hold every run of folded bytes of the query that
 // the index keeps (library::foldedRuns), read per query through the index.
-// What is kept between queries is the record file of each document, read
-// again once the index has changed. The many texts of a broad query are
+// What is kept between queries is the document of each item, read again
+// once the index has changed. The many texts of a broad query are
 // compared on a few threads, each reading through a connection of its own.
 // Process-wide; any thread, one call at a time.
 class LiteralCandidates {
 public:
     static LiteralCandidates& shared();
 
-    // Settles every record file of `waiting` that the index can, and removes
-    // it from there: one whose document lacks a run of `query` cannot hold
-    // it; the others are compared in the folded text the index keeps (or in
+    // Settles every item of `waiting` that the index keeps from its own
+    // record file in `directory` (the one named by its id), and removes it
+    // from there: one whose document lacks a run of `query` cannot hold it;
+    // the others are compared in the folded text the index keeps (or in
     // their text, for a query the folded bytes cannot settle). Each that
     // holds the query goes to `found`, with its text for the first
     // `textsWanted` of them and else without (nullptr). Stops once `found`
     // returns false. False (nothing settled) when the index cannot be read.
-    bool read(const QString& indexFile, const QString& query, QHash<QString, QUuid>& waiting, int textsWanted,
-        const std::function<bool(const QUuid& id, const QString* text)>& found);
+    bool read(const QString& indexFile, const QString& directory, const QString& query, std::vector<QUuid>& waiting,
+        int textsWanted, const std::function<bool(const QUuid& id, const QString* text)>& found);
 
-    // Reads the index's record files, opens its further connections and
-    // reads some folded texts through them now, so that the first query
-    // finds them at hand; the library store asks once its index holds every
-    // text.
-    void warm(const QString& indexFile);
+    // Reads the index's documents of the items of `directory`, opens its
+    // further connections and reads some folded texts through them now, so
+    // that the first query finds them at hand; the library store asks once
+    // its index holds every text.
+    void warm(const QString& indexFile, const QString& directory);
 
     // About the bytes of what is kept between queries; for the benchmark.
     qint64 memoryBytes() const;
@@ -52,15 +53,20 @@ public:
     qint64 lastPassed() const;
 
 private:
-    // A record file whose folded text is to be compared, by document.
-    using Compared = QHash<qint64, std::pair<QString, QUuid>>;
+    // An item whose folded text is to be compared, by its document's key.
+    struct Compared {
+        qint64 document = 0;
+        QUuid id;
+    };
     bool openFor(const QString& indexFile);
-    bool loadDocuments();
+    bool loadDocuments(const QString& directory);
     void openReaders();
     void primeReaders();
     LibraryIndex* reader(std::size_t number) const;
-    void compareFolded(Compared& compared, const QByteArray& needle, int textsWanted,
-        const std::function<bool(const QUuid& id, const QString* text)>& found);
+    // Reports the matches among `compared` (in the keys' order) and leaves
+    // in `unread` those it could not settle.
+    void compareFolded(const std::vector<Compared>& compared, const QByteArray& needle, int textsWanted,
+        const std::function<bool(const QUuid& id, const QString* text)>& found, std::vector<QUuid>& unread);
 
     mutable std::mutex m_mutex;
     QString m_file;
@@ -71,7 +77,8 @@ private:
     // broad query are compared on several threads.
     std::vector<std::unique_ptr<LibraryIndex>> m_readers;
     qint64 m_dataVersion = -1;
-    QHash<QString, qint64> m_documents; // the document's key by record file
+    QString m_directory; // the library folder the documents were read for
+    QHash<QUuid, qint64> m_documents; // the document's key by item
     qint64 m_bytes = 0;
     qint64 m_documentListsRead = 0;
     qint64 m_lastPassed = 0;

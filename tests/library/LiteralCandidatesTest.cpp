@@ -112,6 +112,19 @@ TEST(FoldedGrams, TheFoldedTextComesBackFromTheTextAndWhatDiffers)
         const auto back = library::foldedFrom(bytes, folding, buffer);
         ASSERT_TRUE(back) << text.toStdString();
         EXPECT_EQ(*back, QByteArrayView(folded)) << text.toStdString();
+        // Any piece of the text gives the same piece of the folded bytes,
+        // unless they are kept whole.
+        if (library::foldedKeptWhole(folding)) {
+            EXPECT_EQ(*library::foldedKeptWhole(folding), QByteArrayView(folded));
+            EXPECT_FALSE(library::foldedPieceFrom(own ? QByteArrayView(*own) : QByteArrayView(), 0,
+                own ? own->size() : 0, folding, buffer));
+            continue;
+        }
+        const qsizetype from = qsizetype(random() % bytes->size());
+        const qsizetype size = qsizetype(random() % (bytes->size() - from + 1));
+        const auto piece = library::foldedPieceFrom(bytes->sliced(from, size), from, bytes->size(), folding, buffer);
+        ASSERT_TRUE(piece) << text.toStdString() << " from " << from;
+        EXPECT_EQ(*piece, QByteArrayView(folded).sliced(from, size)) << text.toStdString() << " from " << from;
     }
     EXPECT_GT(patched, 20);
     EXPECT_TRUE(library::foldingOf(QByteArrayView("plain words"), "plain words").isEmpty());
@@ -124,9 +137,17 @@ TEST(FoldedGrams, TheFoldedTextComesBackFromTheTextAndWhatDiffers)
     for (const QByteArray& foreign : {QByteArray("X"), QByteArray("P"), QByteArray("P\x01\x01"),
              QByteArray("P\x00\x60" "abcdefghi", 12), QByteArray("P\x40\x01" "a"), QByteArray("P\x00\x02" "a", 4),
              QByteArray("P\xff\xff\xff\xff\xff\xff\xff\xff\xff\x7f\x01" "a")})
+    {
         EXPECT_FALSE(library::foldedFrom(QByteArrayView(text), foreign, buffer)) << foreign.toHex().toStdString();
+        EXPECT_FALSE(library::foldedPieceFrom(QByteArrayView(text).first(8), 0, text.size(), foreign, buffer))
+            << foreign.toHex().toStdString();
+    }
     EXPECT_FALSE(library::foldedFrom(std::nullopt, folding, buffer))
         << "a patch needs the text it patches";
+    // A patch past the end of the text is refused also for a piece before it.
+    EXPECT_FALSE(library::foldedPieceFrom(QByteArrayView(text).first(8), 0, 20, folding, buffer));
+    EXPECT_FALSE(library::foldedPieceFrom(QByteArrayView(text).last(8), text.size() - 7, text.size(), folding, buffer))
+        << "a piece reaching past the text";
 }
 
 TEST(FoldedGrams, QueriesTheFoldedBytesCannotSettleHaveNoNeedle)
@@ -214,18 +235,18 @@ TEST_F(LiteralCandidatesTest, TheIndexFindsWhatEveryTextFindsReadingFewTexts)
         EXPECT_EQ(literalMatches(outlined, query, indexFile, [] { return false; }), expected);
     }
 
-    QHash<QString, QUuid> waiting;
+    std::vector<QUuid> waiting;
     for (const LibrarySearchSnap& snap : outlined)
-        waiting.insert(snap.recordFile(), snap.id);
+        waiting.push_back(snap.id);
     QSet<QUuid> found;
     int withText = 0;
-    ASSERT_TRUE(LiteralCandidates::shared().read(indexFile, QStringLiteral("rare harbour"), waiting, 1,
+    ASSERT_TRUE(LiteralCandidates::shared().read(indexFile, directory, QStringLiteral("rare harbour"), waiting, 1,
         [&](const QUuid& id, const QString* text) {
             found.insert(id);
             withText += text != nullptr && text->contains(QStringLiteral("Rare Harbour"));
             return true;
         }));
-    EXPECT_TRUE(waiting.isEmpty()) << "every record settled from the index";
+    EXPECT_TRUE(waiting.empty()) << "every record settled from the index";
     EXPECT_EQ(found, (QSet<QUuid>{corpus[0].id, corpus[40].id, corpus[80].id}));
     EXPECT_EQ(LiteralCandidates::shared().lastPassed(), 3) << "only the texts holding every run are compared";
     EXPECT_EQ(withText, 1) << "the texts asked for, and no more";
@@ -312,6 +333,86 @@ TEST_F(LiteralCandidatesTest, AnIndexMadeAgainIsReadAnew)
     EXPECT_EQ(matching(*store, QStringLiteral("Harbour Lights")), QSet<QUuid>{changed.id});
 }
 
+// Texts longer than the first bytes a query compares before the rest: a
+// needle among those bytes, across their end, after them or nowhere, in
+// folded bytes that are the text's own, that differ in capitals (also across
+// that end) or that are kept whole (the Kelvin sign folds shorter; a lone
+// surrogate keeps the text out of UTF-8), is found exactly where the whole
+// folded text holds it; a key the index lacks is passed over.
+TEST_F(LiteralCandidatesTest, LongTextsAreComparedPieceByPieceAsTheyAreWhole)
+{
+    const QString filler = QStringLiteral("lorem ipsum dolor ").repeated(100); // 1,800 bytes
+    const auto with = [&](qsizetype at, const QString& word) { return QString(filler).replace(at, word.size(), word); };
+    const QStringList texts = {with(10, QStringLiteral("Harbour")), with(1023, QStringLiteral("harbour")),
+        with(1021, QStringLiteral("harbour")), with(1018, QStringLiteral("harbour")),
+        with(1017, QStringLiteral("harbour")), with(1016, QStringLiteral("harbour")),
+        with(1020, QStringLiteral("HARBOUR")), with(1500, QStringLiteral("harbour")),
+        with(filler.size() - 7, QStringLiteral("harBour")), filler, filler.left(1024 - 7) + QStringLiteral("harbour"),
+        filler.left(1024 - 6) + QStringLiteral("harbou"), QStringLiteral("Harbour"), QString(),
+        QStringLiteral("\u212A ") + with(1300, QStringLiteral("harbour")), QStringLiteral("\u212A ") + filler,
+        QChar(0xD800) + with(1200, QStringLiteral("harbour")), QChar(0xD800) + filler,
+        filler.toUpper() + QStringLiteral(" Harbour")};
+    std::vector<HistoryItem> items;
+    for (const QString& text : texts) {
+        HistoryItem talk = item(QStringLiteral("talk"), 1);
+        talk.text = text;
+        items.push_back(talk);
+    }
+    std::vector<LibraryIndex::Entry> entries;
+    for (const HistoryItem& talk : items)
+        entries.push_back({historyfile::filePath(directory, talk.id), {}, &talk});
+    LibraryIndex index(home + QStringLiteral("/pieces.sqlite"));
+    ASSERT_TRUE(index.put(entries));
+    const auto keys = index.documentKeysByItem(
+        [&](const QUuid& id) { return historyfile::filePath(directory, id).toUtf8(); });
+    ASSERT_TRUE(keys);
+    ASSERT_EQ(keys->size(), qsizetype(items.size()));
+    const QByteArray needle = *library::foldedNeedle(QStringLiteral("Harbour"));
+    std::vector<qint64> documents;
+    std::map<qint64, bool> expected;
+    for (const HistoryItem& talk : items) {
+        documents.push_back(keys->value(talk.id));
+        expected[keys->value(talk.id)] = library::foldedBytes(talk.text).contains(needle);
+    }
+    std::sort(documents.begin(), documents.end());
+    const qint64 missing = documents.back() + 1000;
+    documents.insert(documents.begin() + 3, documents[2] + 0); // a key asked twice is answered twice
+    documents.push_back(missing);
+    std::map<qint64, bool> found;
+    int answers = 0;
+    ASSERT_TRUE(index.beginReading());
+    EXPECT_TRUE(index.foldedTextsHolding(documents, needle, [&](qint64 document, bool holds) {
+        EXPECT_NE(document, missing);
+        found[document] = holds;
+        ++answers;
+        return true;
+    }));
+    index.endReading();
+    EXPECT_EQ(answers, int(items.size()) + 1);
+    for (std::size_t i = 0; i < items.size(); ++i)
+        EXPECT_EQ(found[keys->value(items[i].id)], expected[keys->value(items[i].id)]) << "text " << i;
+    EXPECT_EQ(std::count_if(expected.begin(), expected.end(), [](const auto& e) { return e.second; }), 14)
+        << "the texts exercise both answers";
+}
+
+// A copy of a record under another name is another record of the same item:
+// the matching reads the document of the item's own file, not the copy's.
+TEST_F(LiteralCandidatesTest, AnItemsOwnRecordFileGivesItsDocument)
+{
+    HistoryItem own = item(QStringLiteral("talk"), 1);
+    own.text = QStringLiteral("the harbour lights");
+    HistoryItem copy = own;
+    copy.text = QStringLiteral("an older draft");
+    LibraryIndex index(home + QStringLiteral("/copies.sqlite"));
+    ASSERT_TRUE(index.put(std::vector<LibraryIndex::Entry>{{directory + QStringLiteral("/copy.json"), {}, &copy},
+        {historyfile::filePath(directory, own.id), {}, &own}}));
+    const auto keys = index.documentKeysByItem(
+        [&](const QUuid& id) { return historyfile::filePath(directory, id).toUtf8(); });
+    ASSERT_TRUE(keys);
+    ASSERT_EQ(keys->size(), 1);
+    EXPECT_EQ(index.textOfDocument(keys->value(own.id)), own.text);
+}
+
 // A library large enough that a broad query's texts are compared on several
 // threads: every fourth text holds "Common Phrase".
 class BroadLiteralQueryTest : public LiteralCandidatesTest {
@@ -350,11 +451,11 @@ protected:
             whole.push_back(LibrarySearchSnap::of(talk));
         return literalMatches(whole, query, [] { return false; });
     }
-    QHash<QString, QUuid> waitingForAll() const
+    std::vector<QUuid> waitingForAll() const
     {
-        QHash<QString, QUuid> waiting;
+        std::vector<QUuid> waiting;
         for (const LibrarySearchSnap& snap : outlined())
-            waiting.insert(snap.recordFile(), snap.id);
+            waiting.push_back(snap.id);
         return waiting;
     }
 };
@@ -371,10 +472,10 @@ TEST_F(BroadLiteralQueryTest, TheThreadsFindWhatEveryTextFindsAndAStopLosesNothi
 
     const QSet<QUuid> expected = everyTextFinds(QStringLiteral("common phrase"));
     ASSERT_EQ(expected.size(), 100);
-    QHash<QString, QUuid> waiting = waitingForAll();
+    std::vector<QUuid> waiting = waitingForAll();
     QSet<QUuid> found;
     int texts = 0;
-    ASSERT_TRUE(LiteralCandidates::shared().read(indexFile, QStringLiteral("COMMON phrase"), waiting, 7,
+    ASSERT_TRUE(LiteralCandidates::shared().read(indexFile, directory, QStringLiteral("COMMON phrase"), waiting, 7,
         [&](const QUuid& id, const QString* text) {
             EXPECT_FALSE(found.contains(id)) << "each match once";
             found.insert(id);
@@ -386,12 +487,12 @@ TEST_F(BroadLiteralQueryTest, TheThreadsFindWhatEveryTextFindsAndAStopLosesNothi
         }));
     EXPECT_EQ(found, expected);
     EXPECT_EQ(texts, 7);
-    EXPECT_TRUE(waiting.isEmpty());
+    EXPECT_TRUE(waiting.empty());
 
     // Stopped at the tenth match: every other match is still waiting.
     waiting = waitingForAll();
     found.clear();
-    ASSERT_TRUE(LiteralCandidates::shared().read(indexFile, QStringLiteral("common phrase"), waiting, 0,
+    ASSERT_TRUE(LiteralCandidates::shared().read(indexFile, directory, QStringLiteral("common phrase"), waiting, 0,
         [&](const QUuid& id, const QString*) {
             found.insert(id);
             return found.size() < 10;

@@ -25,21 +25,40 @@ std::vector<char16_t> foldedUnits(const QString& text)
 
 } // namespace
 
+namespace {
+
+// Decomposed marks exist only after a base letter, so text without any code
+// point above Latin-1 is already composed and skips the costly
+// normalisation. Its units are joined by a plain or, which the compiler
+// does many at a time: the titles of a whole library are asked about for
+// every query.
+bool isComposedLatin1(const QString& text)
+{
+    const char16_t* units = reinterpret_cast<const char16_t*>(text.constData());
+    char16_t any = 0;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        any |= units[i];
+    return any <= 0xFF;
+}
+
+} // namespace
+
 QString composedForMatching(const QString& text)
 {
-    // Decomposed marks exist only after a base letter, so text without any
-    // code point above Latin-1 is already composed and skips the costly
-    // normalisation.
-    for (const QChar c : text) {
-        if (c.unicode() > 0xFF)
-            return text.normalized(QString::NormalizationForm_C);
-    }
-    return text;
+    return isComposedLatin1(text) ? text : text.normalized(QString::NormalizationForm_C);
 }
 
 bool holdsLiterally(const QString& text, const QString& query)
 {
-    return composedForMatching(text).contains(composedForMatching(query), Qt::CaseInsensitive);
+    return holdsComposed(text, composedForMatching(query));
+}
+
+bool holdsComposed(const QString& text, const QString& composedQuery)
+{
+    // A text already composed is searched as it is, without a copy of it.
+    if (isComposedLatin1(text))
+        return QStringView(text).contains(composedQuery, Qt::CaseInsensitive);
+    return text.normalized(QString::NormalizationForm_C).contains(composedQuery, Qt::CaseInsensitive);
 }
 
 QByteArray foldedBytes(const QString& text)
@@ -169,6 +188,36 @@ QByteArray foldingOf(std::optional<QByteArrayView> text, QByteArrayView folded)
     return folding.size() > folded.size() ? QByteArray(1, whole) + folded.toByteArray() : folding;
 }
 
+namespace {
+
+// Walks the ranges a patched folding replaces in a text of `textSize` bytes,
+// handing each to `patch` as where it starts in the text and its folded
+// bytes; false for a folding not of this form or not of this text.
+template <typename Patch>
+bool eachPatch(QByteArrayView folding, qsizetype textSize, Patch patch)
+{
+    // A patch changes a byte at least: an empty one is never written.
+    if (folding.size() < 4 || folding[0] != patched)
+        return false;
+    qsizetype position = 1;
+    qsizetype at = 0;
+    while (position < folding.size()) {
+        quint64 keep = 0;
+        quint64 replaced = 0;
+        if (!readLeb128(folding, position, keep) || !readLeb128(folding, position, replaced)
+            || keep > quint64(textSize - at) || replaced > quint64(textSize - at - qsizetype(keep))
+            || replaced > quint64(folding.size() - position))
+            return false;
+        at += qsizetype(keep);
+        patch(at, folding.sliced(position, qsizetype(replaced)));
+        at += qsizetype(replaced);
+        position += qsizetype(replaced);
+    }
+    return true;
+}
+
+} // namespace
+
 std::optional<QByteArrayView> foldedFrom(std::optional<QByteArrayView> text, QByteArrayView folding,
     QByteArray& buffer)
 {
@@ -176,27 +225,58 @@ std::optional<QByteArrayView> foldedFrom(std::optional<QByteArrayView> text, QBy
         return text;
     if (folding[0] == whole)
         return folding.sliced(1);
-    if (folding[0] != patched || !text)
-        return std::nullopt;
-    // A patch changes a byte at least: an empty one is never written.
-    if (folding.size() < 4)
+    if (!text)
         return std::nullopt;
     buffer = text->toByteArray();
-    qsizetype position = 1;
-    qsizetype at = 0;
-    while (position < folding.size()) {
-        quint64 keep = 0;
-        quint64 replaced = 0;
-        if (!readLeb128(folding, position, keep) || !readLeb128(folding, position, replaced)
-            || keep > quint64(buffer.size() - at) || replaced > quint64(buffer.size() - at - qsizetype(keep))
-            || replaced > quint64(folding.size() - position))
-            return std::nullopt;
-        at += qsizetype(keep);
-        std::memcpy(buffer.data() + at, folding.data() + position, std::size_t(replaced));
-        at += qsizetype(replaced);
-        position += qsizetype(replaced);
-    }
+    const bool patchedWhole = eachPatch(folding, buffer.size(), [&](qsizetype at, QByteArrayView bytes) {
+        std::memcpy(buffer.data() + at, bytes.data(), std::size_t(bytes.size()));
+    });
+    if (!patchedWhole)
+        return std::nullopt;
     return QByteArrayView(buffer);
+}
+
+std::optional<QByteArrayView> foldedPieceFrom(QByteArrayView piece, qsizetype from, qsizetype textSize,
+    QByteArrayView folding, QByteArray& buffer)
+{
+    if (from < 0 || piece.size() > textSize - from)
+        return std::nullopt;
+    if (folding.isEmpty())
+        return piece;
+    // Copied into the buffer's own bytes, which the next piece reuses.
+    buffer.resize(piece.size());
+    if (!piece.isEmpty())
+        std::memcpy(buffer.data(), piece.data(), std::size_t(piece.size()));
+    const qsizetype end = from + piece.size();
+    // Every range is walked, also those past the piece: a folding that does
+    // not fit the whole text settles nothing.
+    const bool fits = eachPatch(folding, textSize, [&](qsizetype at, QByteArrayView bytes) {
+        const qsizetype begin = std::max(at, from);
+        const qsizetype stop = std::min(at + bytes.size(), end);
+        if (begin < stop)
+            std::memcpy(buffer.data() + (begin - from), bytes.data() + (begin - at), std::size_t(stop - begin));
+    });
+    if (!fits)
+        return std::nullopt;
+    return QByteArrayView(buffer);
+}
+
+std::optional<QByteArrayView> foldedKeptWhole(QByteArrayView folding)
+{
+    if (folding.isEmpty() || folding[0] != whole)
+        return std::nullopt;
+    return folding.sliced(1);
+}
+
+bool foldedHolds(QByteArrayView folded, QByteArrayView needle)
+{
+    // An empty folded text comes as a null view, and memmem takes no null
+    // pointer: a text shorter than the needle cannot hold it.
+    if (needle.isEmpty())
+        return true;
+    if (folded.size() < needle.size())
+        return false;
+    return memmem(folded.data(), std::size_t(folded.size()), needle.data(), std::size_t(needle.size())) != nullptr;
 }
 
 } // namespace qm::library

@@ -22,6 +22,9 @@ QString composedForMatching(const QString& text);
 
 // Whether `text` holds `query` in canonical composition, ignoring letter case.
 bool holdsLiterally(const QString& text, const QString& query);
+// The same for a query already composed (composedForMatching), which many
+// texts are compared with.
+bool holdsComposed(const QString& text, const QString& composedQuery);
 
 // The text composed and folded unit by unit as the comparison folds it, in
 // UTF-8: the index keeps it, and its runs of three bytes.
@@ -52,5 +55,19 @@ QByteArray foldingOf(std::optional<QByteArrayView> text, QByteArrayView folded);
 // folding not of this form or not of this text.
 std::optional<QByteArrayView> foldedFrom(std::optional<QByteArrayView> text, QByteArrayView folding,
     QByteArray& buffer);
+// The same for a piece of a text: the folded bytes from byte `from` on, as
+// many as `piece` (the text's own bytes there) has, made again in `buffer`
+// unless they are the piece's own, from the folding of the whole text of
+// `textSize` bytes. None for a folding kept whole (the folded bytes are then
+// the folding's own and differ in length from the text's), for one not of
+// this form or not of this text, and for a piece outside the text.
+std::optional<QByteArrayView> foldedPieceFrom(QByteArrayView piece, qsizetype from, qsizetype textSize,
+    QByteArrayView folding, QByteArray& buffer);
+
+// The folded bytes when the folding keeps them whole; none for any other.
+std::optional<QByteArrayView> foldedKeptWhole(QByteArrayView folding);
+
+// Whether folded bytes hold a needle (foldedNeedle) as bytes.
+bool foldedHolds(QByteArrayView folded, QByteArrayView needle);
 
 } // namespace qm::library

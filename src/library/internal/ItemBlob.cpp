@@ -443,6 +443,19 @@ std::optional<HistoryItem> decodeItemBlob(QByteArrayView bytes)
     return item;
 }
 
+std::optional<ItemBlobTextPlace> itemBlobTextPlace(QByteArrayView head, qsizetype blobSize)
+{
+    if (head.size() < itemBlobHeadBytes || head.size() > blobSize)
+        return std::nullopt;
+    quint32 magic = 0;
+    quint32 size = 0;
+    std::memcpy(&magic, head.data(), sizeof magic);
+    std::memcpy(&size, head.data() + sizeof magic, sizeof size);
+    if (magic != blobMagic || (size & utf16Text) || qsizetype(size) > blobSize - itemBlobHeadBytes)
+        return std::nullopt;
+    return ItemBlobTextPlace{itemBlobHeadBytes, qsizetype(size)};
+}
+
 std::optional<QByteArrayView> itemBlobText(QByteArrayView bytes)
 {
     Reader in(bytes);

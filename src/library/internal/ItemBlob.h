@@ -21,4 +21,15 @@ std::optional<HistoryItem> decodeItemBlob(QByteArrayView bytes);
 // otherwise).
 std::optional<QByteArrayView> itemBlobText(QByteArrayView bytes);
 
+// Where a blob keeps the UTF-8 bytes of its item's text, found from its
+// first itemBlobHeadBytes, so that a text can be read in pieces straight
+// from the database: none for bytes not of this form, a text kept otherwise
+// than in UTF-8, or one longer than a blob of `blobSize` bytes can hold.
+constexpr qsizetype itemBlobHeadBytes = 8;
+struct ItemBlobTextPlace {
+    qsizetype offset = 0; // from the blob's start
+    qsizetype size = 0;
+};
+std::optional<ItemBlobTextPlace> itemBlobTextPlace(QByteArrayView head, qsizetype blobSize);
+
 } // namespace qm::library

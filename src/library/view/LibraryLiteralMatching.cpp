@@ -48,6 +48,17 @@ namespace {
 // enough for the rows of a small library, whose snippets then show at once;
 // a large one's shown rows read theirs.
 constexpr int textsForSnippets = 200;
+constexpr std::size_t titlesAhead = 8;
+
+} // namespace
+
+namespace {
+
+// The items of one library folder whose texts are read by record file.
+struct WaitingInFolder {
+    QString directory;
+    std::vector<QUuid> ids;
+};
 
 } // namespace
 
@@ -56,26 +67,33 @@ QSet<QUuid> literalMatches(const std::vector<LibrarySearchSnap>& snaps, const QS
     const std::function<void(const QUuid& id, const QString& text)>& matchedText)
 {
     QSet<QUuid> found;
+    // Composed once for the titles and folders of every snap.
+    const QString composed = library::composedForMatching(query);
     // Those whose text is at hand, or whose title or folder holds the query,
-    // are settled here; the others wait for their texts by record file.
-    QHash<QString, QUuid> waiting;
-    // The snaps share one library folder: one QDir of it makes every path.
-    QString folderName;
-    QDir folder;
-    for (const auto& snap : snaps) {
+    // are settled here; the others wait for their texts by record file,
+    // named by their ids only where a text is read from one. The snaps
+    // mostly share one library folder.
+    std::vector<WaitingInFolder> waiting;
+    for (std::size_t i = 0; i < snaps.size(); ++i) {
         if (stopped())
             return found;
-        const bool named = containsLiterally(snap.title, query) || containsLiterally(snap.folder, query);
+        // Each title lies apart in memory, and reading it is most of the
+        // cost of a snap: those a few snaps ahead are asked for now, so that
+        // their reads overlap.
+        if (i + titlesAhead < snaps.size())
+            __builtin_prefetch(snaps[i + titlesAhead].title.constData());
+        const LibrarySearchSnap& snap = snaps[i];
+        const bool named = library::holdsComposed(snap.title, composed) || library::holdsComposed(snap.folder, composed);
         if (named)
             found.insert(snap.id);
         if (!snap.recordDirectory.isEmpty()) {
-            if (snap.recordDirectory != folderName) {
-                folderName = snap.recordDirectory;
-                folder = QDir(folderName);
+            if (waiting.empty() || waiting.back().directory != snap.recordDirectory) {
+                waiting.push_back({snap.recordDirectory, {}});
+                waiting.back().ids.reserve(snaps.size() - i);
             }
             if (!named || matchedText)
-                waiting.insert(historyfile::filePath(folder, snap.id), snap.id);
-        } else if (!named && containsLiterally(snap.text, query)) {
+                waiting.back().ids.push_back(snap.id);
+        } else if (!named && library::holdsComposed(snap.text, composed)) {
             found.insert(snap.id);
         }
     }
@@ -87,22 +105,25 @@ QSet<QUuid> literalMatches(const std::vector<LibrarySearchSnap>& snaps, const QS
             matchedText(id, text);
         return true;
     };
-    if (waiting.isEmpty())
-        return found;
-    // The index gives the texts many times faster than the files, and only
-    // those that may hold the query.
-    if (!indexFile.isEmpty()) {
-        LiteralCandidates::shared().read(indexFile, query, waiting, matchedText ? textsForSnippets : 0,
-            [&](const QUuid& id, const QString* text) {
-                found.insert(id);
-                if (matchedText && text)
-                    matchedText(id, *text);
-                return !stopped();
-            });
-    }
-    for (auto wanted = waiting.cbegin(); wanted != waiting.cend() && !stopped(); ++wanted) {
-        if (matchedText || !found.contains(*wanted))
-            matches(*wanted, textOfRecord(wanted.key()));
+    for (WaitingInFolder& folder : waiting) {
+        if (folder.ids.empty() || stopped())
+            continue;
+        // The index gives the texts many times faster than the files, and
+        // only those that may hold the query.
+        if (!indexFile.isEmpty()) {
+            LiteralCandidates::shared().read(indexFile, folder.directory, query, folder.ids,
+                matchedText ? textsForSnippets : 0, [&](const QUuid& id, const QString* text) {
+                    found.insert(id);
+                    if (matchedText && text)
+                        matchedText(id, *text);
+                    return !stopped();
+                });
+        }
+        const QDir directory(folder.directory);
+        for (auto wanted = folder.ids.cbegin(); wanted != folder.ids.cend() && !stopped(); ++wanted) {
+            if (matchedText || !found.contains(*wanted))
+                matches(*wanted, textOfRecord(historyfile::filePath(directory, *wanted)));
+        }
     }
     return found;
 }
