@@ -4,7 +4,8 @@
 // in the same run, renames the same number of files one by one into a folder.
 // Prints both times, their ratio, and the longest stall of the main thread
 // while the library was cleared, while the clearing was undone, and while the
-// retention sweep of a new start pruned the whole library again.
+// retention sweep of a new start pruned the whole library again; and the
+// time of a second clearing once the first load's index is written.
 #include "BenchmarkHome.h"
 #include "core/settings/SettingsKeys.h"
 #include "platform/UserDefaults.h"
@@ -168,6 +169,22 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    // The same once the index of the first load is written: the clearing
+    // above shares the disk's journal and the processor with that build,
+    // which the plain renames below never do. Printed beside the verdict's
+    // figure, which stays the one above.
+    store.waitForIndex();
+    QElapsedTimer settled;
+    settled.start();
+    store.clearAll();
+    const bool settledCleared = runUntil([&] { return !store.isRemoving(); }, 600'000);
+    const double settledMs = settled.nsecsElapsed() / 1e6;
+    store.undoLastDelete();
+    if (!settledCleared || !runUntil([&] { return !store.isUndoing(); }, 600'000) || store.itemCount() != itemCount) {
+        std::fprintf(stderr, "the second clearing was not undone (%d listed)\n", store.itemCount());
+        return 1;
+    }
+
     // A new start with a retention of 30 days: every result is older, so the
     // sweep that follows the load prunes them all.
     qm::SettingsKeys::historyRetentionDays.write(qm::UserDefaults::standard(), 30);
@@ -193,6 +210,7 @@ int main(int argc, char** argv)
     std::printf("Clear all, %d items with readable copies: %.1f ms\n", itemCount, clearMs);
     std::printf("Plain renames into a folder, %d files: %.1f ms\n", itemCount, renameMs);
     std::printf("ratio: %.2f (limit %.0f)\n", ratio, ratioLimit);
+    std::printf("Clear all once the first load's index is written: %.1f ms, ratio %.2f\n", settledMs, settledMs / renameMs);
     std::printf("longest main-thread stall while clearing: %lld ms (limit %lld)\n", static_cast<long long>(stallMs),
         static_cast<long long>(stallLimitMs));
     std::printf("Undo of the clear all: %.1f ms, longest main-thread stall %lld ms (limit %lld)\n", undoMs,

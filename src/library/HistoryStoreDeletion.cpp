@@ -100,8 +100,12 @@ QStringList HistoryStore::recordFilesOf(const std::vector<HistoryItem>& records)
 
 LibraryRemoval::Tools HistoryStore::removalTools() const
 {
+    // The platform's own move (the default) lets large removals move in sets;
+    // an operation passed in is called for every file.
+    const auto* const move = m_dependencies.trashOperation.target<QString (*)(const QString&)>();
+    const bool homeTrash = move && *move == &ResultTrash::trashItem;
     return {m_directory, m_mirrorDirectory, m_mirror, m_dependencies.associatedFileURLs, m_dependencies.trashOperation,
-        m_dependencies.statReader};
+        m_dependencies.statReader, homeTrash};
 }
 
 bool HistoryStore::deleteItems(const QList<QUuid>& ids, const QString& label)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "library/LibraryRemoval.h"
 
+#include "base/InShares.h"
 #include "core/QuillmarshLog.h"
 #include "library/ChannelAggregates.h"
 #include "library/FileError.h"
@@ -61,10 +62,12 @@ ItemFiles filesOf(const HistoryItem& item, const QStringList& associated, const 
 std::vector<ItemFiles> filesOfAll(const LibraryRemoval::Request& request, const LibraryRemoval::Tools& tools)
 {
     const std::vector<QStringList> associated = LibraryRemoval::associatedFiles(request.removed, tools);
-    std::vector<ItemFiles> files;
-    files.reserve(request.removed.size());
-    for (std::size_t i = 0; i < request.removed.size(); ++i)
-        files.push_back(filesOf(request.removed[i], associated[i], request, tools));
+    std::vector<ItemFiles> files(request.removed.size());
+    // One look at every path, to tell the links: many thousands for a clear-all.
+    inShares(files.size(), 1024, [&](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i)
+            files[i] = filesOf(request.removed[i], associated[i], request, tools);
+    });
     return files;
 }
 
@@ -73,8 +76,11 @@ std::vector<ItemFiles> filesOfAll(const LibraryRemoval::Request& request, const 
 // left those it could not put back in `moves`.
 bool trashInto(const QStringList& paths, const LibraryRemoval::Tools& tools, std::vector<Move>& moves)
 {
+    // A batch's moves are renames, which keep each file's identity: they are
+    // read for all of them at once when the batch is done.
+    const auto identities = tools.trashInSets ? ResultTrash::Identities::byCaller : ResultTrash::Identities::afterEachMove;
     try {
-        const std::vector<Move> made = ResultTrash::moveToTrash(paths, tools.trashOperation, tools.statReader);
+        const std::vector<Move> made = ResultTrash::moveToTrash(paths, tools.trashOperation, tools.statReader, identities);
         moves.insert(moves.end(), made.begin(), made.end());
         return true;
     } catch (const ResultTrash::RecoveryRequired& recovery) {
@@ -109,8 +115,9 @@ void finishItem(const ItemFiles& files, std::span<const Move> moved)
 // The failure path of a removal as one step: the rewritten aggregates go and
 // the moves are put back; what cannot be put back is left for recovery.
 LibraryRemoval::Outcome rolledBack(const LibraryRemoval::Request& request, const LibraryRemoval::Tools& tools,
-    const std::vector<Move>& moves, const QStringList& rewritten, std::optional<QString> heldBack)
+    std::vector<Move> moves, const QStringList& rewritten, std::optional<QString> heldBack)
 {
+    ResultTrash::readIdentities(moves, tools.statReader);
     LibraryRemoval::Outcome outcome;
     outcome.kept = request.removed;
     outcome.heldBack = std::move(heldBack);
@@ -129,8 +136,39 @@ LibraryRemoval::Outcome rolledBack(const LibraryRemoval::Request& request, const
     return outcome;
 }
 
+// The batch a removal's moves go through when the tools move into the home
+// Trash: every item file it may move is counted by folder first. The
+// aggregates set aside keep entries of their own: undo never puts them back,
+// and they stay in the Trash as they are.
+std::unique_ptr<ResultTrash::Batch> batchFor(const std::vector<ItemFiles>& files, LibraryRemoval::Tools& tools)
+{
+    if (!tools.trashInSets)
+        return nullptr;
+    QStringList paths;
+    for (const ItemFiles& item : files)
+        paths += item.toTrash;
+    auto batch = std::make_unique<ResultTrash::Batch>(paths);
+    tools.trashOperation = batch->operation();
+    return batch;
+}
+
+// Flushes the batch's moves to the disk; false when that fails.
+bool finished(ResultTrash::Batch* batch)
+{
+    if (!batch)
+        return true;
+    try {
+        batch->finish();
+        return true;
+    } catch (const std::exception& error) {
+        QuillmarshLog::history.error(QStringLiteral("HistoryStore: the moves to the Trash could not be flushed: ")
+            + QString::fromUtf8(error.what()));
+        return false;
+    }
+}
+
 LibraryRemoval::Outcome removeAllOf(
-    const LibraryRemoval::Request& request, const LibraryRemoval::Tools& tools, const QStringList& folderNames)
+    const LibraryRemoval::Request& request, LibraryRemoval::Tools tools, const QStringList& folderNames)
 {
     const ChannelAggregates aggregates(tools.mirror, tools.mirrorDirectory);
     QStringList setAside;
@@ -139,6 +177,7 @@ LibraryRemoval::Outcome removeAllOf(
             setAside.append(*aggregate);
     }
     const std::vector<ItemFiles> files = filesOfAll(request, tools);
+    const std::unique_ptr<ResultTrash::Batch> batch = batchFor(files, tools);
     std::vector<Move> moves;
     if (!trashInto(setAside, tools, moves))
         return rolledBack(request, tools, moves, {}, std::nullopt);
@@ -149,6 +188,9 @@ LibraryRemoval::Outcome removeAllOf(
             return rolledBack(request, tools, moves, {}, request.removed[i].sourceName);
     }
     firstMove.push_back(moves.size());
+    if (!finished(batch.get()))
+        return rolledBack(request, tools, moves, {}, std::nullopt);
+    ResultTrash::readIdentities(moves, tools.statReader);
     QStringList rewritten;
     if (!aggregates.rebuild(folderNames, request.remaining, &rewritten))
         return rolledBack(request, tools, moves, rewritten, std::nullopt);
@@ -198,6 +240,7 @@ bool removeOne(const ItemFiles& files, const LibraryRemoval::Tools& tools, std::
         return true;
     } catch (const std::exception&) {
     }
+    ResultTrash::readIdentities(moves, tools.statReader); // kept for recovery when they cannot go back
     try {
         ResultTrash::restore(moves, tools.statReader);
         moves.clear();
@@ -206,10 +249,11 @@ bool removeOne(const ItemFiles& files, const LibraryRemoval::Tools& tools, std::
     return false;
 }
 
-LibraryRemoval::Outcome removeEach(const LibraryRemoval::Request& request, const LibraryRemoval::Tools& tools)
+LibraryRemoval::Outcome removeEach(const LibraryRemoval::Request& request, LibraryRemoval::Tools tools)
 {
     LibraryRemoval::Outcome outcome;
     const std::vector<ItemFiles> files = filesOfAll(request, tools);
+    const std::unique_ptr<ResultTrash::Batch> batch = batchFor(files, tools);
     for (std::size_t i = 0; i < files.size(); ++i) {
         const HistoryItem& item = request.removed[i];
         std::vector<Move> moves;
@@ -226,6 +270,10 @@ LibraryRemoval::Outcome removeEach(const LibraryRemoval::Request& request, const
             outcome.recoveryItems.push_back(item);
         }
     }
+    // Each item's files are gone from the library already; a failed flush
+    // leaves them where the moves put them, which the log tells.
+    finished(batch.get());
+    ResultTrash::readIdentities(outcome.undoMoves, tools.statReader);
     // The aggregates are rewritten in place from what is left, the kept items included.
     std::vector<HistoryItem> left = request.remaining;
     left.insert(left.end(), outcome.kept.begin(), outcome.kept.end());

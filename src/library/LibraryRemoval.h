@@ -32,6 +32,9 @@ public:
         std::function<QStringList(const HistoryItem&)> associatedFileURLs; // empty: the mirror's copies
         ResultTrash::MoveOperation trashOperation;
         FileStatReader statReader;
+        // trashOperation is the home Trash's own move: a removal of many
+        // files moves them in sets (ResultTrash::Batch) instead.
+        bool trashInSets = false;
     };
 
     struct Request {

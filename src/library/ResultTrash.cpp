@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "library/ResultTrash.h"
 
+#include "base/InShares.h"
 #include "base/PrivateFolder.h"
 #include "library/FileError.h"
 
@@ -69,6 +70,41 @@ void removeTrashInfo(const QString& trashed)
     QFile::remove(info);
 }
 
+// The folder and the name of a standardised path, cut from it: a batch takes
+// them for every file it moves.
+QString folderOf(const QString& path)
+{
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    return slash <= 0 ? QStringLiteral("/") : path.left(slash);
+}
+
+QString nameIn(const QString& path)
+{
+    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+// The Trash entry of a set, when `trashed` lies in one: "<Trash>/files/<set>/<name>".
+std::optional<QString> setEntryOf(const QString& trashed)
+{
+    const QString entry = QFileInfo(trashed).path();
+    const QFileInfo entryInfo(entry);
+    if (entryInfo.dir().dirName() != QLatin1String("files"))
+        return std::nullopt;
+    return entry;
+}
+
+// Removes a set's entry and its info file once every file of it is back:
+// only an empty folder can be removed, so a set still holding a file stays
+// as it is.
+void removeEmptySet(const QString& entry)
+{
+    if (::rmdir(QFile::encodeName(entry).constData()) != 0)
+        return;
+    const QFileInfo item(entry);
+    QFile::remove(QDir::cleanPath(item.dir().absoluteFilePath(QStringLiteral("../info/")) + QLatin1Char('/')
+        + item.fileName() + QStringLiteral(".trashinfo")));
+}
+
 void putBack(const ResultTrash::Move& move, const FileStatReader& statReader)
 {
     if (itemExists(move.trashed)) {
@@ -104,7 +140,7 @@ bool isToBeMoved(const QString& path)
 
 // Appends each move to `moves` as it is made, so a failure leaves the moves to put back.
 void moveAll(const QStringList& paths, const ResultTrash::MoveOperation& move, const FileStatReader& statReader,
-    std::vector<ResultTrash::Move>& moves)
+    ResultTrash::Identities identities, std::vector<ResultTrash::Move>& moves)
 {
     QSet<QString> seen;
     for (const QString& given : paths) {
@@ -115,7 +151,8 @@ void moveAll(const QStringList& paths, const ResultTrash::MoveOperation& move, c
         if (!isToBeMoved(path))
             continue;
         const QString trashed = move(path);
-        moves.push_back(ResultTrash::Move{path, trashed, FileIdentity::of(trashed, statReader)});
+        moves.push_back(ResultTrash::Move{path, trashed,
+            identities == ResultTrash::Identities::afterEachMove ? FileIdentity::of(trashed, statReader) : std::nullopt});
     }
 }
 
@@ -166,8 +203,10 @@ int renameWithoutReplacing(const QString& from, const QString& to)
 
 // Creates the info file of `name` exclusively and writes it: the freedesktop
 // rule that keeps two trashing programs apart. False when the name is taken;
-// nothing when the info folder cannot be made.
-std::optional<bool> claimInfo(const QString& infoPath, const QString& infos, const QByteArray& info)
+// nothing when the info folder cannot be made. With `sync`, the info reaches
+// the disk before this returns (a failed flush removes it and throws).
+std::optional<bool> claimInfo(const QString& infoPath, const QString& infos, const QByteArray& info,
+    const std::function<int(int)>& sync = {})
 {
     int fd = ::open(QFile::encodeName(infoPath).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0 && errno == ENOENT) {
@@ -181,9 +220,12 @@ std::optional<bool> claimInfo(const QString& infoPath, const QString& infos, con
     if (fd < 0)
         throw FileError::fromErrno(errno, FileError::Access::write, infoPath);
     const bool written = ::write(fd, info.constData(), static_cast<size_t>(info.size())) == info.size();
+    const int syncError = written && sync ? sync(fd) : 0;
     ::close(fd);
-    if (!written) {
+    if (!written || syncError != 0) {
         ::unlink(QFile::encodeName(infoPath).constData());
+        if (syncError != 0)
+            throw FileError::fromErrno(syncError, FileError::Access::write, infoPath);
         throw FileError(FileError::Kind::fileWriteOutOfSpace, infoPath);
     }
     return true;
@@ -232,7 +274,7 @@ QString ResultTrash::trashItem(const QString& path)
 {
     // The home Trash lives in the XDG data folder, which Qt does not create.
     const QString dataFolder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    if (const auto trashed = moveToHomeTrash(path, dataFolder + QStringLiteral("/Trash")))
+    if (const auto trashed = moveToHomeTrash(path, Batch::homeTrash()))
         return *trashed;
     // Another volume: its own Trash, as the platform finds it.
     createPrivateFolder(dataFolder);
@@ -246,13 +288,14 @@ QString ResultTrash::trashItem(const QString& path)
 }
 
 std::vector<ResultTrash::Move> ResultTrash::moveToTrash(
-    const QStringList& paths, const MoveOperation& move, const FileStatReader& statReader)
+    const QStringList& paths, const MoveOperation& move, const FileStatReader& statReader, Identities identities)
 {
     std::vector<Move> moves;
     try {
-        moveAll(paths, move, statReader, moves);
+        moveAll(paths, move, statReader, identities, moves);
         return moves;
     } catch (...) {
+        readIdentities(moves, statReader); // those left for recovery need them
         try {
             restore(moves, statReader);
         } catch (...) {
@@ -262,10 +305,213 @@ std::vector<ResultTrash::Move> ResultTrash::moveToTrash(
     }
 }
 
+void ResultTrash::readIdentities(std::vector<Move>& moves, const FileStatReader& statReader)
+{
+    inShares(moves.size(), 1024, [&](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i) {
+            if (!moves[i].identity)
+                moves[i].identity = FileIdentity::of(moves[i].trashed, statReader);
+        }
+    });
+}
+
 void ResultTrash::restore(const std::vector<Move>& moves, const FileStatReader& statReader)
 {
-    for (auto it = moves.rbegin(); it != moves.rend(); ++it)
-        putBack(*it, statReader);
+    QSet<QString> sets;
+    // The sets emptied are removed whether or not every move went back.
+    const auto removeEmptySets = [&] {
+        for (const QString& entry : sets)
+            removeEmptySet(entry);
+    };
+    try {
+        for (auto it = moves.rbegin(); it != moves.rend(); ++it) {
+            putBack(*it, statReader);
+            if (const auto entry = setEntryOf(it->trashed))
+                sets.insert(*entry);
+        }
+    } catch (...) {
+        removeEmptySets();
+        throw;
+    }
+    removeEmptySets();
+}
+
+// ---- Batch ----
+
+struct ResultTrash::Batch::Set {
+    QString folder; // where its files come from
+    QString entry;  // "<Trash>/files/<name>" once opened
+    bool opened = false;
+    bool unusable = false; // the Trash cannot take it: its files take trashItem
+    bool used = false;     // a file moved into it
+};
+
+ResultTrash::Batch::Calls ResultTrash::Batch::systemCalls()
+{
+    const auto rename = [](int fromFolder, const QString& from, int toFolder, const QString& to) {
+        const QByteArray fromName = QFile::encodeName(nameIn(from));
+        const QByteArray toName = QFile::encodeName(nameIn(to));
+        return ::renameat2(fromFolder, fromName.constData(), toFolder, toName.constData(), RENAME_NOREPLACE) == 0 ? 0 : errno;
+    };
+    return {rename, [](int descriptor) { return ::fsync(descriptor) == 0 ? 0 : errno; }};
+}
+
+// The folder open for renames by name, opened once; -1 with errno when it cannot be.
+int ResultTrash::Batch::folderDescriptor(const QString& folder)
+{
+    if (const auto open = m_descriptors.constFind(folder); open != m_descriptors.constEnd())
+        return *open;
+    const int descriptor = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor >= 0)
+        m_descriptors.insert(folder, descriptor);
+    return descriptor;
+}
+
+QString ResultTrash::Batch::homeTrash()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash");
+}
+
+ResultTrash::Batch::Batch(const QStringList& paths, QString trash, Calls calls)
+    : m_trash(std::move(trash))
+    , m_calls(std::move(calls))
+{
+    QHash<QString, int> counts;
+    for (const QString& given : paths) {
+        const QString path = standardized(given);
+        if (!m_given.contains(path)) {
+            m_given.insert(path);
+            ++counts[folderOf(path)];
+        }
+    }
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() < setSize)
+            continue;
+        m_setOf.insert(it.key(), m_sets.size());
+        m_sets.push_back(Set{it.key(), {}, false, false, false});
+    }
+}
+
+ResultTrash::Batch::~Batch()
+{
+    for (const int descriptor : std::as_const(m_descriptors))
+        ::close(descriptor);
+    // A set opened for files that all failed to move, or that all came back, holds nothing.
+    for (const Set& set : m_sets) {
+        if (set.opened)
+            removeEmptySet(set.entry);
+    }
+}
+
+// Claims the set's names in both Trash folders: its info first, flushed to
+// the disk, then its own folder, which must be new (a taken name is skipped,
+// as trashItem skips it).
+void ResultTrash::Batch::open(Set& set)
+{
+    const QString files = m_trash + QStringLiteral("/files");
+    const QString infos = m_trash + QStringLiteral("/info");
+    const QFileInfo folder(set.folder);
+    const QByteArray info = trashInfo(set.folder);
+    for (int attempt = 1;; ++attempt) {
+        const QString name = trashName(folder, attempt);
+        const QString infoPath = infos + QLatin1Char('/') + name + QStringLiteral(".trashinfo");
+        const std::optional<bool> claimed = claimInfo(infoPath, infos, info, m_calls.sync);
+        if (!claimed) {
+            set.unusable = true;
+            return;
+        }
+        if (!*claimed)
+            continue;
+        const QString entry = files + QLatin1Char('/') + name;
+        const QByteArray entryName = QFile::encodeName(entry);
+        int made = ::mkdir(entryName.constData(), 0700);
+        if (made != 0 && errno == ENOENT && createPrivateFolder(files))
+            made = ::mkdir(entryName.constData(), 0700);
+        if (made == 0) {
+            set.entry = entry;
+            set.opened = true;
+            return;
+        }
+        const int error = errno;
+        ::unlink(QFile::encodeName(infoPath).constData());
+        if (error == EEXIST)
+            continue;
+        set.unusable = true;
+        return;
+    }
+}
+
+void ResultTrash::Batch::closeFolder(const QString& folder)
+{
+    if (const auto open = m_descriptors.constFind(folder); open != m_descriptors.constEnd()) {
+        ::close(*open);
+        m_descriptors.erase(open);
+    }
+}
+
+int ResultTrash::Batch::renameInto(Set& set, const QString& path)
+{
+    const int from = folderDescriptor(set.folder);
+    const int to = from < 0 ? -1 : folderDescriptor(set.entry);
+    if (to < 0)
+        return errno;
+    return m_calls.rename(from, path, to, set.entry + QLatin1Char('/') + nameIn(path));
+}
+
+QString ResultTrash::Batch::move(const QString& path)
+{
+    const auto found = m_given.contains(path) ? m_setOf.constFind(folderOf(path)) : m_setOf.constEnd();
+    if (found == m_setOf.constEnd())
+        return trashItem(path);
+    Set& set = m_sets[*found];
+    if (!set.opened && !set.unusable)
+        open(set);
+    if (set.unusable)
+        return trashItem(path);
+    int error = renameInto(set, path);
+    if (error == ENOENT && !itemExists(set.entry) && itemExists(path)) {
+        // A rollback that emptied the set removed it: the next file opens it again.
+        closeFolder(set.entry);
+        set.opened = false;
+        set.used = false;
+        open(set);
+        if (set.unusable)
+            return trashItem(path);
+        error = renameInto(set, path);
+    }
+    if (error == EXDEV && !set.used) {
+        // The folder lies on another volume: its files go to that volume's Trash one by one.
+        closeFolder(set.entry);
+        removeEmptySet(set.entry);
+        set.opened = false;
+        set.unusable = true;
+        return trashItem(path);
+    }
+    if (error != 0)
+        throw FileError::fromErrno(error, FileError::Access::write, path);
+    set.used = true;
+    return set.entry + QLatin1Char('/') + nameIn(path);
+}
+
+void ResultTrash::Batch::finish()
+{
+    QStringList folders;
+    for (const Set& set : m_sets) {
+        if (set.used)
+            folders << set.folder << set.entry;
+    }
+    if (folders.isEmpty())
+        return;
+    folders << m_trash + QStringLiteral("/files") << m_trash + QStringLiteral("/info");
+    for (const QString& folder : folders) {
+        const int descriptor = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (descriptor < 0)
+            throw FileError::fromErrno(errno, FileError::Access::write, folder);
+        const int error = m_calls.sync(descriptor);
+        ::close(descriptor);
+        if (error != 0)
+            throw FileError::fromErrno(error, FileError::Access::write, folder);
+    }
 }
 
 } // namespace qm

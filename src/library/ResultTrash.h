@@ -3,6 +3,8 @@
 
 #include "library/FileIdentity.h"
 
+#include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -49,8 +51,14 @@ public:
     // Moves every existing item of the list (first occurrence of a path only),
     // refusing symbolic links. On failure the moves of this call are put back
     // and the failure is thrown, or RecoveryRequired when that fails too.
+    // With `identities` = byCaller the moves carry no identity yet: a caller
+    // that moves many files reads them all at once with readIdentities
+    // before it hands the moves on (a rename keeps the file's identity).
+    enum class Identities { afterEachMove, byCaller };
     static std::vector<Move> moveToTrash(const QStringList& paths, const MoveOperation& move = trashItem,
-        const FileStatReader& statReader = FileIdentity::systemFileStat);
+        const FileStatReader& statReader = FileIdentity::systemFileStat, Identities identities = Identities::afterEachMove);
+    // Reads the identity of every move that has none, at its Trash location.
+    static void readIdentities(std::vector<Move>& moves, const FileStatReader& statReader = FileIdentity::systemFileStat);
 
     // Puts the moves back, last first, and removes their Trash info files. A
     // file already put back by hand counts as done when its identity matches.
@@ -58,6 +66,66 @@ public:
     static void restore(const std::vector<Move>& moves, const FileStatReader& statReader = FileIdentity::systemFileStat);
 
     static QString standardized(const QString& path);
+
+    // A removal of many files moves them into the home Trash in sets: the
+    // files of one folder that the removal takes at least `setSize` of go
+    // into one Trash entry named after that folder, whose info file names the
+    // folder as the place to put them back. One info file for the set instead
+    // of one per file; each file keeps its own name, so the file manager's
+    // restore of the entry merges them back into their folder, and
+    // ResultTrash::restore puts each one back on its own. Files of the other
+    // folders (and every file when the Trash is on another volume) take
+    // trashItem. The set's info file reaches the disk before any file moves
+    // into it, and finish() flushes the folders of every move once at the end:
+    // a crash at any point leaves each file in its folder or in a set that
+    // says where it came from.
+    class Batch {
+    public:
+        static constexpr int setSize = 8;
+
+        // The file-system calls a batch makes, for a test to fail the n-th.
+        struct Calls {
+            // Renames `from` (in the folder open at `fromFolder`) to `to`
+            // (in `toFolder`) without replacing anything: 0 or the error
+            // number. Both are whole paths; the system's call renames by
+            // name within the open folders.
+            std::function<int(int fromFolder, const QString& from, int toFolder, const QString& to)> rename;
+            // fdatasync of an open file, fsync of an open folder: 0 or the error number.
+            std::function<int(int descriptor)> sync;
+        };
+        static Calls systemCalls();
+
+        // `paths`: every path the removal will move, to count them by folder
+        // (a path not among them takes trashItem);
+        // `trash`: the home Trash (its "files" and "info" folders).
+        Batch(const QStringList& paths, QString trash = homeTrash(), Calls calls = systemCalls());
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+        // Moves one file; throws as trashItem does. A MoveOperation.
+        QString move(const QString& path);
+        MoveOperation operation() { return [this](const QString& path) { return move(path); }; }
+        // Makes the moves so far durable: every folder a file left and every
+        // set it went into, once. Throws FileError when a flush fails.
+        void finish();
+
+        static QString homeTrash();
+
+    private:
+        struct Set;
+        void open(Set& set);
+        int folderDescriptor(const QString& folder);
+        int renameInto(Set& set, const QString& path);
+        void closeFolder(const QString& folder);
+
+        QString m_trash;
+        Calls m_calls;
+        std::vector<Set> m_sets;
+        QSet<QString> m_given;                // the paths the batch was made for; others take trashItem
+        QHash<QString, std::size_t> m_setOf; // folder → its set
+        QHash<QString, int> m_descriptors;    // the folders renamed from and into, open
+    };
 };
 
 } // namespace qm

@@ -385,6 +385,8 @@ TEST_F(HistoryStoreDeletion, UndoOfAClearAllPutsItsFilesBackOnTheWorker)
     store->clearAll();
     waitForRemovals(*store);
     ASSERT_EQ(store->itemCount(), 0);
+    EXPECT_EQ(QDir(trash + "/files/" + QFileInfo(directory).fileName()).entryList(QDir::Files).size(), qsizetype(before.size()))
+        << "the records went to the Trash as one entry";
 
     counted->counting = true;
     store->undoLastDelete();

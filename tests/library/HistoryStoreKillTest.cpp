@@ -10,6 +10,7 @@
 #include "base/AtomicFile.h"
 #include "core/settings/SettingsKeys.h"
 #include "library/LibraryIndex.h"
+#include "library/ResultTrash.h"
 #include "library/SemanticSearch.h"
 
 #include <QHash>
@@ -124,7 +125,18 @@ protected:
         return found;
     }
     QHash<QUuid, QStringList> inLibrary() { return recordsIn(directory, {"*.json"}); }
-    QHash<QUuid, QStringList> inTrash() { return recordsIn(trash + "/files", {}); }
+    // A removal of many records moves them into one Trash entry, a folder
+    // named after theirs: its records count as in the Trash too.
+    QHash<QUuid, QStringList> inTrash()
+    {
+        QHash<QUuid, QStringList> found = recordsIn(trash + "/files", {});
+        for (const QFileInfo& entry : QDir(trash + "/files").entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            const QHash<QUuid, QStringList> inEntry = recordsIn(entry.filePath(), {});
+            for (auto it = inEntry.cbegin(); it != inEntry.cend(); ++it)
+                found[it.key()] += it.value();
+        }
+        return found;
+    }
 
     // The user takes a record back out of the Trash by hand.
     void restoreByHand(const QString& trashed, const HistoryItem& record)
@@ -207,10 +219,11 @@ TEST_F(HistoryStoreKills, ASaveKilledAnywhereLeavesTheOldOrTheNewRecord)
 }
 
 // One item deleted, or the whole library cleared, and put back by undo, over
-// and over; the kill lands anywhere in the moves either way.
+// and over; the kill lands anywhere in the moves either way. The library is
+// large enough for the clearing to move its records as one Trash entry.
 TEST_F(HistoryStoreKills, ADeletionClearAllOrUndoKilledAnywhereKeepsEachRecordOnceInTheLibraryOrTheTrash)
 {
-    const std::vector<HistoryItem> items = seed(4);
+    const std::vector<HistoryItem> items = seed(ResultTrash::Batch::setSize + 2);
     const struct {
         const char* name;
         std::function<void(HistoryStore&, int step)> remove;

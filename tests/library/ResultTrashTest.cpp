@@ -8,6 +8,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
+
+#include <cerrno>
+#include <utility>
 
 namespace qm {
 namespace {
@@ -35,6 +39,25 @@ protected:
     QStringList trashEntries(const QString& sub) const
     {
         return QDir(trash + sub).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    }
+    // Each of the files at its place, or in the Trash once, where its info
+    // file names its place (an entry of its own) or its folder (a batch's entry).
+    void expectEachFileOnceInPlaceOrRecoverable(const QStringList& paths) const
+    {
+        for (const QString& path : paths) {
+            const QFileInfo file(path);
+            int found = file.exists() ? 1 : 0;
+            for (const QString& entry : trashEntries("/files")) {
+                const QByteArray info = read(trash + "/info/" + entry + ".trashinfo");
+                const QString inEntry = trash + "/files/" + entry + "/" + file.fileName();
+                if (QFileInfo(trash + "/files/" + entry).isDir() && QFileInfo::exists(inEntry)
+                    && info.contains("\nPath=" + QUrl::toPercentEncoding(file.path(), "/") + "\n"))
+                    ++found;
+                else if (entry == file.fileName() && info.contains("\nPath=" + QUrl::toPercentEncoding(path, "/") + "\n"))
+                    ++found;
+            }
+            EXPECT_EQ(found, 1) << path.toStdString();
+        }
     }
     template <typename Call>
     static FileError::Kind failureKind(Call call)
@@ -197,6 +220,129 @@ TEST_F(ResultTrashTest, RestoreRecognisesManualPutBackAndFailsWhenTheTrashWasEmp
     withoutIdentity[0].identity.reset();
     QFile::remove(withoutIdentity[0].trashed);
     EXPECT_EQ(failureKind([&] { ResultTrash::restore(withoutIdentity); }), FileError::Kind::fileNoSuchFile);
+}
+
+// A removal of many files of one folder moves them into one Trash entry named
+// after the folder, whose one info file names the folder; the few files of
+// another folder take entries of their own. Restoring puts every file back
+// and removes the emptied entry with its info.
+TEST_F(ResultTrashTest, ABatchMovesTheFilesOfAFolderAsOneEntryAndRestoresThemEach)
+{
+    QStringList paths;
+    for (int i = 0; i < ResultTrash::Batch::setSize + 4; ++i)
+        paths.append(make(QStringLiteral("many/%1.json").arg(i), QByteArray::number(i)));
+    const QStringList few = {make("few/a.txt", "a"), make("few/b.txt", "b")};
+    QStringList events;
+    ResultTrash::Batch::Calls calls = ResultTrash::Batch::systemCalls();
+    calls.rename = [&, rename = calls.rename](int from, const QString& a, int to, const QString& b) {
+        events.append(QStringLiteral("rename"));
+        return rename(from, a, to, b);
+    };
+    calls.sync = [&, sync = calls.sync](int descriptor) {
+        events.append(QStringLiteral("sync"));
+        return sync(descriptor);
+    };
+    std::vector<ResultTrash::Move> moves;
+    {
+        ResultTrash::Batch batch(few + paths, trash, calls);
+        moves = ResultTrash::moveToTrash(few + paths, batch.operation(), FileIdentity::systemFileStat,
+            ResultTrash::Identities::byCaller);
+        const int renamesBefore = int(events.count(QStringLiteral("rename")));
+        batch.finish();
+        EXPECT_EQ(events.count(QStringLiteral("rename")), renamesBefore);
+        EXPECT_GE(events.size() - events.lastIndexOf(QStringLiteral("rename")) - 1, 4)
+            << "the flush covers the folder left, the entry and both Trash folders";
+    }
+    ASSERT_EQ(moves.size(), std::size_t(few.size() + paths.size()));
+    EXPECT_EQ(events.first(), QStringLiteral("sync")) << "the entry's info is on the disk before a file moves into it";
+    EXPECT_EQ(events.count(QStringLiteral("rename")), paths.size()) << "the few go through trashItem";
+
+    EXPECT_EQ(trashEntries("/files"), (QStringList{"a.txt", "b.txt", "many"}));
+    EXPECT_EQ(trashEntries("/info"), (QStringList{"a.txt.trashinfo", "b.txt.trashinfo", "many.trashinfo"}));
+    EXPECT_TRUE(read(trash + "/info/many.trashinfo").contains("\nPath=" + QUrl::toPercentEncoding(results + "/many", "/") + "\n"));
+    EXPECT_EQ(QDir(trash + "/files/many").entryList(QDir::Files).size(), paths.size());
+    EXPECT_EQ(moves[2].trashed, trash + "/files/many/0.json");
+    EXPECT_EQ(read(moves[2].trashed), "0");
+    EXPECT_FALSE(moves[2].identity.has_value()) << "read by the caller";
+    ResultTrash::readIdentities(moves);
+    for (const ResultTrash::Move& move : moves)
+        EXPECT_EQ(move.identity, FileIdentity::of(move.trashed)) << move.trashed.toStdString();
+
+    // By hand first, then the rest: each one comes back, and the emptied entry goes.
+    ASSERT_EQ(std::rename(QFile::encodeName(moves[3].trashed), QFile::encodeName(moves[3].original)), 0);
+    ResultTrash::restore(moves);
+    for (int i = 0; i < paths.size(); ++i)
+        EXPECT_EQ(read(paths[i]), QByteArray::number(i));
+    EXPECT_EQ(read(few[1]), "b");
+    EXPECT_TRUE(trashEntries("/files").isEmpty());
+    EXPECT_TRUE(trashEntries("/info").isEmpty());
+}
+
+// A failure at any step of a batch, or a crash there: at the moment it
+// fails, every file is in its folder or in a Trash entry whose info says
+// where it came from; once the failure is handled, every file is back and the
+// Trash holds nothing of the batch.
+TEST_F(ResultTrashTest, ABatchFailingAnywhereLosesNothing)
+{
+    constexpr int count = ResultTrash::Batch::setSize + 4;
+    const struct {
+        const char* name;
+        int failingRename; // 0: none
+        int failingSync;
+    } cases[] = {
+        {"the first rename", 1, 0},
+        {"a rename partway", 6, 0},
+        {"the last rename", count, 0},
+        {"the flush of the entry's info", 0, 1},
+    };
+    for (const auto& failure : cases) {
+        SCOPED_TRACE(failure.name);
+        QStringList paths;
+        for (int i = 0; i < count; ++i)
+            paths.append(make(QStringLiteral("many/%1.json").arg(i), QByteArray::number(i)));
+        const QString loose = make("loose.txt", "loose");
+        const QStringList all = QStringList{loose} + paths;
+        int renames = 0;
+        int syncs = 0;
+        ResultTrash::Batch::Calls calls = ResultTrash::Batch::systemCalls();
+        calls.rename = [&, rename = calls.rename](int from, const QString& a, int to, const QString& b) {
+            if (++renames == failure.failingRename) {
+                expectEachFileOnceInPlaceOrRecoverable(all); // what a crash here leaves
+                return EIO;
+            }
+            return rename(from, a, to, b);
+        };
+        calls.sync = [&, sync = calls.sync](int descriptor) {
+            if (++syncs == failure.failingSync) {
+                expectEachFileOnceInPlaceOrRecoverable(all);
+                return EIO;
+            }
+            return sync(descriptor);
+        };
+        {
+            ResultTrash::Batch batch(all, trash, calls);
+            EXPECT_EQ(failureKind([&] { ResultTrash::moveToTrash(all, batch.operation()); }),
+                FileError::Kind::fileWriteUnknown);
+        }
+        EXPECT_EQ(read(loose), "loose");
+        for (int i = 0; i < count; ++i)
+            EXPECT_EQ(read(paths[i]), QByteArray::number(i));
+        EXPECT_TRUE(trashEntries("/files").isEmpty());
+        EXPECT_TRUE(trashEntries("/info").isEmpty());
+    }
+
+    // The flush at the end fails: the moves are made, and the caller is told.
+    QStringList paths;
+    for (int i = 0; i < count; ++i)
+        paths.append(make(QStringLiteral("many/%1.json").arg(i)));
+    ResultTrash::Batch::Calls calls = ResultTrash::Batch::systemCalls();
+    bool infoFlushed = false;
+    calls.sync = [&](int) { return std::exchange(infoFlushed, true) ? EIO : 0; };
+    ResultTrash::Batch batch(paths, trash, calls);
+    const auto moves = ResultTrash::moveToTrash(paths, batch.operation());
+    EXPECT_EQ(failureKind([&] { batch.finish(); }), FileError::Kind::fileWriteUnknown);
+    ResultTrash::restore(moves);
+    EXPECT_TRUE(trashEntries("/files").isEmpty());
 }
 
 TEST_F(ResultTrashTest, RestoreNeverOverwritesAFileThatTookTheOriginalPlace)

@@ -3,6 +3,7 @@
 
 #include "base/AtomicFile.h"
 #include "base/BoundedRead.h"
+#include "base/InShares.h"
 #include "core/QuillmarshLog.h"
 #include "core/SanitizedFileName.h"
 #include "library/FileError.h"
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <vector>
 
 namespace qm {
 
@@ -233,25 +235,33 @@ std::optional<QString> TranscriptWriter::fileURL(const HistoryItem& item, const 
 
 std::vector<std::optional<QString>> TranscriptWriter::fileURLs(const std::vector<HistoryItem>& items, const QString& root)
 {
-    QHash<QString, FolderNames> folders; // each folder is listed once for all the items
-    std::vector<std::optional<QString>> files;
-    files.reserve(items.size());
-    for (const HistoryItem& item : items) {
-        files.emplace_back();
-        const QString folder = folderOf(root, item);
-        if (folderIsLinked(root, folder))
-            continue;
+    // Each folder is looked at and listed once for all the items; a linked
+    // one (nothing listed) offers no candidates.
+    QHash<QString, std::optional<FolderNames>> folders;
+    std::vector<QStringList> candidates(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const QString folder = folderOf(root, items[i]);
         auto listed = folders.find(folder);
-        if (listed == folders.end())
-            listed = folders.insert(folder, readFolderNames(folder));
-        for (const QString& name : candidateNames(*listed, item)) {
-            const QString path = folder + QLatin1Char('/') + name;
-            if (fileMatches(item, path)) {
-                files.back() = path;
-                break;
-            }
+        if (listed == folders.end()) {
+            listed = folders.insert(folder,
+                folderIsLinked(root, folder) ? std::nullopt : std::optional<FolderNames>(readFolderNames(folder)));
         }
+        if (!*listed)
+            continue;
+        for (const QString& name : candidateNames(**listed, items[i]))
+            candidates[i].append(folder + QLatin1Char('/') + name);
     }
+    std::vector<std::optional<QString>> files(items.size());
+    const auto check = [&](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i) {
+            const auto match = std::find_if(candidates[i].cbegin(), candidates[i].cend(),
+                [&](const QString& path) { return fileMatches(items[i], path); });
+            if (match != candidates[i].cend())
+                files[i] = *match;
+        }
+    };
+    // A large removal reads the head of every readable copy it takes.
+    inShares(items.size(), 512, check);
     return files;
 }
 
