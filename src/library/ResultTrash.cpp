@@ -48,15 +48,6 @@ bool itemExists(const QString& path)
     return ::lstat(QFile::encodeName(path).constData(), &status) == 0;
 }
 
-// True for a symbolic link; throws the read error when the item cannot be examined.
-bool isSymbolicLink(const QString& path)
-{
-    struct stat status {};
-    if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
-        throw FileError::fromErrno(errno, FileError::Access::read, path);
-    return S_ISLNK(status.st_mode);
-}
-
 // The freedesktop Trash keeps "<Trash>/info/<name>.trashinfo" beside
 // "<Trash>/files/<name>"; the info file goes once the item is back.
 void removeTrashInfo(const QString& trashed)
