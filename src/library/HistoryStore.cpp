@@ -47,10 +47,12 @@ namespace {
 constexpr std::size_t stampThreads = 3;
 // The threads that read, parse and cut the record files the index does not
 // hold, and how far ahead of the load they go, which bounds what they hold:
-// about a segment, so that they go on while the load writes one.
+// most of a segment of short records, so that they go on while the load
+// writes one, and a few MiB of text of long ones, each of which holds its
+// text twice and its cut beside.
 constexpr std::size_t readingThreads = 4;
-constexpr std::size_t recordsReadAhead = 2048;
-constexpr qsizetype charactersReadAhead = 8 * 1024 * 1024;
+constexpr std::size_t recordsReadAhead = 1536;
+constexpr qsizetype charactersReadAhead = 2 * 1024 * 1024;
 
 // Removes a file or folder for good.
 void removeForGood(const QString& path)
