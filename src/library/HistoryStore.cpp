@@ -53,6 +53,10 @@ constexpr std::size_t stampThreads = 3;
 constexpr std::size_t readingThreads = 4;
 constexpr std::size_t recordsReadAhead = 1536;
 constexpr qsizetype charactersReadAhead = 2 * 1024 * 1024;
+// The load holds the cut passages and tokens of a segment until it writes
+// them, beside the records read ahead: its segments of long transcripts hold
+// half the text of the index's others.
+constexpr qsizetype loadSegmentCharacters = LibraryIndex::segmentCharacters / 2;
 
 // Removes a file or folder for good.
 void removeForGood(const QString& path)
@@ -555,7 +559,7 @@ bool HistoryStore::loadItemsInBatches(const QString& directory, const QString& i
         }
         if (!unposted.empty()
             && (qsizetype(unposted.size()) >= LibraryIndex::segmentItems
-                || unpostedCharacters >= LibraryIndex::segmentCharacters || end == paths.size()))
+                || unpostedCharacters >= loadSegmentCharacters || end == paths.size()))
             writePostings();
         for (qsizetype j = batchFirst; j < end; ++j)
             listed[static_cast<std::size_t>(j)].reset();

@@ -920,6 +920,8 @@ bool LibraryIndex::writePreparedPostings(std::vector<library::PreparedRecord>& r
         for (const auto& [key, record] : byKey) {
             if (!writeNewTerms(record->cut) || !rows->add(key, record->id, record->title, record->cut, numbered))
                 return false;
+            // Its postings and runs are in the segment's now.
+            record->cut = {};
         }
         return rows->finish();
     }
