@@ -19,6 +19,9 @@
 #include "library/PendingAggregates.h"
 #include "library/internal/FileStampPrefetch.h"
 #include "library/internal/ItemOrder.h"
+#include "library/internal/PreparedRecord.h"
+#include "library/internal/RecordReadAhead.h"
+#include "library/internal/TermNumbers.h"
 #include "library/internal/WaitingBatch.h"
 
 #include <QDir>
@@ -42,6 +45,18 @@ namespace {
 
 // The threads that examine the listed files ahead of the index's walk.
 constexpr std::size_t stampThreads = 3;
+// The threads that read, parse and cut the record files the index does not
+// hold, and how far ahead of the load they go, which bounds what they hold:
+// most of a segment of short records, so that they go on while the load
+// writes one, and a few MiB of text of long ones, each of which holds its
+// text twice and its cut beside.
+constexpr std::size_t readingThreads = 4;
+constexpr std::size_t recordsReadAhead = 1536;
+constexpr qsizetype charactersReadAhead = 2 * 1024 * 1024;
+// The load holds the cut passages and tokens of a segment until it writes
+// them, beside the records read ahead: its segments of long transcripts hold
+// half the text of the index's others.
+constexpr qsizetype loadSegmentCharacters = LibraryIndex::segmentCharacters / 2;
 
 // Removes a file or folder for good.
 void removeForGood(const QString& path)
@@ -326,6 +341,9 @@ void HistoryStore::finishFirstLoad(bool indexWritten, const QStringList& pending
     toIndex([writes = m_indexWrites, file = m_dependencies.indexFile, directory = m_directory](LibraryIndex& index) {
         if (!index.addMissingPostings([&writes] { return writes->stopping.load(); }))
             return false;
+        // Stopped between batches: some postings are still missing.
+        if (writes->stopping)
+            writes->dropped = true;
         // The list's literal matching then finds the bits of every text at hand.
         if (!writes->stopping)
             LiteralCandidates::shared().warm(file, directory);
@@ -500,11 +518,23 @@ bool HistoryStore::loadItemsInBatches(const QString& directory, const QString& i
     // `parsedPerBatch` records read from their files, so a library whose
     // index is gone fills the list while the rest is still being read; the
     // records the index held cost next to nothing and simply ride along.
-    // The batch's records read from their files are then kept in the index
-    // in a transaction of their own, and the load lets go of them: a library
-    // read without its index never has every text in memory at once.
+    // The batch's records are then kept in the index in a transaction of
+    // their own and the load lets go of them; their passages and tokens wait
+    // until a segment's worth of postings is written: a library read without
+    // its index never has every text in memory at once, and its index is
+    // complete when the list is.
     bool written = index && index->isAvailable();
-    std::vector<LibraryIndex::Entry> changed;
+    // The batch's records read from their files, with what the index keeps
+    // of them made as they were read; once their rows are written, their cut
+    // passages and tokens until they fill a segment of postings.
+    std::vector<library::PreparedRecord> changed;
+    std::vector<library::PreparedRecord> unposted;
+    qsizetype unpostedCharacters = 0;
+    const auto writePostings = [&] {
+        written = written && index->isAvailable() && index->putPreparedPostings(unposted);
+        unposted.clear();
+        unpostedCharacters = 0;
+    };
     qsizetype parsedInBatch = 0;
     qsizetype batchFirst = 0;
     qint64 heldAtMost = 0;
@@ -520,23 +550,51 @@ bool HistoryStore::loadItemsInBatches(const QString& directory, const QString& i
         if (!changed.empty()) {
             // A failed write has removed the index (nothing more is written
             // to it); the load still lists every record.
-            written = written && index->isAvailable() && index->putRecords(changed);
+            written = written && index->isAvailable() && index->putPreparedRecords(changed);
+            for (library::PreparedRecord& record : changed) {
+                unpostedCharacters += record.characters;
+                unposted.push_back(std::move(record));
+            }
             changed.clear();
         }
+        if (!unposted.empty()
+            && (qsizetype(unposted.size()) >= LibraryIndex::segmentItems
+                || unpostedCharacters >= loadSegmentCharacters || end == paths.size()))
+            writePostings();
         for (qsizetype j = batchFirst; j < end; ++j)
             listed[static_cast<std::size_t>(j)].reset();
         batchFirst = end;
         parsedInBatch = 0;
     };
+    // The files the index did not hand over, read, parsed and prepared for
+    // the index ahead of the load on threads of their own: the load itself
+    // lists them and writes. Their tokens are numbered on those threads.
+    std::vector<bool> unread(static_cast<std::size_t>(paths.size()));
+    for (std::size_t i = 0; i < unread.size(); ++i)
+        unread[i] = !(newestFirst && fromIndex[i]) && !listed[i];
+    const auto known = written ? index->knownTerms() : std::nullopt;
+    if (written && !known) {
+        // New numbers could not be told from the ones it holds.
+        LibraryIndex::discard(indexFile, "its tokens could not be read");
+        written = false;
+    }
+    library::TermNumbers numbers(known.value_or(QHash<QString, qint64>()));
+    library::RecordReadAhead::Preparer prepare;
+    if (written) {
+        prepare = [&numbers](const QString& path, const LibraryIndex::FileStamp& stamp, const HistoryItem& item) {
+            return LibraryIndex::prepare(path, stamp, item, numbers);
+        };
+    }
+    library::RecordReadAhead reading(paths, std::move(unread), readRecord, std::move(prepare), readingThreads,
+        recordsReadAhead, charactersReadAhead);
     for (qsizetype i = 0; i < paths.size(); ++i) {
         if (newestFirst && fromIndex[static_cast<std::size_t>(i)])
             continue; // handed over already
         auto& slot = listed[static_cast<std::size_t>(i)];
         bool parsed = false;
         if (!slot) {
-            // Taken before the file is read, and compared after.
-            const auto before = index && index->isAvailable() ? prefetch->stampOf(i) : std::nullopt;
-            slot = readRecord(paths.at(i));
+            library::RecordReadAhead::Read read = reading.take(i);
+            slot = std::move(read.item);
             parsed = true;
             ++parsedInBatch;
             if (slot && !outlined) {
@@ -544,17 +602,16 @@ bool HistoryStore::loadItemsInBatches(const QString& directory, const QString& i
                 outlined = bodies > bodiesKept;
             }
             // Kept only when the file did not change while it was read.
-            if (slot && before && LibraryIndex::stampOf(paths.at(i)) == *before) {
-                changed.push_back({paths.at(i), *before, &*slot});
+            if (slot && read.prepared) {
+                changed.push_back(std::move(*read.prepared));
                 rowsAdded += walked[static_cast<std::size_t>(i)] ? 0 : 1;
             }
         }
         if (slot) {
             batchFiles[slot->id].append(paths.at(i));
-            // A record read from its file is copied: the index is written
-            // from it once the batch is handed over (a list that keeps the
-            // texts shares them, they are not duplicated). One the index
-            // held is handed over as it is.
+            // A record read from its file is copied: the list shares its
+            // texts, and the load lets go of its own copy once the batch is
+            // handed over. One the index held is handed over as it is.
             if (outlined)
                 batch.push_back(slot->outlined());
             else if (parsed)
@@ -747,7 +804,8 @@ void HistoryStore::waitForReadableCopies()
 
 bool HistoryStore::indexIsCurrent() const
 {
-    return m_indexWritten && !m_indexWrites->failed && m_indexWrites->applied == m_indexChangesHandedOver;
+    return m_indexWritten && !m_indexWrites->failed && !m_indexWrites->dropped
+        && m_indexWrites->applied == m_indexChangesHandedOver;
 }
 
 bool HistoryStore::indexIsBeingFilled() const
@@ -774,6 +832,7 @@ void HistoryStore::toIndex(std::function<bool(LibraryIndex& index)> change)
         // As the store goes the changes still waiting are dropped: the next
         // start finds their files changed or gone and reads them again.
         if (writes->stopping) {
+            writes->dropped = true;
             ++writes->applied;
             return;
         }
@@ -811,7 +870,8 @@ void HistoryStore::keepFilesInIndex(QStringList paths)
 {
     toIndex([paths = std::move(paths), writes = m_indexWrites](LibraryIndex& index) {
         constexpr qsizetype perTransaction = 128;
-        for (qsizetype first = 0; first < paths.size() && !writes->stopping; first += perTransaction) {
+        qsizetype first = 0;
+        for (; first < paths.size() && !writes->stopping; first += perTransaction) {
             std::vector<HistoryItem> records;
             records.reserve(std::size_t(perTransaction));
             std::vector<LibraryIndex::Entry> entries;
@@ -831,6 +891,8 @@ void HistoryStore::keepFilesInIndex(QStringList paths)
             if (!index.put(entries) || !index.forget(gone))
                 return false;
         }
+        if (first < paths.size())
+            writes->dropped = true; // stopped before the last batch
         return true;
     });
 }

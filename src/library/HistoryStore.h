@@ -188,8 +188,11 @@ public:
     // Past `bodiesKept` bytes of texts and segments the records are handed
     // over without them, and `outlined` says so from then on: the records
     // handed over before are to be outlined too.
-    // The records of each batch read from their files reach the index after
-    // it is handed over, and the load then lets them go; `bodiesHeldAtMost`
+    // The records read from their files are read, parsed and prepared for
+    // the index on threads of the load's own; the load lets each batch go
+    // once it is handed over and its records are kept in the index in a
+    // transaction of their own, and holds only their passages and tokens
+    // until a segment's worth of postings is written; `bodiesHeldAtMost`
     // receives the most of the texts and segments (HistoryItem::bodyBytes)
     // the load itself held at once, measured as each batch is handed over
     // (for tests).
@@ -310,6 +313,9 @@ private:
         bool opened = false;
         std::atomic<bool> failed = false;
         std::atomic<bool> stopping = false; // a long write returns between batches
+        // A change dropped or cut short as the store stopped: the index then
+        // misses it, though every change handed over was taken.
+        std::atomic<bool> dropped = false;
         std::atomic<quint64> applied = 0;
     };
     std::shared_ptr<IndexWrites> m_indexWrites = std::make_shared<IndexWrites>();

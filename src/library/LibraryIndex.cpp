@@ -3,8 +3,11 @@
 
 #include "base/PrivateFolder.h"
 #include "core/QuillmarshLog.h"
+#include "library/internal/CutItem.h"
 #include "library/internal/FoldedGrams.h"
 #include "library/internal/ItemBlob.h"
+#include "library/internal/PreparedRecord.h"
+#include "library/internal/TermNumbers.h"
 #include "library/internal/SegmentPostings.h"
 #include "library/internal/RunDocuments.h"
 #include "platform/StandardFolders.h"
@@ -266,6 +269,7 @@ void LibraryIndex::close()
         sqlite3_close_v2(m_db);
     m_db = nullptr;
     m_termIds.reset();
+    m_termRows.clear();
 }
 
 void LibraryIndex::removeFiles() const
@@ -520,8 +524,8 @@ bool LibraryIndex::addMissingPostings(const std::function<bool()>& stopped)
     // in all; a stop waits for one transaction at most. Its items are
     // bounded in number and in text, which bound what it holds at once (most
     // of all, each run's documents).
-    constexpr qsizetype perTransaction = 2048;
-    constexpr qsizetype charactersPerTransaction = 16 * 1024 * 1024;
+    constexpr qsizetype perTransaction = segmentItems;
+    constexpr qsizetype charactersPerTransaction = segmentCharacters;
     for (qsizetype first = 0; first < missing.size();) {
         if (stopped())
             return true;
@@ -604,42 +608,6 @@ static std::vector<typename Map::key_type> sortedKeys(const Map& rows)
     return keys;
 }
 
-// One token of a cut item: its number in the index, or -1 and its text for
-// a token the index did not know when the batch was cut, with its title's
-// count and where its passages' counts (encodeCounts) end in the item's.
-struct CutTerm {
-    qint64 id = -1;
-    int titleCount = 0;
-    qsizetype countsEnd = 0;
-    QString text;
-};
-
-// What the search keeps of one item: its passages and counts, and for the
-// literal matching its folded text and that text's runs.
-struct CutItem {
-    std::vector<library::ItemPassage> passages;
-    std::vector<CutTerm> terms; // ascending by text
-    QByteArray counts;          // every term's counts, one after the other
-    QByteArray folded;
-    std::vector<quint64> runs;
-};
-
-CutItem cutItem(const HistoryItem& item, const QHash<QString, qint64>& knownTerms)
-{
-    CutItem cut;
-    library::ItemPassages passages = library::itemPassages(item.id, item.sourceName, item.text);
-    cut.passages = std::move(passages.passages);
-    cut.terms.reserve(passages.terms.size());
-    for (library::ItemTerm& term : passages.terms) {
-        cut.counts += library::encodeCounts(term.passageCounts);
-        const qint64 id = knownTerms.value(term.text, -1);
-        cut.terms.push_back({id, term.titleCount, cut.counts.size(), id < 0 ? std::move(term.text) : QString()});
-    }
-    cut.folded = library::foldedBytes(item.text);
-    cut.runs = library::foldedRuns(cut.folded);
-    return cut;
-}
-
 // How many threads cut items at once: as many as decode them on reading.
 static std::size_t cuttingThreads()
 {
@@ -648,13 +616,13 @@ static std::size_t cuttingThreads()
 
 // Cuts, counts and folds the items of a batch on `threads` threads: it is
 // most of the work of keeping a new record.
-static std::vector<CutItem> passagesOf(const std::vector<const HistoryItem*>& items, std::size_t first,
+static std::vector<library::CutItem> passagesOf(const std::vector<const HistoryItem*>& items, std::size_t first,
     std::size_t count, const QHash<QString, qint64>& knownTerms, std::size_t threads)
 {
-    std::vector<CutItem> cut(count);
+    std::vector<library::CutItem> cut(count);
     const auto cutEvery = [&](std::size_t offset) {
         for (std::size_t i = offset; i < count; i += threads)
-            cut[i] = cutItem(*items[first + i], knownTerms);
+            cut[i] = library::cutItem(*items[first + i], knownTerms);
     };
     std::vector<std::future<void>> others;
     for (std::size_t t = 1; t < threads && t < count; ++t)
@@ -704,6 +672,115 @@ private:
     std::map<qint64, library::SegmentPostings> m_sparse;
 };
 
+// The rows of one segment, written as its documents are added in the order
+// of their keys: each document's own rows at once, the postings and runs
+// once all are in.
+class SegmentRows {
+public:
+    SegmentRows(sqlite3* db, qint64 segment, qsizetype knownTerms)
+        : m_segment(segment)
+        , m_document(db, "INSERT INTO documents(key, item, title, passages, segment) VALUES(?1, ?2, ?3, ?4, ?5)")
+        , m_termsRow(db, "INSERT INTO document_terms(document, terms) VALUES(?1, ?2)")
+        , m_posting(db, "INSERT INTO postings(segment, term, postings) VALUES(?1, ?2, ?3)")
+        , m_run(db, "INSERT INTO runs(segment, run, documents) VALUES(?1, ?2, ?3)")
+        , m_postings(knownTerms)
+    {
+    }
+    bool isValid() const
+    {
+        return m_document.isValid() && m_termsRow.isValid() && m_posting.isValid() && m_run.isValid();
+    }
+
+    // The document of `key` (its item's id as 16 bytes, its title in UTF-8),
+    // numbering the tokens the cut did not know with `termId`. False when a
+    // row cannot be written or a token numbered.
+    template <typename TermId>
+    bool add(qint64 key, const QByteArray& id, const QByteArray& title, library::CutItem& item, const TermId& termId)
+    {
+        std::vector<qint64> termIds;
+        termIds.reserve(item.terms.size());
+        for (library::CutTerm& term : item.terms) {
+            if (term.id < 0) {
+                const std::optional<qint64> number = termId(term.text);
+                if (!number)
+                    return false;
+                term.id = *number;
+            }
+            termIds.push_back(term.id);
+        }
+        m_document.bind(1, key);
+        m_document.bindBlob(2, id);
+        m_document.bind(3, title);
+        m_document.bindBlob(4, library::encodePassages(item.passages));
+        m_document.bind(5, m_segment);
+        m_termsRow.bind(1, key);
+        m_termsRow.bindBlob(2, library::encodeNumbers(termIds));
+        const bool documented = m_document.step() == SQLITE_DONE && m_termsRow.step() == SQLITE_DONE;
+        m_document.reset();
+        m_termsRow.reset();
+        if (!documented)
+            return false;
+        for (const quint64 run : item.runs)
+            m_runs[run].push_back(key);
+        qsizetype countsStart = 0;
+        for (const library::CutTerm& term : item.terms) {
+            m_postings.of(term.id).add(key, term.titleCount,
+                QByteArrayView(item.counts).sliced(countsStart, term.countsEnd - countsStart));
+            countsStart = term.countsEnd;
+        }
+        return true;
+    }
+
+    // The postings and runs of every document added; false when a row
+    // cannot be written.
+    bool finish()
+    {
+        // In the order of the table's key, so that the rows are appended.
+        const bool posted = m_postings.each([&](qint64 term, const library::SegmentPostings& held) {
+            m_posting.bind(1, m_segment);
+            m_posting.bind(2, term);
+            m_posting.bindBlob(3, held.bytes());
+            const bool done = m_posting.step() == SQLITE_DONE;
+            m_posting.reset();
+            return done;
+        });
+        if (!posted)
+            return false;
+        for (const quint64 run : sortedKeys(m_runs)) {
+            m_run.bind(1, m_segment);
+            m_run.bind(2, qint64(run));
+            m_run.bindBlob(3, library::encodeRunDocuments(m_runs.at(run)));
+            const bool written = m_run.step() == SQLITE_DONE;
+            m_run.reset();
+            if (!written)
+                return false;
+        }
+        return true;
+    }
+
+private:
+    qint64 m_segment;
+    Statement m_document;
+    Statement m_termsRow;
+    Statement m_posting;
+    Statement m_run;
+    // The segment's postings by token; each token's in the order of the keys.
+    SegmentTerms m_postings;
+    // The segment's documents by run of folded bytes, in the order of the keys.
+    std::unordered_map<quint64, std::vector<qint64>> m_runs;
+};
+
+// The writer of a new segment, given its number and how many tokens the
+// index knows (negative: unknown); none when either is missing or a
+// statement cannot be made.
+static std::unique_ptr<SegmentRows> openSegment(sqlite3* db, std::optional<qint64> segment, qsizetype knownTerms)
+{
+    if (!segment || knownTerms < 0)
+        return nullptr;
+    auto rows = std::make_unique<SegmentRows>(db, *segment, knownTerms);
+    return rows->isValid() ? std::move(rows) : nullptr;
+}
+
 static const char* const insertRecordSql = "INSERT OR REPLACE INTO records(path, size, modified, changed, inode,"
                                            " device, created, body, outline) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)";
 // An item's row keeps its key when it is written again.
@@ -722,23 +799,23 @@ struct RecordStatements {
     Statement item;
 };
 
-static bool writeRecord(const RecordStatements& statements, const LibraryIndex::Entry& entry)
+// A record's row and its whole item's, from their bytes.
+static bool writeRecordRows(const RecordStatements& statements, const QString& path, const LibraryIndex::FileStamp& stamp,
+    qint64 createdMs, qint64 bodyBytes, const QByteArray& outline, const QByteArray& blob, const QByteArray& folding)
 {
     const Statement& record = statements.record;
-    const QByteArray path = entry.path.toUtf8();
-    record.bind(1, path);
-    record.bind(2, entry.stamp.size);
-    record.bind(3, entry.stamp.modifiedNs);
-    record.bind(4, entry.stamp.changedNs);
-    record.bind(5, qint64(entry.stamp.inode));
-    record.bind(6, qint64(entry.stamp.device));
-    record.bind(7, entry.item->createdAt.toMSecsSinceEpoch());
-    record.bind(8, entry.item->bodyBytes());
-    record.bindBlob(9, library::encodeItemBlob(entry.item->outlined()));
+    const QByteArray pathBytes = path.toUtf8();
+    record.bind(1, pathBytes);
+    record.bind(2, stamp.size);
+    record.bind(3, stamp.modifiedNs);
+    record.bind(4, stamp.changedNs);
+    record.bind(5, qint64(stamp.inode));
+    record.bind(6, qint64(stamp.device));
+    record.bind(7, createdMs);
+    record.bind(8, bodyBytes);
+    record.bindBlob(9, outline);
     const Statement& item = statements.item;
-    const QByteArray blob = library::encodeItemBlob(*entry.item);
-    const QByteArray folding = library::foldingOf(library::itemBlobText(blob), library::foldedBytes(entry.item->text));
-    item.bind(1, path);
+    item.bind(1, pathBytes);
     if (folding.isEmpty())
         sqlite3_bind_null(item.get(), 2);
     else
@@ -748,6 +825,143 @@ static bool writeRecord(const RecordStatements& statements, const LibraryIndex::
     record.reset();
     item.reset();
     return recorded;
+}
+
+static bool writeRecord(const RecordStatements& statements, const LibraryIndex::Entry& entry)
+{
+    const QByteArray blob = library::encodeItemBlob(*entry.item);
+    return writeRecordRows(statements, entry.path, entry.stamp, entry.item->createdAt.toMSecsSinceEpoch(),
+        entry.item->bodyBytes(), library::encodeItemBlob(entry.item->outlined()), blob,
+        library::foldingOf(library::itemBlobText(blob), library::foldedBytes(entry.item->text)));
+}
+
+library::PreparedRecord LibraryIndex::prepare(
+    const QString& path, const FileStamp& stamp, const HistoryItem& item, library::TermNumbers& numbers)
+{
+    library::PreparedRecord prepared;
+    prepared.path = path;
+    prepared.stamp = stamp;
+    prepared.createdMs = item.createdAt.toMSecsSinceEpoch();
+    prepared.bodyBytes = item.bodyBytes();
+    prepared.characters = item.text.size();
+    prepared.outline = library::encodeItemBlob(item.outlined());
+    prepared.item = library::encodeItemBlob(item);
+    prepared.cut = library::cutItem(item, numbers);
+    prepared.folding = library::foldingOf(library::itemBlobText(prepared.item), prepared.cut.folded);
+    prepared.cut.folded = {}; // kept in the item's row as `folding`
+    prepared.id = item.id.toRfc4122();
+    prepared.title = item.sourceName.toUtf8();
+    return prepared;
+}
+
+std::optional<QHash<QString, qint64>> LibraryIndex::knownTerms()
+{
+    if (!m_db || !loadTermIds())
+        return std::nullopt;
+    return *m_termIds;
+}
+
+bool LibraryIndex::putPreparedRecords(std::vector<library::PreparedRecord>& records)
+{
+    return inTransaction([&] { return writePreparedRecords(records); });
+}
+
+bool LibraryIndex::putPreparedPostings(std::vector<library::PreparedRecord>& records)
+{
+    return inTransaction([&] { return writePreparedPostings(records); });
+}
+
+bool LibraryIndex::writePreparedRecords(std::vector<library::PreparedRecord>& records)
+{
+    {
+        QStringList paths;
+        for (const library::PreparedRecord& record : records)
+            paths.append(record.path);
+        // The postings of an earlier version go; the record row is replaced.
+        if (!forgetPaths(paths, false))
+            return false;
+        const RecordStatements statements(m_db);
+        if (!statements.isValid())
+            return false;
+        for (library::PreparedRecord& record : records) {
+            if (!writeRecordRows(statements, record.path, record.stamp, record.createdMs, record.bodyBytes,
+                    record.outline, record.item, record.folding))
+                return false;
+            // Only the postings are left to write.
+            record.outline = {};
+            record.item = {};
+            record.folding = {};
+        }
+        return true;
+    }
+}
+
+bool LibraryIndex::writePreparedPostings(std::vector<library::PreparedRecord>& records)
+{
+    {
+        const std::unique_ptr<SegmentRows> rows = openSegment(m_db, nextSegment(), loadTermIds() ? m_termIds->size() : -1);
+        const Statement keyOf(m_db, "SELECT key FROM items WHERE path = ?1");
+        if (!rows || !keyOf.isValid())
+            return false;
+        // In the keys' order, which a segment's postings and runs keep.
+        std::vector<std::pair<qint64, library::PreparedRecord*>> byKey;
+        byKey.reserve(records.size());
+        for (library::PreparedRecord& record : records) {
+            keyOf.bind(1, record.path.toUtf8());
+            const bool found = keyOf.step() == SQLITE_ROW;
+            if (found)
+                byKey.emplace_back(keyOf.integer(0), &record);
+            keyOf.reset();
+            if (!found)
+                return false;
+        }
+        std::sort(byKey.begin(), byKey.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        const auto numbered = [this](const QString& token) { return termId(token); };
+        for (const auto& [key, record] : byKey) {
+            if (!writeNewTerms(record->cut) || !rows->add(key, record->id, record->title, record->cut, numbered))
+                return false;
+            // Its postings and runs are in the segment's now.
+            record->cut = {};
+        }
+        return rows->finish();
+    }
+}
+
+// The numbers TermNumbers gave out are written before a posting names them.
+bool LibraryIndex::writeNewTerms(const library::CutItem& item)
+{
+    // Which numbers the terms table holds, by number as far as a vector
+    // reaches (only a damaged table has numbers past it).
+    constexpr qint64 numbersInVector = 64 * 1024 * 1024;
+    if (m_termRows.empty()) {
+        m_termRows.resize(1);
+        for (auto term = m_termIds->cbegin(); term != m_termIds->cend(); ++term) {
+            if (term.value() >= 0 && term.value() < numbersInVector) {
+                if (std::size_t(term.value()) >= m_termRows.size())
+                    m_termRows.resize(std::size_t(term.value()) + 1);
+                m_termRows[std::size_t(term.value())] = true;
+            }
+        }
+    }
+    for (const library::CutTerm& term : item.terms) {
+        const bool inVector = term.id >= 0 && term.id < numbersInVector;
+        if (inVector && std::size_t(term.id) < m_termRows.size() && m_termRows[std::size_t(term.id)])
+            continue;
+        if (!inVector && m_termIds->contains(term.text))
+            continue;
+        const Statement insert(m_db, "INSERT INTO terms(id, text) VALUES(?1, ?2)");
+        insert.bind(1, term.id);
+        insert.bind(2, term.text.toUtf8());
+        if (insert.step() != SQLITE_DONE)
+            return false;
+        m_termIds->insert(term.text, term.id);
+        if (inVector) {
+            if (std::size_t(term.id) >= m_termRows.size())
+                m_termRows.resize(std::max(std::size_t(term.id) + 1, m_termRows.size() * 2));
+            m_termRows[std::size_t(term.id)] = true;
+        }
+    }
+    return true;
 }
 
 bool LibraryIndex::writeRecords(const std::vector<Entry>& entries)
@@ -774,14 +988,9 @@ bool LibraryIndex::writeEntries(const std::vector<Entry>& entries, Parts parts)
         return false;
     if (parts == Parts::records)
         return true;
-    const std::optional<qint64> segment = nextSegment();
+    const std::unique_ptr<SegmentRows> rows = openSegment(m_db, nextSegment(), loadTermIds() ? m_termIds->size() : -1);
     const Statement keyOf(m_db, "SELECT key FROM items WHERE path = ?1");
-    const Statement document(m_db,
-        "INSERT INTO documents(key, item, title, passages, segment) VALUES(?1, ?2, ?3, ?4, ?5)");
-    const Statement termsRow(m_db, "INSERT INTO document_terms(document, terms) VALUES(?1, ?2)");
-    const Statement posting(m_db, "INSERT INTO postings(segment, term, postings) VALUES(?1, ?2, ?3)");
-    if (!segment || !keyOf.isValid() || !document.isValid() || !termsRow.isValid() || !posting.isValid()
-        || !loadTermIds())
+    if (!rows || !keyOf.isValid())
         return false;
     // Each document under its item's key, in the keys' order, which a
     // segment's postings and runs keep.
@@ -807,10 +1016,6 @@ bool LibraryIndex::writeEntries(const std::vector<Entry>& entries, Parts parts)
     static constexpr std::size_t batchSize = 256; // bounds the counted items held at once
     static constexpr std::size_t firstBatchSize = 32;
     const std::size_t threadsPerBatch = std::max<std::size_t>(1, cuttingThreads() / 2);
-    // The segment's postings by token; each token's in the order of the keys.
-    SegmentTerms postings(m_termIds->size());
-    // The segment's documents by run of folded bytes, in the order of the keys.
-    std::unordered_map<quint64, std::vector<qint64>> runs;
     // The tokens known when the batches are cut, looked up on the cutting
     // threads; the writing below adds the others.
     const QHash<QString, qint64> knownTerms = *m_termIds;
@@ -818,7 +1023,7 @@ bool LibraryIndex::writeEntries(const std::vector<Entry>& entries, Parts parts)
     struct Batch {
         std::size_t first;
         std::size_t count;
-        std::future<std::vector<CutItem>> cut;
+        std::future<std::vector<library::CutItem>> cut;
     };
     std::deque<Batch> cutting;
     std::size_t nextFirst = 0;
@@ -834,79 +1039,22 @@ bool LibraryIndex::writeEntries(const std::vector<Entry>& entries, Parts parts)
     };
     cutAnother();
     cutAnother();
+    const auto numbered = [this](const QString& token) { return termId(token); };
     // A failed write returns with cuts left: their futures, as std::async's,
     // wait for them as they go, before the items they read.
     while (!cutting.empty()) {
         const std::size_t first = cutting.front().first;
         const std::size_t count = cutting.front().count;
-        std::vector<CutItem> cut = cutting.front().cut.get();
+        std::vector<library::CutItem> cut = cutting.front().cut.get();
         cutting.pop_front();
         cutAnother();
         for (std::size_t i = 0; i < count; ++i) {
             const auto [key, held] = byKey[first + i];
-            CutItem& item = cut[i];
-            std::vector<qint64> termIds;
-            termIds.reserve(item.terms.size());
-            for (CutTerm& term : item.terms) {
-                if (term.id < 0) {
-                    const auto id = termId(term.text);
-                    if (!id)
-                        return false;
-                    term.id = *id;
-                }
-                termIds.push_back(term.id);
-            }
-            document.bind(1, key);
-            document.bindBlob(2, held->id.toRfc4122());
-            document.bind(3, held->sourceName.toUtf8());
-            document.bindBlob(4, library::encodePassages(item.passages));
-            document.bind(5, *segment);
-            termsRow.bind(1, key);
-            termsRow.bindBlob(2, library::encodeNumbers(termIds));
-            const bool documented = document.step() == SQLITE_DONE && termsRow.step() == SQLITE_DONE;
-            document.reset();
-            termsRow.reset();
-            if (!documented)
+            if (!rows->add(key, held->id.toRfc4122(), held->sourceName.toUtf8(), cut[i], numbered))
                 return false;
-            for (const quint64 run : item.runs)
-                runs[run].push_back(key);
-            qsizetype countsStart = 0;
-            for (const CutTerm& term : item.terms) {
-                postings.of(term.id).add(key, term.titleCount,
-                    QByteArrayView(item.counts).sliced(countsStart, term.countsEnd - countsStart));
-                countsStart = term.countsEnd;
-            }
         }
     }
-    // In the order of the table's key, so that the rows are appended.
-    const bool posted = postings.each([&](qint64 term, const library::SegmentPostings& held) {
-        posting.bind(1, *segment);
-        posting.bind(2, term);
-        posting.bindBlob(3, held.bytes());
-        const bool done = posting.step() == SQLITE_DONE;
-        posting.reset();
-        return done;
-    });
-    if (!posted)
-        return false;
-    return writeRuns(*segment, runs);
-}
-
-bool LibraryIndex::writeRuns(qint64 segment, const std::unordered_map<quint64, std::vector<qint64>>& runs)
-{
-    const Statement row(m_db, "INSERT INTO runs(segment, run, documents) VALUES(?1, ?2, ?3)");
-    if (!row.isValid())
-        return false;
-    for (const quint64 run : sortedKeys(runs)) {
-        row.bind(1, segment);
-        row.bind(2, qint64(run));
-        row.bindBlob(3, library::encodeRunDocuments(runs.at(run)));
-        const bool written = row.step() == SQLITE_DONE;
-        row.reset();
-        if (!written)
-            return false;
-    }
-    return true;
+    return rows->finish();
 }
 
 std::optional<qint64> LibraryIndex::nextSegment()

@@ -18,6 +18,12 @@ struct sqlite3;
 
 namespace qm {
 
+namespace library {
+struct CutItem;
+struct PreparedRecord;
+class TermNumbers;
+}
+
 // The library's persistent index: an SQLite database in the cache folder that
 // keeps each record file's parsed, normalised item beside the file's identity
 // (size, modification and change times, inode, device), and what the library
@@ -127,6 +133,30 @@ public:
     // batches once `stopped` says so (true: nothing failed). False when a
     // write fails: the database is then removed.
     bool addMissingPostings(const std::function<bool()>& stopped);
+    // A segment's documents are bounded in number and in the characters of
+    // their texts, which bound what the writing holds at once (most of all,
+    // each run's documents); a larger one writes fewer rows per token in all.
+    static constexpr qsizetype segmentItems = 2048;
+    static constexpr qsizetype segmentCharacters = 16 * 1024 * 1024;
+
+    // What the index keeps of one record read from its file, made on any
+    // thread ahead of writing it: its rows' bytes and its passages and tokens,
+    // numbered by `numbers` (made from knownTerms(); one for all the records
+    // written to this index from then on).
+    static library::PreparedRecord prepare(
+        const QString& path, const FileStamp& stamp, const HistoryItem& item, library::TermNumbers& numbers);
+    // The number of every token the index holds; none when it cannot be read.
+    std::optional<QHash<QString, qint64>> knownTerms();
+    // In one transaction: writes the prepared records, replacing what the
+    // index held of their files, and lets go of their rows' bytes; their
+    // postings come with putPreparedPostings, or else from
+    // addMissingPostings. False when that fails (a full disk): the database
+    // is then removed.
+    bool putPreparedRecords(std::vector<library::PreparedRecord>& records);
+    // In one transaction: writes the postings of records put before as one
+    // segment (bounded as above by the caller). False (and the database
+    // removed) when that fails.
+    bool putPreparedPostings(std::vector<library::PreparedRecord>& records);
 
     // Reading: what is read between the two calls is one state of the index.
     bool beginReading();
@@ -189,10 +219,12 @@ private:
     enum class Parts { records, postings, all };
     bool writeEntries(const std::vector<Entry>& entries, Parts parts);
     bool writeRecords(const std::vector<Entry>& entries);
+    bool writePreparedRecords(std::vector<library::PreparedRecord>& records);
+    bool writePreparedPostings(std::vector<library::PreparedRecord>& records);
+    bool writeNewTerms(const library::CutItem& item);
     bool forgetPaths(const QStringList& paths, bool records);
     bool forgetInSegment(qint64 segment, const std::vector<qint64>& documents);
     bool forgetRunsInSegment(qint64 segment, const std::vector<qint64>& documents);
-    bool writeRuns(qint64 segment, const std::unordered_map<quint64, std::vector<qint64>>& runs);
     std::optional<qint64> nextSegment();
     bool loadTermIds();
     std::optional<qint64> termId(const QString& token);
@@ -209,6 +241,8 @@ private:
     bool m_rebuilt = false;
     // The number of each token, loaded on the first write.
     std::optional<QHash<QString, qint64>> m_termIds;
+    // Which of those numbers the terms table holds, by number (writeNewTerms).
+    std::vector<bool> m_termRows;
 };
 
 } // namespace qm

@@ -439,6 +439,27 @@ TEST_F(LibraryIndexRankingTest, AnIndexDeletedWhileTheLibraryRunsIsMadeAgainLosi
     expectTheSameRanking(restarted->items());
 }
 
+// A change handed over after the index's writing was stopped is dropped: the
+// store no longer says the index is current, and the next start takes the
+// edited record from its file.
+TEST_F(LibraryIndexRankingTest, AChangeDroppedAsTheIndexingStopsLeavesTheIndexNotCurrent)
+{
+    const auto store = storedCorpus(20);
+    ASSERT_TRUE(store->indexIsCurrent());
+    store->stopIndexing();
+    HistoryItem edited = store->items()[3];
+    edited.text = QStringLiteral("the zephyr crossed the harbour with a yak");
+    ASSERT_TRUE(store->update(edited));
+    store->waitForIndex();
+    EXPECT_FALSE(store->indexIsCurrent()) << "the edit never reached the index";
+
+    const auto restarted = loadedStore(withIndex());
+    restarted->waitForIndex();
+    EXPECT_TRUE(restarted->indexIsCurrent());
+    EXPECT_EQ(restarted->items(), store->items());
+    expectTheSameRanking(restarted->items());
+}
+
 // A change the index cannot take (another program holds its lock longer
 // than the wait) leaves the record written and the index removed; the
 // search reads the texts until the next start makes the index again.

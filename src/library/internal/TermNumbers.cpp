@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "library/internal/TermNumbers.h"
+
+#include <algorithm>
+
+namespace qm::library {
+
+namespace {
+
+std::size_t shardOf(const QString& token, std::size_t count)
+{
+    return qHash(token) % count;
+}
+
+} // namespace
+
+TermNumbers::TermNumbers(const QHash<QString, qint64>& known)
+{
+    qint64 last = 0;
+    for (auto term = known.cbegin(); term != known.cend(); ++term) {
+        m_shards[shardOf(term.key(), shardCount)].numbers.insert(term.key(), term.value());
+        last = std::max(last, term.value());
+    }
+    m_next = last + 1;
+}
+
+qint64 TermNumbers::numberOf(const QString& token)
+{
+    Shard& shard = m_shards[shardOf(token, shardCount)];
+    const std::lock_guard lock(shard.mutex);
+    const auto found = shard.numbers.constFind(token);
+    if (found != shard.numbers.constEnd())
+        return *found;
+    const qint64 number = m_next++;
+    shard.numbers.insert(token, number);
+    return number;
+}
+
+} // namespace qm::library

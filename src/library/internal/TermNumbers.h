@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QHash>
+#include <QString>
+
+#include <array>
+#include <atomic>
+#include <mutex>
+
+namespace qm::library {
+
+// The index's numbers of the search tokens, handed out on the threads that
+// cut a library's texts while they are read: those the index holds keep
+// theirs, each new one gets the next free number once. Numbering every token
+// of a hundred thousand texts on the one thread that writes them was a fifth
+// of that thread's work. Safe to call from any number of threads.
+class TermNumbers {
+public:
+    explicit TermNumbers(const QHash<QString, qint64>& known);
+    TermNumbers(const TermNumbers&) = delete;
+    TermNumbers& operator=(const TermNumbers&) = delete;
+
+    qint64 numberOf(const QString& token);
+
+private:
+    struct Shard {
+        std::mutex mutex;
+        QHash<QString, qint64> numbers;
+    };
+    static constexpr std::size_t shardCount = 16;
+    std::array<Shard, shardCount> m_shards;
+    std::atomic<qint64> m_next;
+};
+
+} // namespace qm::library
