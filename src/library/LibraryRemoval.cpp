@@ -31,18 +31,27 @@ bool isPresent(const QString& path)
     return ::lstat(QFile::encodeName(path).constData(), &status) == 0;
 }
 
-bool isLink(const QString& path)
-{
-    struct stat status {};
-    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISLNK(status.st_mode);
-}
-
-// One item's files: those the Trash takes, and the links, which are unlinked
-// (the link itself goes; what it points at is never touched).
+// One item's files: those the Trash takes, the links, which are unlinked
+// (the link itself goes; what it points at is never touched), and those
+// missing, which must still be missing when the item is done.
 struct ItemFiles {
     QStringList toTrash;
     QStringList links;
+    QStringList missing;
 };
+
+// Sorts a path into its list with one lstat, which also serves the Trash
+// step's own look at the path: it moves `toTrash` without looking again.
+// Anything that cannot be examined counts as missing, as the Trash step
+// counts it.
+void sortInto(ItemFiles& files, const QString& path)
+{
+    struct stat status {};
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+        files.missing.append(path);
+    else
+        (S_ISLNK(status.st_mode) ? files.links : files.toTrash).append(path);
+}
 
 ItemFiles filesOf(const HistoryItem& item, const QStringList& associated, const LibraryRemoval::Request& request,
     const LibraryRemoval::Tools& tools)
@@ -55,7 +64,7 @@ ItemFiles filesOf(const HistoryItem& item, const QStringList& associated, const 
         paths.append(named);
     ItemFiles files;
     for (const QString& path : paths)
-        (isLink(path) ? files.links : files.toTrash).append(path);
+        sortInto(files, path);
     return files;
 }
 
@@ -73,14 +82,17 @@ std::vector<ItemFiles> filesOfAll(const LibraryRemoval::Request& request, const 
 
 // Moves the paths to the Trash, appending the moves that stay there to
 // `moves`. False on failure: the Trash step has put its own moves back, or
-// left those it could not put back in `moves`.
-bool trashInto(const QStringList& paths, const LibraryRemoval::Tools& tools, std::vector<Move>& moves)
+// left those it could not put back in `moves`. An item's `toTrash` was looked
+// at already (examined by the caller); other paths are looked at here.
+bool trashInto(const QStringList& paths, const LibraryRemoval::Tools& tools, std::vector<Move>& moves,
+    ResultTrash::Examined examined = ResultTrash::Examined::byCaller)
 {
     // A batch's moves are renames, which keep each file's identity: they are
     // read for all of them at once when the batch is done.
     const auto identities = tools.trashInSets ? ResultTrash::Identities::byCaller : ResultTrash::Identities::afterEachMove;
     try {
-        const std::vector<Move> made = ResultTrash::moveToTrash(paths, tools.trashOperation, tools.statReader, identities);
+        const std::vector<Move> made = ResultTrash::moveToTrash(
+            paths, tools.trashOperation, tools.statReader, identities, examined);
         moves.insert(moves.end(), made.begin(), made.end());
         return true;
     } catch (const ResultTrash::RecoveryRequired& recovery) {
@@ -106,9 +118,11 @@ void finishItem(const ItemFiles& files, std::span<const Move> moved)
         if (!gone.contains(ResultTrash::standardized(path)) && isPresent(path))
             throw FileError(FileError::Kind::fileWriteFileExists, path);
     }
-    for (const QString& path : files.links) {
-        if (isPresent(path))
-            throw FileError(FileError::Kind::fileWriteFileExists, path);
+    for (const QStringList* others : {&files.links, &files.missing}) {
+        for (const QString& path : *others) {
+            if (isPresent(path))
+                throw FileError(FileError::Kind::fileWriteFileExists, path);
+        }
     }
 }
 
@@ -179,7 +193,7 @@ LibraryRemoval::Outcome removeAllOf(
     const std::vector<ItemFiles> files = filesOfAll(request, tools);
     const std::unique_ptr<ResultTrash::Batch> batch = batchFor(files, tools);
     std::vector<Move> moves;
-    if (!trashInto(setAside, tools, moves))
+    if (!trashInto(setAside, tools, moves, ResultTrash::Examined::beforeEachMove))
         return rolledBack(request, tools, moves, {}, std::nullopt);
     std::vector<std::size_t> firstMove; // where each item's moves begin in `moves`, and where they end
     for (std::size_t i = 0; i < files.size(); ++i) {

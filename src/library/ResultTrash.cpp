@@ -129,9 +129,22 @@ bool isToBeMoved(const QString& path)
     throw FileError(FileError::Kind::fileWriteNoPermission);
 }
 
+// Moves a path the caller has looked at already; nothing when its file has
+// gone since (a failed move is looked into only then).
+std::optional<QString> moveExamined(const QString& path, const ResultTrash::MoveOperation& move)
+{
+    try {
+        return move(path);
+    } catch (...) {
+        if (!itemExists(path))
+            return std::nullopt;
+        throw;
+    }
+}
+
 // Appends each move to `moves` as it is made, so a failure leaves the moves to put back.
 void moveAll(const QStringList& paths, const ResultTrash::MoveOperation& move, const FileStatReader& statReader,
-    ResultTrash::Identities identities, std::vector<ResultTrash::Move>& moves)
+    ResultTrash::Identities identities, ResultTrash::Examined examined, std::vector<ResultTrash::Move>& moves)
 {
     QSet<QString> seen;
     for (const QString& given : paths) {
@@ -139,11 +152,18 @@ void moveAll(const QStringList& paths, const ResultTrash::MoveOperation& move, c
         if (seen.contains(path))
             continue;
         seen.insert(path);
-        if (!isToBeMoved(path))
-            continue;
-        const QString trashed = move(path);
-        moves.push_back(ResultTrash::Move{path, trashed,
-            identities == ResultTrash::Identities::afterEachMove ? FileIdentity::of(trashed, statReader) : std::nullopt});
+        std::optional<QString> trashed;
+        if (examined == ResultTrash::Examined::beforeEachMove) {
+            if (!isToBeMoved(path))
+                continue;
+            trashed = move(path);
+        } else {
+            trashed = moveExamined(path, move);
+            if (!trashed)
+                continue;
+        }
+        moves.push_back(ResultTrash::Move{path, *trashed,
+            identities == ResultTrash::Identities::afterEachMove ? FileIdentity::of(*trashed, statReader) : std::nullopt});
     }
 }
 
@@ -279,11 +299,12 @@ QString ResultTrash::trashItem(const QString& path)
 }
 
 std::vector<ResultTrash::Move> ResultTrash::moveToTrash(
-    const QStringList& paths, const MoveOperation& move, const FileStatReader& statReader, Identities identities)
+    const QStringList& paths, const MoveOperation& move, const FileStatReader& statReader, Identities identities,
+    Examined examined)
 {
     std::vector<Move> moves;
     try {
-        moveAll(paths, move, statReader, identities, moves);
+        moveAll(paths, move, statReader, identities, examined, moves);
         return moves;
     } catch (...) {
         readIdentities(moves, statReader); // those left for recovery need them

@@ -55,8 +55,15 @@ public:
     // that moves many files reads them all at once with readIdentities
     // before it hands the moves on (a rename keeps the file's identity).
     enum class Identities { afterEachMove, byCaller };
+    // With `examined` = byCaller the caller has looked at every path with
+    // one lstat already and left out links and missing files, which a large
+    // removal does for all its paths at once: no path is looked at again
+    // before its move, and a move that fails because its file has gone since
+    // counts as skipped, as it would have been here.
+    enum class Examined { beforeEachMove, byCaller };
     static std::vector<Move> moveToTrash(const QStringList& paths, const MoveOperation& move = trashItem,
-        const FileStatReader& statReader = FileIdentity::systemFileStat, Identities identities = Identities::afterEachMove);
+        const FileStatReader& statReader = FileIdentity::systemFileStat, Identities identities = Identities::afterEachMove,
+        Examined examined = Examined::beforeEachMove);
     // Reads the identity of every move that has none, at its Trash location.
     static void readIdentities(std::vector<Move>& moves, const FileStatReader& statReader = FileIdentity::systemFileStat);
 

@@ -187,6 +187,42 @@ TEST_F(ResultTrashTest, FailedMoveIsRolledBackOrReportedForRecovery)
     EXPECT_EQ(trashEntries("/files").size(), 1);
 }
 
+// Paths the caller looked at already go straight to the move: one whose file
+// has gone since is skipped as a missing one would be, and any other failure
+// still puts back the moves made and is thrown.
+TEST_F(ResultTrashTest, ExaminedPathsSkipAFileGoneSinceAndRollBackOtherFailures)
+{
+    const QString a = make("a", "A");
+    const QString gone = results + QStringLiteral("/gone");
+    const QString b = make("b", "B");
+    QStringList tried;
+    const auto recording = [&](const QString& path) {
+        tried.append(path);
+        return ResultTrash::trashItem(path);
+    };
+    const auto moves = ResultTrash::moveToTrash({a, gone, b}, recording, FileIdentity::systemFileStat,
+        ResultTrash::Identities::afterEachMove, ResultTrash::Examined::byCaller);
+    EXPECT_EQ(tried, (QStringList{a, gone, b})) << "no look of its own before a move";
+    ASSERT_EQ(moves.size(), 2u);
+    EXPECT_EQ(moves[0].original, a);
+    EXPECT_EQ(moves[1].original, b);
+    ResultTrash::restore(moves);
+
+    int calls = 0;
+    const auto failingSecond = [&](const QString& path) {
+        if (++calls == 2)
+            throw FileError(FileError::Kind::fileWriteUnknown);
+        return ResultTrash::trashItem(path);
+    };
+    EXPECT_EQ(failureKind([&] {
+        ResultTrash::moveToTrash({a, b}, failingSecond, FileIdentity::systemFileStat,
+            ResultTrash::Identities::afterEachMove, ResultTrash::Examined::byCaller);
+    }),
+        FileError::Kind::fileWriteUnknown);
+    EXPECT_EQ(read(a), "A");
+    EXPECT_EQ(read(b), "B");
+}
+
 TEST_F(ResultTrashTest, RestoreRecognisesManualPutBackAndFailsWhenTheTrashWasEmptied)
 {
     const QString a = make("a", "A");
