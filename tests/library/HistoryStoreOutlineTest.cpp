@@ -593,7 +593,9 @@ TEST_F(HistoryStoreOutlines, TenThousandItemsAreListedInLittleMemory)
         file.write(historyfile::encode(talk, false));
     }
     ASSERT_GT(bodies, 3 * HistoryStore::bodiesKeptBytes / 2);
-    loadedStore(); // makes the index (its postings are left to a later start)
+    // Makes the index, postings too, so that the start measured below only
+    // lists: postings written meanwhile would hold texts of their own.
+    loadedStore()->waitForIndex();
     malloc_trim(0);
     const std::size_t before = residentBytes();
     const auto store = loadedStore();
