@@ -424,18 +424,18 @@ void runLiteralQueries(qm::HistoryStore& store, const QString& home)
     // The first query reads what the matching keeps of the index.
     QElapsedTimer firstTimer;
     firstTimer.start();
-    qm::literalMatches(snaps, QStringLiteral("warm"), index, [] { return false; });
+    qm::literalMatches(snaps, QStringLiteral("warm"), store.literalCandidates(), index, [] { return false; });
     print("firstLiteralMs", msSince(firstTimer));
     const QStringList literal = readQueries(home, "literal");
     for (qsizetype i = 0; i < literal.size(); ++i) {
         QElapsedTimer timer;
         timer.start();
-        const QSet<QUuid> found = qm::literalMatches(snaps, literal[i], index, [] { return false; });
+        const QSet<QUuid> found = qm::literalMatches(snaps, literal[i], store.literalCandidates(), index, [] { return false; });
         print(QStringLiteral("literalMs.%1").arg(i), msSince(timer));
         print(QStringLiteral("literalFound.%1").arg(i), double(found.size()));
-        print(QStringLiteral("literalPassed.%1").arg(i), double(qm::LiteralCandidates::shared().lastPassed()));
+        print(QStringLiteral("literalPassed.%1").arg(i), double(store.literalCandidates().lastPassed()));
     }
-    print("literalKeptMiB", qm::LiteralCandidates::shared().memoryBytes() / (1024.0 * 1024));
+    print("literalKeptMiB", store.literalCandidates().memoryBytes() / (1024.0 * 1024));
     print("literalResidentMiB", residentMiB());
 }
 
@@ -447,14 +447,14 @@ void repeatLiteralQueries(qm::HistoryStore& store, const QString& home)
     snaps.reserve(store.items().size());
     for (const qm::HistoryItem& item : store.items())
         snaps.push_back(qm::LibrarySearchSnap::of(item, store.directory()));
-    qm::literalMatches(snaps, QStringLiteral("warm"), index, [] { return false; });
+    qm::literalMatches(snaps, QStringLiteral("warm"), store.literalCandidates(), index, [] { return false; });
     const QStringList literal = readQueries(home, "literal");
     constexpr int rounds = 10;
     for (qsizetype i = 0; i < literal.size(); ++i) {
         QElapsedTimer timer;
         timer.start();
         for (int round = 0; round < rounds; ++round)
-            qm::literalMatches(snaps, literal[i], index, [] { return false; });
+            qm::literalMatches(snaps, literal[i], store.literalCandidates(), index, [] { return false; });
         print(QStringLiteral("repeatedLiteralMs.%1").arg(i), msSince(timer) / rounds);
     }
 }

@@ -338,7 +338,8 @@ void HistoryStore::finishFirstLoad(bool indexWritten, const QStringList& pending
     m_indexWritten = indexWritten;
     // The load kept the records; their postings, which take far longer to
     // make, are written now on the index's worker, before any later change.
-    toIndex([writes = m_indexWrites, file = m_dependencies.indexFile, directory = m_directory](LibraryIndex& index) {
+    toIndex([writes = m_indexWrites, candidates = m_literalCandidates, file = m_dependencies.indexFile,
+                directory = m_directory](LibraryIndex& index) {
         if (!index.addMissingPostings([&writes] { return writes->stopping.load(); }))
             return false;
         // Stopped between batches: some postings are still missing.
@@ -346,7 +347,7 @@ void HistoryStore::finishFirstLoad(bool indexWritten, const QStringList& pending
             writes->dropped = true;
         // The list's literal matching then finds the bits of every text at hand.
         if (!writes->stopping)
-            LiteralCandidates::shared().warm(file, directory);
+            candidates->warm(file, directory);
         return true;
     });
     if (m_indexWritten)

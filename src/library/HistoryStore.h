@@ -5,6 +5,7 @@
 #include "library/HistoryItem.h"
 #include "library/LibraryIndex.h"
 #include "library/LibraryRemoval.h"
+#include "library/LiteralCandidates.h"
 #include "library/PendingUndo.h"
 #include "library/ResultTrash.h"
 #include "library/TranscriptMirror.h"
@@ -234,6 +235,9 @@ public:
     // Ends the index's work as the store goes: a long write stops after its
     // batch; what is left is written at the next start.
     void stopIndexing();
+    // What the list's literal matching reads the index's texts through,
+    // warmed by the store once its index holds every text.
+    LiteralCandidates& literalCandidates() const { return *m_literalCandidates; }
     // Waits until every change handed to the index has reached it (main thread); for tests.
     void waitForIndex();
     // Waits until the readable copies of the edits so far are written, and
@@ -319,6 +323,8 @@ private:
         std::atomic<quint64> applied = 0;
     };
     std::shared_ptr<IndexWrites> m_indexWrites = std::make_shared<IndexWrites>();
+    // Shared with the index's worker, which warms it.
+    std::shared_ptr<LiteralCandidates> m_literalCandidates = std::make_shared<LiteralCandidates>();
     quint64 m_indexChangesHandedOver = 0;
     // The number of the change that writes the first load's postings; 0: none.
     quint64 m_indexFilledAt = 0;

@@ -85,12 +85,6 @@ private:
 
 } // namespace
 
-LiteralCandidates& LiteralCandidates::shared()
-{
-    static LiteralCandidates candidates;
-    return candidates;
-}
-
 qint64 LiteralCandidates::memoryBytes() const
 {
     const std::lock_guard guard(m_mutex);

@@ -21,10 +21,11 @@ namespace qm {
 // What is kept between queries is the document of each item, read again
 // once the index has changed. The many texts of a broad query are
 // compared on a few threads, each reading through a connection of its own.
-// Process-wide; any thread, one call at a time.
+// One per library store, which warms it once its index holds every text;
+// the list's literal matching reads through it. Any thread, one call at a
+// time.
 class LiteralCandidates {
 public:
-    static LiteralCandidates& shared();
 
     // Settles every item of `waiting` that the index keeps from its own
     // record file in `directory` (the one named by its id), and removes it

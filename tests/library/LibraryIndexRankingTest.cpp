@@ -239,7 +239,7 @@ TEST_F(LibraryIndexRankingTest, GeneratedQueriesRankTheSameItemsInTheSameOrderAs
         int literalFound = 0;
         for (const QString& query : literal) {
             const QSet<QUuid> expected = literalMatches(whole, query, [] { return false; });
-            ASSERT_EQ(literalMatches(outlined, query, indexFile, [] { return false; }), expected) << query.toStdString();
+            ASSERT_EQ(literalMatches(outlined, query, store->literalCandidates(), indexFile, [] { return false; }), expected) << query.toStdString();
             literalFound += !expected.isEmpty();
         }
         EXPECT_GT(literalFound, literal.size() / 2) << "most literal queries find something";

@@ -189,6 +189,7 @@ TEST(RunDocuments, KeysComeBackAsWrittenAndOtherBytesAreRefused)
 class LiteralCandidatesTest : public HistoryStoreFixture {
 protected:
     QString indexFile = home + QStringLiteral("/cache/Quillmarsh/library-index.sqlite");
+    LiteralCandidates candidates;
 
     // The stored items listed without their texts, with the index written.
     std::unique_ptr<HistoryStore> outlinedStoreWithIndex()
@@ -232,7 +233,7 @@ TEST_F(LiteralCandidatesTest, TheIndexFindsWhatEveryTextFindsReadingFewTexts)
     for (const QString& query : queries) {
         SCOPED_TRACE(query.toStdString());
         const QSet<QUuid> expected = literalMatches(whole, query, [] { return false; });
-        EXPECT_EQ(literalMatches(outlined, query, indexFile, [] { return false; }), expected);
+        EXPECT_EQ(literalMatches(outlined, query, candidates, indexFile, [] { return false; }), expected);
     }
 
     std::vector<QUuid> waiting;
@@ -240,7 +241,7 @@ TEST_F(LiteralCandidatesTest, TheIndexFindsWhatEveryTextFindsReadingFewTexts)
         waiting.push_back(snap.id);
     QSet<QUuid> found;
     int withText = 0;
-    ASSERT_TRUE(LiteralCandidates::shared().read(indexFile, directory, QStringLiteral("rare harbour"), waiting, 1,
+    ASSERT_TRUE(candidates.read(indexFile, directory, QStringLiteral("rare harbour"), waiting, 1,
         [&](const QUuid& id, const QString* text) {
             found.insert(id);
             withText += text != nullptr && text->contains(QStringLiteral("Rare Harbour"));
@@ -248,9 +249,9 @@ TEST_F(LiteralCandidatesTest, TheIndexFindsWhatEveryTextFindsReadingFewTexts)
         }));
     EXPECT_TRUE(waiting.empty()) << "every record settled from the index";
     EXPECT_EQ(found, (QSet<QUuid>{corpus[0].id, corpus[40].id, corpus[80].id}));
-    EXPECT_EQ(LiteralCandidates::shared().lastPassed(), 3) << "only the texts holding every run are compared";
+    EXPECT_EQ(candidates.lastPassed(), 3) << "only the texts holding every run are compared";
     EXPECT_EQ(withText, 1) << "the texts asked for, and no more";
-    EXPECT_GT(LiteralCandidates::shared().memoryBytes(), 0);
+    EXPECT_GT(candidates.memoryBytes(), 0);
 }
 
 // Texts that hold every run of three of a word but not the word itself, as
@@ -269,10 +270,10 @@ TEST_F(LiteralCandidatesTest, TextsWithEveryShortRunOfAWordButNotTheWordAreNotCo
     std::vector<LibrarySearchSnap> outlined;
     for (const HistoryItem& listed : store->items())
         outlined.push_back(LibrarySearchSnap::of(listed, directory));
-    EXPECT_EQ(literalMatches(outlined, QStringLiteral("solvogranis"), indexFile, [] { return false; }),
+    EXPECT_EQ(literalMatches(outlined, QStringLiteral("solvogranis"), candidates, indexFile, [] { return false; }),
         (QSet<QUuid>{corpus[7].id, corpus[27].id}));
-    EXPECT_EQ(LiteralCandidates::shared().lastPassed(), 2);
-    EXPECT_EQ(literalMatches(outlined, QStringLiteral("vogra gran"), indexFile, [] { return false; }).size(), 40);
+    EXPECT_EQ(candidates.lastPassed(), 2);
+    EXPECT_EQ(literalMatches(outlined, QStringLiteral("vogra gran"), candidates, indexFile, [] { return false; }).size(), 40);
 }
 
 // An edit reaches what the matching reads: the new words are found.
@@ -291,13 +292,13 @@ TEST_F(LiteralCandidatesTest, AnEditedTextIsFoundByItsNewWords)
             taken.push_back(LibrarySearchSnap::of(listed, directory));
         return taken;
     };
-    EXPECT_TRUE(literalMatches(snaps(), QStringLiteral("quarterly"), indexFile, [] { return false; }).isEmpty());
+    EXPECT_TRUE(literalMatches(snaps(), QStringLiteral("quarterly"), candidates, indexFile, [] { return false; }).isEmpty());
     HistoryItem edited = store->withBody(store->items()[2]);
     edited.text = QStringLiteral("the quarterly forecast");
     ASSERT_TRUE(store->update(edited));
     store->waitForIndex();
     ASSERT_TRUE(store->indexIsCurrent());
-    EXPECT_EQ(literalMatches(snaps(), QStringLiteral("Quarterly"), indexFile, [] { return false; }), QSet<QUuid>{edited.id});
+    EXPECT_EQ(literalMatches(snaps(), QStringLiteral("Quarterly"), candidates, indexFile, [] { return false; }), QSet<QUuid>{edited.id});
 }
 
 // The index deleted and made again while the matching holds the old file
@@ -315,7 +316,7 @@ TEST_F(LiteralCandidatesTest, AnIndexMadeAgainIsReadAnew)
         std::vector<LibrarySearchSnap> snaps;
         for (const HistoryItem& listed : store.items())
             snaps.push_back(LibrarySearchSnap::of(listed, directory));
-        return literalMatches(snaps, query, indexFile, [] { return false; });
+        return literalMatches(snaps, query, candidates, indexFile, [] { return false; });
     };
     {
         const auto store = loadedStore(given);
@@ -467,7 +468,7 @@ TEST_F(BroadLiteralQueryTest, TheThreadsFindWhatEveryTextFindsAndAStopLosesNothi
     for (const QString& query : {QStringLiteral("common phrase"), QStringLiteral("é"), QStringLiteral("a b"),
              QStringLiteral("вдо"), QStringLiteral("σς")}) {
         SCOPED_TRACE(query.toStdString());
-        EXPECT_EQ(literalMatches(outlined(), query, indexFile, [] { return false; }), everyTextFinds(query));
+        EXPECT_EQ(literalMatches(outlined(), query, candidates, indexFile, [] { return false; }), everyTextFinds(query));
     }
 
     const QSet<QUuid> expected = everyTextFinds(QStringLiteral("common phrase"));
@@ -475,7 +476,7 @@ TEST_F(BroadLiteralQueryTest, TheThreadsFindWhatEveryTextFindsAndAStopLosesNothi
     std::vector<QUuid> waiting = waitingForAll();
     QSet<QUuid> found;
     int texts = 0;
-    ASSERT_TRUE(LiteralCandidates::shared().read(indexFile, directory, QStringLiteral("COMMON phrase"), waiting, 7,
+    ASSERT_TRUE(candidates.read(indexFile, directory, QStringLiteral("COMMON phrase"), waiting, 7,
         [&](const QUuid& id, const QString* text) {
             EXPECT_FALSE(found.contains(id)) << "each match once";
             found.insert(id);
@@ -492,7 +493,7 @@ TEST_F(BroadLiteralQueryTest, TheThreadsFindWhatEveryTextFindsAndAStopLosesNothi
     // Stopped at the tenth match: every other match is still waiting.
     waiting = waitingForAll();
     found.clear();
-    ASSERT_TRUE(LiteralCandidates::shared().read(indexFile, directory, QStringLiteral("common phrase"), waiting, 0,
+    ASSERT_TRUE(candidates.read(indexFile, directory, QStringLiteral("common phrase"), waiting, 0,
         [&](const QUuid& id, const QString*) {
             found.insert(id);
             return found.size() < 10;
@@ -516,7 +517,7 @@ TEST_F(BroadLiteralQueryTest, EditsWrittenWhileTheListMatchesKeepTheIndexAndTheR
     std::atomic<int> wrong = 0;
     std::jthread matching([&] {
         while (editing || queries < 3) {
-            wrong += literalMatches(snaps, QStringLiteral("common phrase"), indexFile, [] { return false; }) != expected;
+            wrong += literalMatches(snaps, QStringLiteral("common phrase"), candidates, indexFile, [] { return false; }) != expected;
             ++queries;
         }
     });
@@ -536,7 +537,7 @@ TEST_F(BroadLiteralQueryTest, EditsWrittenWhileTheListMatchesKeepTheIndexAndTheR
     EXPECT_EQ(wrong, 0) << "of " << queries << " queries";
     EXPECT_TRUE(store->indexIsCurrent());
     EXPECT_TRUE(QFile::exists(indexFile));
-    EXPECT_EQ(literalMatches(outlined(), QStringLiteral("edited 5"), indexFile, [] { return false; }),
+    EXPECT_EQ(literalMatches(outlined(), QStringLiteral("edited 5"), candidates, indexFile, [] { return false; }),
         QSet<QUuid>{store->items()[20].id});
 }
 
@@ -548,7 +549,7 @@ TEST_F(BroadLiteralQueryTest, AnEditedItemIsFoundByItsNewWordsOnly)
 {
     const QUuid id = corpus[9].id;
     const auto matching = [&](const QString& query) {
-        return literalMatches(outlined(), query, indexFile, [] { return false; });
+        return literalMatches(outlined(), query, candidates, indexFile, [] { return false; });
     };
     EXPECT_EQ(matching(QStringLiteral("common phrase")), everyTextFinds(QStringLiteral("common phrase")));
     for (const QString& words : {QStringLiteral("first quarterly forecast"), QStringLiteral("second yearly budget")}) {
@@ -559,11 +560,11 @@ TEST_F(BroadLiteralQueryTest, AnEditedItemIsFoundByItsNewWordsOnly)
         ASSERT_TRUE(store->update(edited));
         store->waitForIndex();
         ASSERT_TRUE(store->indexIsCurrent());
-        const qint64 readBefore = LiteralCandidates::shared().documentListsRead();
+        const qint64 readBefore = candidates.documentListsRead();
         EXPECT_EQ(matching(words.section(QLatin1Char(' '), 1)), QSet<QUuid>{id});
-        EXPECT_EQ(LiteralCandidates::shared().lastPassed(), 1);
+        EXPECT_EQ(candidates.lastPassed(), 1);
         EXPECT_EQ(matching(QStringLiteral("common phrase")).contains(id), false);
-        EXPECT_EQ(LiteralCandidates::shared().documentListsRead() - readBefore, 1);
+        EXPECT_EQ(candidates.documentListsRead() - readBefore, 1);
     }
     EXPECT_TRUE(matching(QStringLiteral("quarterly")).isEmpty()) << "the first edit's words are gone";
 }

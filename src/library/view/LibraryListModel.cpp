@@ -287,7 +287,7 @@ void LibraryListModel::updateLiteralMatches()
             read.text = text;
             snippets.insert(id, ReadSnippet{outlines.value(id), styledSnippet(read, query)});
         };
-        auto ids = literalMatches(snaps, trimmed, indexFile, [&] { return token.stop_requested(); },
+        auto ids = literalMatches(snaps, trimmed, m_store.literalCandidates(), indexFile, [&] { return token.stop_requested(); },
             outlines.isEmpty() ? std::function<void(const QUuid&, const QString&)>() : makeSnippet);
         postToMainThread([self, token, ids = std::move(ids), snippets = std::move(snippets)]() mutable {
             if (self && !token.stop_requested())

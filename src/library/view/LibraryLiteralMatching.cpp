@@ -63,7 +63,7 @@ struct WaitingInFolder {
 } // namespace
 
 QSet<QUuid> literalMatches(const std::vector<LibrarySearchSnap>& snaps, const QString& query,
-    const QString& indexFile, const std::function<bool()>& stopped,
+    LiteralCandidates& candidates, const QString& indexFile, const std::function<bool()>& stopped,
     const std::function<void(const QUuid& id, const QString& text)>& matchedText)
 {
     QSet<QUuid> found;
@@ -111,7 +111,7 @@ QSet<QUuid> literalMatches(const std::vector<LibrarySearchSnap>& snaps, const QS
         // The index gives the texts many times faster than the files, and
         // only those that may hold the query.
         if (!indexFile.isEmpty()) {
-            LiteralCandidates::shared().read(indexFile, folder.directory, query, folder.ids,
+            candidates.read(indexFile, folder.directory, query, folder.ids,
                 matchedText ? textsForSnippets : 0, [&](const QUuid& id, const QString* text) {
                     found.insert(id);
                     if (matchedText && text)

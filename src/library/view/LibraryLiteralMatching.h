@@ -13,6 +13,8 @@
 
 namespace qm {
 
+class LiteralCandidates;
+
 // The searchable texts of one library item, copied on the main thread so that
 // the matching can run on a worker without touching the store.
 struct LibrarySearchSnap {
@@ -59,14 +61,15 @@ QSet<QUuid> literalMatches(const std::vector<LibrarySearchSnap>& snaps, const QS
 }
 
 // The same, reading the texts of the snaps that name their record file from
-// the library index at `indexFile` (when it is given and readable) and else
+// the library index at `indexFile` through `candidates` (when it is given
+// and readable) and else
 // from the record files. With `matchedText`, each text so read that contains
 // the query is handed to it with its snap's id, also when the title or
 // folder matched already (the list makes its rows' snippets of them); of the
 // matches the index settles by its folded texts, only the first 200 texts
 // are read for it.
 QSet<QUuid> literalMatches(const std::vector<LibrarySearchSnap>& snaps, const QString& query,
-    const QString& indexFile, const std::function<bool()>& stopped,
+    LiteralCandidates& candidates, const QString& indexFile, const std::function<bool()>& stopped,
     const std::function<void(const QUuid& id, const QString& text)>& matchedText = {});
 
 } // namespace qm
