@@ -821,6 +821,11 @@ void HistoryStore::waitForIndex()
     m_indexWorker.waitForDone();
 }
 
+void HistoryStore::waitForReleasedTexts()
+{
+    m_releaseWorker.waitForDone();
+}
+
 // Each change is one transaction on the worker. The first failure (a full
 // disk, a lock held too long) removes the index, which the next start makes
 // again from the record files; until then the search reads the texts.

@@ -240,6 +240,8 @@ public:
     LiteralCandidates& literalCandidates() const { return *m_literalCandidates; }
     // Waits until every change handed to the index has reached it (main thread); for tests.
     void waitForIndex();
+    // Waits until the texts the list gave up are freed (main thread); for tests.
+    void waitForReleasedTexts();
     // Waits until the readable copies of the edits so far are written, and
     // every removal's file work has ended (main thread); for tests.
     void waitForReadableCopies();

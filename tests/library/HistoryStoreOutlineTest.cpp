@@ -593,14 +593,27 @@ TEST_F(HistoryStoreOutlines, TenThousandItemsAreListedInLittleMemory)
         file.write(historyfile::encode(talk, false));
     }
     ASSERT_GT(bodies, 3 * HistoryStore::bodiesKeptBytes / 2);
+    // Ten thousand long records take far longer than the usual fixture on a
+    // loaded machine, above all the first start, which writes the index.
+    const auto loadedLarge = [this] {
+        auto store = startStore(dependencies());
+        EXPECT_TRUE(QM_PUMP_UNTIL(!store->isLoading() && !store->isRemoving(), std::chrono::minutes(2)));
+        return store;
+    };
     // Makes the index, postings too, so that the start measured below only
     // lists: postings written meanwhile would hold texts of their own.
-    loadedStore()->waitForIndex();
+    loadedLarge()->waitForIndex();
     malloc_trim(0);
     const std::size_t before = residentBytes();
-    const auto store = loadedStore();
+    const auto store = loadedLarge();
     ASSERT_EQ(store->itemCount(), itemCount + int(talks.size()));
     EXPECT_TRUE(store->listsOutlines());
+    // Weighed once the index's worker has warmed the literal matching and
+    // the texts the list gave up while it outlined are freed (both on
+    // workers, after the load), so that the figure does not depend on how
+    // far they got.
+    store->waitForIndex();
+    store->waitForReleasedTexts();
     malloc_trim(0);
     const double grownMiB = double(residentBytes() - std::min(before, residentBytes())) / (1024 * 1024);
     // Whole items would hold at least the bodies; the margin leaves room for
