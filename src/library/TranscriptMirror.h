@@ -5,6 +5,7 @@
 #include "library/HistoryItem.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <vector>
@@ -32,6 +33,21 @@ public:
             files.push_back(fileURL(item, root));
         return files;
     }
+    // The same in two steps, for a removal of many items that moves the
+    // files of the first items while the copies of the later ones are still
+    // being proved: the files under `root` that may be each item's readable
+    // copy, in the items' order (each folder listed once), and whether one of
+    // them is the item's. isCopyOf may be called from several threads at
+    // once. By default the candidates are fileURLs' own copies, proved already.
+    virtual std::vector<QStringList> copyCandidates(const std::vector<HistoryItem>& items, const QString& root)
+    {
+        std::vector<QStringList> candidates;
+        candidates.reserve(items.size());
+        for (const std::optional<QString>& file : fileURLs(items, root))
+            candidates.push_back(file ? QStringList{*file} : QStringList{});
+        return candidates;
+    }
+    virtual bool isCopyOf(const HistoryItem&, const QString&) { return true; }
     // Brings the readable copy of an edited item, and its channel's aggregate
     // (from `folderItems`), in step with it.
     virtual void update(const HistoryItem& item, const std::vector<HistoryItem>& folderItems) = 0;

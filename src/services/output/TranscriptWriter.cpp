@@ -18,7 +18,9 @@
 #include <QSet>
 
 #include <algorithm>
+#include <dirent.h>
 #include <filesystem>
+#include <string_view>
 #include <vector>
 
 namespace qm {
@@ -44,16 +46,26 @@ QString plainStem(const HistoryItem& item)
     return sanitizedFileName(item.sourceName, nameLimit);
 }
 
+QString plainName(const QString& stem)
+{
+    return stem + QStringLiteral(".txt");
+}
+
 QString plainName(const HistoryItem& item)
 {
-    return plainStem(item) + QStringLiteral(".txt");
+    return plainName(plainStem(item));
 }
 
 // The name of an unchannelled item whose plain name belongs to another file.
+QString idSuffixedName(const QString& stem, const HistoryItem& item)
+{
+    return stem + QStringLiteral(" (") + item.id.toString(QUuid::WithoutBraces).toUpper().left(6)
+        + QStringLiteral(").txt");
+}
+
 QString idSuffixedName(const HistoryItem& item)
 {
-    return plainStem(item) + QStringLiteral(" (") + item.id.toString(QUuid::WithoutBraces).toUpper().left(6)
-        + QStringLiteral(").txt");
+    return idSuffixedName(plainStem(item), item);
 }
 
 QString leadingDigits(const QString& name)
@@ -114,17 +126,26 @@ struct FolderNames {
     QHash<QString, QStringList> numbered;
 };
 
+// Every name in the folder, hidden ones and links included, read straight
+// from the directory: nothing is sorted or looked at, which for a folder of
+// thousands of copies was most of a removal's wait before its first move.
 FolderNames readFolderNames(const QString& folder)
 {
     FolderNames result;
-    const QStringList names
-        = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString& name : names) {
+    DIR* const directory = ::opendir(QFile::encodeName(folder).constData());
+    if (!directory)
+        return result;
+    while (const dirent* entry = ::readdir(directory)) {
+        const std::string_view raw(entry->d_name);
+        if (raw == "." || raw == "..")
+            continue;
+        const QString name = QFile::decodeName(entry->d_name);
         result.names.insert(name);
         const QString digits = leadingDigits(name);
-        if (!digits.isEmpty() && name.mid(digits.size()).startsWith(QStringLiteral(" - ")))
+        if (!digits.isEmpty() && QStringView(name).mid(digits.size()).startsWith(u" - "))
             result.numbered[name.mid(digits.size() + 3)].append(name);
     }
+    ::closedir(directory);
     return result;
 }
 
@@ -132,8 +153,9 @@ FolderNames readFolderNames(const QString& folder)
 // id-suffixed one first, then by name.
 QStringList candidateNames(const FolderNames& folder, const HistoryItem& item)
 {
-    const QString plain = plainName(item);
-    const QString suffixed = idSuffixedName(item);
+    const QString stem = plainStem(item); // made once: the names' costly part
+    const QString plain = plainName(stem);
+    const QString suffixed = idSuffixedName(stem, item);
     QStringList candidates = folder.numbered.value(plain);
     if (folder.names.contains(plain))
         candidates.append(plain);
@@ -233,24 +255,39 @@ std::optional<QString> TranscriptWriter::fileURL(const HistoryItem& item, const 
     return fileURLs({item}, root).front();
 }
 
+std::vector<QStringList> TranscriptWriter::copyCandidates(const std::vector<HistoryItem>& items, const QString& root)
+{
+    // The names of a clear-all's thousands of items are made on a few threads;
+    // each folder is looked at and listed once for all of them, and a linked
+    // one (nothing listed) offers no candidates.
+    std::vector<QString> itemFolders(items.size());
+    inShares(items.size(), 512, [&](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i)
+            itemFolders[i] = folderOf(root, items[i]);
+    });
+    QHash<QString, std::optional<FolderNames>> folders;
+    for (const QString& folder : itemFolders) {
+        if (!folders.contains(folder))
+            folders.insert(folder,
+                folderIsLinked(root, folder) ? std::nullopt : std::optional<FolderNames>(readFolderNames(folder)));
+    }
+    std::vector<QStringList> candidates(items.size());
+    const auto& listed = std::as_const(folders);
+    inShares(items.size(), 512, [&](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i) {
+            const std::optional<FolderNames>& names = *listed.constFind(itemFolders[i]);
+            if (!names)
+                continue;
+            for (const QString& name : candidateNames(*names, items[i]))
+                candidates[i].append(itemFolders[i] + QLatin1Char('/') + name);
+        }
+    });
+    return candidates;
+}
+
 std::vector<std::optional<QString>> TranscriptWriter::fileURLs(const std::vector<HistoryItem>& items, const QString& root)
 {
-    // Each folder is looked at and listed once for all the items; a linked
-    // one (nothing listed) offers no candidates.
-    QHash<QString, std::optional<FolderNames>> folders;
-    std::vector<QStringList> candidates(items.size());
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        const QString folder = folderOf(root, items[i]);
-        auto listed = folders.find(folder);
-        if (listed == folders.end()) {
-            listed = folders.insert(folder,
-                folderIsLinked(root, folder) ? std::nullopt : std::optional<FolderNames>(readFolderNames(folder)));
-        }
-        if (!*listed)
-            continue;
-        for (const QString& name : candidateNames(**listed, items[i]))
-            candidates[i].append(folder + QLatin1Char('/') + name);
-    }
+    const std::vector<QStringList> candidates = copyCandidates(items, root);
     std::vector<std::optional<QString>> files(items.size());
     const auto check = [&](std::size_t from, std::size_t to) {
         for (std::size_t i = from; i < to; ++i) {

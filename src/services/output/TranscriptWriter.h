@@ -69,6 +69,8 @@ public:
     // Lists each folder once for all the items. A copy under a linked root or
     // channel folder is not looked for: the mirror never follows such a link.
     std::vector<std::optional<QString>> fileURLs(const std::vector<HistoryItem>& items, const QString& root) override;
+    std::vector<QStringList> copyCandidates(const std::vector<HistoryItem>& items, const QString& root) override;
+    bool isCopyOf(const HistoryItem& item, const QString& path) override { return fileMatches(item, path); }
     void update(const HistoryItem& item, const std::vector<HistoryItem>& folderItems) override;
     bool aggregateMatches(const QString& aggregatePath, const QString& channelName) override;
     void rebuildChannelAggregate(
