@@ -35,8 +35,41 @@ QString ResultTrash::RecoveryRequired::description()
     return QStringLiteral("Some files could not be restored automatically. Check the Trash before trying again.");
 }
 
+namespace {
+
+// Whether an absolute path is clean already: no empty, "." or ".." part and
+// no slash at its end. A large removal standardises every path it moves a few
+// times, and nearly all of them are clean: only the others are made so.
+bool isClean(QStringView path)
+{
+    if (!path.startsWith(u'/'))
+        return false;
+    const qsizetype size = path.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        if (path[i] != u'/')
+            continue;
+        if (i + 1 == size)
+            return size == 1;
+        const QChar next = path[i + 1];
+        if (next == u'/')
+            return false;
+        if (next != u'.')
+            continue;
+        qsizetype end = i + 2; // past "/."
+        if (end < size && path[end] == u'.')
+            ++end; // past "/.."
+        if (end == size || path[end] == u'/')
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 QString ResultTrash::standardized(const QString& path)
 {
+    if (isClean(path))
+        return path;
     return QDir::cleanPath(QDir::isAbsolutePath(path) ? path : QDir::current().absoluteFilePath(path));
 }
 

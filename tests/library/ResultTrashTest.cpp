@@ -381,6 +381,17 @@ TEST_F(ResultTrashTest, ABatchFailingAnywhereLosesNothing)
     EXPECT_TRUE(trashEntries("/files").isEmpty());
 }
 
+// A path that is clean already is taken as it is, without Qt's cleaning; one
+// that is not must still come out cleaned, or a move would not match its batch.
+TEST_F(ResultTrashTest, StandardizedPathsAreAbsoluteWithoutEmptyDotOrDotDotParts)
+{
+    for (const char* path : {"/", "/a/b.json", "/a/.hidden", "/a/..x", "/a/...", "/a/b.", "//a", "/a//b", "/a/./b",
+             "/a/../b", "/a/b/", "/a/b/.", "/a/b/..", "/.", "/..", "/a/.//b", "relative/x", "./x", "../x", ""}) {
+        const QString given = QString::fromLatin1(path);
+        EXPECT_EQ(ResultTrash::standardized(given), QDir::cleanPath(QDir::current().absoluteFilePath(given))) << path;
+    }
+}
+
 TEST_F(ResultTrashTest, RestoreNeverOverwritesAFileThatTookTheOriginalPlace)
 {
     const QString a = make("a", "A");
