@@ -141,7 +141,7 @@ bool HistoryStore::startRemoval(const QList<QUuid>& ids, const QString& label, b
     m_removalWorker.start([self, request = std::move(request), tools = removalTools(), label, pruning]() mutable {
         readBodies(tools.directory, request.removed);
         readBodies(tools.directory, request.remaining);
-        LibraryRemoval::Outcome outcome = LibraryRemoval::run(request, tools);
+        LibraryRemoval::Outcome outcome = LibraryRemoval::run(std::move(request), tools);
         postToMainThread([self, outcome = std::move(outcome), label, pruning]() mutable {
             if (self)
                 self->finishRemoval(std::move(outcome), label, pruning);

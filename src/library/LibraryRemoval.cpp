@@ -14,8 +14,12 @@
 #include <QSet>
 
 #include <algorithm>
-#include <span>
 #include <cerrno>
+#include <condition_variable>
+#include <mutex>
+#include <span>
+#include <system_error>
+#include <thread>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -53,17 +57,24 @@ void sortInto(ItemFiles& files, const QString& path)
         (S_ISLNK(status.st_mode) ? files.links : files.toTrash).append(path);
 }
 
-ItemFiles filesOf(const HistoryItem& item, const QStringList& associated, const LibraryRemoval::Request& request,
+// The paths of an item's files: its readable copies, and every record file
+// the load read for its id, not only the one named after it (a copy left
+// behind would bring the item back at the next start).
+QStringList pathsOf(const HistoryItem& item, const QStringList& associated, const LibraryRemoval::Request& request,
     const LibraryRemoval::Tools& tools)
 {
-    // Every record file the load read for the id goes, not only the one named
-    // after it: a copy left behind would bring the item back at the next start.
     QStringList paths = associated + request.recordFiles.value(item.id);
     const QString named = historyfile::filePath(tools.directory, item.id);
     if (!paths.contains(named))
         paths.append(named);
+    return paths;
+}
+
+ItemFiles filesOf(const HistoryItem& item, const QStringList& associated, const LibraryRemoval::Request& request,
+    const LibraryRemoval::Tools& tools)
+{
     ItemFiles files;
-    for (const QString& path : paths)
+    for (const QString& path : pathsOf(item, associated, request, tools))
         sortInto(files, path);
     return files;
 }
@@ -79,6 +90,123 @@ std::vector<ItemFiles> filesOfAll(const LibraryRemoval::Request& request, const 
     });
     return files;
 }
+
+// The files that may be each item's readable copy, and how one is proved
+// the item's: without a proof, every candidate is one of its files.
+struct CopyCandidates {
+    std::vector<QStringList> paths;
+    std::shared_ptr<TranscriptMirror> prover;
+};
+
+CopyCandidates copyCandidatesOf(const std::vector<HistoryItem>& items, const LibraryRemoval::Tools& tools)
+{
+    if (!tools.associatedFileURLs)
+        return {tools.mirror->copyCandidates(items, tools.mirrorDirectory), tools.mirror};
+    CopyCandidates copies;
+    copies.paths.reserve(items.size());
+    for (const HistoryItem& item : items)
+        copies.paths.push_back(tools.associatedFileURLs(item));
+    return copies;
+}
+
+// Every path a removal may move, candidates included: what its Trash batch
+// counts by folder before the first move.
+QStringList pathsOfAll(
+    const LibraryRemoval::Request& request, const LibraryRemoval::Tools& tools, const CopyCandidates& copies)
+{
+    std::vector<QStringList> ofItems(request.removed.size());
+    inShares(ofItems.size(), 1024, [&](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i)
+            ofItems[i] = pathsOf(request.removed[i], copies.paths[i], request, tools);
+    });
+    QStringList paths;
+    for (const QStringList& item : ofItems)
+        paths += item;
+    return paths;
+}
+
+// Each item's files, sorted with one look at each, made ahead of the
+// removal's moves on a thread of their own, a share of items at a time.
+// Proving a readable copy reads its head: for a large removal those reads
+// take a good part of the time of its moves, which start once the first
+// share is done instead of once every copy is proved.
+class FilesAhead {
+public:
+    FilesAhead(const LibraryRemoval::Request& request, const LibraryRemoval::Tools& tools, const CopyCandidates& copies)
+        : m_request(request)
+        , m_tools(tools)
+        , m_copies(copies)
+        , m_files(request.removed.size())
+    {
+        if (m_files.size() <= firstShare) {
+            find(0, m_files.size());
+            m_ready = m_files.size();
+            return;
+        }
+        try {
+            m_thread = std::jthread([this](const std::stop_token& stop) { run(stop); });
+        } catch (const std::system_error&) {
+            run({});
+        }
+    }
+
+    // The item's files, once they are found.
+    const ItemFiles& at(std::size_t index)
+    {
+        std::unique_lock lock(m_lock);
+        m_arrived.wait(lock, [&] { return m_ready > index; });
+        return m_files[index];
+    }
+
+private:
+    static constexpr std::size_t firstShare = 64;
+    static constexpr std::size_t largestShare = 2048;
+
+    void run(const std::stop_token& stop)
+    {
+        std::size_t share = firstShare;
+        for (std::size_t from = 0; from < m_files.size() && !stop.stop_requested();) {
+            const std::size_t to = std::min(m_files.size(), from + share);
+            inShares(to - from, firstShare, [&](std::size_t first, std::size_t last) { find(from + first, from + last); });
+            {
+                const std::lock_guard lock(m_lock);
+                m_ready = to;
+            }
+            m_arrived.notify_all();
+            from = to;
+            share = std::min(share * 2, largestShare);
+        }
+    }
+
+    void find(std::size_t from, std::size_t to)
+    {
+        for (std::size_t i = from; i < to; ++i)
+            m_files[i] = filesOf(m_request.removed[i], provedCopies(i), m_request, m_tools);
+    }
+
+    // The first candidate proved the item's copy, as the mirror's own lookup takes it.
+    QStringList provedCopies(std::size_t index) const
+    {
+        const QStringList& candidates = m_copies.paths[index];
+        if (!m_copies.prover)
+            return candidates;
+        const HistoryItem& item = m_request.removed[index];
+        for (const QString& path : candidates) {
+            if (m_copies.prover->isCopyOf(item, path))
+                return {path};
+        }
+        return {};
+    }
+
+    const LibraryRemoval::Request& m_request;
+    const LibraryRemoval::Tools& m_tools;
+    const CopyCandidates& m_copies;
+    std::vector<ItemFiles> m_files;
+    std::mutex m_lock;
+    std::condition_variable m_arrived;
+    std::size_t m_ready = 0;
+    std::jthread m_thread; // last: stopped and joined before the rest goes
+};
 
 // Moves the paths to the Trash, appending the moves that stay there to
 // `moves`. False on failure: the Trash step has put its own moves back, or
@@ -151,19 +279,24 @@ LibraryRemoval::Outcome rolledBack(const LibraryRemoval::Request& request, const
 }
 
 // The batch a removal's moves go through when the tools move into the home
-// Trash: every item file it may move is counted by folder first. The
-// aggregates set aside keep entries of their own: undo never puts them back,
-// and they stay in the Trash as they are.
-std::unique_ptr<ResultTrash::Batch> batchFor(const std::vector<ItemFiles>& files, LibraryRemoval::Tools& tools)
+// Trash: every path it may move is counted by folder first. The aggregates
+// set aside keep entries of their own: undo never puts them back, and they
+// stay in the Trash as they are.
+std::unique_ptr<ResultTrash::Batch> batchFor(const QStringList& paths, LibraryRemoval::Tools& tools)
 {
     if (!tools.trashInSets)
         return nullptr;
-    QStringList paths;
-    for (const ItemFiles& item : files)
-        paths += item.toTrash;
     auto batch = std::make_unique<ResultTrash::Batch>(paths);
     tools.trashOperation = batch->operation();
     return batch;
+}
+
+QStringList trashedPathsOf(const std::vector<ItemFiles>& files)
+{
+    QStringList paths;
+    for (const ItemFiles& item : files)
+        paths += item.toTrash;
+    return paths;
 }
 
 // Flushes the batch's moves to the disk; false when that fails.
@@ -181,8 +314,23 @@ bool finished(ResultTrash::Batch* batch)
     }
 }
 
+// Flushes the batch while the moves' identities are read on another thread
+// (a rename keeps each file's identity); false when the flush fails.
+bool flushedReadingIdentities(ResultTrash::Batch* batch, std::vector<Move>& moves, const LibraryRemoval::Tools& tools)
+{
+    std::optional<std::jthread> reading;
+    try {
+        reading.emplace([&] { ResultTrash::readIdentities(moves, tools.statReader); });
+    } catch (const std::system_error&) {
+        ResultTrash::readIdentities(moves, tools.statReader);
+    }
+    const bool flushed = finished(batch);
+    reading.reset();
+    return flushed;
+}
+
 LibraryRemoval::Outcome removeAllOf(
-    const LibraryRemoval::Request& request, LibraryRemoval::Tools tools, const QStringList& folderNames)
+    LibraryRemoval::Request& request, LibraryRemoval::Tools tools, const QStringList& folderNames)
 {
     const ChannelAggregates aggregates(tools.mirror, tools.mirrorDirectory);
     QStringList setAside;
@@ -190,47 +338,47 @@ LibraryRemoval::Outcome removeAllOf(
         if (const auto aggregate = aggregates.own(name))
             setAside.append(*aggregate);
     }
-    const std::vector<ItemFiles> files = filesOfAll(request, tools);
-    const std::unique_ptr<ResultTrash::Batch> batch = batchFor(files, tools);
+    const CopyCandidates copies = copyCandidatesOf(request.removed, tools);
+    const std::unique_ptr<ResultTrash::Batch> batch = batchFor(pathsOfAll(request, tools, copies), tools);
     std::vector<Move> moves;
     if (!trashInto(setAside, tools, moves, ResultTrash::Examined::beforeEachMove))
         return rolledBack(request, tools, moves, {}, std::nullopt);
+    FilesAhead files(request, tools, copies);
     std::vector<std::size_t> firstMove; // where each item's moves begin in `moves`, and where they end
-    for (std::size_t i = 0; i < files.size(); ++i) {
+    for (std::size_t i = 0; i < request.removed.size(); ++i) {
         firstMove.push_back(moves.size());
-        if (!trashInto(files[i].toTrash, tools, moves))
+        if (!trashInto(files.at(i).toTrash, tools, moves))
             return rolledBack(request, tools, moves, {}, request.removed[i].sourceName);
     }
     firstMove.push_back(moves.size());
-    if (!finished(batch.get()))
+    if (!flushedReadingIdentities(batch.get(), moves, tools))
         return rolledBack(request, tools, moves, {}, std::nullopt);
-    ResultTrash::readIdentities(moves, tools.statReader);
     QStringList rewritten;
     if (!aggregates.rebuild(folderNames, request.remaining, &rewritten))
         return rolledBack(request, tools, moves, rewritten, std::nullopt);
-    for (std::size_t i = 0; i < files.size(); ++i) {
+    for (std::size_t i = 0; i < request.removed.size(); ++i) {
         try {
-            finishItem(files[i], std::span<const Move>(moves).subspan(firstMove[i], firstMove[i + 1] - firstMove[i]));
+            finishItem(files.at(i), std::span<const Move>(moves).subspan(firstMove[i], firstMove[i + 1] - firstMove[i]));
         } catch (const std::exception&) {
             return rolledBack(request, tools, moves, rewritten, request.removed[i].sourceName);
         }
     }
 
     LibraryRemoval::Outcome outcome;
-    outcome.removed = request.removed;
+    outcome.removed = std::move(request.removed); // a copy of a clear-all's items took tens of milliseconds
     // The aggregates set aside are written afresh by undo, not put back.
     QSet<QString> setAsidePaths;
     for (const QString& path : setAside)
         setAsidePaths.insert(ResultTrash::standardized(path));
-    std::copy_if(moves.begin(), moves.end(), std::back_inserter(outcome.undoMoves),
-        [&](const Move& move) { return !setAsidePaths.contains(move.original); });
+    outcome.undoMoves = std::move(moves);
+    std::erase_if(outcome.undoMoves, [&](const Move& move) { return setAsidePaths.contains(move.original); });
     return outcome;
 }
 
 // The aggregates are moved away before they are written again: until the
 // removal ends, or its moves are put back, a kill would leave them missing,
 // and the next start rebuilds the channels named pending.
-LibraryRemoval::Outcome removeAll(const LibraryRemoval::Request& request, const LibraryRemoval::Tools& tools)
+LibraryRemoval::Outcome removeAll(LibraryRemoval::Request& request, const LibraryRemoval::Tools& tools)
 {
     // A channel with a text that could not be read keeps its aggregate as it is.
     const QStringList folderNames
@@ -267,7 +415,7 @@ LibraryRemoval::Outcome removeEach(const LibraryRemoval::Request& request, Libra
 {
     LibraryRemoval::Outcome outcome;
     const std::vector<ItemFiles> files = filesOfAll(request, tools);
-    const std::unique_ptr<ResultTrash::Batch> batch = batchFor(files, tools);
+    const std::unique_ptr<ResultTrash::Batch> batch = batchFor(trashedPathsOf(files), tools);
     for (std::size_t i = 0; i < files.size(); ++i) {
         const HistoryItem& item = request.removed[i];
         std::vector<Move> moves;
@@ -362,7 +510,7 @@ LibraryRemoval::UndoOutcome LibraryRemoval::undo(UndoRequest request, const Tool
     return outcome;
 }
 
-LibraryRemoval::Outcome LibraryRemoval::run(const Request& request, const Tools& tools)
+LibraryRemoval::Outcome LibraryRemoval::run(Request request, const Tools& tools)
 {
     return request.itemByItem ? removeEach(request, tools) : removeAll(request, tools);
 }

@@ -58,7 +58,7 @@ public:
         std::optional<QString> heldBack; // the source name of the first item that could not be removed
     };
 
-    static Outcome run(const Request& request, const Tools& tools);
+    static Outcome run(Request request, const Tools& tools);
 
     // Undoing a removal: its moves are put back, the records whose file is
     // missing are written again, every record is verified on disk and the

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <functional>
+#include <mutex>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -560,6 +561,130 @@ TEST_F(HistoryStoreDeletion, RemovalWaitsForTheLoadAndAPurgeAskedForMeanwhileRun
     undoAndWait(*store);
     EXPECT_TRUE(names(*store).contains("dictated"));
     EXPECT_TRUE(store->storedFileMatches(dictation));
+}
+
+// A mirror whose items each offer a file that is not theirs before their own
+// readable copy; only the own one is proved, on whatever thread asks, and
+// every proof is noted.
+class ProvingMirror final : public TranscriptMirror {
+public:
+    explicit ProvingMirror(std::shared_ptr<FakeTranscriptMirror> mirror) : m_mirror(std::move(mirror)) {}
+    static QString foreignPath(const HistoryItem& item, const QString& root)
+    {
+        return FakeTranscriptMirror::readablePath(item, root).replace(QStringLiteral(".txt"), QStringLiteral(" (other).txt"));
+    }
+    std::vector<QStringList> copyCandidates(const std::vector<HistoryItem>& items, const QString& root) override
+    {
+        std::vector<QStringList> candidates;
+        for (const HistoryItem& item : items)
+            candidates.push_back({foreignPath(item, root), FakeTranscriptMirror::readablePath(item, root)});
+        return candidates;
+    }
+    bool isCopyOf(const HistoryItem& item, const QString& path) override
+    {
+        const std::lock_guard lock(m_lock);
+        m_proved.insert(item.id);
+        return !path.endsWith(QStringLiteral(" (other).txt"));
+    }
+    bool proved(const QUuid& id)
+    {
+        const std::lock_guard lock(m_lock);
+        return m_proved.contains(id);
+    }
+    std::optional<QString> fileURL(const HistoryItem& item, const QString& root) override
+    {
+        return m_mirror->fileURL(item, root);
+    }
+    void update(const HistoryItem& item, const std::vector<HistoryItem>& folderItems) override
+    {
+        m_mirror->update(item, folderItems);
+    }
+    bool aggregateMatches(const QString& path, const QString& channelName) override
+    {
+        return m_mirror->aggregateMatches(path, channelName);
+    }
+    void rebuildChannelAggregate(const QString& name, const std::vector<HistoryItem>& items, const QString& root) override
+    {
+        m_mirror->rebuildChannelAggregate(name, items, root);
+    }
+    QString aggregatePath(const QString& channelName, const QString& root) override
+    {
+        return m_mirror->aggregatePath(channelName, root);
+    }
+
+private:
+    std::shared_ptr<FakeTranscriptMirror> m_mirror;
+    std::mutex m_lock;
+    QSet<QUuid> m_proved;
+};
+
+// A removal of many items moves the first items' files while the later
+// items' copies are still being proved: each item's files must still be
+// those proved for it, moved in library order (its copy, then its record,
+// so a kill leaves at most one item half removed), and a file that is not
+// the item's stays, whether the files go one by one or in sets.
+TEST_F(HistoryStoreDeletion, ALargeRemovalMovesEachItemsProvedFilesInLibraryOrderWhileLaterCopiesAreProved)
+{
+    for (const bool inSets : {false, true}) {
+        SCOPED_TRACE(inSets ? "in sets" : "one by one");
+        SetUpChannelAgain();
+        std::vector<HistoryItem> items;
+        for (int i = 0; i < 300; ++i) {
+            const auto folder = i % 3 == 0 ? std::optional<QString>(QStringLiteral("Talks")) : std::nullopt;
+            items.push_back(stored(item(QStringLiteral("item %1").arg(i), 1000 + i, folder), true));
+            writeFile(ProvingMirror::foreignPath(items.back(), mirrorRoot), "not ours");
+        }
+        const auto proving = std::make_shared<ProvingMirror>(mirror);
+        QStringList moved;
+        std::vector<QUuid> movedUnproved;
+        QHash<QString, QUuid> owners;
+        for (const HistoryItem& each : items) {
+            owners.insert(recordOf(each), each.id);
+            owners.insert(readableOf(each), each.id);
+        }
+        const auto recording = [&](const QString& path) {
+            if (owners.contains(path)) { // not the aggregate set aside
+                moved.append(path);
+                if (!proving->proved(owners.value(path)))
+                    movedUnproved.push_back(owners.value(path));
+            }
+            return ResultTrash::trashItem(path);
+        };
+        LibraryRemoval::Tools tools{directory, mirrorRoot, proving, {},
+            inSets ? ResultTrash::MoveOperation(ResultTrash::trashItem) : recording, FileIdentity::systemFileStat, inSets};
+        LibraryRemoval::Request request;
+        request.removed = items;
+        request.remaining = channel;
+
+        const LibraryRemoval::Outcome outcome = LibraryRemoval::run(request, tools);
+        ASSERT_EQ(outcome.removed.size(), items.size());
+        EXPECT_TRUE(outcome.kept.empty());
+        EXPECT_EQ(outcome.undoMoves.size(), 2 * items.size());
+        for (const HistoryItem& each : items) {
+            EXPECT_FALSE(QFileInfo::exists(recordOf(each))) << each.sourceName.toStdString();
+            EXPECT_FALSE(QFileInfo::exists(readableOf(each))) << each.sourceName.toStdString();
+            EXPECT_EQ(readFile(ProvingMirror::foreignPath(each, mirrorRoot)), "not ours") << each.sourceName.toStdString();
+        }
+        if (!inSets) {
+            QStringList inOrder;
+            for (const HistoryItem& each : items)
+                inOrder << readableOf(each) << recordOf(each);
+            EXPECT_EQ(moved.join('\n').toStdString(), inOrder.join('\n').toStdString());
+            EXPECT_TRUE(movedUnproved.empty()) << movedUnproved.size() << " items moved before their copy was proved";
+        } else {
+            QStringList entries = trashEntries("files");
+            entries.sort();
+            EXPECT_EQ(entries, (QStringList{"History", "Talks", "_All videos.txt", "history"}))
+                << "one set per folder, and the aggregate set aside on its own";
+        }
+
+        const LibraryRemoval::UndoOutcome undone = LibraryRemoval::undo({items, outcome.undoMoves, channel}, tools);
+        EXPECT_TRUE(undone.restored);
+        for (const HistoryItem& each : items) {
+            EXPECT_TRUE(historyfile::storedFileMatches(directory, each)) << each.sourceName.toStdString();
+            EXPECT_EQ(readFile(readableOf(each)), each.text.toUtf8()) << each.sourceName.toStdString();
+        }
+    }
 }
 
 } // namespace
