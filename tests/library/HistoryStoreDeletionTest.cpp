@@ -50,12 +50,11 @@ protected:
     QString aggregate;
 };
 
-// The readable mirror, but the process dies (as under kill -9) where it would
-// write a channel's aggregate: after a removal has moved the old one to the
-// Trash, or after an undo has put the records back.
-class DyingMirror final : public TranscriptMirror {
+// The readable mirror as a test's own mirror passes it on; each test's mirror
+// changes what it needs.
+class ForwardingMirror : public TranscriptMirror {
 public:
-    explicit DyingMirror(std::shared_ptr<TranscriptMirror> mirror) : m_mirror(std::move(mirror)) {}
+    explicit ForwardingMirror(std::shared_ptr<TranscriptMirror> mirror) : m_mirror(std::move(mirror)) {}
     std::optional<QString> fileURL(const HistoryItem& item, const QString& root) override
     {
         return m_mirror->fileURL(item, root);
@@ -68,7 +67,10 @@ public:
     {
         return m_mirror->aggregateMatches(path, channelName);
     }
-    void rebuildChannelAggregate(const QString&, const std::vector<HistoryItem>&, const QString&) override { ::_exit(9); }
+    void rebuildChannelAggregate(const QString& name, const std::vector<HistoryItem>& items, const QString& root) override
+    {
+        m_mirror->rebuildChannelAggregate(name, items, root);
+    }
     QString aggregatePath(const QString& channelName, const QString& root) override
     {
         return m_mirror->aggregatePath(channelName, root);
@@ -76,6 +78,15 @@ public:
 
 private:
     std::shared_ptr<TranscriptMirror> m_mirror;
+};
+
+// The readable mirror, but the process dies (as under kill -9) where it would
+// write a channel's aggregate: after a removal has moved the old one to the
+// Trash, or after an undo has put the records back.
+class DyingMirror final : public ForwardingMirror {
+public:
+    using ForwardingMirror::ForwardingMirror;
+    void rebuildChannelAggregate(const QString&, const std::vector<HistoryItem>&, const QString&) override { ::_exit(9); }
 };
 
 // A killed removal used to leave the channel without its aggregate for good,
@@ -566,9 +577,9 @@ TEST_F(HistoryStoreDeletion, RemovalWaitsForTheLoadAndAPurgeAskedForMeanwhileRun
 // A mirror whose items each offer a file that is not theirs before their own
 // readable copy; only the own one is proved, on whatever thread asks, and
 // every proof is noted.
-class ProvingMirror final : public TranscriptMirror {
+class ProvingMirror final : public ForwardingMirror {
 public:
-    explicit ProvingMirror(std::shared_ptr<FakeTranscriptMirror> mirror) : m_mirror(std::move(mirror)) {}
+    using ForwardingMirror::ForwardingMirror;
     static QString foreignPath(const HistoryItem& item, const QString& root)
     {
         return FakeTranscriptMirror::readablePath(item, root).replace(QStringLiteral(".txt"), QStringLiteral(" (other).txt"));
@@ -591,29 +602,8 @@ public:
         const std::lock_guard lock(m_lock);
         return m_proved.contains(id);
     }
-    std::optional<QString> fileURL(const HistoryItem& item, const QString& root) override
-    {
-        return m_mirror->fileURL(item, root);
-    }
-    void update(const HistoryItem& item, const std::vector<HistoryItem>& folderItems) override
-    {
-        m_mirror->update(item, folderItems);
-    }
-    bool aggregateMatches(const QString& path, const QString& channelName) override
-    {
-        return m_mirror->aggregateMatches(path, channelName);
-    }
-    void rebuildChannelAggregate(const QString& name, const std::vector<HistoryItem>& items, const QString& root) override
-    {
-        m_mirror->rebuildChannelAggregate(name, items, root);
-    }
-    QString aggregatePath(const QString& channelName, const QString& root) override
-    {
-        return m_mirror->aggregatePath(channelName, root);
-    }
 
 private:
-    std::shared_ptr<FakeTranscriptMirror> m_mirror;
     std::mutex m_lock;
     QSet<QUuid> m_proved;
 };
