@@ -239,11 +239,13 @@ void finishItem(const ItemFiles& files, std::span<const Move> moved)
         if (::unlink(QFile::encodeName(link).constData()) != 0 && errno != ENOENT)
             throw FileError::fromErrno(errno, FileError::Access::write, link);
     }
-    QSet<QString> gone;
-    for (const Move& move : moved)
-        gone.insert(move.original);
+    // An item's moves are few: they are looked through rather than hashed.
+    const auto wentWithAMove = [&](const QString& path) {
+        const QString original = ResultTrash::standardized(path);
+        return std::any_of(moved.begin(), moved.end(), [&](const Move& move) { return move.original == original; });
+    };
     for (const QString& path : files.toTrash) {
-        if (!gone.contains(ResultTrash::standardized(path)) && isPresent(path))
+        if (!wentWithAMove(path) && isPresent(path))
             throw FileError(FileError::Kind::fileWriteFileExists, path);
     }
     for (const QStringList* others : {&files.links, &files.missing}) {
