@@ -8,6 +8,7 @@
 #include "library/HistoryItemFile.h"
 #include "library/PendingAggregates.h"
 #include "library/internal/ItemOrder.h"
+#include "library/internal/SharesAhead.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -15,8 +16,7 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <condition_variable>
-#include <mutex>
+#include <optional>
 #include <span>
 #include <system_error>
 #include <thread>
@@ -125,88 +125,29 @@ QStringList pathsOfAll(
     return paths;
 }
 
-// Each item's files, sorted with one look at each, made ahead of the
-// removal's moves on a thread of their own, a share of items at a time.
-// Proving a readable copy reads its head: for a large removal those reads
-// take a good part of the time of its moves, which start once the first
-// share is done instead of once every copy is proved.
-class FilesAhead {
-public:
-    FilesAhead(const LibraryRemoval::Request& request, const LibraryRemoval::Tools& tools, const CopyCandidates& copies)
-        : m_request(request)
-        , m_tools(tools)
-        , m_copies(copies)
-        , m_files(request.removed.size())
-    {
-        if (m_files.size() <= firstShare) {
-            find(0, m_files.size());
-            m_ready = m_files.size();
-            return;
+// The first candidate proved the item's copy, as the mirror's own lookup takes it.
+QStringList provedCopies(const HistoryItem& item, const QStringList& candidates, const CopyCandidates& copies)
+{
+    if (!copies.prover)
+        return candidates;
+    for (const QString& path : candidates) {
+        if (copies.prover->isCopyOf(item, path))
+            return {path};
+    }
+    return {};
+}
+
+// Finds the files of the items [from, to) on a few threads.
+void findFiles(const LibraryRemoval::Request& request, const LibraryRemoval::Tools& tools, const CopyCandidates& copies,
+    std::vector<ItemFiles>& files, std::size_t from, std::size_t to)
+{
+    inShares(to - from, 64, [&](std::size_t first, std::size_t last) {
+        for (std::size_t i = from + first; i < from + last; ++i) {
+            const HistoryItem& item = request.removed[i];
+            files[i] = filesOf(item, provedCopies(item, copies.paths[i], copies), request, tools);
         }
-        try {
-            m_thread = std::jthread([this](const std::stop_token& stop) { run(stop); });
-        } catch (const std::system_error&) {
-            run({});
-        }
-    }
-
-    // The item's files, once they are found.
-    const ItemFiles& at(std::size_t index)
-    {
-        std::unique_lock lock(m_lock);
-        m_arrived.wait(lock, [&] { return m_ready > index; });
-        return m_files[index];
-    }
-
-private:
-    static constexpr std::size_t firstShare = 64;
-    static constexpr std::size_t largestShare = 2048;
-
-    void run(const std::stop_token& stop)
-    {
-        std::size_t share = firstShare;
-        for (std::size_t from = 0; from < m_files.size() && !stop.stop_requested();) {
-            const std::size_t to = std::min(m_files.size(), from + share);
-            inShares(to - from, firstShare, [&](std::size_t first, std::size_t last) { find(from + first, from + last); });
-            {
-                const std::lock_guard lock(m_lock);
-                m_ready = to;
-            }
-            m_arrived.notify_all();
-            from = to;
-            share = std::min(share * 2, largestShare);
-        }
-    }
-
-    void find(std::size_t from, std::size_t to)
-    {
-        for (std::size_t i = from; i < to; ++i)
-            m_files[i] = filesOf(m_request.removed[i], provedCopies(i), m_request, m_tools);
-    }
-
-    // The first candidate proved the item's copy, as the mirror's own lookup takes it.
-    QStringList provedCopies(std::size_t index) const
-    {
-        const QStringList& candidates = m_copies.paths[index];
-        if (!m_copies.prover)
-            return candidates;
-        const HistoryItem& item = m_request.removed[index];
-        for (const QString& path : candidates) {
-            if (m_copies.prover->isCopyOf(item, path))
-                return {path};
-        }
-        return {};
-    }
-
-    const LibraryRemoval::Request& m_request;
-    const LibraryRemoval::Tools& m_tools;
-    const CopyCandidates& m_copies;
-    std::vector<ItemFiles> m_files;
-    std::mutex m_lock;
-    std::condition_variable m_arrived;
-    std::size_t m_ready = 0;
-    std::jthread m_thread; // last: stopped and joined before the rest goes
-};
+    });
+}
 
 // Moves the paths to the Trash, appending the moves that stay there to
 // `moves`. False on failure: the Trash step has put its own moves back, or
@@ -345,11 +286,18 @@ LibraryRemoval::Outcome removeAllOf(
     std::vector<Move> moves;
     if (!trashInto(setAside, tools, moves, ResultTrash::Examined::beforeEachMove))
         return rolledBack(request, tools, moves, {}, std::nullopt);
-    FilesAhead files(request, tools, copies);
+    // Proving a readable copy reads its head: for a large removal those reads
+    // take a good part of the time of its moves, which start once the first
+    // share of items is found instead of once every copy is proved.
+    std::vector<ItemFiles> files(request.removed.size());
+    library::SharesAhead found(files.size(), [&](std::size_t from, std::size_t to) {
+        findFiles(request, tools, copies, files, from, to);
+    });
     std::vector<std::size_t> firstMove; // where each item's moves begin in `moves`, and where they end
-    for (std::size_t i = 0; i < request.removed.size(); ++i) {
+    for (std::size_t i = 0; i < files.size(); ++i) {
         firstMove.push_back(moves.size());
-        if (!trashInto(files.at(i).toTrash, tools, moves))
+        found.waitFor(i);
+        if (!trashInto(files[i].toTrash, tools, moves))
             return rolledBack(request, tools, moves, {}, request.removed[i].sourceName);
     }
     firstMove.push_back(moves.size());
@@ -360,7 +308,7 @@ LibraryRemoval::Outcome removeAllOf(
         return rolledBack(request, tools, moves, rewritten, std::nullopt);
     for (std::size_t i = 0; i < request.removed.size(); ++i) {
         try {
-            finishItem(files.at(i), std::span<const Move>(moves).subspan(firstMove[i], firstMove[i + 1] - firstMove[i]));
+            finishItem(files[i], std::span<const Move>(moves).subspan(firstMove[i], firstMove[i + 1] - firstMove[i]));
         } catch (const std::exception&) {
             return rolledBack(request, tools, moves, rewritten, request.removed[i].sourceName);
         }
