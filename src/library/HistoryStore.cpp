@@ -17,6 +17,7 @@
 #include "library/LiteralCandidates.h"
 #include "library/NullTranscriptMirror.h"
 #include "library/PendingAggregates.h"
+#include "library/internal/BuiltSegment.h"
 #include "library/internal/FileStampPrefetch.h"
 #include "library/internal/ItemOrder.h"
 #include "library/internal/PreparedRecord.h"
@@ -35,6 +36,7 @@
 #include <limits>
 #include <utility>
 #include <filesystem>
+#include <future>
 #include <thread>
 
 #include <malloc.h>
@@ -531,8 +533,24 @@ bool HistoryStore::loadItemsInBatches(const QString& directory, const QString& i
     std::vector<library::PreparedRecord> changed;
     std::vector<library::PreparedRecord> unposted;
     qsizetype unpostedCharacters = 0;
+    // A segment's postings and runs are built on a thread of their own while
+    // this one reads on and writes records; it writes the segment once the
+    // next is due, or at the end. Set below, once the tokens are numbered.
+    std::function<qint64()> termsGiven;
+    std::future<library::BuiltSegment> building;
+    const auto writeBuilt = [&] {
+        if (!building.valid())
+            return;
+        const library::BuiltSegment built = building.get();
+        written = written && index->isAvailable() && index->putBuiltSegment(built);
+    };
     const auto writePostings = [&] {
-        written = written && index->isAvailable() && index->putPreparedPostings(unposted);
+        writeBuilt();
+        if (written) {
+            building = std::async(std::launch::async, [records = std::move(unposted), given = termsGiven()]() mutable {
+                return LibraryIndex::buildSegment(records, given);
+            });
+        }
         unposted.clear();
         unpostedCharacters = 0;
     };
@@ -580,6 +598,7 @@ bool HistoryStore::loadItemsInBatches(const QString& directory, const QString& i
         written = false;
     }
     library::TermNumbers numbers(known.value_or(QHash<QString, qint64>()));
+    termsGiven = [&numbers] { return numbers.nextNumber(); };
     library::RecordReadAhead::Preparer prepare;
     if (written) {
         prepare = [&numbers](const QString& path, const LibraryIndex::FileStamp& stamp, const HistoryItem& item) {
@@ -624,6 +643,7 @@ bool HistoryStore::loadItemsInBatches(const QString& directory, const QString& i
             handOver(i + 1);
     }
     handOver(paths.size());
+    writeBuilt();
     if (bodiesHeldAtMost)
         *bodiesHeldAtMost = heldAtMost;
     // Last, the files that are gone are forgotten; the index's rows need not

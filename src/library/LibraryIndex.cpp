@@ -8,6 +8,7 @@
 #include "library/internal/ItemBlob.h"
 #include "library/internal/PreparedRecord.h"
 #include "library/internal/TermNumbers.h"
+#include "library/internal/SegmentBuilder.h"
 #include "library/internal/SegmentPostings.h"
 #include "library/internal/RunDocuments.h"
 #include "platform/StandardFolders.h"
@@ -595,19 +596,6 @@ std::optional<qint64> LibraryIndex::termId(const QString& token)
     return id;
 }
 
-// The keys of a segment's rows, in the order of the table's key, so that
-// the rows are appended.
-template <typename Map>
-static std::vector<typename Map::key_type> sortedKeys(const Map& rows)
-{
-    std::vector<typename Map::key_type> keys;
-    keys.reserve(rows.size());
-    for (const auto& [key, row] : rows)
-        keys.push_back(key);
-    std::sort(keys.begin(), keys.end());
-    return keys;
-}
-
 // How many threads cut items at once: as many as decode them on reading.
 static std::size_t cuttingThreads()
 {
@@ -633,57 +621,15 @@ static std::vector<library::CutItem> passagesOf(const std::vector<const HistoryI
     return cut;
 }
 
-// The postings of one segment by token number. The numbers are the terms
-// table's, given out one after another, so most are kept in a vector by
-// number; a number far past those (only a damaged table has one) goes to a
-// map.
-class SegmentTerms {
-public:
-    explicit SegmentTerms(qsizetype knownTerms)
-        : m_denseLimit(qint64(knownTerms) * 2 + 4096)
-    {
-    }
-    library::SegmentPostings& of(qint64 term)
-    {
-        if (term < 0 || term >= m_denseLimit)
-            return m_sparse[term];
-        if (std::size_t(term) >= m_dense.size())
-            m_dense.resize(std::size_t(term) + 1);
-        return m_dense[std::size_t(term)];
-    }
-    // Each token's postings, ascending by number.
-    template <typename Take>
-    bool each(const Take& take) const
-    {
-        for (std::size_t term = 0; term < m_dense.size(); ++term) {
-            if (!m_dense[term].isEmpty() && !take(qint64(term), m_dense[term]))
-                return false;
-        }
-        for (const auto& [term, postings] : m_sparse) {
-            if (!take(term, postings))
-                return false;
-        }
-        return true;
-    }
-
-private:
-    qint64 m_denseLimit;
-    std::vector<library::SegmentPostings> m_dense;
-    std::map<qint64, library::SegmentPostings> m_sparse;
-};
-
-// The rows of one segment, written as its documents are added in the order
-// of their keys: each document's own rows at once, the postings and runs
-// once all are in.
+// The rows of one segment (library::BuiltSegment), written in the order of
+// their tables' keys, so that the rows are appended.
 class SegmentRows {
 public:
-    SegmentRows(sqlite3* db, qint64 segment, qsizetype knownTerms)
-        : m_segment(segment)
-        , m_document(db, "INSERT INTO documents(key, item, title, passages, segment) VALUES(?1, ?2, ?3, ?4, ?5)")
+    explicit SegmentRows(sqlite3* db)
+        : m_document(db, "INSERT INTO documents(key, item, title, passages, segment) VALUES(?1, ?2, ?3, ?4, ?5)")
         , m_termsRow(db, "INSERT INTO document_terms(document, terms) VALUES(?1, ?2)")
         , m_posting(db, "INSERT INTO postings(segment, term, postings) VALUES(?1, ?2, ?3)")
         , m_run(db, "INSERT INTO runs(segment, run, documents) VALUES(?1, ?2, ?3)")
-        , m_postings(knownTerms)
     {
     }
     bool isValid() const
@@ -691,94 +637,75 @@ public:
         return m_document.isValid() && m_termsRow.isValid() && m_posting.isValid() && m_run.isValid();
     }
 
-    // The document of `key` (its item's id as 16 bytes, its title in UTF-8),
-    // numbering the tokens the cut did not know with `termId`. False when a
-    // row cannot be written or a token numbered.
-    template <typename TermId>
-    bool add(qint64 key, const QByteArray& id, const QByteArray& title, library::CutItem& item, const TermId& termId)
+    // False when a row cannot be written.
+    bool write(qint64 segment, const library::BuiltSegment& built) const
     {
-        std::vector<qint64> termIds;
-        termIds.reserve(item.terms.size());
-        for (library::CutTerm& term : item.terms) {
-            if (term.id < 0) {
-                const std::optional<qint64> number = termId(term.text);
-                if (!number)
-                    return false;
-                term.id = *number;
-            }
-            termIds.push_back(term.id);
+        for (const library::BuiltSegment::Document& document : built.documents) {
+            m_document.bind(1, document.key);
+            m_document.bindBlob(2, document.id);
+            m_document.bind(3, document.title);
+            m_document.bindBlob(4, document.passages);
+            m_document.bind(5, segment);
+            m_termsRow.bind(1, document.key);
+            m_termsRow.bindBlob(2, document.terms);
+            const bool documented = m_document.step() == SQLITE_DONE && m_termsRow.step() == SQLITE_DONE;
+            m_document.reset();
+            m_termsRow.reset();
+            if (!documented)
+                return false;
         }
-        m_document.bind(1, key);
-        m_document.bindBlob(2, id);
-        m_document.bind(3, title);
-        m_document.bindBlob(4, library::encodePassages(item.passages));
-        m_document.bind(5, m_segment);
-        m_termsRow.bind(1, key);
-        m_termsRow.bindBlob(2, library::encodeNumbers(termIds));
-        const bool documented = m_document.step() == SQLITE_DONE && m_termsRow.step() == SQLITE_DONE;
-        m_document.reset();
-        m_termsRow.reset();
-        if (!documented)
-            return false;
-        for (const quint64 run : item.runs)
-            m_runs[run].push_back(key);
-        qsizetype countsStart = 0;
-        for (const library::CutTerm& term : item.terms) {
-            m_postings.of(term.id).add(key, term.titleCount,
-                QByteArrayView(item.counts).sliced(countsStart, term.countsEnd - countsStart));
-            countsStart = term.countsEnd;
-        }
-        return true;
-    }
-
-    // The postings and runs of every document added; false when a row
-    // cannot be written.
-    bool finish()
-    {
-        // In the order of the table's key, so that the rows are appended.
-        const bool posted = m_postings.each([&](qint64 term, const library::SegmentPostings& held) {
-            m_posting.bind(1, m_segment);
+        for (const auto& [term, postings] : built.postings) {
+            m_posting.bind(1, segment);
             m_posting.bind(2, term);
-            m_posting.bindBlob(3, held.bytes());
+            m_posting.bindBlob(3, postings);
             const bool done = m_posting.step() == SQLITE_DONE;
             m_posting.reset();
-            return done;
-        });
-        if (!posted)
-            return false;
-        for (const quint64 run : sortedKeys(m_runs)) {
-            m_run.bind(1, m_segment);
+            if (!done)
+                return false;
+        }
+        for (const auto& [run, documents] : built.runs) {
+            m_run.bind(1, segment);
             m_run.bind(2, qint64(run));
-            m_run.bindBlob(3, library::encodeRunDocuments(m_runs.at(run)));
-            const bool written = m_run.step() == SQLITE_DONE;
+            m_run.bindBlob(3, documents);
+            const bool done = m_run.step() == SQLITE_DONE;
             m_run.reset();
-            if (!written)
+            if (!done)
                 return false;
         }
         return true;
     }
 
 private:
-    qint64 m_segment;
     Statement m_document;
     Statement m_termsRow;
     Statement m_posting;
     Statement m_run;
-    // The segment's postings by token; each token's in the order of the keys.
-    SegmentTerms m_postings;
-    // The segment's documents by run of folded bytes, in the order of the keys.
-    std::unordered_map<quint64, std::vector<qint64>> m_runs;
 };
 
-// The writer of a new segment, given its number and how many tokens the
-// index knows (negative: unknown); none when either is missing or a
-// statement cannot be made.
-static std::unique_ptr<SegmentRows> openSegment(sqlite3* db, std::optional<qint64> segment, qsizetype knownTerms)
+// Numbers the tokens a cut did not know with `termId`; false when one
+// cannot be numbered.
+template <typename TermId>
+static bool numberTerms(library::CutItem& item, const TermId& termId)
 {
-    if (!segment || knownTerms < 0)
-        return nullptr;
-    auto rows = std::make_unique<SegmentRows>(db, *segment, knownTerms);
-    return rows->isValid() ? std::move(rows) : nullptr;
+    for (library::CutTerm& term : item.terms) {
+        if (term.id >= 0)
+            continue;
+        const std::optional<qint64> number = termId(term.text);
+        if (!number)
+            return false;
+        term.id = *number;
+    }
+    return true;
+}
+
+// Writes a built segment as the next one; false when it is not complete or
+// a row cannot be written.
+static bool writeSegment(sqlite3* db, std::optional<qint64> segment, const library::BuiltSegment& built)
+{
+    if (!segment || !built.complete)
+        return false;
+    const SegmentRows rows(db);
+    return rows.isValid() && rows.write(*segment, built);
 }
 
 static const char* const insertRecordSql = "INSERT OR REPLACE INTO records(path, size, modified, changed, inode,"
@@ -866,69 +793,71 @@ bool LibraryIndex::putPreparedRecords(std::vector<library::PreparedRecord>& reco
     return inTransaction([&] { return writePreparedRecords(records); });
 }
 
-bool LibraryIndex::putPreparedPostings(std::vector<library::PreparedRecord>& records)
-{
-    return inTransaction([&] { return writePreparedPostings(records); });
-}
-
 bool LibraryIndex::writePreparedRecords(std::vector<library::PreparedRecord>& records)
 {
-    {
-        QStringList paths;
-        for (const library::PreparedRecord& record : records)
-            paths.append(record.path);
-        // The postings of an earlier version go; the record row is replaced.
-        if (!forgetPaths(paths, false))
+    QStringList paths;
+    for (const library::PreparedRecord& record : records)
+        paths.append(record.path);
+    // The postings of an earlier version go; the record row is replaced.
+    if (!forgetPaths(paths, false))
+        return false;
+    const RecordStatements statements(m_db);
+    const Statement keyOf(m_db, "SELECT key FROM items WHERE path = ?1");
+    if (!statements.isValid() || !keyOf.isValid())
+        return false;
+    for (library::PreparedRecord& record : records) {
+        if (!writeRecordRows(statements, record.path, record.stamp, record.createdMs, record.bodyBytes,
+                record.outline, record.item, record.folding))
             return false;
-        const RecordStatements statements(m_db);
-        if (!statements.isValid())
+        keyOf.bind(1, record.path.toUtf8());
+        const bool found = keyOf.step() == SQLITE_ROW;
+        record.key = found ? keyOf.integer(0) : 0;
+        keyOf.reset();
+        if (!found)
             return false;
-        for (library::PreparedRecord& record : records) {
-            if (!writeRecordRows(statements, record.path, record.stamp, record.createdMs, record.bodyBytes,
-                    record.outline, record.item, record.folding))
-                return false;
-            // Only the postings are left to write.
-            record.outline = {};
-            record.item = {};
-            record.folding = {};
-        }
-        return true;
+        // Only the postings are left to make.
+        record.outline = {};
+        record.item = {};
+        record.folding = {};
     }
+    return true;
 }
 
-bool LibraryIndex::writePreparedPostings(std::vector<library::PreparedRecord>& records)
+library::BuiltSegment LibraryIndex::buildSegment(std::vector<library::PreparedRecord>& records, qint64 termsGiven)
 {
-    {
-        const std::unique_ptr<SegmentRows> rows = openSegment(m_db, nextSegment(), loadTermIds() ? m_termIds->size() : -1);
-        const Statement keyOf(m_db, "SELECT key FROM items WHERE path = ?1");
-        if (!rows || !keyOf.isValid())
-            return false;
-        // In the keys' order, which a segment's postings and runs keep.
-        std::vector<std::pair<qint64, library::PreparedRecord*>> byKey;
-        byKey.reserve(records.size());
-        for (library::PreparedRecord& record : records) {
-            keyOf.bind(1, record.path.toUtf8());
-            const bool found = keyOf.step() == SQLITE_ROW;
-            if (found)
-                byKey.emplace_back(keyOf.integer(0), &record);
-            keyOf.reset();
-            if (!found)
-                return false;
-        }
-        std::sort(byKey.begin(), byKey.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-        const auto numbered = [this](const QString& token) { return termId(token); };
-        for (const auto& [key, record] : byKey) {
-            if (!writeNewTerms(record->cut) || !rows->add(key, record->id, record->title, record->cut, numbered))
-                return false;
-            // Its postings and runs are in the segment's now.
-            record->cut = {};
-        }
-        return rows->finish();
+    // In the keys' order, which a segment's postings and runs keep.
+    std::sort(records.begin(), records.end(),
+        [](const library::PreparedRecord& a, const library::PreparedRecord& b) { return a.key < b.key; });
+    library::SegmentBuilder builder(qsizetype(std::min<qint64>(termsGiven, std::numeric_limits<qsizetype>::max() / 4)));
+    for (library::PreparedRecord& record : records) {
+        if (!builder.add(record.key, record.path.toUtf8(), std::move(record.id), std::move(record.title), record.cut))
+            break;
     }
+    records.clear();
+    return builder.finish();
+}
+
+bool LibraryIndex::putBuiltSegment(const library::BuiltSegment& segment)
+{
+    return inTransaction([&] {
+        // Each document's key is still its record's: a record forgotten or
+        // written again since has no postings here.
+        const Statement keyOf(m_db, "SELECT key FROM items WHERE path = ?1");
+        if (!keyOf.isValid() || !loadTermIds() || !writeNewTerms(segment.terms))
+            return false;
+        for (const library::BuiltSegment::Document& document : segment.documents) {
+            keyOf.bind(1, document.path);
+            const bool same = keyOf.step() == SQLITE_ROW && keyOf.integer(0) == document.key;
+            keyOf.reset();
+            if (!same)
+                return false;
+        }
+        return writeSegment(m_db, nextSegment(), segment);
+    });
 }
 
 // The numbers TermNumbers gave out are written before a posting names them.
-bool LibraryIndex::writeNewTerms(const library::CutItem& item)
+bool LibraryIndex::writeNewTerms(const std::vector<std::pair<qint64, QString>>& terms)
 {
     // Which numbers the terms table holds, by number as far as a vector
     // reaches (only a damaged table has numbers past it).
@@ -943,22 +872,26 @@ bool LibraryIndex::writeNewTerms(const library::CutItem& item)
             }
         }
     }
-    for (const library::CutTerm& term : item.terms) {
-        const bool inVector = term.id >= 0 && term.id < numbersInVector;
-        if (inVector && std::size_t(term.id) < m_termRows.size() && m_termRows[std::size_t(term.id)])
+    std::optional<Statement> insert;
+    for (const auto& [id, text] : terms) {
+        const bool inVector = id >= 0 && id < numbersInVector;
+        if (inVector && std::size_t(id) < m_termRows.size() && m_termRows[std::size_t(id)])
             continue;
-        if (!inVector && m_termIds->contains(term.text))
+        if (!inVector && m_termIds->contains(text))
             continue;
-        const Statement insert(m_db, "INSERT INTO terms(id, text) VALUES(?1, ?2)");
-        insert.bind(1, term.id);
-        insert.bind(2, term.text.toUtf8());
-        if (insert.step() != SQLITE_DONE)
+        if (!insert)
+            insert.emplace(m_db, "INSERT INTO terms(id, text) VALUES(?1, ?2)");
+        insert->bind(1, id);
+        insert->bind(2, text.toUtf8());
+        const bool done = insert->step() == SQLITE_DONE;
+        insert->reset();
+        if (!done)
             return false;
-        m_termIds->insert(term.text, term.id);
+        m_termIds->insert(text, id);
         if (inVector) {
-            if (std::size_t(term.id) >= m_termRows.size())
-                m_termRows.resize(std::max(std::size_t(term.id) + 1, m_termRows.size() * 2));
-            m_termRows[std::size_t(term.id)] = true;
+            if (std::size_t(id) >= m_termRows.size())
+                m_termRows.resize(std::max(std::size_t(id) + 1, m_termRows.size() * 2));
+            m_termRows[std::size_t(id)] = true;
         }
     }
     return true;
@@ -988,10 +921,10 @@ bool LibraryIndex::writeEntries(const std::vector<Entry>& entries, Parts parts)
         return false;
     if (parts == Parts::records)
         return true;
-    const std::unique_ptr<SegmentRows> rows = openSegment(m_db, nextSegment(), loadTermIds() ? m_termIds->size() : -1);
     const Statement keyOf(m_db, "SELECT key FROM items WHERE path = ?1");
-    if (!rows || !keyOf.isValid())
+    if (!loadTermIds() || !keyOf.isValid())
         return false;
+    library::SegmentBuilder segment(m_termIds->size());
     // Each document under its item's key, in the keys' order, which a
     // segment's postings and runs keep.
     std::vector<std::pair<qint64, const HistoryItem*>> byKey;
@@ -1050,11 +983,12 @@ bool LibraryIndex::writeEntries(const std::vector<Entry>& entries, Parts parts)
         cutAnother();
         for (std::size_t i = 0; i < count; ++i) {
             const auto [key, held] = byKey[first + i];
-            if (!rows->add(key, held->id.toRfc4122(), held->sourceName.toUtf8(), cut[i], numbered))
+            if (!numberTerms(cut[i], numbered)
+                || !segment.add(key, {}, held->id.toRfc4122(), held->sourceName.toUtf8(), cut[i]))
                 return false;
         }
     }
-    return rows->finish();
+    return writeSegment(m_db, nextSegment(), segment.finish());
 }
 
 std::optional<qint64> LibraryIndex::nextSegment()

@@ -20,6 +20,7 @@ namespace qm {
 
 namespace library {
 struct CutItem;
+struct BuiltSegment;
 struct PreparedRecord;
 class TermNumbers;
 }
@@ -148,15 +149,21 @@ public:
     // The number of every token the index holds; none when it cannot be read.
     std::optional<QHash<QString, qint64>> knownTerms();
     // In one transaction: writes the prepared records, replacing what the
-    // index held of their files, and lets go of their rows' bytes; their
-    // postings come with putPreparedPostings, or else from
-    // addMissingPostings. False when that fails (a full disk): the database
-    // is then removed.
+    // index held of their files, gives each its document's key and lets go
+    // of their rows' bytes; their postings come with buildSegment and
+    // putBuiltSegment, or else from addMissingPostings. False when that
+    // fails (a full disk): the database is then removed.
     bool putPreparedRecords(std::vector<library::PreparedRecord>& records);
-    // In one transaction: writes the postings of records put before as one
-    // segment (bounded as above by the caller). False (and the database
-    // removed) when that fails.
-    bool putPreparedPostings(std::vector<library::PreparedRecord>& records);
+    // The postings and runs of records put before, as one segment (bounded
+    // as above by the caller), made on any thread: the load builds one while
+    // this index writes the one before. Lets go of the records. `termsGiven`:
+    // how many token numbers are given out, which sizes its tables.
+    static library::BuiltSegment buildSegment(std::vector<library::PreparedRecord>& records, qint64 termsGiven);
+    // In one transaction: writes a built segment as the next one, with the
+    // tokens the terms table lacks. False (and the database removed) when
+    // that fails, when the segment is not complete or when a record has been
+    // written again or forgotten since its key was given.
+    bool putBuiltSegment(const library::BuiltSegment& segment);
 
     // Reading: what is read between the two calls is one state of the index.
     bool beginReading();
@@ -220,8 +227,7 @@ private:
     bool writeEntries(const std::vector<Entry>& entries, Parts parts);
     bool writeRecords(const std::vector<Entry>& entries);
     bool writePreparedRecords(std::vector<library::PreparedRecord>& records);
-    bool writePreparedPostings(std::vector<library::PreparedRecord>& records);
-    bool writeNewTerms(const library::CutItem& item);
+    bool writeNewTerms(const std::vector<std::pair<qint64, QString>>& terms);
     bool forgetPaths(const QStringList& paths, bool records);
     bool forgetInSegment(qint64 segment, const std::vector<qint64>& documents);
     bool forgetRunsInSegment(qint64 segment, const std::vector<qint64>& documents);

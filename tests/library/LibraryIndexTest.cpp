@@ -415,5 +415,64 @@ TEST_F(LibraryIndexTest, WithoutItsIndexTheListGrowsWhileTheRecordsAreRead)
         << "not taken from the index";
 }
 
+// A start without the index writes every record's postings and runs as it
+// lists, a segment at a time, the last one too, before the load ends: each
+// document in exactly one segment, every segment with its postings and runs,
+// and each token's postings naming exactly the documents that hold it.
+TEST_F(LibraryIndexTest, AStartWithoutTheIndexWritesEverySegmentOfPostingsBeforeTheLoadEnds)
+{
+    // Three segments: two full ones and a short last one.
+    const int added = int(2 * LibraryIndex::segmentItems) + 37;
+    const auto wordOf = [](int number) {
+        QString word = QStringLiteral("q");
+        for (; number > 0; number /= 26)
+            word += QChar(u'a' + number % 26);
+        return word;
+    };
+    for (int i = 0; i < added; ++i) {
+        HistoryItem extra = item(QStringLiteral("extra %1").arg(i), 1000 + i);
+        extra.text = QStringLiteral("meadow %1 lantern").arg(wordOf(i + 1));
+        QFile file(historyfile::filePath(directory, extra.id));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(historyfile::encode(extra, false));
+    }
+    // In batches as the store's first load reads them.
+    std::size_t listed = 0;
+    ASSERT_TRUE(HistoryStore::loadItemsInBatches(directory, indexFile, HistoryStore::firstLoadBatch,
+        [&listed](std::vector<HistoryItem> batch, QHash<QUuid, QStringList>, bool) { listed += batch.size(); }));
+    ASSERT_EQ(listed, records.size() + std::size_t(added));
+
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(indexFile).constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    const auto count = [db](const char* sql) {
+        sqlite3_stmt* statement = nullptr;
+        EXPECT_EQ(sqlite3_prepare_v2(db, sql, -1, &statement, nullptr), SQLITE_OK) << sql;
+        const qint64 counted = sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int64(statement, 0) : -1;
+        sqlite3_finalize(statement);
+        return counted;
+    };
+    EXPECT_EQ(count("SELECT count(*) FROM documents"), qint64(records.size()) + added);
+    EXPECT_EQ(count("SELECT count(*) FROM items WHERE key NOT IN (SELECT key FROM documents)"), 0);
+    EXPECT_EQ(count("SELECT count(*) FROM document_terms"), qint64(records.size()) + added);
+    EXPECT_GE(count("SELECT count(DISTINCT segment) FROM documents"), 3);
+    EXPECT_EQ(count("SELECT count(DISTINCT segment) FROM documents WHERE segment NOT IN (SELECT segment FROM postings)"), 0);
+    EXPECT_EQ(count("SELECT count(DISTINCT segment) FROM documents WHERE segment NOT IN (SELECT segment FROM runs)"), 0);
+    EXPECT_EQ(count("SELECT count(*) FROM terms"), count("SELECT count(DISTINCT term) FROM postings"));
+    sqlite3_close(db);
+
+    const auto index = LibraryIndex::openExisting(indexFile, false);
+    ASSERT_TRUE(index);
+    const auto shared = index->postingsOf(QStringLiteral("meadow"));
+    ASSERT_TRUE(shared);
+    EXPECT_EQ(shared->documents.size(), std::size_t(added));
+    EXPECT_TRUE(std::adjacent_find(shared->documents.begin(), shared->documents.end(), std::greater_equal<>())
+        == shared->documents.end()) << "ascending, each once";
+    for (const int i : {0, 1, 2047, 2048, 2049, 4095, 4096, added - 1}) {
+        const auto own = index->postingsOf(wordOf(i + 1));
+        ASSERT_TRUE(own) << i;
+        EXPECT_EQ(own->documents.size(), 1u) << i;
+    }
+}
+
 } // namespace
 } // namespace qm::test

@@ -25,6 +25,7 @@ struct PreparedRecord {
     QByteArray id;            // the item's id, its 16 bytes
     QByteArray title;         // in UTF-8
     CutItem cut;              // its folded text already let go
+    qint64 key = 0;           // its document's, once its rows are written
 };
 
 } // namespace qm::library

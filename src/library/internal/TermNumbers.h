@@ -22,6 +22,8 @@ public:
     TermNumbers& operator=(const TermNumbers&) = delete;
 
     qint64 numberOf(const QString& token);
+    // One past the highest number given out so far.
+    qint64 nextNumber() const { return m_next.load(); }
 
 private:
     struct Shard {
