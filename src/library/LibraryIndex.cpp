@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "library/LibraryIndex.h"
 
+#include "base/AtomicFile.h"
 #include "base/PrivateFolder.h"
 #include "core/QuillmarshLog.h"
 #include "library/internal/CutItem.h"
@@ -132,15 +133,57 @@ QString LibraryIndex::defaultFile()
 LibraryIndex::LibraryIndex(QString file)
     : m_file(std::move(file))
 {
-    if (open() && hasThisSchema())
+    if (!QFileInfo::exists(buildMarker()) && open() && hasThisSchema())
         return;
     close();
     removeFiles();
     m_rebuilt = true;
-    if (!open() || !createSchema()) {
+    if (!open() || !createSchema() || !startUnsyncedBuild()) {
         QuillmarshLog::history.error(QStringLiteral("LibraryIndex: the index could not be made; the library is read from its files."));
         close();
         removeFiles();
+    }
+}
+
+QString LibraryIndex::buildMarker() const
+{
+    return m_file + QLatin1String(buildMarkerSuffix);
+}
+
+// An index made from nothing is written without waiting for the disk at each
+// of its many commits, which would be most of its time: nothing else relies on
+// it until it is complete, and the record files stay the truth. The marker,
+// written and synced before the first such commit, says so: a start that
+// finds it (the machine went down before the index reached the disk) makes
+// the index again instead of trusting pages that may never have been written.
+bool LibraryIndex::startUnsyncedBuild()
+{
+    try {
+        writeFileAtomically(buildMarker(), QByteArrayLiteral("building\n"), 0600);
+    } catch (const AtomicWriteError&) {
+        return false;
+    }
+    m_unsynced = true;
+    return execute(m_db, "PRAGMA synchronous=OFF");
+}
+
+// Puts what the unsynced build wrote on the disk, and only then lets the
+// marker go: a later start trusts the index from here on.
+void LibraryIndex::finishUnsyncedBuild()
+{
+    m_unsynced = false;
+    const int fd = ::open(QFile::encodeName(m_file).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    const bool synced = ::fdatasync(fd) == 0;
+    ::close(fd);
+    if (!synced)
+        return;
+    QFile::remove(buildMarker());
+    const int folder = ::open(QFile::encodeName(QFileInfo(m_file).path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
     }
 }
 
@@ -268,6 +311,8 @@ void LibraryIndex::close()
 {
     if (m_db)
         sqlite3_close_v2(m_db);
+    if (m_db && m_unsynced)
+        finishUnsyncedBuild();
     m_db = nullptr;
     m_termIds.reset();
     m_termRows.clear();
@@ -275,13 +320,14 @@ void LibraryIndex::close()
 
 void LibraryIndex::removeFiles() const
 {
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+    for (const char* suffix : {"", "-wal", "-shm", "-journal", buildMarkerSuffix})
         QFile::remove(m_file + QLatin1String(suffix));
 }
 
 
 void LibraryIndex::markStale(const char* why)
 {
+    m_unsynced = false; // removed below, not to be synced first
     close();
     discard(m_file, why);
 }
@@ -290,7 +336,7 @@ void LibraryIndex::discard(const QString& file, const char* why)
 {
     QuillmarshLog::history.error(QStringLiteral("LibraryIndex: %1; the index is removed and made again at the next start.")
                                      .arg(QLatin1String(why)));
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+    for (const char* suffix : {"", "-wal", "-shm", "-journal", buildMarkerSuffix})
         QFile::remove(file + QLatin1String(suffix));
 }
 

@@ -241,10 +241,18 @@ private:
     void close();
     void removeFiles() const;
     void markStale(const char* why);
+    QString buildMarker() const;
+    bool startUnsyncedBuild();
+    void finishUnsyncedBuild();
+
+    // Beside the index while it is made from nothing, until it is on the disk.
+    static constexpr const char* buildMarkerSuffix = "-building";
 
     QString m_file;
     sqlite3* m_db = nullptr;
     bool m_rebuilt = false;
+    // Made from nothing and not yet synced (startUnsyncedBuild).
+    bool m_unsynced = false;
     // The number of each token, loaded on the first write.
     std::optional<QHash<QString, qint64>> m_termIds;
     // Which of those numbers the terms table holds, by number (writeNewTerms).

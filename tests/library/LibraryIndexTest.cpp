@@ -283,6 +283,46 @@ TEST_F(LibraryIndexTest, AnIndexThatCannotBeWrittenIsRemovedAndTheLibraryStillLo
     EXPECT_EQ(entries(), int(records.size())) << "with room again, the next start makes the index";
 }
 
+// An index made from nothing is written without syncing each commit: the
+// marker beside it says so until the whole index is on the disk. A start that
+// finds the marker (the machine went down meanwhile) makes the index again
+// from the files instead of trusting it, and lists every item once; an index
+// whose making ended is trusted as it is.
+TEST_F(LibraryIndexTest, AnIndexMadeFromNothingIsTrustedOnlyOnceItsMakingEnded)
+{
+    const QString marker = indexFile + QStringLiteral("-building");
+    const std::vector<HistoryItem> fromFiles = truth();
+    {
+        LibraryIndex making(indexFile);
+        ASSERT_TRUE(making.isAvailable());
+        EXPECT_TRUE(making.wasRebuilt());
+        EXPECT_TRUE(QFileInfo::exists(marker)) << "the marker is on the disk before the first unsynced commit";
+    }
+    EXPECT_FALSE(QFileInfo::exists(marker)) << "a making that ended lets the marker go";
+    EXPECT_EQ(load(), fromFiles);
+    EXPECT_FALSE(QFileInfo::exists(marker));
+    EXPECT_FALSE(LibraryIndex(indexFile).wasRebuilt()) << "the index made is trusted";
+    ASSERT_EQ(entries(), int(records.size()));
+
+    // The machine went down while the index was being made: its pages may
+    // never have reached the disk, whatever the file says now.
+    onIndex("UPDATE items SET item = zeroblob(8)");
+    writeFile(marker, "building\n");
+    std::vector<HistoryItem> listed;
+    EXPECT_TRUE(HistoryStore::loadItemsInBatches(directory, indexFile, 2,
+        [&](std::vector<HistoryItem> batch, QHash<QUuid, QStringList>, bool) {
+            listed.insert(listed.end(), batch.begin(), batch.end());
+        }));
+    const auto byTime = [](std::vector<HistoryItem> items) {
+        std::sort(items.begin(), items.end(), [](const HistoryItem& a, const HistoryItem& b) { return a.createdAt > b.createdAt; });
+        return items;
+    };
+    EXPECT_EQ(byTime(listed), byTime(fromFiles)) << "every item once, read from its file";
+    EXPECT_FALSE(QFileInfo::exists(marker));
+    EXPECT_EQ(entries(), int(records.size()));
+    EXPECT_EQ(load(), fromFiles);
+}
+
 // Deleting the index loses nothing: the store lists the same library, and
 // the next start has the index back.
 TEST_F(LibraryIndexTest, TheStoreListsTheSameLibraryWithAndWithoutItsIndex)
