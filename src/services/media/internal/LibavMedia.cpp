@@ -4,6 +4,7 @@
 #include "base/CancellationError.h"
 #include "platform/media/DecodedAudioSink.h"
 #include "platform/media/LibavHandles.h"
+#include "platform/media/LibavOutputFile.h"
 #include "platform/media/MediaDecodeError.h"
 #include "platform/media/MediaDecoder.h"
 #include "platform/media/WavFileWriter.h"
@@ -34,33 +35,6 @@ void check(int result, const char* step)
     if (result < 0)
         fail(Kind::failed, QStringLiteral("%1: %2").arg(QLatin1String(step), libavText(result)));
 }
-
-// Ends an output file: the muxer's context is freed, and the file is removed
-// unless the work was kept.
-class OutputFile {
-public:
-    explicit OutputFile(QString path) : m_path(std::move(path)) {}
-    ~OutputFile()
-    {
-        if (m_context) {
-            if (!(m_context->oformat->flags & AVFMT_NOFILE))
-                avio_closep(&m_context->pb);
-            avformat_free_context(m_context);
-        }
-        if (!m_kept)
-            QFile::remove(m_path);
-    }
-    OutputFile(const OutputFile&) = delete;
-    OutputFile& operator=(const OutputFile&) = delete;
-    AVFormatContext*& context() { return m_context; }
-    const QString& path() const { return m_path; }
-    void keep() { m_kept = true; }
-
-private:
-    QString m_path;
-    AVFormatContext* m_context = nullptr;
-    bool m_kept = false;
-};
 
 // The media decoder's failure as the services' media error.
 MediaToolError toolError(const MediaDecodeError& error)
@@ -211,7 +185,7 @@ void interleave(AVFormatContext* output, std::vector<CopiedStream>& streams, dou
 void copyStreams(const std::vector<StreamSource>& sources, const QString& output, const char* formatName,
                  std::optional<double> expectedSeconds, std::stop_token token)
 {
-    OutputFile file(output);
+    LibavOutputFile file(output);
     QFile::remove(output);
     throwIfCancelled(token);
     std::vector<CopiedStream> streams;
@@ -274,7 +248,7 @@ private:
 void decodeToWav(const QString& input, const QString& output, WavTarget target, std::optional<double> expectedSeconds,
                  std::stop_token token, const std::function<void()>& betweenPackets)
 {
-    OutputFile file(output);
+    LibavOutputFile file(output);
     QFile::remove(output);
     throwIfCancelled(token);
     WavSink sink(output);

@@ -2,6 +2,7 @@
 #include "speech/dubbing/helper/DubHelperRemux.h"
 
 #include "platform/media/LibavHandles.h"
+#include "platform/media/LibavOutputFile.h"
 #include "platform/media/MediaDecodeError.h"
 
 #include <QFile>
@@ -23,31 +24,6 @@ void check(int result, const char* step)
     if (result < 0)
         throw RemuxError(QStringLiteral("%1: %2").arg(QLatin1String(step), libavText(result)).toStdString());
 }
-
-// The muxer's context, and the file removed unless it was finished.
-class Output {
-public:
-    explicit Output(QString path) : m_path(std::move(path)) {}
-    ~Output()
-    {
-        if (m_context) {
-            if (!(m_context->oformat->flags & AVFMT_NOFILE))
-                avio_closep(&m_context->pb);
-            avformat_free_context(m_context);
-        }
-        if (!m_kept)
-            QFile::remove(m_path);
-    }
-    Output(const Output&) = delete;
-    Output& operator=(const Output&) = delete;
-    AVFormatContext*& context() { return m_context; }
-    void keep() { m_kept = true; }
-
-private:
-    QString m_path;
-    AVFormatContext* m_context = nullptr;
-    bool m_kept = false;
-};
 
 // The mix encoded as AAC packets, stamped in the encoder's time base.
 std::vector<LibavPacket> encodeAac(const std::vector<float>& mix, int rate, AVCodecContext*& encoderOut,
@@ -127,7 +103,7 @@ void remuxWithDub(const QString& source, const std::vector<float>& mix, int rate
     } catch (const MediaDecodeError& error) {
         throw RemuxError(error.what());
     }
-    Output file(output);
+    LibavOutputFile file(output);
     QFile::remove(output);
     const QByteArray path = QFile::encodeName(output);
     check(avformat_alloc_output_context2(&file.context(), nullptr, nullptr, path.constData()), "output");
