@@ -3,12 +3,12 @@
 
 #include "base/BoundedRead.h"
 #include "base/NativePath.h"
+#include "base/text/Graphemes.h"
 #include "core/QuillmarshLog.h"
 #include "documents/DocumentExtractorError.h"
 
 #include <QFileInfo>
 #include <QStringDecoder>
-#include <QTextBoundaryFinder>
 
 #include <unicode/uchar.h>
 #include <unicode/ucnv.h>
@@ -208,14 +208,12 @@ QString parseDelimitedText(const QString& text, QChar separator, const QString& 
 {
     TableBuilder table;
     bool inQuotes = false;
-    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
     qsizetype start = 0;
     // The character after the current one, or empty at the end.
-    const auto next = [&graphemes, &text](qsizetype from) -> std::pair<QStringView, qsizetype> {
-        graphemes.setPosition(from);
-        const qsizetype end = graphemes.toNextBoundary();
-        if (end < 0)
+    const auto next = [&text](qsizetype from) -> std::pair<QStringView, qsizetype> {
+        if (from >= text.size())
             return {QStringView(), from};
+        const qsizetype end = graphemesAfter(text, from, 1);
         return {QStringView(text).mid(from, end - from), end};
     };
     while (start < text.size()) {

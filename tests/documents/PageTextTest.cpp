@@ -76,5 +76,29 @@ TEST(PageTextTest, MergeKeepsTheRecognitionWholeAndAddsOnlyWhatItMissed)
               QStringLiteral("Footnote about sources\n\nThe body of the page"));
 }
 
+// A word is a run of letters and digits counted by user-perceived character:
+// a letter with its combining marks stays one word, and what is not a
+// letter or digit (a space, punctuation, an emoji) ends it.
+TEST(PageTextTest, WordsAreRunsOfLettersAndDigitsWithTheirMarks)
+{
+    struct Case {
+        const char* label;
+        QString text;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"plain", QStringLiteral("two words"), {QStringLiteral("two"), QStringLiteral("words")}},
+        {"a combining accent", QStringLiteral("cafe\u0301 ok"), {QStringLiteral("cafe\u0301"), QStringLiteral("ok")}},
+        {"digits and punctuation", QStringLiteral("page 12, line-3"),
+            {QStringLiteral("page"), QStringLiteral("12"), QStringLiteral("line"), QStringLiteral("3")}},
+        {"an emoji sequence between", QStringLiteral("a\U0001F469\u200D\U0001F4BBb"), {QStringLiteral("a"), QStringLiteral("b")}},
+        {"Cyrillic", QStringLiteral("\u0439\u043E\u0434 \u0451\u0436"),
+            {QStringLiteral("\u0439\u043E\u0434"), QStringLiteral("\u0451\u0436")}},
+        {"nothing", QString(), {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(words(c.text), c.expected) << c.label;
+}
+
 } // namespace
 } // namespace qm::DocumentExtractor

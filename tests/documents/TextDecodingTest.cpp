@@ -131,6 +131,12 @@ TEST(TextDecodingTest, DelimitedTablesBecomeTabSeparatedRows)
         {"short rows keep their length", "a,b,c\nd\n", u',', QStringLiteral("a\tb\tc\nd")},
         {"TSV keeps commas", "x, y\tz\n1,5\t2\n", u'\t', QStringLiteral("x, y\tz\n1,5\t2")},
         {"cells trimmed", "  a  ,\tb\t\n", u',', QStringLiteral("a\tb")},
+        // A mark that combines with a separator or a quote makes one
+        // character with it, which is then plain text of the cell.
+        {"separator with a combining mark", "a,\xcc\x81" "b,c", u',', QStringLiteral("a,\u0301b\tc")},
+        {"quote with a combining mark", "\"\xcc\x81x,y", u',', QStringLiteral("\"\u0301x\ty")},
+        {"emoji sequences kept whole", "\xf0\x9f\x91\xa9\xe2\x80\x8d\xf0\x9f\x92\xbb,\xc3\xa9", u',',
+         QStringLiteral("\U0001F469\u200D\U0001F4BB\t\u00E9")},
     };
     for (const Case& c : cases)
         EXPECT_EQ(table(c.input, c.separator), c.expected) << c.label;

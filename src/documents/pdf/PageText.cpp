@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "documents/pdf/PageText.h"
 
+#include "base/text/Graphemes.h"
 #include "documents/MeaningfulCharacterCount.h"
 #include "platform/pdf/PdfDocument.h"
 
 #include <QList>
-#include <QTextBoundaryFinder>
 
 #include <unicode/uchar.h>
 
@@ -41,14 +41,10 @@ bool isVisibleScalar(char32_t scalar)
 QStringList words(const QString& text)
 {
     QStringList out;
-    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
     qsizetype start = 0;
     qsizetype wordStart = -1;
     while (start < text.size()) {
-        graphemes.setPosition(start);
-        qsizetype end = graphemes.toNextBoundary();
-        if (end < 0)
-            end = text.size();
+        const qsizetype end = graphemesAfter(text, start, 1);
         const bool inWord = isLetterOrDigitScalar(firstScalar(QStringView(text).mid(start, end - start)));
         if (inWord && wordStart < 0)
             wordStart = start;

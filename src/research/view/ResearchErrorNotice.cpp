@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "research/view/ResearchErrorNotice.h"
 
+#include "base/text/Graphemes.h"
 #include "core/Localization.h"
 #include "ui/InterfaceLanguage.h"
 
 #include <QRegularExpression>
-#include <QTextBoundaryFinder>
 
 #include <algorithm>
 #include <array>
@@ -22,11 +22,7 @@ constexpr std::array<const char*, 11> technicalMarkers{
 
 qsizetype perceivedLength(const QString& text)
 {
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype count = 0;
-    while (finder.toNextBoundary() >= 0)
-        ++count;
-    return count;
+    return graphemeCount(text);
 }
 
 } // namespace

@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "FloatingRecorderViewModel.h"
 
+#include "base/text/Graphemes.h"
 #include "core/Localization.h"
 #include "core/UserFacingErrorText.h"
-
-#include <QTextBoundaryFinder>
 
 #include <algorithm>
 
@@ -29,14 +28,7 @@ void FloatingRecorderViewModel::set(State state, float level, const QString& per
 
 QString FloatingRecorderViewModel::leadingGraphemes(const QString& text, int count)
 {
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    int taken = 0;
-    qsizetype end = 0;
-    while (taken < count && finder.toNextBoundary() != -1) {
-        end = finder.position();
-        ++taken;
-    }
-    return text.left(end);
+    return qm::leadingGraphemes(text, count);
 }
 
 QString FloatingRecorderViewModel::title() const
