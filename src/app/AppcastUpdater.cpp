@@ -4,10 +4,8 @@
 #include "app/AppcastFeed.h"
 #include "core/QuillmarshLog.h"
 #include "base/CancellationError.h"
-#include "base/MainThread.h"
 
-#include <QPointer>
-#include <QThreadPool>
+#include <optional>
 
 namespace qm {
 
@@ -38,23 +36,22 @@ void AppcastUpdater::checkForUpdates()
         return;
     m_checking = true;
     setCanCheck(false);
-    QPointer<AppcastUpdater> self(this);
     auto transport = m_transport;
     const QUrl url = m_feedUrl;
-    QThreadPool::globalInstance()->start([self, transport, url, token = m_stop.token()] {
+    m_work.start(this, [transport, url](std::stop_token stop) -> std::optional<UpdateFeedAnswer> {
         UpdateFeedAnswer answer;
         try {
-            answer = transport->send(url, "GET", feedTimeout, maximumFeedBytes, token);
+            answer = transport->send(url, "GET", feedTimeout, maximumFeedBytes, stop);
         } catch (const CancellationError&) {
-            return; // the application is quitting or the updater is gone
+            return std::nullopt; // the application is quitting or the updater is gone
         } catch (const std::exception& error) {
             answer.kind = UpdateFeedAnswer::Kind::transportFailure;
             answer.failure = QString::fromUtf8(error.what());
         }
-        postToMainThread([self, answer] {
-            if (self)
-                self->feedArrived(answer);
-        });
+        return answer;
+    }, [this](std::optional<UpdateFeedAnswer> answer) {
+        if (answer)
+            feedArrived(*answer);
     });
 }
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "app/UpdateFeedTransport.h"
-#include "base/QuitStopSource.h"
+#include "base/WorkPool.h"
 
 #include <QObject>
 #include <QUrl>
@@ -59,7 +59,7 @@ private:
     bool m_checking = false;
     bool m_automaticChecks = false;
     bool m_automaticDownloads = false;
-    QuitStopSource m_stop; // ends a feed request in flight on quit or destruction
+    WorkPool m_work; // the feed request, told to stop on quit or destruction
 };
 
 } // namespace qm

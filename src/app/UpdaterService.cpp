@@ -9,7 +9,7 @@
 #include "base/MainThread.h"
 #include "platform/UserDefaults.h"
 
-#include <QThreadPool>
+#include <optional>
 
 namespace qm {
 
@@ -113,24 +113,21 @@ void UpdaterService::checkForUpdates()
     m_probing = true;
     setStatus(localized(QStringLiteral("Checking for updates…")));
 
-    QPointer<UpdaterService> self(this);
     auto transport = m_dependencies.transport;
     const QString address = feedAddress();
     const auto timeout = m_dependencies.probeTimeout;
-    QThreadPool::globalInstance()->start([self, transport, address, timeout, token = m_stop.token()] {
-        FeedState result = FeedState::unreachable;
+    m_work.start(this, [transport, address, timeout](std::stop_token stop) -> std::optional<FeedState> {
         try {
-            result = UpdateFeedProbe::probe(address, *transport, timeout, token);
+            return UpdateFeedProbe::probe(address, *transport, timeout, stop);
         } catch (const CancellationError&) {
-            return; // the application is quitting or the service is gone
+            return std::nullopt; // the application is quitting or the service is gone
         } catch (const std::exception& error) {
             QuillmarshLog::app.error(QStringLiteral("Update feed probe failed: ") + QString::fromUtf8(error.what()));
         }
-        postToMainThread([self, result] {
-            // A service that has gone away drops the result silently.
-            if (self)
-                self->probeFinished(result);
-        });
+        return FeedState::unreachable;
+    }, [this](std::optional<FeedState> result) {
+        if (result)
+            probeFinished(*result);
     });
 }
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "app/UpdateFeedProbe.h"
-#include "base/QuitStopSource.h"
+#include "base/WorkPool.h"
 
 #include <QDateTime>
 #include <QJsonObject>
@@ -111,7 +111,7 @@ private:
     bool m_updaterCanCheck = false;
     bool m_probing = false;
     bool m_configured = false;
-    QuitStopSource m_stop; // ends a probe in flight on quit or destruction
+    WorkPool m_work; // the probe, told to stop on quit or destruction
 };
 
 } // namespace qm
