@@ -7,6 +7,7 @@
 #include "link/AvahiTcpTransport.h"
 #include "link/LinkClock.h"
 #include "link/LinkCredentialStore.h"
+#include "link/MainThreadAnswerer.h"
 #include "link/SeenMessageStore.h"
 #include "link/iPhoneCompanion.h"
 #include "link/view/PhoneLinkRole.h"
@@ -26,17 +27,18 @@ namespace {
 
 // The phone's work runs on the built-in model of "llm.builtinModel" only,
 // with the engine's defaults: no network engine, whatever other settings say.
+// The engine takes its calls, and the setting is read, on the main thread.
 iPhoneCompanion::Answerer builtinModelAnswerer(MLXEngine& engine)
 {
-    return [&engine](const QString& system, const QString& prompt, const QStringList& images, std::stop_token stop) {
+    return mainThreadAnswerer([&engine](const QString& system, const QString& prompt, const QStringList& images,
+                                  std::stop_token stop) {
         ChatRequest request;
         request.model = BuiltinModels::resolve(SettingsKeys::builtinLLMModelRaw.read());
         request.instructions = system;
         request.prompt = prompt;
         request.images = images;
-        QFuture<QString> reply = engine.generateChat(std::move(request), stop);
-        return reply.result();
-    };
+        return engine.generateChat(std::move(request), stop);
+    });
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "core/AppFolders.h"
 #include "link/LinkTexts.h"
+#include "link/MainThreadAnswerer.h"
 #include "link/PairedImage.h"
 #include "link/QMLinkError.h"
 #include "link/QMTaskQueueStore.h"
@@ -17,9 +18,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QPromise>
+#include <QThread>
 
 #include <atomic>
 #include <mutex>
+#include <stdexcept>
+#include <thread>
 
 namespace qm {
 namespace {
@@ -214,6 +219,58 @@ TEST(Companion, APhoneTaskIsAnsweredThroughTheCompanionsHandler)
     h.phone.submitTask(task);
     ASSERT_TRUE(QM_PUMP_UNTIL(h.phone.taskQueue()->records().value(task.id).state == QMTaskState::completed));
     EXPECT_EQ(h.phone.taskQueue()->records().value(task.id).result, QStringLiteral("answer to capital of Spain"));
+}
+
+// The built-in model takes its calls on the main thread: the answerer the
+// companion's worker calls starts the reply there and waits for it on the
+// worker, and what fails on the way reaches the worker as it was thrown.
+TEST(Companion, TheModelIsStartedOnTheMainThreadAndAwaitedOnTheWorker)
+{
+    QThread* const mainThread = QThread::currentThread();
+    struct Case {
+        const char* label;
+        std::function<QFuture<QString>(const QString& prompt)> reply;
+        QString answer;
+        QString failure;
+    };
+    const Case cases[] = {
+        {"an answer", [](const QString& prompt) { return QtFuture::makeReadyFuture(u"answer to "_qs + prompt); },
+            u"answer to q"_qs, {}},
+        {"a refusal as it starts", [](const QString&) -> QFuture<QString> { throw std::runtime_error("busy"); },
+            {}, u"busy"_qs},
+        {"a failed reply", [](const QString&) {
+             QPromise<QString> promise;
+             promise.start();
+             promise.setException(std::make_exception_ptr(std::runtime_error("engine failed")));
+             promise.finish();
+             return promise.future();
+         }, {}, u"engine failed"_qs},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::atomic<bool> startedOnMain{false};
+        const iPhoneCompanion::Answerer answer = mainThreadAnswerer(
+            [&](const QString&, const QString& prompt, const QStringList&, std::stop_token) {
+                startedOnMain = QThread::currentThread() == mainThread;
+                return c.reply(prompt);
+            });
+        std::atomic<bool> finished{false};
+        QString answered;
+        QString failure;
+        std::thread worker([&] {
+            try {
+                answered = answer(QString(), u"q"_qs, QStringList(), {});
+            } catch (const std::exception& error) {
+                failure = QString::fromUtf8(error.what());
+            }
+            finished = true;
+        });
+        EXPECT_TRUE(QM_PUMP_UNTIL(finished.load()));
+        worker.join();
+        EXPECT_TRUE(startedOnMain.load());
+        EXPECT_EQ(answered, c.answer);
+        EXPECT_EQ(failure, c.failure);
+    }
 }
 
 } // namespace
