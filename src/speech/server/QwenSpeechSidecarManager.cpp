@@ -17,7 +17,6 @@
 #include "speech/server/SpeechServerAddress.h"
 
 #include <QPointer>
-#include <QThreadPool>
 
 #include <limits>
 
@@ -139,7 +138,7 @@ void QwenSpeechSidecarManager::reconcile(std::stop_token token)
 
 void QwenSpeechSidecarManager::reconcileInBackground()
 {
-    QThreadPool::globalInstance()->start([this] { reconcile(); });
+    m_background.start([this](std::stop_token stop) { reconcile(stop); });
 }
 
 void QwenSpeechSidecarManager::apply(const Configuration& configuration, std::stop_token token)

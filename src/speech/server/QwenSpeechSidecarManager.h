@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "base/WorkPool.h"
 #include "platform/LoopbackListenerOwnership.h"
 #include "resources/LocalWorkerDescriptor.h"
 #include "speech/server/QwenSpeechSidecarConfiguration.h"
@@ -191,6 +192,9 @@ private:
     std::optional<QUrl> m_externalServer;
     std::optional<LocalWorkerDescriptor> m_externalObservedDescriptor;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true); // the unload action's weak handle
+    // The reconciles started in the background; last, so that going away
+    // stops and waits for one still running before the fields above go.
+    WorkPool m_background;
 };
 
 } // namespace qm
