@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/adaptive/SpeechLanguageFollower.h"
 
-#include "base/MainThread.h"
 #include "models/RegionalModelCatalog.h"
 #include "models/adaptive/AdaptiveModelSpec.h"
 #include "models/adaptive/AdaptiveSetupController.h"
@@ -16,8 +15,6 @@
 #include "speech/whisper/WhisperCppBackend.h"
 
 #include <QLocale>
-#include <QPointer>
-#include <QThreadPool>
 
 namespace qm {
 
@@ -88,14 +85,10 @@ SpeechLanguageFollower::SpeechLanguageFollower(AdaptiveSetupController& controll
 void SpeechLanguageFollower::refresh()
 {
     const QString locale = QLocale::system().name();
-    QPointer<AdaptiveSetupController> controller(&m_controller);
-    QThreadPool::globalInstance()->start([locale, controller, catalog = &m_catalog, speakerPacks = m_speakerPacks] {
-        SpeechLanguageSupport support = readSupport(locale, *catalog, speakerPacks);
-        postToMainThread([controller, support = std::move(support)]() mutable {
-            if (controller)
-                controller->setSpeechLanguages(std::move(support));
-        });
-    });
+    // One read at a time, in order: an older read never lands after a newer.
+    m_work.start(this, [locale, catalog = &m_catalog, speakerPacks = m_speakerPacks](std::stop_token) {
+        return readSupport(locale, *catalog, speakerPacks);
+    }, [this](SpeechLanguageSupport support) { m_controller.setSpeechLanguages(std::move(support)); });
 }
 
 void SpeechLanguageFollower::followSpeakerModels(DiarizationService& speakers)

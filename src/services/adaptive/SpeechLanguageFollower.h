@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "base/WorkPool.h"
+
 #include <QObject>
 
 #include <functional>
@@ -39,6 +41,7 @@ private:
     AdaptiveSetupController& m_controller;
     RegionalModelCatalog& m_catalog;
     SpeakerPackReading m_speakerPacks;
+    WorkPool m_work; // last: going away waits for a read still running
 };
 
 } // namespace qm
