@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -225,6 +226,17 @@ TEST(AnswerExport, CancelledWritesNothingAndAFailureKeepsTheOldFile)
     QFile written(*outcome->path);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(written.readAll(), u"Über"_qs.toUtf8());
+
+    // A link at the chosen path is refused, not followed: its target keeps its bytes.
+    const QString link = folder.filePath(u"link.md"_qs);
+    ASSERT_TRUE(QFile::link(*outcome->path, link));
+    const AnswerExport::Outcome refused = AnswerExport::writeAnswer(link, u"new"_qs);
+    EXPECT_FALSE(refused.path);
+    EXPECT_TRUE(refused.error);
+    written.close();
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), u"Über"_qs.toUtf8());
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
 
     // A folder the writer may not change: the old file stays whole.
     EXPECT_EQ(test::asOrdinaryUser([] {

@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "assistant/tools/AnswerExport.h"
 
+#include "base/AtomicFile.h"
 #include "core/Localization.h"
 #include "core/SanitizedFileName.h"
-
-#include <QSaveFile>
 
 namespace qm::AnswerExport {
 
@@ -27,11 +26,12 @@ void exportAnswerToFile(AnswerSaveDialog& dialog, const QString& answer, const Q
 
 Outcome writeAnswer(const QString& path, const QString& answer)
 {
-    QSaveFile file(path);
-    const QByteArray bytes = answer.toUtf8();
     // Nothing replaces the old file unless the whole new one was written.
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return {std::nullopt, file.errorString()};
+    try {
+        writeFileAtomically(path, answer.toUtf8());
+    } catch (const AtomicWriteError& error) {
+        return {std::nullopt, QString::fromStdString(error.what())};
+    }
     return {path, std::nullopt};
 }
 

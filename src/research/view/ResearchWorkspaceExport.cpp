@@ -3,13 +3,13 @@
 // saved first, the user picks where, and the file is replaced only whole.
 #include "research/view/ResearchWorkspaceViewModel.h"
 
+#include "base/AtomicFile.h"
 #include "core/Localization.h"
 #include "research/ResearchFailure.h"
 #include "research/view/ResearchSavePanel.h"
 
 #include <QCoreApplication>
 #include <QPointer>
-#include <QSaveFile>
 #include <QThreadPool>
 #include <QTimer>
 
@@ -21,16 +21,11 @@ namespace {
 // unless the new one is complete. Returns the failure's description.
 std::optional<QString> writeWhole(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
-    if (file.write(bytes) != bytes.size()) {
-        const QString error = file.errorString();
-        file.cancelWriting();
-        return error;
+    try {
+        writeFileAtomically(path, bytes);
+    } catch (const AtomicWriteError& error) {
+        return QString::fromStdString(error.what());
     }
-    if (!file.commit())
-        return file.errorString();
     return std::nullopt;
 }
 

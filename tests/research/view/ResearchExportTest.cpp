@@ -6,6 +6,7 @@
 #include "support/EventLoop.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QSignalSpy>
 
@@ -104,6 +105,14 @@ TEST_F(ResearchExportTest, AFailedWriteSaysWhyAndLeavesTheOldFileIntact)
     // A folder that is a file.
     exportTo(report + u"/inside.md"_qs);
     EXPECT_EQ(bytesOf(report), QByteArray("old report"));
+
+    // A link at the chosen path is refused, not followed: the file it points
+    // to stays as it was and the link stays a link.
+    const QString link = folder() + u"/link.md"_qs;
+    ASSERT_TRUE(QFile::link(report, link));
+    exportTo(link);
+    EXPECT_EQ(bytesOf(report), QByteArray("old report"));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
 
     // A note staged while the panel is open: the report is refused, not written empty.
     workspace->exportResearch(false);
