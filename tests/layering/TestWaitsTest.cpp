@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "layering/CodeOnly.h"
 #include "support/TestPaths.h"
 #include "support/EventLoop.h"
 
@@ -12,57 +13,6 @@
 
 namespace qm::test {
 namespace {
-
-// The code of a C++ text without its comments, string literals and character
-// literals, each replaced by spaces so line numbers stay. A script a test
-// writes for a fake child process ("exec sleep 30") is text, not a call.
-QString codeOnly(const QString& source)
-{
-    QString code = source;
-    const auto blank = [&](qsizetype from, qsizetype to) {
-        for (qsizetype i = from; i < to && i < code.size(); ++i) {
-            if (code[i] != u'\n')
-                code[i] = u' ';
-        }
-    };
-    static const QRegularExpression rawStart(QStringLiteral(R"re(R"([^(\s]{0,16})\()re"));
-    qsizetype i = 0;
-    while (i < code.size()) {
-        const QChar c = code[i];
-        const QChar next = i + 1 < code.size() ? code[i + 1] : QChar();
-        if (c == u'/' && next == u'/') {
-            const qsizetype end = code.indexOf(u'\n', i);
-            const qsizetype stop = end < 0 ? code.size() : end;
-            blank(i, stop);
-            i = stop;
-        } else if (c == u'/' && next == u'*') {
-            const qsizetype end = code.indexOf(QStringLiteral("*/"), i + 2);
-            const qsizetype stop = end < 0 ? code.size() : end + 2;
-            blank(i, stop);
-            i = stop;
-        } else if (const auto raw = c == u'R' ? rawStart.match(code, i, QRegularExpression::NormalMatch,
-                                                               QRegularExpression::AnchorAtOffsetMatchOption)
-                                              : QRegularExpressionMatch();
-                   raw.hasMatch()) {
-            const QString close = u')' + raw.captured(1) + u'"';
-            const qsizetype end = code.indexOf(close, raw.capturedEnd());
-            const qsizetype stop = end < 0 ? code.size() : end + close.size();
-            blank(i, stop);
-            i = stop;
-        } else if (c == u'"' || (c == u'\'' && !(i > 0 && code[i - 1].isLetterOrNumber()))) {
-            // A quote after a letter or digit is a digit separator (10'000);
-            // a prefixed literal (u"", L'') starts at its quote all the same.
-            qsizetype j = i + 1;
-            while (j < code.size() && code[j] != c && code[j] != u'\n')
-                j += code[j] == u'\\' ? 2 : 1;
-            blank(i, j + 1);
-            i = j + 1;
-        } else {
-            ++i;
-        }
-    }
-    return code;
-}
 
 // The lines (1-based) of a C++ text that sleep or wait out a fixed time, or
 // wait through QTest's own loop, which says nothing of what it waited for.
