@@ -221,6 +221,14 @@ std::optional<std::chrono::system_clock::time_point> lastModified(const QString&
     return timePoint(status.st_mtim);
 }
 
+std::optional<mode_t> permissionsOf(const QString& path)
+{
+    struct stat status {};
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISREG(status.st_mode))
+        return std::nullopt;
+    return status.st_mode & 07777;
+}
+
 int removeOrphanedTemporaryFilesIn(const QString& folder, std::chrono::system_clock::time_point modifiedBefore)
 {
     return sweepTemporaries(folder, modifiedBefore, isAtomicWriteTemporaryName);

@@ -65,6 +65,11 @@ std::optional<std::chrono::system_clock::time_point> lastModified(const QString&
 // Returns how many files were removed.
 int removeOrphanedTemporaryFilesIn(const QString& folder, std::chrono::system_clock::time_point modifiedBefore);
 
+// The permission bits of the regular file at `path` (a link is not followed);
+// none when no regular file is there. A writer that replaces a file the user
+// chose passes them on, so the new file is exactly as private as the old one.
+std::optional<mode_t> permissionsOf(const QString& path);
+
 // The mode the stores give their files.
 inline constexpr mode_t privateFileMode = 0600;
 

@@ -227,6 +227,11 @@ TEST(AnswerExport, CancelledWritesNothingAndAFailureKeepsTheOldFile)
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(written.readAll(), u"Über"_qs.toUtf8());
 
+    // Writing over a file keeps its permissions.
+    ASSERT_TRUE(QFile::setPermissions(*outcome->path, QFile::ReadOwner | QFile::WriteOwner));
+    ASSERT_TRUE(AnswerExport::writeAnswer(*outcome->path, u"Über"_qs).path);
+    EXPECT_EQ(QFileInfo(*outcome->path).permissions() & 0x0FFF, QFile::ReadUser | QFile::WriteUser);
+
     // A link at the chosen path is refused, not followed: its target keeps its bytes.
     const QString link = folder.filePath(u"link.md"_qs);
     ASSERT_TRUE(QFile::link(*outcome->path, link));

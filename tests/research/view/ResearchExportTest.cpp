@@ -58,8 +58,11 @@ TEST_F(ResearchExportTest, MarkdownAndJSONAreWrittenWhereTheUserChose)
     EXPECT_EQ(savePanel.asked.back().second, ResearchWorkspaceViewModel::exportFileName(dossier.title, false));
     const QString report = folder() + u"/report.md"_qs;
     writeOld(report);
+    // The replaced report keeps the old one's permissions.
+    ASSERT_EQ(::chmod(QFile::encodeName(report).constData(), 0600), 0);
     savePanel.answer(report);
     ASSERT_TRUE(QM_PUMP_UNTIL(finished.count() == 1));
+    EXPECT_EQ(QFileInfo(report).permissions(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
     const QString text = QString::fromUtf8(bytesOf(report));
     EXPECT_TRUE(text.startsWith(u"# "_qs)) << text.left(80).toStdString();
     EXPECT_THAT(text.toStdString(), ::testing::HasSubstr("### Passage 2"));
