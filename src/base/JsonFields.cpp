@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "base/JsonFields.h"
 
+#include <cmath>
+
 namespace qm::json {
 
 void throwFieldError(const QString& key, const char* problem, const char* message)
@@ -76,6 +78,31 @@ std::optional<bool> optionalBool(const QJsonObject& object, const QString& key, 
     if (!value.isBool())
         throwFieldError(key, "is not a Boolean", message);
     return value.toBool();
+}
+
+namespace {
+
+const QDateTime& referenceDate()
+{
+    static const QDateTime date(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC);
+    return date;
+}
+
+} // namespace
+
+QString uuidText(const QUuid& id)
+{
+    return id.toString(QUuid::WithoutBraces).toUpper();
+}
+
+double secondsSinceReferenceDate(const QDateTime& at)
+{
+    return double(referenceDate().msecsTo(at)) / 1000.0;
+}
+
+QDateTime dateFromSecondsSinceReferenceDate(double seconds)
+{
+    return referenceDate().addMSecs(static_cast<qint64>(std::llround(seconds * 1000.0)));
 }
 
 } // namespace qm::json

@@ -3,9 +3,11 @@
 
 #include "base/Json.h"
 
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
+#include <QUuid>
 
 #include <optional>
 
@@ -32,6 +34,15 @@ QJsonArray requireArray(const QJsonObject& object, const QString& key, const cha
 
 std::optional<QString> optionalString(const QJsonObject& object, const QString& key, const char* message = nullptr);
 std::optional<bool> optionalBool(const QJsonObject& object, const QString& key, const char* message = nullptr);
+
+// The stored and transmitted form of an id: without braces, upper case.
+QString uuidText(const QUuid& id);
+
+// Dates kept as seconds since 2001-01-01 00:00:00 UTC, to the millisecond:
+// the seconds are the whole milliseconds between the two, and a date read
+// back rounds the seconds to the nearest millisecond.
+double secondsSinceReferenceDate(const QDateTime& at);
+QDateTime dateFromSecondsSinceReferenceDate(double seconds);
 
 // An enumeration stored as text, read through a parse function that gives no
 // value for unknown text (for example a bound enumFromRawValue); unknown text

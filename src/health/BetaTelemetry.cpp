@@ -5,6 +5,7 @@
 #include "base/BoundedRead.h"
 #include "base/IsoDate.h"
 #include "base/Json.h"
+#include "base/JsonFields.h"
 #include "base/MainThread.h"
 #include "base/PrivateFolder.h"
 #include "base/SerialWorkQueue.h"
@@ -28,17 +29,8 @@ namespace qm {
 namespace {
 
 // The record's dates are seconds since 2001-01-01 00:00:00 UTC.
-const QDateTime referenceDate(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC);
-
-double secondsSinceReference(const QDateTime& time)
-{
-    return static_cast<double>(referenceDate.msecsTo(time)) / 1000.0;
-}
-
-QDateTime fromSecondsSinceReference(double seconds)
-{
-    return referenceDate.addMSecs(static_cast<qint64>(std::llround(seconds * 1000.0)));
-}
+using json::dateFromSecondsSinceReferenceDate;
+using json::secondsSinceReferenceDate;
 
 QJsonObject eventToJson(const BetaTelemetry::Event& event)
 {
@@ -48,7 +40,7 @@ QJsonObject eventToJson(const BetaTelemetry::Event& event)
     QJsonObject tags;
     for (auto it = event.tags.cbegin(); it != event.tags.cend(); ++it)
         tags.insert(it.key(), it.value());
-    return {{QStringLiteral("at"), secondsSinceReference(event.at)},
+    return {{QStringLiteral("at"), secondsSinceReferenceDate(event.at)},
             {QStringLiteral("name"), event.name},
             {QStringLiteral("numbers"), numbers},
             {QStringLiteral("tags"), tags}};
@@ -63,7 +55,7 @@ BetaTelemetry::Event eventFromJson(const QJsonValue& value)
     const QJsonValue tags = object.value(QStringLiteral("tags"));
     if (!value.isObject() || !at.isDouble() || !name.isString() || !numbers.isObject() || !tags.isObject())
         throw json::JsonError("not an event");
-    BetaTelemetry::Event event{fromSecondsSinceReference(at.toDouble()), name.toString(), {}, {}};
+    BetaTelemetry::Event event{dateFromSecondsSinceReferenceDate(at.toDouble()), name.toString(), {}, {}};
     const QJsonObject numberObject = numbers.toObject();
     for (auto it = numberObject.begin(); it != numberObject.end(); ++it) {
         if (!it.value().isDouble())

@@ -27,11 +27,6 @@ QDateTime requireDate(const QJsonObject& object, const QString& key)
     return *time;
 }
 
-QString uuidText(const QUuid& id)
-{
-    return id.toString(QUuid::WithoutBraces).toUpper();
-}
-
 QUuid parseUuid(const QString& text)
 {
     // QUuid would also take braces and other spellings; the records carry the

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "base/JsonFields.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QJsonValue>
@@ -19,7 +21,7 @@ QString dateText(const QDateTime& time);
 QDateTime requireDate(const QJsonObject& object, const QString& key);
 
 // UUIDs as their canonical upper-case 36-character text.
-QString uuidText(const QUuid& id);
+using json::uuidText;
 // A 36-character UUID text in either letter case; null when it is not one.
 QUuid parseUuid(const QString& text);
 // Throws JsonError naming `key` unless the member is a UUID text.

@@ -2,6 +2,7 @@
 // Removal, undo, retention and the dictation purge of the library store.
 #include "library/HistoryStore.h"
 
+#include "base/JsonFields.h"
 #include "core/Localization.h"
 #include "core/LocalizedCount.h"
 #include "core/PlaceholderFormat.h"
@@ -273,7 +274,7 @@ bool HistoryStore::eraseDictation(const HistoryItem& item, const LibraryRemoval:
             removeItem(file);
     } catch (const std::exception& error) {
         QuillmarshLog::history.error(QStringLiteral("HistoryStore: legacy dictation purge kept %1 after delete failed: %2")
-                .arg(item.id.toString(QUuid::WithoutBraces).toUpper(), QString::fromStdString(error.what())));
+                .arg(json::uuidText(item.id), QString::fromStdString(error.what())));
         return false;
     }
     return true;

@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "library/LibrarySource.h"
 
+#include "base/JsonFields.h"
 #include "library/StableIdentifier.h"
 
 namespace qm {
 
 std::pair<QString, QString> librarySourceIdentifiers(const QUuid& itemId)
 {
-    const QString itemText = itemId.toString(QUuid::WithoutBraces).toUpper();
+    const QString itemText = json::uuidText(itemId);
     return {itemText, makeStableIdentifier(QStringLiteral("src"), {itemText, QString()})};
 }
 

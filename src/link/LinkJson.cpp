@@ -89,13 +89,7 @@ QByteArray markLargeIntegers(const QByteArray& text)
 
 double nowSinceReferenceDate()
 {
-    static const qint64 referenceMs = QDateTime(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC).toMSecsSinceEpoch();
-    return double(QDateTime::currentMSecsSinceEpoch() - referenceMs) / 1000.0;
-}
-
-QString uuidText(const QUuid& id)
-{
-    return id.toString(QUuid::WithoutBraces).toUpper();
+    return json::secondsSinceReferenceDate(QDateTime::currentDateTimeUtc());
 }
 
 std::optional<QUuid> parseUuidText(const QString& text)

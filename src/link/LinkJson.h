@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "base/JsonFields.h"
+
 #include <QByteArray>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -18,7 +20,7 @@ namespace qm::linkjson {
 // Seconds since 2001-01-01 00:00:00 UTC, now.
 double nowSinceReferenceDate();
 
-QString uuidText(const QUuid& id);
+using json::uuidText;
 // A 36-character hyphenated UUID in either case; nothing for anything else.
 std::optional<QUuid> parseUuidText(const QString& text);
 

@@ -5,11 +5,6 @@
 
 namespace qm::researchcoding {
 
-QString uuidText(const QUuid& id)
-{
-    return id.toString(QUuid::WithoutBraces).toUpper();
-}
-
 std::optional<QUuid> parseUuid(const QString& text)
 {
     if (text.size() != 36)
@@ -146,8 +141,7 @@ QJsonArray stringArray(const QStringList& texts)
 
 double currentDate()
 {
-    constexpr qint64 referenceMs = 978307200000; // 2001-01-01T00:00:00Z in Unix milliseconds
-    return double(QDateTime::currentMSecsSinceEpoch() - referenceMs) / 1000.0;
+    return json::secondsSinceReferenceDate(QDateTime::currentDateTimeUtc());
 }
 
 QByteArray compactText(const QJsonValue& value)

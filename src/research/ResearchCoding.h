@@ -33,7 +33,7 @@ private:
 // seconds since 2001-01-01 UTC, lists of records, and the two byte layouts.
 namespace researchcoding {
 
-QString uuidText(const QUuid& id);
+using json::uuidText;
 // The 36-character 8-4-4-4-12 form, either letter case; nothing else.
 std::optional<QUuid> parseUuid(const QString& text);
 

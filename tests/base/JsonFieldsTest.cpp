@@ -79,5 +79,65 @@ TEST(JsonFields, AFailedReadNamesTheKeyAndWhatIsWrong)
     }
 }
 
+TEST(JsonFieldsTest, IdTextIsUpperCaseWithoutBraces)
+{
+    EXPECT_EQ(json::uuidText(QUuid(u"{6f9619ff-8b86-d011-b42d-00c04fc964ff}"_qs)),
+              u"6F9619FF-8B86-D011-B42D-00C04FC964FF"_qs);
+    EXPECT_EQ(json::uuidText(QUuid()), u"00000000-0000-0000-0000-000000000000"_qs);
+}
+
+// A UTC date from its ISO text with milliseconds.
+QDateTime utc(const QString& text)
+{
+    QDateTime date = QDateTime::fromString(text, Qt::ISODateWithMs);
+    date.setTimeSpec(Qt::UTC);
+    return date;
+}
+
+TEST(JsonFieldsTest, DatesAreSecondsSinceTheReferenceDate)
+{
+    const struct {
+        const char* date;
+        double seconds;
+    } cases[] = {
+        {"2001-01-01T00:00:00.000", 0.0},
+        {"2001-01-01T00:00:01.500", 1.5},
+        {"2000-12-31T23:59:59.000", -1.0},
+        {"2000-12-31T23:59:58.750", -1.25},
+        {"1970-01-01T00:00:00.000", -978307200.0},
+        {"2024-02-29T12:34:56.789", 730902896.789},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.date);
+        const QDateTime date = utc(QString::fromLatin1(c.date));
+        EXPECT_DOUBLE_EQ(json::secondsSinceReferenceDate(date), c.seconds);
+        const QDateTime read = json::dateFromSecondsSinceReferenceDate(c.seconds);
+        EXPECT_EQ(read, date);
+        EXPECT_EQ(read.toString(Qt::ISODateWithMs), QString::fromLatin1(c.date) + u'Z');
+        // The round trip keeps the date to the millisecond.
+        EXPECT_EQ(json::dateFromSecondsSinceReferenceDate(json::secondsSinceReferenceDate(date)), date);
+    }
+}
+
+TEST(JsonFieldsTest, ReadSecondsRoundToTheNearestMillisecond)
+{
+    const struct {
+        double seconds;
+        const char* date;
+    } cases[] = {
+        {0.0004, "2001-01-01T00:00:00.000Z"},
+        {0.0006, "2001-01-01T00:00:00.001Z"},
+        {1.9996, "2001-01-01T00:00:02.000Z"},
+        {-0.0004, "2001-01-01T00:00:00.000Z"},
+        {-0.0006, "2000-12-31T23:59:59.999Z"},
+        {-1.2496, "2000-12-31T23:59:58.750Z"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.seconds);
+        EXPECT_EQ(json::dateFromSecondsSinceReferenceDate(c.seconds).toString(Qt::ISODateWithMs),
+                  QString::fromLatin1(c.date));
+    }
+}
+
 } // namespace
 } // namespace qm

@@ -4,6 +4,7 @@
 #include "assistant/agent/AgentFailureText.h"
 #include "assistant/agent/UntrustedBlocks.h"
 #include "base/CancellationError.h"
+#include "base/JsonFields.h"
 #include "base/text/Graphemes.h"
 #include "core/QuillmarshLog.h"
 #include "core/roles/ListeningControl.h"
@@ -14,7 +15,7 @@ namespace qm::AgentConversationAssembly {
 AssistantRAGDocument attachmentDocument(const AssistantAttachmentContext& context)
 {
     const AssistantAttachment& attachment = context.attachment;
-    const QString idText = attachment.id.toString(QUuid::WithoutBraces).toUpper();
+    const QString idText = json::uuidText(attachment.id);
     AssistantRAGDocument document;
     document.source.id = makeStableIdentifier(u"src"_qs, {idText, attachment.sha256});
     document.source.displayName = attachment.displayName;

@@ -3,6 +3,7 @@
 
 #include "base/EnumRawValues.h"
 #include "base/IsoDate.h"
+#include "base/JsonFields.h"
 
 namespace qm {
 
@@ -12,7 +13,7 @@ QJsonObject AssistantActionRecord::toJson() const
     for (const auto& [name, value] : args)
         arguments.insert(name, value);
     return {{u"at"_qs, isodate::write(at)},
-            {u"conversationID"_qs, conversationID.toString(QUuid::WithoutBraces).toUpper()},
+            {u"conversationID"_qs, json::uuidText(conversationID)},
             {u"step"_qs, step},
             {u"tool"_qs, tool},
             {u"args"_qs, arguments},

@@ -16,6 +16,7 @@
 #include "assistant/tools/AssistantToolRunSupport.h"
 #include "assistant/tools/EngineToolRules.h"
 #include "base/CancellationError.h"
+#include "base/JsonFields.h"
 #include "base/MainThreadWait.h"
 #include "base/text/Graphemes.h"
 #include "core/Localization.h"
@@ -434,7 +435,7 @@ void AssistantAgentTurn::refreshToolEvidence(const QString& toolName, const QStr
     const QString digest =
         QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toHex());
     const QString stepNumber = QString::number(m_stepIndex + 1);
-    const QString key = u"assistant-tool:"_qs + m_request.conversation.id.toString(QUuid::WithoutBraces).toUpper()
+    const QString key = u"assistant-tool:"_qs + json::uuidText(m_request.conversation.id)
                         + u":"_qs + stepNumber;
     AssistantRAGDocument document;
     document.source.id = makeStableIdentifier(u"src"_qs, {key, digest});

@@ -2,6 +2,7 @@
 #include "assistant/attachments/AttachmentPreparation.h"
 
 #include "base/CancellationError.h"
+#include "base/JsonFields.h"
 #include "base/NativePath.h"
 #include "documents/DocumentExtractorError.h"
 #include "models/SHA256Digest.h"
@@ -169,7 +170,7 @@ AssistantPreparedAttachment prepare(const QString& path, const QUuid& conversati
     throwIfCancelled(token);
 
     AssistantAttachment& attachment = prepared.attachment;
-    const QString idText = id.toString(QUuid::WithoutBraces).toUpper();
+    const QString idText = json::uuidText(id);
     attachment.id = id;
     attachment.conversationID = conversationID;
     attachment.displayName = shownPath(file.fileName());

@@ -6,6 +6,7 @@
 #include "assistant/prompt/AssistantContextBuilder.h"
 
 #include "assistant/prompt/UntrustedText.h"
+#include "base/JsonFields.h"
 #include "base/text/Graphemes.h"
 
 #include <QHash>
@@ -434,7 +435,7 @@ ContextBlock attachmentBlock(const std::vector<AssistantAttachmentContext>& atta
     std::deque<QString> texts; // the pieces point into these
     for (const AssistantAttachmentContext& context : attachments) {
         const AssistantAttachment& attachment = context.attachment;
-        const QString idText = attachment.id.toString(QUuid::WithoutBraces).toUpper();
+        const QString idText = json::uuidText(attachment.id);
         const bool ocrOnly =
             attachment.kind == AssistantAttachmentKind::imageOCR && !visionAttachmentIDs.contains(attachment.id);
         const QString& text = texts.emplace_back(normalizedLineEnds(context.extractedText));

@@ -8,6 +8,7 @@
 #include "assistant/tools/AssistantToolRunSupport.h"
 #include "assistant/tools/computer/ComputerToolPaths.h"
 #include "base/AtomicFile.h"
+#include "base/JsonFields.h"
 #include "core/AppFolders.h"
 #include "core/SanitizedFileName.h"
 #include "core/roles/TranslationJobControl.h"
@@ -48,7 +49,7 @@ HistoryStore& storeOf(const AssistantToolServices& services)
 // The id as the Library prints it: upper-case, without braces.
 QString idText(const QUuid& id)
 {
-    return id.toString(QUuid::WithoutBraces).toUpper();
+    return json::uuidText(id);
 }
 
 // The one item whose id begins with `prefix` (lower-cased), with its text and

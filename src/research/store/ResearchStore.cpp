@@ -72,8 +72,7 @@ QDateTime ResearchStore::now() const
 double ResearchStore::nowSeconds() const
 {
     // Seconds since 2001-01-01 00:00:00 UTC, the records' date form.
-    static const QDateTime reference(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC);
-    return double(reference.msecsTo(now())) / 1000.0;
+    return json::secondsSinceReferenceDate(now());
 }
 
 // Published fields notify on every assignment.

@@ -1,14 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "research/view/ResearchModal.h"
 
+#include "base/JsonFields.h"
+
 namespace qm {
 
 namespace {
 
-QString uuidText(const QUuid& id)
-{
-    return id.toString(QUuid::WithoutBraces).toUpper();
-}
+using json::uuidText;
 
 } // namespace
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "research/view/ResearchPassageGroupListModel.h"
 
+#include "base/JsonFields.h"
+
 #include <algorithm>
 
 namespace qm {
@@ -19,7 +21,7 @@ QVariant ResearchPassageGroupListModel::data(const QModelIndex& index, int role)
     case GroupIDRole:
         return row.group.id().toString(QUuid::WithoutBraces);
     case ObjectNameRole:
-        return QStringLiteral("group-") + row.group.id().toString(QUuid::WithoutBraces).toUpper();
+        return QStringLiteral("group-") + json::uuidText(row.group.id());
     case SourceNameRole:
         return row.sourceName;
     case LocatorRole:

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/dictation/DictationTray.h"
 
+#include "base/JsonFields.h"
 #include "platform/UserDefaults.h"
 
 #include <QJsonArray>
@@ -14,12 +15,6 @@
 namespace qm {
 
 namespace {
-
-const QDateTime& referenceDate()
-{
-    static const QDateTime date(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC);
-    return date;
-}
 
 QString storageKeyText()
 {
@@ -67,12 +62,12 @@ DictationTray& DictationTray::shared()
 
 double DictationTray::secondsSinceReferenceDate(const QDateTime& at)
 {
-    return double(referenceDate().msecsTo(at)) / 1000.0;
+    return json::secondsSinceReferenceDate(at);
 }
 
 QDateTime DictationTray::fromSecondsSinceReferenceDate(double seconds)
 {
-    return referenceDate().addMSecs(static_cast<qint64>(std::llround(seconds * 1000.0)));
+    return json::dateFromSecondsSinceReferenceDate(seconds);
 }
 
 void DictationTray::load()
@@ -89,7 +84,7 @@ void DictationTray::save()
     QJsonArray array;
     for (const Entry& entry : m_entries) {
         QJsonObject object;
-        object.insert(QStringLiteral("id"), entry.id.toString(QUuid::WithoutBraces).toUpper());
+        object.insert(QStringLiteral("id"), json::uuidText(entry.id));
         object.insert(QStringLiteral("text"), entry.text);
         object.insert(QStringLiteral("at"), secondsSinceReferenceDate(entry.at));
         array.append(object);

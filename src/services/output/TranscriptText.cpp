@@ -2,6 +2,7 @@
 #include "services/output/TranscriptText.h"
 
 #include "base/IsoDate.h"
+#include "base/JsonFields.h"
 #include "library/HistoryItem.h"
 
 #include <cmath>
@@ -127,7 +128,7 @@ QString timestamp(const QDateTime& time)
 
 QString render(const HistoryItem& item)
 {
-    QString text = labelled("History-ID:", item.id.toString(QUuid::WithoutBraces).toUpper());
+    QString text = labelled("History-ID:", json::uuidText(item.id));
     text += labelled("Title:", item.sourceName);
     text += labelled("Created:", timestamp(item.createdAt));
     if (item.language)

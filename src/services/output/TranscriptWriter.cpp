@@ -4,6 +4,7 @@
 #include "base/AtomicFile.h"
 #include "base/BoundedRead.h"
 #include "base/InShares.h"
+#include "base/JsonFields.h"
 #include "core/QuillmarshLog.h"
 #include "core/SanitizedFileName.h"
 #include "library/FileError.h"
@@ -308,7 +309,7 @@ bool TranscriptWriter::fileMatches(const HistoryItem& item, const QString& path)
     if (!head)
         return false;
     if (head->contains(QStringLiteral("History-ID:")))
-        return head->contains(QStringLiteral("History-ID: ") + item.id.toString(QUuid::WithoutBraces).toUpper()
+        return head->contains(QStringLiteral("History-ID: ") + json::uuidText(item.id)
             + QLatin1Char('\n'));
     // Files written before the id line existed are known by their creation time.
     return head->contains(QStringLiteral("Created:    ") + transcripttext::timestamp(item.createdAt));

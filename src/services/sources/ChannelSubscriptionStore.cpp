@@ -4,6 +4,7 @@
 #include "base/AtomicFile.h"
 #include "base/IsoDate.h"
 #include "base/Json.h"
+#include "base/JsonFields.h"
 #include "base/MainThread.h"
 #include "core/Localization.h"
 #include "core/QuillmarshLog.h"
@@ -69,7 +70,7 @@ ChannelSubscription decodeSubscription(const QJsonValue& value)
 json::OrderedObject encodeSubscription(const ChannelSubscription& sub)
 {
     json::OrderedObject object;
-    object.insert(QStringLiteral("id"), sub.id.toString(QUuid::WithoutBraces).toUpper());
+    object.insert(QStringLiteral("id"), json::uuidText(sub.id));
     object.insert(QStringLiteral("title"), sub.title);
     object.insert(QStringLiteral("url"), sub.url.toString(QUrl::FullyEncoded));
     if (sub.lastChecked)

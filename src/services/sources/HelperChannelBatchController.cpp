@@ -2,6 +2,7 @@
 #include "services/sources/HelperChannelBatchController.h"
 
 #include "base/CancellationError.h"
+#include "base/JsonFields.h"
 #include "base/MainThread.h"
 #include "core/Localization.h"
 #include "core/LocalizedCount.h"
@@ -498,7 +499,7 @@ void HelperChannelBatchController::openLibraryFolder()
 {
     if (const std::optional<QUuid> id = libraryFolderID()) {
         emit MenuBarNotifications::shared().ostrelOpenHistory(
-            {{QStringLiteral("id"), id->toString(QUuid::WithoutBraces).toUpper()}});
+            {{QStringLiteral("id"), json::uuidText(*id)}});
     }
 }
 

@@ -2,6 +2,7 @@
 #include "services/sources/TrackedSource.h"
 
 #include "base/IsoDate.h"
+#include "base/JsonFields.h"
 
 namespace qm {
 
@@ -42,7 +43,7 @@ std::optional<TrackedSource::Status> TrackedSource::statusFrom(const QString& te
 json::OrderedObject TrackedSource::toJson() const
 {
     json::OrderedObject object;
-    object.insert(QStringLiteral("id"), id.toString(QUuid::WithoutBraces).toUpper());
+    object.insert(QStringLiteral("id"), json::uuidText(id));
     object.insert(QStringLiteral("url"), url);
     object.insert(QStringLiteral("title"), title);
     object.insert(QStringLiteral("transcript"), transcript);

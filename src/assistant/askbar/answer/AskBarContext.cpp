@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "assistant/askbar/answer/AskBarContext.h"
 
+#include "base/JsonFields.h"
+
 #include "assistant/askbar/answer/AskBarSurroundings.h"
 #include "base/CancellationError.h"
 #include "base/text/Graphemes.h"
@@ -21,10 +23,7 @@ QString characters(const QString& text, const std::vector<qsizetype>& starts, qs
     return text.mid(starts[from], starts[to] - starts[from]);
 }
 
-QString uuidText(const QUuid& id)
-{
-    return id.toString(QUuid::WithoutBraces).toUpper();
-}
+using json::uuidText;
 
 } // namespace
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "assistant/askbar/answer/ServiceAskBarSurroundings.h"
 
+#include "base/JsonFields.h"
 #include "core/roles/SpeechSynthesizerControl.h"
 #include "models/ModelDownloadCenter.h"
 #include "services/listen/ListeningSessionController.h"
@@ -72,7 +73,7 @@ QStringList ServiceAskBarSurroundings::trackedSourceIDs() const
     QStringList ids;
     if (m_services.sources)
         for (const TrackedSource& source : m_services.sources->sources())
-            ids << source.id.toString(QUuid::WithoutBraces).toUpper();
+            ids << json::uuidText(source.id);
     return ids;
 }
 

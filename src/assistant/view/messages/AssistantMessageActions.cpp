@@ -4,6 +4,7 @@
 #include "assistant/chat/AssistantStore.h"
 #include "assistant/view/citations/AssistantCitationSourceOpening.h"
 #include "assistant/view/citations/DesktopSourceOpener.h"
+#include "base/JsonFields.h"
 #include "core/Localization.h"
 #include "core/MenuBarNotifications.h"
 #include "core/roles/SpeechSynthesizerControl.h"
@@ -27,7 +28,7 @@ AssistantMessageActions::AssistantMessageActions(AssistantStore& store, SpeechSy
         opener ? *opener : *m_ownOpener, {},
         [](const QUuid& itemID) {
             emit MenuBarNotifications::shared().ostrelOpenHistory(
-                {{QStringLiteral("id"), itemID.toString(QUuid::WithoutBraces).toUpper()}});
+                {{QStringLiteral("id"), json::uuidText(itemID)}});
         },
         this);
 }

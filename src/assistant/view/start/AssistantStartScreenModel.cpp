@@ -3,6 +3,7 @@
 
 #include "AssistantStartStore.h"
 
+#include "base/JsonFields.h"
 #include "core/Localization.h"
 #include "core/roles/TranscriptHistory.h"
 #include "core/settings/SettingsKeys.h"
@@ -114,7 +115,7 @@ QList<AssistantRecentRow> AssistantStartScreenModel::chatRows() const
             break;
         // While an answer is written only its own chat may be opened.
         const bool enabled = !generating || selected == chat.id;
-        rows.append({chat.id.toString(QUuid::WithoutBraces).toUpper(), chat.title,
+        rows.append({json::uuidText(chat.id), chat.title,
                      localized(QStringLiteral("Conversation")), QStringLiteral("bubble.left.and.text.bubble.right"),
                      QStringLiteral("violet"), rowDate(chat.updatedAt), enabled});
     }
@@ -128,7 +129,7 @@ QList<AssistantRecentRow> AssistantStartScreenModel::libraryRows() const
         return rows;
     for (const TranscriptHistory::Entry& entry : m_history->newestItems(recentRowLimit)) {
         const LibraryKind& kind = kindOf(entry.sourceType);
-        rows.append({entry.id.toString(QUuid::WithoutBraces).toUpper(), entry.sourceName,
+        rows.append({json::uuidText(entry.id), entry.sourceName,
                      localized(QString::fromUtf16(kind.kindText)), QString::fromUtf16(kind.symbol),
                      QString::fromUtf16(kind.tint), rowDate(entry.createdAt), true});
     }
