@@ -229,6 +229,11 @@ std::optional<mode_t> permissionsOf(const QString& path)
     return status.st_mode & 07777;
 }
 
+void writeChosenFileAtomically(const QString& path, const QByteArray& contents)
+{
+    writeFileAtomically(path, contents, permissionsOf(path).value_or(0644));
+}
+
 int removeOrphanedTemporaryFilesIn(const QString& folder, std::chrono::system_clock::time_point modifiedBefore)
 {
     return sweepTemporaries(folder, modifiedBefore, isAtomicWriteTemporaryName);

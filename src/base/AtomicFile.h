@@ -66,9 +66,13 @@ std::optional<std::chrono::system_clock::time_point> lastModified(const QString&
 int removeOrphanedTemporaryFilesIn(const QString& folder, std::chrono::system_clock::time_point modifiedBefore);
 
 // The permission bits of the regular file at `path` (a link is not followed);
-// none when no regular file is there. A writer that replaces a file the user
-// chose passes them on, so the new file is exactly as private as the old one.
+// none when no regular file is there.
 std::optional<mode_t> permissionsOf(const QString& path);
+
+// writeFileAtomically for a file the user chose (an export): a file already
+// there keeps its permission bits, so the new one is exactly as private as the
+// old; a new file gets 0644. Throws AtomicWriteError.
+void writeChosenFileAtomically(const QString& path, const QByteArray& contents);
 
 // The mode the stores give their files.
 inline constexpr mode_t privateFileMode = 0600;

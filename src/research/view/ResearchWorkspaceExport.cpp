@@ -22,7 +22,7 @@ namespace {
 std::optional<QString> writeWhole(const QString& path, const QByteArray& bytes)
 {
     try {
-        writeFileAtomically(path, bytes, permissionsOf(path).value_or(0644));
+        writeChosenFileAtomically(path, bytes);
     } catch (const AtomicWriteError& error) {
         return QString::fromStdString(error.what());
     }
