@@ -3,11 +3,11 @@
 // docs/names.md, which says what runs behind it on Linux: a reader who meets
 // `MLXEngine` learns there that it is llama.cpp.
 #include "layering/CodeOnly.h"
+#include "layering/CppSources.h"
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
-#include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
@@ -103,17 +103,13 @@ TEST(PlatformNames, EveryPlatformTypeInTheSourceIsInTheNamesDoc)
 
     QStringList types;
     QStringList missing;
-    QDirIterator it(sourceDirectory() + QStringLiteral("/src"), {QStringLiteral("*.h"), QStringLiteral("*.cpp")},
-                    QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-        const QStringList found = platformTypes(QString::fromUtf8(file.readAll()));
+    const QStringList unreadable = eachCppSource(QStringLiteral("src"), [&](const QString& path, const QString& text) {
+        const QStringList found = platformTypes(text);
         types << found;
         for (const QString& name : missingFrom(doc, found))
-            missing << QStringLiteral("%1 (%2)").arg(name, path.mid(sourceDirectory().size() + 1));
-    }
+            missing << QStringLiteral("%1 (%2)").arg(name, path);
+    });
+    EXPECT_TRUE(unreadable.isEmpty()) << unreadable.join(u", ").toStdString();
     // The scan sees the tree: the engine every other row leans on is there.
     EXPECT_TRUE(types.contains(QStringLiteral("MLXEngine")));
     EXPECT_TRUE(missing.isEmpty()) << "not in docs/names.md: " << missing.join(u", ").toStdString();

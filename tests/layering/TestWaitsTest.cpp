@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "layering/CodeOnly.h"
+#include "layering/CppSources.h"
 #include "support/TestPaths.h"
 #include "support/EventLoop.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
 #include <QStringList>
@@ -69,16 +69,12 @@ TEST(TestWaits, NoTestSourceWaitsOutAFixedTime)
 {
     QStringList offenders;
     int files = 0;
-    QDirIterator it(sourceDirectory() + QStringLiteral("/tests"), {QStringLiteral("*.h"), QStringLiteral("*.cpp")},
-                    QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    const QStringList unreadable = eachCppSource(QStringLiteral("tests"), [&](const QString& path, const QString& text) {
         ++files;
-        for (int line : fixedWaitLines(QString::fromUtf8(file.readAll())))
-            offenders << QStringLiteral("%1:%2").arg(path.mid(sourceDirectory().size() + 1)).arg(line);
-    }
+        for (int line : fixedWaitLines(text))
+            offenders << QStringLiteral("%1:%2").arg(path).arg(line);
+    });
+    EXPECT_TRUE(unreadable.isEmpty()) << unreadable.join(u", ").toStdString();
     EXPECT_GT(files, 100);
     EXPECT_THAT(offenders, ::testing::IsEmpty());
 }
