@@ -37,14 +37,15 @@ bool SegmentBuilder::add(qint64 key, QByteArray path, QByteArray id, QByteArray 
         const bool dense = term.id < m_denseLimit;
         if (dense && std::size_t(term.id) >= m_termSeen.size())
             m_termSeen.resize(std::max(std::size_t(term.id) + 1, m_termSeen.size() * 2));
-        const bool seen = dense ? m_termSeen[std::size_t(term.id)] : m_sparseTermSeen.count(term.id) > 0;
-        if (seen)
-            continue;
-        if (dense)
+        bool added = false;
+        if (dense) {
+            added = !m_termSeen[std::size_t(term.id)];
             m_termSeen[std::size_t(term.id)] = true;
-        else
-            m_sparseTermSeen[term.id] = true;
-        m_built.terms.emplace_back(term.id, std::move(term.text));
+        } else {
+            added = m_sparseTermSeen.insert(term.id).second;
+        }
+        if (added)
+            m_built.terms.emplace_back(term.id, std::move(term.text));
     }
     m_built.documents.push_back({key, std::move(path), std::move(id), std::move(title), encodePassages(item.passages),
         encodeNumbers(termIds)});
@@ -72,14 +73,10 @@ BuiltSegment SegmentBuilder::finish()
         built.postings.emplace_back(term, postings.bytes());
     m_dense.clear();
     m_sparse.clear();
-    std::vector<quint64> runs;
-    runs.reserve(m_runs.size());
+    built.runs.reserve(m_runs.size());
     for (const auto& [run, documents] : m_runs)
-        runs.push_back(run);
-    std::sort(runs.begin(), runs.end());
-    built.runs.reserve(runs.size());
-    for (const quint64 run : runs)
-        built.runs.emplace_back(run, encodeRunDocuments(m_runs.at(run)));
+        built.runs.emplace_back(run, encodeRunDocuments(documents));
+    std::sort(built.runs.begin(), built.runs.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     m_runs.clear();
     m_termSeen.clear();
     m_sparseTermSeen.clear();

@@ -6,6 +6,7 @@
 #include "library/internal/SegmentPostings.h"
 
 #include <map>
+#include <set>
 #include <unordered_map>
 #include <vector>
 
@@ -41,7 +42,7 @@ private:
     std::map<qint64, SegmentPostings> m_sparse;
     // Which token numbers m_built.terms holds already, by number.
     std::vector<bool> m_termSeen;
-    std::map<qint64, bool> m_sparseTermSeen;
+    std::set<qint64> m_sparseTermSeen;
     // The segment's documents by run of folded bytes, in the order of the keys.
     std::unordered_map<quint64, std::vector<qint64>> m_runs;
 };
