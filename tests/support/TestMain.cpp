@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Entry point of every test executable: each CTest test runs one test case in
 // its own process, inside its own temporary home folder.
+#include "base/ThreadContract.h"
 #include "support/TemporaryHome.h"
 
 #include <gmock/gmock.h>
@@ -24,6 +25,8 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
 #endif
     TestApplication app(argc, argv);
+    // A main-thread-only call from another thread fails the test at the call.
+    qm::setThreadContractsFatal(true);
 #ifdef QM_TEST_GUI
     // Drawing a view splits large fills over the shared pool while the main
     // thread waits for them, and many view tests hold a pool worker in a busy
