@@ -4,6 +4,7 @@
 // the main thread itself, and a process without an application object, pass.
 #include "base/ThreadContract.h"
 
+#include <QString>
 #include <QtGlobal>
 
 #include <gtest/gtest.h>
