@@ -232,8 +232,16 @@ private:
     {
         if (m_endedBySink || m_sinkError)
             return false;
+        return toSink([&] { return m_sink.onData(data, qsizetype(size)); });
+    }
+
+    // Hands the sink one call: false when it asked to end the exchange or
+    // threw, which is kept to be rethrown on the caller's thread.
+    template <typename Call>
+    bool toSink(Call call)
+    {
         try {
-            if (!m_sink.onData(data, qsizetype(size))) {
+            if (!call()) {
                 m_endedBySink = true;
                 return false;
             }
@@ -270,16 +278,7 @@ private:
 
     bool deliverHead()
     {
-        try {
-            if (!m_sink.onResponse(m_response)) {
-                m_endedBySink = true;
-                return false;
-            }
-        } catch (...) {
-            m_sinkError = std::current_exception();
-            return false;
-        }
-        return true;
+        return toSink([&] { return m_sink.onResponse(m_response); });
     }
 
     // Offers the redirect target to the guard; a refused (or unresolvable)
