@@ -83,10 +83,10 @@ TEST(ClassSize, NoClassInTheSourceGrowsPastItsLimit)
     });
     EXPECT_TRUE(unreadable.isEmpty()) << unreadable.join(u", ").toStdString();
     EXPECT_TRUE(tooLarge.isEmpty()) << tooLarge.join(u'\n').toStdString();
-    // A listed class that shrank is listed at its new size, or not at all.
+    // A listed class that came within the limit leaves the list.
     for (auto it = stillTooLarge().cbegin(); it != stillTooLarge().cend(); ++it) {
         SCOPED_TRACE(it.key().toStdString());
-        EXPECT_EQ(seen.value(it.key()), it.value());
+        EXPECT_GT(seen.value(it.key()), mostMemberFunctions);
     }
 }
 

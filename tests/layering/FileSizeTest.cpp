@@ -1,0 +1,60 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A source file a reader can take in at once has at most 600 lines; a longer
+// one holds more than one responsibility and is split by them. The files that
+// are still longer are listed with their length, which may only fall.
+#include "layering/CppSources.h"
+
+#include <gtest/gtest.h>
+
+#include <QMap>
+#include <QSet>
+#include <QStringList>
+
+namespace qm::test {
+namespace {
+
+constexpr int mostLines = 600;
+
+// The files over the limit today, each with its length: lower an entry when a
+// change shortens its file, remove it once the file is within the limit, never
+// raise one or add one.
+const QMap<QString, int>& stillTooLong()
+{
+    static const QMap<QString, int> files{
+        {QStringLiteral("src/library/LibraryIndex.cpp"), 1605},
+        {QStringLiteral("src/library/HistoryStore.cpp"), 965},
+        {QStringLiteral("src/translation/view/TranslateViewModel.cpp"), 766},
+        {QStringLiteral("src/translation/jobs/TranslationJobRun.cpp"), 680},
+        {QStringLiteral("src/services/dictation/DictationController.cpp"), 667},
+        {QStringLiteral("src/translation/view/TranslationReviewModel.cpp"), 655},
+        {QStringLiteral("src/library/view/LibraryListModel.cpp"), 639},
+        {QStringLiteral("src/models/adaptive/internal/AdaptiveInstallRun.cpp"), 636},
+        {QStringLiteral("src/resources/LocalResourceCoordinator.cpp"), 634},
+        {QStringLiteral("src/services/listen/ListeningSessionController.cpp"), 630},
+        {QStringLiteral("src/assistant/chat/AssistantStore.cpp"), 624},
+        {QStringLiteral("src/library/LibraryVectors.cpp"), 602},
+    };
+    return files;
+}
+
+TEST(FileSize, NoSourceFileGrowsPastItsLimit)
+{
+    QStringList tooLong;
+    QSet<QString> stillLong;
+    const QStringList unreadable = eachCppSource(QStringLiteral("src"), [&](const QString& path, const QString& text) {
+        const int lines = int(text.count(u'\n') + (text.endsWith(u'\n') || text.isEmpty() ? 0 : 1));
+        if (lines > mostLines)
+            stillLong << path;
+        const int limit = stillTooLong().value(path, mostLines);
+        if (lines > limit)
+            tooLong << QStringLiteral("%1: %2 > %3").arg(path).arg(lines).arg(limit);
+    });
+    EXPECT_TRUE(unreadable.isEmpty()) << unreadable.join(u", ").toStdString();
+    EXPECT_TRUE(tooLong.isEmpty()) << tooLong.join(u'\n').toStdString();
+    // A listed file that came within the limit, or went, leaves the list.
+    for (auto it = stillTooLong().cbegin(); it != stillTooLong().cend(); ++it)
+        EXPECT_TRUE(stillLong.contains(it.key())) << it.key().toStdString();
+}
+
+} // namespace
+} // namespace qm::test
