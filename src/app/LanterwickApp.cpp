@@ -206,6 +206,7 @@ void LanterwickApp::wireAreas()
     LibraryEditingState& libraryEditing = wireLibraryView(m_context);
     const SpeechModule speech = wireSpeech(m_context);
     const ServicesModule services = wireServices(m_context, resources, models, library, speech);
+    wireHealth(m_context, models, services);
     // The dubbing sheet knows audio and video files by the services' extension lists.
     DubbingSheetModel::setMediaExtensionTest(
         [](const QString& extension) { return audioFileExtensions().contains(extension) || videoFileExtensions().contains(extension); });
@@ -221,7 +222,6 @@ void LanterwickApp::wireAreas()
                       &library.search);
     wireAssistantAgent(m_context);
     wireAssistantResearch(m_context);
-    wireHealth(m_context, &services.transcription);
     wireAssistantToolServices(m_context, services, library, llm);
     wireDictationShell();
     m_modules.emplace(AppModules{resources, models, library, libraryEditing, speech, services, llm, translation});
