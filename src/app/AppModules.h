@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "health/HealthModule.h"
 #include "library/LibraryModule.h"
+#include "link/LinkModule.h"
 #include "llm/LlmModule.h"
 #include "models/ModelsModule.h"
 #include "resources/ResourcesModule.h"
@@ -23,8 +25,10 @@ struct AppModules {
     LibraryEditingState& libraryEditing;
     SpeechModule speech;
     ServicesModule services;
+    HealthModule health;
     LlmModule llm;
     TranslationModule translation;
+    LinkModule link;
 };
 
 } // namespace qm

@@ -206,6 +206,7 @@ void LanterwickApp::wireAreas()
     LibraryEditingState& libraryEditing = wireLibraryView(m_context);
     const SpeechModule speech = wireSpeech(m_context);
     const ServicesModule services = wireServices(m_context, resources, models, library, speech);
+    const HealthModule health = wireHealth(m_context, models, services);
     // The dubbing sheet knows audio and video files by the services' extension lists.
     DubbingSheetModel::setMediaExtensionTest(
         [](const QString& extension) { return audioFileExtensions().contains(extension) || videoFileExtensions().contains(extension); });
@@ -214,17 +215,16 @@ void LanterwickApp::wireAreas()
     wireMeetingBriefSheet(llm.meetingAssistant, m_context.readAloud.get(), UserDefaults::standard());
     const TranslationModule translation = wireTranslation(m_context, llm);
     wireResearch(m_context, feedbackErrorCode);
-    wireLink(m_context, llm.engine);
+    const LinkModule link = wireLink(m_context, llm.engine);
     wireAssistant(m_context);
     wireAskBarWithItsQuestion(llm);
     wireAssistantChat(m_context, llm.quickAnswers.generate, std::make_shared<DialogAnswerSaveDialog>(Appearance::shared()), feedbackErrorCode,
                       &library.search);
     wireAssistantAgent(m_context);
     wireAssistantResearch(m_context);
-    wireHealth(m_context, &services.transcription);
     wireAssistantToolServices(m_context, services, library, llm);
     wireDictationShell();
-    m_modules.emplace(AppModules{resources, models, library, libraryEditing, speech, services, llm, translation});
+    m_modules.emplace(AppModules{resources, models, library, libraryEditing, speech, services, health, llm, translation, link});
     m_objects = std::make_unique<AppObjects>(models);
 }
 

@@ -51,7 +51,7 @@ QString voiceEngineState()
 } // namespace
 
 DiagnosticsFacts gatherDiagnosticsFacts(const QString& context, const AdaptiveSetupControl& setup,
-                                        const TranscriptionService* transcription)
+                                        const TranscriptionService* transcription, const BetaTelemetry& record)
 {
     DiagnosticsFacts facts;
     const ApplicationPackage& package = ApplicationPackage::shared();
@@ -97,7 +97,7 @@ DiagnosticsFacts gatherDiagnosticsFacts(const QString& context, const AdaptiveSe
     facts.speechModelComplete = [whisperModel] { return TranscriptionService::isModelInstalled(whisperModel); };
     facts.voiceEngine = voiceEngineState;
     facts.ttsEngine = SettingsKeys::ttsEngineRaw.read(UserDefaults::standard());
-    facts.recentEvents = BetaTelemetry::shared().recentEventsText(120);
+    facts.recentEvents = record.recentEventsText(120);
     facts.logFile = QuillmarshLog::fileURL();
     facts.homeFolder = QDir::homePath();
     return facts;

@@ -4,51 +4,60 @@
 #include "core/AppContext.h"
 #include "health/BetaTelemetry.h"
 #include "health/DiagnosticsFactsSource.h"
+#include "health/FeedbackHTTPTransport.h"
+#include "health/HealthConfiguration.h"
+#include "health/HealthObjects.h"
 #include "health/ProductHealth.h"
 #include "health/crash/CrashReporter.h"
 #include "health/view/HelpWindow.h"
+#include "models/ModelsModule.h"
+#include "platform/UserDefaults.h"
 #include "services/media/BetaTelemetryHook.h"
+#include "services/wiring/ServicesModule.h"
 
 namespace qm {
 
 namespace {
 
-// The process-wide objects live to the end; the context only borrows them.
+// The health objects live to the end of the process; the context only borrows them.
 template <typename T>
 std::shared_ptr<T> borrowed(T& object)
 {
     return std::shared_ptr<T>(&object, [](T*) {});
 }
 
-std::shared_ptr<HelpWindow> makeHelpWindow(AppContext& context, const TranscriptionService* transcription)
-{
-    std::shared_ptr<AdaptiveSetupControl> setup = context.adaptiveSetup;
-    return std::make_shared<HelpWindow>(
-        [](FeedbackContext openedFrom, QObject* parent) {
-            return new FeedbackSheetModel(openedFrom, {}, parent);
-        },
-        [setup, transcription](const QString& openedFrom, QObject* parent) {
-            DiagnosticsSheetModel::Environment environment;
-            environment.facts = [setup, transcription](const QString& reportContext) {
-                return gatherDiagnosticsFacts(reportContext, *setup, transcription);
-            };
-            environment.targets = DiagnosticsReport::defaultTargets();
-            return new DiagnosticsSheetModel(openedFrom, environment, parent);
-        });
-}
-
 } // namespace
 
-void wireHealth(AppContext& context, const TranscriptionService* transcription)
+HealthModule wireHealth(AppContext& context, const ModelsModule& models, const ServicesModule& services)
 {
-    context.crashReporting = borrowed(CrashReporter::shared());
-    context.productHealth = borrowed(ProductHealth::shared());
-    context.helpWindow = makeHelpWindow(context, transcription);
-    context.technicalRecord = borrowed<TechnicalRecordControl>(BetaTelemetry::shared());
-    MediaDownloader::betaTelemetryRecorder() = [](const QString& name, const QMap<QString, double>& numbers,
-                                                  const QMap<QString, QString>& tags) {
-        BetaTelemetry::shared().record(name, numbers, tags);
+    std::shared_ptr<AdaptiveSetupControl> setup = context.adaptiveSetup;
+    const TranscriptionService* transcription = &services.transcription;
+    // The record is one per process: it alone writes its file.
+    BetaTelemetry& record = BetaTelemetry::shared();
+    HealthObjects& objects = HealthObjects::makeProcess({
+        .defaults = UserDefaults::standard(),
+        // Installed by the entry point before any root exists, so that a
+        // fault during start-up leaves its trace too.
+        .crashReporter = CrashReporter::shared(),
+        .technicalRecord = record,
+        .transport = std::make_shared<FeedbackHTTPTransport>(
+            FeedbackHTTPTransport::Configuration{HealthConfiguration::bundled().feedbackEndpoint, {}}),
+        .http = models.http,
+        .facts = [setup, transcription, &record](const QString& reportContext) {
+            return gatherDiagnosticsFacts(reportContext, *setup, transcription, record);
+        },
+        .storePath = {},
+        .crashDirectory = {}});
+    const HealthModule health = objects.module();
+    context.crashReporting = borrowed<CrashReporting>(health.crashReporter);
+    context.productHealth = borrowed<ProductHealthControl>(health.productHealth);
+    context.helpWindow = borrowed<HelpWindowControl>(health.helpWindow);
+    context.technicalRecord = borrowed<TechnicalRecordControl>(health.technicalRecord);
+    MediaDownloader::betaTelemetryRecorder() = [&record](const QString& name, const QMap<QString, double>& numbers,
+                                                          const QMap<QString, QString>& tags) {
+        record.record(name, numbers, tags);
     };
+    return health;
 }
 
 } // namespace qm

@@ -3,12 +3,11 @@
 
 #include "base/Clock.h"
 #include "base/IsoDate.h"
+#include "base/ThreadContract.h"
 #include "core/AppFolders.h"
 #include "core/Localization.h"
 #include "health/BetaTelemetry.h"
-#include "health/FeedbackHTTPTransport.h"
 #include "health/FeedbackJson.h"
-#include "health/HealthConfiguration.h"
 #include "health/ProductHealthCrashMarker.h"
 #include "platform/UserDefaults.h"
 
@@ -65,21 +64,9 @@ ProductHealth::ProductHealth(Options options, QObject* parent)
     load();
 }
 
-ProductHealth& ProductHealth::shared()
-{
-    static ProductHealth* health = new ProductHealth(Options{
-        .transport = std::make_shared<FeedbackHTTPTransport>(
-            FeedbackHTTPTransport::Configuration{HealthConfiguration::bundled().feedbackEndpoint, {}}),
-        .telemetry = &BetaTelemetry::shared()});
-    return *health;
-}
-
-ProductHealth::~ProductHealth()
-{
-    if (m_flush)
-        m_flush->stop->request_stop();
-    cancelWake();
-}
+// The pool, the last member, drains first: a running send or wake is told
+// to stop and waited for.
+ProductHealth::~ProductHealth() = default;
 
 QString ProductHealth::consentKey(FeedbackChannel channel)
 {
@@ -95,6 +82,7 @@ bool ProductHealth::hasConsent(FeedbackChannel channel, const UserDefaults& defa
 
 QUuid ProductHealth::installationID()
 {
+    QM_EXPECT_MAIN_THREAD();
     const std::optional<QString> stored = m_defaults.string(installationKey);
     if (stored) {
         const QUuid id = feedbackjson::parseUuid(*stored);
@@ -108,6 +96,7 @@ QUuid ProductHealth::installationID()
 
 void ProductHealth::start()
 {
+    QM_EXPECT_MAIN_THREAD();
     if (m_started)
         return;
     m_started = true;
@@ -124,6 +113,7 @@ void ProductHealth::start()
 
 void ProductHealth::setConsent(FeedbackChannel channel, bool granted)
 {
+    QM_EXPECT_MAIN_THREAD();
     if (granted)
         m_defaults.setString(consentKey(channel), QString::fromLatin1(feedbackConsentRevision));
     else
@@ -150,22 +140,26 @@ void ProductHealth::setConsent(FeedbackChannel channel, bool granted)
 void ProductHealth::recordTelemetryEvent(const QString& name, const QMap<QString, double>& numbers,
                                          const QMap<QString, QString>& tags)
 {
+    QM_EXPECT_MAIN_THREAD();
     if (m_telemetry)
         m_telemetry->record(name, numbers, tags);
 }
 
 void ProductHealth::reportTaskSucceeded(FeedbackContext context)
 {
+    QM_EXPECT_MAIN_THREAD();
     recordEvent(FeedbackEventName::taskSucceeded, context);
 }
 
 void ProductHealth::reportModelReady()
 {
+    QM_EXPECT_MAIN_THREAD();
     recordEvent(FeedbackEventName::modelReady, FeedbackContext::models);
 }
 
 void ProductHealth::reportOperationFailure(FeedbackContext context, FeedbackErrorCode code)
 {
+    QM_EXPECT_MAIN_THREAD();
     recordFailure(context, code);
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "base/WorkPool.h"
 #include "core/roles/ProductHealthControl.h"
 #include "health/FeedbackChannel.h"
 #include "health/FeedbackEvent.h"
@@ -32,7 +33,9 @@ class UserDefaults;
 // and the recent technical errors, and the background delivery of queued
 // payloads one at a time, tickets first, with back-off and a wake timer.
 // Nothing is delivered before `start`, and an automatic report only travels in
-// a channel whose consent is given. Main thread only, except `hasConsent`.
+// a channel whose consent is given. The health area's root makes it. Main
+// thread only, except `hasConsent`; the sends and the wake timer run on a pool
+// of its own, which its going away (or the application's quit) stops.
 class ProductHealth final : public QObject, public ProductHealthControl {
     Q_OBJECT
 public:
@@ -50,10 +53,6 @@ public:
 
     explicit ProductHealth(Options options, QObject* parent = nullptr);
     ~ProductHealth() override;
-
-    // The process's product health: the standard store, the default folders,
-    // the HTTPS transport to the configured endpoint and the shared technical record.
-    static ProductHealth& shared();
 
     // --- consent and identity ---
     static QString consentKey(FeedbackChannel channel);
@@ -166,6 +165,9 @@ private:
     std::optional<FlushRun> m_flush;
     std::shared_ptr<std::stop_source> m_wake;
     QHash<QString, QDateTime> m_lastAutomatic;
+    // One send at a time and the wake timer. Last, so that it drains first:
+    // no job outlives what it reads.
+    WorkPool m_work{2};
 };
 
 } // namespace qm

@@ -6,19 +6,17 @@
 
 #include "base/CancellationError.h"
 #include "base/Clock.h"
-#include "base/MainThread.h"
+#include "base/ThreadContract.h"
 #include "health/FeedbackRawValues.h"
 #include "health/FeedbackTransport.h"
 #include "health/FeedbackTransportFailure.h"
 #include "health/ProductHealthCrashMarker.h"
 
 #include <QFile>
-#include <QPointer>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <thread>
 
 namespace qm {
 
@@ -75,6 +73,7 @@ bool ProductHealth::isChannelAllowed(std::optional<FeedbackChannel> channel) con
 
 void ProductHealth::recordEvent(FeedbackEventName name, FeedbackContext context, std::optional<qint64> durationMs)
 {
+    QM_EXPECT_MAIN_THREAD();
     if (channelOf(name) != FeedbackChannel::usage || !m_usageEnabled)
         return;
     FeedbackEvent event;
@@ -89,6 +88,7 @@ void ProductHealth::recordEvent(FeedbackEventName name, FeedbackContext context,
 
 void ProductHealth::recordFailure(FeedbackContext context, FeedbackErrorCode code)
 {
+    QM_EXPECT_MAIN_THREAD();
     if (!m_diagnosticsEnabled || code == FeedbackErrorCode::cancelled)
         return;
     FeedbackEvent event;
@@ -146,6 +146,7 @@ void ProductHealth::enqueueEvent(const FeedbackEvent& event)
 
 void ProductHealth::scanCrashMarkers()
 {
+    QM_EXPECT_MAIN_THREAD();
     if (!m_diagnosticsEnabled) {
         ProductHealthCrashMarker::removeCrashMarkers(m_crashDirectory);
         return;
@@ -181,6 +182,7 @@ void ProductHealth::scanCrashMarkers()
 
 void ProductHealth::retryPending()
 {
+    QM_EXPECT_MAIN_THREAD();
     const QDateTime now = m_now();
     for (FeedbackQueueItem& item : m_store.queue) {
         if (!isChannelAllowed(item.payload.channel()) || isTooOld(item.createdAt) || !item.payload.isValid())
@@ -211,6 +213,7 @@ const FeedbackQueueItem* ProductHealth::nextDueItem() const
 
 void ProductHealth::scheduleFlush()
 {
+    QM_EXPECT_MAIN_THREAD();
     if (!m_automaticallyFlush || !m_started || m_flush || m_storageFailed)
         return;
     cancelWake();
@@ -235,23 +238,21 @@ void ProductHealth::deliverNext()
     m_sendingID = item.id();
     publish();
     const QUuid generation = m_flush->generation;
-    const std::stop_token token = m_flush->stop->get_token();
-    QPointer<ProductHealth> self(this);
-    std::thread([transport = m_transport, item, token, generation, self] {
+    // The run's own stop source is also requested when the pool drains (the
+    // application quits or product health goes), so the send ends then too.
+    m_work.start(this, [transport = m_transport, item, stop = m_flush->stop](std::stop_token drained) {
+        const std::stop_callback alsoOnDrain(drained, [stop] { stop->request_stop(); });
         SendOutcome outcome;
         try {
-            outcome.receipt = transport->send(item.payload, token);
+            outcome.receipt = transport->send(item.payload, stop->get_token());
         } catch (const CancellationError&) {
         } catch (const FeedbackTransportError& error) {
             outcome.problem = problemOf(error.failure());
         } catch (const std::exception&) {
             outcome.problem = FeedbackDeliveryProblem::unavailable;
         }
-        postToMainThread([self, generation, item, outcome] {
-            if (self)
-                self->sendEnded(generation, item, outcome);
-        });
-    }).detach();
+        return outcome;
+    }, [this, generation, item](const SendOutcome& outcome) { sendEnded(generation, item, outcome); });
 }
 
 void ProductHealth::sendEnded(const QUuid& generation, const FeedbackQueueItem& item, const SendOutcome& outcome)
@@ -345,20 +346,20 @@ void ProductHealth::scheduleWake()
     const qint64 wait = std::clamp<qint64>(m_now().msecsTo(*earliest), 30'000, 3'600'000);
     cancelWake();
     m_wake = std::make_shared<std::stop_source>();
-    QPointer<ProductHealth> self(this);
-    std::thread([clock = m_clock, wait, token = m_wake->get_token(), self] {
+    // Sleeps on a thread of the pool; a drained pool ends the sleep as a
+    // cancelled wake does, and delivers nothing.
+    m_work.start(this, [clock = m_clock, wait, wake = m_wake](std::stop_token drained) {
+        const std::stop_callback alsoOnDrain(drained, [wake] { wake->request_stop(); });
         try {
-            clock->sleepUntil(clock->now() + std::chrono::milliseconds(wait), token);
+            clock->sleepUntil(clock->now() + std::chrono::milliseconds(wait), wake->get_token());
         } catch (const CancellationError&) {
-            return;
         }
-        postToMainThread([self, token] {
-            if (!self || token.stop_requested())
-                return;
-            self->m_wake.reset();
-            self->scheduleFlush();
-        });
-    }).detach();
+    }, [this, token = m_wake->get_token()] {
+        if (token.stop_requested())
+            return;
+        m_wake.reset();
+        scheduleFlush();
+    });
 }
 
 void ProductHealth::cancelWake()

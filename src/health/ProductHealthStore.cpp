@@ -3,6 +3,7 @@
 // admission, receipt retention and the two clearing operations.
 #include "health/ProductHealth.h"
 
+#include "base/ThreadContract.h"
 #include "health/FeedbackSubmissionError.h"
 
 #include <algorithm>
@@ -99,6 +100,7 @@ void ProductHealth::removeAllQueued(const QUuid& id)
 
 QUuid ProductHealth::submit(const FeedbackTicket& ticket)
 {
+    QM_EXPECT_MAIN_THREAD();
     // A ticket already queued or delivered is answered first: making room for
     // it would evict a report for nothing.
     const bool delivered = std::ranges::any_of(m_store.history, [&](const FeedbackReceipt& r) { return r.id == ticket.id; });
@@ -135,6 +137,7 @@ void ProductHealth::retainReceipt(const FeedbackReceipt& receipt)
 
 bool ProductHealth::clearQueue()
 {
+    QM_EXPECT_MAIN_THREAD();
     cancelDelivery();
     const QList<FeedbackQueueItem> before = m_store.queue;
     m_store.queue.clear();
@@ -147,6 +150,7 @@ bool ProductHealth::clearQueue()
 
 bool ProductHealth::clearHistory()
 {
+    QM_EXPECT_MAIN_THREAD();
     const QList<FeedbackReceipt> before = m_store.history;
     m_store.history.clear();
     if (persist())
@@ -158,6 +162,7 @@ bool ProductHealth::clearHistory()
 
 bool ProductHealth::removeQueued(const QUuid& id)
 {
+    QM_EXPECT_MAIN_THREAD();
     cancelDelivery();
     const QList<FeedbackQueueItem> before = m_store.queue;
     removeAllQueued(id);

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "base/WorkPool.h"
 #include "link/QuillmarshLink.h"
 
+#include <QFuture>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -17,21 +19,25 @@ namespace qm {
 class LinkClock;
 class LinkCredentialStore;
 class LinkTransport;
+class PairedImage;
 class SeenMessageStore;
 class UserDefaults;
 
 // This computer's owner of the phone link: it makes the one link in this
 // computer's role, opens the phone task queue when the link is switched on, installs the handler that runs
 // every phone request on the local language model, and starts the link at
-// start-up when the user switched it on ("phoneLink.enabled").
+// start-up when the user switched it on ("phoneLink.enabled"). Main thread
+// only: the link and the model take their calls there.
 class iPhoneCompanion final : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString queueSetupError READ queueSetupError NOTIFY queueSetupErrorChanged)
 public:
-    // The local model: the system text, the prompt and image files in, the
-    // reply out. Blocking, called on a worker thread; throws the engine's error.
-    using Answerer = std::function<QString(const QString& system, const QString& prompt, const QStringList& images,
-                                           std::stop_token stop)>;
+    // The local model: starts the reply to the system text, the prompt and
+    // the image files, and gives its future. Called on the main thread, where
+    // the engine takes its calls; it returns at once, the reply running on the
+    // engine's own threads. A refusal is thrown, or carried by the future.
+    using Answerer = std::function<QFuture<QString>(const QString& system, const QString& prompt,
+                                                    const QStringList& images, std::stop_token stop)>;
 
     struct Dependencies {
         LinkTransport& transport;
@@ -47,10 +53,6 @@ public:
     explicit iPhoneCompanion(Dependencies dependencies, QObject* parent = nullptr);
     ~iPhoneCompanion() override;
 
-    // The instance the application made, or none before it did.
-    static iPhoneCompanion* shared();
-    static void setShared(iPhoneCompanion* companion);
-
     QuillmarshLink& link() { return m_link; }
     QString queueSetupError() const { return m_queueSetupError.value_or(QString()); }
 
@@ -65,7 +67,8 @@ public:
     // The end of the process: every task write asked for reaches the disk.
     void flushTaskQueue();
 
-    // The handler installed on the link; public for the tests.
+    // The handler installed on the link; public for the tests. `done` comes
+    // on the main thread, and only while the companion lives.
     void generateOnMac(const QString& system, const QString& prompt, const std::optional<QByteArray>& image,
                        std::stop_token stop, QuillmarshLink::Completion done);
 
@@ -75,10 +78,15 @@ signals:
 private:
     void setQueueSetupError(const char* key);
     void openQueueThen(std::function<void()> next);
+    void ask(const QString& system, const QString& prompt, std::shared_ptr<PairedImage> staged, std::stop_token stop,
+             QuillmarshLink::Completion done);
+    void release(std::shared_ptr<PairedImage> staged);
 
     Dependencies m_deps;
     QuillmarshLink m_link;
     std::optional<QString> m_queueSetupError;
+    // Stages the images and removes them; last, so it drains before the rest goes.
+    WorkPool m_work;
 };
 
 } // namespace qm

@@ -1,20 +1,47 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/AppObjects.h"
 #include "app/UpdaterService.h"
+#include "core/settings/SettingsKeys.h"
+#include "health/BetaTelemetry.h"
+#include "health/FeedbackTransport.h"
+#include "health/FeedbackTransportFailure.h"
+#include "health/HealthObjects.h"
+#include "health/ProductHealth.h"
+#include "health/crash/CrashReporter.h"
+#include "health/view/HelpWindow.h"
 #include "library/LibraryObjects.h"
+#include "link/InMemoryLinkTransport.h"
+#include "link/LinkObjects.h"
+#include "link/ManualLinkClock.h"
+#include "link/view/PhoneLinkRole.h"
 #include "models/ModelDownloadCenter.h"
 #include "models/ModelsObjects.h"
+#include "platform/InMemoryKeychain.h"
+#include "platform/InMemoryUserDefaults.h"
 #include "platform/http/HttpClient.h"
 #include "resources/ResourcesObjects.h"
 #include "services/transcription/TranscriptionService.h"
 #include "services/wiring/ServicesObjects.h"
 #include "speech/SpeechObjects.h"
 #include "speech/server/SpeechTelemetry.h"
+#include "support/EventLoop.h"
+
+#include <QDir>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 namespace qm::test {
 namespace {
+
+// Product health's deliveries in these tests: none is ever started.
+class OfflineTransport final : public FeedbackTransport {
+public:
+    QString send(const FeedbackPayload&, std::stop_token) override
+    {
+        throw FeedbackTransportError(FeedbackTransportFailure::offline);
+    }
+};
 
 // Every area's composition root, made in layer order over the collaborators
 // this test gives the lowest ones: each module hands on the objects its own
@@ -54,6 +81,66 @@ TEST(AreaModules, EveryAreaBuildsItsModuleOverTheObjectsItIsGiven)
 
     AppObjects appObjects(models);
     EXPECT_NO_THROW(appObjects.updater()) << "the update checker is made over the models' HTTP client";
+
+    // Health and the phone link over settings, folders, a transport, a
+    // keychain and a model of this test's.
+    QTemporaryDir home;
+    InMemoryUserDefaults settings;
+    settings.setString(ProductHealth::consentKey(FeedbackChannel::diagnostics),
+                       QString::fromLatin1(feedbackConsentRevision));
+    SettingsKeys::betaTelemetryEnabled.write(settings, true);
+    SettingsKeys::betaNoticeShown.write(settings, true);
+    CrashReporter crashes({home.filePath(u"crash-markers"_qs), home.filePath(u"crash.log"_qs), &settings});
+    BetaTelemetry record({&settings, home.filePath(u"telemetry.json"_qs), {}});
+    HealthObjects healthObjects({settings, crashes, record, std::make_shared<OfflineTransport>(), http,
+                                 [&services](const QString& context) {
+                                     DiagnosticsFacts facts;
+                                     facts.context = context + u" while idle: "_qs
+                                                     + (services.transcription.status().state().isBusy ? u"no"_qs
+                                                                                                       : u"yes"_qs);
+                                     return facts;
+                                 },
+                                 home.filePath(u"queue.json"_qs), home.filePath(u"crash-markers"_qs)});
+    const HealthModule health = healthObjects.module();
+    EXPECT_EQ(&health.productHealth, &healthObjects.productHealth());
+    EXPECT_EQ(&health.helpWindow, &healthObjects.helpWindow());
+    EXPECT_EQ(&health.technicalRecord, &record);
+    EXPECT_EQ(&health.crashReporter, &crashes);
+    EXPECT_TRUE(health.productHealth.diagnosticsEnabled()) << "product health reads the settings it was given";
+    health.productHealth.recordFailure(FeedbackContext::general, FeedbackErrorCode::engineFailed);
+    EXPECT_TRUE(QFile::exists(home.filePath(u"queue.json"_qs))) << "and keeps its queue where it was told";
+    health.productHealth.recordTelemetryEvent(u"area.test"_qs, {}, {});
+    EXPECT_TRUE(QM_PUMP_UNTIL(record.queued() == 1)) << "its usage events reach the record it was given";
+    // The window's sheets work over the root's product health, and the
+    // report is built on the root's pool from the facts it was given.
+    health.helpWindow.model().showFeedback(FeedbackContext::general);
+    ASSERT_NE(health.helpWindow.model().feedback(), nullptr);
+    EXPECT_TRUE(health.helpWindow.model().feedback()->diagnosticsEnabled());
+    health.helpWindow.model().showDiagnostics(u"settings"_qs);
+    DiagnosticsSheetModel* diagnostics = health.helpWindow.model().diagnostics();
+    ASSERT_NE(diagnostics, nullptr);
+    diagnostics->load();
+    ASSERT_TRUE(QM_PUMP_UNTIL(!diagnostics->building()));
+    EXPECT_TRUE(diagnostics->report().contains(u"context: settings while idle: yes\n"_qs)) << diagnostics->report().toStdString();
+
+    ManualLinkClock linkClock;
+    InMemoryLinkTransport linkTransport(u"192.168.1.10"_qs);
+    InMemoryKeychain keychain;
+    LinkObjects linkObjects({linkTransport, keychain, linkClock, settings, home.filePath(u"link"_qs),
+                             [](const QString&, const QString& prompt, const QStringList&, std::stop_token) {
+                                 return QtFuture::makeReadyFuture(u"answer to "_qs + prompt);
+                             }});
+    const LinkModule link = linkObjects.module();
+    EXPECT_EQ(&link.companion, &linkObjects.companion());
+    EXPECT_EQ(&link.role, &linkObjects.role());
+    link.role.start();
+    EXPECT_FALSE(link.companion.link().running()) << "the link stays off as the settings it was given say";
+    EXPECT_FALSE(QDir(home.filePath(u"link"_qs)).exists()) << "and nothing is written before it runs";
+    std::optional<QString> answered;
+    link.companion.generateOnMac({}, u"q"_qs, std::nullopt, {},
+                                 [&](std::optional<QString> answer, std::exception_ptr) { answered = answer; });
+    EXPECT_TRUE(QM_PUMP_UNTIL(answered.has_value()));
+    EXPECT_EQ(answered, u"answer to q"_qs) << "the phone's requests go to the model it was given";
 }
 
 } // namespace

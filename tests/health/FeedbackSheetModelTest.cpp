@@ -2,6 +2,7 @@
 #include "health/ProductHealthHarness.h"
 
 #include "base/Json.h"
+#include "base/WorkPool.h"
 #include "core/UILanguage.h"
 #include "core/settings/SettingsKeys.h"
 #include "health/FeedbackHTTPTransport.h"
@@ -15,8 +16,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QJsonObject>
+
+#include <memory>
 
 namespace qm {
 namespace {
@@ -284,6 +289,7 @@ TEST(DiagnosticsSheetModelTest, AFailedSendIsAFailureNoteAndSendNeedsDeveloperMo
     HttpsTestServer server;
     const HttpClient client(HttpClient::Configuration{.trustedCertificatesPem = server.certificatePem()});
     InMemoryUserDefaults defaults;
+    WorkPool pool;
     DiagnosticsSheetModel sheet(QStringLiteral("settings"),
                                 {[](const QString& context) {
                                      DiagnosticsFacts facts;
@@ -294,7 +300,8 @@ TEST(DiagnosticsSheetModelTest, AFailedSendIsAFailureNoteAndSendNeedsDeveloperMo
                                  &client,
                                  nullptr,
                                  &defaults,
-                                 [](const QString&) {}});
+                                 [](const QString&) {},
+                                 &pool});
     EXPECT_TRUE(sheet.building());
     EXPECT_FALSE(sheet.canSend());
     sheet.load();
@@ -312,6 +319,50 @@ TEST(DiagnosticsSheetModelTest, AFailedSendIsAFailureNoteAndSendNeedsDeveloperMo
     sheet.copyReport();
     EXPECT_TRUE(sheet.copied());
     EXPECT_FALSE(sheet.sentNoteIsFailure());
+}
+
+// The sheet's work runs on the pool its window's root gives it. A sheet that
+// goes while its connection check waits for the server receives nothing; a
+// pool that drains (the application quits) ends the waiting check at once,
+// well within the client's own eight seconds, and the sheet hears nothing.
+TEST(DiagnosticsSheetModelTest, AConnectionCheckEndsUnheardWhenTheSheetGoesOrThePoolDrains)
+{
+    for (const bool sheetGoes : {true, false}) {
+        SCOPED_TRACE(sheetGoes ? "the sheet goes" : "the pool drains");
+        HttpsTestServer server;
+        const HttpClient client(HttpClient::Configuration{.trustedCertificatesPem = server.certificatePem()});
+        InMemoryUserDefaults defaults;
+        WorkPool pool;
+        server.expect("HEAD", "/check", server.holdBefore(HttpsTestServer::respond(204)));
+        auto sheet = std::make_unique<DiagnosticsSheetModel>(
+            QStringLiteral("settings"),
+            DiagnosticsSheetModel::Environment{.targets = {{QStringLiteral("site"), server.url(QStringLiteral("/check"))}},
+                                               .client = &client,
+                                               .defaults = &defaults,
+                                               .copyText = [](const QString&) {},
+                                               .work = &pool});
+        sheet->load();
+        ASSERT_TRUE(QM_PUMP_UNTIL(!sheet->building()));
+        sheet->checkConnection();
+        ASSERT_TRUE(sheet->building());
+        ASSERT_TRUE(server.waitUntilHolding());
+        if (sheetGoes) {
+            sheet.reset();
+            server.release();
+            pool.drain(); // waits for the check, which now has its answer
+        } else {
+            QElapsedTimer drained;
+            drained.start();
+            pool.drain();
+            EXPECT_LT(drained.elapsed(), 4000) << "the drain stopped the request instead of waiting it out";
+        }
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        if (sheet) {
+            EXPECT_TRUE(sheet->building());
+            EXPECT_FALSE(sheet->networkChecked());
+        }
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "health/ProductHealthHarness.h"
 
+#include "base/WorkPool.h"
 #include "core/settings/SettingsKeys.h"
 #include "health/view/BetaNoticeSheetModel.h"
 #include "health/view/DiagnosticsSheetModel.h"
@@ -37,7 +38,7 @@ protected:
         return QStringLiteral("%1-%2-%3").arg(QString::fromLatin1(view), QString::fromLatin1(GetParam().theme),
                                               QString::fromLatin1(GetParam().language));
     }
-    static DiagnosticsSheetModel::Environment diagnosticsEnvironment(InMemoryUserDefaults& defaults)
+    DiagnosticsSheetModel::Environment diagnosticsEnvironment(InMemoryUserDefaults& defaults)
     {
         return {[](const QString& context) {
                     DiagnosticsFacts facts;
@@ -51,8 +52,12 @@ protected:
                 nullptr,
                 nullptr,
                 &defaults,
-                [](const QString&) {}};
+                [](const QString&) {},
+                &m_sheetWork};
     }
+
+private:
+    WorkPool m_sheetWork; // outlives the sheets of each test
 };
 
 TEST_P(HealthViewsTest, TheBetaNoticeLoads)

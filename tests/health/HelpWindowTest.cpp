@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "health/ProductHealthHarness.h"
 
+#include "base/WorkPool.h"
 #include "core/settings/SettingsKeys.h"
 #include "health/view/DiagnosticsSheetModel.h"
 #include "health/view/FeedbackSheetModel.h"
@@ -25,8 +26,8 @@ struct HelpWindowFixture {
               [this](FeedbackContext context, QObject* parent) {
                   return new FeedbackSheetModel(context, {&health, HealthConfiguration{}, [](const QUrl&) {}}, parent);
               },
-              [](const QString& context, QObject* parent) {
-                  return new DiagnosticsSheetModel(context, {}, parent);
+              [this](const QString& context, QObject* parent) {
+                  return new DiagnosticsSheetModel(context, {.work = &sheetWork}, parent);
               },
               nullptr, &settings)
     {
@@ -42,6 +43,7 @@ struct HelpWindowFixture {
     test::ProductHealthHarness h;
     ProductHealth& health = h.make(false);
     InMemoryUserDefaults settings;
+    WorkPool sheetWork;
     HelpWindow window;
 };
 

@@ -95,16 +95,6 @@ private:
     bool m_released = false;
 };
 
-// A new manual clock that lives to the end of the run, held where the leak
-// check sees it.
-inline ManualClock& keptClock()
-{
-    static std::mutex lock;
-    static auto* kept = new std::vector<std::unique_ptr<ManualClock>>;
-    const std::lock_guard guard(lock);
-    return *kept->emplace_back(std::make_unique<ManualClock>());
-}
-
 // Product health over a temporary folder, in-memory settings, a manual clock
 // (whose time is also the service's wall time) and a transport of the test's.
 class ProductHealthHarness {
@@ -157,9 +147,9 @@ public:
 
     QTemporaryDir folder;
     InMemoryUserDefaults defaults;
-    // Kept to the end of the run: a wake timer's thread that was told to stop
-    // may still be on its way into the clock's wait when the harness goes.
-    ManualClock& clock = keptClock();
+    // Product health goes first (see the destructor): its pool waits for a
+    // wake timer's sleep on this clock to end.
+    ManualClock clock;
     std::shared_ptr<ScriptedTransport> scripted = std::make_shared<ScriptedTransport>();
     std::shared_ptr<FeedbackTransport> transport;
     std::unique_ptr<ProductHealth> health;

@@ -167,6 +167,37 @@ TEST(ProductHealthDeliveryTest, WithdrawingUsageMidSendDropsUsageReportsAndKeeps
     EXPECT_FALSE(h.defaults.contains(ProductHealth::consentKey(FeedbackChannel::usage)));
 }
 
+// Product health going away stops what its pool runs and waits for it: a
+// held send ends as cancelled, and a sleeping wake timer leaves the clock,
+// both before the destructor returns. Nothing is recorded for the send, so the
+// ticket is still queued when the store is read again.
+TEST(ProductHealthDeliveryTest, GoingAwayStopsAHeldSendOrASleepingWakeTimerAndWaitsForIt)
+{
+    for (const bool heldSend : {true, false}) {
+        SCOPED_TRACE(heldSend ? "a held send" : "a sleeping wake timer");
+        ProductHealthHarness h;
+        ProductHealth& health = h.make();
+        if (heldSend)
+            h.scripted->holdNext();
+        else
+            h.scripted->failNext(FeedbackTransportFailure::offline);
+        const QUuid ticket = health.submit(test::validTicket());
+        health.start();
+        if (heldSend)
+            ASSERT_TRUE(QM_PUMP_UNTIL(h.scripted->holding()));
+        else
+            ASSERT_TRUE(QM_PUMP_UNTIL(h.clock.sleepers() == 1));
+        h.health.reset();
+        EXPECT_FALSE(h.scripted->holding());
+        EXPECT_EQ(h.clock.sleepers(), 0);
+        test::drainMainThread();
+        const ProductHealth& reread = h.make(false);
+        ASSERT_EQ(reread.queue().size(), 1);
+        EXPECT_EQ(reread.queue().first().id(), ticket);
+        EXPECT_TRUE(reread.history().isEmpty());
+    }
+}
+
 TEST(ProductHealthDeliveryTest, GrantingUsageQueuesOneLaunchReportPerProcess)
 {
     ProductHealthHarness h;

@@ -2,9 +2,9 @@
 #include "link/LinkHarness.h"
 #include "link/LinkTestRecords.h"
 
+#include "base/CancellationError.h"
 #include "core/AppFolders.h"
 #include "link/LinkTexts.h"
-#include "link/MainThreadAnswerer.h"
 #include "link/PairedImage.h"
 #include "link/QMLinkError.h"
 #include "link/QMTaskQueueStore.h"
@@ -20,11 +20,11 @@
 #include <QImage>
 #include <QPromise>
 #include <QThread>
+#include <QTimer>
 
 #include <atomic>
-#include <mutex>
+#include <memory>
 #include <stdexcept>
-#include <thread>
 
 namespace qm {
 namespace {
@@ -59,6 +59,31 @@ QStringList stagedFiles()
     return QDir(appTemporaryFolder()).entryList({QStringLiteral("quillmarsh-paired-*")}, QDir::Files | QDir::Hidden);
 }
 
+// One call of the companion's handler, waited for on the main thread: the
+// answer, or the failure's key (a link text) or message.
+std::pair<std::optional<QString>, QString> runHandler(iPhoneCompanion& companion,
+                                                      const std::optional<QByteArray>& image,
+                                                      const QString& prompt = QStringLiteral("q"))
+{
+    bool finished = false;
+    std::optional<QString> answer;
+    QString errorKey;
+    companion.generateOnMac(QString(), prompt, image, {}, [&](std::optional<QString> a, std::exception_ptr e) {
+        finished = true;
+        answer = a;
+        try {
+            if (e)
+                std::rethrow_exception(e);
+        } catch (const LinkTextError& error) {
+            errorKey = error.key();
+        } catch (const std::exception& error) {
+            errorKey = QString::fromUtf8(error.what());
+        }
+    });
+    EXPECT_TRUE(QM_PUMP_UNTIL(finished));
+    return {answer, errorKey};
+}
+
 // A companion over an in-memory transport with a test phone at the other
 // end, whose model is a function of the test.
 struct CompanionHarness {
@@ -70,18 +95,16 @@ struct CompanionHarness {
     InMemoryLinkTransport computerTransport{QStringLiteral("192.168.1.10")};
     InMemoryLinkTransport phoneTransport{QStringLiteral("192.168.1.20")};
     QTemporaryDir home;
-    std::mutex mutex;
     std::function<QString(const QString&, const QString&, const QStringList&)> model = [](auto&, auto& prompt, auto&) {
         return QStringLiteral("answer to ") + prompt;
     };
-    std::atomic<int> stagedDuringCall{0};
+    int stagedDuringCall = 0;
     iPhoneCompanion companion{{computerTransport, clock, computerDefaults, credentials,
                                home.filePath(QStringLiteral("Quillmarsh/PhoneTasks-v1")),
                                [this](const QString& system, const QString& prompt, const QStringList& images,
                                       std::stop_token) {
                                    stagedDuringCall = int(stagedFiles().size());
-                                   std::lock_guard lock(mutex);
-                                   return model(system, prompt, images);
+                                   return QtFuture::makeReadyFuture(model(system, prompt, images));
                                }}};
     QuillmarshLink phone{false, {phoneTransport, clock, phoneDefaults, nullptr}};
 
@@ -91,27 +114,10 @@ struct CompanionHarness {
         test::openTaskQueue(phone, home.filePath(QStringLiteral("phone")));
     }
 
-    // One call of the handler, waited for on the main thread.
     std::pair<std::optional<QString>, QString> run(const std::optional<QByteArray>& image,
                                                    const QString& prompt = QStringLiteral("q"))
     {
-        bool finished = false;
-        std::optional<QString> answer;
-        QString errorKey;
-        companion.generateOnMac(QString(), prompt, image, {}, [&](std::optional<QString> a, std::exception_ptr e) {
-            finished = true;
-            answer = a;
-            try {
-                if (e)
-                    std::rethrow_exception(e);
-            } catch (const LinkTextError& error) {
-                errorKey = error.key();
-            } catch (const std::exception& error) {
-                errorKey = QString::fromUtf8(error.what());
-            }
-        });
-        EXPECT_TRUE(QM_PUMP_UNTIL(finished));
-        return {answer, errorKey};
+        return runHandler(companion, image, prompt);
     }
 };
 
@@ -120,7 +126,7 @@ TEST(Companion, ImagesAreCheckedStagedPrivatelyAndNeverLeftBehind)
     CompanionHarness h;
     const auto accepted = h.run(png(4096, 4096));
     EXPECT_EQ(accepted.first, QStringLiteral("answer to q"));
-    EXPECT_EQ(h.stagedDuringCall.load(), 1) << "the image is staged while the model runs";
+    EXPECT_EQ(h.stagedDuringCall, 1) << "the image is staged while the model runs";
     const std::vector<std::pair<const char*, QByteArray>> refused{
         {"4097 × 10", png(4097, 10)},
         {"two frames", gif(2)},
@@ -135,7 +141,8 @@ TEST(Companion, ImagesAreCheckedStagedPrivatelyAndNeverLeftBehind)
     EXPECT_TRUE(h.run(gif(1)).first) << "a one-frame GIF is a plain image";
     h.model = [](auto&, auto&, auto&) -> QString { throw std::runtime_error("engine failed"); };
     EXPECT_EQ(h.run(png(8, 8)).second, QStringLiteral("engine failed"));
-    EXPECT_TRUE(stagedFiles().isEmpty());
+    // Removed on the companion's pool once each reply has ended.
+    EXPECT_TRUE(QM_PUMP_UNTIL(stagedFiles().isEmpty()));
 }
 
 TEST(Companion, ThePairedImageFileIsOwnerOnly)
@@ -221,10 +228,29 @@ TEST(Companion, APhoneTaskIsAnsweredThroughTheCompanionsHandler)
     EXPECT_EQ(h.phone.taskQueue()->records().value(task.id).result, QStringLiteral("answer to capital of Spain"));
 }
 
-// The built-in model takes its calls on the main thread: the answerer the
-// companion's worker calls starts the reply there and waits for it on the
-// worker, and what fails on the way reaches the worker as it was thrown.
-TEST(Companion, TheModelIsStartedOnTheMainThreadAndAwaitedOnTheWorker)
+// A reply that is still running, finished when the test says.
+struct PendingReply {
+    std::shared_ptr<QPromise<QString>> promise = std::make_shared<QPromise<QString>>();
+
+    QFuture<QString> start()
+    {
+        promise->start();
+        return promise->future();
+    }
+    void answer(const QString& text)
+    {
+        promise->addResult(text);
+        promise->finish();
+    }
+};
+
+// The model takes its calls on the main thread: the companion starts the
+// reply there, with or without an image staged first on its pool, and awaits
+// it on the event loop without holding a thread. What fails on the way
+// reaches the link as it was thrown, the resource coordinator's refusal as its
+// phone text whichever way it comes, and a reply cancelled without an error
+// as a cancellation.
+TEST(Companion, TheModelIsStartedOnTheMainThreadAndItsReplyAwaitedOnTheEventLoop)
 {
     QThread* const mainThread = QThread::currentThread();
     struct Case {
@@ -233,9 +259,14 @@ TEST(Companion, TheModelIsStartedOnTheMainThreadAndAwaitedOnTheWorker)
         QString answer;
         QString failure;
     };
+    PendingReply later;
     const Case cases[] = {
         {"an answer", [](const QString& prompt) { return QtFuture::makeReadyFuture(u"answer to "_qs + prompt); },
             u"answer to q"_qs, {}},
+        {"an answer that comes later", [&later](const QString& prompt) {
+             QTimer::singleShot(0, [&later, prompt] { later.answer(u"later answer to "_qs + prompt); });
+             return later.start();
+         }, u"later answer to q"_qs, {}},
         {"a refusal as it starts", [](const QString&) -> QFuture<QString> { throw std::runtime_error("busy"); },
             {}, u"busy"_qs},
         {"a failed reply", [](const QString&) {
@@ -245,32 +276,61 @@ TEST(Companion, TheModelIsStartedOnTheMainThreadAndAwaitedOnTheWorker)
              promise.finish();
              return promise.future();
          }, {}, u"engine failed"_qs},
+        {"a refusal for memory in the reply", [](const QString&) {
+             QPromise<QString> promise;
+             promise.start();
+             promise.setException(std::make_exception_ptr(LocalResourceCoordinatorError::insufficientBudget({})));
+             promise.finish();
+             return promise.future();
+         }, {}, key(linktext::notEnoughMemory)},
+        {"a cancelled reply", [](const QString&) { return QFuture<QString>(); }, {},
+            QString::fromUtf8(CancellationError().what())},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.label);
-        std::atomic<bool> startedOnMain{false};
-        const iPhoneCompanion::Answerer answer = mainThreadAnswerer(
-            [&](const QString&, const QString& prompt, const QStringList&, std::stop_token) {
-                startedOnMain = QThread::currentThread() == mainThread;
-                return c.reply(prompt);
-            });
-        std::atomic<bool> finished{false};
-        QString answered;
-        QString failure;
-        std::thread worker([&] {
-            try {
-                answered = answer(QString(), u"q"_qs, QStringList(), {});
-            } catch (const std::exception& error) {
-                failure = QString::fromUtf8(error.what());
-            }
-            finished = true;
-        });
-        EXPECT_TRUE(QM_PUMP_UNTIL(finished.load()));
-        worker.join();
-        EXPECT_TRUE(startedOnMain.load());
-        EXPECT_EQ(answered, c.answer);
-        EXPECT_EQ(failure, c.failure);
+        for (const bool withImage : {false, true}) {
+            SCOPED_TRACE(std::string(c.label) + (withImage ? " (with an image)" : ""));
+            test::LinkPair pair(false);
+            bool startedOnMain = false;
+            iPhoneCompanion companion({pair.computerTransport, pair.clock, pair.computerDefaults, pair.credentials,
+                                       pair.folders.filePath(QStringLiteral("tasks")),
+                                       [&](const QString&, const QString& prompt, const QStringList&, std::stop_token) {
+                                           startedOnMain = QThread::currentThread() == mainThread;
+                                           return c.reply(prompt);
+                                       }});
+            later = PendingReply();
+            const auto [answer, failure] =
+                runHandler(companion, withImage ? std::optional<QByteArray>(png(4, 4)) : std::nullopt);
+            EXPECT_TRUE(startedOnMain);
+            EXPECT_EQ(answer.value_or(QString()), c.answer);
+            EXPECT_EQ(failure, c.failure);
+        }
     }
+}
+
+// The companion going while the model still thinks: the reply's end reaches
+// nobody, and the staged image goes with the companion.
+TEST(Companion, ACompanionThatGoesWhileTheModelThinksHearsNothingAndLeavesNoImage)
+{
+    test::LinkPair pair(false);
+    PendingReply thinking;
+    bool asked = false;
+    auto companion = std::make_unique<iPhoneCompanion>(iPhoneCompanion::Dependencies{
+        pair.computerTransport, pair.clock, pair.computerDefaults, pair.credentials,
+        pair.folders.filePath(QStringLiteral("tasks")),
+        [&](const QString&, const QString&, const QStringList&, std::stop_token) {
+            asked = true;
+            return thinking.start();
+        }});
+    bool delivered = false;
+    companion->generateOnMac(QString(), u"q"_qs, png(4, 4), {},
+                             [&](std::optional<QString>, std::exception_ptr) { delivered = true; });
+    ASSERT_TRUE(QM_PUMP_UNTIL(asked));
+    EXPECT_EQ(stagedFiles().size(), 1);
+    companion.reset();
+    EXPECT_TRUE(stagedFiles().isEmpty());
+    thinking.answer(u"too late"_qs);
+    test::drainMainThread();
+    EXPECT_FALSE(delivered);
 }
 
 } // namespace

@@ -12,16 +12,15 @@
 #include "link/view/PhoneLinkSettingsModel.h"
 #include "link/view/PhoneTaskActivityModel.h"
 #include "platform/UserDefaults.h"
-#include "support/PoolWorkers.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QPromise>
 
 #include <gtest/gtest.h>
 
-#include <condition_variable>
-#include <mutex>
+#include <memory>
 
 namespace qm {
 namespace {
@@ -30,10 +29,6 @@ using namespace std::chrono_literals;
 
 // The companion over an in-memory transport, with a test phone to pair.
 struct SettingsHarness {
-    // The model that is still thinking holds a worker of the shared pool for
-    // the whole test, and drawing the views splits large fills over that pool
-    // while the main thread waits: the pool needs a worker more than that.
-    test::PoolWorkersAtLeast workers{2};
     ManualLinkClock clock;
     InMemoryUserDefaults defaults;
     InMemoryUserDefaults phoneDefaults;
@@ -45,12 +40,11 @@ struct SettingsHarness {
     iPhoneCompanion companion{{computerTransport, clock, defaults, credentials,
                                home.filePath(QStringLiteral("tasks")),
                                // A model that is still thinking when the views are looked at.
-                               [](const QString&, const QString&, const QStringList&, std::stop_token stop) {
-                                   std::mutex mutex;
-                                   std::condition_variable_any stopped;
-                                   std::unique_lock lock(mutex);
-                                   stopped.wait(lock, stop, [] { return false; });
-                                   return QStringLiteral("answer");
+                               [thinking = std::make_shared<QPromise<QString>>()](
+                                   const QString&, const QString&, const QStringList&, std::stop_token) {
+                                   *thinking = QPromise<QString>();
+                                   thinking->start();
+                                   return thinking->future();
                                }}};
     QuillmarshLink phone{false, {phoneTransport, clock, phoneDefaults, nullptr}};
     PhoneLinkSettingsModel settings{companion, clock};

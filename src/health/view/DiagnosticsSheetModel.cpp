@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "health/view/DiagnosticsSheetModel.h"
 
-#include "base/MainThread.h"
+#include "base/RequiredCollaborator.h"
+#include "base/ThreadContract.h"
+#include "base/WorkPool.h"
 #include "core/ApplicationPackage.h"
 #include "core/Localization.h"
 #include "core/PlaceholderFormat.h"
@@ -13,14 +15,12 @@
 #include <QClipboard>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QPointer>
-
-#include <thread>
 
 namespace qm {
 
 DiagnosticsSheetModel::DiagnosticsSheetModel(QString context, Environment environment, QObject* parent)
-    : QObject(parent), m_context(std::move(context)), m_environment(std::move(environment))
+    : QObject(parent), m_context(std::move(context)), m_environment(std::move(environment)),
+      m_work(requiredCollaborator(m_environment.work, "DiagnosticsSheetModel", "work pool"))
 {
 }
 
@@ -29,13 +29,20 @@ UserDefaults& DiagnosticsSheetModel::defaults() const
     return m_environment.defaults ? *m_environment.defaults : UserDefaults::standard();
 }
 
+const HttpClient& DiagnosticsSheetModel::client() const
+{
+    return m_environment.client ? *m_environment.client : HttpClient::shared();
+}
+
 bool DiagnosticsSheetModel::canSend() const
 {
+    QM_EXPECT_MAIN_THREAD();
     return SettingsKeys::developerMode.read(defaults()) && DiagnosticsReport::uploadURL(defaults()).has_value();
 }
 
 void DiagnosticsSheetModel::load()
 {
+    QM_EXPECT_MAIN_THREAD();
     build(false);
 }
 
@@ -44,22 +51,20 @@ void DiagnosticsSheetModel::build(bool includeNetwork)
     m_building = true;
     emit changed();
     DiagnosticsFacts facts = m_environment.facts ? m_environment.facts(m_context) : DiagnosticsFacts{};
-    const HttpClient* client = m_environment.client ? m_environment.client : &HttpClient::shared();
-    QPointer<DiagnosticsSheetModel> self(this);
-    std::thread([self, facts = std::move(facts), targets = m_environment.targets, client, includeNetwork] {
-        std::optional<QStringList> network;
-        if (includeNetwork)
-            network = DiagnosticsReport::checkNetwork(targets, *client);
-        const QString report = DiagnosticsReport::build(facts, network);
-        postToMainThread([self, report, includeNetwork] {
-            if (!self)
-                return;
-            self->m_report = report;
-            self->m_networkChecked = self->m_networkChecked || includeNetwork;
-            self->m_building = false;
-            emit self->changed();
-        });
-    }).detach();
+    m_work.start(this,
+                 [facts = std::move(facts), targets = m_environment.targets, http = &client(),
+                  includeNetwork](std::stop_token stop) {
+                     std::optional<QStringList> network;
+                     if (includeNetwork)
+                         network = DiagnosticsReport::checkNetwork(targets, *http, stop);
+                     return DiagnosticsReport::build(facts, network);
+                 },
+                 [this, includeNetwork](const QString& report) {
+                     m_report = report;
+                     m_networkChecked = m_networkChecked || includeNetwork;
+                     m_building = false;
+                     emit changed();
+                 });
 }
 
 void DiagnosticsSheetModel::setNote(const QString& note, bool failure)
@@ -71,6 +76,7 @@ void DiagnosticsSheetModel::setNote(const QString& note, bool failure)
 
 void DiagnosticsSheetModel::copyReport()
 {
+    QM_EXPECT_MAIN_THREAD();
     if (m_building)
         return;
     if (m_environment.copyText)
@@ -83,25 +89,24 @@ void DiagnosticsSheetModel::copyReport()
 
 void DiagnosticsSheetModel::saveReport()
 {
+    QM_EXPECT_MAIN_THREAD();
     if (m_building)
         return;
-    QPointer<DiagnosticsSheetModel> self(this);
-    std::thread([self, report = m_report] {
-        const std::optional<QString> saved = DiagnosticsReport::writeToDesktop(report);
-        postToMainThread([self, saved] {
-            if (!self || !saved)
-                return;
-            FileManager& files = self->m_environment.files ? *self->m_environment.files : FileManager::desktop();
-            files.revealFile(*saved);
-            self->setNote(formatPlaceholders(
-                localized(QStringLiteral("Saved as “%@” and shown in the file manager — send that file.")),
-                {QFileInfo(*saved).fileName()}));
-        });
-    }).detach();
+    m_work.start(this, [report = m_report](std::stop_token) { return DiagnosticsReport::writeToDesktop(report); },
+                 [this](const std::optional<QString>& saved) {
+                     if (!saved)
+                         return;
+                     FileManager& files = m_environment.files ? *m_environment.files : FileManager::desktop();
+                     files.revealFile(*saved);
+                     setNote(formatPlaceholders(
+                         localized(QStringLiteral("Saved as “%@” and shown in the file manager — send that file.")),
+                         {QFileInfo(*saved).fileName()}));
+                 });
 }
 
 void DiagnosticsSheetModel::checkConnection()
 {
+    QM_EXPECT_MAIN_THREAD();
     if (m_building || m_networkChecked)
         return;
     build(true);
@@ -109,30 +114,29 @@ void DiagnosticsSheetModel::checkConnection()
 
 void DiagnosticsSheetModel::sendReport()
 {
+    QM_EXPECT_MAIN_THREAD();
     if (m_building || m_sending || !canSend())
         return;
     m_sending = true;
     emit changed();
-    const HttpClient* client = m_environment.client ? m_environment.client : &HttpClient::shared();
-    UserDefaults* store = &defaults();
     const ApplicationPackage& package = ApplicationPackage::shared();
-    QPointer<DiagnosticsSheetModel> self(this);
-    std::thread([self, report = m_report, store, client, version = package.shortVersion(), build = package.buildVersion()] {
-        const bool sent = DiagnosticsReport::upload(report, *store, version, build, *client);
-        postToMainThread([self, sent] {
-            if (!self)
-                return;
-            self->m_sending = false;
-            if (sent)
-                self->setNote(localized(QStringLiteral("Sent. Thank you — this is what lets us fix it.")));
-            else
-                self->setNote(localized(QStringLiteral("Could not send it. Copy or save the report and send it another way.")), true);
-        });
-    }).detach();
+    m_work.start(this,
+                 [report = m_report, store = &defaults(), http = &client(), version = package.shortVersion(),
+                  build = package.buildVersion()](std::stop_token stop) {
+                     return DiagnosticsReport::upload(report, *store, version, build, *http, stop);
+                 },
+                 [this](bool sent) {
+                     m_sending = false;
+                     if (sent)
+                         setNote(localized(QStringLiteral("Sent. Thank you — this is what lets us fix it.")));
+                     else
+                         setNote(localized(QStringLiteral("Could not send it. Copy or save the report and send it another way.")), true);
+                 });
 }
 
 void DiagnosticsSheetModel::close()
 {
+    QM_EXPECT_MAIN_THREAD();
     emit dismissRequested();
 }
 

@@ -15,12 +15,14 @@ namespace qm {
 class FileManager;
 class HttpClient;
 class UserDefaults;
+class WorkPool;
 
 // The "What went wrong" sheet: builds the diagnostics report as soon as it is
 // shown and offers to copy it, save it as a file, run the connection check
 // and, in developer mode with an https upload address, send it. The report is
-// built, saved and sent on a worker; nothing leaves the computer until one of
-// the buttons is pressed. Main thread.
+// built, saved and sent on the work pool its window's root gives it, and the
+// outcome comes back only while the sheet lives; nothing leaves the computer
+// until one of the buttons is pressed. Main thread.
 class DiagnosticsSheetModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -42,6 +44,9 @@ public:
         FileManager* files = nullptr;       // none: the desktop's
         UserDefaults* defaults = nullptr;   // none: the standard store
         std::function<void(const QString&)> copyText; // none: the clipboard
+        // Required: where the report is built, saved and sent. It outlives
+        // the sheet, and its draining stops a connection check or an upload.
+        WorkPool* work = nullptr;
     };
 
     DiagnosticsSheetModel(QString context, Environment environment, QObject* parent = nullptr);
@@ -72,9 +77,11 @@ private:
     void build(bool includeNetwork);
     void setNote(const QString& note, bool failure = false);
     UserDefaults& defaults() const;
+    const HttpClient& client() const;
 
     QString m_context;
     Environment m_environment;
+    WorkPool& m_work;
     QString m_report;
     bool m_building = true;
     bool m_sending = false;

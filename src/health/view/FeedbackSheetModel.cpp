@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "health/view/FeedbackSheetModel.h"
 
+#include "base/RequiredCollaborator.h"
+#include "base/ThreadContract.h"
 #include "core/Localization.h"
 #include "health/FeedbackJson.h"
 #include "health/FeedbackPayload.h"
@@ -18,7 +20,7 @@
 namespace qm {
 
 FeedbackSheetModel::FeedbackSheetModel(FeedbackContext openedFrom, Environment environment, QObject* parent)
-    : QObject(parent), m_health(environment.health ? *environment.health : ProductHealth::shared()),
+    : QObject(parent), m_health(requiredCollaborator(environment.health, "FeedbackSheetModel", "product health")),
       m_configuration(environment.configuration ? *environment.configuration : HealthConfiguration::bundled()),
       m_openUrl(environment.openUrl ? std::move(environment.openUrl)
                                     : [](const QUrl& url) { QDesktopServices::openUrl(url); }),
@@ -62,6 +64,7 @@ bool FeedbackSheetModel::hasServer() const
 
 void FeedbackSheetModel::setSelectedTab(int tab)
 {
+    QM_EXPECT_MAIN_THREAD();
     if (tab == m_selectedTab)
         return;
     m_selectedTab = tab;
@@ -86,6 +89,7 @@ QStringList FeedbackSheetModel::contextLabels() const
 
 void FeedbackSheetModel::setKindIndex(int index)
 {
+    QM_EXPECT_MAIN_THREAD();
     if (index < 0 || index >= static_cast<int>(allFeedbackKinds.size()))
         return;
     m_draft.kind = allFeedbackKinds[static_cast<size_t>(index)];
@@ -99,6 +103,7 @@ int FeedbackSheetModel::contextIndex() const
 
 void FeedbackSheetModel::setContextIndex(int index)
 {
+    QM_EXPECT_MAIN_THREAD();
     const QList<FeedbackContext> contexts = pickableContexts();
     if (index < 0 || index >= contexts.size())
         return;
@@ -108,6 +113,7 @@ void FeedbackSheetModel::setContextIndex(int index)
 
 void FeedbackSheetModel::setMessage(const QString& message)
 {
+    QM_EXPECT_MAIN_THREAD();
     if (message == m_draft.message)
         return;
     m_draft.message = message;
@@ -116,6 +122,7 @@ void FeedbackSheetModel::setMessage(const QString& message)
 
 void FeedbackSheetModel::setEmail(const QString& email)
 {
+    QM_EXPECT_MAIN_THREAD();
     if (email == m_draft.email)
         return;
     m_draft.email = email;
@@ -124,6 +131,7 @@ void FeedbackSheetModel::setEmail(const QString& email)
 
 void FeedbackSheetModel::setIncludeDiagnostics(bool include)
 {
+    QM_EXPECT_MAIN_THREAD();
     m_draft.includeDiagnostics = include;
     emit changed();
 }
@@ -206,6 +214,7 @@ bool FeedbackSheetModel::diagnosticsEnabled() const
 
 void FeedbackSheetModel::setDiagnosticsEnabled(bool enabled)
 {
+    QM_EXPECT_MAIN_THREAD();
     if (enabled != m_health.diagnosticsEnabled())
         m_health.setConsent(FeedbackChannel::diagnostics, enabled);
 }
@@ -217,6 +226,7 @@ bool FeedbackSheetModel::usageEnabled() const
 
 void FeedbackSheetModel::setUsageEnabled(bool enabled)
 {
+    QM_EXPECT_MAIN_THREAD();
     if (enabled != m_health.usageEnabled())
         m_health.setConsent(FeedbackChannel::usage, enabled);
 }
@@ -244,6 +254,7 @@ bool FeedbackSheetModel::historyEmpty() const
 
 void FeedbackSheetModel::setConfirmingClear(bool confirming)
 {
+    QM_EXPECT_MAIN_THREAD();
     if (confirming == m_confirmingClear)
         return;
     m_confirmingClear = confirming;
@@ -258,6 +269,7 @@ void FeedbackSheetModel::refreshLists()
 
 void FeedbackSheetModel::shown()
 {
+    QM_EXPECT_MAIN_THREAD();
     m_draft.context = m_openedFrom == FeedbackContext::website ? FeedbackContext::general : m_openedFrom;
     m_health.start();
     emit changed();
@@ -265,6 +277,7 @@ void FeedbackSheetModel::shown()
 
 void FeedbackSheetModel::send()
 {
+    QM_EXPECT_MAIN_THREAD();
     FeedbackTicket ticket;
     try {
         ticket = makeTicket();
@@ -287,17 +300,20 @@ void FeedbackSheetModel::send()
 
 void FeedbackSheetModel::retry()
 {
+    QM_EXPECT_MAIN_THREAD();
     if (canRetry())
         m_health.retryPending();
 }
 
 void FeedbackSheetModel::removeQueued(const QString& id)
 {
+    QM_EXPECT_MAIN_THREAD();
     m_health.removeQueued(feedbackjson::parseUuid(id));
 }
 
 void FeedbackSheetModel::viewData(const QString& id)
 {
+    QM_EXPECT_MAIN_THREAD();
     const QUuid wanted = feedbackjson::parseUuid(id);
     for (const FeedbackQueueItem& item : m_health.queue()) {
         if (item.id() != wanted)
@@ -311,6 +327,7 @@ void FeedbackSheetModel::viewData(const QString& id)
 
 void FeedbackSheetModel::closePreview()
 {
+    QM_EXPECT_MAIN_THREAD();
     if (!m_pendingPreview)
         return;
     m_pendingPreview.reset();
@@ -319,6 +336,7 @@ void FeedbackSheetModel::closePreview()
 
 void FeedbackSheetModel::clearQueue()
 {
+    QM_EXPECT_MAIN_THREAD();
     m_confirmingClear = false;
     m_health.clearQueue();
     emit changed();
@@ -326,6 +344,7 @@ void FeedbackSheetModel::clearQueue()
 
 void FeedbackSheetModel::clearHistory()
 {
+    QM_EXPECT_MAIN_THREAD();
     m_health.clearHistory();
 }
 
@@ -337,22 +356,26 @@ void FeedbackSheetModel::open(const QUrl& url)
 
 void FeedbackSheetModel::openEmail()
 {
+    QM_EXPECT_MAIN_THREAD();
     if (!m_configuration.supportEmail.isEmpty())
         open(QUrl(QStringLiteral("mailto:") + m_configuration.supportEmail));
 }
 
 void FeedbackSheetModel::openChat()
 {
+    QM_EXPECT_MAIN_THREAD();
     open(m_configuration.supportChat);
 }
 
 void FeedbackSheetModel::openPrivacy()
 {
+    QM_EXPECT_MAIN_THREAD();
     open(m_configuration.privacyPolicy);
 }
 
 void FeedbackSheetModel::close()
 {
+    QM_EXPECT_MAIN_THREAD();
     emit closeRequested();
 }
 

@@ -63,7 +63,7 @@ class FeedbackSheetModel : public QObject {
 
 public:
     struct Environment {
-        ProductHealth* health = nullptr;                  // none: the shared one
+        ProductHealth* health = nullptr;                  // required: the health root's
         std::optional<HealthConfiguration> configuration; // none: the package's
         std::function<void(const QUrl&)> openUrl;         // none: the desktop's
     };
