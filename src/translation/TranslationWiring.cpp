@@ -2,13 +2,13 @@
 #include "translation/TranslationWiring.h"
 
 #include "core/AppContext.h"
+#include "library/HistoryStore.h"
 #include "llm/LlmModule.h"
 #include "llm/MLXEngine.h"
 #include "translation/ClientTextTranslation.h"
+#include "translation/TranslationObjects.h"
 #include "translation/dubbing/BuiltInSubtitleBatchTranslation.h"
-#include "translation/engine/EngineServices.h"
 #include "translation/jobs/TranslationJobController.h"
-#include "library/HistoryStore.h"
 
 namespace qm {
 
@@ -33,9 +33,7 @@ TranslationJobEnvironment translationJobEnvironment(AppContext& context)
     return environment;
 }
 
-} // namespace
-
-TranslationModule wireTranslation(AppContext& context, const LlmModule& llm)
+TranslationEngine::EngineServices engineServices(const LlmModule& llm)
 {
     TranslationEngine::EngineServices services;
     services.generate = [engine = &llm.engine](ChatRequest request, std::stop_token stop) {
@@ -44,17 +42,27 @@ TranslationModule wireTranslation(AppContext& context, const LlmModule& llm)
     services.ensureLoaded = [engine = &llm.engine](BuiltinModel model, std::function<void(const QString&)> status) {
         return engine->ensureLoaded(model, std::move(status));
     };
-    TranslationEngine::EngineServices::install(std::move(services));
-    TranslationModule module{TranslationClient::live()};
-    TranslationClient::setCurrent(module.translationClient);
-    context.textTranslation = std::make_shared<ClientTextTranslation>();
-    context.subtitleBatchTranslation = std::make_shared<BuiltInSubtitleBatchTranslation>(llm.installedFile);
-    auto jobs = std::make_shared<TranslationJobController>(translationJobEnvironment(context));
+    return services;
+}
+
+} // namespace
+
+TranslationModule wireTranslation(AppContext& context, const LlmModule& llm)
+{
+    auto objects = std::make_shared<TranslationObjects>(
+        TranslationObjects::Dependencies{engineServices(llm), llm.installedFile, translationJobEnvironment(context)});
+    context.textTranslation = objects->textTranslation();
+    context.subtitleBatchTranslation = objects->subtitleBatches();
+    // The views above reach the controller through the jobs role; the
+    // context shares the root's one.
+    TranslationJobController& jobs = objects->jobs();
+    context.translationJobs = objects->sharedJobs();
     // Readiness follows what each scan finds on disk.
     if (context.adaptiveSetup)
-        QObject::connect(context.adaptiveSetup.get(), &AdaptiveSetupControl::changed, jobs.get(),
-                         [controller = jobs.get()] { emit controller->changed(); });
-    context.translationJobs = jobs;
+        QObject::connect(context.adaptiveSetup.get(), &AdaptiveSetupControl::changed, &jobs,
+                         [controller = &jobs] { emit controller->changed(); });
+    TranslationModule module = objects->module();
+    module.objects = std::move(objects);
     return module;
 }
 

@@ -8,10 +8,12 @@ namespace qm {
 struct AppContext;
 struct LlmModule;
 
-// Puts the translation engine over the in-process model: its generation and
-// its loads go through `llm.engine` on the main thread. Makes the live
-// translation client the current one, and dictation's translate step, and
-// puts the translation job controller in the jobs role.
-TranslationModule wireTranslation(AppContext& context, const LlmModule& llm);
+// Makes the translation area's objects over the in-process model: the
+// engine's generation and its loads go through `llm.engine` on the main
+// thread. Their live translation client becomes the current one, and they
+// fill dictation's translate step, dubbing's subtitle batches and the jobs
+// role (the job controller, which the context shares). The module carries the
+// objects: they live as long as it is kept. Main thread.
+[[nodiscard]] TranslationModule wireTranslation(AppContext& context, const LlmModule& llm);
 
 } // namespace qm

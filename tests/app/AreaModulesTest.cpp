@@ -17,6 +17,8 @@
 #include "models/ModelDownloadCenter.h"
 #include "models/ModelsObjects.h"
 #include "platform/InMemoryKeychain.h"
+#include "platform/InMemoryNotificationCenter.h"
+#include "platform/InMemoryProcessActivity.h"
 #include "platform/InMemoryUserDefaults.h"
 #include "platform/http/HttpClient.h"
 #include "resources/ResourcesObjects.h"
@@ -25,6 +27,11 @@
 #include "speech/SpeechObjects.h"
 #include "speech/server/SpeechTelemetry.h"
 #include "support/EventLoop.h"
+#include "support/fakes/FakeFileManager.h"
+#include "translation/FakeEngine.h"
+#include "translation/TranslationObjects.h"
+#include "translation/jobs/TranslationJobController.h"
+#include "translation/jobs/TranslationWorkPools.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -141,6 +148,47 @@ TEST(AreaModules, EveryAreaBuildsItsModuleOverTheObjectsItIsGiven)
                                  [&](std::optional<QString> answer, std::exception_ptr) { answered = answer; });
     EXPECT_TRUE(QM_PUMP_UNTIL(answered.has_value()));
     EXPECT_EQ(answered, u"answer to q"_qs) << "the phone's requests go to the model it was given";
+}
+
+// The translation area's root over a scripted model and in-memory platform
+// services: its module hands on the root's controller, client and threads,
+// and the root's model calls and client are the current ones only while it
+// lives; the ones current before it come back when it goes.
+TEST(AreaModules, TranslationBuildsItsModuleOverTheModelItIsGivenForAsLongAsItLives)
+{
+    test::FakeEngine outer;
+    const TranslationEngine::ScopedEngineServices outerServices(outer.services());
+    const ScopedTranslationClient outerClient(TranslationClient::test());
+    test::FakeEngine model;
+    InMemoryUserDefaults defaults;
+    InMemoryNotificationCenter notifications;
+    FakeFileManager files;
+    InMemoryProcessActivity activity;
+    TranslationJobEnvironment jobs;
+    jobs.defaults = &defaults;
+    jobs.notifications = &notifications;
+    jobs.fileManager = &files;
+    jobs.processActivity = &activity;
+    const auto askTheCurrentModel = [] {
+        TranslationEngine::EngineServices::current().generate(ChatRequest{}, {}).waitForFinished();
+    };
+    {
+        TranslationObjects objects({model.services(), {}, jobs});
+        const TranslationModule translation = objects.module();
+        EXPECT_EQ(&translation.jobs, &objects.jobs());
+        EXPECT_EQ(&translation.jobs.pools(), &objects.pools()) << "the jobs run on the root's threads";
+        EXPECT_EQ(translation.translationClient.workers, &objects.pools().requests);
+        EXPECT_EQ(TranslationClient::current().workers, &objects.pools().requests);
+        EXPECT_EQ(objects.sharedJobs().get(), &objects.jobs());
+        askTheCurrentModel();
+        EXPECT_EQ(model.recorded().size(), 1u);
+        EXPECT_TRUE(outer.recorded().empty());
+    }
+    askTheCurrentModel();
+    EXPECT_EQ(model.recorded().size(), 1u);
+    EXPECT_EQ(outer.recorded().size(), 1u) << "the model calls current before are back";
+    EXPECT_EQ(TranslationClient::current().workers, nullptr);
+    EXPECT_FALSE(TranslationClient::current().detectServer()) << "the client current before is back";
 }
 
 } // namespace

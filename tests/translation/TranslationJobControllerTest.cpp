@@ -6,6 +6,7 @@
 #include "translation/TranslationJobFixture.h"
 #include "translation/jobs/TranslationModelChoice.h"
 #include "translation/jobs/TranslationResultDeletion.h"
+#include "translation/jobs/TranslationWorkPools.h"
 #include "support/LoggedText.h"
 
 namespace qm {
@@ -345,6 +346,40 @@ TEST_F(TranslationJobControllerTest, ALibraryItemsSubtitlesAreWrittenWithItsIdAn
     // An ordinary job afterwards is a translation job again.
     run(job({subtitles}, {u"ru"_qs}));
     EXPECT_EQ(std::get<0>(health->events.last()), u"job.translate.finished"_qs);
+}
+
+// The job asks the model on the main thread. Its pool drained from that
+// thread (the application quitting), or its controller going, while the job
+// waits there ends the job instead of waiting for it for ever, and a
+// controller that has gone is handed nothing.
+TEST_F(TranslationJobControllerTest, AJobWaitingOnTheModelEndsWhenItsPoolDrainsOrItsControllerGoes)
+{
+    const QString a = write(u"in/a.txt"_qs, "Alpha");
+    for (const bool destroy : {false, true}) {
+        controller = std::make_unique<TranslationJobController>(environment);
+        bool asked = false;
+        onRequest = [&](const ChatRequest& request) {
+            if (!isTranslation(request) || asked)
+                return;
+            asked = true;
+            // The job waits for this very thread to answer it.
+            if (destroy)
+                controller.reset();
+            else
+                controller->pools().runs.drain();
+        };
+        controller->start(job({a}, {u"de"_qs}), false);
+        ASSERT_TRUE(QM_PUMP_UNTIL(asked)) << destroy;
+        if (destroy) {
+            drainMainThread();
+        } else {
+            ASSERT_TRUE(QM_PUMP_UNTIL(!controller->isRunning() && !controller->hasLiveWorker()));
+            EXPECT_TRUE(controller->lastSummary().startsWith(u"Stopped"_qs)) << controller->lastSummary().toStdString();
+        }
+        EXPECT_FALSE(QFileInfo::exists(path(u"in/translate/de/a.txt"_qs))) << destroy;
+        EXPECT_TRUE(notifications.shown().empty()) << destroy;
+        onRequest = {};
+    }
 }
 
 // Opening Translate warms the model up; nobody started anything, so a failed

@@ -86,7 +86,7 @@ TEST(TranslationRealModelTest, AGermanParagraphBecomesEnglishAndASubtitleFileKee
     SettingsKeys::assistantThinking.write(UserDefaults::standard(), false);
     AppContext context;
     MeetingAssistant brief(engine, UserDefaults::standard());
-    wireTranslation(context, LlmModule{engine, {}, brief});
+    const TranslationModule module = wireTranslation(context, LlmModule{engine, {}, brief});
 
     const auto [text, subtitles] = test::onWorker([] {
         const TranslationClient client = TranslationClient::live();

@@ -13,7 +13,10 @@
 #include "resources/LocalResourceCoordinator.h"
 #include "resources/LocalResourceEnvironment.h"
 #include "support/OnWorker.h"
+#include "translation/ClientTextTranslation.h"
 #include "translation/engine/EngineServices.h"
+#include "translation/jobs/TranslationJobController.h"
+#include "translation/jobs/TranslationWorkPools.h"
 
 #include <gtest/gtest.h>
 
@@ -64,19 +67,24 @@ TEST_F(TranslationWiringTest, TheLiveClientTranslatesThroughTheEngine)
     ASSERT_FALSE(runtime->lastMessages.empty());
     EXPECT_EQ(runtime->lastMessages.back().content, u"Guten Morgen"_qs);
     EXPECT_TRUE(module.translationClient.detectServer().has_value());
+    // The jobs role is the module's controller, and the views' requests run
+    // on its threads.
+    EXPECT_EQ(context.translationJobs.get(), &module.jobs);
+    EXPECT_EQ(module.translationClient.workers, &module.jobs.pools().requests);
 }
 
-TEST_F(TranslationWiringTest, DictationsTranslateStepUsesTheCurrentClient)
+TEST_F(TranslationWiringTest, DictationsTranslateStepUsesTheClientItIsHanded)
 {
     MeetingAssistant brief(*engine, UserDefaults::standard());
-    wireTranslation(context, LlmModule{*engine, {}, brief});
+    const TranslationModule module = wireTranslation(context, LlmModule{*engine, {}, brief});
     ASSERT_TRUE(context.textTranslation->isPartOfBuild());
     EXPECT_EQ(test::onWorker([this] { return context.textTranslation->translate(u"Guten Morgen"_qs, std::nullopt,
                                                                                   u"en"_qs); }),
               std::optional(u"Good morning"_qs));
-    // A scope's client that finds no backend gives up the translation.
+    // A client that finds no backend gives up the translation.
+    ClientTextTranslation withoutBackEnd(TranslationClient::test());
+    EXPECT_EQ(withoutBackEnd.translate(u"Guten Morgen"_qs, u"de"_qs, u"en"_qs, {}), std::nullopt);
     ScopedTranslationClient scope(TranslationClient::test());
-    EXPECT_EQ(context.textTranslation->translate(u"Guten Morgen"_qs, u"de"_qs, u"en"_qs), std::nullopt);
     EXPECT_EQ(TranslationClient::current().translate(u"x"_qs, std::nullopt, u"ru"_qs, {}, true,
                                                      TranslationClient::Style::literal, {}),
               u"x"_qs);

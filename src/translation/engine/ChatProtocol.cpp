@@ -3,7 +3,6 @@
 
 #include "base/CancellationError.h"
 #include "base/MainThread.h"
-#include "base/MainThreadWait.h"
 #include "core/Localization.h"
 #include "core/settings/SettingsKeys.h"
 #include "llm/MLXError.h"
@@ -11,6 +10,7 @@
 #include "platform/http/HttpError.h"
 #include "translation/engine/EngineError.h"
 #include "translation/engine/EngineServices.h"
+#include "translation/engine/StoppableWait.h"
 #include "translation/engine/TokenBudgets.h"
 
 #include <QJsonArray>
@@ -304,7 +304,7 @@ void relayBuiltInProgress(const QFuture<QString>& future, BuiltInProgress& progr
                           const std::stop_token& token)
 {
     std::unique_lock lock(progress.mutex);
-    while (!future.isFinished()) {
+    while (!future.isFinished() && !token.stop_requested()) {
         progress.changed.wait_for(lock, builtInPollInterval, [&] { return progress.fresh; });
         if (!progress.fresh || token.stop_requested())
             continue;
@@ -330,29 +330,33 @@ QString generateBuiltIn(const Server& server, const QString& system, const QStri
     if (!services.generate)
         throw std::logic_error("the translation engine was made without the in-process model");
     const auto progress = std::make_shared<BuiltInProgress>();
-    std::optional<QFuture<QString>> future;
-    runOnMainThreadAndWait([&] {
-        ChatRequest request;
-        request.model = BuiltinModels::resolve(server.model.isEmpty() ? SettingsKeys::builtinLLMModelRaw.read()
-                                                                      : server.model);
-        request.instructions = system;
-        request.prompt = user;
-        request.status = builtInGenerationLog;
-        request.onToken = [progress](const QString& soFar) {
-            {
-                std::lock_guard lock(progress->mutex);
-                progress->latest = soFar;
-                progress->fresh = true;
-            }
-            progress->changed.notify_one();
-        };
-        future = services.generate(std::move(request), token);
-    });
+    // The model is asked on the main thread; a stop (the job's, or its pool
+    // draining from the main thread) ends the wait for that thread. The call
+    // holds its own copies: it may run after this wait has given up.
+    const std::optional<QFuture<QString>> future = callOnMainThreadUnlessStopped<QFuture<QString>>(
+        [services, model = server.model, system, user, progress, token] {
+            ChatRequest request;
+            request.model = BuiltinModels::resolve(model.isEmpty() ? SettingsKeys::builtinLLMModelRaw.read() : model);
+            request.instructions = system;
+            request.prompt = user;
+            request.status = builtInGenerationLog;
+            request.onToken = [progress](const QString& soFar) {
+                {
+                    std::lock_guard lock(progress->mutex);
+                    progress->latest = soFar;
+                    progress->fresh = true;
+                }
+                progress->changed.notify_one();
+            };
+            return services.generate(std::move(request), token);
+        },
+        token);
     if (!future)
-        throw CancellationError(); // the application is going away
+        throw CancellationError(); // stopped, or the application is going away
     if (onActivity || onPartial)
         relayBuiltInProgress(*future, *progress, onActivity, onPartial, token);
-    future->waitForFinished();
+    if (!waitForFinishedUnlessStopped(*future, token))
+        throw CancellationError();
     const QString text = future->result();
     if (token.stop_requested())
         throw CancellationError();

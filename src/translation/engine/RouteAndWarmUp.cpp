@@ -3,12 +3,12 @@
 
 #include "base/CancellationError.h"
 #include "base/MainThread.h"
-#include "base/MainThreadWait.h"
 #include "core/QuillmarshLog.h"
 #include "core/settings/SettingsKeys.h"
 #include "platform/http/HttpClient.h"
 #include "translation/engine/ChatProtocol.h"
 #include "translation/engine/EngineServices.h"
+#include "translation/engine/StoppableWait.h"
 #include "translation/engine/TokenBudgets.h"
 
 #include <QJsonArray>
@@ -48,19 +48,20 @@ void warmUpOllama(const Server& server, std::optional<int> numCtx, std::stop_tok
     }
 }
 
-std::optional<QString> warmUpBuiltIn(const Server& server)
+std::optional<QString> warmUpBuiltIn(const Server& server, const std::stop_token& token)
 {
     const EngineServices services = EngineServices::current();
     if (!services.ensureLoaded)
         return std::nullopt;
-    std::optional<QFuture<void>> future;
-    runOnMainThreadAndWait([&] {
-        const BuiltinModel model = BuiltinModels::resolve(server.model.isEmpty()
-                                                              ? SettingsKeys::builtinLLMModelRaw.read()
-                                                              : server.model);
-        future = services.ensureLoaded(model, builtInPreloadLog);
-    });
-    if (!future)
+    // A stop ends both waits; the load itself is the engine's to finish.
+    std::optional<QFuture<void>> future = callOnMainThreadUnlessStopped<QFuture<void>>(
+        [services, model = server.model] {
+            return services.ensureLoaded(
+                BuiltinModels::resolve(model.isEmpty() ? SettingsKeys::builtinLLMModelRaw.read() : model),
+                builtInPreloadLog);
+        },
+        token);
+    if (!future || !waitForFinishedUnlessStopped(*future, token))
         return std::nullopt;
     try {
         future->waitForFinished();
@@ -102,7 +103,7 @@ std::optional<QString> warmUp(const Server& server, std::optional<int> numCtx, s
     switch (server.kind) {
     case Server::Kind::openAICompatible: return std::nullopt;
     case Server::Kind::ollama: warmUpOllama(server, numCtx, token); return std::nullopt;
-    case Server::Kind::builtInMLX: return warmUpBuiltIn(server);
+    case Server::Kind::builtInMLX: return warmUpBuiltIn(server, token);
     }
     return std::nullopt;
 }

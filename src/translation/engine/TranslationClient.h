@@ -10,6 +10,8 @@
 
 namespace qm {
 
+class WorkPool;
+
 // How code outside the engine asks for a translation: find a backend, and
 // translate one text on it. Both block the calling worker (never call them on
 // the main thread); `translate` fails with the engine's errors.
@@ -22,6 +24,9 @@ struct TranslationClient {
                           const QString& targetLanguage, const Server& server, bool thinking, Style style,
                           std::stop_token token)>
         translate;
+    // Threads of the composition root's on which a caller on the main thread
+    // (a view) runs these calls; none: the caller brings its own worker.
+    WorkPool* workers = nullptr;
 
     // The real engine: the built-in backend for the user's chosen model, and
     // the chunked translation (12,000-character chunks, the backend's window).

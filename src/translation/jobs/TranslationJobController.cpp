@@ -4,6 +4,7 @@
 #include "base/AtomicFile.h"
 #include "base/Clock.h"
 #include "base/MainThread.h"
+#include "base/ThreadContract.h"
 #include "core/AppFolders.h"
 #include "core/FeedbackContext.h"
 #include "core/Localization.h"
@@ -30,8 +31,8 @@
 #include "translation/jobs/TranslationResultDeletion.h"
 #include "translation/jobs/TranslationResultPlan.h"
 #include "translation/jobs/TranslationResumeError.h"
+#include "translation/jobs/TranslationWorkPools.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
@@ -93,6 +94,8 @@ TranslationJobController::TranslationJobController(TranslationJobEnvironment env
         m_env.admittedModelSize = &TranslationModelChoice::admittedOnThisComputer;
     if (m_env.subtitlesFolder.isEmpty())
         m_env.subtitlesFolder = QDir(appDocumentsFolder(u"History"_qs)).filePath(u"History"_qs);
+    // Held by the last member alone, so that they drain first.
+    m_pools = m_env.pools ? std::exchange(m_env.pools, nullptr) : std::make_shared<TranslationWorkPools>();
     const std::optional<QString> stored = SettingsKeys::translateModelOverride.stored(*m_env.defaults);
     setSelectedModelOverride(stored);
     m_draftTargets = {defaultDraftTarget(interfaceLanguageCode())};
@@ -112,30 +115,22 @@ QString TranslationJobController::defaultDraftTarget(const QString& sourceLangua
 
 TranslationJobController::~TranslationJobController()
 {
+    // A job waiting for this thread gives up on its stop, so draining the
+    // pools (the last member) never waits for this thread.
     m_cancelled->store(true);
     m_stop.request_stop();
-    joinWorker();
-}
-
-void TranslationJobController::joinWorker()
-{
-    if (!m_worker.joinable())
-        return;
-    // The worker may be waiting for work it handed to this thread (the model
-    // runs here), so the loop keeps turning until it ends.
-    while (!m_workerEnded->load())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    m_worker.join();
 }
 
 void TranslationJobController::apply(const std::function<void(Published&)>& change)
 {
+    QM_EXPECT_MAIN_THREAD();
     change(m_published);
     emit changed();
 }
 
 void TranslationJobController::start(const Job& job, bool forceRetranslate)
 {
+    QM_EXPECT_MAIN_THREAD();
     if (isRunning() || isDeletingResults() || job.files.isEmpty() || job.targetLanguages.isEmpty())
         return;
     // A target becomes a folder name beside the source: "..", "../x" or
@@ -153,7 +148,6 @@ void TranslationJobController::start(const Job& job, bool forceRetranslate)
 
 void TranslationJobController::launch(const Job& job, bool forceRetranslate, const QString& kindTag)
 {
-    joinWorker();
     State& state = m_published.state;
     state.last = job;
     forgetOutcome();
@@ -197,10 +191,16 @@ void TranslationJobController::launch(const Job& job, bool forceRetranslate, con
         });
     };
     m_workerEnded = std::make_shared<std::atomic_bool>(false);
-    m_worker = std::thread([run = std::make_shared<TranslationJobRun>(std::move(inputs), *m_env.clock, *m_env.defaults,
-                                                                     *m_env.notifications, onMain, m_cancelled,
-                                                                     m_stop.get_token()),
-                            ended = m_workerEnded] {
+    // The pool runs one job at a time: a job started while the one before
+    // winds down begins after it. A drain stops the job as Stop would.
+    m_pools->runs.start([run = std::make_shared<TranslationJobRun>(std::move(inputs), *m_env.clock, *m_env.defaults,
+                                                                  *m_env.notifications, onMain, m_cancelled,
+                                                                  m_stop.get_token()),
+                         cancelled = m_cancelled, stop = m_stop, ended = m_workerEnded](std::stop_token drain) mutable {
+        const std::stop_callback relay(drain, [&] {
+            cancelled->store(true);
+            stop.request_stop();
+        });
         run->run();
         ended->store(true);
     });
@@ -208,6 +208,7 @@ void TranslationJobController::launch(const Job& job, bool forceRetranslate, con
 
 void TranslationJobController::stop()
 {
+    QM_EXPECT_MAIN_THREAD();
     if (!isRunning())
         return;
     m_cancelled->store(true);
@@ -228,6 +229,7 @@ QStringList TranslationJobController::existingOutputs() const
 
 bool TranslationJobController::hasCompletedOutputOnDisk()
 {
+    QM_EXPECT_MAIN_THREAD();
     for (const QString& path : localPaths(m_published.state.completedOutputs)) {
         if (QFileInfo(path).isFile())
             return true;
@@ -235,10 +237,15 @@ bool TranslationJobController::hasCompletedOutputOnDisk()
     return false;
 }
 
-void TranslationJobController::revealCompletedOutputs() { revealFiles(localPaths(m_published.state.completedOutputs)); }
+void TranslationJobController::revealCompletedOutputs()
+{
+    QM_EXPECT_MAIN_THREAD();
+    revealFiles(localPaths(m_published.state.completedOutputs));
+}
 
 void TranslationJobController::revealFiles(const QStringList& paths)
 {
+    QM_EXPECT_MAIN_THREAD();
     QStringList existing;
     for (const QString& path : paths) {
         if (QFileInfo::exists(path) && !existing.contains(path))
@@ -250,6 +257,7 @@ void TranslationJobController::revealFiles(const QStringList& paths)
 
 void TranslationJobController::deleteResults(std::function<void(Deletion)> done)
 {
+    QM_EXPECT_MAIN_THREAD();
     if (isRunning() || isDeletingResults()) {
         if (done)
             done(Deletion::refused);
@@ -263,36 +271,36 @@ void TranslationJobController::deleteResults(std::function<void(Deletion)> done)
     }
     m_published.state.isDeletingResults = true;
     emit changed();
-    std::thread([existing, controller = QPointer(this), done = std::move(done)] {
-        bool deleted = true;
-        try {
-            deleteOwnedOutputs(existing);
-        } catch (const std::exception&) {
-            QuillmarshLog::translate.error(u"Deleting translation results failed: "_qs
-                                           + TranslationEngine::errorDescription(std::current_exception()));
-            deleted = false;
-        }
-        postToMainThread([existing, controller, done, deleted] {
-            if (controller) {
-                State& state = controller->m_published.state;
-                if (deleted) {
-                    state.completedOutputs.removeIf(
-                        [&](const QUrl& url) { return existing.contains(url.toLocalFile()); });
-                    if (state.completedOutputs.isEmpty())
-                        controller->clearLastFailure();
-                }
-                state.isDeletingResults = false;
-                emit controller->changed();
+    m_pools->deletions.start(
+        this,
+        [existing](std::stop_token) {
+            try {
+                deleteOwnedOutputs(existing);
+                return true;
+            } catch (const std::exception&) {
+                QuillmarshLog::translate.error(u"Deleting translation results failed: "_qs
+                                               + TranslationEngine::errorDescription(std::current_exception()));
+                return false;
             }
+        },
+        [this, existing, done = std::move(done)](bool deleted) {
+            State& state = m_published.state;
+            if (deleted) {
+                state.completedOutputs.removeIf([&](const QUrl& url) { return existing.contains(url.toLocalFile()); });
+                if (state.completedOutputs.isEmpty())
+                    clearLastFailure();
+            }
+            state.isDeletingResults = false;
+            emit changed();
             if (done)
                 done(deleted ? Deletion::deleted : Deletion::failed);
         });
-    }).detach();
 }
 
 void TranslationJobController::deleteResult(const TranslationResultDeletion::Plan& plan,
                                             std::function<void(Deletion)> done)
 {
+    QM_EXPECT_MAIN_THREAD();
     if (isRunning() || isDeletingResults()) {
         if (done)
             done(Deletion::refused);
@@ -300,32 +308,33 @@ void TranslationJobController::deleteResult(const TranslationResultDeletion::Pla
     }
     m_published.state.isDeletingResults = true;
     emit changed();
-    std::thread([plan, controller = QPointer(this), done = std::move(done)] {
-        bool deleted = true;
-        try {
-            // Proven again from the disk there: the files may have changed since.
-            TranslationResultDeletion::deleteResults({plan});
-        } catch (const std::exception&) {
-            QuillmarshLog::translate.error(u"Deleting a translation result failed: "_qs
-                                           + TranslationEngine::errorDescription(std::current_exception()));
-            deleted = false;
-        }
-        postToMainThread([plan, controller, done, deleted] {
-            if (controller) {
-                State& state = controller->m_published.state;
-                if (deleted)
-                    state.completedOutputs.removeIf([&](const QUrl& url) { return url.toLocalFile() == plan.output; });
-                state.isDeletingResults = false;
-                emit controller->changed();
+    m_pools->deletions.start(
+        this,
+        [plan](std::stop_token) {
+            try {
+                // Proven again from the disk there: the files may have changed since.
+                TranslationResultDeletion::deleteResults({plan});
+                return true;
+            } catch (const std::exception&) {
+                QuillmarshLog::translate.error(u"Deleting a translation result failed: "_qs
+                                               + TranslationEngine::errorDescription(std::current_exception()));
+                return false;
             }
+        },
+        [this, output = plan.output, done = std::move(done)](bool deleted) {
+            State& state = m_published.state;
+            if (deleted)
+                state.completedOutputs.removeIf([&](const QUrl& url) { return url.toLocalFile() == output; });
+            state.isDeletingResults = false;
+            emit changed();
             if (done)
                 done(deleted ? Deletion::deleted : Deletion::failed);
         });
-    }).detach();
 }
 
 void TranslationJobController::clearLastFailure()
 {
+    QM_EXPECT_MAIN_THREAD();
     forgetOutcome();
     emit changed();
 }
@@ -346,6 +355,7 @@ void TranslationJobController::forgetOutcome()
 
 SubtitleTranslationStart TranslationJobController::translateSubtitles(const QUuid& itemID, const QString& targetLanguage)
 {
+    QM_EXPECT_MAIN_THREAD();
     if (isRunning() || isDeletingResults() || targetLanguage.isEmpty() || !m_env.historyItem)
         return SubtitleTranslationStart::nothingToStart();
     if (!isTargetLanguageCode(targetLanguage)) {
@@ -377,6 +387,7 @@ SubtitleTranslationStart TranslationJobController::translateSubtitles(const QUui
 
 void TranslationJobController::refreshAvailableModels(std::function<void()> done)
 {
+    QM_EXPECT_MAIN_THREAD();
     refreshModels();
     emit changed();
     if (done)
@@ -396,6 +407,7 @@ void TranslationJobController::refreshModels()
 
 void TranslationJobController::useBuiltInModel(const QString& id)
 {
+    QM_EXPECT_MAIN_THREAD();
     const std::optional<BuiltinModel> model = BuiltinModels::fromRawValue(id);
     if (!model || !m_env.admittedModelSize(*model))
         return;
@@ -407,6 +419,7 @@ void TranslationJobController::useBuiltInModel(const QString& id)
 
 void TranslationJobController::setDraftFiles(const QList<QUrl>& files)
 {
+    QM_EXPECT_MAIN_THREAD();
     if (files == m_draftFiles)
         return;
     m_draftFiles = files;
@@ -415,6 +428,7 @@ void TranslationJobController::setDraftFiles(const QList<QUrl>& files)
 
 void TranslationJobController::setDraftSourceLanguage(const QString& code)
 {
+    QM_EXPECT_MAIN_THREAD();
     if (code == m_draftSourceLanguage)
         return;
     m_draftSourceLanguage = code;
@@ -423,6 +437,7 @@ void TranslationJobController::setDraftSourceLanguage(const QString& code)
 
 void TranslationJobController::setDraftTargets(const QStringList& codes)
 {
+    QM_EXPECT_MAIN_THREAD();
     QStringList sorted = codes;
     sorted.sort();
     sorted.removeDuplicates();
@@ -434,6 +449,7 @@ void TranslationJobController::setDraftTargets(const QStringList& codes)
 
 void TranslationJobController::setSelectedModelOverride(const std::optional<QString>& value)
 {
+    QM_EXPECT_MAIN_THREAD();
     m_published.selectedModelOverride = value;
     persistModelOverride();
 }
@@ -448,32 +464,36 @@ void TranslationJobController::persistModelOverride()
 
 bool TranslationJobController::isModelOnDisk() const
 {
+    QM_EXPECT_MAIN_THREAD();
     return m_published.server && m_env.isModelOnDisk && m_env.isModelOnDisk(m_published.server->model);
 }
 
 void TranslationJobController::prewarm(int request)
 {
+    QM_EXPECT_MAIN_THREAD();
     if (request == 0 || !SettingsKeys::adaptiveSetupInstallCompleted.read(*m_env.defaults) || !isModelOnDisk())
         return;
-    std::thread([server = *m_published.server, controller = QPointer(this)] {
-        const std::optional<QString> failure = TranslationEngine::warmUp(server, std::nullopt, {});
-        if (failure && shouldReportWarmUpFailure(*failure)) {
-            postToMainThread([controller, message = *failure] {
-                if (controller)
-                    controller->reportWarmUpFailure(message);
-            });
-        }
-    }).detach();
+    m_pools->warmUps.start(
+        this,
+        [server = *m_published.server](std::stop_token stop) {
+            return TranslationEngine::warmUp(server, std::nullopt, std::move(stop));
+        },
+        [this](const std::optional<QString>& failure) {
+            if (failure && shouldReportWarmUpFailure(*failure))
+                reportWarmUpFailure(*failure);
+        });
 }
 
 void TranslationJobController::reportWarmUpFailure(const QString& message)
 {
+    QM_EXPECT_MAIN_THREAD();
     QuillmarshLog::translate.error(u"Translation warm-up failed: "_qs + message);
 }
 
 void TranslationJobController::recordFailure(const std::optional<QString>& message, const std::optional<QString>& code,
                                              const std::optional<QString>& context)
 {
+    QM_EXPECT_MAIN_THREAD();
     storeFailure(m_published, message, code, context);
     emit changed();
 }
@@ -494,6 +514,7 @@ void TranslationJobController::storeFailure(Published& published, const std::opt
 void TranslationJobController::recordUsage(const QString& name, const QMap<QString, double>& numbers,
                                            const QMap<QString, QString>& tags)
 {
+    QM_EXPECT_MAIN_THREAD();
     if (m_env.productHealth)
         if (const std::shared_ptr<ProductHealthControl> health = m_env.productHealth())
             health->recordTelemetryEvent(name, numbers, tags);
@@ -501,6 +522,7 @@ void TranslationJobController::recordUsage(const QString& name, const QMap<QStri
 
 void TranslationJobController::reportOperationFailure(bool subtitles, FeedbackErrorCode code)
 {
+    QM_EXPECT_MAIN_THREAD();
     if (m_env.productHealth)
         if (const std::shared_ptr<ProductHealthControl> health = m_env.productHealth())
             health->reportOperationFailure(subtitles ? FeedbackContext::subtitles : FeedbackContext::translation, code);
@@ -508,6 +530,7 @@ void TranslationJobController::reportOperationFailure(bool subtitles, FeedbackEr
 
 void TranslationJobController::reportTaskSucceeded(bool subtitles)
 {
+    QM_EXPECT_MAIN_THREAD();
     if (m_env.productHealth)
         if (const std::shared_ptr<ProductHealthControl> health = m_env.productHealth())
             health->reportTaskSucceeded(subtitles ? FeedbackContext::subtitles : FeedbackContext::translation);
@@ -515,6 +538,7 @@ void TranslationJobController::reportTaskSucceeded(bool subtitles)
 
 void TranslationJobController::endRun()
 {
+    QM_EXPECT_MAIN_THREAD();
     m_published.state.isRunning = false;
     m_published.currentItem.clear();
     m_activity.reset();

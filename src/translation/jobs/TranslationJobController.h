@@ -14,14 +14,15 @@
 #include <memory>
 #include <optional>
 #include <stop_token>
-#include <thread>
 
 namespace qm {
 
 class TranslationJobRun;
+struct TranslationWorkPools;
 
 // The one controller of file, folder, book and subtitle translations. Lives
-// on the main thread, runs one job at a time on a worker of its own and
+// on the main thread (its public calls are main thread only, unless a line
+// says otherwise), runs one job at a time on the root's job pool and
 // publishes what the job does; the worker hands every change back by queued
 // calls. Made once by the composition root.
 class TranslationJobController final : public TranslationJobControl {
@@ -61,7 +62,8 @@ public:
     };
 
     explicit TranslationJobController(TranslationJobEnvironment environment = {}, QObject* parent = nullptr);
-    // Stops a running job and waits for its worker to end.
+    // Stops a running job; holding the last share of its pools, waits for
+    // their work to end.
     ~TranslationJobController() override;
 
     State state() const override { return m_published.state; }
@@ -116,6 +118,11 @@ public:
     // scan found it.
     bool isModelOnDisk() const;
 
+    // The threads of the area's work, which outlive the controller's views:
+    // they run their reads and model requests on these. Any thread.
+    TranslationWorkPools& pools() const { return *m_pools; }
+
+    // Any thread.
     bool isCancelled() const { return m_cancelled->load(); }
     // What a run reports on the main thread: usage events, product health,
     // the results shown in the file manager, and its end.
@@ -128,8 +135,8 @@ public:
 
     // Applies one change from the job's worker (main thread).
     void apply(const std::function<void(Published&)>& change);
-    // Whether a job worker exists that has not ended yet.
-    bool hasLiveWorker() const { return m_worker.joinable() && !m_workerEnded->load(); }
+    // Whether a job has been started that has not ended yet.
+    bool hasLiveWorker() const { return !m_workerEnded->load(); }
 
     bool isRunning() const { return m_published.state.isRunning; }
     QString note() const { return m_published.state.note; }
@@ -161,7 +168,6 @@ private:
     // The last run's summary, resume and failure fields emptied.
     void forgetOutcome();
     void persistModelOverride();
-    void joinWorker();
     void launch(const Job& job, bool forceRetranslate, const QString& kindTag);
     QStringList existingOutputs() const;
 
@@ -170,12 +176,14 @@ private:
     std::optional<QString> m_nextJobKind;
     std::shared_ptr<std::atomic_bool> m_cancelled = std::make_shared<std::atomic_bool>(false);
     std::stop_source m_stop;
-    std::thread m_worker;
     std::shared_ptr<std::atomic_bool> m_workerEnded = std::make_shared<std::atomic_bool>(true);
     std::unique_ptr<ProcessActivity::Activity> m_activity;
     QList<QUrl> m_draftFiles;
     QString m_draftSourceLanguage = QStringLiteral("auto");
     QStringList m_draftTargets;
+    // Last: when the controller holds the last share, they drain (stopping
+    // the work and waiting for it) before anything the work uses goes.
+    std::shared_ptr<TranslationWorkPools> m_pools;
 };
 
 } // namespace qm

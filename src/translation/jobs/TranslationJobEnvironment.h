@@ -19,6 +19,7 @@ class NotificationCenter;
 class ProcessActivity;
 class ProductHealthControl;
 class UserDefaults;
+struct TranslationWorkPools;
 
 // What the translation job controller works with beyond the translation
 // engine. Every empty member takes the application's own: the system clock,
@@ -44,6 +45,11 @@ struct TranslationJobEnvironment {
     // Whether the model's files are on this computer, as the last verified
     // scan found them (no disk access); main thread. Default: never.
     std::function<bool(const QString& modelID)> isModelOnDisk;
+    // The threads the jobs, deletions and warm-ups run on, and that the
+    // controller hands the views it serves: the composition root's, shared
+    // with the controller so they last as long as it does. Default: pools of
+    // the controller's own.
+    std::shared_ptr<TranslationWorkPools> pools;
 };
 
 } // namespace qm

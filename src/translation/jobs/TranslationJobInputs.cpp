@@ -39,16 +39,18 @@ bool isWalkedInput(const QFileInfo& item)
            && !item.fileName().startsWith(u'_') && !isEarlierResult(item.filePath());
 }
 
-void walk(const QString& folder, QStringList& inputs)
+void walk(const QString& folder, QStringList& inputs, const std::stop_token& stop)
 {
     // Hidden items are not listed; links are taken as files and never followed.
     const QFileInfoList items =
         QDir(folder).entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     for (const QFileInfo& item : items) {
+        if (stop.stop_requested())
+            return;
         if (item.isDir() && !item.isSymLink()) {
             const QString extension = item.suffix().toLower();
             if (!DocumentExtractor::packageDocumentExtensions().contains(extension))
-                walk(item.filePath(), inputs);
+                walk(item.filePath(), inputs, stop);
             else if (DocumentExtractor::supportedExtensions().contains(extension))
                 inputs.append(item.filePath());
             continue;
@@ -60,10 +62,12 @@ void walk(const QString& folder, QStringList& inputs)
 
 } // namespace
 
-QStringList collectTranslationInputs(const QStringList& droppedPaths)
+QStringList collectTranslationInputs(const QStringList& droppedPaths, std::stop_token stop)
 {
     QStringList inputs;
     for (const QString& dropped : droppedPaths) {
+        if (stop.stop_requested())
+            break;
         const QFileInfo info(dropped);
         if (!info.isDir()) {
             inputs.append(dropped);
@@ -72,15 +76,15 @@ QStringList collectTranslationInputs(const QStringList& droppedPaths)
         if (DocumentExtractor::packageDocumentExtensions().contains(info.suffix().toLower()))
             inputs.append(dropped);
         else
-            walk(dropped, inputs);
+            walk(dropped, inputs, stop);
     }
     std::sort(inputs.begin(), inputs.end());
     return inputs;
 }
 
-int countTranslatableFiles(const QStringList& droppedPaths)
+int countTranslatableFiles(const QStringList& droppedPaths, std::stop_token stop)
 {
-    const QStringList inputs = collectTranslationInputs(droppedPaths);
+    const QStringList inputs = collectTranslationInputs(droppedPaths, std::move(stop));
     return static_cast<int>(std::count_if(inputs.begin(), inputs.end(), [](const QString& path) {
         return DocumentExtractor::recognizedExtensions().contains(extensionOf(path));
     }));

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "translation/view/EngineModelPreparation.h"
 
-#include "base/MainThread.h"
+#include "base/ThreadContract.h"
 #include "llm/MLXEngine.h"
 #include "llm/ResourceLimits.h"
 
-#include <thread>
+#include <QFutureWatcher>
 
 namespace qm {
 
@@ -17,17 +17,22 @@ Admission EngineModelPreparation::admission(BuiltinModel model) const
 void EngineModelPreparation::prepare(BuiltinModel model, std::function<void(const QString&)> status,
                                      std::stop_token token, std::function<void(std::exception_ptr)> done)
 {
-    QFuture<void> prepared = m_engine.prepareModel(model, std::move(status), std::move(token));
-    // The engine's work runs on its own workers; this one only waits for it.
-    std::thread([prepared, done = std::move(done)]() mutable {
+    QM_EXPECT_MAIN_THREAD();
+    // The engine's work runs on its own workers; no thread of ours waits for
+    // it: the watcher tells this thread when the future ends, cancelled ones
+    // included, and goes with it.
+    auto* watcher = new QFutureWatcher<void>();
+    QObject::connect(watcher, &QFutureWatcher<void>::finished, watcher, [watcher, done = std::move(done)] {
         std::exception_ptr error;
         try {
-            prepared.waitForFinished();
+            watcher->future().waitForFinished();
         } catch (...) {
             error = std::current_exception();
         }
-        postToMainThread([done, error] { done(error); });
-    }).detach();
+        watcher->deleteLater();
+        done(error);
+    });
+    watcher->setFuture(m_engine.prepareModel(model, std::move(status), std::move(token)));
 }
 
 } // namespace qm

@@ -8,6 +8,7 @@ namespace qm {
 class MLXEngine;
 
 // The in-process engine's preparation, admitted by this computer's memory.
+// `prepare` is main thread only, as the engine's calls are.
 class EngineModelPreparation final : public TranslationModelPreparation {
 public:
     explicit EngineModelPreparation(MLXEngine& engine) : m_engine(engine) {}

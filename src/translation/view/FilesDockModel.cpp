@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "translation/view/FilesDockModel.h"
 
-#include "base/MainThread.h"
+#include "base/ThreadContract.h"
+#include "base/WorkPool.h"
 #include "core/Localization.h"
 #include "core/LocalizedCount.h"
 #include "core/PlaceholderFormat.h"
@@ -9,6 +10,7 @@
 #include "core/settings/SettingsKeys.h"
 #include "core/types/TranslationLanguage.h"
 #include "platform/UserDefaults.h"
+#include "translation/engine/EitherStop.h"
 #include "translation/engine/ModelNames.h"
 #include "translation/jobs/TranslationJobController.h"
 #include "translation/jobs/TranslationJobInputs.h"
@@ -18,9 +20,6 @@
 
 #include <QDesktopServices>
 #include <QFileInfo>
-#include <QPointer>
-
-#include <thread>
 
 namespace qm {
 
@@ -44,8 +43,9 @@ QString counted(const QString& key, qint64 count)
 
 } // namespace
 
-FilesDockModel::FilesDockModel(TranslationJobController& jobs, UserDefaults& defaults, QObject* parent)
-    : QObject(parent), m_jobs(jobs), m_defaults(defaults)
+FilesDockModel::FilesDockModel(TranslationJobController& jobs, UserDefaults& defaults, WorkPool& counts,
+                               QObject* parent)
+    : QObject(parent), m_jobs(jobs), m_defaults(defaults), m_counts(counts)
 {
     connect(&m_jobs, &TranslationJobControl::changed, this, &FilesDockModel::changed);
     connect(&m_jobs, &TranslationJobController::draftChanged, this, &FilesDockModel::recount);
@@ -53,13 +53,20 @@ FilesDockModel::FilesDockModel(TranslationJobController& jobs, UserDefaults& def
     recount();
 }
 
+FilesDockModel::~FilesDockModel()
+{
+    m_countStop.request_stop();
+}
+
 void FilesDockModel::refresh()
 {
+    QM_EXPECT_MAIN_THREAD();
     emit changed();
 }
 
 void FilesDockModel::setForceRetranslate(bool value)
 {
+    QM_EXPECT_MAIN_THREAD();
     if (value == m_forceRetranslate)
         return;
     m_forceRetranslate = value;
@@ -68,28 +75,32 @@ void FilesDockModel::setForceRetranslate(bool value)
 
 void FilesDockModel::setLogOpener(const QString& logFile, std::function<void(const QUrl&)> openUrl)
 {
+    QM_EXPECT_MAIN_THREAD();
     m_logFile = logFile;
     m_openUrl = std::move(openUrl);
 }
 
-// Walks the draft's folders on a worker; a newer draft's count replaces an
-// older one that is still under way.
+// Walks the draft's folders on the pool; a newer draft stops the count of an
+// older one and takes its place.
 void FilesDockModel::recount()
 {
     const int generation = ++m_countGeneration;
     m_count.reset();
     emit changed();
-    const QStringList paths = localPaths(m_jobs.draftFiles());
-    QPointer<FilesDockModel> self(this);
-    std::thread([paths, self, generation] {
-        const int count = countTranslatableFiles(paths);
-        postToMainThread([self, generation, count] {
-            if (!self || generation != self->m_countGeneration)
+    m_countStop.request_stop();
+    m_countStop = std::stop_source();
+    m_counts.start(
+        this,
+        [paths = localPaths(m_jobs.draftFiles()), draft = m_countStop.get_token()](std::stop_token drain) {
+            const TranslationEngine::EitherStop stop(draft, std::move(drain));
+            return countTranslatableFiles(paths, stop.token());
+        },
+        [this, generation](int count) {
+            if (generation != m_countGeneration)
                 return;
-            self->m_count = count;
-            emit self->changed();
+            m_count = count;
+            emit changed();
         });
-    }).detach();
 }
 
 bool FilesDockModel::canStartFiles() const
@@ -291,6 +302,7 @@ QString FilesDockModel::revealHelp() const
 
 void FilesDockModel::startFilesRun()
 {
+    QM_EXPECT_MAIN_THREAD();
     if (!canStartFiles())
         return;
     TranslationJobControl::Job job;
@@ -306,11 +318,13 @@ void FilesDockModel::startFilesRun()
 
 void FilesDockModel::stopRun()
 {
+    QM_EXPECT_MAIN_THREAD();
     m_jobs.stop();
 }
 
 void FilesDockModel::runAgain()
 {
+    QM_EXPECT_MAIN_THREAD();
     const std::optional<TranslationJobControl::Job> last = m_jobs.state().last;
     if (m_jobs.isRunning() || m_jobs.isDeletingResults() || !last)
         return;
@@ -319,16 +333,19 @@ void FilesDockModel::runAgain()
 
 void FilesDockModel::reveal()
 {
+    QM_EXPECT_MAIN_THREAD();
     m_jobs.revealCompletedOutputs();
 }
 
 void FilesDockModel::hideResult()
 {
+    QM_EXPECT_MAIN_THREAD();
     m_jobs.clearLastFailure();
 }
 
 void FilesDockModel::openTranslationLog()
 {
+    QM_EXPECT_MAIN_THREAD();
     const QString target = QFileInfo::exists(m_logFile) ? m_logFile : QFileInfo(m_logFile).path();
     if (target.isEmpty())
         return;

@@ -7,18 +7,21 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
+#include <stop_token>
 
 namespace qm {
 
 class TranslationJobController;
 class UserDefaults;
+class WorkPool;
 
 // The run bar of files mode: the running job's card or the last run's
 // result card, the three readiness items, the hint why a job cannot start
 // (or what it will do), the summary and destination lines and the Translate
 // button. Everything is worked out from the job controller's draft and state
 // and the workspace settings; counting the translatable files walks the disk,
-// so it runs on a worker and the texts follow when it is done. Main thread.
+// so it runs on the pool it is given (the composition root's, which outlives
+// it) and the texts follow when it is done. Main thread only.
 class FilesDockModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -50,7 +53,9 @@ class FilesDockModel : public QObject {
     Q_PROPERTY(QString revealHelp READ revealHelp NOTIFY changed)
 
 public:
-    FilesDockModel(TranslationJobController& jobs, UserDefaults& defaults, QObject* parent = nullptr);
+    FilesDockModel(TranslationJobController& jobs, UserDefaults& defaults, WorkPool& counts, QObject* parent = nullptr);
+    // Stops a count still under way; its result is dropped.
+    ~FilesDockModel() override;
 
     // The files a job would translate (folders walked), once counted; none
     // while the count for the current draft is still under way.
@@ -107,9 +112,11 @@ private:
 
     TranslationJobController& m_jobs;
     UserDefaults& m_defaults;
+    WorkPool& m_counts;
     bool m_forceRetranslate = false;
     std::optional<int> m_count;
     int m_countGeneration = 0;
+    std::stop_source m_countStop; // the newest count's; a newer draft stops the one before
     QString m_logFile;
     std::function<void(const QUrl&)> m_openUrl;
 };

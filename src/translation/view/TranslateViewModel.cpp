@@ -2,6 +2,7 @@
 #include "translation/view/TranslateViewModel.h"
 
 #include "base/MainThread.h"
+#include "base/ThreadContract.h"
 #include "core/FeedbackContext.h"
 #include "core/Localization.h"
 #include "core/LocalizedDataSize.h"
@@ -15,6 +16,7 @@
 #include "translation/engine/ModelNames.h"
 #include "translation/engine/TokenBudgets.h"
 #include "translation/jobs/TranslationJobController.h"
+#include "translation/jobs/TranslationWorkPools.h"
 #include "translation/jobs/TranslationJobRules.h"
 #include "translation/view/EngineChoicesModel.h"
 #include "translation/view/FilesDockModel.h"
@@ -77,8 +79,10 @@ TranslateViewModel::TranslateViewModel(TranslateWorkspaceEnvironment environment
       m_defaults(m_env.defaults ? *m_env.defaults : UserDefaults::standard())
 {
     m_env.quick = withDefaults(std::move(m_env.quick));
+    if (!m_env.pools)
+        m_env.pools = &m_jobs.pools();
     m_files = new FilesPanelModel(m_jobs, m_env.chooser, this);
-    m_dock = new FilesDockModel(m_jobs, m_defaults, this);
+    m_dock = new FilesDockModel(m_jobs, m_defaults, m_env.pools->files, this);
     m_dock->setLogOpener(m_env.logFile, m_env.openUrl);
     m_engineChoices = new EngineChoicesModel(this);
     m_quickSourceLanguages = new TranslationLanguageListModel(this);
@@ -151,11 +155,13 @@ bool TranslateViewModel::filesMode() const
 
 void TranslateViewModel::selectMode(const QString& raw)
 {
+    QM_EXPECT_MAIN_THREAD();
     SettingsKeys::translateWorkspaceModeRaw.write(m_defaults, raw);
 }
 
 void TranslateViewModel::addDroppedUrls(const QList<QUrl>& urls)
 {
+    QM_EXPECT_MAIN_THREAD();
     QList<QUrl> files;
     for (const QUrl& url : urls) {
         if (url.isLocalFile())
@@ -169,6 +175,7 @@ void TranslateViewModel::addDroppedUrls(const QList<QUrl>& urls)
 
 void TranslateViewModel::appear()
 {
+    QM_EXPECT_MAIN_THREAD();
     if (m_quickTarget.isEmpty()) {
         const QStringList targets = m_jobs.draftTargets();
         chooseQuickTarget(targets.isEmpty() ? u"en"_qs : targets.first());
@@ -187,6 +194,7 @@ void TranslateViewModel::refreshAndWarm()
 #define QM_VIEW_FLAG(getterMember, setter)         \
     void TranslateViewModel::setter(bool value)     \
     {                                              \
+        QM_EXPECT_MAIN_THREAD();                   \
         if (getterMember == value)                 \
             return;                                \
         getterMember = value;                      \
@@ -203,6 +211,7 @@ QM_VIEW_FLAG(m_confirmDeleteQuickResult, setConfirmDeleteQuickResult)
 
 ModelDownloadController* TranslateViewModel::makeModelDownloadController()
 {
+    QM_EXPECT_MAIN_THREAD();
     if (!m_env.modelPulls)
         return nullptr;
     // Owned by the caller's sheet; the QML engine takes it over.
@@ -211,12 +220,14 @@ ModelDownloadController* TranslateViewModel::makeModelDownloadController()
 
 void TranslateViewModel::showReview()
 {
+    QM_EXPECT_MAIN_THREAD();
     if (m_review)
         return;
     TranslationReviewEnvironment environment;
     environment.jobs = &m_jobs;
     environment.defaults = &m_defaults;
     environment.chooser = m_env.reviewChooser;
+    environment.pools = m_env.pools;
     const QList<QUrl>& draft = m_jobs.draftFiles();
     m_review = new TranslationReviewModel(environment,
                                           draft.isEmpty() ? std::nullopt : std::optional<QUrl>(draft.constFirst()),
@@ -227,6 +238,7 @@ void TranslateViewModel::showReview()
 
 void TranslateViewModel::closeReview()
 {
+    QM_EXPECT_MAIN_THREAD();
     if (!m_review)
         return;
     // The sheet lets go of the review first.
@@ -259,6 +271,7 @@ QString TranslateViewModel::presetDescriptionText() const
 
 void TranslateViewModel::applyPreset(const QString& raw)
 {
+    QM_EXPECT_MAIN_THREAD();
     const std::optional<TranslationPreset> preset = translationPresetFromRawValue(raw);
     if (!preset)
         return;
@@ -275,6 +288,7 @@ bool TranslateViewModel::thinkingEnabled() const
 
 void TranslateViewModel::setThinkingEnabled(bool value)
 {
+    QM_EXPECT_MAIN_THREAD();
     SettingsKeys::translateThinking.write(m_defaults, value);
 }
 
@@ -291,6 +305,7 @@ QString TranslateViewModel::styleRaw() const
 
 void TranslateViewModel::setStyleRaw(const QString& raw)
 {
+    QM_EXPECT_MAIN_THREAD();
     if (TranslationEngine::styleFromRawValue(raw))
         SettingsKeys::translateStyleRaw.write(m_defaults, raw);
 }
@@ -307,6 +322,7 @@ bool TranslateViewModel::bookContext() const
 
 void TranslateViewModel::setBookContext(bool value)
 {
+    QM_EXPECT_MAIN_THREAD();
     SettingsKeys::bookContextChain.write(m_defaults, value);
 }
 
@@ -317,6 +333,7 @@ bool TranslateViewModel::preserveOriginalFormat() const
 
 void TranslateViewModel::setPreserveOriginalFormat(bool value)
 {
+    QM_EXPECT_MAIN_THREAD();
     SettingsKeys::preserveOriginalFormat.write(m_defaults, value);
 }
 
@@ -327,6 +344,7 @@ bool TranslateViewModel::preserveCodeSwitching() const
 
 void TranslateViewModel::setPreserveCodeSwitching(bool value)
 {
+    QM_EXPECT_MAIN_THREAD();
     SettingsKeys::preserveCodeSwitching.write(m_defaults, value);
 }
 
@@ -422,6 +440,7 @@ QString TranslateViewModel::engineMenuLabel() const
 
 void TranslateViewModel::selectTranslationModel(const QString& id)
 {
+    QM_EXPECT_MAIN_THREAD();
     if (id.toLower().contains(u"qwen3"_qs))
         setThinkingEnabled(false);
     m_jobs.useBuiltInModel(id);
@@ -432,6 +451,7 @@ void TranslateViewModel::selectTranslationModel(const QString& id)
 
 void TranslateViewModel::setQuickInput(const QString& text)
 {
+    QM_EXPECT_MAIN_THREAD();
     if (text == m_quickInput)
         return;
     m_quickInput = text;
@@ -451,6 +471,7 @@ QString TranslateViewModel::progressLine() const
 
 void TranslateViewModel::chooseQuickSource(const QString& code)
 {
+    QM_EXPECT_MAIN_THREAD();
     if (m_quickIsTranslating || code == m_quickSource)
         return;
     m_quickSource = code;
@@ -459,6 +480,7 @@ void TranslateViewModel::chooseQuickSource(const QString& code)
 
 void TranslateViewModel::chooseQuickTarget(const QString& code)
 {
+    QM_EXPECT_MAIN_THREAD();
     if (m_quickIsTranslating || code == m_quickTarget)
         return;
     m_quickTarget = code;
@@ -538,6 +560,7 @@ bool TranslateViewModel::isSpeaking() const
 
 void TranslateViewModel::swapQuickLanguages()
 {
+    QM_EXPECT_MAIN_THREAD();
     if (!swapEnabled())
         return;
     std::swap(m_quickSource, m_quickTarget);
@@ -550,6 +573,7 @@ void TranslateViewModel::swapQuickLanguages()
 
 void TranslateViewModel::clearQuickText()
 {
+    QM_EXPECT_MAIN_THREAD();
     stopQuickTranslation();
     m_quickInput.clear();
     m_quickOutput.clear();
@@ -561,6 +585,7 @@ void TranslateViewModel::clearQuickText()
 
 void TranslateViewModel::deleteQuickResult()
 {
+    QM_EXPECT_MAIN_THREAD();
     m_quickOutput.clear();
     m_quickStatus.clear();
     m_quickError.reset();
@@ -580,16 +605,19 @@ void TranslateViewModel::toggleReadAloud(const QString& text, const std::optiona
 
 void TranslateViewModel::speakSource()
 {
+    QM_EXPECT_MAIN_THREAD();
     toggleReadAloud(m_quickInput, m_quickSource == autoCode ? std::nullopt : std::optional<QString>(m_quickSource));
 }
 
 void TranslateViewModel::speakTranslation()
 {
+    QM_EXPECT_MAIN_THREAD();
     toggleReadAloud(m_quickOutput, m_quickTarget.isEmpty() ? std::nullopt : std::optional<QString>(m_quickTarget));
 }
 
 void TranslateViewModel::copyQuickResult()
 {
+    QM_EXPECT_MAIN_THREAD();
     if (m_env.copyText) {
         m_env.copyText(m_quickOutput);
         return;
@@ -620,6 +648,7 @@ QuickTranslationRequest TranslateViewModel::quickRequest() const
 
 void TranslateViewModel::startQuickTranslation()
 {
+    QM_EXPECT_MAIN_THREAD();
     if (!canQuickTranslate())
         return;
     const QuickTranslationRequest request = quickRequest();
@@ -739,6 +768,7 @@ void TranslateViewModel::finishQuickTranslation(int generation)
 
 void TranslateViewModel::stopQuickTranslation()
 {
+    QM_EXPECT_MAIN_THREAD();
     if (m_quickTask)
         m_quickTask->stop.request_stop();
     m_quickTask.reset();

@@ -18,6 +18,7 @@ class SpeechSynthesizerControl;
 class TranslationJobController;
 class TranslationModelPulls;
 class UserDefaults;
+struct TranslationWorkPools;
 
 // What the translation workspace works with. The job controller is required;
 // every other empty member takes the application's own or does nothing, as
@@ -41,6 +42,9 @@ struct TranslateWorkspaceEnvironment {
     // The application log file "Show translation log" opens (none: the
     // folder the log would be in is opened).
     QString logFile;
+    // The threads its folder counts and its review's reads and requests run
+    // on (none: the job controller's, which the composition root hands it).
+    TranslationWorkPools* pools = nullptr;
 };
 
 } // namespace qm

@@ -1,21 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "translation/view/TranslationBoxModel.h"
 
-#include "base/MainThread.h"
+#include "base/ThreadContract.h"
+#include "base/WorkPool.h"
 #include "core/Localization.h"
+#include "core/QuillmarshLog.h"
 #include "core/UserFacingErrorText.h"
 #include "core/roles/SpeechSynthesizerControl.h"
 #include "core/settings/SettingsKeys.h"
 #include "platform/UserDefaults.h"
 #include "translation/engine/ChatProtocol.h"
+#include "translation/engine/EitherStop.h"
 #include "ui/InterfaceLanguage.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QPointer>
-
-#include <atomic>
-#include <thread>
 
 namespace qm {
 
@@ -45,11 +44,10 @@ void copyToClipboard(const QString& text)
 
 } // namespace
 
-// One attempt's worker, its stop source and whether its thread has ended.
-struct TranslationBoxModel::Run {
-    std::stop_source stop;
-    std::thread thread;
-    std::atomic_bool ended{false};
+// What one attempt that was not stopped hands back.
+struct TranslationBoxModel::Outcome {
+    QString translation;
+    std::optional<QString> error;
 };
 
 TranslationBoxModel::TranslationBoxModel(QString sourceText, std::optional<QString> sourceLanguage,
@@ -68,23 +66,15 @@ TranslationBoxModel::TranslationBoxModel(QString sourceText, std::optional<QStri
 
 TranslationBoxModel::~TranslationBoxModel()
 {
+    // The card never waits for its attempt: the attempt holds only its own
+    // copies, ends on its token, and the pool hands nothing to a card that
+    // has gone.
     stopAttempt();
-    // A worker may wait for the main thread (the built-in model runs its
-    // requests there), so the card never waits for one: a stopped worker
-    // holds only its own copies and the card's guard, ends on its token and
-    // hands nothing back.
-    for (const std::shared_ptr<Run>& run : m_runs) {
-        if (!run->thread.joinable())
-            continue;
-        if (run->ended.load())
-            run->thread.join();
-        else
-            run->thread.detach();
-    }
 }
 
 void TranslationBoxModel::setTargetLanguage(const QString& code)
 {
+    QM_EXPECT_MAIN_THREAD();
     if (code == m_targetLanguage)
         return;
     m_targetLanguage = code;
@@ -111,22 +101,26 @@ bool TranslationBoxModel::isSpeaking() const
 
 void TranslationBoxModel::start()
 {
+    QM_EXPECT_MAIN_THREAD();
     startAttempt();
 }
 
 void TranslationBoxModel::retry()
 {
+    QM_EXPECT_MAIN_THREAD();
     startAttempt();
 }
 
 void TranslationBoxModel::copyTranslation()
 {
+    QM_EXPECT_MAIN_THREAD();
     if (!m_translation.isEmpty())
         m_services.copyText(m_translation);
 }
 
 void TranslationBoxModel::toggleReadAloud()
 {
+    QM_EXPECT_MAIN_THREAD();
     if (!m_services.speech)
         return;
     if (m_services.speech->state().isSpeaking) {
@@ -140,6 +134,7 @@ void TranslationBoxModel::toggleReadAloud()
 
 void TranslationBoxModel::close()
 {
+    QM_EXPECT_MAIN_THREAD();
     stopAttempt();
     // Nothing the stopped attempt hands back may land any more.
     ++m_generation;
@@ -148,51 +143,48 @@ void TranslationBoxModel::close()
 
 void TranslationBoxModel::stopAttempt()
 {
-    for (const std::shared_ptr<Run>& run : m_runs)
-        run->stop.request_stop();
+    m_attempt.request_stop();
 }
 
 void TranslationBoxModel::startAttempt()
 {
     stopAttempt();
-    // Forget the workers that have ended; the others end on their stop token.
-    std::erase_if(m_runs, [](const std::shared_ptr<Run>& run) {
-        if (!run->ended.load())
-            return false;
-        if (run->thread.joinable())
-            run->thread.join();
-        return true;
-    });
+    m_attempt = std::stop_source();
     const int generation = ++m_generation;
     m_translation.clear();
     m_error.reset();
     emit stateChanged();
 
-    auto run = std::make_shared<Run>();
-    m_runs.push_back(run);
-    const std::stop_token token = run->stop.get_token();
+    WorkPool* const workers = m_services.client.workers;
+    if (!workers) {
+        QuillmarshLog::translate.error(u"TranslationBox: the translation client came without workers"_qs);
+        finish(generation, {}, QString::fromUtf8(genericFailure));
+        return;
+    }
     std::optional<TranslationEngine::Server> server =
         m_services.chosenServer ? m_services.chosenServer() : std::nullopt;
-    run->thread = std::thread([run, token, generation, guard = QPointer(this), client = m_services.client,
-                               server = std::move(server), text = m_sourceText, source = m_sourceLanguage,
-                               target = m_targetLanguage] {
-        QString translation;
-        std::optional<QString> error;
-        try {
-            translation = translateOnce(client, server, text, source, target, token);
-            // A blank answer would leave the card "Translating…" for good.
-            if (translation.trimmed().isEmpty())
-                error = QString::fromUtf8(genericFailure);
-        } catch (...) {
-            error = TranslationEngine::errorDescription(std::current_exception());
-        }
-        if (!token.stop_requested())
-            postToMainThread([guard, generation, translation, error] {
-                if (guard)
-                    guard->finish(generation, translation, error);
-            });
-        run->ended.store(true);
-    });
+    workers->start(
+        this,
+        [attempt = m_attempt.get_token(), client = m_services.client, server = std::move(server), text = m_sourceText,
+         source = m_sourceLanguage, target = m_targetLanguage](std::stop_token drain) -> std::optional<Outcome> {
+            const TranslationEngine::EitherStop stop(attempt, std::move(drain));
+            Outcome outcome;
+            try {
+                outcome.translation = translateOnce(client, server, text, source, target, stop.token());
+                // A blank answer would leave the card "Translating…" for good.
+                if (outcome.translation.trimmed().isEmpty())
+                    outcome.error = QString::fromUtf8(genericFailure);
+            } catch (...) {
+                outcome.error = TranslationEngine::errorDescription(std::current_exception());
+            }
+            if (stop.token().stop_requested())
+                return std::nullopt;
+            return outcome;
+        },
+        [this, generation](const std::optional<Outcome>& outcome) {
+            if (outcome)
+                finish(generation, outcome->translation, outcome->error);
+        });
 }
 
 void TranslationBoxModel::finish(int generation, const QString& translation, const std::optional<QString>& error)

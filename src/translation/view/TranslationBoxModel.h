@@ -11,7 +11,6 @@
 #include <memory>
 #include <optional>
 #include <stop_token>
-#include <vector>
 
 namespace qm {
 
@@ -19,9 +18,10 @@ class SpeechSynthesizerControl;
 class UserDefaults;
 
 // The inline card that translates one whole text (a transcript) on the spot,
-// with Retry, Copy and Read aloud. Each attempt runs on a worker of its own
-// with a stop token; Retry, a new target and Close stop the one before, and
-// only the newest attempt may write what the card shows. Main thread only.
+// with Retry, Copy and Read aloud. Each attempt runs on the client's workers
+// (the composition root's) with a stop token; Retry, a new target and Close
+// stop the one before, and only the newest attempt may write what the card
+// shows. Main thread only.
 class TranslationBoxModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -39,7 +39,8 @@ public:
         // The back end chosen for translation jobs, asked on the main thread
         // when an attempt starts (none: the client finds one on the worker).
         std::function<std::optional<TranslationEngine::Server>()> chosenServer;
-        // Finds a back end and translates on the attempt's worker.
+        // Finds a back end and translates on the attempt's worker, one of
+        // the client's workers (none: every attempt fails).
         TranslationClient client;
         SpeechSynthesizerControl* speech = nullptr; // none: nothing is read aloud
         UserDefaults* defaults = nullptr;           // none: the standard store
@@ -49,7 +50,7 @@ public:
 
     TranslationBoxModel(QString sourceText, std::optional<QString> sourceLanguage, QString targetLanguage,
                         Services services, QObject* parent = nullptr);
-    // Stops a running attempt and waits for its worker.
+    // Stops a running attempt; it hands nothing back once the card has gone.
     ~TranslationBoxModel() override;
 
     const QString& targetLanguage() const { return m_targetLanguage; }
@@ -78,7 +79,7 @@ signals:
     void dismissRequested();
 
 private:
-    struct Run;
+    struct Outcome;
     void startAttempt();
     void stopAttempt();
     void finish(int generation, const QString& translation, const std::optional<QString>& error);
@@ -90,7 +91,7 @@ private:
     QString m_translation;
     std::optional<QString> m_error;
     int m_generation = 0;
-    std::vector<std::shared_ptr<Run>> m_runs;
+    std::stop_source m_attempt; // the newest attempt's; the earlier ones are stopped
 };
 
 } // namespace qm

@@ -15,6 +15,7 @@ namespace qm {
 class ReviewFileChooser;
 class TranslationJobController;
 class UserDefaults;
+struct TranslationWorkPools;
 
 // What the translation review works with. The job controller is required;
 // every other empty member takes the application's own, as its line says.
@@ -32,6 +33,9 @@ struct TranslationReviewEnvironment {
         translateChunked;
     // The context window to ask of a back end (none: the book window).
     std::function<int(const TranslationEngine::Server&)> contextSize;
+    // The threads its reads, saves and re-translations run on (none: the
+    // job controller's, which the composition root hands it).
+    TranslationWorkPools* pools = nullptr;
 };
 
 } // namespace qm

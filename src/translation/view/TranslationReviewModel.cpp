@@ -2,7 +2,8 @@
 #include "translation/view/TranslationReviewModel.h"
 
 #include "base/CancellationError.h"
-#include "base/MainThread.h"
+#include "base/ThreadContract.h"
+#include "base/WorkPool.h"
 #include "core/Localization.h"
 #include "core/PlaceholderFormat.h"
 #include "core/QuillmarshLog.h"
@@ -11,9 +12,11 @@
 #include "documents/DocumentExtractor.h"
 #include "platform/UserDefaults.h"
 #include "translation/engine/ChatProtocol.h"
+#include "translation/engine/EitherStop.h"
 #include "translation/engine/TokenBudgets.h"
 #include "translation/jobs/TranslationJobController.h"
 #include "translation/jobs/TranslationOutputFolder.h"
+#include "translation/jobs/TranslationWorkPools.h"
 #include "translation/view/ReviewFileChooser.h"
 #include "translation/view/ReviewRowsModel.h"
 #include "translation/view/TranslationReviewFiles.h"
@@ -23,9 +26,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
-
 #include <algorithm>
-#include <thread>
 
 namespace qm {
 
@@ -43,18 +44,20 @@ const char* const sameFileRefusal =
 const char* const partlyUntranslated = "Part of the paragraph kept its source text.";
 constexpr int retranslationChunkCharacters = 12000;
 
-// Runs `work` (which may block on disk or a model) on a thread of its own and
-// hands its result to `done` on the main thread, unless `receiver` is gone by
-// then. Reads wait on the extractor's own pool, so they are kept off it.
+// Runs `work(stop)` (which may block on disk or a model) on `pool` and hands
+// its result to `done` on the main thread, unless `receiver` is gone by then.
+// `stop` is requested when the review goes (`review`) or the pool drains.
+// Reads wait on the extractor's own pool, so they are kept off it.
 template <typename Work, typename Done>
-void runOffMainThread(QObject* receiver, Work work, Done done)
+void runOffMainThread(WorkPool& pool, QObject* receiver, std::stop_token review, Work work, Done done)
 {
-    std::thread([target = QPointer<QObject>(receiver), work = std::move(work), done = std::move(done)]() mutable {
-        postToMainThread([result = work(), target = std::move(target), done = std::move(done)]() mutable {
-            if (target)
-                done(std::move(result));
-        });
-    }).detach();
+    pool.start(
+        receiver,
+        [review = std::move(review), work = std::move(work)](std::stop_token drain) mutable {
+            const TranslationEngine::EitherStop stop(review, std::move(drain));
+            return work(stop.token());
+        },
+        std::move(done));
 }
 
 QString describe(const std::exception_ptr& error)
@@ -139,6 +142,8 @@ TranslationReviewModel::TranslationReviewModel(TranslationReviewEnvironment envi
         m_env.translateChunked = &TranslationEngine::translateChunked;
     if (!m_env.contextSize)
         m_env.contextSize = &TranslationEngine::bookNumCtx;
+    if (!m_env.pools)
+        m_env.pools = &m_jobs.pools();
     m_rows = new ReviewRowsModel(this);
     if (m_env.chooser)
         connect(m_env.chooser, &ReviewFileChooser::chosen, this, &TranslationReviewModel::takeChosen);
@@ -238,6 +243,7 @@ QString TranslationReviewModel::errorText() const
 
 void TranslationReviewModel::setShowDeleteConfirm(bool show)
 {
+    QM_EXPECT_MAIN_THREAD();
     if (show && !canDelete())
         return;
     if (show == m_showDeleteConfirm)
@@ -259,12 +265,14 @@ void TranslationReviewModel::setError(const QString& message)
 
 void TranslationReviewModel::dismissError()
 {
+    QM_EXPECT_MAIN_THREAD();
     m_errorMessage.reset();
     emit changed();
 }
 
 void TranslationReviewModel::appeared()
 {
+    QM_EXPECT_MAIN_THREAD();
     if (m_initialSource && m_sourceURL.isEmpty())
         loadSource(*m_initialSource);
 }
@@ -275,8 +283,8 @@ void TranslationReviewModel::readDocument(const QString& path, std::function<voi
                                           bool openFolder)
 {
     runOffMainThread(
-        this,
-        [path, openFolder, extract = m_env.extract, stop = m_stop.get_token()] {
+        m_env.pools->files, this, m_stop.get_token(),
+        [path, openFolder, extract = m_env.extract](std::stop_token stop) {
             Read read;
             try {
                 read.paragraphs = splitParagraphs(extract(path, stop));
@@ -299,6 +307,7 @@ void TranslationReviewModel::readDocument(const QString& path, std::function<voi
 
 void TranslationReviewModel::loadSource(const QUrl& url)
 {
+    QM_EXPECT_MAIN_THREAD();
     m_sourceURL = url;
     m_translatedURL.clear();
     m_translatedFolder.reset();
@@ -345,7 +354,8 @@ void TranslationReviewModel::locateAfterSourceRead(int serial)
         return;
     }
     runOffMainThread(
-        this, [path = m_sourceURL.toLocalFile()] { return locateReviewTranslation(path); },
+        m_env.pools->files, this, m_stop.get_token(),
+        [path = m_sourceURL.toLocalFile()](std::stop_token) { return locateReviewTranslation(path); },
         [this, serial](const std::optional<QString>& found) {
             if (serial != m_sourceSerial)
                 return;
@@ -360,6 +370,7 @@ void TranslationReviewModel::locateAfterSourceRead(int serial)
 
 void TranslationReviewModel::loadTranslated(const QUrl& url)
 {
+    QM_EXPECT_MAIN_THREAD();
     m_translatedURL = url;
     m_translatedFolder.reset();
     m_deletableResult.reset();
@@ -403,8 +414,8 @@ void TranslationReviewModel::finishTranslatedRead(int serial, const QUrl& url, c
     publish();
     const QUrl source = m_sourceURL;
     runOffMainThread(
-        this,
-        [source = source.toLocalFile(), output = url.toLocalFile()]() -> std::optional<Plan> {
+        m_env.pools->files, this, m_stop.get_token(),
+        [source = source.toLocalFile(), output = url.toLocalFile()](std::stop_token) -> std::optional<Plan> {
             try {
                 return TranslationResultDeletion::plan(source, output);
             } catch (...) {
@@ -457,6 +468,7 @@ void TranslationReviewModel::takeChosen(const QUrl& url)
 
 void TranslationReviewModel::pickSource()
 {
+    QM_EXPECT_MAIN_THREAD();
     guarded([this] {
         chooseFile(Pick::source,
                    localized(u"Pick the original document, book, spreadsheet, presentation, or subtitle file"_qs), {});
@@ -465,6 +477,7 @@ void TranslationReviewModel::pickSource()
 
 void TranslationReviewModel::pickTranslated()
 {
+    QM_EXPECT_MAIN_THREAD();
     guarded([this] {
         // The panel starts in "translate" beside the source; a folder that
         // does not exist leaves the panel where it would start anyway.
@@ -479,6 +492,7 @@ void TranslationReviewModel::pickTranslated()
 
 void TranslationReviewModel::retranslateRow(int row)
 {
+    QM_EXPECT_MAIN_THREAD();
     if (m_retranslatingRow || row < 0 || row >= m_sourceParagraphs.size() || m_sourceParagraphs.at(row).isEmpty())
         return;
     if (!canRetranslate())
@@ -497,8 +511,8 @@ void TranslationReviewModel::retranslateRow(int row)
     const QUrl source = m_sourceURL;
     const QUrl translated = m_translatedURL;
     runOffMainThread(
-        this,
-        [request, translate = m_env.translateChunked, stop = m_stop.get_token()]() -> std::pair<QString, std::optional<QString>> {
+        m_env.pools->requests, this, m_stop.get_token(),
+        [request, translate = m_env.translateChunked](std::stop_token stop) -> std::pair<QString, std::optional<QString>> {
             try {
                 const TranslationEngine::ChunkReport report = translate(request, stop);
                 // A piece that failed keeps its source text; saving it would
@@ -544,6 +558,7 @@ void TranslationReviewModel::finishRetranslation(int row, const QUrl& source, co
 
 void TranslationReviewModel::saveChanges()
 {
+    QM_EXPECT_MAIN_THREAD();
     if (m_translatedURL.isEmpty() || !isEditable() || m_isSaving)
         return;
     const QStringList paragraphs = withoutTrailingEmpties(m_translatedParagraphs);
@@ -556,9 +571,9 @@ void TranslationReviewModel::saveChanges()
     publish();
     const QUrl translated = m_translatedURL;
     runOffMainThread(
-        this,
+        m_env.pools->files, this, m_stop.get_token(),
         [source = m_sourceURL.toLocalFile(), output = translated.toLocalFile(), contents = joinedParagraphs(paragraphs),
-         previous = m_deletableResult, place = SaveFolder{m_translatedFolder, m_translatedFolderFailure}] {
+         previous = m_deletableResult, place = SaveFolder{m_translatedFolder, m_translatedFolderFailure}](std::stop_token) {
             return saveTranslation(source, output, contents, previous, place);
         },
         [this, translated, paragraphs](const SaveOutcome& outcome) {
@@ -600,11 +615,13 @@ void TranslationReviewModel::guarded(std::function<void()> action)
 
 void TranslationReviewModel::requestClose()
 {
+    QM_EXPECT_MAIN_THREAD();
     guarded([this] { emit closeRequested(); });
 }
 
 void TranslationReviewModel::confirmDiscard()
 {
+    QM_EXPECT_MAIN_THREAD();
     m_showCloseConfirm = false;
     std::function<void()> action = std::exchange(m_pendingDiscardAction, {});
     emit changed();
@@ -616,6 +633,7 @@ void TranslationReviewModel::confirmDiscard()
 
 void TranslationReviewModel::cancelDiscard()
 {
+    QM_EXPECT_MAIN_THREAD();
     m_showCloseConfirm = false;
     m_pendingDiscardAction = {};
     emit changed();
@@ -625,6 +643,7 @@ void TranslationReviewModel::cancelDiscard()
 
 void TranslationReviewModel::confirmDeletion()
 {
+    QM_EXPECT_MAIN_THREAD();
     m_showDeleteConfirm = false;
     if (!canDelete()) {
         emit changed();

@@ -4,6 +4,7 @@
 // aloud, and Close stopping the request.
 #include "translation/view/TranslationBoxModel.h"
 
+#include "base/WorkPool.h"
 #include "core/settings/SettingsKeys.h"
 #include "platform/InMemoryUserDefaults.h"
 #include "support/EventLoop.h"
@@ -99,6 +100,7 @@ protected:
         TranslationBoxModel::Services services;
         services.chosenServer = [this] { return chosen; };
         services.client = scripted.client(findsBackEnd);
+        services.client.workers = &workers;
         services.speech = &speech;
         services.defaults = &defaults;
         services.copyText = [this](const QString& text) { copied.append(text); };
@@ -111,6 +113,9 @@ protected:
     InMemoryUserDefaults defaults;
     FakeSpeechSynthesizerControl speech;
     QStringList copied;
+    // Two, as the application's: a stopped attempt winds down beside the
+    // newer one. Last: it drains before what the attempts use goes.
+    WorkPool workers{2};
 };
 
 TEST_F(TranslationBoxModelTest, ARejectedRequestShowsTheNoticeAndRetryAsksAgain)
@@ -279,6 +284,22 @@ TEST_F(TranslationBoxModelTest, ACardDestroyedMidRequestNeitherWaitsNorTurnsTheE
     ASSERT_TRUE(QM_PUMP_UNTIL(scripted.requests().front().stopped));
     drainMainThread();
     EXPECT_TRUE(delivered);
+}
+
+// The application quitting drains the pool the attempts run on: the waiting
+// request is stopped, the drain waits for it to end, and the card is handed
+// nothing.
+TEST_F(TranslationBoxModelTest, ADrainedPoolStopsTheRequestAndHandsTheCardNothing)
+{
+    scripted.gate.close();
+    auto box = card();
+    box->start();
+    ASSERT_TRUE(scripted.gate.waitForHeld(1));
+    workers.drain();
+    EXPECT_TRUE(scripted.requests().front().stopped);
+    drainMainThread();
+    EXPECT_TRUE(box->isTranslating());
+    EXPECT_FALSE(box->hasError());
 }
 
 } // namespace

@@ -90,6 +90,7 @@ protected:
     ~TranslationReviewModelTest() override
     {
         review.reset();
+        jobs.pools().drain(); // before the extractor and the chooser go
         qputenv("XDG_DATA_HOME", previousDataHome);
     }
 

@@ -5,6 +5,7 @@
 #include "translation/view/WorkspaceFixture.h"
 
 #include "harness/ViewHarness.h"
+#include "translation/jobs/TranslationWorkPools.h"
 #include "translation/view/ReviewRowsModel.h"
 #include "translation/view/TranslationBoxModel.h"
 #include "translation/view/TranslationViewModule.h"
@@ -94,6 +95,7 @@ TEST_P(TranslationSideViewsTest, TheCardShowsItsTranslationOrItsFailure)
             [&](ViewHarness& harness) -> QQuickItem* {
                 TranslationBoxModel::Services services;
                 services.client = answeringClient(fails);
+                services.client.workers = &jobs.pools().requests;
                 services.speech = &speech;
                 services.defaults = &defaults;
                 auto* card = new TranslationBoxModel(u"Good morning, everyone."_qs, u"en"_qs, u"de"_qs, services,

@@ -16,6 +16,7 @@
 #include "support/fakes/FakeSpeechSynthesizerControl.h"
 #include "translation/engine/Server.h"
 #include "translation/jobs/TranslationJobController.h"
+#include "translation/jobs/TranslationWorkPools.h"
 #include "translation/view/TranslateViewModel.h"
 #include "translation/view/WorkspaceFakes.h"
 
@@ -35,6 +36,12 @@ protected:
     {
         UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), u"en"_qs);
         SettingsKeys::onboardingDone.write(defaults, true);
+    }
+    // The work still under way ends before the fakes it uses go.
+    ~WorkspaceTest() override
+    {
+        model.reset();
+        jobs.pools().drain();
     }
 
     TranslationJobEnvironment jobEnvironment()
