@@ -206,6 +206,10 @@ private:
         encodedLine(Line{QuillmarshLog::Level::Info, QString(), QString()});
         QFile::encodeName(QString());
         std::atexit([] { Mirror::shared().drainAndClose(std::chrono::seconds(2)); });
+        // Detached, never joined: the writer serves every thread until the
+        // process ends, static destruction included, and the exit waits for
+        // it only as long as the bounded drains registered above; a join
+        // could hang the exit on a write that never returns (a stalled disk).
         m_thread = std::thread([this] { run(); });
         m_thread.detach();
     }

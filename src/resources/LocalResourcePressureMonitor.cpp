@@ -7,7 +7,6 @@
 #include "resources/SystemResourceProbe.h"
 
 #include <limits>
-#include <thread>
 
 namespace qm {
 
@@ -184,20 +183,16 @@ void LocalResourcePressureMonitor::runSample(std::uint64_t generation, MemoryPre
     const SystemResourceReadings readings = m_probe.read();
     const LocalResourcePressure pressure = pressureLevel(memory, readings.thermalState);
     const LocalResourceEnvironment environment = LocalResourceEnvironment::fromReadings(readings, pressure);
-    // Handed over on a thread of its own: the queue never waits for the budget
-    // gate or an eviction. Samples are debounced, so these threads are rare; no
-    // Qt global is touched, so a sample in flight at exit cannot reach a pool
-    // that is already destroyed.
+    // Handed over on the monitor's hand-over thread: the queue never waits for
+    // the budget gate or an eviction. The thread takes the samples in order,
+    // and one that a newer sample has overtaken meanwhile is dropped, so an
+    // older sample never overwrites a newer one.
     const std::uint64_t sequence = m_newestHandOver->fetch_add(1) + 1;
-    auto handedOver = std::make_shared<std::promise<void>>();
-    std::shared_future<void> previous = std::exchange(m_previousHandOver, handedOver->get_future().share());
-    std::thread([coordinator = m_coordinator, environment, previous, handedOver, newest = m_newestHandOver, sequence] {
-        if (previous.valid())
-            previous.wait();
+    m_handOvers.start([coordinator = m_coordinator, environment, newest = m_newestHandOver,
+                       sequence](std::stop_token stop) {
         if (newest->load() == sequence)
-            coordinator->updateEnvironment(environment);
-        handedOver->set_value();
-    }).detach();
+            coordinator->updateEnvironment(environment, std::move(stop));
+    });
 }
 
 void LocalResourcePressureMonitor::waitUntilSignalsHandled()

@@ -2,15 +2,15 @@
 #pragma once
 
 #include "base/Clock.h"
+#include "base/SerialWorkQueue.h"
+#include "base/WorkPool.h"
 #include "core/roles/ResourcePressureMonitoring.h"
 #include "resources/LocalResourcePressure.h"
-#include "base/SerialWorkQueue.h"
 #include "resources/SystemResourceReadings.h"
 
 #include <chrono>
 #include <atomic>
 #include <cstdint>
-#include <future>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -25,8 +25,8 @@ class SystemResourceProbe;
 // environment samples for the resource coordinator, so the budget shrinks under
 // pressure and idle models are unloaded. It does not poll: after each signal,
 // once the signals have been quiet for the debounce delay, it takes one sample
-// and hands it to `LocalResourceCoordinator::updateEnvironment` on a pool thread
-// (the monitor never waits for the coordinator). Every signal is handled on the
+// and hands it to `LocalResourceCoordinator::updateEnvironment` on a thread of
+// its own (the monitor never waits for the coordinator). Every signal is handled on the
 // monitor's own serial queue; work scheduled before a `stop` or a later `start`
 // recognises itself as stale by its generation and does nothing. The start-up
 // steps and the quit sequence reach it as the pressure-monitoring role.
@@ -86,13 +86,13 @@ private:
     // Touched only on the queue.
     std::shared_ptr<SerialWorkQueue::ScheduledWork> m_pendingWork;
     MemoryPressureLevel m_currentMemoryEvent = MemoryPressureLevel::normal;
-    // Hand-overs to the coordinator run on threads of their own; each waits for
-    // the one before it and is dropped when a newer sample exists, so an older
-    // sample can never overwrite a newer one. The counter is shared with the
-    // threads, which may outlive the monitor.
-    std::shared_future<void> m_previousHandOver;
+    // The number of the newest sample; a hand-over of an older one is dropped.
     std::shared_ptr<std::atomic<std::uint64_t>> m_newestHandOver = std::make_shared<std::atomic<std::uint64_t>>(0);
 
+    // The hand-overs to the coordinator, one at a time and in order. Before
+    // the queue, whose work starts them: the queue's thread stops first, then
+    // this drain stops the hand-over under way and waits for it.
+    WorkPool m_handOvers;
     std::unique_ptr<SerialWorkQueue> m_queue; // last: its thread stops before the rest goes
 };
 

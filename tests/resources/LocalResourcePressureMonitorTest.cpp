@@ -227,5 +227,38 @@ TEST_F(LocalResourcePressureMonitorTest, CriticalPressureFromASignalUnloadsIdleW
     EXPECT_TRUE(QM_PUMP_UNTIL(log.unloaded() == std::vector<QString>{"idle"}));
 }
 
+// The hand-overs wait for the budget gate, which the test holds: they reach the
+// coordinator in order once it is free, one a newer sample overtook is dropped,
+// and the monitor's going stops the one still waiting, which never lands.
+TEST_F(LocalResourcePressureMonitorTest, HandOversLandInOrderAndTheMonitorsGoingStopsTheOneWaiting)
+{
+    const QUuid holder = coordinator->acquireBudgetGate();
+    monitor->start();
+    settle();
+    advance(250ms);
+    ASSERT_TRUE(QM_PUMP_UNTIL(coordinator->budgetGateWaiterCount() == 1));
+    for (const std::uint64_t memory : {32 * GiB, 64 * GiB}) {
+        probe.set([memory](auto& r) { r.physicalMemoryBytes = memory; });
+        signalSource->thermal();
+        settle();
+        advance(250ms);
+    }
+    ASSERT_EQ(probe.reads(), 3);
+    coordinator->releaseBudgetGate(holder);
+    EXPECT_TRUE(coordinatorSees([](const auto& e) { return e.physicalMemoryBytes == 64 * GiB; }));
+
+    const QUuid again = coordinator->acquireBudgetGate();
+    probe.set([](auto& r) { r.physicalMemoryBytes = 4 * GiB; });
+    signalSource->thermal();
+    settle();
+    advance(250ms);
+    ASSERT_TRUE(QM_PUMP_UNTIL(coordinator->budgetGateWaiterCount() == 1));
+    monitor.reset();
+    EXPECT_EQ(coordinator->budgetGateWaiterCount(), 0u) << "the waiting hand-over was stopped and waited for";
+    coordinator->releaseBudgetGate(again);
+    test::drainMainThread();
+    EXPECT_EQ(coordinator->currentSnapshot().environment.physicalMemoryBytes, 64 * GiB);
+}
+
 } // namespace
 } // namespace qm

@@ -5,6 +5,7 @@
 
 #include "base/CancellationError.h"
 #include "base/MainThread.h"
+#include "base/ThreadContract.h"
 #include "core/Localization.h"
 #include "core/PlaceholderFormat.h"
 #include "core/QuillmarshLog.h"
@@ -19,7 +20,6 @@
 #include <QPointer>
 
 #include <algorithm>
-#include <thread>
 
 namespace qm {
 
@@ -63,18 +63,17 @@ SystemAudioCaptureController::SystemAudioCaptureController(std::shared_ptr<Syste
     });
 }
 
-SystemAudioCaptureController::~SystemAudioCaptureController()
-{
-    m_transcriptions.request_stop();
-}
+SystemAudioCaptureController::~SystemAudioCaptureController() = default;
 
 void SystemAudioCaptureController::toggle(const QStringList& appIDs, const QString& label, Finished finished)
 {
+    QM_EXPECT_MAIN_THREAD();
     toggleCapture(appIDs, label, std::move(finished));
 }
 
 void SystemAudioCaptureController::toggleAllSystemAudio(Finished finished)
 {
+    QM_EXPECT_MAIN_THREAD();
     toggleCapture(std::nullopt, allSystemAudioLabel(), std::move(finished));
 }
 
@@ -172,30 +171,27 @@ void SystemAudioCaptureController::transcribe(std::vector<float> samples, bool r
             finished();
         return;
     }
-    QPointer<SystemAudioCaptureController> self(this);
-    std::thread([self, transcriber = m_transcriber, samples = std::move(samples), label, reachedCap,
-                 stop = m_transcriptions.get_token(), finished = std::move(finished)]() mutable {
-        std::optional<QString> text;
-        bool cancelled = false;
-        QString failure;
-        try {
-            text = transcriber->transcribe(std::move(samples), label + QStringLiteral(" capture"), true, std::nullopt,
-                                           false, false, stop);
-        } catch (const CancellationError&) {
-            cancelled = true;
-        } catch (const std::exception& error) {
-            failure = QString::fromUtf8(error.what());
-        } catch (...) {
-            failure = QStringLiteral("Unknown error");
-        }
-        postToMainThread([self, label, reachedCap, text, cancelled, failure, finished] {
-            if (!self)
-                return;
-            self->finishTranscription(label, reachedCap, text, cancelled, failure);
+    m_transcriptions.start(
+        this,
+        [transcriber = m_transcriber, samples = std::move(samples), label](std::stop_token stop) mutable {
+            Transcription outcome;
+            try {
+                outcome.text = transcriber->transcribe(std::move(samples), label + QStringLiteral(" capture"), true,
+                                                       std::nullopt, false, false, std::move(stop));
+            } catch (const CancellationError&) {
+                outcome.cancelled = true;
+            } catch (const std::exception& error) {
+                outcome.failure = QString::fromUtf8(error.what());
+            } catch (...) {
+                outcome.failure = QStringLiteral("Unknown error");
+            }
+            return outcome;
+        },
+        [this, label, reachedCap, finished = std::move(finished)](const Transcription& outcome) {
+            finishTranscription(label, reachedCap, outcome.text, outcome.cancelled, outcome.failure);
             if (finished)
                 finished();
         });
-    }).detach();
 }
 
 void SystemAudioCaptureController::finishTranscription(const QString& label, bool reachedCap,
@@ -227,6 +223,7 @@ void SystemAudioCaptureController::finishTranscription(const QString& label, boo
 
 void SystemAudioCaptureController::discard(Finished finished)
 {
+    QM_EXPECT_MAIN_THREAD();
     if (!m_isRecording || m_pending) {
         if (finished)
             finished();
@@ -245,11 +242,13 @@ void SystemAudioCaptureController::discard(Finished finished)
 
 bool SystemAudioCaptureController::isAnyRunning(const QStringList& appIDs) const
 {
+    QM_EXPECT_MAIN_THREAD();
     return std::any_of(appIDs.begin(), appIDs.end(), [this](const QString& id) { return m_runningBundleIDs.contains(id); });
 }
 
 QList<RunningAppEntry> SystemAudioCaptureController::runningApps() const
 {
+    QM_EXPECT_MAIN_THREAD();
     QList<RunningAppEntry> entries;
     QSet<QString> listed;
     for (const SystemAudioClient& client : m_source->clients()) {
@@ -274,6 +273,7 @@ QList<RunningAppEntry> SystemAudioCaptureController::runningApps() const
 
 void SystemAudioCaptureController::refreshRunning()
 {
+    QM_EXPECT_MAIN_THREAD();
     QSet<QString> ids;
     for (const SystemAudioClient& client : m_source->clients())
         if (!client.appID.isEmpty())
@@ -286,6 +286,7 @@ void SystemAudioCaptureController::refreshRunning()
 
 QStringList SystemAudioCaptureController::runningBundleIDList() const
 {
+    QM_EXPECT_MAIN_THREAD();
     QStringList ids(m_runningBundleIDs.begin(), m_runningBundleIDs.end());
     ids.sort();
     return ids;

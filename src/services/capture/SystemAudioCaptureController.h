@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "base/WorkPool.h"
 #include "platform/SystemAudioSource.h"
 #include "services/capture/RunningAppEntry.h"
 
@@ -97,6 +98,13 @@ signals:
     void runningBundleIDsChanged();
 
 private:
+    // What a recording's transcription ended with: the text, or how it failed.
+    struct Transcription {
+        std::optional<QString> text;
+        bool cancelled = false;
+        QString failure;
+    };
+
     void toggleCapture(const std::optional<QStringList>& appIDs, const QString& label, Finished finished);
     void start(const std::optional<QStringList>& appIDs, const QString& label, Finished finished);
     void finishStart(std::exception_ptr failure, const Finished& finished);
@@ -116,7 +124,6 @@ private:
     SystemAudioRecorder* m_recorder;
     TranscriptionControl* m_transcriber = nullptr;
     QTimer m_levelTimer{this}; // a child, so a test can see whether it runs
-    std::stop_source m_transcriptions;
     bool m_pending = false; // a start or a stop is under way
     bool m_isRecording = false;
     QString m_note;
@@ -124,6 +131,10 @@ private:
     float m_level = 0;
     QString m_currentLabel;
     QSet<QString> m_runningBundleIDs;
+    // Last: its drain stops the recordings' transcriptions and waits for them
+    // before the rest goes. Two threads: a new recording's transcription need
+    // not wait for a long one still running.
+    WorkPool m_transcriptions{2};
 };
 
 } // namespace qm

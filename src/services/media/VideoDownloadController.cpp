@@ -4,12 +4,14 @@
 #include "base/CancellationError.h"
 #include "base/Clock.h"
 #include "base/MainThread.h"
+#include "base/ThreadContract.h"
 #include "core/Localization.h"
 #include "core/QuillmarshLog.h"
 #include "core/UserFacingErrorText.h"
 #include "core/settings/SettingsKeys.h"
 #include "platform/FileManager.h"
 #include "platform/process/ChildProcessHandle.h"
+#include "services/media/HelperStopOnRequest.h"
 #include "services/media/VideoDownload.h"
 
 #include <QDir>
@@ -17,7 +19,7 @@
 #include <QPointer>
 
 #include <chrono>
-#include <thread>
+#include <stop_token>
 
 namespace qm {
 
@@ -35,31 +37,40 @@ bool isCancellation(const QString& description)
     return description.contains(QStringLiteral("cancel"), Qt::CaseInsensitive);
 }
 
-// Runs `work` on a worker and hands its result, or the failure's text, to the
-// main thread, where nothing happens once the controller is gone.
+// Runs `work` on the controller's pool and hands its result, or the failure's
+// text, to `succeeded` or `failed` on the main thread, only while the
+// controller lives.
 template <typename Result>
-void runOnWorker(QPointer<VideoDownloadController> owner, std::function<Result()> work,
-                 std::function<void(const Result&)> succeeded, std::function<void(const QString&)> failed)
+void runOnWorker(WorkPool& pool, VideoDownloadController* owner,
+                 std::function<Result(const ChildProcessRunner::StartCallback&)> work,
+                 ChildProcessRunner::StartCallback onStart, std::function<void(const Result&)> succeeded,
+                 std::function<void(const QString&)> failed)
 {
-    std::thread([owner, work = std::move(work), succeeded = std::move(succeeded), failed = std::move(failed)] {
+    struct Outcome {
         std::optional<Result> result;
         QString failure;
-        try {
-            result = work();
-        } catch (const CancellationError&) {
-            failure = QStringLiteral("Cancelled");
-        } catch (const std::exception& error) {
-            failure = QString::fromUtf8(error.what());
-        }
-        postToMainThread([owner, result = std::move(result), failure, succeeded, failed] {
-            if (!owner)
-                return;
-            if (result)
-                succeeded(*result);
+    };
+    pool.start(
+        owner,
+        [work = std::move(work), onStart = std::move(onStart)](std::stop_token stop) {
+            // The drain (the controller going, the quit) ends the running helper.
+            HelperStopOnRequest helper(stop, onStart);
+            Outcome outcome;
+            try {
+                outcome.result = work(helper.callback());
+            } catch (const CancellationError&) {
+                outcome.failure = QStringLiteral("Cancelled");
+            } catch (const std::exception& error) {
+                outcome.failure = QString::fromUtf8(error.what());
+            }
+            return outcome;
+        },
+        [succeeded = std::move(succeeded), failed = std::move(failed)](const Outcome& outcome) {
+            if (outcome.result)
+                succeeded(*outcome.result);
             else
-                failed(failure);
+                failed(outcome.failure);
         });
-    }).detach();
 }
 
 VideoDownloadController::Environment& sharedEnvironment()
@@ -96,6 +107,7 @@ void VideoDownloadController::setSharedEnvironment(Environment environment)
 
 void VideoDownloadController::probeFormats(const QUrl& link, ProbeCompletion completion)
 {
+    QM_EXPECT_MAIN_THREAD();
     if (m_isWorking) {
         if (completion)
             completion(VideoDownloadOutcome::busy, {});
@@ -104,8 +116,11 @@ void VideoDownloadController::probeFormats(const QUrl& link, ProbeCompletion com
     m_isWorking = true;
     setStatus(localizedText("Checking what this link offers…"), false);
     runOnWorker<MediaDownloader::AvailableFormats>(
-        this, [probe = m_environment.work.probe, link, onStart = processCallback()] { return probe(link, onStart); },
-        [this, completion](const MediaDownloader::AvailableFormats& result) { probeFinished(result, completion); },
+        m_work, this,
+        [probe = m_environment.work.probe, link](const ChildProcessRunner::StartCallback& onStart) {
+            return probe(link, onStart);
+        },
+        processCallback(), [this, completion](const MediaDownloader::AvailableFormats& result) { probeFinished(result, completion); },
         [this, completion](const QString& description) { probeFailed(description, completion); });
 }
 
@@ -130,6 +145,7 @@ void VideoDownloadController::probeFailed(const QString& description, const Prob
 void VideoDownloadController::download(const QUrl& link, const MediaDownloader::VideoFormat& format,
                                        DownloadCompletion completion)
 {
+    QM_EXPECT_MAIN_THREAD();
     if (m_isWorking) {
         if (completion)
             completion(VideoDownloadOutcome::busy);
@@ -149,11 +165,11 @@ void VideoDownloadController::download(const QUrl& link, const MediaDownloader::
             self->showProgressLine(line);
     };
     runOnWorker<QString>(
-        this,
-        [fetch = m_environment.work.download, link, format, onStart = processCallback(), progress] {
+        m_work, this,
+        [fetch = m_environment.work.download, link, format, progress](const ChildProcessRunner::StartCallback& onStart) {
             return fetch(link, format, onStart, progress);
         },
-        [this, completion](const QString& saved) { downloadFinished(saved, completion); },
+        processCallback(), [this, completion](const QString& saved) { downloadFinished(saved, completion); },
         [this, completion](const QString& description) { downloadFailed(description, completion); });
 }
 
@@ -203,12 +219,14 @@ void VideoDownloadController::clearSavedNoteLater()
 
 void VideoDownloadController::cancel()
 {
+    QM_EXPECT_MAIN_THREAD();
     if (m_current)
         m_current->terminate();
 }
 
 void VideoDownloadController::clearStatus()
 {
+    QM_EXPECT_MAIN_THREAD();
     if (m_statusNote.isEmpty() && !m_isError)
         return;
     setStatus({}, false);
@@ -216,6 +234,7 @@ void VideoDownloadController::clearStatus()
 
 void VideoDownloadController::deleteResult()
 {
+    QM_EXPECT_MAIN_THREAD();
     if (!canDeleteResult() || !m_resultReceipt)
         return;
     const QString target = QDir::cleanPath(m_resultReceipt->file);
@@ -238,6 +257,7 @@ void VideoDownloadController::deleteResult()
 
 void VideoDownloadController::undoResultDeletion()
 {
+    QM_EXPECT_MAIN_THREAD();
     if (m_isWorking || !m_deletedResultMoves || !m_resultReceipt)
         return;
     try {
@@ -272,6 +292,7 @@ void VideoDownloadController::showProgressLine(const QString& line)
 
 void VideoDownloadController::setResultCardDismissed(bool dismissed)
 {
+    QM_EXPECT_MAIN_THREAD();
     if (m_resultCardDismissed == dismissed)
         return;
     m_resultCardDismissed = dismissed;
@@ -280,6 +301,7 @@ void VideoDownloadController::setResultCardDismissed(bool dismissed)
 
 bool VideoDownloadController::showsResultCard() const
 {
+    QM_EXPECT_MAIN_THREAD();
     if (m_isWorking || m_resultCardDismissed)
         return false;
     return m_lastSavedFile.has_value() || m_deletedResultMoves.has_value();
@@ -287,16 +309,19 @@ bool VideoDownloadController::showsResultCard() const
 
 bool VideoDownloadController::canDeleteResult() const
 {
+    QM_EXPECT_MAIN_THREAD();
     return !m_isWorking && m_lastSavedFile && m_resultReceipt && !m_deletedResultMoves;
 }
 
 bool VideoDownloadController::canUndoResultDeletion() const
 {
+    QM_EXPECT_MAIN_THREAD();
     return m_deletedResultMoves.has_value() && !m_isWorking;
 }
 
 QString VideoDownloadController::resultFileName() const
 {
+    QM_EXPECT_MAIN_THREAD();
     if (m_lastSavedFile)
         return QFileInfo(*m_lastSavedFile).fileName();
     if (m_resultReceipt)
@@ -306,6 +331,7 @@ QString VideoDownloadController::resultFileName() const
 
 void VideoDownloadController::showLinkProblem(const QString& note)
 {
+    QM_EXPECT_MAIN_THREAD();
     if (!m_isWorking)
         setStatus(note, true);
 }

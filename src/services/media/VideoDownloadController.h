@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "base/WorkPool.h"
 #include "library/ResultTrash.h"
 #include "services/media/DownloadedResultReceipt.h"
 #include "services/media/VideoDownloadOutcome.h"
@@ -27,7 +28,7 @@ class FileManager;
 // the interface shows of it: the status line, the running helper (for Cancel)
 // and the saved-file card, whose Delete and Undo go through the Trash only
 // while the file's receipt still matches. Main thread only; the media work
-// runs on a worker and its results come back queued.
+// runs on the controller's own thread and its results come back queued.
 //
 // At most one probe or download runs; a call while one runs ends at once with
 // `busy` and changes nothing. Every other call ends with its own outcome, so
@@ -134,7 +135,10 @@ private:
     std::optional<DownloadedResultReceipt> m_resultReceipt;
     std::shared_ptr<ChildProcessHandle> m_current;
     QString m_pendingTitle;
-    std::jthread m_clearTimer; // last, so it stops before the rest goes
+    std::jthread m_clearTimer; // stops before the rest goes
+    // Last: the probe or download; its drain waits for it to return, once the
+    // destructor has stopped its helper.
+    WorkPool m_work;
 };
 
 } // namespace qm

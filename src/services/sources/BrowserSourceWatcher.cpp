@@ -1,15 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/sources/BrowserSourceWatcher.h"
 
-#include "base/MainThread.h"
+#include "base/ThreadContract.h"
 #include "core/settings/SettingsKeys.h"
 #include "platform/media/MprisPlayers.h"
 #include "services/sources/SourceLibraryController.h"
 
-#include <QPointer>
 #include <QUrlQuery>
-
-#include <thread>
 
 namespace qm {
 
@@ -46,12 +43,14 @@ BrowserSourceWatcher::~BrowserSourceWatcher() = default;
 
 void BrowserSourceWatcher::start()
 {
+    QM_EXPECT_MAIN_THREAD();
     ++m_generation;
     m_timer.start();
 }
 
 void BrowserSourceWatcher::stop()
 {
+    QM_EXPECT_MAIN_THREAD();
     ++m_generation;
     m_timer.stop();
     m_url.reset();
@@ -61,21 +60,18 @@ void BrowserSourceWatcher::stop()
 
 void BrowserSourceWatcher::poll()
 {
+    QM_EXPECT_MAIN_THREAD();
     if (!SettingsKeys::trackBrowserTabs.read(m_defaults) || m_reading)
         return;
     m_reading = true;
-    QPointer<BrowserSourceWatcher> self(this);
-    std::thread([self, players = m_players, generation = m_generation] {
-        const std::optional<MprisPlayer> player = browserPlayer(players->players());
-        postToMainThread([self, player, generation] {
-            if (!self)
-                return;
-            self->m_reading = false;
+    m_read.start(
+        this, [players = m_players](std::stop_token) { return browserPlayer(players->players()); },
+        [this, generation = m_generation](const std::optional<MprisPlayer>& player) {
+            m_reading = false;
             // A stop or restart meanwhile makes this read stale.
-            if (player && generation == self->m_generation)
-                self->detected(*player);
+            if (player && generation == m_generation)
+                detected(*player);
         });
-    }).detach();
 }
 
 std::optional<MprisPlayer> BrowserSourceWatcher::browserPlayer(const QList<MprisPlayer>& players)

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "base/WorkPool.h"
+
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -20,7 +22,7 @@ struct MprisPlayer;
 // publishes on the session bus: a tracked source on that page becomes the
 // library's active source, and an untracked media page may be offered for
 // tracking. Polls every five seconds while started and "sources.trackBrowser"
-// is on; the bus is read on a worker, one read at a time. Never adds a source
+// is on; the bus is read on the watcher's own thread, one read at a time. Never adds a source
 // itself. Observable (`changed`); main thread only.
 class BrowserSourceWatcher final : public QObject {
     Q_OBJECT
@@ -68,6 +70,7 @@ private:
     std::optional<QString> m_title;
     std::optional<QString> m_app;
     std::optional<QString> m_pending;
+    WorkPool m_read; // last: its drain waits for a read of the bus under way
 };
 
 } // namespace qm

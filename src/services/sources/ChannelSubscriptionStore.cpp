@@ -5,7 +5,7 @@
 #include "base/IsoDate.h"
 #include "base/Json.h"
 #include "base/JsonFields.h"
-#include "base/MainThread.h"
+#include "base/ThreadContract.h"
 #include "core/Localization.h"
 #include "core/QuillmarshLog.h"
 #include "core/UserFacingErrorText.h"
@@ -18,8 +18,6 @@
 #include <QJsonArray>
 #include <QPointer>
 #include <QTimeZone>
-
-#include <thread>
 
 namespace qm {
 
@@ -90,10 +88,7 @@ ChannelSubscriptionStore::ChannelSubscriptionStore(const QString& directory, Cha
     load();
 }
 
-ChannelSubscriptionStore::~ChannelSubscriptionStore()
-{
-    m_stop.request_stop();
-}
+ChannelSubscriptionStore::~ChannelSubscriptionStore() = default;
 
 QString ChannelSubscriptionStore::filePath() const
 {
@@ -109,6 +104,7 @@ void ChannelSubscriptionStore::load()
 
 void ChannelSubscriptionStore::save()
 {
+    QM_EXPECT_MAIN_THREAD();
     std::vector<json::OrderedObject> objects;
     for (const ChannelSubscription& sub : std::as_const(m_subs))
         objects.push_back(encodeSubscription(sub));
@@ -124,6 +120,7 @@ void ChannelSubscriptionStore::save()
 
 void ChannelSubscriptionStore::addSubscription(const QString& title, const QUrl& channelURL)
 {
+    QM_EXPECT_MAIN_THREAD();
     const QString key = lowerKey(channelURL);
     for (const ChannelSubscription& sub : std::as_const(m_subs))
         if (lowerKey(sub.url) == key)
@@ -135,6 +132,7 @@ void ChannelSubscriptionStore::addSubscription(const QString& title, const QUrl&
 
 void ChannelSubscriptionStore::unsubscribe(const QUuid& subscriptionID)
 {
+    QM_EXPECT_MAIN_THREAD();
     const auto removed =
         m_subs.removeIf([&](const ChannelSubscription& sub) { return sub.id == subscriptionID; });
     if (removed == 0)
@@ -145,6 +143,7 @@ void ChannelSubscriptionStore::unsubscribe(const QUuid& subscriptionID)
 
 void ChannelSubscriptionStore::check(const QUuid& subscriptionID)
 {
+    QM_EXPECT_MAIN_THREAD();
     const auto found = std::find_if(m_subs.cbegin(), m_subs.cend(),
                                     [&](const ChannelSubscription& sub) { return sub.id == subscriptionID; });
     if (found == m_subs.cend())
@@ -161,25 +160,24 @@ void ChannelSubscriptionStore::check(const QUuid& subscriptionID)
     m_checking = true;
     emit changed();
     const QUrl url = found->url;
-    QPointer<ChannelSubscriptionStore> self(this);
-    std::thread([self, lister = m_lister, url, id = subscriptionID, token = m_stop.get_token()] {
-        std::optional<MediaDownloader::ChannelMetadata> listing;
-        QString failure;
-        try {
-            listing = lister(url, token);
-        } catch (const std::exception& error) {
-            failure = QString::fromStdString(error.what());
-        } catch (...) {
-        }
-        postToMainThread([self, url, id, listing = std::move(listing), failure] {
-            if (!self)
-                return;
-            if (listing)
-                self->listed(id, *listing);
+    m_listing.start(
+        this,
+        [lister = m_lister, url](std::stop_token stop) {
+            Listing outcome;
+            try {
+                outcome.listing = lister(url, std::move(stop));
+            } catch (const std::exception& error) {
+                outcome.failure = QString::fromStdString(error.what());
+            } catch (...) {
+            }
+            return outcome;
+        },
+        [this, url, id = subscriptionID](const Listing& outcome) {
+            if (outcome.listing)
+                listed(id, *outcome.listing);
             else
-                self->listingFailed(url.toString(QUrl::FullyEncoded), failure);
+                listingFailed(url.toString(QUrl::FullyEncoded), outcome.failure);
         });
-    }).detach();
 }
 
 void ChannelSubscriptionStore::listingFailed(const QString& link, const QString& description)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "base/WorkPool.h"
 #include "core/roles/ChannelSubscriptionsControl.h"
 #include "services/media/ChannelMetadata.h"
 
@@ -43,6 +44,12 @@ public:
     QString filePath() const;
 
 private:
+    // What a listing of a link ended with: the items, or a failure's text.
+    struct Listing {
+        std::optional<MediaDownloader::ChannelMetadata> listing;
+        QString failure;
+    };
+
     void load();
     void listed(const QUuid& id, const MediaDownloader::ChannelMetadata& listing);
     void listingFailed(const QString& link, const QString& description);
@@ -56,7 +63,8 @@ private:
     QList<ChannelSubscription> m_subs;
     bool m_checking = false;
     std::optional<QString> m_lastError;
-    std::stop_source m_stop;
+    // Last: the one listing a check runs; its drain stops it and waits for it.
+    WorkPool m_listing;
 };
 
 } // namespace qm

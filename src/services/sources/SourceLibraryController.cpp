@@ -4,6 +4,7 @@
 #include "base/AtomicFile.h"
 #include "base/CancellationError.h"
 #include "base/MainThread.h"
+#include "base/ThreadContract.h"
 #include "core/Localization.h"
 #include "core/PlaceholderFormat.h"
 #include "core/QuillmarshLog.h"
@@ -11,6 +12,7 @@
 #include "core/roles/TranscriptionControl.h"
 #include "services/media/DownloadedMediaRemoval.h"
 #include "services/media/MediaDownloader.h"
+#include "services/sources/ForwardedStop.h"
 #include "services/sources/OrderedJsonArray.h"
 #include "services/sources/SourceSamples.h"
 #include "services/sources/StoredList.h"
@@ -19,8 +21,6 @@
 #include <QJsonArray>
 #include <QPointer>
 
-#include <thread>
-
 namespace qm {
 
 namespace {
@@ -28,20 +28,37 @@ namespace {
 const QString fileName = QStringLiteral("sources.json");
 const QString readFallback = QStringLiteral("Could not read that link — check the URL or try again.");
 
-// What the worker's decode and transcription ended with.
-struct Transcription {
-    QString text;
-    bool cancelled = false;
-    std::optional<QString> decodeFailure;
-    std::optional<QString> transcriptionFailure;
-};
-
 QString description(const std::exception& error)
 {
     return QString::fromStdString(error.what());
 }
 
 } // namespace
+
+// Decodes a downloaded file and transcribes its samples; what went wrong is
+// kept apart, as the source's error tells the two failures apart.
+SourceLibraryController::Transcription SourceLibraryController::decodeAndTranscribe(
+    const QString& file, const QString& title, const Decoder& decode, TranscriptionControl& service,
+    std::stop_token token)
+{
+    Transcription outcome;
+    try {
+        std::vector<float> samples = decode(file, token);
+        try {
+            outcome.text = service.transcribe(std::move(samples), QStringLiteral("Source: ") + title, false,
+                                              std::nullopt, false, false, token);
+        } catch (const CancellationError&) {
+            outcome.cancelled = true;
+        } catch (const std::exception& error) {
+            outcome.transcriptionFailure = description(error);
+        }
+    } catch (const CancellationError&) {
+        outcome.cancelled = true;
+    } catch (const std::exception& error) {
+        outcome.decodeFailure = description(error);
+    }
+    return outcome;
+}
 
 SourceLibraryController::SourceLibraryController(const QString& directory, Dependencies dependencies,
                                                  QObject* parent)
@@ -56,8 +73,8 @@ SourceLibraryController::SourceLibraryController(const QString& directory, Depen
     if (!m_deps.now)
         m_deps.now = [] { return QDateTime::currentDateTimeUtc(); };
     if (!m_deps.removeMedia)
-        m_deps.removeMedia = [](const QString& path) {
-            std::thread([path] { removeDownloadedMedia(path); }).detach();
+        m_deps.removeMedia = [this](const QString& path) {
+            m_removals.start([path](std::stop_token) { removeDownloadedMedia(path); });
         };
     QDir().mkpath(m_directory); // a failure shows when the first save is logged
     removeOrphanedTemporaryFiles(filePath());
@@ -97,6 +114,7 @@ void SourceLibraryController::save()
 
 void SourceLibraryController::setActiveSource(std::optional<TrackedSource> source)
 {
+    QM_EXPECT_MAIN_THREAD();
     m_active = std::move(source);
     emit changed();
 }
@@ -116,6 +134,7 @@ QString SourceLibraryController::sourceLabelForURL(const QUrl& url)
 
 std::optional<TrackedSource> SourceLibraryController::add(const QString& linkText)
 {
+    QM_EXPECT_MAIN_THREAD();
     // Spaces and tabs only: a line break in the text is refused with it.
     qsizetype begin = 0;
     qsizetype end = linkText.size();
@@ -151,6 +170,7 @@ std::optional<TrackedSource> SourceLibraryController::add(const QString& linkTex
 
 void SourceLibraryController::retry(const QUuid& id)
 {
+    QM_EXPECT_MAIN_THREAD();
     if (m_fetches.contains(id))
         return;
     auto source = find(id);
@@ -168,6 +188,7 @@ void SourceLibraryController::retry(const QUuid& id)
 
 void SourceLibraryController::remove(const QUuid& id)
 {
+    QM_EXPECT_MAIN_THREAD();
     if (const auto fetch = m_fetches.value(id)) {
         fetch->stop.request_stop();
         endFetch(id);
@@ -181,6 +202,7 @@ void SourceLibraryController::remove(const QUuid& id)
 
 void SourceLibraryController::attach(TranscriptionControl& service, std::function<bool()> ready)
 {
+    QM_EXPECT_MAIN_THREAD();
     m_transcription = &service;
     m_ready = std::move(ready);
     QList<QUuid> unfinished;
@@ -289,31 +311,33 @@ void SourceLibraryController::run(const QUuid& id)
         fail(id, formatPlaceholders(localized(QStringLiteral("This link is not valid: %@")), {source->url}));
         return;
     }
-    QPointer<SourceLibraryController> self(this);
-    std::thread([self, id, url, link = source->url, fetch = m_deps.fetch,
-                 token = m_fetches.value(id)->stop.get_token()] {
-        std::optional<MediaDownloader::DownloadResult> result;
-        std::optional<QString> failure;
-        try {
-            result = fetch(url, token);
-        } catch (const CancellationError&) {
-        } catch (const std::exception& error) {
-            failure = description(error);
-        }
-        postToMainThread([self, id, link, result, failure] {
-            if (!self)
-                return;
-            if (result) {
-                self->downloaded(id, *result);
-            } else if (failure && !self->fetchStopped(id)) {
-                QuillmarshLog::download.error(QStringLiteral("SourceLibrary: source fetch failed for ") + link
-                                              + QStringLiteral(": ") + *failure);
-                self->fail(id, userFacingErrorMessage(*failure, readFallback));
-            } else if (self->m_fetches.contains(id)) {
-                self->endFetch(id);
+    m_work.start(
+        this,
+        [url, fetch = m_deps.fetch, stop = m_fetches.value(id)->stop](std::stop_token drain) {
+            const ForwardedStop stopped(stop, std::move(drain));
+            FetchOutcome outcome;
+            try {
+                outcome.result = fetch(url, stopped.token());
+            } catch (const CancellationError&) {
+            } catch (const std::exception& error) {
+                outcome.failure = description(error);
             }
-        });
-    }).detach();
+            return outcome;
+        },
+        [this, id, link = source->url](const FetchOutcome& outcome) { fetched(id, link, outcome); });
+}
+
+void SourceLibraryController::fetched(const QUuid& id, const QString& link, const FetchOutcome& outcome)
+{
+    if (outcome.result) {
+        downloaded(id, *outcome.result);
+    } else if (outcome.failure && !fetchStopped(id)) {
+        QuillmarshLog::download.error(QStringLiteral("SourceLibrary: source fetch failed for ") + link
+                                      + QStringLiteral(": ") + *outcome.failure);
+        fail(id, userFacingErrorMessage(*outcome.failure, readFallback));
+    } else if (m_fetches.contains(id)) {
+        endFetch(id);
+    }
 }
 
 void SourceLibraryController::downloaded(const QUuid& id, const MediaDownloader::DownloadResult& result)
@@ -334,41 +358,29 @@ void SourceLibraryController::downloaded(const QUuid& id, const MediaDownloader:
         fail(id, localized(QStringLiteral("The speech engine is still loading — try again in a moment")));
         return;
     }
-    QPointer<SourceLibraryController> self(this);
-    std::thread([self, id, file = result.audioFile, title = source->title, decode = m_deps.decode,
-                 service = m_transcription, token = m_fetches.value(id)->stop.get_token()] {
-        Transcription outcome;
-        try {
-            std::vector<float> samples = decode(file, token);
-            try {
-                outcome.text = service->transcribe(std::move(samples), QStringLiteral("Source: ") + title, false,
-                                                   std::nullopt, false, false, token);
-            } catch (const CancellationError&) {
-                outcome.cancelled = true;
-            } catch (const std::exception& error) {
-                outcome.transcriptionFailure = description(error);
-            }
-        } catch (const CancellationError&) {
-            outcome.cancelled = true;
-        } catch (const std::exception& error) {
-            outcome.decodeFailure = description(error);
-        }
-        postToMainThread([self, id, file, outcome] {
-            if (!self)
-                return;
-            self->m_deps.removeMedia(file);
-            if (outcome.cancelled && self->m_transcription)
-                self->m_transcription->setProgressNote(localized(QStringLiteral("Cancelled")));
-            if (outcome.transcriptionFailure) {
-                QuillmarshLog::transcribe.error(QStringLiteral("Interactive transcription failed: ")
-                                                + *outcome.transcriptionFailure);
-                if (self->m_transcription)
-                    self->m_transcription->setProgressNote(
-                        formatPlaceholders(localized(QStringLiteral("Failed: %@")), {*outcome.transcriptionFailure}));
-            }
-            self->transcribed(id, outcome.text, outcome.decodeFailure, outcome.transcriptionFailure);
-        });
-    }).detach();
+    m_work.start(
+        this,
+        [file = result.audioFile, title = source->title, decode = m_deps.decode, service = m_transcription,
+         stop = m_fetches.value(id)->stop](std::stop_token drain) {
+            const ForwardedStop stopped(stop, std::move(drain));
+            return decodeAndTranscribe(file, title, decode, *service, stopped.token());
+        },
+        [this, id, file = result.audioFile](const Transcription& outcome) { decoded(id, file, outcome); });
+}
+
+void SourceLibraryController::decoded(const QUuid& id, const QString& file, const Transcription& outcome)
+{
+    m_deps.removeMedia(file);
+    if (outcome.cancelled && m_transcription)
+        m_transcription->setProgressNote(localized(QStringLiteral("Cancelled")));
+    if (outcome.transcriptionFailure) {
+        QuillmarshLog::transcribe.error(QStringLiteral("Interactive transcription failed: ")
+                                        + *outcome.transcriptionFailure);
+        if (m_transcription)
+            m_transcription->setProgressNote(
+                formatPlaceholders(localized(QStringLiteral("Failed: %@")), {*outcome.transcriptionFailure}));
+    }
+    transcribed(id, outcome.text, outcome.decodeFailure, outcome.transcriptionFailure);
 }
 
 void SourceLibraryController::transcribed(const QUuid& id, const QString& text,

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "base/WorkPool.h"
 #include "services/media/DownloadResult.h"
 #include "services/sources/TrackedSource.h"
 
@@ -21,8 +22,9 @@ class TranscriptionControl;
 
 // The tracked links and their transcripts, kept in "sources.json", and the
 // active source the Ask bar and Listen mode read. Each source is fetched,
-// decoded and transcribed by a job of its own, at most two at a time; the rest
-// wait `pending`. Observable (`changed`); main thread only.
+// decoded and transcribed by a job of its own on the controller's threads, at
+// most two at a time; the rest wait `pending`. Observable (`changed`); main
+// thread only.
 class SourceLibraryController final : public QObject {
     Q_OBJECT
 
@@ -77,13 +79,30 @@ private:
         std::stop_source stop;
         bool running = false;
     };
+    // What a fetch's download ended with: a file, a failure's text, or
+    // neither (a stop).
+    struct FetchOutcome {
+        std::optional<MediaDownloader::DownloadResult> result;
+        std::optional<QString> failure;
+    };
+    // What a fetch's decode and transcription ended with.
+    struct Transcription {
+        QString text;
+        bool cancelled = false;
+        std::optional<QString> decodeFailure;
+        std::optional<QString> transcriptionFailure;
+    };
 
     void load();
     void save();
     void startFetch(const QUuid& id);
     void startWaitingFetches();
     void run(const QUuid& id);
+    void fetched(const QUuid& id, const QString& link, const FetchOutcome& outcome);
     void downloaded(const QUuid& id, const MediaDownloader::DownloadResult& result);
+    static Transcription decodeAndTranscribe(const QString& file, const QString& title, const Decoder& decode,
+                                             TranscriptionControl& service, std::stop_token token);
+    void decoded(const QUuid& id, const QString& file, const Transcription& outcome);
     void transcribed(const QUuid& id, const QString& text, const std::optional<QString>& decodeFailure,
                      const std::optional<QString>& transcriptionFailure);
     void fail(const QUuid& id, const QString& message, bool withSave = true);
@@ -101,6 +120,13 @@ private:
     QHash<QUuid, std::shared_ptr<Fetch>> m_fetches;
     QList<QUuid> m_waiting;
     int m_running = 0;
+    // The default removal of downloaded files, one at a time.
+    WorkPool m_removals;
+    // Last, so its drain waits out the running jobs before what they reach
+    // goes: a thread for each fetch that may run, which a job of a removed
+    // source holds until it has seen its stop, so the cap on decoded audio
+    // in memory holds.
+    WorkPool m_work{maxRunningFetches};
 };
 
 } // namespace qm

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/sources/WatchedFoldersService.h"
 
-#include "base/MainThread.h"
+#include "base/ThreadContract.h"
 #include "core/QuillmarshLog.h"
 #include "core/roles/ProductHealthControl.h"
 #include "core/roles/TranscriptionControl.h"
@@ -11,8 +11,6 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QTimer>
-
-#include <thread>
 
 namespace qm {
 
@@ -27,13 +25,11 @@ WatchedFoldersService::WatchedFoldersService(std::chrono::milliseconds checkInte
 {
 }
 
-WatchedFoldersService::~WatchedFoldersService()
-{
-    m_runningStop.request_stop();
-}
+WatchedFoldersService::~WatchedFoldersService() = default;
 
 void WatchedFoldersService::attach(TranscriptionControl& transcription, Reporting reporting)
 {
+    QM_EXPECT_MAIN_THREAD();
     m_transcription = &transcription;
     m_reporting = std::move(reporting);
     startQueueIfNeeded();
@@ -47,6 +43,7 @@ void WatchedFoldersService::setActivity(const QString& text)
 
 void WatchedFoldersService::start(const QString& folderPath)
 {
+    QM_EXPECT_MAIN_THREAD();
     const QString previousFolder = m_folder;
     const QSet<QString> previousChecks = m_checking;
     stop();
@@ -99,6 +96,7 @@ void WatchedFoldersService::start(const QString& folderPath)
 
 void WatchedFoldersService::stop()
 {
+    QM_EXPECT_MAIN_THREAD();
     ++m_generation;
     m_watcher.reset();
     m_checking.clear();
@@ -175,18 +173,19 @@ void WatchedFoldersService::startQueueIfNeeded()
         return;
     m_running = m_queue.takeFirst();
     setActivity(QStringLiteral("Transcribing ") + QFileInfo(m_running).fileName() + QStringLiteral("…"));
-    m_runningStop = std::stop_source();
     if (m_reporting.clearLastJobFailed)
         m_reporting.clearLastJobFailed();
-    QPointer<WatchedFoldersService> self(this);
-    std::thread([self, service = m_transcription, path = m_running, token = m_runningStop.get_token()] {
-        const bool saved = service->transcribeMedia(path, token);
-        const bool cancelled = token.stop_requested();
-        postToMainThread([self, path, saved, cancelled] {
-            if (self)
-                self->transcribed(path, saved, cancelled);
-        });
-    }).detach();
+    struct Outcome {
+        bool saved = false;
+        bool cancelled = false;
+    };
+    m_transcriptions.start(
+        this,
+        [service = m_transcription, path = m_running](std::stop_token stop) {
+            const bool saved = service->transcribeMedia(path, stop);
+            return Outcome{saved, stop.stop_requested()};
+        },
+        [this, path = m_running](const Outcome& outcome) { transcribed(path, outcome.saved, outcome.cancelled); });
 }
 
 void WatchedFoldersService::transcribed(const QString& path, bool saved, bool cancelled)

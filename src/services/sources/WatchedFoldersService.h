@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "base/WorkPool.h"
+
 #include <QFileSystemWatcher>
 #include <QList>
 #include <QObject>
@@ -80,9 +82,11 @@ private:
     QSet<QString> m_processed;
     QSet<QString> m_checking;
     QStringList m_queue;
-    // The file being transcribed, empty when none; its stop ends it.
+    // The file being transcribed, empty when none.
     QString m_running;
-    std::stop_source m_runningStop;
+    // Last: the running file's transcription; its drain stops it and waits
+    // for it before the rest goes.
+    WorkPool m_transcriptions;
 };
 
 } // namespace qm

@@ -9,8 +9,6 @@
 #include "services/wiring/ServicesObjects.h"
 #include "speech/whisper/WhisperCppBackend.h"
 
-#include <thread>
-
 namespace qm {
 
 namespace {
@@ -110,10 +108,10 @@ void TranscriptionService::relaySpanProgress(const QString& text, std::weak_ptr<
 void TranscriptionService::prepareSpeechModel(std::function<void()> done)
 {
     const QString model = state().currentModel;
-    std::thread([this, model, done = std::move(done)] {
-        loadModel(model, false, false);
+    m_preparation.start([this, model, done = std::move(done)](std::stop_token stop) {
+        loadModel(model, false, false, {}, std::move(stop));
         done();
-    }).detach();
+    });
 }
 
 QString TranscriptionService::transcribe(std::vector<float> samples, const QString& sourceName, bool saveToHistory,

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "base/ThreadContract.h"
+#include "base/WorkPool.h"
 #include "core/roles/TranscriptionControl.h"
 #include "library/HistorySource.h"
 #include "library/VideoMetadata.h"
@@ -137,7 +139,11 @@ public:
     // The current state; any thread.
     TranscriptionState state() const { return m_status.state(); }
     // The main thread's copy, which follows `state()` in order.
-    const TranscriptionState& published() const { return m_status.published(); }
+    const TranscriptionState& published() const
+    {
+        QM_EXPECT_MAIN_THREAD();
+        return m_status.published();
+    }
     bool cancelRequested() const { return m_status.cancelRequested(); }
     bool whisperReady() const { return m_status.whisperReady(); }
     bool isLoadingModel() const { return m_status.isLoadingModel(); }
@@ -238,7 +244,8 @@ public:
 
     // --- the Whisper-family model, handed on to its host ---------------------
     // The start-up step: prepares the selected model, without a download, on
-    // a worker thread of its own.
+    // the service's own preparation thread; `done` runs there once it ends.
+    // A preparation the service's destruction or the quit stops ends early.
     void prepareSpeechModel(std::function<void()> done) override;
     void loadModel(const QString& modelName, bool asUserChoice, bool allowDownload, NoteRelay noteRelay = {},
                    std::stop_token token = {}) override
@@ -326,6 +333,9 @@ private:
     LinkTranscriptionService m_link;
     SampleTranscriptionService m_sample;
     std::shared_ptr<TranscriptionService> m_self; // non-owning, for the eviction hook's weak hold
+    // Last: its drain stops and waits out a start-up preparation before the
+    // parts the preparation uses go.
+    WorkPool m_preparation;
 };
 
 } // namespace qm

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/wiring/ServicesObjects.h"
 
+#include "base/ThreadContract.h"
 #include "core/settings/AppSettings.h"
 #include "library/HistoryStore.h"
 #include "library/LibraryObjects.h"
@@ -76,6 +77,12 @@ ServicesObjects::~ServicesObjects() = default;
 
 ServicesObjects& ServicesObjects::makeProcess(const ServicesAreas& areas)
 {
+    QM_EXPECT_MAIN_THREAD();
+    return madeOnce(areas);
+}
+
+ServicesObjects& ServicesObjects::madeOnce(const ServicesAreas& areas)
+{
     std::lock_guard lock(processMutex);
     if (!processObjects)
         processObjects = new ServicesObjects(areas);
@@ -89,7 +96,8 @@ ServicesObjects& ServicesObjects::process()
         if (processObjects)
             return *processObjects;
     }
-    return makeProcess(processAreas());
+    // A first use may come from a worker; the objects then move to the main thread.
+    return madeOnce(processAreas());
 }
 
 ServicesAreas ServicesObjects::processAreas()

@@ -48,6 +48,10 @@ public:
     static ServicesAreas processAreas();
 
 private:
+    // The process's objects, made over `areas` by the first caller, whichever
+    // thread it is on.
+    static ServicesObjects& madeOnce(const ServicesAreas& areas);
+
     std::unique_ptr<TranscriptionService> m_transcription;
     std::unique_ptr<ChannelBatchController> m_channelBatch;
 };

@@ -149,6 +149,23 @@ TEST_F(SystemAudioCaptureControllerTest, HowTheTranscriptionEndedDecidesTheNotes
                 testing::HasSubstr("Interactive transcription failed: The speech engine stopped"));
 }
 
+// A new recording's transcription runs beside one still running, and the
+// controller's going stops both and waits for them: their ends reach nobody.
+TEST_F(SystemAudioCaptureControllerTest, GoingAwayStopsTheTranscriptionsUnderWayAndFinishesNothing)
+{
+    transcriber.outcome = Outcome::untilStopped;
+    int finished = 0;
+    for (std::size_t recording = 1; recording <= 2; ++recording) {
+        toggleAll();
+        deliver(16'000);
+        controller->toggleAllSystemAudio([&finished] { ++finished; });
+        ASSERT_TRUE(QM_PUMP_UNTIL(transcriber.sampleCalls().size() == recording));
+    }
+    controller.reset();
+    test::drainMainThread();
+    EXPECT_EQ(finished, 0);
+}
+
 TEST_F(SystemAudioCaptureControllerTest, WithoutATranscriberNothingIsSentAndTheNoteSaysSo)
 {
     controller->setTranscriber(nullptr);

@@ -14,6 +14,7 @@
 #include "support/EventLoop.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
@@ -162,6 +163,30 @@ TEST_F(VideoDownloadControllerTest, ProgressLinesNamingATechnicalDetailAreShownP
     m_controller->showProgressLine(QStringLiteral("yt-dlp 2026.08.19 is running"));
     ASSERT_TRUE(QM_PUMP_UNTIL(m_controller->statusNote() != QStringLiteral("Downloading the video… 50%")));
     EXPECT_EQ(m_controller->statusNote(), QStringLiteral("Downloading video…"));
+}
+
+// The controller's going ends the helper of a running download, so it does not
+// wait the download out, and the outcome reaches nobody: both once the
+// controller holds the helper for Cancel and at once after the start, before
+// the helper has reached it (or has even started).
+TEST_F(VideoDownloadControllerTest, GoingAwayWhileADownloadRunsEndsItsHelperAndDeliversNothing)
+{
+    for (const bool helperHeld : {true, false}) {
+        SCOPED_TRACE(helperHeld ? "the controller holds the helper" : "just after the start");
+        m_controller = std::make_unique<VideoDownloadController>(m_work.environment(&m_files, &m_clock));
+        m_work.hold = true;
+        bool delivered = false;
+        m_controller->download(link, best, [&](Outcome) { delivered = true; });
+        if (helperHeld) {
+            ASSERT_TRUE(QM_PUMP_UNTIL(m_controller->hasRunningHelper()));
+        }
+        QElapsedTimer going;
+        going.start();
+        m_controller.reset();
+        EXPECT_LT(going.elapsed(), 10'000) << "the helper sleeps for 30 s unless it is ended";
+        test::drainMainThread();
+        EXPECT_FALSE(delivered);
+    }
 }
 
 } // namespace

@@ -6,10 +6,14 @@
 #include "platform/media/MprisPlayers.h"
 #include "services/sources/SourceLibraryController.h"
 #include "support/EventLoop.h"
+#include "support/Gate.h"
+#include "support/WatchedThread.h"
 
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 namespace qm {
 namespace {
@@ -21,6 +25,21 @@ MprisPlayer firefoxAt(const QString& url, bool playing = true)
     return {QStringLiteral("org.mpris.MediaPlayer2.firefox.instance_1_42"), QStringLiteral("Mozilla Firefox"), url,
             QStringLiteral("A talk - YouTube"), playing};
 }
+
+// A bus whose read waits at the gate until the test lets it go, and then
+// finds the browser at `url`.
+class HeldMprisPlayers final : public MprisPlayers {
+public:
+    explicit HeldMprisPlayers(QString address) : url(std::move(address)) {}
+    QList<MprisPlayer> players() override
+    {
+        gate.pass();
+        return {firefoxAt(url)};
+    }
+
+    const QString url;
+    test::Gate gate;
+};
 
 class BrowserSourceWatcherTest : public ::testing::Test {
 protected:
@@ -135,6 +154,31 @@ TEST_F(BrowserSourceWatcherTest, StartedItPollsOnlyWithTheSettingOn)
     m_watcher->poll();
     test::drainMainThread();
     EXPECT_EQ(m_players->reads(), reads);
+}
+
+// The watcher's going waits for the bus read under way, whose answer then
+// reaches nobody: the tracked source it names does not become active.
+TEST_F(BrowserSourceWatcherTest, GoingAwayWaitsForTheReadUnderWayAndHandsItsAnswerToNobody)
+{
+    const QString link = QStringLiteral("https://youtu.be/held");
+    ASSERT_TRUE(m_library->add(link));
+    m_library->setActiveSource(std::nullopt);
+    auto players = std::make_shared<HeldMprisPlayers>(link);
+    auto watcher = std::make_unique<BrowserSourceWatcher>(*m_library, players, m_defaults, 10ms);
+    watcher->poll();
+    ASSERT_TRUE(players->gate.waitForHeld(1));
+    // The read ends only once the going waits for it.
+    test::WatchedThread going;
+    going.markCurrent();
+    std::thread opener([&] {
+        EXPECT_TRUE(going.awaitWaiting());
+        players->gate.open();
+    });
+    watcher.reset();
+    EXPECT_EQ(players->gate.held(), 0) << "the going waited for the read";
+    opener.join();
+    test::drainMainThread();
+    EXPECT_FALSE(m_library->activeSource());
 }
 
 TEST(BrowserSourceWatcherChoice, APlayingBrowserWinsElseTheFirstBrowser)

@@ -5,6 +5,7 @@
 #include "base/Json.h"
 #include "services/sources/NullChannelBatchController.h"
 #include "support/EventLoop.h"
+#include "support/Gate.h"
 #include "support/LoggedText.h"
 
 #include <QDir>
@@ -40,8 +41,9 @@ protected:
     {
         return std::make_unique<ChannelSubscriptionStore>(
             m_dir.path(), m_batch,
-            [this](const QUrl& url, std::stop_token) {
+            [this](const QUrl& url, std::stop_token token) {
                 ++m_listings;
+                m_gate.pass(token);
                 if (m_listingFails)
                     throw std::runtime_error("listing broke for " + url.toString().toStdString());
                 return m_listing;
@@ -70,6 +72,7 @@ protected:
     }
 
     QTemporaryDir m_dir;
+    test::Gate m_gate{test::Gate::State::open}; // where a listing waits while the test holds it
     test::FakeChannelBatchController m_batch;
     ChannelMetadata m_listing = listingOf(2);
     bool m_listingFails = false;
@@ -244,6 +247,21 @@ TEST_F(ChannelSubscriptionStoreTest, RemovingASubscriptionWhileItsCheckRunsStamp
     EXPECT_FALSE(store->subscriptions().front().lastChecked);
     EXPECT_FALSE(read().contains("lastChecked"));
     EXPECT_FALSE(store->isChecking());
+}
+
+// The store's going stops the listing of a check under way and waits for it;
+// its end reaches nobody, so no batch starts over a store that has gone.
+TEST_F(ChannelSubscriptionStoreTest, GoingAwayStopsTheListingUnderWayAndStartsNoBatch)
+{
+    m_gate.close();
+    auto store = open();
+    store->addSubscription(QStringLiteral("Talks"), QUrl(QStringLiteral("https://example.org/c/talks")));
+    store->check(store->subscriptions().front().id);
+    ASSERT_TRUE(m_gate.waitForHeld(1));
+    store.reset();
+    EXPECT_EQ(m_gate.held(), 0) << "the going waited for the stopped listing";
+    test::drainMainThread();
+    EXPECT_TRUE(m_batch.calls.isEmpty());
 }
 
 } // namespace

@@ -35,7 +35,8 @@ using Library = std::unique_ptr<SourceLibraryController, SettleThenDelete>;
 
 class SourceLibraryControllerTest : public ::testing::Test {
 protected:
-    Library open()
+    // `ownRemoval`: the library deletes downloads itself, as in the application.
+    Library open(bool ownRemoval = false)
     {
         SourceLibraryController::Dependencies deps;
         deps.fetch = [this](const QUrl& url, std::stop_token token) {
@@ -49,10 +50,11 @@ protected:
             return result;
         };
         deps.decode = [](const QString&, std::stop_token) { return std::vector<float>(1600, 0.1f); };
-        deps.removeMedia = [this](const QString& path) {
-            std::lock_guard lock(m_mutex);
-            m_removed << QFileInfo(path).fileName();
-        };
+        if (!ownRemoval)
+            deps.removeMedia = [this](const QString& path) {
+                std::lock_guard lock(m_mutex);
+                m_removed << QFileInfo(path).fileName();
+            };
         return Library(new SourceLibraryController(m_dir.path(), deps));
     }
 
@@ -230,6 +232,47 @@ TEST_F(SourceLibraryControllerTest, RemovingADownloadingSourceLeavesNoErrorAndNo
     QStringList gone = removed();
     gone.removeAll(QStringLiteral("c.example.m4a"));
     EXPECT_EQ(gone, QStringList{QStringLiteral("d.example.m4a")});
+}
+
+// The library's going stops the fetches under way and waits for them, so none
+// is left on the test's fakes and nothing reaches the library afterwards; the
+// next start fetches those sources again.
+TEST_F(SourceLibraryControllerTest, GoingAwayStopsTheRunningFetchesAndTheNextStartFetchesThemAgain)
+{
+    m_gate.close();
+    std::unique_ptr<SourceLibraryController> library(open().release());
+    library->attach(m_service, [] { return true; });
+    library->add(QStringLiteral("https://e.example/x"));
+    library->add(QStringLiteral("https://f.example/x"));
+    ASSERT_TRUE(m_gate.waitForHeld(2));
+    library.reset();
+    EXPECT_EQ(m_gate.held(), 0) << "the going waited for both fetches";
+    test::drainMainThread();
+    EXPECT_TRUE(removed().isEmpty());
+    EXPECT_TRUE(m_service.sampleCalls().empty());
+
+    m_gate.open();
+    auto reopened = open();
+    reopened->attach(m_service, [] { return true; });
+    ASSERT_TRUE(QM_PUMP_UNTIL(settled(*reopened)));
+    ASSERT_EQ(reopened->sources().size(), 2);
+    for (const TrackedSource& source : reopened->sources())
+        EXPECT_EQ(source.status, Status::ready) << source.url.toStdString();
+}
+
+TEST_F(SourceLibraryControllerTest, ItsOwnRemovalDeletesTheTranscribedDownloadFromTheDisk)
+{
+    const QString media = QDir(m_dir.path()).filePath(QStringLiteral("g.example.m4a"));
+    QFile download(media);
+    ASSERT_TRUE(download.open(QIODevice::WriteOnly));
+    download.write("audio");
+    download.close();
+    auto library = open(true);
+    library->attach(m_service, [] { return true; });
+    library->add(QStringLiteral("https://g.example/x"));
+    ASSERT_TRUE(QM_PUMP_UNTIL(settled(*library)));
+    EXPECT_EQ(library->sources().front().status, Status::ready);
+    EXPECT_TRUE(QM_PUMP_UNTIL(!QFile::exists(media)));
 }
 
 TEST_F(SourceLibraryControllerTest, AnUnreadableFileLoadsEmptyAndIsKeptAside)

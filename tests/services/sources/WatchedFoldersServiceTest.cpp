@@ -3,6 +3,7 @@
 
 #include "support/EventLoop.h"
 #include "support/Gate.h"
+#include "support/WatchedThread.h"
 #include "support/fakes/FakeProductHealthControl.h"
 #include "support/fakes/FakeTranscriptionControl.h"
 
@@ -17,6 +18,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <thread>
 
 namespace qm {
 namespace {
@@ -129,6 +131,33 @@ TEST_F(WatchedFoldersServiceTest, EachFileEndsInOneProductHealthReport)
     ASSERT_TRUE(QM_PUMP_UNTIL(health.failures.size() == 1));
     EXPECT_EQ(health.succeeded, QList<FeedbackContext>{FeedbackContext::transcription});
     EXPECT_EQ(health.failures.front(), std::make_pair(FeedbackContext::transcription, FeedbackErrorCode::engineFailed));
+}
+
+// The service's going waits for the file being transcribed, whose end then
+// reaches nobody: no report, no next file.
+TEST_F(WatchedFoldersServiceTest, GoingAwayWaitsForTheRunningFileAndHandsItsEndToNobody)
+{
+    test::FakeProductHealthControl health;
+    auto watched = std::make_unique<WatchedFoldersService>(10ms);
+    watched->attach(m_service, {[&health] { return &health; }, {}, {}});
+    m_gate.close();
+    watched->start(m_dir.path());
+    put(QStringLiteral("one.wav"));
+    put(QStringLiteral("two.wav"));
+    ASSERT_TRUE(QM_PUMP_UNTIL(m_gate.held() == 1 && watched->queuedFiles().size() == 1));
+    // The file's end comes only once the going waits for it.
+    test::WatchedThread going;
+    going.markCurrent();
+    std::thread opener([this, &going] {
+        EXPECT_TRUE(going.awaitWaiting());
+        m_gate.open();
+    });
+    watched.reset();
+    EXPECT_EQ(transcribed().size(), 1) << "the going waited for the running file";
+    opener.join();
+    pumpFor(100ms);
+    EXPECT_EQ(transcribed().size(), 1);
+    EXPECT_TRUE(health.succeeded.isEmpty());
 }
 
 TEST_F(WatchedFoldersServiceTest, AFolderThatCannotBeOpenedIsSaid)

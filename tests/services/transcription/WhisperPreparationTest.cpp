@@ -10,6 +10,7 @@
 #include "support/WatchedThread.h"
 #include "support/services/TranscriptionDependencies.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -311,6 +312,27 @@ TEST_F(WhisperPreparationTest, TheLoadTickerCountsMinutesAndSecondsOfTheLoad)
     EXPECT_TRUE(notes.contains(tickerNote(u"0:10"_qs)));
     EXPECT_TRUE(notes.contains(tickerNote(u"1:00"_qs)));
     EXPECT_EQ(notes.last(), u"Engine ready · prepared in 60 s"_qs);
+}
+
+// The service's going stops the start-up preparation held in the engine's
+// creation and waits for it, instead of leaving it running on a service that
+// has gone; the preparation's end is still told.
+TEST_F(WhisperPreparationTest, TheServicesGoingStopsTheStartUpPreparationAndWaitsForIt)
+{
+    publish(smallModel);
+    serveFiles();
+    load(smallModel);
+    ASSERT_TRUE(service->state().whisperReady);
+    SettingsKeys::whisperModelRaw.write(UserDefaults::standard(), smallModel);
+    service = makeService();
+    backend->hold();
+    std::atomic_bool ended = false;
+    service->prepareSpeechModel([&] { ended = true; });
+    ASSERT_TRUE(backend->waitForHeldCreation());
+    service.reset();
+    EXPECT_TRUE(ended.load());
+    EXPECT_EQ(backend->creations(), 2);
+    backend->release();
 }
 
 TEST_F(WhisperPreparationTest, TwoCallersForOneModelShareOneCreationAndLeaveTheSlotEmpty)
