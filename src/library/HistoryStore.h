@@ -32,6 +32,11 @@
 
 namespace qm {
 
+namespace library {
+class BodiesAtHand;
+class IndexChanges;
+}
+
 // The transcript library: every kept transcript, newest first, one JSON file
 // per item in the library folder. Confined to the main thread; a new
 // transcript's record is written on its producer's worker (writeNewRecord),
@@ -79,7 +84,7 @@ public:
     static constexpr std::size_t bodiesAtHandCount = 48;
     static constexpr qint64 bodiesAtHandBytes = 16 * 1024 * 1024;
     // The bytes (HistoryItem::bodyBytes) of the bodies kept at hand now; for tests.
-    qint64 bytesAtHand() const { return m_bytesAtHand; }
+    qint64 bytesAtHand() const;
 
     explicit HistoryStore(Dependencies dependencies = {}, QObject* parent = nullptr);
     ~HistoryStore() override;
@@ -260,18 +265,11 @@ private:
     void outlineInTheNextTurn();
     void outlineSomeLoadedItems();
     void freeOnTheReleaseWorker(std::vector<HistoryItem> items);
-    void keepBodyAtHand(const HistoryItem& item) const;
-    // The item with its body when it has one or it is kept at hand; else the item.
-    HistoryItem bodyAtHand(const HistoryItem& item) const;
     void refreshReadableCopies(const HistoryItem& item);
-    void forgetBodyAtHand(const QUuid& id) const;
     void finishFirstLoad(bool indexWritten, const QStringList& pendingAggregates);
     void mendPendingAggregates(const QStringList& folderNames);
-    // Hands changes to the index's worker, one transaction each, in order.
+    // Hands the item, with its body, to the index's worker (m_indexChanges).
     void keepInIndex(const HistoryItem& item);
-    void keepFilesInIndex(QStringList paths);
-    void forgetInIndex(QStringList paths);
-    void toIndex(std::function<bool(LibraryIndex& index)> change);
     QStringList recordFilesOf(const std::vector<HistoryItem>& records) const;
     void setItems(std::vector<HistoryItem> items);
     void setLastSaveError(std::optional<QString> error);
@@ -304,33 +302,16 @@ private:
     bool m_outlining = false;
     std::size_t m_outlinedUpTo = 0;
     std::function<void()> m_finishAfterOutlining;
-    // The last few items read with withBody() or saved, with their bodies.
-    mutable std::deque<HistoryItem> m_bodiesAtHand;
-    mutable qint64 m_bytesAtHand = 0;
+    // The last few items read with withBody() or saved, with their bodies;
+    // withBody() keeps them, const as it is to its callers.
+    std::unique_ptr<library::BodiesAtHand> m_bodiesAtHand;
     bool m_pendingPurgeDictations = false;
     // The record files the load read, by id, other than the item's own.
     QHash<QUuid, QStringList> m_recordFiles;
     QSet<QUuid> m_addedWhileLoading; // new items listed before their files could be read
     QSet<QUuid> m_savedWhileLoading; // kept in the index once the first load wrote it
-    // The index as the worker writes it: opened on first use there, and
-    // whether every change reached it.
-    struct IndexWrites {
-        std::unique_ptr<LibraryIndex> index;
-        bool opened = false;
-        std::atomic<bool> failed = false;
-        std::atomic<bool> stopping = false; // a long write returns between batches
-        // A change dropped or cut short as the store stopped: the index then
-        // misses it, though every change handed over was taken.
-        std::atomic<bool> dropped = false;
-        std::atomic<quint64> applied = 0;
-    };
-    std::shared_ptr<IndexWrites> m_indexWrites = std::make_shared<IndexWrites>();
     // Shared with the index's worker, which warms it.
     std::shared_ptr<LiteralCandidates> m_literalCandidates = std::make_shared<LiteralCandidates>();
-    quint64 m_indexChangesHandedOver = 0;
-    // The number of the change that writes the first load's postings; 0: none.
-    quint64 m_indexFilledAt = 0;
-    bool m_indexWritten = false;
     int m_removalsRunning = 0;
     bool m_undoRunning = false;
     std::optional<QUuid> m_undoAfterRemovals; // the undo record asked for while removals ran
@@ -338,7 +319,7 @@ private:
     // waits for a running removal before the rest of the store goes.
     QThreadPool m_removalWorker;
     // Writes the index's changes one after another.
-    QThreadPool m_indexWorker;
+    std::unique_ptr<library::IndexChanges> m_indexChanges;
     // Frees the texts the list gave up, off the main thread.
     QThreadPool m_releaseWorker;
     // Reads the folder at start; joined when the store goes.

@@ -13,6 +13,7 @@
 #include "library/PendingAggregates.h"
 #include "library/FileError.h"
 #include "library/HistoryItemFile.h"
+#include "library/internal/IndexChanges.h"
 #include "library/internal/ItemOrder.h"
 
 #include <QFile>
@@ -154,7 +155,7 @@ bool HistoryStore::startRemoval(const QList<QUuid>& ids, const QString& label, b
 void HistoryStore::finishRemoval(LibraryRemoval::Outcome outcome, const QString& label, bool pruning)
 {
     --m_removalsRunning;
-    forgetInIndex(recordFilesOf(outcome.removed));
+    m_indexChanges->forget(recordFilesOf(outcome.removed));
     relist(outcome.kept);
     reportRemoval(outcome, label, pruning);
     // An undo asked for while removals ran is made once they are done, when
@@ -341,7 +342,7 @@ void HistoryStore::finishPurge(std::vector<HistoryItem> purged, int kept, bool o
     std::copy_if(m_items.begin(), m_items.end(), std::back_inserter(remaining),
         [&](const HistoryItem& item) { return !containsId(purged, item.id); });
     setItems(std::move(remaining));
-    forgetInIndex(recordFilesOf(purged));
+    m_indexChanges->forget(recordFilesOf(purged));
     if (!purged.empty())
         QuillmarshLog::history.info(QStringLiteral("HistoryStore: purged %1 dictation(s) from Library.").arg(purged.size()));
     if (kept > 0) {
@@ -417,7 +418,7 @@ void HistoryStore::undoLastDelete()
 void HistoryStore::finishUndo(LibraryRemoval::UndoOutcome outcome, const QUuid& undoID)
 {
     m_undoRunning = false;
-    keepFilesInIndex(recordFilesOf(outcome.verified));
+    m_indexChanges->keepFiles(recordFilesOf(outcome.verified));
     relist(std::move(outcome.verified));
     const bool stillOffered = m_pendingUndo && m_pendingUndo->id == undoID;
     if (!outcome.restored) {

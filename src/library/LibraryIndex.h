@@ -14,13 +14,18 @@
 #include <unordered_map>
 #include <vector>
 
-struct sqlite3;
-
 namespace qm {
 
 namespace library {
-struct CutItem;
 struct BuiltSegment;
+class IndexConnection;
+class IndexDocumentReads;
+class IndexForgetter;
+class IndexRecordReads;
+class IndexRecordWriter;
+class IndexSegmentWriter;
+class IndexTerms;
+class IndexTextReads;
 struct PreparedRecord;
 class TermNumbers;
 }
@@ -94,9 +99,9 @@ public:
     LibraryIndex(const LibraryIndex&) = delete;
     LibraryIndex& operator=(const LibraryIndex&) = delete;
 
-    bool isAvailable() const { return m_db != nullptr; }
+    bool isAvailable() const;
     // Whether opening found nothing to trust and started afresh.
-    bool wasRebuilt() const { return m_rebuilt; }
+    bool wasRebuilt() const;
 
     // What takeCurrent hands over of each item: all of it, or its outline
     // (the item without its text and segments), which reads many times faster.
@@ -225,38 +230,18 @@ private:
     LibraryIndex(QString file, ExistingTag);
     enum class Parts { records, postings, all };
     bool writeEntries(const std::vector<Entry>& entries, Parts parts);
-    bool writeRecords(const std::vector<Entry>& entries);
-    bool writePreparedRecords(std::vector<library::PreparedRecord>& records);
-    bool writeNewTerms(const std::vector<std::pair<qint64, QString>>& terms);
-    bool forgetPaths(const QStringList& paths, bool records);
-    bool forgetInSegment(qint64 segment, const std::vector<qint64>& documents);
-    bool forgetRunsInSegment(qint64 segment, const std::vector<qint64>& documents);
-    std::optional<qint64> nextSegment();
-    bool loadTermIds();
-    std::optional<qint64> termId(const QString& token);
     bool inTransaction(const std::function<bool()>& work);
-    bool open(bool writable = true);
-    bool hasThisSchema();
-    bool createSchema();
-    void close();
-    void removeFiles() const;
     void markStale(const char* why);
-    QString buildMarker() const;
-    bool startUnsyncedBuild();
-    void finishUnsyncedBuild();
 
-    // Beside the index while it is made from nothing, until it is on the disk.
-    static constexpr const char* buildMarkerSuffix = "-building";
-
-    QString m_file;
-    sqlite3* m_db = nullptr;
-    bool m_rebuilt = false;
-    // Made from nothing and not yet synced (startUnsyncedBuild).
-    bool m_unsynced = false;
-    // The number of each token, loaded on the first write.
-    std::optional<QHash<QString, qint64>> m_termIds;
-    // Which of those numbers the terms table holds, by number (writeNewTerms).
-    std::vector<bool> m_termRows;
+    // The connection first: the others work through it, and it closes last.
+    std::unique_ptr<library::IndexConnection> m_connection;
+    std::unique_ptr<library::IndexTerms> m_terms;
+    std::unique_ptr<library::IndexRecordWriter> m_records;
+    std::unique_ptr<library::IndexSegmentWriter> m_segments;
+    std::unique_ptr<library::IndexForgetter> m_forgetter;
+    std::unique_ptr<library::IndexRecordReads> m_recordReads;
+    std::unique_ptr<library::IndexDocumentReads> m_documentReads;
+    std::unique_ptr<library::IndexTextReads> m_textReads;
 };
 
 } // namespace qm

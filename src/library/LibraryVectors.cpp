@@ -6,163 +6,38 @@
 #include "platform/StandardFolders.h"
 #include "base/UnreadableFile.h"
 #include "library/internal/CosineSimilarity.h"
+#include "library/internal/VectorLog.h"
+#include "library/internal/VectorPayloadReader.h"
+#include "library/internal/VectorPayloadWriter.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <QLoggingCategory>
-#include <QtEndian>
-
-#include <zlib.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace qm {
 namespace {
 
 Q_LOGGING_CATEGORY(lcVectors, "quillmarsh.library.vectors")
 
-// The file: this header, then records of (payload length, CRC-32 of the
-// payload, payload), little-endian. A payload starts with its kind.
-const QByteArray header = QByteArrayLiteral("QMLVEC1\n");
-enum Kind : quint8 { vectorRecord = 1, finishedRecord = 2, forgottenRecord = 3, modelRecord = 4 };
-// Far above any record written (a vector of 4096 numbers and a long title):
-// a larger length is damage.
-constexpr quint32 maximumPayload = 16 * 1024 * 1024;
-constexpr int maximumDimensions = 4096;
+using library::VectorLog;
+using Writer = library::VectorPayloadWriter;
+
 // What one vector takes besides its numbers, in the file and in memory, about.
 constexpr qint64 vectorOverhead = 96;
-
-quint32 checksum(QByteArrayView bytes)
-{
-    return quint32(crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef*>(bytes.data()), uInt(bytes.size())));
-}
-
-// Writing one payload.
-class Writer {
-public:
-    explicit Writer(Kind kind) { m_bytes.append(char(kind)); }
-    Writer& number(quint32 value)
-    {
-        const quint32 le = qToLittleEndian(value);
-        m_bytes.append(reinterpret_cast<const char*>(&le), sizeof le);
-        return *this;
-    }
-    Writer& uuid(const QUuid& id)
-    {
-        m_bytes.append(id.toRfc4122());
-        return *this;
-    }
-    Writer& bytes(const QByteArray& value)
-    {
-        number(quint32(value.size()));
-        m_bytes.append(value);
-        return *this;
-    }
-    Writer& text(const QString& value) { return bytes(value.toUtf8()); }
-    Writer& floats(const std::vector<float>& values)
-    {
-        number(quint32(values.size()));
-        for (const float value : values) {
-            quint32 bits = 0;
-            std::memcpy(&bits, &value, sizeof bits);
-            number(bits);
-        }
-        return *this;
-    }
-    QByteArray take() { return std::move(m_bytes); }
-
-private:
-    QByteArray m_bytes;
-};
-
-// Reading one payload; any read past its end fails the whole payload.
-class Reader {
-public:
-    explicit Reader(QByteArrayView bytes) : m_bytes(bytes) {}
-    bool ok() const { return m_ok; }
-    bool atEnd() const { return m_at == m_bytes.size(); }
-    quint8 kind() { return has(1) ? quint8(m_bytes[m_at++]) : 0; }
-    quint32 number()
-    {
-        if (!has(4))
-            return 0;
-        const quint32 value = qFromLittleEndian<quint32>(m_bytes.data() + m_at);
-        m_at += 4;
-        return value;
-    }
-    QUuid uuid()
-    {
-        if (!has(16))
-            return {};
-        const QUuid id = QUuid::fromRfc4122(m_bytes.sliced(m_at, 16));
-        m_at += 16;
-        return id;
-    }
-    QByteArray bytes()
-    {
-        const quint32 size = number();
-        if (!has(size))
-            return {};
-        QByteArray value = m_bytes.sliced(m_at, size).toByteArray();
-        m_at += size;
-        return value;
-    }
-    QString text() { return QString::fromUtf8(bytes()); }
-    std::vector<float> floats()
-    {
-        const quint32 count = number();
-        if (count == 0 || count > quint32(maximumDimensions) || !has(qsizetype(count) * 4)) {
-            m_ok = false;
-            return {};
-        }
-        std::vector<float> values(count);
-        for (float& value : values) {
-            const quint32 bits = number();
-            std::memcpy(&value, &bits, sizeof value);
-            if (!std::isfinite(value))
-                m_ok = false;
-        }
-        return values;
-    }
-
-private:
-    bool has(qsizetype size)
-    {
-        if (m_ok && size >= 0 && size <= m_bytes.size() - m_at)
-            return true;
-        m_ok = false;
-        return false;
-    }
-
-    QByteArrayView m_bytes;
-    qsizetype m_at = 0;
-    bool m_ok = true;
-};
-
-QByteArray framed(const QByteArray& payload)
-{
-    QByteArray record;
-    record.reserve(payload.size() + 8);
-    const quint32 length = qToLittleEndian(quint32(payload.size()));
-    const quint32 sum = qToLittleEndian(checksum(payload));
-    record.append(reinterpret_cast<const char*>(&length), 4);
-    record.append(reinterpret_cast<const char*>(&sum), 4);
-    record.append(payload);
-    return record;
-}
 
 QByteArray vectorPayload(const QUuid& item, const QString& title, const QString& chunkId, const QString& model,
                          const std::vector<float>& vector)
 {
-    return Writer(vectorRecord).uuid(item).text(chunkId).text(title).text(model).floats(vector).take();
+    return Writer(VectorLog::vectorRecord).uuid(item).text(chunkId).text(title).text(model).floats(vector).take();
 }
 
 QByteArray finishedPayload(const LibraryVectors::FinishedItem& finished)
 {
-    Writer writer(finishedRecord);
+    Writer writer(VectorLog::finishedRecord);
     writer.uuid(finished.item).text(finished.title).bytes(finished.fingerprint).number(quint32(finished.chunkIds.size()));
     for (const QString& id : finished.chunkIds)
         writer.text(id);
@@ -247,34 +122,14 @@ void LibraryVectors::loadLocked()
         setAside("it cannot be read");
         return;
     }
-    if (!data.startsWith(header)) {
-        setAside("it does not start with the vector file's header");
+    const VectorLog::Scan scan = VectorLog::scan(data, [this](const QByteArray& payload) { return replay(payload); });
+    if (scan.damage) {
+        setAside(scan.damage);
         return;
     }
-    qsizetype at = header.size();
-    while (at < data.size()) {
-        if (data.size() - at < 8) {
-            m_rewrite = true; // a cut header of the last record
-            break;
-        }
-        const quint32 length = qFromLittleEndian<quint32>(data.constData() + at);
-        const quint32 sum = qFromLittleEndian<quint32>(data.constData() + at + 4);
-        if (length == 0 || length > maximumPayload) {
-            setAside("a record has an impossible length");
-            return;
-        }
-        if (qsizetype(length) > data.size() - at - 8) {
-            m_rewrite = true; // the last record was cut short
-            break;
-        }
-        const QByteArrayView payload(data.constData() + at + 8, length);
-        if (checksum(payload) != sum || !replay(payload.toByteArray())) {
-            setAside("a record does not match its checksum or cannot be read");
-            return;
-        }
-        at += 8 + qsizetype(length);
-    }
-    m_fileBytes = at;
+    if (scan.cutShort)
+        m_rewrite = true;
+    m_fileBytes = scan.end;
 }
 
 void LibraryVectors::setAside(const char* why)
@@ -293,9 +148,9 @@ void LibraryVectors::setAside(const char* why)
 
 bool LibraryVectors::replay(const QByteArray& payload)
 {
-    Reader reader(payload);
+    library::VectorPayloadReader reader(payload);
     switch (reader.kind()) {
-    case vectorRecord: {
+    case VectorLog::vectorRecord: {
         const QUuid item = reader.uuid();
         const QString chunkId = reader.text();
         const QString title = reader.text();
@@ -306,7 +161,7 @@ bool LibraryVectors::replay(const QByteArray& payload)
         putLocked(item, title, chunkId, model, std::move(vector));
         return true;
     }
-    case finishedRecord: {
+    case VectorLog::finishedRecord: {
         FinishedItem finished;
         finished.item = reader.uuid();
         finished.title = reader.text();
@@ -319,14 +174,14 @@ bool LibraryVectors::replay(const QByteArray& payload)
         finishLocked(finished);
         return true;
     }
-    case forgottenRecord: {
+    case VectorLog::forgottenRecord: {
         const QUuid item = reader.uuid();
         if (!reader.ok() || !reader.atEnd())
             return false;
         forgetLocked(item);
         return true;
     }
-    case modelRecord: {
+    case VectorLog::modelRecord: {
         Model model;
         model.key = reader.text();
         model.probe = reader.floats();
@@ -348,7 +203,7 @@ QString LibraryVectors::modelFor(const std::vector<float>& probe)
             return model.key;
     }
     Model model{QUuid::createUuid().toString(QUuid::WithoutBraces), probe};
-    appendRecord(Writer(modelRecord).text(model.key).floats(model.probe).take());
+    appendRecord(Writer(VectorLog::modelRecord).text(model.key).floats(model.probe).take());
     m_models.push_back(model);
     return model.key;
 }
@@ -455,7 +310,7 @@ void LibraryVectors::forget(const QUuid& item)
     const std::lock_guard guard(m_mutex);
     if (!m_entries.contains(item))
         return;
-    appendRecord(Writer(forgottenRecord).uuid(item).take());
+    appendRecord(Writer(VectorLog::forgottenRecord).uuid(item).take());
     forgetLocked(item);
 }
 
@@ -521,19 +376,19 @@ std::vector<std::optional<double>> LibraryVectors::similarities(
 void LibraryVectors::appendRecord(QByteArray payload)
 {
     if (m_file)
-        m_pending.append(framed(payload));
+        m_pending.append(VectorLog::framed(payload));
 }
 
 QByteArray LibraryVectors::wholeLog() const
 {
-    QByteArray data = header;
+    QByteArray data = VectorLog::header();
     for (const Model& model : m_models)
-        data.append(framed(Writer(modelRecord).text(model.key).floats(model.probe).take()));
+        data.append(VectorLog::framed(Writer(VectorLog::modelRecord).text(model.key).floats(model.probe).take()));
     for (auto entry = m_entries.cbegin(); entry != m_entries.cend(); ++entry) {
         QHash<QString, QStringList> chunksByTitle;
         for (auto chunk = entry->byChunk.cbegin(); chunk != entry->byChunk.cend(); ++chunk) {
             for (const StoredVector& v : chunk.value()) {
-                data.append(framed(vectorPayload(entry.key(), v.title, chunk.key(), v.model, v.vector)));
+                data.append(VectorLog::framed(vectorPayload(entry.key(), v.title, chunk.key(), v.model, v.vector)));
                 chunksByTitle[v.title].append(chunk.key());
             }
         }
@@ -541,7 +396,7 @@ QByteArray LibraryVectors::wholeLog() const
             continue;
         // Finished under one title: every vector kept carries it.
         const QString title = chunksByTitle.isEmpty() ? QString() : chunksByTitle.cbegin().key();
-        data.append(framed(finishedPayload({entry.key(), title, entry->fingerprint, chunksByTitle.value(title)})));
+        data.append(VectorLog::framed(finishedPayload({entry.key(), title, entry->fingerprint, chunksByTitle.value(title)})));
     }
     return data;
 }
@@ -577,7 +432,7 @@ void LibraryVectors::flush()
     if (!file.open(fresh ? QIODevice::WriteOnly | QIODevice::Truncate : QIODevice::WriteOnly | QIODevice::Append))
         return;
     file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    const QByteArray data = fresh ? header + m_pending : m_pending;
+    const QByteArray data = fresh ? VectorLog::header() + m_pending : m_pending;
     if (file.write(data) != data.size() || !file.flush()) {
         // What reached the file may end in a cut record: the next flush writes it whole.
         m_rewrite = true;

@@ -4,6 +4,7 @@
 #include "library/view/LibraryListModel.h"
 #include "library/view/LibraryListRows.h"
 #include "library/view/LibraryLiteralMatching.h"
+#include "library/view/LibraryRowsChange.h"
 #include "library/LibraryDateText.h"
 #include "library/SemanticSearch.h"
 #include "resources/LocalComputeCoordinator.h"
@@ -167,6 +168,63 @@ TEST(LibraryListRows, SortsAreStableAndUnnamedFoldersGetALabel)
     EXPECT_EQ(groups[0].items[0]->sourceName, QStringLiteral("first"));
     EXPECT_EQ(groups[0].items[1]->sourceName, QStringLiteral("second"));
     EXPECT_EQ(groups[1].name, QStringLiteral("Folder"));
+}
+
+// Rows named by letters (the same letter, the same id); an upper-case letter
+// is a transcript, a lower-case one the folder header of the same id.
+TEST(LibraryRowsChange, ReplacesOnlyTheRowsBetweenTheCommonEnds)
+{
+    QHash<QChar, QUuid> ids;
+    const auto rowsOf = [&](const QString& letters) {
+        std::vector<LibraryListRow> rows;
+        for (const QChar letter : letters) {
+            if (!ids.contains(letter.toUpper()))
+                ids.insert(letter.toUpper(), QUuid::createUuid());
+            LibraryListRow row;
+            row.id = ids.value(letter.toUpper());
+            row.isFolder = letter.isLower();
+            row.title = QString(letter); // a changed title is reported as a change, not a new row
+            rows.push_back(row);
+        }
+        return rows;
+    };
+    const struct {
+        const char* from;
+        const char* to;
+        std::size_t head, removed, inserted;
+    } cases[] = {
+        {"ABC", "ABC", 3, 0, 0},
+        {"ABC", "ABXC", 2, 0, 1},
+        {"ABC", "BC", 0, 1, 0},
+        {"ABC", "AXC", 1, 1, 1},
+        {"AB", "XY", 0, 2, 2},
+        {"AB", "", 0, 2, 0},
+        {"", "AB", 0, 0, 2},
+        // A repeated row counts once: the common ends never overlap.
+        {"AA", "A", 1, 1, 0},
+        {"A", "AA", 1, 0, 1},
+        {"ABA", "A", 1, 2, 0},
+        // A folder's header is not a transcript of the same id.
+        {"aB", "AB", 0, 1, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.from) + " -> " + c.to);
+        const std::vector<LibraryListRow> from = rowsOf(QString::fromLatin1(c.from));
+        const std::vector<LibraryListRow> to = rowsOf(QString::fromLatin1(c.to));
+        const LibraryRowsChange change = LibraryRowsChange::between(from, to);
+        EXPECT_EQ(change.head, c.head);
+        EXPECT_EQ(change.removed, c.removed);
+        EXPECT_EQ(change.inserted, c.inserted);
+        // Applied, the old rows become as many as the new ones, each the same row.
+        std::vector<LibraryListRow> applied = from;
+        applied.erase(applied.begin() + std::ptrdiff_t(change.head),
+            applied.begin() + std::ptrdiff_t(change.head + change.removed));
+        applied.insert(applied.begin() + std::ptrdiff_t(change.head), to.begin() + std::ptrdiff_t(change.head),
+            to.begin() + std::ptrdiff_t(change.head + change.inserted));
+        ASSERT_EQ(applied.size(), to.size());
+        for (std::size_t i = 0; i < to.size(); ++i)
+            EXPECT_TRUE(applied[i].id == to[i].id && applied[i].isFolder == to[i].isFolder) << i;
+    }
 }
 
 TEST_F(LibraryListModelTest, SourceFilterKeepsOneKind)

@@ -1,17 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "library/view/LibraryListModel.h"
 
-#include "base/CancellationError.h"
 #include "base/MainThread.h"
 #include "core/Localization.h"
 #include "core/LocalizedCount.h"
 #include "core/PlaceholderFormat.h"
-#include "library/HistoryItemFile.h"
 #include "library/HistoryStore.h"
 #include "library/LibrarySearchInput.h"
 #include "library/SemanticSearch.h"
 #include "library/detail/HistoryRowText.h"
 #include "library/view/LibraryListRows.h"
+#include "library/view/LibraryRowsChange.h"
 #include "library/view/LibraryLiteralMatching.h"
 #include "library/view/LibraryRowTexts.h"
 #include "ui/InterfaceLanguage.h"
@@ -50,10 +49,18 @@ QString idText(const QUuid& id)
 } // namespace
 
 LibraryListModel::LibraryListModel(HistoryStore& store, Clock& clock, SemanticSearch* search, QObject* parent)
-    : QAbstractListModel(parent), m_store(store), m_clock(clock), m_search(search)
+    : QAbstractListModel(parent)
+    , m_store(store)
+    , m_search(search)
+    , m_searches(clock, searchDelay)
+    , m_snippets([self = QPointer<LibraryListModel>(this)](
+                     const QUuid& id, const QString& query, LibrarySnippetReads::Snippet snippet) {
+        postToMainThread([self, id, query, snippet = std::move(snippet)]() mutable {
+            if (self)
+                self->takeReadSnippet(id, query, std::move(snippet));
+        });
+    })
 {
-    m_workers.setMaxThreadCount(2);
-    m_snippetReader.setMaxThreadCount(1);
     connect(&m_store, &HistoryStore::itemsChanged, this, &LibraryListModel::refresh);
     InterfaceLanguage::followChanges(this, [this] {
         emit textsChanged();
@@ -69,10 +76,8 @@ LibraryListModel::LibraryListModel(HistoryStore& store, Clock& clock, SemanticSe
 
 LibraryListModel::~LibraryListModel()
 {
-    m_filterTask.cancel();
-    m_rankTask.cancel();
-    m_workers.waitForDone();
-    m_snippetReader.waitForDone();
+    m_searches.stop();
+    m_snippets.waitForDone();
 }
 
 int LibraryListModel::rowCount(const QModelIndex& parent) const
@@ -131,35 +136,13 @@ std::optional<StyledSnippet> LibraryListModel::snippetOf(const HistoryItem& item
         return styledSnippet(item, m_query);
     if (trimmedSpacesAndTabs(m_query).isEmpty())
         return std::nullopt;
-    const auto found = m_readSnippets.constFind(item.id);
-    if (found != m_readSnippets.constEnd() && found->outline == item.outline)
-        return found->snippet;
-    readSnippetLater(item);
-    return std::nullopt;
+    return m_snippets.snippetOf(item, m_store.directory(), m_query);
 }
 
-void LibraryListModel::readSnippetLater(const HistoryItem& item) const
+void LibraryListModel::takeReadSnippet(const QUuid& id, const QString& query, LibrarySnippetReads::Snippet snippet)
 {
-    if (m_snippetsBeingRead.contains(item.id))
+    if (!m_snippets.take(id, query == m_query, std::move(snippet)))
         return;
-    m_snippetsBeingRead.insert(item.id);
-    QPointer<LibraryListModel> self(const_cast<LibraryListModel*>(this));
-    m_snippetReader.start([self, directory = m_store.directory(), item, query = m_query] {
-        const HistoryItem whole = historyfile::withBody(directory, item);
-        ReadSnippet read{item.outline, whole.hasBody() ? styledSnippet(whole, query) : std::nullopt};
-        postToMainThread([self, id = item.id, query, read = std::move(read)]() mutable {
-            if (self)
-                self->takeReadSnippet(id, query, std::move(read));
-        });
-    });
-}
-
-void LibraryListModel::takeReadSnippet(const QUuid& id, const QString& query, ReadSnippet snippet)
-{
-    if (query != m_query)
-        return;
-    m_snippetsBeingRead.remove(id);
-    m_readSnippets.insert(id, std::move(snippet));
     if (const int row = rowOfItem(id); row >= 0)
         emit dataChanged(index(row), index(row), {HasSnippetRole, SnippetBeforeRole, SnippetHitRole, SnippetAfterRole});
 }
@@ -196,8 +179,7 @@ void LibraryListModel::setQuery(const QString& query)
     if (query == m_query)
         return;
     m_query = query;
-    m_readSnippets.clear();
-    m_snippetsBeingRead.clear();
+    m_snippets.clear();
     emit queryChanged();
     updateLiteralMatches();
     updateSemanticRanking();
@@ -242,25 +224,9 @@ void LibraryListModel::setSourceFilterName(const QString& name)
 
 // ---- background work
 
-void LibraryListModel::startTask(Task& task, std::function<void(std::stop_token)> work)
-{
-    task.cancel();
-    task.stop = std::stop_source();
-    const auto deadline = m_clock.now() + searchDelay;
-    m_workers.start([this, deadline, token = task.stop.get_token(), work = std::move(work)] {
-        try {
-            m_clock.sleepUntil(deadline, token);
-            if (!token.stop_requested())
-                work(token);
-        } catch (const CancellationError&) {
-            // A newer query took over; nothing is applied.
-        }
-    });
-}
-
 void LibraryListModel::updateLiteralMatches()
 {
-    m_filterTask.cancel();
+    m_searches.cancel(LibrarySearchRuns::Search::literal);
     const QString trimmed = trimmedSpacesAndTabs(m_query);
     if (trimmed.isEmpty()) {
         m_literalMatchIDs.reset();
@@ -278,14 +244,14 @@ void LibraryListModel::updateLiteralMatches()
     QPointer<LibraryListModel> self(this);
     // The texts the list does not hold are read from the index while it holds exactly the listed items.
     const QString indexFile = m_store.indexIsCurrent() ? m_store.indexFile() : QString();
-    startTask(m_filterTask, [this, self, trimmed, query = m_query, snaps = std::move(snaps), outlines = std::move(outlines),
-                                indexFile](std::stop_token token) {
+    m_searches.start(LibrarySearchRuns::Search::literal, [this, self, trimmed, query = m_query, snaps = std::move(snaps),
+                                                             outlines = std::move(outlines), indexFile](std::stop_token token) {
         ++m_literalMatchRuns;
-        ReadSnippets snippets;
+        LibrarySnippetReads::Snippets snippets;
         const auto makeSnippet = [&](const QUuid& id, const QString& text) {
             HistoryItem read;
             read.text = text;
-            snippets.insert(id, ReadSnippet{outlines.value(id), styledSnippet(read, query)});
+            snippets.insert(id, LibrarySnippetReads::Snippet{outlines.value(id), styledSnippet(read, query)});
         };
         auto ids = literalMatches(snaps, trimmed, m_store.literalCandidates(), indexFile, [&] { return token.stop_requested(); },
             outlines.isEmpty() ? std::function<void(const QUuid&, const QString&)>() : makeSnippet);
@@ -298,7 +264,7 @@ void LibraryListModel::updateLiteralMatches()
 
 void LibraryListModel::updateSemanticRanking()
 {
-    m_rankTask.cancel();
+    m_searches.cancel(LibrarySearchRuns::Search::ranking);
     if (!m_semantic || trimmedSpacesAndTabs(m_query).size() < 2) {
         m_rankedIDs.reset();
         return;
@@ -316,8 +282,9 @@ void LibraryListModel::updateSemanticRanking()
     const bool current = m_store.indexIsCurrent();
     const QString indexFile = current ? m_store.indexFile() : QString();
     const QString fillingFile = !current && m_store.indexIsBeingFilled() ? m_store.indexFile() : QString();
-    startTask(m_rankTask, [search = m_search, self, query = m_query, inputs = std::move(inputs), indexFile,
-                              fillingFile](std::stop_token token) {
+    m_searches.start(LibrarySearchRuns::Search::ranking, [search = m_search, self, query = m_query,
+                                                             inputs = std::move(inputs), indexFile,
+                                                             fillingFile](std::stop_token token) {
         std::optional<std::vector<QUuid>> ids;
         bool incomplete = false;
         if (!fillingFile.isEmpty()) {
@@ -338,10 +305,10 @@ void LibraryListModel::updateSemanticRanking()
     });
 }
 
-void LibraryListModel::applyLiteralMatches(QSet<QUuid> ids, ReadSnippets snippets)
+void LibraryListModel::applyLiteralMatches(QSet<QUuid> ids, LibrarySnippetReads::Snippets snippets)
 {
     m_literalMatchIDs = std::move(ids);
-    m_readSnippets.insert(std::move(snippets));
+    m_snippets.add(std::move(snippets));
     refresh();
     emit literalMatchesApplied();
 }
@@ -427,38 +394,23 @@ void LibraryListModel::reset()
     endResetModel();
 }
 
-// Replaces the rows that differ between the common beginning and the common
-// end of both lists, and reports changed rows among those kept, so a single
-// insertion, removal or edit touches only its own rows.
+// Replaces the rows that differ (LibraryRowsChange), and reports changed
+// rows among those kept.
 void LibraryListModel::updateRows(std::vector<LibraryListRow> rows)
 {
-    const auto sameRow = [](const LibraryListRow& a, const LibraryListRow& b) {
-        return a.isFolder == b.isFolder && a.id == b.id;
-    };
-    const std::size_t oldCount = m_rows.size();
-    const std::size_t newCount = rows.size();
-    std::size_t head = 0;
-    while (head < oldCount && head < newCount && sameRow(m_rows[head], rows[head]))
-        ++head;
-    std::size_t tail = 0;
-    while (tail < oldCount - head && tail < newCount - head
-           && sameRow(m_rows[oldCount - 1 - tail], rows[newCount - 1 - tail]))
-        ++tail;
-
-    if (oldCount - head - tail > 0) {
-        beginRemoveRows({}, static_cast<int>(head), static_cast<int>(oldCount - tail - 1));
-        m_rows.erase(m_rows.begin() + static_cast<std::ptrdiff_t>(head),
-                     m_rows.begin() + static_cast<std::ptrdiff_t>(oldCount - tail));
+    const LibraryRowsChange change = LibraryRowsChange::between(m_rows, rows);
+    const auto at = [](auto& list, std::size_t position) { return list.begin() + static_cast<std::ptrdiff_t>(position); };
+    if (change.removed > 0) {
+        beginRemoveRows({}, static_cast<int>(change.head), static_cast<int>(change.head + change.removed - 1));
+        m_rows.erase(at(m_rows, change.head), at(m_rows, change.head + change.removed));
         endRemoveRows();
     }
-    if (newCount - head - tail > 0) {
-        beginInsertRows({}, static_cast<int>(head), static_cast<int>(newCount - tail - 1));
-        m_rows.insert(m_rows.begin() + static_cast<std::ptrdiff_t>(head),
-                      rows.begin() + static_cast<std::ptrdiff_t>(head),
-                      rows.begin() + static_cast<std::ptrdiff_t>(newCount - tail));
+    if (change.inserted > 0) {
+        beginInsertRows({}, static_cast<int>(change.head), static_cast<int>(change.head + change.inserted - 1));
+        m_rows.insert(at(m_rows, change.head), at(rows, change.head), at(rows, change.head + change.inserted));
         endInsertRows();
     }
-    for (std::size_t i = 0; i < newCount; ++i) {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
         if (m_rows[i] == rows[i])
             continue;
         m_rows[i] = rows[i];

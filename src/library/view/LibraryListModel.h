@@ -6,6 +6,8 @@
 #include "library/HistorySource.h"
 #include "library/view/LibraryListRow.h"
 #include "library/view/LibraryRowTexts.h"
+#include "library/view/LibrarySearchRuns.h"
+#include "library/view/LibrarySnippetReads.h"
 
 #include <QAbstractListModel>
 #include <QHash>
@@ -153,24 +155,10 @@ signals:
     void rankingApplied();
 
 private:
-    struct Task {
-        std::stop_source stop;
-        void cancel() { stop.request_stop(); }
-    };
-
     void updateLiteralMatches();
     void updateSemanticRanking();
-    void startTask(Task& task, std::function<void(std::stop_token)> work);
-    // A row's snippet made on a worker, and the outline of the item it was
-    // made of: an edit of the item since then makes it stale.
-    struct ReadSnippet {
-        std::optional<HistoryItemOutline> outline;
-        std::optional<StyledSnippet> snippet;
-    };
-    using ReadSnippets = QHash<QUuid, ReadSnippet>;
-    void applyLiteralMatches(QSet<QUuid> ids, ReadSnippets snippets);
-    void readSnippetLater(const HistoryItem& item) const;
-    void takeReadSnippet(const QUuid& id, const QString& query, ReadSnippet snippet);
+    void applyLiteralMatches(QSet<QUuid> ids, LibrarySnippetReads::Snippets snippets);
+    void takeReadSnippet(const QUuid& id, const QString& query, LibrarySnippetReads::Snippet snippet);
     void applyRanking(std::optional<std::vector<QUuid>> ids, bool incomplete);
 
     std::vector<const HistoryItem*> computeFiltered() const;
@@ -189,9 +177,8 @@ private:
     QUuid shownId() const;
 
     HistoryStore& m_store;
-    Clock& m_clock;
     SemanticSearch* m_search;
-    QThreadPool m_workers;
+    LibrarySearchRuns m_searches;
 
     QString m_query;
     bool m_semantic = false;
@@ -200,21 +187,15 @@ private:
     std::optional<QSet<QUuid>> m_literalMatchIDs;
     std::optional<std::vector<QUuid>> m_rankedIDs;
     bool m_rankingIncomplete = false; // some items took no part: still indexing
-    Task m_filterTask;
-    Task m_rankTask;
     std::atomic<int> m_literalMatchRuns = 0;
     QSet<QUuid> m_expandedFolders;
 
     std::vector<const HistoryItem*> m_filtered;
     std::vector<QUuid> m_filteredIds;
     QHash<QUuid, const HistoryItem*> m_filteredById;
-    // The snippets of shown rows whose item is listed without its text, for
-    // the current query. The word matching makes those of the texts it
-    // finds the query in; a shown row without one has its text read on
-    // `m_snippetReader`, once per query, and shows its snippet when that ends.
-    ReadSnippets m_readSnippets;
-    mutable QSet<QUuid> m_snippetsBeingRead;
-    mutable QThreadPool m_snippetReader;
+    // The snippets of shown rows whose item is listed without its text;
+    // showing a row (const) may start reading one.
+    mutable LibrarySnippetReads m_snippets;
     std::vector<LibraryListRow> m_rows;
     QString m_emptyText;
     QString m_searchNote;

@@ -1,0 +1,305 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "library/internal/FolderLoad.h"
+
+#include "core/QuillmarshLog.h"
+#include "library/HistoryItemFile.h"
+#include "library/HistoryStore.h"
+#include "library/internal/RecordReadAhead.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QSet>
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+namespace qm::library {
+
+namespace {
+
+// The threads that examine the listed files ahead of the index's walk.
+constexpr std::size_t stampThreads = 3;
+// The threads that read, parse and cut the record files the index does not
+// hold, and how far ahead of the load they go, which bounds what they hold:
+// most of a segment of short records, so that they go on while the load
+// writes one, and a few MiB of text of long ones, each of which holds its
+// text twice and its cut beside.
+constexpr std::size_t readingThreads = 4;
+constexpr std::size_t recordsReadAhead = 1536;
+constexpr qsizetype charactersReadAhead = 2 * 1024 * 1024;
+// The load holds the cut passages and tokens of a segment until it writes
+// them, beside the records read ahead: its segments of long transcripts hold
+// half the text of the index's others.
+constexpr qsizetype loadSegmentCharacters = LibraryIndex::segmentCharacters / 2;
+
+// The record files of the folder: the names alone, a file's details are
+// examined once, as its stamp.
+QStringList recordFilesIn(const QString& directory)
+{
+    QStringList found;
+    for (QDirIterator entry(directory, QDir::Files | QDir::Hidden | QDir::System); entry.hasNext();) {
+        QString path = entry.next();
+        if (path.endsWith(QLatin1String(".json")))
+            found.append(std::move(path));
+    }
+    return found;
+}
+
+} // namespace
+
+std::optional<HistoryItem> FolderLoad::readRecord(const QString& path)
+{
+    try {
+        HistoryItem item = historyfile::readItemFile(path);
+        item.normalizeText();
+        return item;
+    } catch (const std::exception& error) {
+        // Unreadable records are left where they are, unlisted.
+        QuillmarshLog::history.info(QStringLiteral("HistoryStore: skipped %1: %2")
+                                        .arg(QFileInfo(path).fileName(), QString::fromUtf8(error.what())));
+        return std::nullopt;
+    }
+}
+
+bool FolderLoad::run(const QString& directory, const QString& indexFile, qsizetype parsedPerBatch, const Take& take,
+    qint64 bodiesKept, qint64* bodiesHeldAtMost, bool newestFirst, const std::function<void(qsizetype count)>& counted)
+{
+    FolderLoad load(directory, parsedPerBatch, take, bodiesKept, newestFirst);
+    if (counted)
+        counted(load.m_paths.size());
+    load.m_measureHeld = bodiesHeldAtMost != nullptr;
+    load.openIndex(indexFile);
+    if (load.m_index && load.m_index->isAvailable())
+        load.takeFromIndex();
+    load.readFiles(indexFile);
+    if (bodiesHeldAtMost)
+        *bodiesHeldAtMost = load.m_heldAtMost;
+    return load.forgetGone();
+}
+
+FolderLoad::FolderLoad(
+    const QString& directory, qsizetype parsedPerBatch, const Take& take, qint64 bodiesKept, bool newestFirst)
+    : m_paths(recordFilesIn(directory))
+    , m_parsedPerBatch(parsedPerBatch)
+    , m_take(take)
+    , m_bodiesKept(bodiesKept)
+    , m_newestFirst(newestFirst)
+    , m_listed(static_cast<std::size_t>(m_paths.size()))
+    , m_walked(static_cast<std::size_t>(m_paths.size()), false)
+    , m_fromIndex(static_cast<std::size_t>(m_paths.size()), false)
+{
+}
+
+void FolderLoad::openIndex(const QString& indexFile)
+{
+    if (indexFile != QLatin1String("-"))
+        m_index.emplace(indexFile);
+    if (m_index && m_index->isAvailable())
+        m_prefetch.emplace(m_paths, stampThreads);
+}
+
+std::optional<LibraryIndex::FileStamp> FolderLoad::stampFor(const QString& path)
+{
+    ++m_rowsWalked;
+    const auto at = m_position.constFind(path);
+    if (at == m_position.constEnd()) {
+        ++m_rowsGone;
+        return std::nullopt;
+    }
+    m_walked[static_cast<std::size_t>(*at)] = true;
+    return m_prefetch->stampOf(*at);
+}
+
+// A batch of the index's, newest first and, of equal times, in listing
+// order, as a stable sort of the listing would place them.
+void FolderLoad::handOverFromIndex()
+{
+    std::vector<std::size_t> order(m_batch.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        if (m_batch[a].createdAt != m_batch[b].createdAt)
+            return m_batch[a].createdAt > m_batch[b].createdAt;
+        return m_batchPositions[a] < m_batchPositions[b];
+    });
+    std::vector<HistoryItem> ordered;
+    ordered.reserve(m_batch.size());
+    for (const std::size_t i : order)
+        ordered.push_back(std::move(m_batch[i]));
+    m_batch.clear();
+    m_batchPositions.clear();
+    m_take(std::move(ordered), std::exchange(m_batchFiles, {}), m_outlined);
+}
+
+void FolderLoad::takeFromIndex()
+{
+    for (qsizetype i = 0; i < m_paths.size(); ++i)
+        m_position.insert(m_paths.at(i), i);
+    // The outlines only when the list is not to hold the whole items.
+    m_bodies = m_index->keptBodyBytes().value_or(std::numeric_limits<qint64>::max());
+    m_outlined = m_bodies > m_bodiesKept;
+    // Newest first, the first batch small: a large library shows its
+    // newest items while the rest is still being read.
+    qsizetype handOverAt = HistoryStore::firstIndexBatch;
+    m_index->takeCurrent(
+        [this](const QString& path) { return stampFor(path); },
+        [&](const QString& path, HistoryItem item) {
+            const qsizetype at = m_position.value(path);
+            m_fromIndex[static_cast<std::size_t>(at)] = true;
+            if (m_newestFirst) {
+                m_batchFiles[item.id].append(path);
+                m_batch.push_back(std::move(item));
+                m_batchPositions.push_back(at);
+            } else {
+                m_listed[static_cast<std::size_t>(at)] = std::move(item);
+            }
+        },
+        m_outlined ? LibraryIndex::Content::outlines : LibraryIndex::Content::items,
+        [&] {
+            if (!m_newestFirst || qsizetype(m_batch.size()) < handOverAt)
+                return;
+            handOverFromIndex();
+            handOverAt = HistoryStore::indexBatch;
+        });
+    if (m_newestFirst && !m_batch.empty())
+        handOverFromIndex();
+    if (m_bodies == std::numeric_limits<qint64>::max())
+        m_bodies = 0;
+}
+
+void FolderLoad::writeBuilt()
+{
+    if (!m_building.valid())
+        return;
+    const BuiltSegment built = m_building.get();
+    m_written = m_written && m_index->isAvailable() && m_index->putBuiltSegment(built);
+}
+
+void FolderLoad::writePostings()
+{
+    writeBuilt();
+    if (m_written) {
+        m_building = std::async(std::launch::async, [records = std::move(m_unposted), given = m_numbers->nextNumber()]() mutable {
+            return LibraryIndex::buildSegment(records, given);
+        });
+    }
+    m_unposted.clear();
+    m_unpostedCharacters = 0;
+}
+
+void FolderLoad::handOver(qsizetype end)
+{
+    if (m_measureHeld) {
+        qint64 held = 0;
+        for (const auto& kept : m_listed)
+            held += kept && kept->hasBody() ? kept->bodyBytes() : 0;
+        m_heldAtMost = std::max(m_heldAtMost, held);
+    }
+    if (!m_batch.empty())
+        m_take(std::exchange(m_batch, {}), std::exchange(m_batchFiles, {}), m_outlined);
+    if (!m_changed.empty()) {
+        // A failed write has removed the index (nothing more is written
+        // to it); the load still lists every record.
+        m_written = m_written && m_index->isAvailable() && m_index->putPreparedRecords(m_changed);
+        for (PreparedRecord& record : m_changed) {
+            m_unpostedCharacters += record.characters;
+            m_unposted.push_back(std::move(record));
+        }
+        m_changed.clear();
+    }
+    if (!m_unposted.empty()
+        && (qsizetype(m_unposted.size()) >= LibraryIndex::segmentItems
+            || m_unpostedCharacters >= loadSegmentCharacters || end == m_paths.size()))
+        writePostings();
+    for (qsizetype j = m_batchFirst; j < end; ++j)
+        m_listed[static_cast<std::size_t>(j)].reset();
+    m_batchFirst = end;
+    m_parsedInBatch = 0;
+}
+
+// Items go out in listing order. A batch is handed over once it holds
+// `parsedPerBatch` records read from their files, so a library whose
+// index is gone fills the list while the rest is still being read; the
+// records the index held cost next to nothing and simply ride along.
+// The batch's records are then kept in the index in a transaction of
+// their own and the load lets go of them; their passages and tokens wait
+// until a segment's worth of postings is written: a library read without
+// its index never has every text in memory at once, and its index is
+// complete when the list is.
+void FolderLoad::readFiles(const QString& indexFile)
+{
+    m_written = m_index && m_index->isAvailable();
+    // The files the index did not hand over, read, parsed and prepared for
+    // the index ahead of the load on threads of their own: the load itself
+    // lists them and writes. Their tokens are numbered on those threads.
+    std::vector<bool> unread(static_cast<std::size_t>(m_paths.size()));
+    for (std::size_t i = 0; i < unread.size(); ++i)
+        unread[i] = !(m_newestFirst && m_fromIndex[i]) && !m_listed[i];
+    const auto known = m_written ? m_index->knownTerms() : std::nullopt;
+    if (m_written && !known) {
+        // New numbers could not be told from the ones it holds.
+        LibraryIndex::discard(indexFile, "its tokens could not be read");
+        m_written = false;
+    }
+    m_numbers.emplace(known.value_or(QHash<QString, qint64>()));
+    RecordReadAhead::Preparer prepare;
+    if (m_written) {
+        prepare = [numbers = &*m_numbers](const QString& path, const LibraryIndex::FileStamp& stamp, const HistoryItem& item) {
+            return LibraryIndex::prepare(path, stamp, item, *numbers);
+        };
+    }
+    RecordReadAhead reading(m_paths, std::move(unread), readRecord, std::move(prepare), readingThreads,
+        recordsReadAhead, charactersReadAhead);
+    for (qsizetype i = 0; i < m_paths.size(); ++i) {
+        if (m_newestFirst && m_fromIndex[static_cast<std::size_t>(i)])
+            continue; // handed over already
+        auto& slot = m_listed[static_cast<std::size_t>(i)];
+        bool parsed = false;
+        if (!slot) {
+            RecordReadAhead::Read read = reading.take(i);
+            slot = std::move(read.item);
+            parsed = true;
+            ++m_parsedInBatch;
+            if (slot && !m_outlined) {
+                m_bodies += slot->bodyBytes();
+                m_outlined = m_bodies > m_bodiesKept;
+            }
+            // Kept only when the file did not change while it was read.
+            if (slot && read.prepared) {
+                m_changed.push_back(std::move(*read.prepared));
+                m_rowsAdded += m_walked[static_cast<std::size_t>(i)] ? 0 : 1;
+            }
+        }
+        if (slot) {
+            m_batchFiles[slot->id].append(m_paths.at(i));
+            // A record read from its file is copied: the list shares its
+            // texts, and the load lets go of its own copy once the batch is
+            // handed over. One the index held is handed over as it is.
+            if (m_outlined)
+                m_batch.push_back(slot->outlined());
+            else if (parsed)
+                m_batch.push_back(*slot);
+            else
+                m_batch.push_back(std::move(*slot));
+        }
+        if (m_parsedInBatch >= m_parsedPerBatch)
+            handOver(i + 1);
+    }
+    handOver(m_paths.size());
+    writeBuilt();
+}
+
+// Last, the files that are gone are forgotten; the index's rows need not
+// be compared with the listing when every one was walked and listed.
+bool FolderLoad::forgetGone()
+{
+    if (!m_written || !m_index->isAvailable())
+        return false;
+    if (m_rowsGone == 0 && m_rowsWalked + m_rowsAdded > 0 && m_index->entryCount() == m_rowsWalked + m_rowsAdded)
+        return true;
+    return m_index->update({}, QSet<QString>(m_paths.begin(), m_paths.end()));
+}
+
+} // namespace qm::library
