@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ChannelBatchConfirmation.h"
 
-#include "base/ThreadContract.h"
 #include "JobTelemetry.h"
 #include "MainWindowEnvironment.h"
 
 #include "base/RequiredCollaborator.h"
+#include "base/ThreadContract.h"
 #include "base/WorkPool.h"
 #include "core/Localization.h"
 #include "core/LocalizedCount.h"

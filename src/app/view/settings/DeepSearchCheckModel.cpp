@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "DeepSearchCheckModel.h"
 
-#include "base/ThreadContract.h"
 #include "PaneWork.h"
 
+#include "base/ThreadContract.h"
 #include "core/Localization.h"
 #include "core/PlaceholderFormat.h"
 #include "core/settings/AppSettings.h"

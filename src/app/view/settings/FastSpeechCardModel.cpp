@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "FastSpeechCardModel.h"
 
-#include "base/ThreadContract.h"
 #include "PaneWork.h"
+#include "base/ThreadContract.h"
 #include "core/Localization.h"
 #include "core/LocalizedDataSize.h"
 #include "core/PlaceholderFormat.h"

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ListenPaneModel.h"
 
-#include "base/ThreadContract.h"
 #include "ListenPaneTexts.h"
 #include "PaneWork.h"
 
 #include "base/RequiredCollaborator.h"
+#include "base/ThreadContract.h"
 #include "core/Localization.h"
 #include "core/SettingsSectionRequest.h"
 #include "core/roles/AssistantToolsControl.h"

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ModelsPaneStatus.h"
 
-#include "base/ThreadContract.h"
 #include "ModelsPaneJobs.h"
 #include "ModelsPaneReadings.h"
 #include "PaneWork.h"
+#include "base/ThreadContract.h"
 #include "core/settings/AppSettings.h"
 #include "models/adaptive/AdaptiveSetupController.h"
 #include "speech/gigaam/GigaAMMultilingualMode.h"

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ModelsQualityPaneModel.h"
 
-#include "base/ThreadContract.h"
 #include "ModelsPaneJobs.h"
 #include "ModelsPaneStatus.h"
+#include "base/ThreadContract.h"
 #include "core/Localization.h"
 #include "core/settings/AppSettings.h"
 #include "core/types/SpeechLanguageSupport.h"

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "RegionalPackCardModel.h"
 
-#include "base/ThreadContract.h"
 #include "ModelsPaneJobs.h"
 #include "PaneWork.h"
 #include "RegionalPackInstaller.h"
+#include "base/ThreadContract.h"
 #include "core/Localization.h"
 #include "core/LocalizedDataSize.h"
 #include "core/UserFacingErrorText.h"

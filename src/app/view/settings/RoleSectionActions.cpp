@@ -2,8 +2,8 @@
 // The role section's choices and jobs.
 #include "RoleSectionModel.h"
 
-#include "base/ThreadContract.h"
 #include "ConsentedInstall.h"
+#include "base/ThreadContract.h"
 #include "base/WorkPool.h"
 #include "core/Localization.h"
 #include "core/QuillmarshLog.h"

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "RoleSectionModel.h"
 
-#include "base/ThreadContract.h"
 #include "RoleCatalog.h"
 #include "RoleStatusRules.h"
+#include "base/ThreadContract.h"
 #include "core/Localization.h"
 #include "core/settings/AppSettings.h"
 #include "core/types/LanguageChoice.h"

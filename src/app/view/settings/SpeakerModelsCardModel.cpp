@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SpeakerModelsCardModel.h"
 
-#include "base/ThreadContract.h"
 #include "PaneWork.h"
 #include "SpeakerModelsSetup.h"
+#include "base/ThreadContract.h"
 #include "core/Localization.h"
 #include "core/LocalizedDataSize.h"
 #include "core/PlaceholderFormat.h"

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SpeechServerPanelModel.h"
 
-#include "base/ThreadContract.h"
 #include "ModelsPaneJobs.h"
 #include "PaneWork.h"
 #include "SpeechPackDownloader.h"
+#include "base/ThreadContract.h"
 #include "core/Localization.h"
 #include "core/PlaceholderFormat.h"
 #include "core/settings/AppSettings.h"
