@@ -198,9 +198,11 @@ TEST_F(SpeechServerPanelTest, AnOlderReadEndingLastLeavesTheChosenPacksAnswer)
     ASSERT_TRUE(QM_PUMP_UNTIL(speechPacks.answeredReads(compact) > 0
                               && handedBack.count() == speechPacks.answeredReads(compact)));
     test::drainMainThread();
-    const int held = speechPacks.slowReadGate.held();
     speechPacks.slowReadGate.open();
-    ASSERT_TRUE(QM_PUMP_UNTIL(handedBack.count() == speechPacks.answeredReads(compact) + held));
+    // Every read, the large pack's too, has answered and handed its answer back.
+    ASSERT_TRUE(QM_PUMP_UNTIL(speechPacks.answeredReads(large) > 0
+                              && handedBack.count()
+                                     == speechPacks.answeredReads(compact) + speechPacks.answeredReads(large)));
     test::drainMainThread();
     EXPECT_FALSE(panel.modelDownloaded());
 }
