@@ -5,6 +5,7 @@
 // timer ticks on the main thread and prints the longest gap between ticks,
 // which shows whether the walk ever holds up the main thread.
 #include "app/view/mainwindow/MediaFolderExpansion.h"
+#include "base/WorkPool.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -93,6 +94,7 @@ double timeExpansion(const QUrl& root, qsizetype& found)
 // between ticks (or between the start and the first tick) in milliseconds.
 double longestMainThreadGap(const QUrl& root, int runs)
 {
+    qm::WorkPool pool;
     QObject receiver;
     QElapsedTimer sinceTick;
     qint64 longest = 0;
@@ -104,7 +106,7 @@ double longestMainThreadGap(const QUrl& root, int runs)
     });
     int remaining = runs;
     std::function<void()> next = [&] {
-        qm::expandStagedMediaUrlsAsync({root}, &receiver, [&](QList<QUrl>) {
+        qm::expandStagedMediaUrlsAsync(pool, {root}, &receiver, [&](QList<QUrl>) {
             if (--remaining == 0)
                 QCoreApplication::quit();
             else

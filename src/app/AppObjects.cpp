@@ -7,7 +7,12 @@
 #include "core/ApplicationPackage.h"
 #include "core/settings/AppSettings.h"
 #include "models/adaptive/AdaptiveSetupController.h"
+#include "base/ThreadContract.h"
 #include "ui/Appearance.h"
+
+#include <QThread>
+
+#include <algorithm>
 
 namespace qm {
 
@@ -17,6 +22,7 @@ AppObjects::~AppObjects() = default;
 
 UpdaterService& AppObjects::updater()
 {
+    QM_EXPECT_MAIN_THREAD();
     if (!m_updater) {
         UpdaterService::Dependencies dependencies;
         dependencies.bundleInfo = package().info();
@@ -29,22 +35,37 @@ UpdaterService& AppObjects::updater()
 
 const ApplicationPackage& AppObjects::package() const
 {
+    QM_EXPECT_MAIN_THREAD();
     return ApplicationPackage::shared();
 }
 
 AppSettings& AppObjects::settings() const
 {
+    QM_EXPECT_MAIN_THREAD();
     return AppSettings::shared();
 }
 
 Appearance& AppObjects::appearance() const
 {
+    QM_EXPECT_MAIN_THREAD();
     return Appearance::shared();
 }
 
 AdaptiveSetupController* AppObjects::adaptiveSetupController() const
 {
+    QM_EXPECT_MAIN_THREAD();
     return AdaptiveSetupController::shared();
+}
+
+WorkPool& AppObjects::viewWork()
+{
+    QM_EXPECT_MAIN_THREAD();
+    return m_viewWork;
+}
+
+int AppObjects::viewWorkThreads()
+{
+    return std::max(8, QThread::idealThreadCount());
 }
 
 } // namespace qm

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "base/WorkPool.h"
 #include "models/ModelsModule.h"
 
 #include <memory>
@@ -19,7 +20,9 @@ class UpdaterService;
 // store, the interface's appearance and the adaptive setup controller the
 // services' wiring made. Each is made or looked up when first asked for, so a
 // test that hands the application its own never starts the real one (the
-// settings store runs its migrations on first use). Main thread.
+// settings store runs its migrations on first use). It also owns the pool the
+// views' long work runs on (a folder walk, a pane's reads, a model load the
+// settings start), since it outlives every view. Main thread.
 class AppObjects {
 public:
     explicit AppObjects(const ModelsModule& models);
@@ -33,10 +36,21 @@ public:
     Appearance& appearance() const;
     // None in a build whose services' wiring made no adaptive setup.
     AdaptiveSetupController* adaptiveSetupController() const;
+    // The views' pool: each view starts its work with itself as the owner, so
+    // a result reaches it only while it lives. Destroying these objects drains
+    // it, before the modules its jobs use go.
+    WorkPool& viewWork();
 
 private:
+    // As many threads as cores, and at least eight: a pane opens with several
+    // reads at once while a download or a model load may hold a thread for
+    // minutes.
+    static int viewWorkThreads();
+
     ModelsModule m_models;
     std::unique_ptr<UpdaterService> m_updater;
+    // Declared last: drained first, while what its jobs use still exists.
+    WorkPool m_viewWork{viewWorkThreads()};
 };
 
 } // namespace qm

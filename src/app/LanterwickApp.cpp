@@ -269,9 +269,9 @@ void LanterwickApp::makeOnboarding(AdaptiveSetupController* controller)
     // Over the dictation controller where it is part of the build, so every
     // place that tells what dictation needs says the same.
     DictationControl* dictation = m_context.dictation->isPartOfBuild() ? m_context.dictation.get() : nullptr;
-    m_permissions = std::make_unique<LinuxDictationPermissions>(std::make_shared<ProcessRelaunch>(),
-                                                                LinuxDictationPermissions::AccessibilityReader{},
-                                                                dictation);
+    m_permissions = std::make_unique<LinuxDictationPermissions>(
+        m_objects->viewWork(), std::make_shared<ProcessRelaunch>(), LinuxDictationPermissions::AccessibilityReader{},
+        dictation);
     OnboardingContext context;
     context.settings = &m_objects->settings();
     context.adaptive = controller;

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/LinuxDictationPermissions.h"
 
+#include "base/ThreadContract.h"
 #include "base/MainThread.h"
+#include "base/WorkPool.h"
 #include "core/roles/DictationControl.h"
 #include "platform/AtSpiStatus.h"
 #include "services/view/transcribe/ApplicationRelaunch.h"
-
-#include <QThreadPool>
 
 #include <cstdint>
 
@@ -22,32 +22,37 @@ struct LinuxDictationPermissions::State {
     std::uint64_t latestRead = 0;
 };
 
-LinuxDictationPermissions::LinuxDictationPermissions(std::shared_ptr<ApplicationRelaunch> relaunch,
+LinuxDictationPermissions::LinuxDictationPermissions(WorkPool& work, std::shared_ptr<ApplicationRelaunch> relaunch,
                                                      AccessibilityReader reader, DictationControl* controller)
-    : m_state(std::make_shared<State>()), m_relaunch(std::move(relaunch)),
+    : m_work(work), m_state(std::make_shared<State>()), m_relaunch(std::move(relaunch)),
       m_reader(reader ? std::move(reader) : AccessibilityReader(readAtSpiEnabled)), m_controller(controller)
 {
+    QM_EXPECT_MAIN_THREAD();
 }
 
 LinuxDictationPermissions::~LinuxDictationPermissions() = default;
 
 bool LinuxDictationPermissions::needsAccessibility() const
 {
+    QM_EXPECT_MAIN_THREAD();
     return m_controller ? m_controller->needsAccessibility() : m_state->needsAccessibility;
 }
 
 bool LinuxDictationPermissions::needsMicrophone() const
 {
+    QM_EXPECT_MAIN_THREAD();
     return m_controller && m_controller->needsMicrophone();
 }
 
 bool LinuxDictationPermissions::needsRestartForPermissions() const
 {
+    QM_EXPECT_MAIN_THREAD();
     return m_controller && m_controller->needsRestartForPermissions();
 }
 
 void LinuxDictationPermissions::setChangeHandler(std::function<void()> handler)
 {
+    QM_EXPECT_MAIN_THREAD();
     if (m_controller) {
         QObject::connect(m_controller, &DictationControl::changed, m_controller, std::move(handler));
         return;
@@ -57,6 +62,7 @@ void LinuxDictationPermissions::setChangeHandler(std::function<void()> handler)
 
 void LinuxDictationPermissions::refreshPermissionStatus()
 {
+    QM_EXPECT_MAIN_THREAD();
     if (m_controller) {
         m_controller->requestAccessibility();
         return;
@@ -64,7 +70,7 @@ void LinuxDictationPermissions::refreshPermissionStatus()
     // A bus call can take the bus's whole timeout: never on the main thread.
     std::weak_ptr<State> weak = m_state;
     const std::uint64_t read = ++m_state->latestRead;
-    QThreadPool::globalInstance()->start([weak, read, reader = m_reader] {
+    m_work.start([weak, read, reader = m_reader](std::stop_token) {
         const bool enabled = reader();
         postToMainThread([weak, read, enabled] {
             const std::shared_ptr<State> state = weak.lock();
@@ -79,6 +85,7 @@ void LinuxDictationPermissions::refreshPermissionStatus()
 
 void LinuxDictationPermissions::relaunch()
 {
+    QM_EXPECT_MAIN_THREAD();
     if (m_controller) {
         m_controller->relaunch();
         return;

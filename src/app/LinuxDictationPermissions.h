@@ -10,6 +10,7 @@ namespace qm {
 
 class ApplicationRelaunch;
 class DictationControl;
+class WorkPool;
 
 // Dictation's permissions on a Linux desktop. The microphone needs no grant.
 // Accessibility is in place when assistive technologies (AT-SPI) are enabled
@@ -26,9 +27,11 @@ public:
     // Reads whether AT-SPI is enabled; runs on a worker thread.
     using AccessibilityReader = std::function<bool()>;
 
-    // Empty reader: the session bus's `org.a11y.Status` `IsEnabled`.
-    explicit LinuxDictationPermissions(std::shared_ptr<ApplicationRelaunch> relaunch,
-                                       AccessibilityReader reader = {}, DictationControl* controller = nullptr);
+    // Empty reader: the session bus's `org.a11y.Status` `IsEnabled`. The reads
+    // run on `work`, which outlives this object; a read may take the bus's
+    // whole timeout, so it needs a thread for each read it should not wait behind.
+    LinuxDictationPermissions(WorkPool& work, std::shared_ptr<ApplicationRelaunch> relaunch,
+                              AccessibilityReader reader = {}, DictationControl* controller = nullptr);
     ~LinuxDictationPermissions() override;
 
     bool needsAccessibility() const override;
@@ -51,6 +54,7 @@ public:
 
 private:
     struct State;
+    WorkPool& m_work;
     std::shared_ptr<State> m_state;
     std::shared_ptr<ApplicationRelaunch> m_relaunch;
     AccessibilityReader m_reader;

@@ -10,6 +10,7 @@
 #include "app/sections/SectionWiring.h"
 #include "assistant/inventory/LiveModelInventory.h"
 #include "base/Clock.h"
+#include "base/ThreadContract.h"
 #include "core/AppContext.h"
 #include "llm/MeetingAssistant.h"
 #include "models/ModelDownloadCenter.h"
@@ -25,10 +26,11 @@
 
 namespace qm {
 
-MainWindowModel* wireMainWindow(const AppContext& context, const AppModules& modules, const AppObjects& objects,
+MainWindowModel* wireMainWindow(const AppContext& context, const AppModules& modules, AppObjects& objects,
                                 std::shared_ptr<AdaptiveSetupControl> setup, QObject* owner,
                                 const Appearance& appearance, UpdaterService* updater)
 {
+    QM_EXPECT_MAIN_THREAD();
     // The Transcribe section opens the same file dialogs as the Translate section.
     auto* fileDialogs = new DialogSourceFileChooser(appearance, owner);
     auto* fileChooser = new DialogMediaFileChooser(fileDialogs);
@@ -74,6 +76,7 @@ MainWindowModel* wireMainWindow(const AppContext& context, const AppModules& mod
     env.sources = context.sources;
     env.technicalRecord = context.technicalRecord;
     env.updater = updater;
+    env.work = &objects.viewWork();
     env.readAloud = context.readAloud;
     env.phoneLink = context.phoneLink;
     env.voice = context.voice;

@@ -21,8 +21,9 @@ class UpdaterService;
 // the adaptive setup the application object observes. `owner` owns the model,
 // which owns what stands in for a controller this build does not have. The
 // objects and the roles must outlive it. `updater` is the update service the
-// About pane checks with (none: it offers no check). Main thread.
-MainWindowModel* wireMainWindow(const AppContext& context, const AppModules& modules, const AppObjects& objects,
+// About pane checks with (none: it offers no check). The window's and the
+// settings' long work runs on `objects`' view pool. Main thread.
+MainWindowModel* wireMainWindow(const AppContext& context, const AppModules& modules, AppObjects& objects,
                                 std::shared_ptr<AdaptiveSetupControl> setup, QObject* owner,
                                 const Appearance& appearance, UpdaterService* updater = nullptr);
 

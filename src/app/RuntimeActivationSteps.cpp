@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/RuntimeActivationSteps.h"
 
+#include "base/ThreadContract.h"
 #include "app/ActivationHost.h"
 #include "core/settings/SettingsKeys.h"
 #include "base/MainThread.h"
@@ -9,7 +10,6 @@
 #include "platform/UserDefaults.h"
 
 #include <QStringList>
-#include <QThreadPool>
 
 namespace qm {
 
@@ -49,12 +49,14 @@ RuntimeActivationSteps::RuntimeActivationSteps(const AppContext& context, Activa
                                                QJsonObject bundleInfo)
     : m_context(context), m_host(host), m_defaults(defaults), m_bundleInfo(std::move(bundleInfo))
 {
+    QM_EXPECT_MAIN_THREAD();
 }
 
 RuntimeActivationSteps::~RuntimeActivationSteps() = default;
 
 UserRuntimeActivationGate::StepPerformer RuntimeActivationSteps::performer()
 {
+    QM_EXPECT_MAIN_THREAD();
     return [this](UserRuntimeActivationStep step, UserRuntimeActivationGate::StepDone done) {
         runStep(step, std::move(done));
     };
@@ -62,6 +64,7 @@ UserRuntimeActivationGate::StepPerformer RuntimeActivationSteps::performer()
 
 void RuntimeActivationSteps::runStep(UserRuntimeActivationStep step, UserRuntimeActivationGate::StepDone done)
 {
+    QM_EXPECT_MAIN_THREAD();
     auto use = std::make_shared<Use>(step);
     if (step == UserRuntimeActivationStep::prepareSpeechAndBackgroundServices) {
         // The one step that waits: it ends when the model preparation has returned.
@@ -108,7 +111,7 @@ void RuntimeActivationSteps::runImmediateStep(UserRuntimeActivationStep step, Us
     case Step::prewarmFastSpeech:
         if (SettingsKeys::fastSpeechEngine.read(m_defaults)) {
             use(c.fastSpeech);
-            QThreadPool::globalInstance()->start([engine = c.fastSpeech] { engine->prewarm(); });
+            m_prewarm.start([engine = c.fastSpeech](std::stop_token) { engine->prewarm(); });
         }
         break;
     }
@@ -141,6 +144,7 @@ QString RuntimeActivationSteps::bundleString(const QString& key) const
 
 void RuntimeActivationSteps::recordLaunchTelemetry()
 {
+    QM_EXPECT_MAIN_THREAD();
     Use use(UserRuntimeActivationStep::recordLaunchTelemetry);
     recordLaunchTelemetry(use);
 }

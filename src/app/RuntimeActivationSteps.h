@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/UserRuntimeActivationGate.h"
+#include "base/WorkPool.h"
 
 #include <QJsonObject>
 
@@ -52,6 +53,10 @@ private:
     // Lets a model preparation that ends after this object is gone do nothing.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     QJsonObject m_bundleInfo;
+    // The fast engine's prewarm, off the main thread; declared last, so
+    // destroying this object waits for a prewarm still running before the
+    // rest goes. The job holds the engine it prewarms.
+    WorkPool m_prewarm;
 };
 
 } // namespace qm

@@ -42,12 +42,14 @@
 #include "llm/ScriptedLlmRuntime.h"
 #include "models/LanguageModelPacks.h"
 #include "core/roles/AssistantToolsControl.h"
+#include "core/roles/FastSpeechControl.h"
 #include "research/store/ResearchStore.h"
 #include "research/view/ResearchWorkspaceViewModel.h"
 #include "research/view/ResearchWorkspaceWindow.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -58,7 +60,6 @@
 #include <QQmlContext>
 #include <QQmlExpression>
 #include <QScreen>
-#include <QThreadPool>
 #include <QWindow>
 
 namespace qm {
@@ -244,6 +245,23 @@ TEST(LanterwickApp, OnAFreshHomeTheSpeechModelStepOffersTheInstallAndDownloadsNo
               QStringList());
 }
 
+// The fast engine's role as the application wired it, saying when its prewarm
+// has returned: the prewarm runs on a pool of the start-up steps' own, and
+// nobody waits for it but a test.
+class WatchedPrewarm final : public FastSpeechControl {
+public:
+    explicit WatchedPrewarm(std::shared_ptr<FastSpeechControl> wired) : m_wired(std::move(wired)) {}
+    void prewarm() override
+    {
+        m_wired->prewarm();
+        returned = true;
+    }
+    std::atomic<bool> returned = false;
+
+private:
+    std::shared_ptr<FastSpeechControl> m_wired;
+};
+
 TEST(LanterwickApp, WithTheFastEngineOnStartUpPrewarmsItWithoutALogLineWhenNoPackIsInstalled)
 {
     AppFixture fixture;
@@ -252,10 +270,11 @@ TEST(LanterwickApp, WithTheFastEngineOnStartUpPrewarmsItWithoutALogLineWhenNoPac
     LanterwickApp app(fixture.options());
     withoutPressureMonitor(app);
     EXPECT_TRUE(app.context().fastSpeech->isPartOfBuild());
+    const auto watched = std::make_shared<WatchedPrewarm>(app.context().fastSpeech);
+    app.context().fastSpeech = watched;
     ASSERT_TRUE(app.showMainWindow());
     ASSERT_TRUE(QM_PUMP_UNTIL(app.runtimeActivation().state() == State::active));
-    // The prewarm runs on the shared pool; nobody waits for it but this test.
-    QThreadPool::globalInstance()->waitForDone();
+    ASSERT_TRUE(QM_PUMP_UNTIL(watched->returned.load()));
     test::drainMainThread();
 
     const auto completed = app.runtimeActivation().completedSteps();

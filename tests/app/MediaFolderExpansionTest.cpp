@@ -2,6 +2,7 @@
 #include "app/view/mainwindow/MediaFolderExpansion.h"
 
 #include "base/MainThread.h"
+#include "base/WorkPool.h"
 #include "support/EventLoop.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,6 @@
 #include <QFileInfo>
 #include <QObject>
 #include <QTemporaryDir>
-#include <QThreadPool>
 
 #include <memory>
 #include <optional>
@@ -117,6 +117,20 @@ TEST(MediaFolderExpansion, StagingExpandsEachFolderInTheGivenOrderAndKeepsOtherI
                            tree.url(QStringLiteral("loose.txt")), missing, tree.url(QStringLiteral("one/z.mp3"))}));
 }
 
+// A drain or the application's quit stops a walk at its next entry: a walk
+// already told to stop reads nothing, however much the folders hold.
+TEST(MediaFolderExpansion, AStoppedWalkEndsWithoutReadingTheFolders)
+{
+    const MediaTree tree{"a.mp3", "sub/b.wav", "sub/deeper/c.m4a"};
+    std::stop_source stop;
+    stop.request_stop();
+
+    EXPECT_TRUE(expandMediaFolder(tree.url(), stop.get_token()).isEmpty());
+    EXPECT_EQ(expandStagedMediaUrls({tree.url(), tree.url(QStringLiteral("a.mp3"))}, stop.get_token()),
+              tree.urls({"a.mp3"}))
+        << "a file is staged as given; only the walks stop";
+}
+
 TEST(MediaFolderExpansion, StagingAnEmptyFolderGivesNoFiles)
 {
     const MediaTree tree{};
@@ -128,11 +142,12 @@ TEST(MediaFolderExpansion, StagingAnEmptyFolderGivesNoFiles)
 TEST(MediaFolderExpansion, AsynchronousStagingWalksOffTheMainThreadAndAnswersOnIt)
 {
     const MediaTree tree{"A.MP3", ".hidden.wav", "notes.txt", "sub/b.m4a"};
+    WorkPool pool;
     QObject receiver;
     std::optional<QList<QUrl>> staged;
     bool answeredOnMainThread = false;
 
-    expandStagedMediaUrlsAsync({tree.url()}, &receiver, [&](QList<QUrl> urls) {
+    expandStagedMediaUrlsAsync(pool, {tree.url()}, &receiver, [&](QList<QUrl> urls) {
         answeredOnMainThread = isMainThread();
         staged = std::move(urls);
     });
@@ -145,17 +160,19 @@ TEST(MediaFolderExpansion, AsynchronousStagingWalksOffTheMainThreadAndAnswersOnI
 TEST(MediaFolderExpansion, AsynchronousStagingDropsTheAnswerWhenTheReceiverIsGone)
 {
     const MediaTree tree{"a.mp3"};
+    // One thread: the marker's job starts once the walk has ended, and its
+    // answer is queued after the walk's would have been.
+    WorkPool pool(1);
     auto receiver = std::make_unique<QObject>();
+    QObject markerOwner;
     bool answered = false;
     bool marker = false;
 
-    expandStagedMediaUrlsAsync({tree.url()}, receiver.get(), [&](QList<QUrl>) { answered = true; });
+    expandStagedMediaUrlsAsync(pool, {tree.url()}, receiver.get(), [&](QList<QUrl>) { answered = true; });
     receiver.reset();
-    // Once the worker is done its answer is queued; the marker queued after it
-    // runs only after the answer has had its turn.
-    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(10000));
-    postToMainThread([&] { marker = true; });
+    pool.start(&markerOwner, [](std::stop_token) {}, [&] { marker = true; });
     ASSERT_TRUE(QM_PUMP_UNTIL(marker));
+    test::drainMainThread();
     EXPECT_FALSE(answered);
 }
 

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QThreadPool>
+#include <QElapsedTimer>
 
 namespace qm {
 namespace {
@@ -323,10 +323,10 @@ TEST(UpdaterService, AResultArrivingAfterTheServiceIsGoneIsDropped)
     service->activate();
     service->checkForUpdates();
     ASSERT_TRUE(fixture.server.waitUntilHolding());
+    // Going, the service drains its pool: the probe is told to stop and waited for.
     service.reset();
     fixture.server.release();
-    // Once the probe's worker is done, its result (if any) has nobody to reach.
-    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(10000));
+    // Its result, if it had one, has nobody to reach.
     test::drainMainThread();
     EXPECT_EQ(fixture.headRequests(), 1);
     EXPECT_TRUE(fixture.alerts.isEmpty());
@@ -343,8 +343,10 @@ TEST(UpdaterService, AProbeInFlightEndsWhenTheServiceGoesAway)
     service->activate();
     service->checkForUpdates();
     ASSERT_TRUE(fixture.server.waitUntilHolding());
+    QElapsedTimer going;
+    going.start();
     service.reset();
-    EXPECT_TRUE(QThreadPool::globalInstance()->waitForDone(2500));
+    EXPECT_LT(going.elapsed(), 2500) << "the held request ends when the service goes";
     test::drainMainThread();
     EXPECT_TRUE(fixture.alerts.isEmpty());
 }

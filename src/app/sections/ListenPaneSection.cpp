@@ -77,6 +77,7 @@ void registerListenPane(SettingsPaneRegistry& panes, MainWindowModel& window)
              const MainWindowEnvironment& env = window.environment();
              ListenPaneModel::Context context;
              context.settings = env.settings;
+             context.work = env.work;
              context.sources = env.sources;
              context.wakeWord = wakeWordOver(dynamic_cast<VoiceTriggerController*>(env.voiceTrigger.get()));
              context.readAloud = env.readAloud;

@@ -81,7 +81,7 @@ void readEngineFacts(ModelsQualityPaneModel& pane, ModelsPaneLiveServices& servi
         return;
     const LiveAdaptiveSetupReadings::Options options{.catalog = env.catalog, .streaming = env.nemotron};
     runPaneWork(
-        &pane, [options] { return LiveAdaptiveSetupReadings(options).engineFacts(); },
+        pane.context().workPool(), &pane, [options] { return LiveAdaptiveSetupReadings(options).engineFacts(); },
         [&pane, &services](LinuxEngineAvailability::Facts facts) {
             services.engines.setFacts(facts);
             pane.jobs().bumpRefreshTick();
@@ -113,6 +113,7 @@ void registerModelsPane(SettingsPaneRegistry& panes, MainWindowModel& window)
              pane.voice = voice.get();
              pane.rolePreparation = services->rolePreparation.get();
              pane.engineAvailability = &services->engines;
+             pane.work = env.work;
              auto* model = new ModelsQualityPaneModel(pane, parent);
              readEngineFacts(*model, *services, env);
              return model;

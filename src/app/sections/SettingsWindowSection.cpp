@@ -20,6 +20,7 @@
 #include "app/view/settings/SettingsViewModule.h"
 #include "app/view/settings/TranscriptionPaneModel.h"
 
+#include "base/RequiredCollaborator.h"
 #include "core/ApplicationPackage.h"
 #include "core/SettingsSectionRequest.h"
 #include "core/roles/HelpWindowControl.h"
@@ -95,7 +96,8 @@ void registerDictationPane(SettingsPaneRegistry& panes, MainWindowModel& window)
         SettingsSection::dictation,
         {[&window](QObject* parent) -> QObject* {
              const MainWindowEnvironment& env = window.environment();
-             return new DictationPaneModel(*env.settings, env.dictation.get(), [] {
+             WorkPool& work = requiredCollaborator(env.work, "DictationPane", "work");
+             return new DictationPaneModel(work, *env.settings, env.dictation.get(), [] {
                  PulseMicrophoneSource source;
                  return MicrophonePickerModel::Listing{AudioInputDevices::all(source),
                                                        AudioInputDevices::defaultInput(source)};
@@ -146,6 +148,7 @@ void registerTranscriptionPane(SettingsPaneRegistry& panes, MainWindowModel& win
              const MainWindowEnvironment& env = window.environment();
              TranscriptionPaneModel::Context context;
              context.settings = env.settings;
+             context.work = env.work;
              context.transcription = env.transcription;
              if (std::shared_ptr<TranscriptionControl> transcriber = env.transcriber)
                  context.loadModel = [transcriber](const QString& name) { transcriber->loadModel(name, true, true); };
@@ -170,6 +173,7 @@ void registerAutomationPane(SettingsPaneRegistry& panes, MainWindowModel& window
              const MainWindowEnvironment& env = window.environment();
              AutomationPaneModel::Context context;
              context.settings = env.settings;
+             context.work = env.work;
              context.sources = env.sources;
              if (env.channelSubscriptions && env.channelBatch)
                  context.channels = new SubscribedChannelsModel(env.channelSubscriptions, *env.channelBatch);

@@ -6,6 +6,7 @@
 #include "MainWindowModel.h"
 #include "MediaFileChooser.h"
 #include "base/Clock.h"
+#include "base/WorkPool.h"
 #include "core/ApplicationPackage.h"
 #include "library/HistoryStore.h"
 #include "models/ModelDownloadCenter.h"
@@ -85,6 +86,7 @@ struct MainWindowFixture {
         env.productHealth = productHealth;
         env.transcriptWriter = transcriptWriter;
         env.speakers = speakers;
+        env.work = &work;
         return env;
     }
 
@@ -165,6 +167,9 @@ struct MainWindowFixture {
     std::shared_ptr<FakeLibraryEditingControl> libraryEditing = std::make_shared<FakeLibraryEditingControl>();
     std::shared_ptr<FakeAssistantModelInventory> inventory = std::make_shared<FakeAssistantModelInventory>();
     std::shared_ptr<FakeProductHealthControl> productHealth = std::make_shared<FakeProductHealthControl>();
+    // The window's and the settings' pool, as the application's objects own
+    // it; declared last, it drains before what its jobs use goes.
+    WorkPool work{4};
 };
 
 } // namespace qm::test

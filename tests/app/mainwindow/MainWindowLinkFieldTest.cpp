@@ -16,7 +16,9 @@
 
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <future>
+#include <mutex>
 #include <system_error>
 
 namespace qm {
@@ -242,6 +244,35 @@ TEST(MainWindowLinkField, ClosingTheWindowStopsTheListingAndDropsItsResult)
     ASSERT_TRUE(QM_PUMP_UNTIL(listing.stopped.load()));
     test::drainMainThread();
     EXPECT_EQ(fixture.transcription.state().progressNote, u"Fetching channel listing…"_qs);
+}
+
+// The application quits while a listing waits on the network: the pool's
+// drain stops it, waits for it to end and drops its result, so the quit is
+// not held up and the window shows nothing of it.
+TEST(MainWindowLinkField, QuittingStopsARunningListingAndDropsItsResult)
+{
+    test::MainWindowFixture fixture;
+    std::atomic_bool began = false;
+    std::atomic_bool stopped = false;
+    MainWindowModel model(fixture.environment());
+    model.setChannelLister([&](const QUrl&, std::stop_token token) {
+        began = true;
+        std::mutex mutex;
+        std::condition_variable_any wake;
+        std::unique_lock lock(mutex);
+        wake.wait(lock, token, [] { return false; });
+        stopped = token.stop_requested();
+        return MediaDownloader::ChannelMetadata{u"Talks"_qs, HeldListing::videos(3)};
+    });
+    model.setUrlInput(channel.toString());
+    model.submitLink();
+    ASSERT_TRUE(QM_PUMP_UNTIL(began.load()));
+
+    fixture.work.drain();
+    EXPECT_TRUE(stopped.load());
+    test::drainMainThread();
+    EXPECT_FALSE(model.showChannelConfirm());
+    EXPECT_FALSE(model.pendingChannelMetadata());
 }
 
 TEST(MainWindowChannelConfirmation, ConfirmingStartsTheBatchAndSubscribesCancellingKeepsTheLink)

@@ -4,14 +4,13 @@
 #include "PermissionsStepModel.h"
 
 #include "app/LinuxDictationPermissions.h"
+#include "base/WorkPool.h"
 #include "services/view/transcribe/ApplicationRelaunch.h"
 #include "support/EventLoop.h"
 #include "support/Gate.h"
-#include "support/PoolWorkers.h"
 #include "support/fakes/FakeDictationControl.h"
 
 #include <QSignalSpy>
-#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -22,10 +21,23 @@ namespace {
 
 using test::FakeDictationPermissions;
 
-// Lets every read already started answer, and its answer reach the main thread.
-void readsAnswered()
+// Lets every read already started on `reads`, a pool of one thread, answer,
+// and its answer reach the main thread: a marker queued behind the reads runs
+// once they have ended, and is handed back after their answers.
+void readsAnswered(WorkPool& reads)
 {
-    QThreadPool::globalInstance()->waitForDone();
+    QObject owner;
+    bool marked = false;
+    reads.start(&owner, [](std::stop_token) {}, [&] { marked = true; });
+    ASSERT_TRUE(QM_PUMP_UNTIL(marked));
+    test::drainMainThread();
+}
+
+// Waits for the reads still running and runs their answers; `reads` starts
+// nothing after.
+void lastReadsAnswered(WorkPool& reads)
+{
+    reads.drain();
     test::drainMainThread();
 }
 
@@ -110,7 +122,8 @@ TEST(LinuxDictationPermissions, AccessibilityFollowsAtSpiAndTheMicrophoneNeedsNo
 {
     std::atomic<bool> enabled = false;
     auto relaunch = std::make_shared<RecordingRelaunch>();
-    LinuxDictationPermissions permissions(relaunch, [&] { return enabled.load(); });
+    WorkPool reads;
+    LinuxDictationPermissions permissions(reads, relaunch, [&] { return enabled.load(); });
     int changes = 0;
     permissions.setChangeHandler([&] { ++changes; });
     EXPECT_FALSE(permissions.needsMicrophone());
@@ -119,7 +132,7 @@ TEST(LinuxDictationPermissions, AccessibilityFollowsAtSpiAndTheMicrophoneNeedsNo
     EXPECT_TRUE(permissions.needsAccessibility()); // not known to be on yet
 
     permissions.refreshPermissionStatus();
-    readsAnswered();
+    readsAnswered(reads);
     EXPECT_TRUE(permissions.needsAccessibility());
     EXPECT_EQ(changes, 0); // same answer: no change
 
@@ -138,7 +151,8 @@ TEST(LinuxDictationPermissions, OverTheControllerItAnswersWithTheControllersFlag
     // AT-SPI off it may still need nothing, and the first-run flow must say so.
     test::FakeDictationControl controller;
     auto relaunch = std::make_shared<RecordingRelaunch>();
-    LinuxDictationPermissions permissions(relaunch, [] { return false; }, &controller);
+    WorkPool reads;
+    LinuxDictationPermissions permissions(reads, relaunch, [] { return false; }, &controller);
     int changes = 0;
     permissions.setChangeHandler([&] { ++changes; });
     EXPECT_FALSE(permissions.needsAccessibility());
@@ -159,11 +173,11 @@ TEST(LinuxDictationPermissions, OverTheControllerItAnswersWithTheControllersFlag
 // must not turn the row back to missing.
 TEST(LinuxDictationPermissions, ALateAnswerOfAnOlderReadIsDropped)
 {
-    // The first read holds its worker while the second is answered.
-    const test::PoolWorkersAtLeast workers(2);
     std::atomic<int> calls = 0;
     test::Gate slowBus;
-    LinuxDictationPermissions permissions(nullptr, [&] {
+    // The first read holds its thread while the second is answered.
+    WorkPool reads(2);
+    LinuxDictationPermissions permissions(reads, nullptr, [&] {
         if (calls++ == 0) {
             slowBus.pass();
             return false;
@@ -175,7 +189,7 @@ TEST(LinuxDictationPermissions, ALateAnswerOfAnOlderReadIsDropped)
     permissions.refreshPermissionStatus();
     ASSERT_TRUE(QM_PUMP_UNTIL(!permissions.needsAccessibility()));
     slowBus.open();
-    readsAnswered();
+    lastReadsAnswered(reads);
     EXPECT_FALSE(permissions.needsAccessibility());
 }
 
@@ -183,8 +197,10 @@ TEST(LinuxDictationPermissions, AnAnswerArrivingAfterTheObjectIsGoneChangesNothi
 {
     std::atomic<bool> answered = false;
     test::Gate slowBus;
+    // Outlives the object, as the application's pool does.
+    WorkPool reads;
     {
-        LinuxDictationPermissions permissions(nullptr, [&] {
+        LinuxDictationPermissions permissions(reads, nullptr, [&] {
             slowBus.pass();
             answered = true;
             return true;
@@ -195,7 +211,7 @@ TEST(LinuxDictationPermissions, AnAnswerArrivingAfterTheObjectIsGoneChangesNothi
     }
     slowBus.open();
     ASSERT_TRUE(QM_PUMP_UNTIL(answered.load()));
-    readsAnswered();
+    lastReadsAnswered(reads);
 }
 
 } // namespace

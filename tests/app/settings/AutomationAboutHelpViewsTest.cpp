@@ -5,6 +5,7 @@
 #include "SupportPaneModel.h"
 #include "TelemetryQueueSheetModel.h"
 #include "UpdateChecker.h"
+#include "base/WorkPool.h"
 #include "core/ApplicationPackage.h"
 #include "core/settings/AppSettings.h"
 #include "core/settings/SettingsKeys.h"
@@ -21,7 +22,6 @@
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTest>
-#include <QThreadPool>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
@@ -46,11 +46,7 @@ public:
 class AutomationAboutHelpViewsTest : public ::testing::TestWithParam<std::tuple<const char*, const char*>> {
 protected:
     void SetUp() override { SettingsKeys::uiLanguageRaw.write(UserDefaults::standard(), language()); }
-    void TearDown() override
-    {
-        QThreadPool::globalInstance()->waitForDone();
-        SettingsKeys::uiLanguageRaw.write(UserDefaults::standard(), u"en"_qs);
-    }
+    void TearDown() override { SettingsKeys::uiLanguageRaw.write(UserDefaults::standard(), u"en"_qs); }
     QString theme() const { return QString::fromLatin1(std::get<0>(GetParam())); }
     QString language() const { return QString::fromLatin1(std::get<1>(GetParam())); }
 
@@ -83,7 +79,8 @@ TEST_P(AutomationAboutHelpViewsTest, TheAutomationPaneAppliesOnlyAFinishedFolder
     settings.setWatchedFolderEnabled(true);
     auto sources = std::make_shared<FakeSourcesControl>();
     QTemporaryDir folder;
-    AutomationPaneModel model({.settings = &settings, .sources = sources});
+    WorkPool work;
+    AutomationPaneModel model({.settings = &settings, .work = &work, .sources = sources});
     ViewHarness harness;
     QQuickItem* item = show(harness, u"AutomationPane"_qs, &model);
     ASSERT_NE(item, nullptr) << harness.warnings().join(u'\n').toStdString();
@@ -101,7 +98,7 @@ TEST_P(AutomationAboutHelpViewsTest, TheAutomationPaneAppliesOnlyAFinishedFolder
     harness.settle();
     EXPECT_TRUE(settings.watchedFolderPath().isEmpty()) << "typing alone applies nothing";
     QTest::keyClick(&harness.window(), Qt::Key_Return);
-    QThreadPool::globalInstance()->waitForDone();
+    ASSERT_TRUE(QM_PUMP_UNTIL(!model.pathProblem().isEmpty()));
     drainMainThread();
     harness.settle();
     EXPECT_TRUE(settings.watchedFolderPath().isEmpty());

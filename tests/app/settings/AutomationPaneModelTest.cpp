@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "AutomationPaneModel.h"
+#include "HandedBack.h"
+#include "base/WorkPool.h"
 #include "core/settings/AppSettings.h"
 #include "core/settings/SettingsKeys.h"
 #include "platform/InMemoryKeychain.h"
@@ -11,7 +13,6 @@
 #include <QLocale>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QThreadPool>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -28,6 +29,7 @@ struct AutomationFixture {
     AutomationFixture()
     {
         context.settings = &settings;
+        context.work = &work;
         context.sources = sources;
         // Counts the checks, so a test can wait for one to land.
         context.folderExists = [this](const QString& path) {
@@ -36,8 +38,6 @@ struct AutomationFixture {
             return exists;
         };
     }
-    ~AutomationFixture() { QThreadPool::globalInstance()->waitForDone(); }
-
     // Applies a typed path and lets its check come back.
     void type(AutomationPaneModel& model, const QString& path)
     {
@@ -55,6 +55,8 @@ struct AutomationFixture {
     std::atomic<int> checks = 0;
     QTemporaryDir folder;
     AutomationPaneModel::Context context;
+    // Declared last: the checks, which count into this fixture, end before it goes.
+    WorkPool work;
 };
 
 // An empty path disables the switch with its reason; a folder picked in the
@@ -126,10 +128,11 @@ TEST(AutomationPaneModel, AStaleCheckIsDropped)
         return true;
     };
     AutomationPaneModel model(f.context);
+    const test::HandedBack handedBack(model);
     model.applyTypedWatchedFolder(u"/slow/folder"_qs);
     model.chooseWatchedFolder(QUrl::fromLocalFile(f.folder.path()));
     release = true;
-    QThreadPool::globalInstance()->waitForDone();
+    ASSERT_TRUE(QM_PUMP_UNTIL(handedBack.count() == 1));
     test::drainMainThread();
     EXPECT_EQ(f.settings.watchedFolderPath(), f.folder.path());
 }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "DeepSearchCheckModel.h"
+#include "base/WorkPool.h"
 
 #include "core/settings/AppSettings.h"
 #include "support/https/HttpsTestServer.h"
@@ -24,7 +25,7 @@ struct DeepSearchFixture {
     {
         // The loopback server's own certificate; nothing else is trusted.
         client = std::make_shared<HttpClient>(HttpClient::Configuration{server.certificatePem()});
-        check = std::make_unique<DeepSearchCheckModel>(settings, [client = client](const HttpRequest& request) {
+        check = std::make_unique<DeepSearchCheckModel>(work, settings, [client = client](const HttpRequest& request) {
             return client->fetch(request, 64 * 1024);
         });
         settings.setDeepSearchURL(server.origin());
@@ -49,6 +50,8 @@ struct DeepSearchFixture {
     InMemoryUserDefaults defaults;
     InMemoryKeychain keychain;
     AppSettings settings{defaults, keychain};
+    // Drains before the settings and the server go.
+    WorkPool work;
     std::unique_ptr<DeepSearchCheckModel> check;
     int ended = 0;
 };
@@ -126,7 +129,8 @@ TEST(DeepSearchCheck, TheKeyGoesOnlyToLoopbackOrHttpsAndNoRedirectIsFollowed)
     // Plain http to another computer: checked without the key, with a warning.
     std::mutex seenMutex;
     std::vector<HttpRequest> seen;
-    DeepSearchCheckModel remote(f.settings, [&](const HttpRequest& request) {
+    WorkPool work;
+    DeepSearchCheckModel remote(work, f.settings, [&](const HttpRequest& request) {
         std::lock_guard lock(seenMutex);
         seen.push_back(request);
         HttpResponse response;

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "DictationPaneModel.h"
+#include "base/WorkPool.h"
 #include "SettingsViewModule.h"
 #include "core/MenuBarNotifications.h"
 #include "core/SettingsSectionRequest.h"
@@ -40,7 +41,8 @@ struct DictationFixture {
     InMemoryKeychain keychain;
     AppSettings settings{defaults, keychain};
     FakeAccess dictation;
-    DictationPaneModel pane{settings, &dictation, {}};
+    WorkPool work;
+    DictationPaneModel pane{work, settings, &dictation, {}};
 };
 
 TEST(DictationPaneModel, TheDefaultsReadInThisKeyboardsWordsWithTheRewriteOff)

@@ -4,6 +4,7 @@
 // the test's HTTPS server: the card's install verifies every file against its
 // pin before the engine loads it, and switches the engine on.
 #include "FastSpeechCardModel.h"
+#include "base/WorkPool.h"
 #include "LiveFastSpeechSetup.h"
 
 #include "core/settings/AppSettings.h"
@@ -66,6 +67,7 @@ protected:
     InMemoryUserDefaults defaults;
     InMemoryKeychain keychain;
     std::unique_ptr<AppSettings> settings;
+    WorkPool work;
     std::unique_ptr<FastSpeechCardModel> card;
     std::map<QString, QByteArray> packFiles; // relative path -> contents
     RegionalModelDistribution::Pack published;
@@ -96,12 +98,14 @@ protected:
         engine = std::make_unique<ParakeetEngine>(d);
         setup = std::make_unique<LiveFastSpeechSetup>(*engine, *catalog, d.layouts);
         settings = std::make_unique<AppSettings>(defaults, keychain);
-        card = std::make_unique<FastSpeechCardModel>(setup.get(), settings.get());
+        card = std::make_unique<FastSpeechCardModel>(work, setup.get(), settings.get());
     }
 
     void TearDown() override
     {
         card.reset();
+        // The card's reads and preparation end before the engine they use goes.
+        work.drain();
         test::drainMainThread();
         engine.reset();
         installer.reset();

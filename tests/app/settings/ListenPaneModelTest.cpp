@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "base/WorkPool.h"
 #include "ListenPaneModel.h"
 #include "ListenPaneTexts.h"
 
@@ -27,6 +28,7 @@ struct PaneFixture {
     explicit PaneFixture(ListenPaneModel::Context extra = {})
     {
         extra.settings = &settings;
+        extra.work = &work;
         extra.sources = sources;
         extra.readAloud = readAloud;
         extra.tools = tools;
@@ -44,6 +46,8 @@ struct PaneFixture {
     std::shared_ptr<FakeSourcesControl> sources = std::make_shared<FakeSourcesControl>(journal);
     std::shared_ptr<FakeSpeechSynthesizerControl> readAloud = std::make_shared<FakeSpeechSynthesizerControl>(journal);
     std::shared_ptr<FakeAssistantToolsControl> tools = std::make_shared<FakeAssistantToolsControl>(journal);
+    // Drains after the pane goes, before the fakes its probes read do.
+    WorkPool work;
     std::unique_ptr<ListenPaneModel> pane;
 };
 
@@ -182,7 +186,9 @@ TEST(ListenPaneModel, LinksAreAddedActivatedRetriedAndRemovedThroughTheSources)
     InMemoryUserDefaults defaults;
     InMemoryKeychain keychain;
     AppSettings settings(defaults, keychain);
+    WorkPool work;
     bare.settings = &settings;
+    bare.work = &work;
     ListenPaneModel alone(bare);
     alone.setNewSourceURL(u"https://example.org/x"_qs);
     alone.addTrackedSource();

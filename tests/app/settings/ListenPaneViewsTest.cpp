@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "base/WorkPool.h"
 #include "ListenPaneModel.h"
 #include "SettingsViewModule.h"
 
@@ -13,7 +14,6 @@
 #include "support/fakes/FakeSpeechSynthesizerControl.h"
 
 #include <QQuickItem>
-#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -35,7 +35,6 @@ protected:
     void SetUp() override { SettingsKeys::uiLanguageRaw.write(UserDefaults::standard(), language()); }
     void TearDown() override
     {
-        QThreadPool::globalInstance()->waitForDone();
         drainMainThread();
         SettingsKeys::uiLanguageRaw.write(UserDefaults::standard(), u"en"_qs);
     }
@@ -54,6 +53,7 @@ struct PaneStates {
         tools->recent = {{u"read_file"_qs, AssistantToolsControl::ActionRecord::Outcome::ok}};
         ListenPaneModel::Context context;
         context.settings = &settings;
+        context.work = &work;
         context.sources = sources;
         context.readAloud = readAloud;
         context.tools = tools;
@@ -73,6 +73,8 @@ struct PaneStates {
     std::shared_ptr<FakeSourcesControl> sources = std::make_shared<FakeSourcesControl>();
     std::shared_ptr<FakeSpeechSynthesizerControl> readAloud = std::make_shared<FakeSpeechSynthesizerControl>();
     std::shared_ptr<FakeAssistantToolsControl> tools = std::make_shared<FakeAssistantToolsControl>();
+    // Drains after the pane goes, before the fakes its probes read do.
+    WorkPool work;
     std::unique_ptr<ListenPaneModel> model;
 };
 

@@ -8,6 +8,7 @@
 // once.
 #include "LiveSentenceEmbeddingSetup.h"
 #include "SentenceEmbeddingCardModel.h"
+#include "base/WorkPool.h"
 #include "library/HistoryStore.h"
 #include "library/LibraryEmbeddingIndexer.h"
 #include "library/LibraryObjects.h"
@@ -73,7 +74,8 @@ TEST_F(MeaningSearchEndToEndTest, InstallingFromTheCardGivesTheRunningSearchItsM
     EXPECT_TRUE(test::onWorker([&] { return search.denseScores(u"sun"_qs, chunks()); }).empty());
 
     LiveSentenceEmbeddingSetup setup(*library.embeddingPacks());
-    SentenceEmbeddingCardModel card(&setup);
+    WorkPool work;
+    SentenceEmbeddingCardModel card(work, &setup);
     card.refreshReadiness();
     ASSERT_TRUE(QM_PUMP_UNTIL(card.canInstall()));
     EXPECT_TRUE(server.requests().empty()) << "nothing is fetched before the user installs";
@@ -112,7 +114,8 @@ TEST_F(MeaningSearchEndToEndTest, InstallingFromTheCardStartsEmbeddingTheLibrary
     EXPECT_EQ(indexer.passagesEmbedded(), 0u);
 
     LiveSentenceEmbeddingSetup setup(*library.embeddingPacks());
-    SentenceEmbeddingCardModel card(&setup);
+    WorkPool work;
+    SentenceEmbeddingCardModel card(work, &setup);
     card.refreshReadiness();
     ASSERT_TRUE(QM_PUMP_UNTIL(card.canInstall()));
     test::serveFromHub(server, pack);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "MicrophonePickerModel.h"
+#include "base/WorkPool.h"
 #include "SettingsViewModule.h"
 #include "core/roles/DictationControl.h"
 #include "core/settings/AppSettings.h"
@@ -57,6 +58,7 @@ struct PickerFixture {
     InMemoryKeychain keychain;
     AppSettings settings{defaults, keychain};
     FakeMicTest dictation;
+    WorkPool work;
 };
 
 TEST(MicrophonePickerModel, TheMeterFillsAtAThirdAndNeverVanishes)
@@ -74,7 +76,7 @@ TEST(MicrophonePickerModel, TheMeterFillsAtAThirdAndNeverVanishes)
 TEST(MicrophonePickerModel, AnUnknownChoiceAmongListedDevicesShowsTheNotice)
 {
     PickerFixture f;
-    MicrophonePickerModel picker(f.settings, &f.dictation, {});
+    MicrophonePickerModel picker(f.work, f.settings, &f.dictation, {});
     EXPECT_TRUE(picker.followsSystemDefault());
     EXPECT_EQ(picker.systemDefaultDetail(), u"—"_qs);
 
@@ -105,7 +107,7 @@ TEST(MicrophonePickerModel, TheTestStartsStopsAndSaysWhyItCouldNotStart)
 {
     PickerFixture f;
     {
-        MicrophonePickerModel picker(f.settings, &f.dictation, {});
+        MicrophonePickerModel picker(f.work, f.settings, &f.dictation, {});
         f.dictation.failure = u"The microphone could not be opened."_qs;
         picker.toggleTest();
         EXPECT_FALSE(picker.testing());
@@ -136,7 +138,7 @@ TEST(MicrophonePickerModel, TheTestStartsStopsAndSaysWhyItCouldNotStart)
 TEST(MicrophonePickerModel, ShowingThePickerListsTheMicrophones)
 {
     PickerFixture f;
-    MicrophonePickerModel picker(f.settings, &f.dictation, [] {
+    MicrophonePickerModel picker(f.work, f.settings, &f.dictation, [] {
         return MicrophonePickerModel::Listing{twoMicrophones, std::nullopt};
     });
     picker.viewShown();
@@ -156,7 +158,7 @@ TEST_P(MicrophonePickerViewTest, LoadsWithTheNoticeAndARunningTest)
     PickerFixture f;
     f.settings.setMicrophoneUID(u"alsa_input.gone"_qs);
     f.settings.setDeveloperMode(true);
-    MicrophonePickerModel picker(f.settings, &f.dictation,
+    MicrophonePickerModel picker(f.work, f.settings, &f.dictation,
                                  [] { return MicrophonePickerModel::Listing{twoMicrophones, twoMicrophones.first()}; });
     ViewHarness harness;
     SettingsViewModule::prepareEngine(harness.engine(), &harness.appearance());

@@ -12,7 +12,6 @@
 #include "harness/ViewHarness.h"
 #include "support/EventLoop.h"
 
-#include <QThreadPool>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QtMath>
@@ -66,9 +65,10 @@ protected:
 };
 
 // A card reads its fake on pool workers, and its view starts one more read when
-// it loads: declared after the fake, this waits for them before the fake goes.
+// it loads: declared after the fake, this drains the pool before the fake goes.
 struct WorkersDone {
-    ~WorkersDone() { QThreadPool::globalInstance()->waitForDone(); }
+    WorkPool& pool;
+    ~WorkersDone() { pool.drain(); }
 };
 
 // A fast speech engine whose pack and preparation the test sets.
@@ -131,7 +131,7 @@ TEST_P(PackAndVoiceViewsTest, VoiceOptionsDrawEachVoice)
 TEST_P(PackAndVoiceViewsTest, SpeakerModelsCardDrawsEachState)
 {
     test::FakeSpeakerModelsSetup setup;
-    const WorkersDone workersDone;
+    const WorkersDone workersDone{work};
     ModelsPaneContext c = context();
     c.speakerModels = &setup;
     SpeakerModelsCardModel card(c);
@@ -149,14 +149,14 @@ TEST_P(PackAndVoiceViewsTest, SpeakerModelsCardDrawsEachState)
 TEST_P(PackAndVoiceViewsTest, SentenceEmbeddingCardDrawsEachState)
 {
     test::FakeSentenceEmbeddingSetup setup;
-    const WorkersDone workersDone;
-    SentenceEmbeddingCardModel card(&setup);
+    test::FakeSentenceEmbeddingSetup multilingual;
+    multilingual.multilingual = true;
+    const WorkersDone workersDone{work};
+    SentenceEmbeddingCardModel card(work, &setup);
     card.refreshReadiness();
     ASSERT_TRUE(QM_PUMP_UNTIL(card.canInstall()));
     render(QStringLiteral("SentenceEmbeddingCard"), &card, QStringLiteral("meaning-search-missing"));
-    test::FakeSentenceEmbeddingSetup multilingual;
-    multilingual.multilingual = true;
-    SentenceEmbeddingCardModel multilingualCard(&multilingual);
+    SentenceEmbeddingCardModel multilingualCard(work, &multilingual);
     multilingualCard.refreshReadiness();
     ASSERT_TRUE(QM_PUMP_UNTIL(multilingualCard.canInstall()));
     render(QStringLiteral("SentenceEmbeddingCard"), &multilingualCard, QStringLiteral("meaning-search-multilingual"));
@@ -173,8 +173,8 @@ TEST_P(PackAndVoiceViewsTest, SentenceEmbeddingCardDrawsEachState)
 TEST_P(PackAndVoiceViewsTest, FastSpeechCardDrawsEachState)
 {
     ScriptedFastSpeech engine;
-    const WorkersDone workersDone;
-    FastSpeechCardModel card(&engine, &settings);
+    const WorkersDone workersDone{work};
+    FastSpeechCardModel card(work, &engine, &settings);
     const auto read = [&] {
         QSignalSpy changed(&card, &FastSpeechCardModel::changed);
         card.refreshReadiness();

@@ -4,6 +4,7 @@
 #include "FakeModelsPaneReadings.h"
 #include "ModelsPaneContext.h"
 #include "SetupHarness.h"
+#include "base/WorkPool.h"
 
 #include <memory>
 
@@ -20,11 +21,14 @@ struct PaneFixture {
         pane.adaptive = setup.controller.get();
         pane.downloads = &setup.downloads;
         pane.readings = readings;
+        pane.work = &work;
         return pane;
     }
 
     SetupHarness setup;
     std::shared_ptr<FakeModelsPaneReadings> readings = std::make_shared<FakeModelsPaneReadings>();
+    // The pane's pool; declared last, it drains before the setup its reads use goes.
+    WorkPool work{4};
 };
 
 } // namespace qm::test

@@ -5,6 +5,7 @@
 #include "ModelsPaneContext.h"
 #include "ModelsPaneJobs.h"
 #include "SetupHarness.h"
+#include "base/WorkPool.h"
 
 #include <map>
 
@@ -34,6 +35,7 @@ struct RoleSectionFixture {
         context.jobs = &jobs;
         context.engineAvailability = &engines;
         context.rolePreparation = &preparation;
+        context.work = &work;
     }
 
     // A verified scan of a large computer with the given plan and installed models.
@@ -57,6 +59,8 @@ struct RoleSectionFixture {
     TestEngines engines; // every engine runs until a test refuses one
     FakeRolePreparation preparation;
     ModelsPaneContext context;
+    // Declared last: drains, ending the preparations still held, before the fakes go.
+    WorkPool work{4};
 };
 
 } // namespace qm::test

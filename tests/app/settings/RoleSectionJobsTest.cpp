@@ -147,6 +147,23 @@ TEST(RoleSectionJobs, JobStateOutlivesTheSectionsThatShowIt)
     ASSERT_TRUE(QM_PUMP_UNTIL(!again.busy()));
 }
 
+// The application quits while a preparation runs: the pool's drain stops the
+// preparation and waits for it, and its outcome reaches no section, so
+// nothing is shown or rescanned for it.
+TEST(RoleSectionJobs, QuittingStopsARunningPreparationAndDropsItsOutcome)
+{
+    PinnedSpeech s;
+    s.section->prepare();
+    const auto job = s.started(0);
+    const int before = rescans(s.f);
+    s.f.work.drain();
+    EXPECT_TRUE(job->stop.stop_requested());
+    test::drainMainThread();
+    EXPECT_TRUE(s.f.jobs.isBusy(ModelsPaneJob::speechRecognition)) << "no outcome arrived to end the job";
+    EXPECT_TRUE(s.f.jobs.error(ModelsPaneJob::speechRecognition).isEmpty());
+    EXPECT_EQ(rescans(s.f), before);
+}
+
 TEST(RoleSectionJobs, ChoosingPinsOnlyEntriesThatCanRunHere)
 {
     test::RoleSectionFixture f;

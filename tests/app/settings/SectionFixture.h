@@ -10,10 +10,10 @@
 #include "platform/InMemoryKeychain.h"
 #include "platform/InMemoryUserDefaults.h"
 #include "platform/UserDefaults.h"
+#include "base/WorkPool.h"
 #include "support/fakes/FakeVoiceControl.h"
 
 #include <QTest>
-#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -23,13 +23,10 @@ namespace qm::test {
 class SectionFixture : public ::testing::Test {
 protected:
     SectionFixture() { setLanguage("en"); }
-    // The fakes must outlive every reading or job a worker still runs.
-    // Leaves English behind for the tests that follow in this executable.
-    ~SectionFixture() override
-    {
-        QThreadPool::globalInstance()->waitForDone();
-        setLanguage("en");
-    }
+    // The fakes outlive every reading or job a worker still runs: the pool,
+    // declared last, drains first. Leaves English behind for the tests that
+    // follow in this executable.
+    ~SectionFixture() override { setLanguage("en"); }
 
     ModelsPaneContext context()
     {
@@ -39,6 +36,7 @@ protected:
         c.regionalPacks = &regionalPacks;
         c.speechPacks = &speechPacks;
         c.voice = &voice;
+        c.work = &work;
         return c;
     }
     static void setLanguage(const char* code)
@@ -52,6 +50,8 @@ protected:
     FakeRegionalPackInstaller regionalPacks;
     FakeSpeechPackDownloader speechPacks;
     FakeVoiceControl voice;
+    // The pane's pool, with room for a test that holds a few jobs while others go on.
+    WorkPool work{4};
 };
 
 } // namespace qm::test

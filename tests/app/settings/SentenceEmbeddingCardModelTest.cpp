@@ -2,6 +2,7 @@
 #include "FakeSentenceEmbeddingSetup.h"
 #include "SentenceEmbeddingCardModel.h"
 #include "support/EventLoop.h"
+#include "base/WorkPool.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,8 @@ using test::FakeSentenceEmbeddingSetup;
 
 TEST(SentenceEmbeddingCardModel, WithoutTheSetupTheCardIsHiddenAndDoesNothing)
 {
-    SentenceEmbeddingCardModel card(nullptr);
+    WorkPool work;
+    SentenceEmbeddingCardModel card(work, nullptr);
     EXPECT_FALSE(card.available());
     EXPECT_FALSE(card.canInstall());
     card.refreshReadiness();
@@ -25,7 +27,8 @@ TEST(SentenceEmbeddingCardModel, WithoutTheSetupTheCardIsHiddenAndDoesNothing)
 TEST(SentenceEmbeddingCardModel, InstallsOnlyWhenAskedAndShowsTheOutcome)
 {
     FakeSentenceEmbeddingSetup setup;
-    SentenceEmbeddingCardModel card(&setup);
+    WorkPool work;
+    SentenceEmbeddingCardModel card(work, &setup);
     EXPECT_FALSE(card.canInstall()) << "the state is not read yet";
     card.refreshReadiness();
     ASSERT_TRUE(QM_PUMP_UNTIL(!card.statusText().isEmpty()));
@@ -56,7 +59,8 @@ TEST(SentenceEmbeddingCardModel, SaysWhichLanguagesTheOfferedModelServes)
     for (const bool multilingual : {false, true}) {
         FakeSentenceEmbeddingSetup setup;
         setup.multilingual = multilingual;
-        SentenceEmbeddingCardModel card(&setup);
+        WorkPool work;
+        SentenceEmbeddingCardModel card(work, &setup);
         card.refreshReadiness();
         ASSERT_TRUE(QM_PUMP_UNTIL(!card.statusText().isEmpty()));
         EXPECT_EQ(card.descriptionText().contains(u"Russian"_qs), multilingual);
@@ -68,7 +72,8 @@ TEST(SentenceEmbeddingCardModel, OffersNothingWhenTheManifestReleasesNoPack)
 {
     FakeSentenceEmbeddingSetup setup;
     setup.released = false;
-    SentenceEmbeddingCardModel card(&setup);
+    WorkPool work;
+    SentenceEmbeddingCardModel card(work, &setup);
     card.refreshReadiness();
     ASSERT_TRUE(QM_PUMP_UNTIL(!card.statusText().isEmpty()));
     EXPECT_EQ(card.statusText(), u"This build has no pinned files for this model."_qs);

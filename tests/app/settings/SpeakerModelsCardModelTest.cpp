@@ -8,6 +8,8 @@
 #include "support/EventLoop.h"
 #include "support/Gate.h"
 
+#include <QSignalSpy>
+
 namespace qm {
 namespace {
 
@@ -106,9 +108,9 @@ TEST_F(SpeakerModelsCardModelTest, InstallPreparesTheServiceAndShowsItsOutcome)
     ModelsPaneContext c = context();
     c.speakerModels = &live;
     SpeakerModelsCardModel card(c);
+    QSignalSpy read(&card, &SpeakerModelsCardModel::changed);
     card.refreshReadiness();
-    QThreadPool::globalInstance()->waitForDone();
-    test::drainMainThread();
+    ASSERT_TRUE(QM_PUMP_UNTIL(read.count() > 0));
     EXPECT_FALSE(card.installed());
     ASSERT_TRUE(card.canPrepare());
     card.prepare();
@@ -116,7 +118,7 @@ TEST_F(SpeakerModelsCardModelTest, InstallPreparesTheServiceAndShowsItsOutcome)
     EXPECT_EQ(fakes.packs->installs.load(), 1);
     EXPECT_EQ(card.statusText(), u"Speaker detection ready."_qs);
     EXPECT_FALSE(card.canPrepare());
-    QThreadPool::globalInstance()->waitForDone();
+    work.drain();
     SettingsKeys::diarMethod.write(UserDefaults::standard(), QString::fromLatin1(SettingsKeys::diarMethodOffline));
 }
 

@@ -9,6 +9,7 @@
 #include "LiveSpeakerModelsSetup.h"
 #include "ModelsPaneContext.h"
 #include "SpeakerModelsCardModel.h"
+#include "base/WorkPool.h"
 #include "core/AppFolders.h"
 #include "core/settings/SettingsKeys.h"
 #include "library/HistoryStore.h"
@@ -149,9 +150,11 @@ protected:
 
 TEST_P(SpeakerPackEndToEndTest, InstallingFromTheCardGivesEachVoiceItsLabelInTheLibraryAndTheReadableCopy)
 {
-    SpeakerModelsCardModel card([this] {
+    WorkPool work;
+    SpeakerModelsCardModel card([&] {
         ModelsPaneContext context;
         context.speakerModels = speakerSetup.get();
+        context.work = &work;
         return context;
     }());
     DiarizationService& speakers = speech->diarization();

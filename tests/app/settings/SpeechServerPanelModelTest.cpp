@@ -1,15 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "HandedBack.h"
 #include "SectionFixture.h"
 #include "core/Localization.h"
 #include "SpeechServerPanelModel.h"
 #include "models/adaptive/AdaptiveSetupController.h"
 #include "support/EventLoop.h"
-#include "support/PoolWorkers.h"
 #include "support/fakes/FakeAdaptiveSetupDependencies.h"
 #include "support/fakes/FakeAdaptiveSetupReporting.h"
 
 #include <QSignalSpy>
-#include <QThreadPool>
 
 #include <condition_variable>
 #include <mutex>
@@ -122,8 +121,13 @@ TEST_F(SpeechServerPanelTest, StepsNumberCloseUpWhenThePackIsOn)
         test::FakeSpeechPackDownloader packs;
         if (c.downloaded)
             packs.putOnDisk(SpeechServerPanelModel::packFor(c.role, settings.qwenASRModeRaw(), settings.qwenTTSModeRaw()));
+        // This case's fake downloader goes with the iteration: a read the
+        // panel started after the first (a setting it follows changed) ends
+        // before it does, as this pool drains first.
+        WorkPool reads;
         ModelsPaneContext ctx = context();
         ctx.speechPacks = &packs;
+        ctx.work = &reads;
         SpeechServerPanelModel panel(c.role, ctx);
         settle(panel, c.downloaded);
 
@@ -141,10 +145,6 @@ TEST_F(SpeechServerPanelTest, StepsNumberCloseUpWhenThePackIsOn)
         EXPECT_EQ(panel.canDownload(), !c.downloaded);
         EXPECT_EQ(localized(QStringLiteral("The local speech server is not available on Linux yet.")), unavailable) << "no install step in this build";
         EXPECT_EQ(panel.closingText(), QString::fromUtf8(c.closing));
-        // This case's fake downloader goes with the iteration: a read the
-        // panel started after the first (a setting it follows changed) must
-        // end before it does.
-        QThreadPool::globalInstance()->waitForDone();
     }
 }
 
@@ -179,27 +179,30 @@ TEST_F(SpeechServerPanelTest, ALateProgressHopNeverReplacesTheFinalNote)
 // must not mark the compact pack as downloaded.
 TEST_F(SpeechServerPanelTest, AnOlderReadEndingLastLeavesTheChosenPacksAnswer)
 {
-    // The large pack's reads hold their workers while the compact pack's are answered.
-    const test::PoolWorkersAtLeast workers(4);
+    // The large pack's reads hold their workers (the pool has four) while the
+    // compact pack's are answered.
     const auto& large = SpeechServerPanelModel::packFor(speech, QStringLiteral("quality"), {});
     speechPacks.putOnDisk(large);
     speechPacks.slowReads.insert(large.repository);
     settings.setQwenASRModeRaw(QStringLiteral("quality"));
     SpeechServerPanelModel panel(speech, context());
+    const test::HandedBack handedBack(panel);
     panel.refresh();
     ASSERT_TRUE(speechPacks.slowReadGate.waitForHeld(1));
     settings.setQwenASRModeRaw(QStringLiteral("live"));
     panel.refresh();
 
-    // The compact pack's reads have answered and handed their answers back
-    // (their workers are done) while the large pack's are still held.
+    // The compact pack's reads have answered and handed their answers to the
+    // panel while the large pack's are still held.
     const auto& compact = SpeechServerPanelModel::packFor(speech, QStringLiteral("live"), {});
-    QThreadPool& pool = *QThreadPool::globalInstance();
     ASSERT_TRUE(QM_PUMP_UNTIL(speechPacks.answeredReads(compact) > 0
-                              && pool.activeThreadCount() == speechPacks.slowReadGate.held()));
+                              && handedBack.count() == speechPacks.answeredReads(compact)));
     test::drainMainThread();
     speechPacks.slowReadGate.open();
-    pool.waitForDone();
+    // Every read, the large pack's too, has answered and handed its answer back.
+    ASSERT_TRUE(QM_PUMP_UNTIL(speechPacks.answeredReads(large) > 0
+                              && handedBack.count()
+                                     == speechPacks.answeredReads(compact) + speechPacks.answeredReads(large)));
     test::drainMainThread();
     EXPECT_FALSE(panel.modelDownloaded());
 }

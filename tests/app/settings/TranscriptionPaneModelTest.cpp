@@ -3,6 +3,7 @@
 #include "SpeakerDetection.h"
 #include "TelemetryQueueSheetModel.h"
 #include "TranscriptionPaneModel.h"
+#include "base/WorkPool.h"
 #include "core/settings/AppSettings.h"
 #include "core/settings/SettingsKeys.h"
 #include "harness/ViewHarness.h"
@@ -10,16 +11,17 @@
 #include "platform/UserDefaults.h"
 #include "services/transcription/TranscriptionStatus.h"
 #include "support/EventLoop.h"
+#include "support/Gate.h"
 #include "support/fakes/FakeTechnicalRecordControl.h"
 
 #include <QSignalSpy>
-#include <QThreadPool>
 
 #include <QQuickItem>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <tuple>
 
@@ -62,13 +64,11 @@ struct FakeHelper {
 
 struct PaneFixture {
     PaneFixture() : status(TranscriptionState{}) {}
-    // The pane reads the mirrors, the helper's version and loads models on
-    // pool workers through this fixture: they end before it goes.
-    ~PaneFixture() { QThreadPool::globalInstance()->waitForDone(); }
     TranscriptionPaneModel::Context context()
     {
         TranscriptionPaneModel::Context c;
         c.settings = &settings;
+        c.work = &work;
         c.transcription = &status;
         c.loadModel = [this](const QString& name) {
             std::lock_guard lock(mutex);
@@ -109,6 +109,9 @@ struct PaneFixture {
     std::atomic<int> fastInstalls = 0;
     std::mutex mutex;
     QStringList loaded;
+    // The pane reads the mirrors, the helper's version and loads models on
+    // this pool through this fixture: declared last, it drains before the rest goes.
+    WorkPool work{4};
 };
 
 const QStringList whisperModels{u"openai_whisper-large-v3-v20240930_turbo_632MB"_qs, u"openai_whisper-small_216MB"_qs};
@@ -234,6 +237,29 @@ TEST(TranscriptionPaneModel, TheQualityRowsFollowTheServiceAndUseLoadsOnAWorker)
     pane.installFastEngine();
     EXPECT_TRUE(QM_PUMP_UNTIL(f.fastInstalls == 1));
     EXPECT_EQ(f.loadedModels().size(), 1);
+}
+
+// "Use" and the speaker models' "Install" are not tied to the pane: leaving
+// it neither waits for the work it started nor cancels it.
+TEST(TranscriptionPaneModel, LeavingThePaneNeitherWaitsForNorCancelsTheWorkItStarted)
+{
+    PaneFixture f;
+    test::Gate slowLoad;
+    TranscriptionPaneModel::Context context = f.context();
+    context.loadModel = [&](const QString& name) {
+        slowLoad.pass();
+        std::lock_guard lock(f.mutex);
+        f.loaded << name;
+    };
+    auto pane = std::make_unique<TranscriptionPaneModel>(std::move(context));
+    pane->useModel(whisperModels[1]);
+    pane->speakers()->install();
+    ASSERT_TRUE(slowLoad.waitForHeld(1));
+    pane.reset();
+    EXPECT_EQ(f.speakers->cancels.load(), 0);
+    slowLoad.open();
+    EXPECT_TRUE(QM_PUMP_UNTIL(f.loadedModels() == QStringList{whisperModels[1]}));
+    EXPECT_TRUE(QM_PUMP_UNTIL(f.speakers->prepares == 1));
 }
 
 // A verification shows the new version and the ready note; a failed one

@@ -4,7 +4,9 @@
 #include "JobTelemetry.h"
 #include "MainWindowEnvironment.h"
 
-#include "base/MainThread.h"
+#include "base/RequiredCollaborator.h"
+#include "base/ThreadContract.h"
+#include "base/WorkPool.h"
 #include "core/Localization.h"
 #include "core/LocalizedCount.h"
 #include "core/PlaceholderFormat.h"
@@ -21,9 +23,6 @@
 #include "services/transcription/TranscriptionStatus.h"
 #include "ui/InterfaceLanguage.h"
 
-#include <QPointer>
-
-#include <thread>
 
 namespace qm {
 
@@ -42,6 +41,7 @@ MediaDownloader::ChannelMetadata listWithDownloader(const QUrl& url, std::stop_t
 ChannelBatchConfirmation::ChannelBatchConfirmation(const MainWindowEnvironment& environment, QObject* parent)
     : QObject(parent), m_env(environment)
 {
+    QM_EXPECT_MAIN_THREAD();
     InterfaceLanguage::followChanges(this, &ChannelBatchConfirmation::textsChanged);
     connect(this, &ChannelBatchConfirmation::pendingMetadataChanged, this, &ChannelBatchConfirmation::textsChanged);
 }
@@ -54,29 +54,34 @@ ChannelBatchConfirmation::~ChannelBatchConfirmation()
 
 void ChannelBatchConfirmation::list(const QUrl& url)
 {
+    QM_EXPECT_MAIN_THREAD();
     UsageTelemetry::FailureBox::shared().clear();
     m_env.transcription->setProgressNote(localized(QStringLiteral("Fetching channel listing…")));
     changeListings(+1);
     ChannelLister lister = m_lister ? m_lister : ChannelLister(listWithDownloader);
-    QPointer<ChannelBatchConfirmation> self(this);
-    std::thread([self, lister = std::move(lister), url, token = m_stop.get_token()] {
-        std::optional<MediaDownloader::ChannelMetadata> listing;
-        std::exception_ptr failure;
-        try {
-            listing = lister(url, token);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        postToMainThread([self, url, listing = std::move(listing), failure] {
-            if (!self)
-                return;
-            if (listing)
-                self->listed(url, *listing);
+    WorkPool& pool = requiredCollaborator(m_env.work, "ChannelBatchConfirmation", "work");
+    pool.start(
+        this,
+        [lister = std::move(lister), url, gone = m_stop.get_token()](std::stop_token drained) {
+            // Stopped when this object goes or the pool drains, whichever comes first.
+            std::stop_source either;
+            const std::stop_callback ownerGone(gone, [&either] { either.request_stop(); });
+            const std::stop_callback draining(drained, [&either] { either.request_stop(); });
+            Listed outcome;
+            try {
+                outcome.listing = lister(url, either.get_token());
+            } catch (...) {
+                outcome.failure = std::current_exception();
+            }
+            return outcome;
+        },
+        [this, url](const Listed& outcome) {
+            if (outcome.listing)
+                listed(url, *outcome.listing);
             else
-                self->listingFailed(failure);
-            self->changeListings(-1);
+                listingFailed(outcome.failure);
+            changeListings(-1);
         });
-    }).detach();
 }
 
 void ChannelBatchConfirmation::listed(const QUrl& url, const MediaDownloader::ChannelMetadata& listing)
@@ -116,6 +121,7 @@ QMap<QString, QString> ChannelBatchConfirmation::telemetryTags(const std::option
 
 QString ChannelBatchConfirmation::title() const
 {
+    QM_EXPECT_MAIN_THREAD();
     if (!m_pendingMetadata)
         return {};
     const qint64 count = m_pendingMetadata->videos.size();
@@ -125,6 +131,7 @@ QString ChannelBatchConfirmation::title() const
 
 QString ChannelBatchConfirmation::message() const
 {
+    QM_EXPECT_MAIN_THREAD();
     const QString title = m_pendingMetadata ? m_pendingMetadata->title : QString();
     const QString batch = formatPlaceholders(
         // No time per video: it depends on this computer and the engine, and no
@@ -139,12 +146,14 @@ QString ChannelBatchConfirmation::message() const
 
 QString ChannelBatchConfirmation::actionTitle() const
 {
+    QM_EXPECT_MAIN_THREAD();
     const qsizetype count = m_pendingMetadata ? m_pendingMetadata->videos.size() : 0;
     return formatPlaceholders(localized(QStringLiteral("Transcribe all %d")), {QString::number(count)});
 }
 
 void ChannelBatchConfirmation::confirm()
 {
+    QM_EXPECT_MAIN_THREAD();
     setShowConfirm(false);
     if (!m_pendingMetadata)
         return;
@@ -159,12 +168,14 @@ void ChannelBatchConfirmation::confirm()
 
 void ChannelBatchConfirmation::cancel()
 {
+    QM_EXPECT_MAIN_THREAD();
     setShowConfirm(false);
     setPendingMetadata(std::nullopt);
 }
 
 void ChannelBatchConfirmation::setPendingMetadata(const std::optional<MediaDownloader::ChannelMetadata>& value)
 {
+    QM_EXPECT_MAIN_THREAD();
     if (m_pendingMetadata == value)
         return;
     m_pendingMetadata = value;
@@ -173,6 +184,7 @@ void ChannelBatchConfirmation::setPendingMetadata(const std::optional<MediaDownl
 
 void ChannelBatchConfirmation::setShowConfirm(bool value)
 {
+    QM_EXPECT_MAIN_THREAD();
     if (m_showConfirm == value)
         return;
     m_showConfirm = value;
@@ -181,6 +193,7 @@ void ChannelBatchConfirmation::setShowConfirm(bool value)
 
 void ChannelBatchConfirmation::setPendingSubscribeURL(const std::optional<QUrl>& value)
 {
+    QM_EXPECT_MAIN_THREAD();
     if (m_pendingSubscribeURL == value)
         return;
     m_pendingSubscribeURL = value;

@@ -32,12 +32,14 @@ public:
     // downloader's listing of at most 500 items.
     using ChannelLister = std::function<MediaDownloader::ChannelMetadata(const QUrl&, std::stop_token)>;
 
-    // `environment` (the window's) outlives this object.
+    // `environment` (the window's) outlives this object; the listings run on
+    // its pool.
     explicit ChannelBatchConfirmation(const MainWindowEnvironment& environment, QObject* parent = nullptr);
     ~ChannelBatchConfirmation() override;
 
     // Lists `url` on a worker and, once listed, asks for the confirmation.
-    // Destroying this object stops the listing; its result then finds nothing.
+    // Destroying this object, or the pool's drain, stops the listing; its
+    // result then finds nothing.
     void list(const QUrl& url);
     bool isListing() const { return m_listings > 0; }
     void setLister(ChannelLister lister) { m_lister = std::move(lister); }
@@ -71,6 +73,12 @@ signals:
     void textsChanged();
 
 private:
+    // A listing's end: the channel, or why it could not be listed.
+    struct Listed {
+        std::optional<MediaDownloader::ChannelMetadata> listing;
+        std::exception_ptr failure;
+    };
+
     void listed(const QUrl& url, const MediaDownloader::ChannelMetadata& listing);
     void listingFailed(const std::exception_ptr& error);
     void changeListings(int by);

@@ -54,6 +54,7 @@ class VideoDownloadController;
 class VoiceControl;
 class VoiceTriggerControl;
 class Appearance;
+class WorkPool;
 
 // Everything the main window and its sections observe and call: the areas'
 // objects directly, the others through their roles (a null object until the
@@ -89,6 +90,11 @@ struct MainWindowEnvironment {
     AdaptiveSetupController* adaptiveController = nullptr; // none: the models pane shows no setup
     LocalResourceCoordinator* resources = nullptr;        // none: the activity center reads no resource snapshots
     UpdaterService* updater = nullptr;                    // none: the About pane offers no update check
+    // The pool the window's and the settings' long work runs on (a folder
+    // walk, a listing, a pane's reads, a model load), owned by what outlives
+    // the window; each view passes itself as the owner of what it starts.
+    // Required by the views that start such work.
+    WorkPool* work = nullptr;
 
     std::shared_ptr<DictationControl> dictation;
     std::shared_ptr<ListeningControl> listening;

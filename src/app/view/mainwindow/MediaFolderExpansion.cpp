@@ -1,14 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/view/mainwindow/MediaFolderExpansion.h"
 
-#include "base/MainThread.h"
+#include "base/WorkPool.h"
 #include "services/media/MediaExtensions.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QObject>
-#include <QPointer>
-#include <QThreadPool>
 
 #include <algorithm>
 #include <filesystem>
@@ -37,7 +35,7 @@ bool isMediaFileName(const fs::path& path)
 
 // Native (UTF-8) paths of the media files under `root`. The directory entries
 // carry their type from the directory listing, so most entries cost no stat.
-std::vector<std::string> mediaPathsUnder(const fs::path& root)
+std::vector<std::string> mediaPathsUnder(const fs::path& root, const std::stop_token& stop)
 {
     std::vector<std::string> found;
     std::error_code error;
@@ -45,7 +43,7 @@ std::vector<std::string> mediaPathsUnder(const fs::path& root)
     if (error)
         return found;
     for (const fs::recursive_directory_iterator end; it != end; it.increment(error)) {
-        if (error)
+        if (error || stop.stop_requested())
             break;
         const fs::directory_entry& entry = *it;
         if (isHiddenName(entry.path())) {
@@ -72,11 +70,12 @@ bool isFolder(const QUrl& url)
 
 } // namespace
 
-QList<QUrl> expandMediaFolder(const QUrl& folder)
+QList<QUrl> expandMediaFolder(const QUrl& folder, std::stop_token stop)
 {
     if (!folder.isLocalFile())
         return {};
-    std::vector<std::string> paths = mediaPathsUnder(fs::path(QFile::encodeName(folder.toLocalFile()).toStdString()));
+    std::vector<std::string> paths =
+        mediaPathsUnder(fs::path(QFile::encodeName(folder.toLocalFile()).toStdString()), stop);
     // Byte order of UTF-8 is code-point order, unlike QString's UTF-16 order.
     std::sort(paths.begin(), paths.end());
     QList<QUrl> urls;
@@ -86,30 +85,24 @@ QList<QUrl> expandMediaFolder(const QUrl& folder)
     return urls;
 }
 
-QList<QUrl> expandStagedMediaUrls(const QList<QUrl>& urls)
+QList<QUrl> expandStagedMediaUrls(const QList<QUrl>& urls, std::stop_token stop)
 {
     QList<QUrl> staged;
     for (const QUrl& url : urls) {
         if (isFolder(url))
-            staged.append(expandMediaFolder(url));
+            staged.append(expandMediaFolder(url, stop));
         else
             staged.append(url);
     }
     return staged;
 }
 
-void expandStagedMediaUrlsAsync(const QList<QUrl>& urls, QObject* receiver,
+void expandStagedMediaUrlsAsync(WorkPool& pool, const QList<QUrl>& urls, QObject* receiver,
                                 std::function<void(QList<QUrl>)> completion)
 {
-    // The guard is only read on the main thread, where the receiver lives.
-    QThreadPool::globalInstance()->start(
-        [urls, target = QPointer<QObject>(receiver), completion = std::move(completion)]() mutable {
-            postToMainThread([staged = expandStagedMediaUrls(urls), target = std::move(target),
-                              completion = std::move(completion)]() mutable {
-                if (target)
-                    completion(std::move(staged));
-            });
-        });
+    pool.start(
+        receiver, [urls](std::stop_token stop) { return expandStagedMediaUrls(urls, std::move(stop)); },
+        [completion = std::move(completion)](QList<QUrl> staged) { completion(std::move(staged)); });
 }
 
 } // namespace qm

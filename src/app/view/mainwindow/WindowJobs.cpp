@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/view/mainwindow/WindowJobs.h"
 
+#include "base/ThreadContract.h"
 #include "app/view/mainwindow/MainWindowModel.h"
 #include "app/view/mainwindow/MediaFileChooser.h"
 #include "app/view/mainwindow/MediaFolderExpansion.h"
 #include "base/MainThread.h"
+#include "base/RequiredCollaborator.h"
 #include "core/Localization.h"
 #include "core/LocalizedCount.h"
 #include "core/MenuBarNotifications.h"
@@ -66,6 +68,7 @@ WindowJobs::WindowJobs(MainWindowModel& window, std::shared_ptr<TranscriptionCon
     , m_telemetry(window.environment().productHealth, m_status, defaultsOf(window.environment()),
                   clockOf(window.environment()))
 {
+    QM_EXPECT_MAIN_THREAD();
     connect(&m_window, &MainWindowModel::pendingJobURLChanged, this, &WindowJobs::jobSheetChanged);
     connect(&m_window, &MainWindowModel::pendingJobURLsChanged, this, &WindowJobs::jobSheetChanged);
     connect(&m_window, &MainWindowModel::pendingRemoteURLChanged, this, &WindowJobs::jobSheetChanged);
@@ -119,6 +122,7 @@ void WindowJobs::runOffMainThread(std::function<bool()> work, std::function<void
 
 QString WindowJobs::jobSheetFileName() const
 {
+    QM_EXPECT_MAIN_THREAD();
     if (const auto link = m_window.pendingRemoteURL())
         return link->toString();
     const QList<QUrl> files = m_window.pendingJobURLs();
@@ -131,16 +135,19 @@ QString WindowJobs::jobSheetFileName() const
 
 bool WindowJobs::isRemoteJob() const
 {
+    QM_EXPECT_MAIN_THREAD();
     return m_window.pendingRemoteURL().has_value();
 }
 
 bool WindowJobs::canStartJob() const
 {
+    QM_EXPECT_MAIN_THREAD();
     return m_runningJobs == 0 && !m_status.isBusy();
 }
 
 void WindowJobs::startStagedJob()
 {
+    QM_EXPECT_MAIN_THREAD();
     // A job running now would share the service's one cancel with the new one.
     if (!canStartJob())
         return;
@@ -160,6 +167,7 @@ void WindowJobs::startStagedJob()
 
 void WindowJobs::cancelStagedJob()
 {
+    QM_EXPECT_MAIN_THREAD();
     m_window.setShowJobSheet(false);
     m_window.setJobSheetDeferred(false);
     clearStagedJob();
@@ -167,6 +175,7 @@ void WindowJobs::cancelStagedJob()
 
 void WindowJobs::deferJobSheet()
 {
+    QM_EXPECT_MAIN_THREAD();
     m_window.setShowJobSheet(false);
     m_window.setJobSheetDeferred(true);
 }
@@ -190,12 +199,14 @@ void WindowJobs::clearStagedJob()
 
 void WindowJobs::presentOpenPanel()
 {
+    QM_EXPECT_MAIN_THREAD();
     if (MediaFileChooser* chooser = m_window.environment().fileChooser)
         chooser->open();
 }
 
 bool WindowJobs::acceptsDrag(const QList<QUrl>& urls, bool hasUrls) const
 {
+    QM_EXPECT_MAIN_THREAD();
     if (!hasUrls)
         return false;
     return std::any_of(urls.begin(), urls.end(), [](const QUrl& url) { return url.isLocalFile(); });
@@ -203,6 +214,7 @@ bool WindowJobs::acceptsDrag(const QList<QUrl>& urls, bool hasUrls) const
 
 bool WindowJobs::handleDrop(const QList<QUrl>& urls)
 {
+    QM_EXPECT_MAIN_THREAD();
     QList<QUrl> files;
     for (const QUrl& url : urls) {
         if (url.isLocalFile())
@@ -216,8 +228,10 @@ bool WindowJobs::handleDrop(const QList<QUrl>& urls)
 
 void WindowJobs::stageMediaURLs(const QList<QUrl>& urls)
 {
+    QM_EXPECT_MAIN_THREAD();
     // A large folder takes a while to walk: the window never waits for it.
-    expandStagedMediaUrlsAsync(urls, this, [this](QList<QUrl> staged) {
+    WorkPool& pool = requiredCollaborator(m_window.environment().work, "WindowJobs", "work");
+    expandStagedMediaUrlsAsync(pool, urls, this, [this](QList<QUrl> staged) {
         applyStaged(staged);
         emit stagingFinished();
     });
@@ -274,6 +288,7 @@ void WindowJobs::reportFileFailure()
 
 void WindowJobs::transcribeFile(const QUrl& url)
 {
+    QM_EXPECT_MAIN_THREAD();
     jobBegan();
     const Clock::TimePoint start = m_telemetry.now();
     UsageTelemetry::FailureBox::shared().clear();
@@ -296,6 +311,7 @@ void WindowJobs::transcribeFile(const QUrl& url)
 
 void WindowJobs::transcribeFiles(const QList<QUrl>& urls)
 {
+    QM_EXPECT_MAIN_THREAD();
     jobBegan();
     auto batch = std::make_shared<BatchRun>();
     batch->files = urls;
@@ -377,6 +393,7 @@ void WindowJobs::finishBatch(const BatchRun& batch)
 
 void WindowJobs::transcribeRemoteLink(const QUrl& url)
 {
+    QM_EXPECT_MAIN_THREAD();
     jobBegan();
     const Clock::TimePoint start = m_telemetry.now();
     UsageTelemetry::FailureBox::shared().clear();

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "AutomationPaneModel.h"
 
-#include "base/MainThread.h"
+#include "base/ThreadContract.h"
+#include "base/RequiredCollaborator.h"
+#include "base/WorkPool.h"
 #include "core/Localization.h"
 #include "core/roles/SourcesControl.h"
 #include "core/settings/AppSettings.h"
@@ -10,8 +12,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
-#include <QPointer>
-#include <QThreadPool>
 
 namespace qm {
 
@@ -26,7 +26,9 @@ bool isExistingFolder(const QString& path)
 
 AutomationPaneModel::AutomationPaneModel(Context context, QObject* parent)
     : QObject(parent), m_context(std::move(context))
+    , m_work(requiredCollaborator(m_context.work, "AutomationPaneModel", "work"))
 {
+    QM_EXPECT_MAIN_THREAD();
     if (!m_context.folderExists)
         m_context.folderExists = isExistingFolder;
     AppSettings* s = m_context.settings;
@@ -43,21 +45,25 @@ AutomationPaneModel::AutomationPaneModel(Context context, QObject* parent)
 
 QObject* AutomationPaneModel::settingsObject() const
 {
+    QM_EXPECT_MAIN_THREAD();
     return m_context.settings;
 }
 
 QString AutomationPaneModel::watchedFolderPath() const
 {
+    QM_EXPECT_MAIN_THREAD();
     return m_context.settings->watchedFolderPath();
 }
 
 bool AutomationPaneModel::watchEnabled() const
 {
+    QM_EXPECT_MAIN_THREAD();
     return m_context.settings->watchedFolderEnabled();
 }
 
 void AutomationPaneModel::setWatchEnabled(bool enabled)
 {
+    QM_EXPECT_MAIN_THREAD();
     if (enabled == watchEnabled())
         return;
     m_context.settings->setWatchedFolderEnabled(enabled);
@@ -66,22 +72,26 @@ void AutomationPaneModel::setWatchEnabled(bool enabled)
 
 bool AutomationPaneModel::canWatch() const
 {
+    QM_EXPECT_MAIN_THREAD();
     return !watchedFolderPath().isEmpty();
 }
 
 QString AutomationPaneModel::watchHelp() const
 {
+    QM_EXPECT_MAIN_THREAD();
     return localized(canWatch() ? QStringLiteral("Transcribe new audio and video files dropped into this folder")
                                 : QStringLiteral("Choose a folder first"));
 }
 
 QString AutomationPaneModel::pathProblem() const
 {
+    QM_EXPECT_MAIN_THREAD();
     return m_pathProblemKey.isEmpty() ? QString() : localized(m_pathProblemKey);
 }
 
 QString AutomationPaneModel::statusText() const
 {
+    QM_EXPECT_MAIN_THREAD();
     if (m_context.sources && m_context.sources->state().isWatching)
         return localized(QStringLiteral("Watching"));
     return localized(watchEnabled() ? QStringLiteral("Not watching — check the folder") : QStringLiteral("Off"));
@@ -89,22 +99,26 @@ QString AutomationPaneModel::statusText() const
 
 QuillmarshStatusTone AutomationPaneModel::statusTone() const
 {
+    QM_EXPECT_MAIN_THREAD();
     const bool watching = m_context.sources && m_context.sources->state().isWatching;
     return watching ? QuillmarshStatusTone::Success : QuillmarshStatusTone::Information;
 }
 
 QString AutomationPaneModel::lastActivity() const
 {
+    QM_EXPECT_MAIN_THREAD();
     return m_context.sources ? m_context.sources->state().lastActivity : QString();
 }
 
 QString AutomationPaneModel::commentsCapText() const
 {
+    QM_EXPECT_MAIN_THREAD();
     return QLocale().toString(m_context.settings->commentsCap());
 }
 
 void AutomationPaneModel::applyTypedWatchedFolder(const QString& path)
 {
+    QM_EXPECT_MAIN_THREAD();
     const QString typed = path.trimmed();
     ++m_checkGeneration;
     if (typed == watchedFolderPath()) {
@@ -119,24 +133,23 @@ void AutomationPaneModel::applyTypedWatchedFolder(const QString& path)
     // The check reads the disk, so it runs on a worker; a newer typed path
     // or a chosen folder makes its answer stale.
     const int generation = m_checkGeneration;
-    const QPointer<AutomationPaneModel> self(this);
-    QThreadPool::globalInstance()->start([self, generation, typed, exists = m_context.folderExists] {
-        const bool found = exists(typed);
-        postToMainThread([self, generation, typed, found] {
-            if (!self || generation != self->m_checkGeneration)
+    m_work.start(
+        this, [typed, exists = m_context.folderExists](std::stop_token) { return exists(typed); },
+        [this, generation, typed](bool found) {
+            if (generation != m_checkGeneration)
                 return;
             if (!found) {
-                self->setPathProblem(QStringLiteral("There is no folder at this path."));
+                setPathProblem(QStringLiteral("There is no folder at this path."));
                 return;
             }
-            self->setPathProblem({});
-            self->storeWatchedFolder(typed);
+            setPathProblem({});
+            storeWatchedFolder(typed);
         });
-    });
 }
 
 void AutomationPaneModel::chooseWatchedFolder(const QUrl& folder)
 {
+    QM_EXPECT_MAIN_THREAD();
     if (!folder.isLocalFile())
         return;
     ++m_checkGeneration;
@@ -146,12 +159,14 @@ void AutomationPaneModel::chooseWatchedFolder(const QUrl& folder)
 
 void AutomationPaneModel::chooseExportFolder(const QUrl& folder)
 {
+    QM_EXPECT_MAIN_THREAD();
     if (folder.isLocalFile())
         m_context.settings->setAutoExportFolderPath(QDir::cleanPath(folder.toLocalFile()));
 }
 
 bool AutomationPaneModel::setCommentsCapText(const QString& text)
 {
+    QM_EXPECT_MAIN_THREAD();
     bool ok = false;
     const qint64 cap = QLocale().toLongLong(text.trimmed(), &ok);
     if (!ok) {

@@ -16,6 +16,7 @@ namespace qm {
 
 class AppSettings;
 class SourcesControl;
+class WorkPool;
 
 // The Automation pane: the watched folder with its status, the channel
 // subscriptions, the automatic TXT and SRT export and the download of a
@@ -46,6 +47,7 @@ public:
 
     struct Context {
         AppSettings* settings = nullptr;                // required
+        WorkPool* work = nullptr;                       // required: the folder checks run here
         std::shared_ptr<SourcesControl> sources;        // none: never watching
         SubscribedChannelsModel* channels = nullptr;    // none: the section shows nothing
         FolderCheck folderExists;                       // none: the file system's answer
@@ -89,6 +91,7 @@ private:
     void setPathProblem(const QString& englishKey);
 
     Context m_context;
+    WorkPool& m_work;
     QString m_pathProblemKey;
     // Only the newest typed path's check applies.
     int m_checkGeneration = 0;

@@ -3,6 +3,7 @@
 
 #include "PaneWork.h"
 
+#include "base/ThreadContract.h"
 #include "core/Localization.h"
 #include "core/PlaceholderFormat.h"
 #include "core/settings/AppSettings.h"
@@ -31,9 +32,11 @@ QString defaultBase()
 
 } // namespace
 
-DeepSearchCheckModel::DeepSearchCheckModel(AppSettings& settings, Transport transport, QObject* parent)
-    : QObject(parent), m_settings(settings), m_transport(std::move(transport))
+DeepSearchCheckModel::DeepSearchCheckModel(WorkPool& work, AppSettings& settings, Transport transport,
+                                           QObject* parent)
+    : QObject(parent), m_work(work), m_settings(settings), m_transport(std::move(transport))
 {
+    QM_EXPECT_MAIN_THREAD();
     if (!m_transport)
         m_transport = [](const HttpRequest& request) { return HttpClient::shared().fetch(request, maxHealthBytes); };
     connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, [this] {
@@ -46,11 +49,13 @@ DeepSearchCheckModel::DeepSearchCheckModel(AppSettings& settings, Transport tran
 
 int DeepSearchCheckModel::health() const
 {
+    QM_EXPECT_MAIN_THREAD();
     return m_outcome ? (m_outcome->ok ? 1 : 0) : -1;
 }
 
 QString DeepSearchCheckModel::stateText() const
 {
+    QM_EXPECT_MAIN_THREAD();
     if (!m_outcome)
         return {};
     if (m_outcome->key.isEmpty())
@@ -60,6 +65,7 @@ QString DeepSearchCheckModel::stateText() const
 
 QString DeepSearchCheckModel::keyWarning() const
 {
+    QM_EXPECT_MAIN_THREAD();
     if (m_settings.deepSearchAPIKey().isEmpty())
         return {};
     const QString base = m_settings.deepSearchURL().isEmpty() ? defaultBase() : m_settings.deepSearchURL();
@@ -71,6 +77,7 @@ QString DeepSearchCheckModel::keyWarning() const
 
 QString DeepSearchCheckModel::defaultAddress() const
 {
+    QM_EXPECT_MAIN_THREAD();
     return defaultBase();
 }
 
@@ -135,6 +142,7 @@ DeepSearchCheckModel::Outcome DeepSearchCheckModel::outcomeOf(const std::optiona
 
 void DeepSearchCheckModel::check()
 {
+    QM_EXPECT_MAIN_THREAD();
     const QString base = m_settings.deepSearchURL().isEmpty() ? defaultBase() : m_settings.deepSearchURL();
     const std::optional<HttpRequest> request = healthRequest(base, m_settings.deepSearchAPIKey());
     if (!request) {
@@ -142,7 +150,7 @@ void DeepSearchCheckModel::check()
         return;
     }
     runPaneWork(
-        this,
+        m_work, this,
         [transport = m_transport, request = *request]() -> std::optional<HttpResponse> {
             try {
                 return transport(request);

@@ -15,6 +15,7 @@
 namespace qm {
 
 class AppSettings;
+class WorkPool;
 
 // The health check of the local deep-research engine: one GET of
 // "<deepsearch.url>/health" with a 3 s limit, its answer as a status line and
@@ -38,7 +39,8 @@ public:
     // Runs on a worker thread.
     using Transport = std::function<HttpResponse(const HttpRequest&)>;
 
-    DeepSearchCheckModel(AppSettings& settings, Transport transport = {}, QObject* parent = nullptr);
+    // The check runs on `work`, which outlives this model.
+    DeepSearchCheckModel(WorkPool& work, AppSettings& settings, Transport transport = {}, QObject* parent = nullptr);
 
     int health() const;
     QString stateText() const;
@@ -68,6 +70,7 @@ signals:
 private:
     void store(const Outcome& outcome);
 
+    WorkPool& m_work;
     AppSettings& m_settings;
     Transport m_transport;
     std::optional<Outcome> m_outcome;

@@ -13,10 +13,10 @@
 
 namespace qm {
 
-DictationPaneModel::DictationPaneModel(AppSettings& settings, DictationControl* dictation,
+DictationPaneModel::DictationPaneModel(WorkPool& work, AppSettings& settings, DictationControl* dictation,
                                        MicrophonePickerModel::ListDevices listDevices, QObject* parent)
     : QObject(parent), m_settings(settings), m_dictation(dictation),
-      m_microphone(settings, dictation, std::move(listDevices), this)
+      m_microphone(work, settings, dictation, std::move(listDevices), this)
 {
     connect(&m_settings, &AppSettings::hotkeyModifierRawChanged, this, &DictationPaneModel::textsChanged);
     connect(&m_settings, &AppSettings::dictationLanguageRawChanged, this, &DictationPaneModel::languageChanged);

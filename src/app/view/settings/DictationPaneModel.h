@@ -12,6 +12,7 @@ namespace qm {
 
 class AppSettings;
 class DictationControl;
+class WorkPool;
 
 // The Dictation pane: the accessibility access the dictation key needs, the
 // dictation key with a way to the Hotkeys section, the language spoken into
@@ -37,7 +38,8 @@ class DictationPaneModel : public QObject {
     Q_PROPERTY(bool showsContextAwareRow READ showsContextAwareRow NOTIFY rewriteChanged)
 
 public:
-    DictationPaneModel(AppSettings& settings, DictationControl* dictation,
+    // The microphones are read on `work`, which outlives this pane.
+    DictationPaneModel(WorkPool& work, AppSettings& settings, DictationControl* dictation,
                        MicrophonePickerModel::ListDevices listDevices, QObject* parent = nullptr);
 
     QObject* settingsObject() const;

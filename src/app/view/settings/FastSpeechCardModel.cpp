@@ -2,6 +2,7 @@
 #include "FastSpeechCardModel.h"
 
 #include "PaneWork.h"
+#include "base/ThreadContract.h"
 #include "core/Localization.h"
 #include "core/LocalizedDataSize.h"
 #include "core/PlaceholderFormat.h"
@@ -10,9 +11,11 @@
 
 namespace qm {
 
-FastSpeechCardModel::FastSpeechCardModel(FastSpeechSetup* setup, AppSettings* settings, QObject* parent)
-    : QObject(parent), m_setup(setup), m_settings(settings)
+FastSpeechCardModel::FastSpeechCardModel(WorkPool& work, FastSpeechSetup* setup, AppSettings* settings,
+                                         QObject* parent)
+    : QObject(parent), m_work(work), m_setup(setup), m_settings(settings)
 {
+    QM_EXPECT_MAIN_THREAD();
     if (m_settings)
         connect(m_settings, &AppSettings::fastSpeechEngineChanged, this, &FastSpeechCardModel::changed);
     InterfaceLanguage::followChanges(this, &FastSpeechCardModel::changed);
@@ -20,6 +23,7 @@ FastSpeechCardModel::FastSpeechCardModel(FastSpeechSetup* setup, AppSettings* se
 
 QString FastSpeechCardModel::descriptionText() const
 {
+    QM_EXPECT_MAIN_THREAD();
     if (m_pack.released && !m_pack.multilingual)
         return localized(u"Quick recognition of dictation and live audio in English, on this computer."_qs);
     return localized(
@@ -29,11 +33,13 @@ QString FastSpeechCardModel::descriptionText() const
 
 bool FastSpeechCardModel::ready() const
 {
+    QM_EXPECT_MAIN_THREAD();
     return available() && m_loaded && m_settings->fastSpeechEngine();
 }
 
 QString FastSpeechCardModel::statusText() const
 {
+    QM_EXPECT_MAIN_THREAD();
     if (!available())
         return {};
     if (m_preparing)
@@ -50,6 +56,7 @@ QString FastSpeechCardModel::statusText() const
 
 QString FastSpeechCardModel::prepareText() const
 {
+    QM_EXPECT_MAIN_THREAD();
     return localized(m_pack.installed ? u"Turn on"_qs : u"Install"_qs);
 }
 
@@ -62,16 +69,18 @@ void FastSpeechCardModel::apply(const Reading& reading)
 
 void FastSpeechCardModel::refreshReadiness()
 {
+    QM_EXPECT_MAIN_THREAD();
     if (!available())
         return;
     FastSpeechSetup* setup = m_setup;
     runPaneWork(
-        this, [setup] { return Reading{setup->pack(), setup->isReady()}; },
+        m_work, this, [setup] { return Reading{setup->pack(), setup->isReady()}; },
         [this](const Reading& reading) { apply(reading); });
 }
 
 void FastSpeechCardModel::prepare()
 {
+    QM_EXPECT_MAIN_THREAD();
     if (!canPrepare())
         return;
     m_preparing = true;
@@ -79,7 +88,7 @@ void FastSpeechCardModel::prepare()
     emit changed();
     FastSpeechSetup* setup = m_setup;
     runPaneWork(
-        this,
+        m_work, this,
         [setup] {
             const QString failure = setup->prepare();
             return std::pair(failure, Reading{setup->pack(), setup->isReady()});

@@ -9,6 +9,7 @@
 namespace qm {
 
 class AppSettings;
+class WorkPool;
 
 // The models pane's fast speech card: what the engine does and in which
 // languages, its pack's download size, whether it is installed, switched on
@@ -30,8 +31,9 @@ class FastSpeechCardModel : public QObject {
     Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
 
 public:
-    // Without a setup or settings the card is not shown.
-    FastSpeechCardModel(FastSpeechSetup* setup, AppSettings* settings, QObject* parent = nullptr);
+    // Without a setup or settings the card is not shown. Its reads and the
+    // preparation run on `work`, which outlives the card.
+    FastSpeechCardModel(WorkPool& work, FastSpeechSetup* setup, AppSettings* settings, QObject* parent = nullptr);
 
     bool available() const { return m_setup && m_settings; }
     bool released() const { return m_pack.released; }
@@ -57,6 +59,7 @@ private:
     };
     void apply(const Reading& reading);
 
+    WorkPool& m_work;
     FastSpeechSetup* m_setup;
     AppSettings* m_settings;
     FastSpeechSetup::Pack m_pack;

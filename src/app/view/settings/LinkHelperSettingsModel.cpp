@@ -10,8 +10,8 @@
 
 namespace qm {
 
-LinkHelperSettingsModel::LinkHelperSettingsModel(Helper helper, QObject* parent)
-    : QObject(parent), m_helper(std::move(helper))
+LinkHelperSettingsModel::LinkHelperSettingsModel(WorkPool& work, Helper helper, QObject* parent)
+    : QObject(parent), m_work(work), m_helper(std::move(helper))
 {
     if (m_helper.cachedVersion)
         m_version = m_helper.cachedVersion();
@@ -47,7 +47,7 @@ void LinkHelperSettingsModel::viewShown()
     }
     if (!m_version.isEmpty() || !m_helper.installedVersion)
         return;
-    runPaneWork(this, m_helper.installedVersion, [this](const QString& version) {
+    runPaneWork(m_work, this, m_helper.installedVersion, [this](const QString& version) {
         // A verification that finished meanwhile already read the version.
         if (m_version.isEmpty() && !version.isEmpty()) {
             m_version = version;
@@ -63,7 +63,7 @@ void LinkHelperSettingsModel::verify()
     m_checking = true;
     emit changed();
     runPaneWork(
-        this,
+        m_work, this,
         [helper = m_helper] {
             const std::optional<QString> failure =
                 helper.ensureInstalled ? helper.ensureInstalled() : std::optional<QString>(QString());

@@ -10,6 +10,8 @@
 
 namespace qm {
 
+class WorkPool;
+
 // The link-download helper's row of the Transcription pane: the verified
 // version (read when the pane is shown), "Verify helper", which makes sure the
 // pinned helper is installed and verified, and the result of the last check.
@@ -32,7 +34,8 @@ public:
         std::function<std::optional<QString>()> ensureInstalled;
     };
 
-    explicit LinkHelperSettingsModel(Helper helper, QObject* parent = nullptr);
+    // The blocking calls run on `work`, which outlives the row.
+    LinkHelperSettingsModel(WorkPool& work, Helper helper, QObject* parent = nullptr);
 
     QString version() const { return m_version; }
     QString subtitle() const;
@@ -52,6 +55,7 @@ signals:
 private:
     void verified(const std::optional<QString>& failure, const QString& version);
 
+    WorkPool& m_work;
     Helper m_helper;
     QString m_version;
     bool m_checking = false;

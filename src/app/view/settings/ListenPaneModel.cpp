@@ -4,6 +4,8 @@
 #include "ListenPaneTexts.h"
 #include "PaneWork.h"
 
+#include "base/RequiredCollaborator.h"
+#include "base/ThreadContract.h"
 #include "core/Localization.h"
 #include "core/SettingsSectionRequest.h"
 #include "core/roles/AssistantToolsControl.h"
@@ -39,9 +41,11 @@ ListenPaneModel::ListenPaneModel(Context context, QObject* parent)
     : QObject(parent),
       m_context(std::move(context)),
       m_settings(*m_context.settings),
+      m_work(requiredCollaborator(m_context.work, "ListenPaneModel", "work")),
       m_sources(this),
-      m_deepSearch(m_settings, m_context.deepSearchTransport, this)
+      m_deepSearch(m_work, m_settings, m_context.deepSearchTransport, this)
 {
+    QM_EXPECT_MAIN_THREAD();
     if (!m_context.limits)
         m_context.limits = &ResourceLimits::current;
     // Any setting may change a section, a row or a text: all read the store
@@ -75,21 +79,25 @@ ListenPaneModel::~ListenPaneModel() = default;
 
 QObject* ListenPaneModel::settingsObject() const
 {
+    QM_EXPECT_MAIN_THREAD();
     return &m_settings;
 }
 
 bool ListenPaneModel::assistantOn() const
 {
+    QM_EXPECT_MAIN_THREAD();
     return m_settings.assistantEnabled();
 }
 
 bool ListenPaneModel::detail() const
 {
+    QM_EXPECT_MAIN_THREAD();
     return m_settings.developerMode() && m_settings.showModelNames();
 }
 
 bool ListenPaneModel::showsAskEngine() const
 {
+    QM_EXPECT_MAIN_THREAD();
     return assistantOn() && detail();
 }
 
@@ -97,16 +105,19 @@ bool ListenPaneModel::showsAskEngine() const
 
 bool ListenPaneModel::wakeWordActive() const
 {
+    QM_EXPECT_MAIN_THREAD();
     return m_context.wakeWord.isActive && m_context.wakeWord.isActive();
 }
 
 QString ListenPaneModel::wakeWordStatus() const
 {
+    QM_EXPECT_MAIN_THREAD();
     return m_context.wakeWord.status ? localized(m_context.wakeWord.status()) : QString();
 }
 
 void ListenPaneModel::setWakeWordListening(bool on)
 {
+    QM_EXPECT_MAIN_THREAD();
     // The switch shows the stored choice even when the listener fails to
     // start; its status line says what happened.
     m_settings.setVoiceTriggerEnabled(on);
@@ -117,6 +128,7 @@ void ListenPaneModel::setWakeWordListening(bool on)
 
 void ListenPaneModel::setNewSourceURL(const QString& text)
 {
+    QM_EXPECT_MAIN_THREAD();
     if (text == m_newSourceURL)
         return;
     m_newSourceURL = text;
@@ -125,6 +137,7 @@ void ListenPaneModel::setNewSourceURL(const QString& text)
 
 void ListenPaneModel::addTrackedSource()
 {
+    QM_EXPECT_MAIN_THREAD();
     if (m_newSourceURL.isEmpty())
         return;
     // The library trims and checks the link itself; a refused one leaves the
@@ -136,6 +149,7 @@ void ListenPaneModel::addTrackedSource()
 
 void ListenPaneModel::toggleActiveSource(const QString& id)
 {
+    QM_EXPECT_MAIN_THREAD();
     if (!m_context.sources)
         return;
     const std::optional<QString> active = m_context.sources->activeSourceId();
@@ -144,12 +158,14 @@ void ListenPaneModel::toggleActiveSource(const QString& id)
 
 void ListenPaneModel::retrySource(const QString& id)
 {
+    QM_EXPECT_MAIN_THREAD();
     if (m_context.sources)
         m_context.sources->retrySource(id);
 }
 
 void ListenPaneModel::removeSource(const QString& id)
 {
+    QM_EXPECT_MAIN_THREAD();
     if (m_context.sources)
         m_context.sources->removeSource(id);
 }
@@ -163,11 +179,13 @@ void ListenPaneModel::reloadSources()
 
 QString ListenPaneModel::askChord() const
 {
+    QM_EXPECT_MAIN_THREAD();
     return chordDisplayName(m_settings.askHotkeyKey(), m_settings.askHotkeyMods());
 }
 
 bool ListenPaneModel::canOpenHotkeys() const
 {
+    QM_EXPECT_MAIN_THREAD();
     return isSettingsSectionAvailable(QStringLiteral("hotkeys"));
 }
 
@@ -181,6 +199,7 @@ bool ListenPaneModel::modelAllowed(int index) const
 
 QStringList ListenPaneModel::askModelRows() const
 {
+    QM_EXPECT_MAIN_THREAD();
     QStringList rows;
     const std::vector<BuiltinModel>& models = BuiltinModels::allCases();
     for (int i = 0; i < static_cast<int>(models.size()); ++i) {
@@ -194,6 +213,7 @@ QStringList ListenPaneModel::askModelRows() const
 
 QVariantList ListenPaneModel::askModelAllowed() const
 {
+    QM_EXPECT_MAIN_THREAD();
     QVariantList allowed;
     for (int i = 0; i < static_cast<int>(BuiltinModels::allCases().size()); ++i)
         allowed.append(modelAllowed(i));
@@ -202,6 +222,7 @@ QVariantList ListenPaneModel::askModelAllowed() const
 
 int ListenPaneModel::askModelIndex() const
 {
+    QM_EXPECT_MAIN_THREAD();
     const QString stored = m_settings.builtinLLMModelRaw();
     const std::vector<BuiltinModel>& models = BuiltinModels::allCases();
     for (int i = 0; i < static_cast<int>(models.size()); ++i)
@@ -212,6 +233,7 @@ int ListenPaneModel::askModelIndex() const
 
 QString ListenPaneModel::askModelAccessibleValue() const
 {
+    QM_EXPECT_MAIN_THREAD();
     if (const std::optional<BuiltinModel> model = BuiltinModels::fromRawValue(m_settings.builtinLLMModelRaw()))
         return BuiltinModels::displayName(*model);
     return localized(QStringLiteral("Automatic"));
@@ -219,6 +241,7 @@ QString ListenPaneModel::askModelAccessibleValue() const
 
 void ListenPaneModel::selectAskModel(int index)
 {
+    QM_EXPECT_MAIN_THREAD();
     // A refused model's row is disabled; a pick that arrives anyway is dropped.
     if (!modelAllowed(index))
         return;
@@ -230,6 +253,7 @@ void ListenPaneModel::selectAskModel(int index)
 
 QString ListenPaneModel::downloadLine() const
 {
+    QM_EXPECT_MAIN_THREAD();
     const LanguageModel& model = m_context.languageModel;
     if (!model.isDownloading || !model.isDownloading())
         return {};
@@ -239,6 +263,7 @@ QString ListenPaneModel::downloadLine() const
 
 QStringList ListenPaneModel::autonomyRows() const
 {
+    QM_EXPECT_MAIN_THREAD();
     QStringList rows;
     for (const AutonomyLevel& level : autonomyLevels)
         rows.append(localized(QString::fromLatin1(level.row)));
@@ -247,6 +272,7 @@ QStringList ListenPaneModel::autonomyRows() const
 
 int ListenPaneModel::autonomyIndex() const
 {
+    QM_EXPECT_MAIN_THREAD();
     const QString stored = m_settings.assistantAutonomyRaw();
     for (int i = 0; i < static_cast<int>(autonomyLevels.size()); ++i)
         if (stored == QLatin1String(autonomyLevels[i].raw))
@@ -256,6 +282,7 @@ int ListenPaneModel::autonomyIndex() const
 
 void ListenPaneModel::setAutonomyIndex(int index)
 {
+    QM_EXPECT_MAIN_THREAD();
     if (index < 0 || index >= static_cast<int>(autonomyLevels.size()))
         return;
     m_settings.setAssistantAutonomyRaw(QString::fromLatin1(autonomyLevels[index].raw));
@@ -263,12 +290,14 @@ void ListenPaneModel::setAutonomyIndex(int index)
 
 QString ListenPaneModel::autonomyAccessibleValue() const
 {
+    QM_EXPECT_MAIN_THREAD();
     const int index = autonomyIndex();
     return localized(QString::fromLatin1(autonomyLevels[index < 0 ? 0 : index].row));
 }
 
 QString ListenPaneModel::actionLogLine() const
 {
+    QM_EXPECT_MAIN_THREAD();
     if (!m_context.tools)
         return {};
     return ListenPaneTexts::actionLogLine(m_context.tools->recentActions(), m_settings.showModelNames());
@@ -278,16 +307,19 @@ QString ListenPaneModel::actionLogLine() const
 
 QString ListenPaneModel::voiceEngineSubtitle() const
 {
+    QM_EXPECT_MAIN_THREAD();
     return ListenPaneTexts::voiceEngineSubtitle(m_settings.ttsEngineRaw(), m_settings.showModelNames());
 }
 
 QStringList ListenPaneModel::voiceEngineRows() const
 {
+    QM_EXPECT_MAIN_THREAD();
     return {localized(QStringLiteral("System")), QStringLiteral("Supertonic"), QStringLiteral("Qwen3-TTS")};
 }
 
 int ListenPaneModel::voiceEngineIndex() const
 {
+    QM_EXPECT_MAIN_THREAD();
     const QString stored = m_settings.ttsEngineRaw();
     for (int i = 0; i < static_cast<int>(voiceEngines.size()); ++i)
         if (stored == QLatin1String(voiceEngines[i]))
@@ -297,6 +329,7 @@ int ListenPaneModel::voiceEngineIndex() const
 
 void ListenPaneModel::selectVoiceEngine(int index)
 {
+    QM_EXPECT_MAIN_THREAD();
     if (index < 0 || index >= static_cast<int>(voiceEngines.size()))
         return;
     const QString tag = QString::fromLatin1(voiceEngines[index]);
@@ -307,6 +340,7 @@ void ListenPaneModel::selectVoiceEngine(int index)
 
 QString ListenPaneModel::testVoiceSubtitle() const
 {
+    QM_EXPECT_MAIN_THREAD();
     if (m_settings.ttsEngineRaw() != QLatin1String("supertonic"))
         return localized(QStringLiteral("Play a short sample with the current voice."));
     const LocalVoice& voice = m_context.localVoice;
@@ -317,16 +351,19 @@ QString ListenPaneModel::testVoiceSubtitle() const
 
 bool ListenPaneModel::localVoiceLoading() const
 {
+    QM_EXPECT_MAIN_THREAD();
     return m_context.localVoice.state && m_context.localVoice.state() == SupertonicState::loading;
 }
 
 bool ListenPaneModel::speaking() const
 {
+    QM_EXPECT_MAIN_THREAD();
     return m_context.readAloud && m_context.readAloud->state().isSpeaking;
 }
 
 void ListenPaneModel::testVoice()
 {
+    QM_EXPECT_MAIN_THREAD();
     if (!m_context.readAloud)
         return;
     if (m_context.readAloud->state().isSpeaking) {
@@ -340,6 +377,7 @@ void ListenPaneModel::testVoice()
 
 QString ListenPaneModel::backendLine() const
 {
+    QM_EXPECT_MAIN_THREAD();
     const QString backend = m_settings.braveSearchAPIKey().isEmpty() ? localized(QStringLiteral("DuckDuckGo (free, no key)"))
                                                                      : QStringLiteral("Brave Search API");
     return localized(QStringLiteral("Backend: ")) + backend;
@@ -347,11 +385,13 @@ QString ListenPaneModel::backendLine() const
 
 QStringList ListenPaneModel::tips() const
 {
+    QM_EXPECT_MAIN_THREAD();
     return ListenPaneTexts::tips(assistantOn(), m_settings.showModelNames(), askChord());
 }
 
 void ListenPaneModel::openSettingsSection(const QString& section)
 {
+    QM_EXPECT_MAIN_THREAD();
     requestSettingsSection(section);
 }
 
@@ -359,6 +399,7 @@ void ListenPaneModel::openSettingsSection(const QString& section)
 
 void ListenPaneModel::paneShown()
 {
+    QM_EXPECT_MAIN_THREAD();
     m_shown = true;
     m_trackingBrowser = m_settings.trackBrowserTabs();
     probeSpeechPacks();
@@ -366,6 +407,7 @@ void ListenPaneModel::paneShown()
 
 void ListenPaneModel::paneHidden()
 {
+    QM_EXPECT_MAIN_THREAD();
     m_shown = false;
 }
 
@@ -388,7 +430,7 @@ void ListenPaneModel::probeSpeechPacks()
     if (m_context.probe.isEmpty())
         return;
     runPaneWork(
-        this,
+        m_work, this,
         [probe = m_context.probe, asr = m_settings.qwenASRModeRaw(), tts = m_settings.qwenTTSModeRaw()] {
             return probe.run(asr, tts);
         },
@@ -404,16 +446,19 @@ QString ListenPaneModel::probeLine(const MLXAudioServerStatus SpeechPackProbe::R
 
 QString ListenPaneModel::speechStatusText() const
 {
+    QM_EXPECT_MAIN_THREAD();
     return probeLine(&SpeechPackProbe::Results::speech);
 }
 
 QString ListenPaneModel::voiceStatusText() const
 {
+    QM_EXPECT_MAIN_THREAD();
     return probeLine(&SpeechPackProbe::Results::voice);
 }
 
 QString ListenPaneModel::cloneStatusText() const
 {
+    QM_EXPECT_MAIN_THREAD();
     return probeLine(&SpeechPackProbe::Results::clone);
 }
 

@@ -20,6 +20,7 @@
 namespace qm {
 
 class AppSettings;
+class WorkPool;
 class AssistantToolsControl;
 class SourcesControl;
 class SpeechSynthesizerControl;
@@ -95,6 +96,7 @@ public:
 
     struct Context {
         AppSettings* settings = nullptr;                     // required
+        WorkPool* work = nullptr;                            // required: the probes and checks run here
         std::shared_ptr<SourcesControl> sources;             // none: no sources, every link refused
         WakeWord wakeWord;                                    // empty: the switch only stores
         std::shared_ptr<SpeechSynthesizerControl> readAloud; // none: nothing is read aloud
@@ -185,6 +187,7 @@ private:
 
     Context m_context;
     AppSettings& m_settings;
+    WorkPool& m_work;
     TrackedSourceListModel m_sources;
     DeepSearchCheckModel m_deepSearch;
     QString m_newSourceURL;

@@ -4,7 +4,9 @@
 #include "CancellableGigaAMLoad.h"
 
 #include "base/CancellationError.h"
-#include "base/MainThreadWait.h"
+#include "base/MainThread.h"
+#include "base/OneShot.h"
+#include "base/ThreadContract.h"
 #include "core/Localization.h"
 #include "core/roles/TranscriptionControl.h"
 #include "llm/BuiltinModel.h"
@@ -16,6 +18,9 @@
 #include "speech/voice/SupertonicTTS.h"
 
 #include <exception>
+#include <memory>
+#include <optional>
+#include <utility>
 
 namespace qm {
 
@@ -24,6 +29,35 @@ namespace {
 RolePreparation::Outcome failed(QString description)
 {
     return {false, std::move(description)};
+}
+
+// Runs `call` on the main thread, where the engines take their calls and
+// publish their state, and returns its result; none when `stop` comes first,
+// no application runs the call or the call throws. This runs on a pool that the main thread may
+// be draining, waiting for this job and running nothing: the stop, which the
+// drain requests, ends the wait. `call` holds what it uses, since it may run
+// after this wait has ended.
+template <typename T>
+std::optional<T> resultOnMainThread(std::function<T()> call, std::stop_token stop)
+{
+    OneShot<T> result;
+    // Unrun, the call is destroyed with its guard, which ends the wait.
+    auto unrun = std::shared_ptr<void>(nullptr, [result](void*) mutable {
+        result.fail(std::make_exception_ptr(CancellationError()));
+    });
+    postToMainThread([result, call = std::move(call), unrun]() mutable {
+        try {
+            result.resume(call());
+        } catch (...) {
+            result.fail(std::current_exception());
+        }
+    });
+    unrun.reset();
+    try {
+        return result.wait(stop);
+    } catch (...) {
+        return std::nullopt;
+    }
 }
 
 } // namespace
@@ -38,6 +72,7 @@ LiveRolePreparation::LiveRolePreparation(TranscriptionStatus& transcription, Tra
 
 RoleEngineReadings LiveRolePreparation::readings() const
 {
+    QM_EXPECT_MAIN_THREAD();
     RoleEngineReadings readings;
     readings.whisperReady = m_transcription.whisperReady();
     readings.whisperModel = m_transcription.currentModel();
@@ -81,10 +116,17 @@ RolePreparation::Outcome LiveRolePreparation::prepareLanguageModel(const QString
     if (!m_languageModel)
         return failed(localizedFromDefaults(QStringLiteral("This local AI model is not available on this platform.")));
     // The engine admits work on the main thread; this runs on a pool thread.
-    QFuture<void> prepared;
-    runOnMainThreadAndWait([&] { prepared = m_languageModel->prepareModel(BuiltinModels::resolve(model), note, stop); });
+    MLXEngine* engine = m_languageModel;
+    std::function<void(const QString&)> status = note;
+    const std::optional<QFuture<void>> prepared = resultOnMainThread<QFuture<void>>(
+        [engine, model, status, stop] { return engine->prepareModel(BuiltinModels::resolve(model), status, stop); },
+        stop);
+    if (!prepared)
+        return failed({});
     try {
-        prepared.waitForFinished();
+        // The engine's work ends at the same stop.
+        QFuture<void> running = *prepared;
+        running.waitForFinished();
         return {};
     } catch (const CancellationError&) {
         return failed({});
@@ -116,12 +158,14 @@ RolePreparation::Outcome LiveRolePreparation::prepareWhisper(const QString& mode
 {
     m_transcriber.loadModel(model, false, true, note, stop);
     // The service publishes its outcome on the main thread.
-    Outcome outcome;
-    runOnMainThreadAndWait([&] {
-        if (!m_transcription.whisperReady())
-            outcome = failed(m_transcription.engineNote());
-    });
-    return outcome;
+    TranscriptionStatus* transcription = &m_transcription;
+    const std::optional<Outcome> outcome = resultOnMainThread<Outcome>(
+        [transcription] {
+            return transcription->whisperReady() ? Outcome{} : failed(transcription->engineNote());
+        },
+        stop);
+    // A stop ends the preparation quietly; its outcome is not shown.
+    return outcome.value_or(failed({}));
 }
 
 } // namespace qm

@@ -9,9 +9,9 @@
 
 namespace qm {
 
-MicrophonePickerModel::MicrophonePickerModel(AppSettings& settings, DictationControl* dictation,
+MicrophonePickerModel::MicrophonePickerModel(WorkPool& work, AppSettings& settings, DictationControl* dictation,
                                              ListDevices listDevices, QObject* parent)
-    : QObject(parent), m_settings(settings), m_dictation(dictation), m_listDevices(std::move(listDevices))
+    : QObject(parent), m_work(work), m_settings(settings), m_dictation(dictation), m_listDevices(std::move(listDevices))
 {
     connect(&m_settings, &AppSettings::microphoneUIDChanged, this, &MicrophonePickerModel::refreshChoice);
     connect(&m_settings, &AppSettings::developerModeChanged, this, &MicrophonePickerModel::refreshChoice);
@@ -62,7 +62,7 @@ void MicrophonePickerModel::viewShown()
 {
     if (!m_listDevices)
         return;
-    runPaneWork(this, m_listDevices, [this](Listing listing) { applyListing(std::move(listing)); });
+    runPaneWork(m_work, this, m_listDevices, [this](Listing listing) { applyListing(std::move(listing)); });
 }
 
 void MicrophonePickerModel::viewHidden()

@@ -14,6 +14,7 @@ namespace qm {
 
 class AppSettings;
 class DictationControl;
+class WorkPool;
 
 // The Dictation pane's microphone choice: the system default or one listed
 // microphone (stored as its uid in "microphone.uid"), a notice when the
@@ -41,7 +42,8 @@ public:
     // Reads the microphones; runs on a worker.
     using ListDevices = std::function<Listing()>;
 
-    MicrophonePickerModel(AppSettings& settings, DictationControl* dictation, ListDevices listDevices,
+    // The microphones are read on `work`, which outlives this model.
+    MicrophonePickerModel(WorkPool& work, AppSettings& settings, DictationControl* dictation, ListDevices listDevices,
                           QObject* parent = nullptr);
     ~MicrophonePickerModel() override;
 
@@ -80,6 +82,7 @@ private:
     void refreshChoice();
     void stopTest();
 
+    WorkPool& m_work;
     AppSettings& m_settings;
     DictationControl* m_dictation = nullptr;
     ListDevices m_listDevices;

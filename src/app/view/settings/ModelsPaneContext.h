@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "base/RequiredCollaborator.h"
+
 #include <memory>
 
 namespace qm {
@@ -19,6 +21,7 @@ class SentenceEmbeddingSetup;
 class SpeakerModelsSetup;
 class SpeechPackDownloader;
 class VoiceControl;
+class WorkPool;
 
 // What every part of the models pane works on: the shared objects it observes
 // and the pane's job slots, plus the services each section calls (small
@@ -51,6 +54,11 @@ struct ModelsPaneContext {
     const AdaptiveEngineAvailability* engineAvailability = nullptr;
     // The engines behind the role cards; none: nothing to prepare or read.
     RolePreparation* rolePreparation = nullptr;
+    // The pool the pane's reads, downloads and loads run on, owned by what
+    // outlives the pane; required once a part starts such work.
+    WorkPool* work = nullptr;
+
+    WorkPool& workPool() const { return requiredCollaborator(work, "ModelsPaneContext", "work"); }
 };
 
 } // namespace qm

@@ -4,6 +4,7 @@
 #include "ModelsPaneJobs.h"
 #include "ModelsPaneReadings.h"
 #include "PaneWork.h"
+#include "base/ThreadContract.h"
 #include "core/settings/AppSettings.h"
 #include "models/adaptive/AdaptiveSetupController.h"
 #include "speech/gigaam/GigaAMMultilingualMode.h"
@@ -29,6 +30,7 @@ ModelsPaneStatus::ModelsPaneStatus(const ModelsPaneContext& context, QObject* pa
     : QObject(parent)
     , m_context(context)
 {
+    QM_EXPECT_MAIN_THREAD();
     // Any finished job may have changed what is installed or loaded.
     if (m_context.jobs) {
         connect(m_context.jobs, &ModelsPaneJobs::refreshTickChanged, this,
@@ -47,7 +49,8 @@ template <typename Result>
 void ModelsPaneStatus::readThenApply(std::function<Result()> read,
                                      std::function<void(ModelsPaneStatus&, Result)> apply)
 {
-    runPaneWork(this, std::move(read), [this, apply = std::move(apply)](Result result) { apply(*this, result); });
+    runPaneWork(m_context.workPool(), this, std::move(read),
+                [this, apply = std::move(apply)](Result result) { apply(*this, result); });
 }
 
 void ModelsPaneStatus::setFlag(bool ModelsPaneStatus::*flag, bool value)
@@ -60,6 +63,7 @@ void ModelsPaneStatus::setFlag(bool ModelsPaneStatus::*flag, bool value)
 
 void ModelsPaneStatus::refreshSpeechServer(std::function<void()> done)
 {
+    QM_EXPECT_MAIN_THREAD();
     std::shared_ptr<ModelsPaneReadings> readings = m_context.readings;
     if (!readings || !m_context.settings) {
         call(done);
@@ -93,6 +97,7 @@ void ModelsPaneStatus::refreshSpeechServer(std::function<void()> done)
 
 void ModelsPaneStatus::refreshStreamingEngine(std::function<void()> done)
 {
+    QM_EXPECT_MAIN_THREAD();
     std::shared_ptr<ModelsPaneReadings> readings = m_context.readings;
     if (!readings) {
         call(done);
@@ -118,6 +123,7 @@ void ModelsPaneStatus::refreshStreamingEngine(std::function<void()> done)
 
 void ModelsPaneStatus::refreshRegionalPacks(std::function<void()> done)
 {
+    QM_EXPECT_MAIN_THREAD();
     std::shared_ptr<ModelsPaneReadings> readings = m_context.readings;
     if (!readings) {
         call(done);
@@ -141,6 +147,7 @@ void ModelsPaneStatus::refreshRegionalPacks(std::function<void()> done)
 
 void ModelsPaneStatus::whenNotScanning(std::function<void()> then, std::stop_token stop)
 {
+    QM_EXPECT_MAIN_THREAD();
     AdaptiveSetupController* adaptive = m_context.adaptive;
     if (!adaptive || adaptive->phase() != Phase::scanning) {
         if (!stop.stop_requested())
@@ -161,6 +168,7 @@ void ModelsPaneStatus::whenNotScanning(std::function<void()> then, std::stop_tok
 
 void ModelsPaneStatus::refreshOnShow(std::stop_token stop)
 {
+    QM_EXPECT_MAIN_THREAD();
     if (m_context.adaptive && !m_context.adaptive->hardware())
         m_context.adaptive->rescan();
     whenNotScanning([this] { refreshStreamingEngine(); }, stop);
@@ -169,6 +177,7 @@ void ModelsPaneStatus::refreshOnShow(std::stop_token stop)
 
 void ModelsPaneStatus::rescanAndRefresh()
 {
+    QM_EXPECT_MAIN_THREAD();
     if (m_context.adaptive)
         m_context.adaptive->rescan();
     whenNotScanning([this] {

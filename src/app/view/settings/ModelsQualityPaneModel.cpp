@@ -3,6 +3,7 @@
 
 #include "ModelsPaneJobs.h"
 #include "ModelsPaneStatus.h"
+#include "base/ThreadContract.h"
 #include "core/Localization.h"
 #include "core/settings/AppSettings.h"
 #include "core/types/SpeechLanguageSupport.h"
@@ -16,6 +17,7 @@ ModelsQualityPaneModel::ModelsQualityPaneModel(ModelsPaneContext context, QObjec
     , m_jobs(new ModelsPaneJobs(this))
     , m_context(context)
 {
+    QM_EXPECT_MAIN_THREAD();
     m_context.jobs = m_jobs;
     m_context.status = nullptr;
     m_status = new ModelsPaneStatus(m_context, this);
@@ -26,8 +28,8 @@ ModelsQualityPaneModel::ModelsQualityPaneModel(ModelsPaneContext context, QObjec
     m_voice = new RoleSectionModel(AdaptiveModelRole::textToSpeech, m_context, this);
     m_regionalPack = new RegionalPackCardModel(m_context, this);
     m_speakerModels = new SpeakerModelsCardModel(m_context, this);
-    m_fastSpeech = new FastSpeechCardModel(m_context.fastSpeech, m_context.settings, this);
-    m_sentenceEmbeddings = new SentenceEmbeddingCardModel(m_context.sentenceEmbeddings, this);
+    m_fastSpeech = new FastSpeechCardModel(m_context.workPool(), m_context.fastSpeech, m_context.settings, this);
+    m_sentenceEmbeddings = new SentenceEmbeddingCardModel(m_context.workPool(), m_context.sentenceEmbeddings, this);
     m_assistantSettings = new AssistantSettingsModel(m_context, this);
     if (m_context.settings) {
         connect(m_context.settings, &AppSettings::assistantEnabledChanged, this,
@@ -48,6 +50,7 @@ ModelsQualityPaneModel::~ModelsQualityPaneModel()
 
 QString ModelsQualityPaneModel::languageModelDescription() const
 {
+    QM_EXPECT_MAIN_THREAD();
     if (!m_context.settings || m_context.settings->assistantEnabled())
         return localized(QStringLiteral("Assistant, Ask, summaries, document translation"));
     return localized(
@@ -56,6 +59,7 @@ QString ModelsQualityPaneModel::languageModelDescription() const
 
 QString ModelsQualityPaneModel::transcriptionLanguageNotice() const
 {
+    QM_EXPECT_MAIN_THREAD();
     if (!m_context.settings || !m_context.adaptive)
         return {};
     const LanguageChoice choice =
@@ -65,6 +69,7 @@ QString ModelsQualityPaneModel::transcriptionLanguageNotice() const
 
 void ModelsQualityPaneModel::viewShown()
 {
+    QM_EXPECT_MAIN_THREAD();
     m_shown.request_stop();
     m_shown = std::stop_source();
     m_status->refreshOnShow(m_shown.get_token());
@@ -72,11 +77,13 @@ void ModelsQualityPaneModel::viewShown()
 
 void ModelsQualityPaneModel::viewHidden()
 {
+    QM_EXPECT_MAIN_THREAD();
     m_shown.request_stop();
 }
 
 void ModelsQualityPaneModel::regionalSectionShown()
 {
+    QM_EXPECT_MAIN_THREAD();
     m_status->refreshRegionalPacks();
 }
 

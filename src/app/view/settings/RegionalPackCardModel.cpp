@@ -4,6 +4,7 @@
 #include "ModelsPaneJobs.h"
 #include "PaneWork.h"
 #include "RegionalPackInstaller.h"
+#include "base/ThreadContract.h"
 #include "core/Localization.h"
 #include "core/LocalizedDataSize.h"
 #include "core/UserFacingErrorText.h"
@@ -39,6 +40,7 @@ RegionalPackCardModel::RegionalPackCardModel(const ModelsPaneContext& context, Q
     : QObject(parent)
     , m_context(context)
 {
+    QM_EXPECT_MAIN_THREAD();
     if (m_context.settings != nullptr) {
         connect(m_context.settings, &AppSettings::gigaAMMultilingualModeRawChanged, this, &RegionalPackCardModel::rebuild);
         connect(m_context.settings, &AppSettings::showModelNamesChanged, this, &RegionalPackCardModel::rebuild);
@@ -60,6 +62,7 @@ bool RegionalPackCardModel::isReleased(GigaAMMultilingualMode mode) const
 
 bool RegionalPackCardModel::hasPacks() const
 {
+    QM_EXPECT_MAIN_THREAD();
     const auto modes = GigaAMMultilingualModes::allCases();
     return std::any_of(modes.begin(), modes.end(), [this](GigaAMMultilingualMode mode) { return isReleased(mode); });
 }
@@ -87,6 +90,7 @@ bool RegionalPackCardModel::showModelNames() const
 
 bool RegionalPackCardModel::statusReady() const
 {
+    QM_EXPECT_MAIN_THREAD();
     const auto mode = selectedMode();
     if (!mode)
         return false;
@@ -95,6 +99,7 @@ bool RegionalPackCardModel::statusReady() const
 
 QString RegionalPackCardModel::statusText() const
 {
+    QM_EXPECT_MAIN_THREAD();
     if (statusReady())
         return lookedUp("Installed on this computer · starts automatically for supported files");
     return lookedUp("Selected, but not installed. Nothing downloads until you press Install.");
@@ -102,11 +107,13 @@ QString RegionalPackCardModel::statusText() const
 
 bool RegionalPackCardModel::busy() const
 {
+    QM_EXPECT_MAIN_THREAD();
     return m_context.jobs != nullptr && m_context.jobs->isBusy(slot);
 }
 
 QString RegionalPackCardModel::noteText() const
 {
+    QM_EXPECT_MAIN_THREAD();
     const QString note = m_context.jobs != nullptr ? m_context.jobs->note(slot) : QString();
     if (note.isEmpty())
         return {};
@@ -119,6 +126,7 @@ QString RegionalPackCardModel::noteText() const
 
 QString RegionalPackCardModel::errorText() const
 {
+    QM_EXPECT_MAIN_THREAD();
     const QString error = m_context.jobs != nullptr ? m_context.jobs->error(slot) : QString();
     return error.isEmpty() ? QString() : localized(error);
 }
@@ -160,6 +168,7 @@ void RegionalPackCardModel::rebuild()
 
 void RegionalPackCardModel::select(const QString& modeRaw)
 {
+    QM_EXPECT_MAIN_THREAD();
     if (m_context.settings == nullptr)
         return;
     m_context.settings->setGigaAMMultilingualModeRaw(modeRaw);
@@ -170,6 +179,7 @@ void RegionalPackCardModel::select(const QString& modeRaw)
 
 void RegionalPackCardModel::install()
 {
+    QM_EXPECT_MAIN_THREAD();
     const auto mode = selectedMode();
     RegionalPackInstaller* installer = m_context.regionalPacks;
     ModelsPaneJobs* jobs = m_context.jobs;
@@ -181,7 +191,7 @@ void RegionalPackCardModel::install()
     // so one that arrives after the outcome is dropped.
     auto progress = jobs->reporter(ticket);
     runPaneWork(
-        this,
+        m_context.workPool(), this,
         [installer, mode = *mode, ticket, progress] {
             InstallOutcome outcome;
             outcome.loaded = installer->install(mode, progress, ticket.stop);
@@ -214,17 +224,19 @@ void RegionalPackCardModel::install()
 
 void RegionalPackCardModel::cancel()
 {
+    QM_EXPECT_MAIN_THREAD();
     if (m_context.jobs != nullptr)
         m_context.jobs->cancel(slot);
 }
 
 void RegionalPackCardModel::refreshReadiness()
 {
+    QM_EXPECT_MAIN_THREAD();
     RegionalPackInstaller* installer = m_context.regionalPacks;
     if (installer == nullptr)
         return;
     runPaneWork(
-        this,
+        m_context.workPool(), this,
         [installer] {
             return Readiness{installer->isReady(GigaAMMultilingualMode::compact220M),
                              installer->isReady(GigaAMMultilingualMode::maximum600M)};

@@ -3,14 +3,14 @@
 #include "RoleSectionModel.h"
 
 #include "ConsentedInstall.h"
-#include "base/MainThread.h"
+#include "base/ThreadContract.h"
+#include "base/WorkPool.h"
 #include "core/Localization.h"
 #include "core/QuillmarshLog.h"
 #include "core/settings/AppSettings.h"
 #include "models/adaptive/AdaptiveSetupController.h"
 
 #include <QPointer>
-#include <QThreadPool>
 
 #include <algorithm>
 
@@ -43,6 +43,7 @@ QString failureDescription(const RolePreparationRequest& request, const RolePrep
 
 void RoleSectionModel::chooseAutomatic()
 {
+    QM_EXPECT_MAIN_THREAD();
     if (!m_context.settings)
         return;
     std::optional<AdaptiveSetupPlanSettings> plan;
@@ -54,6 +55,7 @@ void RoleSectionModel::chooseAutomatic()
 
 void RoleSectionModel::chooseEntry(const QString& value)
 {
+    QM_EXPECT_MAIN_THREAD();
     if (!m_context.settings)
         return;
     const auto entry = std::find_if(m_entries.begin(), m_entries.end(),
@@ -69,6 +71,7 @@ void RoleSectionModel::chooseEntry(const QString& value)
 
 void RoleSectionModel::triggerAction()
 {
+    QM_EXPECT_MAIN_THREAD();
     if (!m_card.actionEnabled || !m_context.settings)
         return;
     switch (m_card.action) {
@@ -86,17 +89,20 @@ void RoleSectionModel::triggerAction()
 
 void RoleSectionModel::prepare()
 {
+    QM_EXPECT_MAIN_THREAD();
     if (m_context.settings)
         startJob(RolePreparationRequest::forRole(m_role, *m_context.settings));
 }
 
 void RoleSectionModel::cancel()
 {
+    QM_EXPECT_MAIN_THREAD();
     jobs().cancel(paneJobFor(m_role));
 }
 
 void RoleSectionModel::installLiveRussian()
 {
+    QM_EXPECT_MAIN_THREAD();
     if (m_showsLivePrompt && livePromptEnabled())
         startJob(RolePreparationRequest::liveSpeech());
 }
@@ -111,17 +117,26 @@ void RoleSectionModel::startJob(const RolePreparationRequest& request)
         finishJob(request, ticket, {});
         return;
     }
-    const QPointer<ModelsPaneJobs> jobSlots(&jobs());
+    // The slots own the outcome: a section that is gone by then still ends
+    // its job there.
+    ModelsPaneJobs* jobSlots = &jobs();
     const QPointer<RoleSectionModel> self(this);
-    QThreadPool::globalInstance()->start([preparation, request, ticket, jobSlots, self, note = jobs().reporter(ticket)] {
-        const RolePreparation::Outcome outcome = preparation->prepare(request, note, ticket.stop);
-        postToMainThread([self, jobSlots, request, ticket, outcome] {
+    m_context.workPool().start(
+        jobSlots,
+        [preparation, request, ticket, note = jobs().reporter(ticket)](std::stop_token drained) {
+            // Stopped by a cancel or a replacement, and by the pool's drain, for
+            // which the main thread waits and runs nothing this job could wait for.
+            std::stop_source either;
+            const std::stop_callback cancelled(ticket.stop, [&either] { either.request_stop(); });
+            const std::stop_callback draining(drained, [&either] { either.request_stop(); });
+            return preparation->prepare(request, note, either.get_token());
+        },
+        [self, jobSlots, request, ticket](const RolePreparation::Outcome& outcome) {
             if (self)
                 self->finishJob(request, ticket, outcome);
-            else if (jobSlots) // the section is gone: the slot still ends
+            else
                 jobSlots->finish(ticket);
         });
-    });
 }
 
 void RoleSectionModel::finishJob(const RolePreparationRequest& request, const ModelsPaneJobs::Ticket& ticket,

@@ -3,6 +3,7 @@
 
 #include "RoleCatalog.h"
 #include "RoleStatusRules.h"
+#include "base/ThreadContract.h"
 #include "core/Localization.h"
 #include "core/settings/AppSettings.h"
 #include "core/types/LanguageChoice.h"
@@ -55,6 +56,7 @@ RoleSectionModel::RoleSectionModel(AdaptiveModelRole role, const ModelsPaneConte
     , m_context(context)
     , m_otherEntries(this)
 {
+    QM_EXPECT_MAIN_THREAD();
     if (!m_context.jobs) {
         m_ownJobs = new ModelsPaneJobs(this);
         m_context.jobs = m_ownJobs;
@@ -102,6 +104,7 @@ std::optional<QString> RoleSectionModel::liveSpeechUnavailable() const
 
 QString RoleSectionModel::currentChoice() const
 {
+    QM_EXPECT_MAIN_THREAD();
     if (!m_context.settings || !isManualChoice(m_role, *m_context.settings))
         return QStringLiteral("auto");
     return preferredModel(m_role, *m_context.settings);
@@ -215,6 +218,7 @@ bool RoleSectionModel::computeSpeechServerPanel() const
 
 QString RoleSectionModel::description() const
 {
+    QM_EXPECT_MAIN_THREAD();
     switch (m_role) {
     case AdaptiveModelRole::speechRecognition: return lookUp("Transcription, dictation, Listen Mode");
     case AdaptiveModelRole::languageModel:
@@ -228,6 +232,7 @@ QString RoleSectionModel::description() const
 
 QString RoleSectionModel::autoDetail() const
 {
+    QM_EXPECT_MAIN_THREAD();
     if (m_role != AdaptiveModelRole::speechRecognition)
         return lookUp("Chosen from memory, GPU and free disk; changes when the machine or the catalog changes.");
     if (m_context.settings && m_context.settings->showModelNames())
@@ -239,11 +244,13 @@ QString RoleSectionModel::autoDetail() const
 
 QString RoleSectionModel::otherLevelsLabel() const
 {
+    QM_EXPECT_MAIN_THREAD();
     return autoSelected() ? lookUp("Choose a different quality") : lookUp("Other quality levels");
 }
 
 void RoleSectionModel::setExpanded(bool expanded)
 {
+    QM_EXPECT_MAIN_THREAD();
     if (m_expanded == expanded)
         return;
     m_expanded = expanded;
@@ -252,6 +259,7 @@ void RoleSectionModel::setExpanded(bool expanded)
 
 QString RoleSectionModel::cardIcon() const
 {
+    QM_EXPECT_MAIN_THREAD();
     switch (m_card.icon) {
     case RoleCard::Icon::loaded: return QStringLiteral("loaded");
     case RoleCard::Icon::installed: return QStringLiteral("installed");
@@ -262,6 +270,7 @@ QString RoleSectionModel::cardIcon() const
 
 QString RoleSectionModel::errorText() const
 {
+    QM_EXPECT_MAIN_THREAD();
     const QString error = jobs().error(paneJobFor(m_role));
     if (error.isEmpty() || (m_context.settings && m_context.settings->showModelNames()))
         return error;
@@ -270,11 +279,13 @@ QString RoleSectionModel::errorText() const
 
 bool RoleSectionModel::busy() const
 {
+    QM_EXPECT_MAIN_THREAD();
     return jobs().isBusy(paneJobFor(m_role));
 }
 
 QString RoleSectionModel::actionKind() const
 {
+    QM_EXPECT_MAIN_THREAD();
     switch (m_card.action) {
     case RoleCard::Action::none: return {};
     case RoleCard::Action::busy: return QStringLiteral("busy");
@@ -288,6 +299,7 @@ QString RoleSectionModel::actionKind() const
 
 QString RoleSectionModel::livePromptCaption() const
 {
+    QM_EXPECT_MAIN_THREAD();
     if (m_context.settings && m_context.settings->showModelNames())
         return lookUp("Install NVIDIA Nemotron 3.5 ASR Streaming 0.6B so live Auto can detect Russian and explicit "
                   "Russian can start immediately.");
@@ -297,6 +309,7 @@ QString RoleSectionModel::livePromptCaption() const
 
 QString RoleSectionModel::livePromptButton() const
 {
+    QM_EXPECT_MAIN_THREAD();
     if (m_context.settings && m_context.settings->showModelNames())
         return lookUp("Install Nemotron 3.5");
     return lookUp("Install live Russian recognition");
@@ -304,6 +317,7 @@ QString RoleSectionModel::livePromptButton() const
 
 bool RoleSectionModel::livePromptEnabled() const
 {
+    QM_EXPECT_MAIN_THREAD();
     if (!m_context.adaptive)
         return true;
     const Phase phase = m_context.adaptive->phase();

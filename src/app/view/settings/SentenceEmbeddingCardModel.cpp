@@ -2,6 +2,7 @@
 #include "SentenceEmbeddingCardModel.h"
 
 #include "PaneWork.h"
+#include "base/ThreadContract.h"
 #include "core/LocalizedDataSize.h"
 #include "core/Localization.h"
 #include "core/PlaceholderFormat.h"
@@ -9,14 +10,16 @@
 
 namespace qm {
 
-SentenceEmbeddingCardModel::SentenceEmbeddingCardModel(SentenceEmbeddingSetup* setup, QObject* parent)
-    : QObject(parent), m_setup(setup)
+SentenceEmbeddingCardModel::SentenceEmbeddingCardModel(WorkPool& work, SentenceEmbeddingSetup* setup, QObject* parent)
+    : QObject(parent), m_work(work), m_setup(setup)
 {
+    QM_EXPECT_MAIN_THREAD();
     InterfaceLanguage::followChanges(this, &SentenceEmbeddingCardModel::changed);
 }
 
 QString SentenceEmbeddingCardModel::descriptionText() const
 {
+    QM_EXPECT_MAIN_THREAD();
     if (m_pack.multilingual)
         return localized(u"Lets library search find transcripts in English, Russian, Spanish and some fifty other "
                          u"languages by what they mean, not only by their words. The model downloads once and runs "
@@ -28,6 +31,7 @@ QString SentenceEmbeddingCardModel::descriptionText() const
 
 QString SentenceEmbeddingCardModel::statusText() const
 {
+    QM_EXPECT_MAIN_THREAD();
     if (!available() || !m_read)
         return {};
     if (m_installing)
@@ -41,16 +45,18 @@ QString SentenceEmbeddingCardModel::statusText() const
 
 QString SentenceEmbeddingCardModel::installText() const
 {
+    QM_EXPECT_MAIN_THREAD();
     return localized(u"Install"_qs);
 }
 
 void SentenceEmbeddingCardModel::refreshReadiness()
 {
+    QM_EXPECT_MAIN_THREAD();
     if (!available())
         return;
     SentenceEmbeddingSetup* setup = m_setup;
     runPaneWork(
-        this, [setup] { return setup->pack(); },
+        m_work, this, [setup] { return setup->pack(); },
         [this](const SentenceEmbeddingSetup::Pack& pack) {
             m_pack = pack;
             m_read = true;
@@ -60,6 +66,7 @@ void SentenceEmbeddingCardModel::refreshReadiness()
 
 void SentenceEmbeddingCardModel::install()
 {
+    QM_EXPECT_MAIN_THREAD();
     if (!canInstall())
         return;
     m_installing = true;
@@ -67,7 +74,7 @@ void SentenceEmbeddingCardModel::install()
     emit changed();
     SentenceEmbeddingSetup* setup = m_setup;
     runPaneWork(
-        this,
+        m_work, this,
         [setup] {
             QString failure = setup->install();
             return std::pair(std::move(failure), setup->pack());

@@ -8,6 +8,8 @@
 
 namespace qm {
 
+class WorkPool;
+
 // The models pane's search by meaning card: what the model adds to library
 // search and in which language, its download size, whether it is installed,
 // the install's failure, and Install, which downloads only when the user asks.
@@ -26,8 +28,9 @@ class SentenceEmbeddingCardModel : public QObject {
     Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
 
 public:
-    // Without a setup the card is not shown.
-    explicit SentenceEmbeddingCardModel(SentenceEmbeddingSetup* setup, QObject* parent = nullptr);
+    // Without a setup the card is not shown. Its reads and the install run on
+    // `work`, which outlives the card.
+    SentenceEmbeddingCardModel(WorkPool& work, SentenceEmbeddingSetup* setup, QObject* parent = nullptr);
 
     bool available() const { return m_setup != nullptr; }
     QString descriptionText() const;
@@ -46,6 +49,7 @@ signals:
     void changed();
 
 private:
+    WorkPool& m_work;
     SentenceEmbeddingSetup* m_setup;
     SentenceEmbeddingSetup::Pack m_pack;
     bool m_read = false; // the state has been read once

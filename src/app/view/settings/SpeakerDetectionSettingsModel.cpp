@@ -6,18 +6,17 @@
 #include "core/UserFacingErrorText.h"
 #include "core/settings/AppSettings.h"
 #include "core/settings/SettingsKeys.h"
+#include "base/WorkPool.h"
 #include "ui/InterfaceLanguage.h"
-
-#include <QThreadPool>
 
 #include <algorithm>
 
 namespace qm {
 
-SpeakerDetectionSettingsModel::SpeakerDetectionSettingsModel(AppSettings& settings,
+SpeakerDetectionSettingsModel::SpeakerDetectionSettingsModel(WorkPool& work, AppSettings& settings,
                                                              std::shared_ptr<SpeakerDetection> speakers,
                                                              QObject* parent)
-    : QObject(parent), m_settings(settings), m_speakers(std::move(speakers))
+    : QObject(parent), m_work(work), m_settings(settings), m_speakers(std::move(speakers))
 {
     for (auto signal : {&AppSettings::enableDiarizationChanged, &AppSettings::diarSpeakerCountChanged,
                         &AppSettings::diarMethodChanged, &AppSettings::diarMaxQualityChanged,
@@ -127,8 +126,9 @@ void SpeakerDetectionSettingsModel::install()
 {
     if (!canInstall())
         return;
-    // The preparation is not tied to the pane: leaving it neither waits nor cancels.
-    QThreadPool::globalInstance()->start([speakers = m_speakers] { speakers->prepareFromSettings(); });
+    // The preparation is not tied to the pane: leaving it neither waits nor
+    // cancels. It holds the detection it prepares.
+    m_work.start([speakers = m_speakers](std::stop_token) { speakers->prepareFromSettings(); });
 }
 
 void SpeakerDetectionSettingsModel::cancelPreparation()

@@ -11,6 +11,7 @@ namespace qm {
 
 class AppSettings;
 class SpeakerDetection;
+class WorkPool;
 
 // The Transcription pane's speaker detection: the switch, and while it is on
 // the expected number of speakers, the back end (developers only), the
@@ -35,7 +36,8 @@ public:
     static constexpr int maximumSpeakers = 10;
 
     // `speakers` may be null: nothing is prepared and nothing is cancelled.
-    SpeakerDetectionSettingsModel(AppSettings& settings, std::shared_ptr<SpeakerDetection> speakers,
+    // The preparation runs on `work`, which outlives this model.
+    SpeakerDetectionSettingsModel(WorkPool& work, AppSettings& settings, std::shared_ptr<SpeakerDetection> speakers,
                                   QObject* parent = nullptr);
 
     bool enabled() const;
@@ -68,6 +70,7 @@ signals:
 private:
     void cancelPreparation();
 
+    WorkPool& m_work;
     AppSettings& m_settings;
     std::shared_ptr<SpeakerDetection> m_speakers;
 };

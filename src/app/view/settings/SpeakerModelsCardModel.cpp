@@ -3,6 +3,7 @@
 
 #include "PaneWork.h"
 #include "SpeakerModelsSetup.h"
+#include "base/ThreadContract.h"
 #include "core/Localization.h"
 #include "core/LocalizedDataSize.h"
 #include "core/PlaceholderFormat.h"
@@ -13,6 +14,7 @@ namespace qm {
 SpeakerModelsCardModel::SpeakerModelsCardModel(const ModelsPaneContext& context, QObject* parent)
     : QObject(parent), m_context(context)
 {
+    QM_EXPECT_MAIN_THREAD();
     if (m_context.speakerModels)
         m_context.speakerModels->observe(this, [this] {
             // A preparation that ended well has installed the pack.
@@ -25,21 +27,25 @@ SpeakerModelsCardModel::SpeakerModelsCardModel(const ModelsPaneContext& context,
 
 QString SpeakerModelsCardModel::sizeText() const
 {
+    QM_EXPECT_MAIN_THREAD();
     return m_downloadBytes > 0 ? localizedDataSize(m_downloadBytes) : QString();
 }
 
 bool SpeakerModelsCardModel::ready() const
 {
+    QM_EXPECT_MAIN_THREAD();
     return available() && m_context.speakerModels->state().ready;
 }
 
 bool SpeakerModelsCardModel::busy() const
 {
+    QM_EXPECT_MAIN_THREAD();
     return available() && (m_preparing || m_context.speakerModels->state().preparing);
 }
 
 QString SpeakerModelsCardModel::statusText() const
 {
+    QM_EXPECT_MAIN_THREAD();
     if (!available())
         return {};
     const SpeakerModelsSetup::State state = m_context.speakerModels->state();
@@ -58,11 +64,13 @@ QString SpeakerModelsCardModel::statusText() const
 
 QString SpeakerModelsCardModel::prepareText() const
 {
+    QM_EXPECT_MAIN_THREAD();
     return localized(m_installed ? u"Load"_qs : u"Install"_qs);
 }
 
 QString SpeakerModelsCardModel::errorText() const
 {
+    QM_EXPECT_MAIN_THREAD();
     if (!available() || busy())
         return {};
     return m_context.speakerModels->state().error;
@@ -70,11 +78,12 @@ QString SpeakerModelsCardModel::errorText() const
 
 void SpeakerModelsCardModel::refreshReadiness()
 {
+    QM_EXPECT_MAIN_THREAD();
     if (!available())
         return;
     SpeakerModelsSetup* setup = m_context.speakerModels;
     runPaneWork(
-        this, [setup] { return setup->pack(); },
+        m_context.workPool(), this, [setup] { return setup->pack(); },
         [this](SpeakerModelsSetup::Pack pack) {
             m_installed = pack.installed;
             m_downloadBytes = pack.downloadBytes;
@@ -84,13 +93,14 @@ void SpeakerModelsCardModel::refreshReadiness()
 
 void SpeakerModelsCardModel::prepare()
 {
+    QM_EXPECT_MAIN_THREAD();
     if (!canPrepare())
         return;
     m_preparing = true;
     emit changed();
     SpeakerModelsSetup* setup = m_context.speakerModels;
     runPaneWork(
-        this,
+        m_context.workPool(), this,
         [setup] {
             setup->prepare();
             return setup->pack();

@@ -4,6 +4,7 @@
 #include "ModelsPaneJobs.h"
 #include "PaneWork.h"
 #include "SpeechPackDownloader.h"
+#include "base/ThreadContract.h"
 #include "core/Localization.h"
 #include "core/PlaceholderFormat.h"
 #include "core/settings/AppSettings.h"
@@ -59,6 +60,7 @@ SpeechServerPanelModel::SpeechServerPanelModel(AdaptiveModelRole role, const Mod
     , m_role(role)
     , m_context(context)
 {
+    QM_EXPECT_MAIN_THREAD();
     if (AppSettings* settings = m_context.settings) {
         connect(settings, &AppSettings::qwenSpeechPackEnabledChanged, this, &SpeechServerPanelModel::changed);
         connect(settings, &AppSettings::showModelNamesChanged, this, &SpeechServerPanelModel::changed);
@@ -113,21 +115,25 @@ bool SpeechServerPanelModel::isScanning() const
 
 QString SpeechServerPanelModel::header() const
 {
+    QM_EXPECT_MAIN_THREAD();
     return isVoice() ? lookedUp("FINISH LOCAL VOICE SETUP") : lookedUp("FINISH LOCAL SPEECH SETUP");
 }
 
 bool SpeechServerPanelModel::showsSwitchOnStep() const
 {
+    QM_EXPECT_MAIN_THREAD();
     return m_context.settings == nullptr || !m_context.settings->qwenSpeechPackEnabled();
 }
 
 QString SpeechServerPanelModel::switchOnTitle() const
 {
+    QM_EXPECT_MAIN_THREAD();
     return isVoice() ? lookedUp("Studio voice is switched off") : lookedUp("Speech pack is off");
 }
 
 QString SpeechServerPanelModel::switchOnDetail() const
 {
+    QM_EXPECT_MAIN_THREAD();
     if (isVoice())
         return lookedUp("This model only runs while the optional local speech pack is on. Read aloud is using the previous "
                   "voice until you switch it back on.");
@@ -140,11 +146,13 @@ QString SpeechServerPanelModel::switchOnDetail() const
 
 QString SpeechServerPanelModel::modelTitle() const
 {
+    QM_EXPECT_MAIN_THREAD();
     return isVoice() ? lookedUp("Voice model") : lookedUp("Speech-recognition model");
 }
 
 QString SpeechServerPanelModel::modelDetail() const
 {
+    QM_EXPECT_MAIN_THREAD();
     if (m_downloaded)
         return lookedUp("Downloaded and verified on this computer.");
     return lookedUp("Downloads from the verified snapshot — nothing else is installed.");
@@ -152,26 +160,31 @@ QString SpeechServerPanelModel::modelDetail() const
 
 bool SpeechServerPanelModel::canDownload() const
 {
+    QM_EXPECT_MAIN_THREAD();
     return m_context.speechPacks != nullptr && m_context.jobs != nullptr && !m_downloaded && !busy() && !isScanning();
 }
 
 QString SpeechServerPanelModel::engineTitle() const
 {
+    QM_EXPECT_MAIN_THREAD();
     return isVoice() ? lookedUp("Studio voice setup") : lookedUp("Local speech setup");
 }
 
 bool SpeechServerPanelModel::busy() const
 {
+    QM_EXPECT_MAIN_THREAD();
     return m_context.jobs != nullptr && m_context.jobs->isBusy(slot);
 }
 
 QString SpeechServerPanelModel::note() const
 {
+    QM_EXPECT_MAIN_THREAD();
     return m_context.jobs != nullptr ? m_context.jobs->note(slot) : QString();
 }
 
 QString SpeechServerPanelModel::closingText() const
 {
+    QM_EXPECT_MAIN_THREAD();
     if (isVoice())
         return lookedUp("Until it is ready, read-aloud keeps using the previous voice — the choice above stays.");
     if (showModelNames())
@@ -181,6 +194,7 @@ QString SpeechServerPanelModel::closingText() const
 
 void SpeechServerPanelModel::enableSpeechPack()
 {
+    QM_EXPECT_MAIN_THREAD();
     if (m_context.settings == nullptr || busy())
         return;
     m_context.settings->setQwenSpeechPackEnabled(true);
@@ -189,6 +203,7 @@ void SpeechServerPanelModel::enableSpeechPack()
 
 void SpeechServerPanelModel::useAutomaticChoice()
 {
+    QM_EXPECT_MAIN_THREAD();
     if (m_context.settings == nullptr || m_context.jobs == nullptr || busy())
         return;
     std::optional<AdaptiveSetupPlanSettings> plan;
@@ -201,6 +216,7 @@ void SpeechServerPanelModel::useAutomaticChoice()
 
 void SpeechServerPanelModel::download()
 {
+    QM_EXPECT_MAIN_THREAD();
     if (!canDownload())
         return;
     SpeechPackDownloader* downloader = m_context.speechPacks;
@@ -217,7 +233,7 @@ void SpeechServerPanelModel::download()
         });
     };
     runPaneWork(
-        this,
+        m_context.workPool(), this,
         [downloader, &artifact = packFor(m_role), progress, ticket] {
             return provisionPack(*downloader, artifact, progress, ticket.stop);
         },
@@ -244,6 +260,7 @@ void SpeechServerPanelModel::download()
 
 void SpeechServerPanelModel::checkAgain()
 {
+    QM_EXPECT_MAIN_THREAD();
     if (m_context.jobs == nullptr || busy())
         return;
     const ModelsPaneJobs::Ticket ticket = m_context.jobs->begin(slot);
@@ -258,6 +275,7 @@ void SpeechServerPanelModel::checkAgain()
 
 void SpeechServerPanelModel::refresh()
 {
+    QM_EXPECT_MAIN_THREAD();
     SpeechPackDownloader* downloader = m_context.speechPacks;
     if (downloader == nullptr)
         return;
@@ -265,7 +283,7 @@ void SpeechServerPanelModel::refresh()
     const quint64 generation = ++m_readGeneration;
     const SpeechModelPackManifest::Artifact* asked = &packFor(m_role);
     runPaneWork(
-        this, [downloader, asked] { return downloader->isDownloaded(*asked); },
+        m_context.workPool(), this, [downloader, asked] { return downloader->isDownloaded(*asked); },
         [this, generation, asked](bool downloaded) {
             if (generation != m_readGeneration || asked != &packFor(m_role) || downloaded == m_downloaded)
                 return;

@@ -3,14 +3,13 @@
 
 #include "PaneWork.h"
 
+#include "base/RequiredCollaborator.h"
 #include "core/Localization.h"
 #include "core/settings/AppSettings.h"
 #include "core/types/LanguageChoice.h"
 #include "core/types/TranscriptionEngineKind.h"
 #include "services/transcription/TranscriptionStatus.h"
 #include "ui/InterfaceLanguage.h"
-
-#include <QThreadPool>
 
 #include <algorithm>
 
@@ -59,11 +58,12 @@ QString modelIdOf(TranscriptionEngineKind kind, const AppSettings& settings)
 
 TranscriptionPaneModel::TranscriptionPaneModel(Context context, QObject* parent)
     : QObject(parent), m_context(std::move(context))
+    , m_work(requiredCollaborator(m_context.work, "TranscriptionPaneModel", "work"))
 {
     AppSettings& s = *m_context.settings;
-    m_helper = new LinkHelperSettingsModel(m_context.helper, this);
+    m_helper = new LinkHelperSettingsModel(m_work, m_context.helper, this);
     m_record = new TechnicalRecordSettingsModel(s, m_context.record, this);
-    m_speakers = new SpeakerDetectionSettingsModel(s, m_context.speakers, this);
+    m_speakers = new SpeakerDetectionSettingsModel(m_work, s, m_context.speakers, this);
     for (auto signal : {&AppSettings::developerModeChanged, &AppSettings::showModelNamesChanged,
                         &AppSettings::languageRawChanged, &AppSettings::transcriptionEngineRawChanged,
                         &AppSettings::modelDownloadRegionRawChanged})
@@ -80,7 +80,7 @@ TranscriptionPaneModel::TranscriptionPaneModel(Context context, QObject* parent)
     }
     refreshQualities();
     if (m_context.mirrorsAvailable) {
-        runPaneWork(this, m_context.mirrorsAvailable, [this](bool available) {
+        runPaneWork(m_work, this, m_context.mirrorsAvailable, [this](bool available) {
             m_mirrorsAvailable = available;
             emit mirrorsChanged();
         });
@@ -209,13 +209,13 @@ void TranscriptionPaneModel::useModel(const QString& modelName)
     if (!m_context.loadModel || isLoadingModel())
         return;
     // Not tied to the pane: leaving it neither waits for the load nor cancels it.
-    QThreadPool::globalInstance()->start([load = m_context.loadModel, modelName] { load(modelName); });
+    m_work.start([load = m_context.loadModel, modelName](std::stop_token) { load(modelName); });
 }
 
 void TranscriptionPaneModel::installFastEngine()
 {
     if (m_context.installFastEngine)
-        QThreadPool::globalInstance()->start(m_context.installFastEngine);
+        m_work.start([install = m_context.installFastEngine](std::stop_token) { install(); });
 }
 
 void TranscriptionPaneModel::refreshQualities()

@@ -19,6 +19,7 @@ namespace qm {
 class AppSettings;
 class SpeakerDetection;
 class TranscriptionStatus;
+class WorkPool;
 
 // The Transcription pane: the transcription language; for developers the
 // speech engine, the Whisper-family model and the fast engine; then the link
@@ -52,6 +53,8 @@ class TranscriptionPaneModel : public QObject {
 public:
     struct Context {
         AppSettings* settings = nullptr;                 // required
+        // The pool the pane's long work runs on, owned by what outlives the pane; required.
+        WorkPool* work = nullptr;
         TranscriptionStatus* transcription = nullptr;    // none: no models to choose
         // Loads a Whisper-family model as the user's choice, downloading it
         // when needed; blocks, so it runs on a worker. None: "Use" does nothing.
@@ -116,6 +119,7 @@ private:
     void refreshQualities();
 
     Context m_context;
+    WorkPool& m_work;
     WhisperQualityListModel m_qualities{this};
     LinkHelperSettingsModel* m_helper = nullptr;
     TechnicalRecordSettingsModel* m_record = nullptr;
