@@ -4,6 +4,7 @@
 #include "base/AsyncSemaphore.h"
 #include "base/CancellationError.h"
 #include "base/MainThread.h"
+#include "base/ThreadContract.h"
 #include "core/Localization.h"
 #include "core/QuillmarshLog.h"
 #include "llm/Admission.h"
@@ -17,6 +18,7 @@
 #include "resources/UseLease.h"
 
 #include <QPointer>
+#include <QPromise>
 #include <QUuid>
 
 #include <future>
@@ -431,11 +433,7 @@ struct MLXEngine::Core : std::enable_shared_from_this<Core> {
 MLXEngine::MLXEngine(MLXEngineDependencies dependencies, QObject* parent)
     : QObject(parent)
     , m_core(std::make_shared<Core>(std::move(dependencies)))
-    , m_nativeWork(m_core->deps.startTask
-                       ? m_core->deps.startTask
-                       : NativeWorkLifecycle::TaskStarter([](std::function<void()> task) {
-                             std::thread(std::move(task)).detach();
-                         }))
+    , m_nativeWork(m_core->deps.startTask)
 {
     m_core->owner = this;
 }
@@ -456,6 +454,7 @@ MLXEngine::~MLXEngine()
 QFuture<void> MLXEngine::prepareModel(BuiltinModel model, std::function<void(const QString&)> status,
                                       std::stop_token caller)
 {
+    QM_EXPECT_MAIN_THREAD();
     auto core = m_core;
     return m_nativeWork.run<void>(
         [core, model, status](std::stop_token token) {
@@ -470,6 +469,7 @@ QFuture<void> MLXEngine::prepareModel(BuiltinModel model, std::function<void(con
 
 QFuture<void> MLXEngine::ensureLoaded(BuiltinModel model, std::function<void(const QString&)> status)
 {
+    QM_EXPECT_MAIN_THREAD();
     auto core = m_core;
     return m_nativeWork.run<void>([core, model, status](std::stop_token token) {
         core->withGate<void>(token, [&](std::stop_token inner) {
@@ -483,6 +483,7 @@ QFuture<void> MLXEngine::ensureLoaded(BuiltinModel model, std::function<void(con
 
 QFuture<QString> MLXEngine::generateChat(ChatRequest request, std::stop_token caller)
 {
+    QM_EXPECT_MAIN_THREAD();
     auto core = m_core;
     return m_nativeWork.run<QString>(
         [core, request = std::move(request)](std::stop_token token) {
@@ -494,6 +495,7 @@ QFuture<QString> MLXEngine::generateChat(ChatRequest request, std::stop_token ca
 QFuture<QString> MLXEngine::translateWithSpecializedModel(SpecializedTranslationRequest request,
                                                            std::stop_token caller)
 {
+    QM_EXPECT_MAIN_THREAD();
     auto core = m_core;
     return m_nativeWork.run<QString>(
         [core, request = std::move(request)](std::stop_token token) {
@@ -504,17 +506,20 @@ QFuture<QString> MLXEngine::translateWithSpecializedModel(SpecializedTranslation
 
 void MLXEngine::unload()
 {
+    QM_EXPECT_MAIN_THREAD();
     m_core->cancelIdle();
     m_core->unload();
 }
 
 void MLXEngine::scheduleIdleUnload()
 {
+    QM_EXPECT_MAIN_THREAD();
     m_core->scheduleIdleUnload();
 }
 
 void MLXEngine::prepareForTermination()
 {
+    QM_EXPECT_MAIN_THREAD();
     m_nativeWork.seal();
     {
         std::lock_guard lock(m_core->mutex);
@@ -525,52 +530,70 @@ void MLXEngine::prepareForTermination()
 
 QFuture<void> MLXEngine::shutdown()
 {
+    QM_EXPECT_MAIN_THREAD();
     prepareForTermination();
     if (!m_terminationDrain) {
-        auto core = m_core;
-        m_terminationDrain = m_nativeWork.sealAndDrain().then(QtFuture::Launch::Async, [core] { core->finishDrain(); });
+        // Finished whichever way the last step ends, also when the pool drops
+        // it unrun at quit: the quit sequence waits for this future.
+        std::shared_ptr<QPromise<void>> finished(new QPromise<void>, [](QPromise<void>* promise) {
+            promise->finish();
+            delete promise;
+        });
+        finished->start();
+        m_terminationDrain = finished->future();
+        m_nativeWork.sealAndDrain().then(this, [this, core = m_core, finished] {
+            // It waits for a pending unload and for the gate: never on the main thread.
+            m_termination.start([core, finished](std::stop_token) { core->finishDrain(); });
+        });
     }
     return *m_terminationDrain;
 }
 
 bool MLXEngine::isDownloading() const
 {
+    QM_EXPECT_MAIN_THREAD();
     std::lock_guard lock(m_core->mutex);
     return m_core->isDownloading;
 }
 
 QString MLXEngine::loadNote() const
 {
+    QM_EXPECT_MAIN_THREAD();
     std::lock_guard lock(m_core->mutex);
     return m_core->loadNote;
 }
 
 double MLXEngine::currentLoadFraction() const
 {
+    QM_EXPECT_MAIN_THREAD();
     std::lock_guard lock(m_core->mutex);
     return m_core->loadFraction;
 }
 
 int MLXEngine::inFlight() const
 {
+    QM_EXPECT_MAIN_THREAD();
     std::lock_guard lock(m_core->mutex);
     return m_core->inFlight;
 }
 
 std::optional<BuiltinModel> MLXEngine::loadedModel() const
 {
+    QM_EXPECT_MAIN_THREAD();
     std::lock_guard lock(m_core->mutex);
     return m_core->loaded;
 }
 
 std::optional<QString> MLXEngine::lastReasoning() const
 {
+    QM_EXPECT_MAIN_THREAD();
     std::lock_guard lock(m_core->mutex);
     return m_core->lastReasoning;
 }
 
 void MLXEngine::clearLastReasoning()
 {
+    QM_EXPECT_MAIN_THREAD();
     std::lock_guard lock(m_core->mutex);
     m_core->lastReasoning.reset();
 }

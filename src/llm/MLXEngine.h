@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "base/WorkPool.h"
 #include "llm/BuiltinModel.h"
 #include "llm/ChatRequest.h"
 #include "llm/MLXEngineDependencies.h"
@@ -21,8 +22,9 @@ namespace qm {
 // The one in-process language-model engine: at most one built-in model
 // loaded, every piece of model work admitted as native work and run one at a
 // time through a first-in-first-out gate, the model freed after it has been
-// idle, and one drain at quit. Public calls come from the main thread; the
-// work runs on worker threads and hands `onToken` back to the main thread.
+// idle, and one drain at quit. Public calls come from the main thread (each
+// checks it); the work runs on the engine's own threads and hands `onToken`
+// back to the main thread.
 class MLXEngine final : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool isDownloading READ isDownloading NOTIFY loadStateChanged)
@@ -68,6 +70,9 @@ private:
     std::shared_ptr<Core> m_core;
     NativeWorkLifecycle m_nativeWork;
     std::optional<QFuture<void>> m_terminationDrain;
+    // The drain's last step, after the native work has ended. Last: going
+    // away waits for it.
+    WorkPool m_termination;
 };
 
 } // namespace qm

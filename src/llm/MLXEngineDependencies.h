@@ -34,7 +34,7 @@ struct MLXEngineDependencies {
     std::function<bool()> thinkingSetting = [] { return false; };
     // Records the engine's state for product health: engine, state, code.
     std::function<void(const QString&, const QString&, const QString&)> recordEngineState;
-    NativeWorkLifecycle::TaskStarter startTask; // empty: a thread per task
+    NativeWorkLifecycle::TaskStarter startTask; // empty: the lifecycle's own pool
 };
 
 } // namespace qm

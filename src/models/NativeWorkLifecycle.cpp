@@ -3,11 +3,13 @@
 
 #include "base/CancellationError.h"
 #include "base/MainThread.h"
+#include "base/ThreadContract.h"
 
 #include <QPointer>
 #include <QPromise>
 
-#include <thread>
+#include <atomic>
+#include <utility>
 
 namespace qm {
 
@@ -23,12 +25,29 @@ struct NativeWorkLifecycle::Pending {
 
 namespace {
 
-void startOnOwnThread(std::function<void()> task)
-{
-    // Detached: the task owns all it touches, and the drain is what waits
-    // for it at termination.
-    std::thread(std::move(task)).detach();
-}
+// Reports a task's end once: when it has run, or, when it is destroyed without
+// having run, as cancelled, so neither its caller nor the drain waits for it.
+class TaskEnd {
+public:
+    explicit TaskEnd(std::function<void(std::exception_ptr)> finishOnMain)
+        : m_finishOnMain(std::move(finishOnMain))
+    {
+    }
+    ~TaskEnd() { report(std::make_exception_ptr(CancellationError())); }
+    TaskEnd(const TaskEnd&) = delete;
+    TaskEnd& operator=(const TaskEnd&) = delete;
+
+    void report(std::exception_ptr error)
+    {
+        if (m_reported.exchange(true))
+            return;
+        postToMainThread([finish = m_finishOnMain, error] { finish(error); });
+    }
+
+private:
+    std::function<void(std::exception_ptr)> m_finishOnMain;
+    std::atomic_bool m_reported{false};
+};
 
 QFuture<void> cancelledFuture()
 {
@@ -53,7 +72,7 @@ void waitInTurn(std::shared_ptr<QList<QFuture<void>>> futures, qsizetype next, s
 } // namespace
 
 NativeWorkLifecycle::NativeWorkLifecycle(QObject* parent)
-    : NativeWorkLifecycle(startOnOwnThread, parent)
+    : NativeWorkLifecycle({}, parent)
 {
 }
 
@@ -61,12 +80,24 @@ NativeWorkLifecycle::NativeWorkLifecycle(TaskStarter startTask, QObject* parent)
     : QObject(parent)
     , m_startTask(std::move(startTask))
 {
+    // The pool is declared after the starter; it is only used once a task starts.
+    if (!m_startTask)
+        m_startTask = [this](std::function<void()> task) {
+            m_pool.start([task = std::move(task)](std::stop_token) { task(); });
+        };
 }
 
-NativeWorkLifecycle::~NativeWorkLifecycle() = default;
+NativeWorkLifecycle::~NativeWorkLifecycle()
+{
+    // The pool drains next; work that runs ends once it sees its stop.
+    m_sealed = true;
+    for (const auto& pending : std::as_const(m_pending))
+        pending->stop.request_stop();
+}
 
 QFuture<void> NativeWorkLifecycle::admit(std::function<void(std::stop_token)> body, std::stop_token caller)
 {
+    QM_EXPECT_MAIN_THREAD();
     if (m_sealed || caller.stop_requested())
         return cancelledFuture();
     m_hasAdmittedWork = true;
@@ -86,15 +117,15 @@ QFuture<void> NativeWorkLifecycle::admit(std::function<void(std::stop_token)> bo
     QPointer<NativeWorkLifecycle> self(this);
     // The work's outcome reaches its caller on the main thread, after the
     // work has left `pending`.
-    auto finishOnMain = [self, id, ended, result](std::exception_ptr error) {
+    auto taskEnd = std::make_shared<TaskEnd>([self, id, ended, result](std::exception_ptr error) {
         ended->finish();
         if (self)
             self->end(id);
         if (error)
             result->setException(error);
         result->finish();
-    };
-    m_startTask([body = std::move(body), token = pending->stop.get_token(), finishOnMain]() mutable {
+    });
+    m_startTask([body = std::move(body), token = pending->stop.get_token(), taskEnd]() mutable {
         std::exception_ptr error;
         try {
             throwIfCancelled(token);
@@ -102,7 +133,7 @@ QFuture<void> NativeWorkLifecycle::admit(std::function<void(std::stop_token)> bo
         } catch (...) {
             error = std::current_exception();
         }
-        postToMainThread([finishOnMain, error] { finishOnMain(error); });
+        taskEnd->report(error);
     });
     return future;
 }
@@ -114,6 +145,7 @@ void NativeWorkLifecycle::end(const QUuid& id)
 
 QFuture<void> NativeWorkLifecycle::sealAndDrain()
 {
+    QM_EXPECT_MAIN_THREAD();
     m_sealed = true;
     const QList<std::shared_ptr<Pending>> snapshot = m_pending.values();
     for (const auto& pending : snapshot)

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "base/WorkPool.h"
+
 #include <QFuture>
 #include <QHash>
 #include <QObject>
@@ -15,8 +17,8 @@
 namespace qm {
 
 // Admits native work (model loading, text generation) of the local language
-// model engine, each piece on its own thread with its own stop source, and
-// remembers it until it ends. At termination `sealAndDrain` refuses new work,
+// model engine, each piece on a thread of the lifecycle's own pool with its
+// own stop source, and remembers it until it ends. At termination `sealAndDrain` refuses new work,
 // stops everything admitted and waits for it, so the engine releases its model
 // only once no native work can touch it. Main thread only; the work itself
 // runs on its thread and sees its stop token.
@@ -24,12 +26,15 @@ class NativeWorkLifecycle final : public QObject {
     Q_OBJECT
 
 public:
-    // Starts a task: runs `task` on a thread of its own. Tests replace it to
-    // hold tasks back before they run.
+    // Starts a task: runs `task` on a thread of the lifecycle's pool. Tests
+    // replace it to hold tasks back before they run. A task destroyed without
+    // having run (a pool that drained drops what has not started) ends its
+    // work as cancelled.
     using TaskStarter = std::function<void(std::function<void()> task)>;
 
     explicit NativeWorkLifecycle(QObject* parent = nullptr);
     explicit NativeWorkLifecycle(TaskStarter startTask, QObject* parent = nullptr);
+    // Stops every admitted piece of work and waits for those running.
     ~NativeWorkLifecycle() override;
 
     // Runs `work` as a new task and yields its value, or its error unchanged.
@@ -65,6 +70,11 @@ private:
     QHash<QUuid, std::shared_ptr<Pending>> m_pending;
     bool m_sealed = false;
     bool m_hasAdmittedWork = false;
+    // Enough threads that admitted work never queues behind other work: each
+    // piece waits for the engine's gate on its thread, where its caller's stop
+    // ends the wait at once. Last: going away waits for what runs.
+    static constexpr int taskThreads = 16;
+    WorkPool m_pool{taskThreads};
 };
 
 template <typename T>

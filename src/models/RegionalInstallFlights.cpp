@@ -66,6 +66,23 @@ std::exception_ptr cancellation()
     return std::make_exception_ptr(CancellationError());
 }
 
+// Calls `end` as a task goes away, with whether the task ran: a pool that
+// drains, or the quit, drops a task that has not started, and its flight and
+// waiters must still end.
+class TaskEnd {
+public:
+    explicit TaskEnd(std::function<void(bool ran)> end) : m_end(std::move(end)) {}
+    ~TaskEnd() { m_end(m_ran); }
+    TaskEnd(const TaskEnd&) = delete;
+    TaskEnd& operator=(const TaskEnd&) = delete;
+
+    void ran() { m_ran = true; }
+
+private:
+    std::function<void(bool ran)> m_end;
+    bool m_ran = false;
+};
+
 } // namespace
 
 RegionalInstallFlights::RegionalInstallFlights(RegionalModelDownloader& downloader, InstallWork work)
@@ -192,13 +209,21 @@ void RegionalInstallFlights::startFlightIfNeeded(const QString& key)
     Flight& flight = found->second;
     flight.started = true;
     ++m_runningTasks;
-    std::thread([this, key, id = flight.id, request = flight.request, token = flight.stop.get_token()] {
-        runFlight(key, id, request, token);
+    const QUuid id = flight.id;
+    auto end = std::make_shared<TaskEnd>([this, key, id](bool ran) {
+        if (!ran)
+            finishFlight(key, id, Outcome{std::nullopt, cancellation()});
         endTask();
-    }).detach();
+    });
+    m_flightWork.start([this, key, id, request = flight.request, stop = flight.stop, end](std::stop_token pool) {
+        // The quit stops the installation like its last caller leaving would.
+        const std::stop_callback forward(pool, [stop]() mutable { stop.request_stop(); });
+        end->ran();
+        runFlight(key, id, request, stop.get_token());
+    });
 }
 
-// The flight's own thread: the installation reports into a newest-only channel
+// The flight's pool thread: the installation reports into a newest-only channel
 // and a forwarding thread publishes what it finds, so a slow progress handler
 // never holds up the transfer. Every report is published before the result.
 void RegionalInstallFlights::runFlight(QString key, QUuid flightID, InstallRequest request, std::stop_token token)
@@ -242,10 +267,16 @@ void RegionalInstallFlights::scheduleCancelWaiter(const QString& key, const QUui
         std::lock_guard lock(m_mutex);
         ++m_runningTasks;
     }
-    std::thread([this, key, waiterID] {
-        cancelWaiter(key, waiterID);
+    // The waiter is failed even when the pool drops the task unrun.
+    auto end = std::make_shared<TaskEnd>([this, key, waiterID](bool ran) {
+        if (!ran)
+            cancelWaiter(key, waiterID);
         endTask();
-    }).detach();
+    });
+    m_cancellations.start([this, key, waiterID, end](std::stop_token) {
+        end->ran();
+        cancelWaiter(key, waiterID);
+    });
 }
 
 void RegionalInstallFlights::cancelWaiter(const QString& key, const QUuid& waiterID)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "base/WorkPool.h"
 #include "models/RegionalModelDistribution.h"
 #include "models/RegionalModelDownloader.h"
 
@@ -91,11 +92,20 @@ private:
     RegionalModelDownloader& m_downloader;
     InstallWork m_work;
 
-    mutable std::mutex m_mutex;
+    // Recursive: once the quit has begun the pool drops a flight's task at
+    // its start, and the task's end then finishes the flight from inside the
+    // start, under this lock.
+    mutable std::recursive_mutex m_mutex;
     std::map<QString, Flight> m_flights;
-    std::condition_variable m_tasksChanged;
+    std::condition_variable_any m_tasksChanged;
     int m_runningTasks = 0;
     bool m_shuttingDown = false;
+
+    // Last, so they drain after the destructor has waited for every task:
+    // the flights, as many at once as packs are installed together, and the
+    // cancellations of single waiters, one at a time.
+    WorkPool m_flightWork{8};
+    WorkPool m_cancellations{1};
 };
 
 } // namespace qm

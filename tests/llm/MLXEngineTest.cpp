@@ -13,6 +13,7 @@
 #include "base/CancellationError.h"
 #include "base/MainThread.h"
 
+#include <QCoreApplication>
 #include <QFuture>
 
 #include <gtest/gtest.h>
@@ -338,6 +339,17 @@ TEST_F(MLXEngineTest, ShutdownDrainsOnceAndSealsTheEngine)
     EXPECT_EQ(failureOf(engine->generateChat(question())), u"cancelled"_qs);
     engine->unload(); // sealed: nothing happens
     EXPECT_EQ(runtime->unloads, 1);
+}
+
+// Once the quit has begun the engine's threads take no new work: a request
+// then fails as cancelled instead of never ending, and the drain the quit
+// sequence waits for still finishes.
+TEST_F(MLXEngineTest, AfterTheQuitBeganRequestsEndCancelledAndTheDrainFinishes)
+{
+    answerOf(question());
+    ASSERT_TRUE(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection));
+    EXPECT_EQ(failureOf(engine->generateChat(question())), u"cancelled"_qs);
+    finish(engine->shutdown());
 }
 
 } // namespace

@@ -169,5 +169,56 @@ TEST(NativeWorkLifecycleTest, DrainWaitsForWorkThatHadNotStartedAndThatWorkNever
     EXPECT_EQ(lifecycle.pendingCount(), 0);
 }
 
+// A task its pool drops before it ran (the pool drained, or the quit began)
+// still ends: its work fails as cancelled without running, and the drain that
+// waits for it finishes.
+TEST(NativeWorkLifecycleTest, WorkWhoseTaskIsDroppedUnrunFailsAsCancelledAndDoesNotHoldUpTheDrain)
+{
+    NativeWorkLifecycle lifecycle([](std::function<void()>) {});
+    bool ran = false;
+    auto dropped = lifecycle.run<int>([&ran](std::stop_token) {
+        ran = true;
+        return 1;
+    });
+
+    ASSERT_TRUE(settles(dropped));
+    EXPECT_TRUE(failsWithCancellation(dropped));
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(lifecycle.pendingCount(), 0);
+    ASSERT_TRUE(settles(lifecycle.sealAndDrain()));
+}
+
+// The lifecycle runs its work on its own pool: going away stops the work that
+// runs and waits for it, so nothing it touches is freed under it.
+TEST(NativeWorkLifecycleTest, GoingAwayStopsRunningWorkAndWaitsForIt)
+{
+    auto lifecycle = std::make_unique<NativeWorkLifecycle>();
+    std::atomic<bool> started = false;
+    std::atomic<bool> sawStop = false;
+    std::atomic<bool> mayEnd = false;
+    std::atomic<bool> ended = false;
+    auto running = lifecycle->run<void>([&](std::stop_token token) {
+        started = true;
+        test::waitForStop(token);
+        sawStop = true;
+        // Ending takes a moment, which another thread grants.
+        while (!mayEnd)
+            std::this_thread::yield();
+        ended = true;
+    });
+    ASSERT_TRUE(QM_PUMP_UNTIL(started.load()));
+    std::thread granting([&] {
+        while (!sawStop)
+            std::this_thread::yield();
+        mayEnd = true;
+    });
+
+    lifecycle.reset();
+
+    EXPECT_TRUE(ended.load());
+    granting.join();
+    ASSERT_TRUE(settles(running));
+}
+
 } // namespace
 } // namespace qm

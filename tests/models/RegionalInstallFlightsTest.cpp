@@ -7,6 +7,8 @@
 #include "support/StopWait.h"
 #include "support/WatchedThread.h"
 
+#include <QCoreApplication>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -239,6 +241,27 @@ TEST_F(WindingDownFlightsTest, AParkedCallerThatLeavesStartsNoFlight)
     EXPECT_TRUE(QM_PUMP_UNTIL(!slow.hasFlightFor(downloader.installDirectory(pack))));
     EXPECT_FALSE(slow.hasFlightFor(downloader.installDirectory(pack)));
     EXPECT_EQ(work.calls, 1);
+}
+
+// Quitting stops the running flight, whose caller gets the cancellation, and
+// a caller who asks once the quit has begun gets it at once instead of waiting
+// for a flight that will never run.
+TEST_F(RegionalInstallFlightsTest, QuittingStopsTheRunningFlightAndEndsLaterCallersAtOnce)
+{
+    Caller running;
+    running.start(flights, pack);
+    ASSERT_TRUE(running.joined());
+
+    ASSERT_TRUE(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection));
+    ASSERT_TRUE(running.ended());
+    EXPECT_THROW(running.result.get(), CancellationError);
+
+    Caller late;
+    late.start(flights, pack);
+    ASSERT_TRUE(late.ended());
+    EXPECT_THROW(late.result.get(), CancellationError);
+    EXPECT_EQ(install.calls, 1);
+    EXPECT_FALSE(flights.hasFlightFor(downloader.installDirectory(pack)));
 }
 
 TEST_F(RegionalInstallFlightsTest, AnAlreadyCancelledCallerStartsNothing)

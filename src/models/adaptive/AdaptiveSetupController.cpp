@@ -5,6 +5,7 @@
 
 #include "base/Clock.h"
 #include "base/MainThread.h"
+#include "base/ThreadContract.h"
 #include "core/Localization.h"
 #include "core/QuillmarshLog.h"
 #include "core/settings/AppSettings.h"
@@ -26,6 +27,10 @@ namespace qm {
 namespace {
 
 std::atomic<AdaptiveSetupController*> sharedController{nullptr};
+
+// The scan, the install run and the runtime poll may run at once, and a
+// cancelled scan may still be winding down.
+constexpr int ownWorkerThreads = 4;
 
 // The phase's case name, for the log.
 QString phaseName(AdaptiveSetupController::Phase phase)
@@ -96,6 +101,12 @@ AdaptiveSetupController::AdaptiveSetupController(AppSettings& settings,
       m_reporting(reporting ? std::move(reporting) : std::make_shared<NullAdaptiveSetupReporting>()),
       m_options(std::move(options))
 {
+    if (m_options.workers) {
+        m_work = m_options.workers;
+    } else {
+        m_ownWork = std::make_unique<WorkPool>(ownWorkerThreads);
+        m_work = m_ownWork.get();
+    }
     if (!m_options.clock)
         m_options.clock = &Clock::system();
     // The role's one notification: every published value changes under one of these.
@@ -114,11 +125,14 @@ AdaptiveSetupController::AdaptiveSetupController(AppSettings& settings,
     }
 }
 
-// Workers are never joined here: a run may be waiting for the main thread,
-// which is busy destroying this object. They are told to stop, their next hop
-// to the main thread finds the controller gone and ends, and the destructor
-// pumps events for a bounded time until they have. Quitting during an install
-// is a cancellation, so the settings the run wrote go back.
+// Workers are never waited for without serving the main thread: a run may be
+// waiting for it, which is busy destroying this object. They are told to
+// stop, their next hop to the main thread finds the controller gone and ends,
+// and the destructor pumps events until they have: for a bounded time over a
+// pool that outlives the controller (its workers hold what they touch), and
+// until the last has over the controller's own pool, whose drain follows.
+// Quitting during an install is a cancellation, so the settings the run wrote
+// go back.
 AdaptiveSetupController::~AdaptiveSetupController()
 {
     m_isBeingDestroyed = true;
@@ -126,7 +140,7 @@ AdaptiveSetupController::~AdaptiveSetupController()
         scan->stop.request_stop();
         finishScan(*scan, false); // its result can no longer be applied
     }
-    stopWorkersAndWait();
+    stopWorkersAndWait(!m_ownWork);
     // After the wait, so that nothing a stopping step still writes stays.
     if (m_installTask && m_installTask->settingsBefore)
         m_settings.restoreAdaptiveSettingsState(*m_installTask->settingsBefore);
@@ -146,6 +160,7 @@ void AdaptiveSetupController::setShared(AdaptiveSetupController* controller)
 
 QString AdaptiveSetupController::failureMessage() const
 {
+    QM_EXPECT_MAIN_THREAD();
     return m_phase == Phase::failed ? m_failureMessage : QString();
 }
 
@@ -194,6 +209,7 @@ void AdaptiveSetupController::recordEvent(const QString& name, const QMap<QStrin
 void AdaptiveSetupController::recordEngineStatus(const QString& engine, const QString& status,
                                                  const std::optional<QString>& code)
 {
+    QM_EXPECT_MAIN_THREAD();
     const auto known = m_engineStatuses.constFind(engine);
     if (known != m_engineStatuses.constEnd() && *known == status)
         return;
@@ -216,6 +232,7 @@ void AdaptiveSetupController::recordEngineFailure(const QString& engine, const s
 
 void AdaptiveSetupController::fail(const QString& message)
 {
+    QM_EXPECT_MAIN_THREAD();
     // The phase line alone says nothing of why; the message is the cause.
     QuillmarshLog::app.error(QStringLiteral("Adaptive setup failed at step %1: %2").arg(m_reportedStep, message));
     stopStepObservation();
@@ -226,6 +243,7 @@ void AdaptiveSetupController::fail(const QString& message)
 
 AdaptiveCurrentSettingsReadiness AdaptiveSetupController::refreshEngineReadiness()
 {
+    QM_EXPECT_MAIN_THREAD();
     const AdaptiveCurrentEngineSelection selection = m_settings.currentEngineSelection();
     const AdaptiveLocalEngineVerification verification =
         scanEngineVerification(selection, m_installedAtLastScan, m_isNemotronVerifiedAtLastScan,
@@ -237,6 +255,7 @@ AdaptiveCurrentSettingsReadiness AdaptiveSetupController::refreshEngineReadiness
 
 void AdaptiveSetupController::grantInstallConsent(bool preserveManualRoles)
 {
+    QM_EXPECT_MAIN_THREAD();
     if (m_installTask || m_phase == Phase::installing)
         return;
     m_hasExplicitInstallConsent = true;
@@ -250,6 +269,7 @@ void AdaptiveSetupController::grantInstallConsent(bool preserveManualRoles)
 // other entries out. A running scan keeps the install out likewise.
 void AdaptiveSetupController::install()
 {
+    QM_EXPECT_MAIN_THREAD();
     if (m_installTask || m_runningScan || m_phase == Phase::installing)
         return;
     m_installTask = std::make_shared<InstallTask>();
@@ -258,6 +278,7 @@ void AdaptiveSetupController::install()
 
 void AdaptiveSetupController::cancelInstall()
 {
+    QM_EXPECT_MAIN_THREAD();
     if (m_installTask)
         m_installTask->stop.request_stop();
 }
@@ -275,6 +296,7 @@ void AdaptiveSetupController::installEnded()
 // computer can recognise speech, or when the profile cannot be stored.
 void AdaptiveSetupController::keepCurrentSettings()
 {
+    QM_EXPECT_MAIN_THREAD();
     if (m_installTask || m_phase == Phase::installing)
         return;
     m_hasExplicitInstallConsent = false;

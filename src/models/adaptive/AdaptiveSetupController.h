@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "base/WorkPool.h"
 #include "core/roles/AdaptiveSetupControl.h"
 #include "core/settings/AdaptiveCurrentSettingsReadiness.h"
 #include "core/settings/AdaptiveLocalEngineVerification.h"
@@ -35,8 +36,9 @@ struct VerifiedScanResult;
 // The adaptive model setup as the rest of the application sees it: this
 // computer's hardware, the per-role plan, the phase of setup, one progress
 // bar and note, and what the last verified scan found on disk. It lives on
-// the main thread; scans and installs run on worker threads and hand every
-// change back to it. A result that arrives after the controller is gone, or
+// the main thread, where its public calls belong (those out of line check it;
+// `recordEngineFailure` and the process-wide pointer are for any thread);
+// scans and installs run on its own pool and hand every change back to it. A result that arrives after the controller is gone, or
 // after a newer scan started, changes nothing. It is its own role: other areas
 // read its state snapshot and call its scan through `AdaptiveSetupControl`,
 // and `changed` follows each of the notifications below.
@@ -71,6 +73,11 @@ public:
         std::function<std::function<double()>(const QString& runtimeFolder)> runtimeInstallEstimate;
         ModelDownloadCenter* downloadCenter = nullptr; // required once an install runs
         Clock* clock = nullptr; // none: the system clock; must outlive the controller
+        // Runs the scans, the install run and the runtime poll; must outlive
+        // the controller, whose workers may end after it (they hold what they
+        // touch), so its going away waits for them only a bounded time. None:
+        // a pool of the controller's own, whose going away waits for them.
+        WorkPool* workers = nullptr;
     };
 
     AdaptiveSetupController(AppSettings& settings, std::shared_ptr<AdaptiveSetupDependencies> dependencies,
@@ -252,12 +259,17 @@ private:
     std::function<void(const QString&)> stepNoteSink();
     void installEnded();
 
-    // Workers (AdaptiveSetupControllerWorkers.cpp). Each worker thread holds a
-    // copy of `workerLease()` until it ends.
+    // Workers (AdaptiveSetupControllerWorkers.cpp): jobs of `m_work`. Each
+    // holds a copy of `workerLease()` until it ends.
     std::shared_ptr<void> workerLease() const { return m_workers; }
+    // Runs `work` on the workers' pool; a drain of the pool or the quit also
+    // stops `stop`, which the job watches.
+    void startWorker(std::shared_ptr<std::stop_source> stop, std::function<void()> work);
     // Asks every worker to stop, then pumps the main thread's events until
-    // they have ended, for at most a bounded time.
-    void stopWorkersAndWait();
+    // they have ended: for at most a bounded time when `bounded`, else until
+    // the last has (the workers wait for the main thread, so it must serve
+    // them before a drain of the controller's own pool can end).
+    void stopWorkersAndWait(bool bounded = true);
     // The controller behind `pointer` while it may still be changed: none
     // once it is gone or being destroyed.
     static AdaptiveSetupController* alive(const QPointer<AdaptiveSetupController>& pointer);
@@ -301,6 +313,10 @@ private:
     QHash<QString, QString> m_engineStatuses; // the last status recorded per engine
     std::shared_ptr<void> m_workers = std::make_shared<int>(0);
     bool m_isBeingDestroyed = false;
+    // The pool the options name, or `m_ownWork`.
+    WorkPool* m_work = nullptr;
+    // Last: going away waits for the workers.
+    std::unique_ptr<WorkPool> m_ownWork;
 };
 
 } // namespace qm

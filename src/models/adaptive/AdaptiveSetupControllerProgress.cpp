@@ -16,7 +16,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <thread>
 
 namespace qm {
 
@@ -107,8 +106,8 @@ void AdaptiveSetupController::startRuntimeInstallPoll()
     QPointer<AdaptiveSetupController> self(this);
     const quint64 epoch = m_observationEpoch;
     // The clock outlives the controller, whose destructor waits for this worker.
-    std::thread([self, epoch, stop, dependencies = m_dependencies, startEstimate = m_options.runtimeInstallEstimate,
-                 clock = m_options.clock, lease = workerLease()] {
+    startWorker(stop, [self, epoch, stop, dependencies = m_dependencies,
+                       startEstimate = m_options.runtimeInstallEstimate, clock = m_options.clock] {
         const std::stop_token token = stop->get_token();
         try {
             const std::function<double()> estimate = startEstimate(dependencies->speechRuntimeFolder());
@@ -123,7 +122,7 @@ void AdaptiveSetupController::startRuntimeInstallPoll()
         } catch (...) {
             // Cancelled, or the estimate cannot be read: the bar holds still.
         }
-    }).detach();
+    });
 }
 
 } // namespace qm

@@ -2,6 +2,7 @@
 // The read-only questions the views ask the setup controller, and declining a role.
 #include "models/adaptive/AdaptiveSetupController.h"
 
+#include "base/ThreadContract.h"
 #include "core/settings/AppSettings.h"
 #include "models/adaptive/AdaptiveModelSpec.h"
 
@@ -13,6 +14,7 @@ namespace qm {
 
 AdaptiveSetupControl::State AdaptiveSetupController::state() const
 {
+    QM_EXPECT_MAIN_THREAD();
     State state;
     state.phase = m_phase;
     state.progressNote = progressNote();
@@ -38,6 +40,7 @@ AdaptiveSetupControl::State AdaptiveSetupController::state() const
 
 void AdaptiveSetupController::setSpeechLanguages(SpeechLanguageSupport support)
 {
+    QM_EXPECT_MAIN_THREAD();
     if (support == m_speechLanguages)
         return;
     m_speechLanguages = std::move(support);
@@ -46,12 +49,14 @@ void AdaptiveSetupController::setSpeechLanguages(SpeechLanguageSupport support)
 
 int AdaptiveSetupController::progressPercent() const
 {
+    QM_EXPECT_MAIN_THREAD();
     // std::lround rounds halves away from zero.
     return int(std::lround(m_progressFraction * 100.0));
 }
 
 bool AdaptiveSetupController::isReadyToUse() const
 {
+    QM_EXPECT_MAIN_THREAD();
     return m_phase == Phase::installed && m_hasVerifiedInventory && m_hardware && m_currentEngineReadiness
            && m_currentEngineReadiness->unavailableRoles.empty()
            && !m_settings.adaptiveProfileNeedsRescan(m_hardware->fingerprint());
@@ -59,6 +64,7 @@ bool AdaptiveSetupController::isReadyToUse() const
 
 bool AdaptiveSetupController::isSetupRequired() const
 {
+    QM_EXPECT_MAIN_THREAD();
     return !m_hardware || m_settings.adaptiveProfileNeedsRescan(m_hardware->fingerprint()) || !m_currentEngineReadiness
            || !m_currentEngineReadiness->unavailableRoles.empty();
 }
@@ -85,16 +91,19 @@ qint64 AdaptiveSetupController::downloadTotal(bool withoutDeclined) const
 
 qint64 AdaptiveSetupController::pendingDownloadTotal() const
 {
+    QM_EXPECT_MAIN_THREAD();
     return downloadTotal(false);
 }
 
 qint64 AdaptiveSetupController::selectedDownloadTotal() const
 {
+    QM_EXPECT_MAIN_THREAD();
     return downloadTotal(true);
 }
 
 std::optional<AdaptivePlanDiskAdmission> AdaptiveSetupController::selectedDiskAdmission() const
 {
+    QM_EXPECT_MAIN_THREAD();
     if (!m_plan || !m_hardware)
         return std::nullopt;
     std::vector<AdaptiveModelDecision> selected;
@@ -109,11 +118,13 @@ std::optional<AdaptivePlanDiskAdmission> AdaptiveSetupController::selectedDiskAd
 
 bool AdaptiveSetupController::hasResumableSpeechDownload() const
 {
+    QM_EXPECT_MAIN_THREAD();
     return m_plan && m_phase != Phase::installing && m_phase != Phase::installed && m_isSpeechDownloadIncomplete;
 }
 
 bool AdaptiveSetupController::canDeclineSpeech() const
 {
+    QM_EXPECT_MAIN_THREAD();
     if (!m_plan || !m_hasVerifiedInventory || !m_installedAtLastScan.contains(AdaptiveModelID::systemSpeech))
         return false;
     const AdaptiveModelID planned = m_plan->whisperModel.model.id;
@@ -122,6 +133,7 @@ bool AdaptiveSetupController::canDeclineSpeech() const
 
 void AdaptiveSetupController::setRoleDeclined(AdaptiveModelRole role, bool declined)
 {
+    QM_EXPECT_MAIN_THREAD();
     if (role == AdaptiveModelRole::speechRecognition && declined && !canDeclineSpeech())
         return;
     const bool changed = declined ? m_declinedRoles.insert(role).second : m_declinedRoles.erase(role) > 0;

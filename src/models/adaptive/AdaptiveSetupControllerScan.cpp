@@ -6,6 +6,7 @@
 
 #include "base/CancellationError.h"
 #include "base/MainThread.h"
+#include "base/ThreadContract.h"
 #include "core/Localization.h"
 #include "core/QuillmarshLog.h"
 #include "core/settings/AppSettings.h"
@@ -19,12 +20,12 @@
 
 #include <QPointer>
 
-#include <thread>
 
 namespace qm {
 
 bool AdaptiveSetupController::rescan(std::function<void(bool applied)> done, std::stop_token cancel)
 {
+    QM_EXPECT_MAIN_THREAD();
     if (m_installTask || m_phase == Phase::installing || m_phase == Phase::scanning)
         return false;
     std::shared_ptr<ScanJob> job = beginScan();
@@ -36,6 +37,7 @@ bool AdaptiveSetupController::rescan(std::function<void(bool applied)> done, std
 
 void AdaptiveSetupController::scanInstalledComponents(std::function<void()> done)
 {
+    QM_EXPECT_MAIN_THREAD();
     rescanThen(this, std::move(done));
 }
 
@@ -62,8 +64,9 @@ bool AdaptiveSetupController::isSpeechDownloadIncomplete(const AdaptiveSetupPlan
 void AdaptiveSetupController::runBackgroundScan(std::shared_ptr<ScanJob> job, QString voiceID, std::stop_token cancel)
 {
     QPointer<AdaptiveSetupController> self(this);
-    std::thread([self, job, voiceID, cancel, dependencies = m_dependencies,
-                 incompleteCheck = m_options.isSpeechDownloadIncomplete, lease = workerLease()] {
+    startWorker(std::shared_ptr<std::stop_source>(job, &job->stop), [self, job, voiceID, cancel,
+                                                                      dependencies = m_dependencies,
+                                                                      incompleteCheck = m_options.isSpeechDownloadIncomplete] {
         std::function<void(AdaptiveSetupController&)> ending;
         {
             // Cancelling the caller stops the scan and puts the screen back at
@@ -103,7 +106,7 @@ void AdaptiveSetupController::runBackgroundScan(std::shared_ptr<ScanJob> job, QS
             if (AdaptiveSetupController* controller = alive(self))
                 ending(*controller);
         });
-    }).detach();
+    });
 }
 
 void AdaptiveSetupController::finishScan(ScanJob& job, bool applied)

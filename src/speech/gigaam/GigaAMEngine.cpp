@@ -18,6 +18,7 @@
 #include "speech/gigaam/GigaAMError.h"
 #include "speech/gigaam/GigaAMInference.h"
 #include "speech/gigaam/GigaAMPinnedDownload.h"
+#include "speech/internal/LoadOutcome.h"
 #include "speech/gigaam/GigaAMVocabulary.h"
 #include "speech/gigaam/LogMelFrontEnd.h"
 #include "speech/gigaam/CTCChunkJoin.h"
@@ -31,7 +32,6 @@
 #include <cerrno>
 #include <cmath>
 #include <system_error>
-#include <thread>
 
 namespace qm {
 
@@ -284,13 +284,14 @@ std::shared_ptr<GigaAMEngine::Flight> GigaAMEngine::startFlight(bool allowsDownl
     auto flight = std::make_shared<Flight>();
     flight->id = QUuid::createUuid();
     flight->allowsDownload = allowsDownload;
-    auto done = std::make_shared<std::promise<bool>>();
-    flight->result = done->get_future().share();
-    // The load runs on a thread of its own, so it never inherits a lease or
+    auto outcome = std::make_shared<LoadOutcome<bool>>();
+    flight->result = outcome->result();
+    // The load runs on the engine's pool, so it never inherits a lease or
     // permit its caller may hold, and unload can stop it through its token.
-    std::thread([this, allowsDownload, progress, done, token = flight->stop.get_token()] {
-        done->set_value(loadModel(allowsDownload, progress, token));
-    }).detach();
+    m_loads.start([this, allowsDownload, progress, outcome, stop = flight->stop](std::stop_token pool) {
+        const std::stop_callback forward(pool, [stop]() mutable { stop.request_stop(); });
+        outcome->set(loadModel(allowsDownload, progress, stop.get_token()));
+    });
     return flight;
 }
 

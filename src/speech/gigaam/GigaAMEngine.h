@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "base/WorkPool.h"
 #include "models/InstalledModelResolver.h"
 #include "resources/LocalComputeCoordinator.h"
 #include "resources/LocalWorkerDescriptor.h"
@@ -188,6 +189,9 @@ private:
     std::mutex m_runLock;
     // Kept across unloads, so its DFT configuration is made once.
     std::unique_ptr<LogMelFrontEnd> m_frontEnd;
+    // The load: one flight at a time is recorded. Last: going away stops the
+    // running load and waits for it.
+    WorkPool m_loads;
 };
 
 } // namespace qm

@@ -10,11 +10,12 @@
 #include "platform/http/FileDescriptorSink.h"
 #include "platform/http/HttpClient.h"
 #include "speech/gigaam/GigaAMError.h"
-#include "base/MainThreadWait.h"
+#include "base/MainThread.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QSet>
 #include <QUuid>
 
@@ -285,23 +286,34 @@ void GigaAMPinnedDownload::fetch(const Artifact& artifact, const QString& direct
         removeEntry();
 }
 
+// The entry changes are posted, never waited for: the download runs on the
+// engine's pool, which the main thread may be draining. Posted work runs in
+// order, and the centre may have gone by the time it does.
 void GigaAMPinnedDownload::showEntry(const QString& directory) const
 {
     ModelDownloadCenter::Item item{m_target.tag, QString(), std::nullopt, QString(), directory, {}};
-    runOnMainThreadAndWait([this, item]() mutable {
-        item.displayName = localized(m_target.displayName);
-        center().start(std::move(item));
+    postToMainThread([center = QPointer(&center()), item, displayName = m_target.displayName]() mutable {
+        if (!center)
+            return;
+        item.displayName = localized(displayName);
+        center->start(std::move(item));
     });
 }
 
 void GigaAMPinnedDownload::removeEntry() const
 {
-    runOnMainThreadAndWait([this] { center().removeAll(m_target.tag); });
+    postToMainThread([center = QPointer(&center()), tag = m_target.tag] {
+        if (center)
+            center->removeAll(tag);
+    });
 }
 
 void GigaAMPinnedDownload::updateEntry(double fraction) const
 {
-    runOnMainThreadAndWait([this, fraction] { center().update(m_target.tag, fraction, QString()); });
+    postToMainThread([center = QPointer(&center()), tag = m_target.tag, fraction] {
+        if (center)
+            center->update(tag, fraction, QString());
+    });
 }
 
 } // namespace qm

@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "speech/internal/SingleFlightLoad.h"
 
-#include <thread>
+#include "base/WorkPool.h"
+#include "speech/internal/LoadOutcome.h"
 
 namespace qm {
 
-SingleFlightLoad::SingleFlightLoad(std::mutex& executor, IsLoaded isLoaded, Load load)
-    : m_executor(executor), m_isLoaded(std::move(isLoaded)), m_load(std::move(load))
+SingleFlightLoad::SingleFlightLoad(std::mutex& executor, IsLoaded isLoaded, Load load, WorkPool& loads)
+    : m_executor(executor), m_isLoaded(std::move(isLoaded)), m_load(std::move(load)), m_loads(loads)
 {
 }
 
@@ -51,14 +52,15 @@ std::shared_ptr<SingleFlightLoad::Flight> SingleFlightLoad::startFlightLocked(bo
     auto flight = std::make_shared<Flight>();
     flight->id = QUuid::createUuid();
     flight->allowsDownload = allowsDownload;
-    auto done = std::make_shared<std::promise<bool>>();
-    flight->result = done->get_future().share();
+    auto outcome = std::make_shared<LoadOutcome<bool>>();
+    flight->result = outcome->result();
     m_flight = flight;
-    // A thread of its own: the load never inherits a lease or permit its
-    // caller may hold, and a stop reaches it through its token.
-    std::thread([load = m_load, allowsDownload, done, token = flight->stop.get_token()] {
-        done->set_value(load(allowsDownload, token));
-    }).detach();
+    // Not on the caller's thread: the load never inherits a lease or permit
+    // its caller may hold, and a stop reaches it through its token.
+    m_loads.start([load = m_load, allowsDownload, outcome, stop = flight->stop](std::stop_token pool) {
+        const std::stop_callback forward(pool, [stop]() mutable { stop.request_stop(); });
+        outcome->set(load(allowsDownload, stop.get_token()));
+    });
     return flight;
 }
 

@@ -11,8 +11,11 @@
 
 namespace qm {
 
+class WorkPool;
+
 // The single-flight rule of an engine's model load: however many callers ask
-// at once, one load runs, on a thread of its own, and the others join it. A
+// at once, one load runs, on a thread of the engine's pool, and the others
+// join it. A
 // caller that may not download never waits for a load that may; a caller that
 // may download and joined one that could not starts a downloading load when
 // the joined one ends empty. A record is cleared only by a waiter that finds
@@ -20,15 +23,17 @@ namespace qm {
 // late waiters of an older one.
 class SingleFlightLoad {
 public:
-    // The load itself: true when the engine is ready at its end. Runs on its
-    // own thread and must not throw; it stops at its next check once `token`
-    // is stopped.
+    // The load itself: true when the engine is ready at its end. Runs on the
+    // pool and must not throw; it stops at its next check once `token` is
+    // stopped, which a drain of the pool or the quit also does.
     using Load = std::function<bool(bool allowsDownload, std::stop_token token)>;
     // Whether the engine is ready; called with the engine's mutex held.
     using IsLoaded = std::function<bool()>;
 
     // `executor` is the engine's mutex, which guards its state and this record.
-    SingleFlightLoad(std::mutex& executor, IsLoaded isLoaded, Load load);
+    // `loads` runs the loads; a load it drops unrun ends empty. The engine owns
+    // it and destroys it before whatever the load touches.
+    SingleFlightLoad(std::mutex& executor, IsLoaded isLoaded, Load load, WorkPool& loads);
     SingleFlightLoad(const SingleFlightLoad&) = delete;
     SingleFlightLoad& operator=(const SingleFlightLoad&) = delete;
 
@@ -54,6 +59,7 @@ private:
     std::mutex& m_executor;
     const IsLoaded m_isLoaded;
     const Load m_load;
+    WorkPool& m_loads;
     std::shared_ptr<Flight> m_flight;
 };
 

@@ -15,8 +15,12 @@
 #include "speech/nemotron/NewestSampleQueue.h"
 #include "speech/nemotron/StreamingAsrBackend.h"
 #include "speech/nemotron/internal/MainThreadCall.h"
+#include "speech/internal/LoadOutcome.h"
 #include "speech/nemotron/internal/NemotronFailureText.h"
 
+#include <QCoreApplication>
+
+#include <chrono>
 #include <thread>
 
 namespace qm {
@@ -50,6 +54,16 @@ NemotronStreamEngine::~NemotronStreamEngine()
     }
     if (m_sharedLoadFlight)
         m_sharedLoadFlight->stop.request_stop();
+    // The jobs hop to the main thread for the engine's state, so the main
+    // thread serves them until they have ended instead of blocking in the
+    // pools' drain, which would never end while one of them waits for it.
+    while (m_jobs.use_count() > 1) {
+        if (QCoreApplication::instance()) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 NemotronStreamEngine& NemotronStreamEngine::shared()
@@ -161,13 +175,14 @@ std::shared_ptr<NemotronStreamEngine::SharedLoadFlight> NemotronStreamEngine::st
     auto flight = std::make_shared<SharedLoadFlight>();
     flight->id = QUuid::createUuid();
     flight->allowsDownload = allowsDownload;
-    auto done = std::make_shared<std::promise<Models>>();
-    flight->task = done->get_future().share();
-    // The load runs on a thread of its own, so it never inherits a lease or
+    auto outcome = std::make_shared<LoadOutcome<Models>>();
+    flight->task = outcome->result();
+    // The load runs on the engine's pool, so it never inherits a lease or
     // permit its caller holds, and the unload action can stop it.
-    std::thread([this, allowsDownload, onStatus, done, token = flight->stop.get_token()] {
-        done->set_value(performSharedLoad(allowsDownload, onStatus, token));
-    }).detach();
+    m_loads.start([this, allowsDownload, onStatus, outcome, stop = flight->stop, lease = m_jobs](std::stop_token pool) {
+        const std::stop_callback forward(pool, [stop]() mutable { stop.request_stop(); });
+        outcome->set(performSharedLoad(allowsDownload, onStatus, stop.get_token()));
+    });
     return flight;
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "base/WorkPool.h"
 #include "models/RegionalModelDistribution.h"
 #include "resources/LocalComputeCoordinator.h"
 #include "resources/LocalWorkerDescriptor.h"
@@ -219,6 +220,16 @@ private:
     std::optional<QString> m_verifiedInstallationDirectory;
     SessionRegistry<LiveSession> m_sessions;
     std::uint64_t m_beginGeneration = 0;
+
+    // Held by every job of the pools below until it goes away.
+    std::shared_ptr<void> m_jobs = std::make_shared<int>(0);
+    // Last, so they drain first: the shared load (one, and a second while a
+    // stopped one ends), the pumps (the active session's and those of
+    // superseded sessions still draining) and the retirements, one at a time,
+    // on a pool of their own because each waits for a pump.
+    WorkPool m_loads{2};
+    WorkPool m_pumps{4};
+    WorkPool m_retirements{1};
 };
 
 } // namespace qm

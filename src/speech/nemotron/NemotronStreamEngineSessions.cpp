@@ -14,7 +14,7 @@
 #include "speech/nemotron/internal/MainThreadCall.h"
 #include "speech/nemotron/internal/NemotronFailureText.h"
 
-#include <thread>
+#include <future>
 
 namespace qm {
 
@@ -65,6 +65,14 @@ bool processOne(LocalResourceCoordinator& coordinator, StreamingAsrManager& mana
         return true;
     }
 }
+
+// Ends a pump's future as its job goes away, whether it ran or its pool
+// dropped it unrun, so a finishing session never waits for a pump that will
+// not run.
+struct PumpEnd {
+    std::promise<void> ended;
+    ~PumpEnd() { ended.set_value(); }
+};
 
 } // namespace
 
@@ -158,16 +166,17 @@ std::shared_future<void> NemotronStreamEngine::startPump(std::shared_ptr<Streami
                                                          std::shared_ptr<NewestSampleQueue> queue,
                                                          std::stop_token token)
 {
-    auto done = std::make_shared<std::promise<void>>();
-    std::shared_future<void> finished = done->get_future().share();
+    auto done = std::make_shared<PumpEnd>();
+    std::shared_future<void> finished = done->ended.get_future().share();
     LocalResourceCoordinator* leases = &coordinator();
-    std::thread([leases, manager = std::move(manager), queue = std::move(queue), token, done] {
+    m_pumps.start([leases, manager = std::move(manager), queue = std::move(queue), token, done,
+                   lease = m_jobs](std::stop_token pool) {
+        const std::stop_callback finishQueue(pool, [queue] { queue->finish(); });
         while (auto samples = queue->take(token)) {
-            if (token.stop_requested() || !processOne(*leases, *manager, *samples, token))
+            if (token.stop_requested() || pool.stop_requested() || !processOne(*leases, *manager, *samples, token))
                 break;
         }
-        done->set_value();
-    }).detach();
+    });
     return finished;
 }
 
@@ -211,14 +220,17 @@ void NemotronStreamEngine::retire(LiveSession session)
 {
     // Its queue is finished: the pump drains what waits, then the manager
     // decodes the rest and lets go. The pin stays for the newer session.
+    // The cleanup is posted, never waited for: the main thread may be
+    // draining the pool.
     LocalResourceCoordinator* leases = &coordinator();
-    std::thread([leases, session = std::move(session)] {
+    m_retirements.start([leases, session = std::move(session), jobs = m_jobs](std::stop_token pool) {
+        const auto cleanUp = [manager = session.manager] { postToMainThread([manager] { manager->cleanup(); }); };
         session.pumpTask.wait();
         std::shared_ptr<UseLease> lease;
         try {
-            lease = leases->acquireUse(streamingWorker(), Workload::interactiveSpeech);
+            lease = leases->acquireUse(streamingWorker(), Workload::interactiveSpeech, pool);
         } catch (...) {
-            callOnMainThread([&] { session.manager->cleanup(); });
+            cleanUp();
             return;
         }
         try {
@@ -226,8 +238,8 @@ void NemotronStreamEngine::retire(LiveSession session)
         } catch (...) {
         }
         lease->release().wait();
-        callOnMainThread([&] { session.manager->cleanup(); });
-    }).detach();
+        cleanUp();
+    });
 }
 
 void NemotronStreamEngine::unpinIfIdle()

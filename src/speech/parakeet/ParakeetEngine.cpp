@@ -16,7 +16,6 @@
 #include "resources/LocalResourceCoordinator.h"
 #include "resources/LocalWorkerLoadTransaction.h"
 #include "resources/UseLease.h"
-#include "base/MainThreadWait.h"
 #include "models/RegionalInstallChoice.h"
 #include "speech/parakeet/LinuxBatchAsrBackend.h"
 #include "speech/parakeet/internal/ParakeetFailureText.h"
@@ -47,7 +46,7 @@ ParakeetEngine::ParakeetEngine(Dependencies dependencies)
     : m_dependencies(std::move(dependencies))
     , m_loadFlight(
           m_executor, [this] { return m_manager != nullptr; },
-          [this](bool allowsDownload, std::stop_token token) { return performLoad(allowsDownload, token); })
+          [this](bool allowsDownload, std::stop_token token) { return performLoad(allowsDownload, token); }, m_loads)
 {
     if (!m_dependencies.backend)
         m_dependencies.backend = std::make_shared<LinuxBatchAsrBackend>();
@@ -243,9 +242,11 @@ void ParakeetEngine::failLoad(const std::exception_ptr& failure,
         m_lastLoadFailure = description;
     }
     QuillmarshLog::transcribe.error(u"ParakeetEngine: load failed — "_qs + description + u". Falling back."_qs);
-    runOnMainThreadAndWait([this, description] { reportFallback(description); });
+    reportFallback(description);
 }
 
+// Posted, never waited for: the load runs on the engine's pool, which the
+// main thread may be draining.
 void ParakeetEngine::reportFallback(const QString& description)
 {
     FallbackNoteSink sink;
@@ -255,8 +256,10 @@ void ParakeetEngine::reportFallback(const QString& description)
     }
     if (!sink)
         return;
-    sink(formatPlaceholders(localized(u"Fast speech engine could not load (%@) — using the fallback engine."_qs),
-                            {description}));
+    postToMainThread([sink, description] {
+        sink(formatPlaceholders(localized(u"Fast speech engine could not load (%@) — using the fallback engine."_qs),
+                                {description}));
+    });
 }
 
 bool ParakeetEngine::unload()
@@ -278,7 +281,8 @@ bool ParakeetEngine::unload()
 void ParakeetEngine::showDownloadItem()
 {
     QPointer<ModelDownloadCenter> center = &downloadCenter();
-    runOnMainThreadAndWait([center] {
+    // Posted like the progress that follows it, in order.
+    postToMainThread([center] {
         if (!center)
             return;
         ModelDownloadCenter::Item item;

@@ -6,6 +6,7 @@
 #include "resources/LocalComputeCoordinator.h"
 #include "resources/LocalWorkerDescriptor.h"
 #include "speech/LocalInferenceSerialLane.h"
+#include "base/WorkPool.h"
 #include "speech/internal/SingleFlightLoad.h"
 #include "speech/parakeet/BatchAsrBackend.h"
 #include "speech/parakeet/ParakeetModelBundle.h"
@@ -167,6 +168,9 @@ private:
     SingleFlightLoad m_loadFlight;
     FallbackNoteSink m_fallbackNoteSink;
     QString m_lastLoadFailure;
+    // The loads: one at a time, and a second while a stopped one ends. Last:
+    // going away stops the running load and waits for it.
+    WorkPool m_loads{2};
 };
 
 } // namespace qm

@@ -62,6 +62,8 @@ SetupHarness::SetupHarness(AdaptiveSetupController::Options options)
     roles.askBar = askBar;
     settings = std::make_unique<AppSettings>(defaults, keychain, std::move(roles));
     options.downloadCenter = &downloads;
+    if (!options.workers)
+        options.workers = &workers;
     controller = std::make_unique<AdaptiveSetupController>(*settings, dependencies, reporting, std::move(options));
 }
 

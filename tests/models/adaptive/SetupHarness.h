@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "base/WorkPool.h"
 #include "core/settings/AppSettings.h"
 #include "models/ModelDownloadCenter.h"
 #include "models/adaptive/AdaptiveEngineAvailability.h"
@@ -73,6 +74,10 @@ struct SetupHarness {
     std::shared_ptr<FakeAdaptiveSetupReporting> reporting = std::make_shared<FakeAdaptiveSetupReporting>();
     ModelDownloadCenter downloads;
     std::unique_ptr<AdaptiveSetupController> controller;
+    // The controller's workers, as the application's wiring gives them: a
+    // pool that outlives the controller. Last: it waits for any worker still
+    // running before the rest goes.
+    WorkPool workers{4};
 };
 
 } // namespace qm::test

@@ -20,7 +20,6 @@
 
 #include <cmath>
 #include <limits>
-#include <thread>
 
 namespace qm {
 
@@ -82,7 +81,9 @@ QString profileChangedText()
 void AdaptiveInstallRun::start(Controller& controller, std::stop_token token)
 {
     auto run = std::shared_ptr<AdaptiveInstallRun>(new AdaptiveInstallRun(controller, std::move(token)));
-    std::thread([run, lease = controller.workerLease()] { run->execute(); }).detach();
+    // The task's stop is the one `token` comes from; a drain or the quit stops it too.
+    const std::shared_ptr<Controller::InstallTask>& task = controller.m_installTask;
+    controller.startWorker(std::shared_ptr<std::stop_source>(task, &task->stop), [run] { run->execute(); });
 }
 
 AdaptiveInstallRun::AdaptiveInstallRun(Controller& controller, std::stop_token token)
