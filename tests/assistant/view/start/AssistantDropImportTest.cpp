@@ -3,6 +3,7 @@
 #include "DroppedNameQuoting.h"
 #include "FakeAssistantStartStore.h"
 
+#include "base/WorkPool.h"
 #include "support/EventLoop.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +19,8 @@ namespace {
 struct Drops {
     QTemporaryDir folder;
     FakeAssistantStartStore store;
-    AssistantDropImport drops{store};
+    WorkPool work;
+    AssistantDropImport drops{store, work};
     QSignalSpy focus{&drops, &AssistantDropImport::composerFocusRequested};
 
     QString file(const QString& name)
