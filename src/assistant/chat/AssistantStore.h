@@ -504,9 +504,11 @@ private:
     std::jthread m_importWorker;
     // ---- end of research material, research answers, attachments and answer actions ----
 
-    // Last: the model check and the document reads of imports; going away
-    // stops them and waits for those running before the state they reach goes.
-    WorkPool m_work{2};
+    // Last: the model check, the document reads of imports and the views'
+    // file checks, a few at once so a slow disk or a large cited file does not
+    // hold up the rest; going away stops them and waits for those running
+    // before the state they reach goes.
+    WorkPool m_work{4};
 };
 
 template <typename Result>
