@@ -239,7 +239,7 @@ void LanterwickApp::wireAskBarWithItsQuestion(const LlmModule& llm)
          [this] { return m_context.askBar && m_context.askBar->pausedMedia(); }},
         this);
     auto question = std::make_shared<AskBarViewModel>(AskBarViewModel::Dependencies{
-        surroundings, &UserDefaults::standard(), AskBarViewModel::builtinAsker(llm.quickAnswers)});
+        surroundings, &UserDefaults::standard(), AskBarViewModel::builtinAsker(llm.quickAnswers), &m_askBarWork});
     const AskBarModule askBar = wireAskBar(m_context, question, &bringMainWindowToFront);
     askBar.media->changed = [surroundings = QPointer(surroundings)] {
         if (surroundings)

@@ -4,6 +4,7 @@
 #include "app/ActivationHost.h"
 #include "app/AppDelegate.h"
 #include "app/MenuBarController.h"
+#include "base/WorkPool.h"
 #include "app/AppModules.h"
 #include "core/AppContext.h"
 #include "core/roles/AdaptiveSetupControl.h"
@@ -140,6 +141,10 @@ private:
     std::unique_ptr<RuntimeActivationSteps> m_steps;
     std::unique_ptr<std::stop_source> m_launchStop;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
+    // The Ask bar's questions (a replaced one may still be ending while the
+    // next runs) and its answer's file checks. Last: it drains before the
+    // engines and objects its jobs reach go.
+    WorkPool m_askBarWork{4};
 };
 
 } // namespace qm

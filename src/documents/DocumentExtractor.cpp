@@ -2,8 +2,8 @@
 #include "documents/DocumentExtractor.h"
 
 #include "base/CancellationError.h"
-#include "base/OneShot.h"
 #include "documents/DocumentArchiveExtractor.h"
+#include "documents/ReadWhileWaiting.h"
 #include "documents/archive/EpubText.h"
 #include "documents/SubtitleImport.h"
 #include "documents/TextDecoding.h"
@@ -14,7 +14,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QMimeDatabase>
-#include <QThreadPool>
+#include <QThread>
 
 #include <algorithm>
 
@@ -198,28 +198,18 @@ QString extractText(const QString& path, std::stop_token token)
     throw Error::unsupported(extension);
 }
 
+QString extract(const QString& path, WorkPool& readers, std::stop_token token)
+{
+    return readWhileWaiting<QString>(readers, std::move(token), [path](std::stop_token stop) {
+        return extensionOf(path) == u"pdf" ? extractPDFWithRecognition(path, stop) : extractText(path, stop);
+    });
+}
+
 QString extract(const QString& path, std::stop_token token)
 {
-    throwIfCancelled(token);
-    // The work owns its stop source: the caller's stop reaches it through the
-    // callback, and it may outlive a caller that stopped waiting.
-    auto work = std::make_shared<std::stop_source>();
-    OneShot<QString> result;
-    std::stop_callback forward(token, [work] { work->request_stop(); });
-    QThreadPool::globalInstance()->start([path, work, result]() mutable {
-        const std::stop_token stop = work->get_token();
-        try {
-            throwIfCancelled(stop);
-            QString text = extensionOf(path) == u"pdf" ? extractPDFWithRecognition(path, stop)
-                                                         : extractText(path, stop);
-            throwIfCancelled(stop); // a text finished after a stop is dropped
-            result.resume(std::move(text));
-        } catch (...) {
-            result.fail(stop.stop_requested() ? std::make_exception_ptr(CancellationError())
-                                              : std::current_exception());
-        }
-    });
-    return result.wait(token);
+    // Kept for the process; drained by the quit or at exit.
+    static WorkPool readers(std::max(2, QThread::idealThreadCount()));
+    return extract(path, readers, std::move(token));
 }
 
 } // namespace qm::DocumentExtractor

@@ -15,6 +15,10 @@
 // extension, and the asynchronous entry the translation jobs, the assistant's
 // file tools and the translation side views call. Stateless apart from the
 // tables.
+namespace qm {
+class WorkPool;
+}
+
 namespace qm::DocumentExtractor {
 
 const QSet<QString>& plainTextExtensions();          // 19, returned as decoded
@@ -43,10 +47,13 @@ const QList<QMimeType>& recognizedContentTypes();
 // file-layer error that a reader does not wrap.
 QString extractText(const QString& path, std::stop_token token = {});
 
-// The same on a worker of the shared pool, with recognition of scanned PDF
-// pages; the caller's thread only waits. A stop of `token` ends the wait at
-// once with CancellationError (never a reader's error) and stops the work at
-// its next check.
+// The same on a thread of `readers`, with recognition of scanned PDF pages;
+// the caller's thread only waits. A stop of `token` ends the wait at once
+// with CancellationError (never a reader's error) and stops the work at its
+// next check, as does the drain of `readers`.
+QString extract(const QString& path, WorkPool& readers, std::stop_token token = {});
+// The same on the documents' own readers, kept for the process, for a caller
+// that was handed no pool.
 QString extract(const QString& path, std::stop_token token = {});
 
 } // namespace qm::DocumentExtractor

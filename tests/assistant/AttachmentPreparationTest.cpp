@@ -3,6 +3,7 @@
 // and what the local text recognition reads from images.
 #include "assistant/attachments/AttachmentPreparation.h"
 #include "base/NativePath.h"
+#include "base/WorkPool.h"
 #include "support/NativeNamedFile.h"
 #include "core/settings/SettingsKeys.h"
 #include "documents/DocumentExtractorError.h"
@@ -25,6 +26,8 @@ namespace Importer = AssistantAttachmentImporter;
 
 class AttachmentPreparationTest : public ::testing::Test {
 protected:
+    WorkPool readers;
+
     AttachmentPreparationTest() { SettingsKeys::uiLanguageRaw.write(UserDefaults::standard(), u"en"_qs); }
 
     QString write(const QString& name, const QByteArray& bytes)
@@ -83,15 +86,15 @@ TEST_F(AttachmentPreparationTest, KindsAndRefusalsByTypeAndSize)
     EXPECT_EQ(Importer::isSupported(u"/x/X.HEIC"_qs), Importer::Kind::image);
     EXPECT_EQ(Importer::isSupported(u"/x/notes.md"_qs), Importer::Kind::document);
     const QString bare = write(u"README"_qs, "text");
-    EXPECT_EQ(messageOf([&] { Importer::prepare(bare, chat, fixedWords); }),
+    EXPECT_EQ(messageOf([&] { Importer::prepare(bare, chat, fixedWords, readers); }),
               u"This attachment type is not supported: ."_qs);
 
     const QString fits = picture(u"fits.png"_qs, {}, Importer::imageByteLimit);
-    const AssistantPreparedAttachment taken = Importer::prepare(fits, chat, fixedWords);
+    const AssistantPreparedAttachment taken = Importer::prepare(fits, chat, fixedWords, readers);
     EXPECT_EQ(taken.attachment.byteSize, 26'214'400);
     EXPECT_EQ(taken.extractedText, u"recognized words"_qs);
     const QString over = picture(u"over.png"_qs, {}, Importer::imageByteLimit + 1);
-    EXPECT_EQ(messageOf([&] { Importer::prepare(over, chat, fixedWords); }),
+    EXPECT_EQ(messageOf([&] { Importer::prepare(over, chat, fixedWords, readers); }),
               u"Attachment is too large. The local limit is 25 MB."_qs);
     EXPECT_EQ(Importer::ImportError::tooLarge(Importer::documentByteLimit).localizedDescription(),
               u"Attachment is too large. The local limit is 50 MB."_qs);
@@ -100,7 +103,7 @@ TEST_F(AttachmentPreparationTest, KindsAndRefusalsByTypeAndSize)
 TEST_F(AttachmentPreparationTest, ADocumentBecomesTextAndAResearchSource)
 {
     const QString path = write(u"notes.txt"_qs, "The budget is 40 units.\n");
-    const AssistantPreparedAttachment prepared = Importer::prepare(path, chat, fixedWords);
+    const AssistantPreparedAttachment prepared = Importer::prepare(path, chat, fixedWords, readers);
     const AssistantAttachment& attachment = prepared.attachment;
     EXPECT_EQ(attachment.conversationID, chat);
     EXPECT_EQ(attachment.displayName, u"notes.txt"_qs);
@@ -117,12 +120,12 @@ TEST_F(AttachmentPreparationTest, ADocumentBecomesTextAndAResearchSource)
     EXPECT_FALSE(prepared.sourceImageURL);
 
     const QString blank = write(u"blank.txt"_qs, "   \n\t \n");
-    EXPECT_EQ(messageOf([&] { Importer::prepare(blank, chat, fixedWords); }),
+    EXPECT_EQ(messageOf([&] { Importer::prepare(blank, chat, fixedWords, readers); }),
               u"No readable text was found in this attachment."_qs);
 
     Importer::PrepareHooks hooks;
     hooks.beforeSecondSnapshot = [&] { write(u"notes.txt"_qs, "Saved again while it was read.\n"); };
-    EXPECT_EQ(messageOf([&] { Importer::prepare(path, chat, fixedWords, {}, hooks); }),
+    EXPECT_EQ(messageOf([&] { Importer::prepare(path, chat, fixedWords, readers, {}, hooks); }),
               DocumentExtractor::Error::readFailed(u"the source changed during import; try again after saving it"_qs)
                   .localizedDescription());
 }
@@ -132,7 +135,7 @@ TEST_F(AttachmentPreparationTest, AFileWhoseNameIsNotUtf8IsAttachedUnderAReadabl
     const QByteArray native = nativePath(folder.path()) + "/caf\xe9-latin1.txt";
     const test::NativeNamedFile written(native, "Menu of the day.\n");
     const QString path = pathOfUrl(QUrl::fromEncoded("file://" + native.toPercentEncoding("/")));
-    const AssistantPreparedAttachment prepared = Importer::prepare(path, chat, fixedWords);
+    const AssistantPreparedAttachment prepared = Importer::prepare(path, chat, fixedWords, readers);
     EXPECT_EQ(prepared.attachment.displayName, u"caf\\xE9-latin1.txt"_qs);
     EXPECT_TRUE(prepared.extractedText.contains(u"Menu of the day."_qs));
     ASSERT_TRUE(prepared.researchSource);
@@ -143,7 +146,7 @@ TEST_F(AttachmentPreparationTest, AFileWhoseNameIsNotUtf8IsAttachedUnderAReadabl
 TEST_F(AttachmentPreparationTest, ImagesAreReadLocallyAndKeptForTheVisionModel)
 {
     const ResearchDocumentImporter::Recognizer local = ResearchDocumentImporter::standardRecognizer();
-    const AssistantPreparedAttachment blank = Importer::prepare(picture(u"blank.png"_qs, {}), chat, local);
+    const AssistantPreparedAttachment blank = Importer::prepare(picture(u"blank.png"_qs, {}), chat, local, readers);
     EXPECT_EQ(blank.extractedText, u"(no text recognized in the image)"_qs);
     EXPECT_FALSE(blank.researchSource);
     EXPECT_FALSE(blank.researchOriginalURL);
@@ -154,7 +157,7 @@ TEST_F(AttachmentPreparationTest, ImagesAreReadLocallyAndKeptForTheVisionModel)
     EXPECT_EQ(blank.attachment.note, u"Image kept locally for the vision model; OCR text extracted as well."_qs);
 
     const QString sign = picture(u"sign.PNG"_qs, u"Harbour closed today"_qs);
-    const AssistantPreparedAttachment words = Importer::prepare(sign, chat, local);
+    const AssistantPreparedAttachment words = Importer::prepare(sign, chat, local, readers);
     EXPECT_TRUE(words.extractedText.contains(u"Harbour closed today"_qs)) << words.extractedText.toStdString();
     ASSERT_TRUE(words.researchSource);
     EXPECT_EQ(words.researchSource->displayName, u"sign.PNG"_qs);
@@ -163,7 +166,7 @@ TEST_F(AttachmentPreparationTest, ImagesAreReadLocallyAndKeptForTheVisionModel)
 
     // An image this build cannot decode reads as a failed recognition.
     const QString broken = write(u"photo.heic"_qs, QByteArray(64, 'h'));
-    EXPECT_EQ(messageOf([&] { Importer::prepare(broken, chat, local); }),
+    EXPECT_EQ(messageOf([&] { Importer::prepare(broken, chat, local, readers); }),
               u"Quillmarsh could not read this image locally. Try a clearer image or another file."_qs);
 }
 

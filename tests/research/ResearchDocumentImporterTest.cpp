@@ -4,6 +4,7 @@
 // import, and cancellation that always ends as such.
 #include "base/CancellationError.h"
 #include "base/NativePath.h"
+#include "base/WorkPool.h"
 #include "support/NativeNamedFile.h"
 #include "documents/AssistantAttachmentImporter.h"
 #include "documents/DocumentExtractorError.h"
@@ -19,7 +20,9 @@
 #include <QUrl>
 
 
+#include <atomic>
 #include <functional>
+#include <thread>
 
 namespace qm::test {
 namespace {
@@ -190,12 +193,13 @@ TEST_F(ResearchDocumentImporterTest, WhatCannotBeImportedFailsWholeWithOneClearM
 
 TEST_F(ResearchDocumentImporterTest, ImportsRunOnThePoolAndAStopAlwaysEndsInCancellation)
 {
+    WorkPool readers;
     const QString file = write("Essay.txt", "An essay about rivers.");
-    EXPECT_EQ(Importer::importDocument(file).text, QStringLiteral("An essay about rivers."));
+    EXPECT_EQ(Importer::importDocument(file, readers).text, QStringLiteral("An essay about rivers."));
 
     std::stop_source stopped;
     stopped.request_stop();
-    EXPECT_EQ(failureOf([&] { Importer::importDocument(file, stopped.get_token()); }), "cancelled");
+    EXPECT_EQ(failureOf([&] { Importer::importDocument(file, readers, stopped.get_token()); }), "cancelled");
 
     // A stop that arrives once the text is read ends as a cancellation, never
     // as the document.
@@ -203,9 +207,39 @@ TEST_F(ResearchDocumentImporterTest, ImportsRunOnThePoolAndAStopAlwaysEndsInCanc
     // inside request_stop() when the waiting caller has already returned.
     std::stop_source late;
     EXPECT_EQ(failureOf([&] {
-        Importer::importDocument(file, late.get_token(), {[late]() mutable { late.request_stop(); }});
+        Importer::importDocument(file, readers, late.get_token(), {[late]() mutable { late.request_stop(); }});
     }),
         "cancelled");
+}
+
+// The pool drains under a running import (the application quits), or has
+// drained before the import could start: the waiting caller is released with
+// a cancellation in both cases instead of waiting for ever.
+TEST_F(ResearchDocumentImporterTest, ADrainedPoolEndsTheWaitInCancellation)
+{
+    const QString file = write("Essay.txt", "An essay about rivers.");
+    {
+        WorkPool readers;
+        std::atomic<bool> reading{false};
+        QString outcome;
+        std::thread caller([&] {
+            outcome = failureOf([&] {
+                Importer::importDocument(file, readers, {}, {[&] {
+                    reading = true;
+                    while (!readers.isDraining())
+                        std::this_thread::yield();
+                }});
+            });
+        });
+        while (!reading)
+            std::this_thread::yield();
+        readers.drain();
+        caller.join();
+        EXPECT_EQ(outcome, "cancelled");
+    }
+    WorkPool drained;
+    drained.drain();
+    EXPECT_EQ(failureOf([&] { Importer::importDocument(file, drained); }), "cancelled");
 }
 
 TEST(AssistantAttachmentImporterTest, FilesAreDocumentsImagesOrUnsupportedByTheirExtension)

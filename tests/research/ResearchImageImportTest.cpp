@@ -4,6 +4,7 @@
 // recognizer failures and stops, and the one entry every format is reached by.
 #include "../documents/PdfFixtures.h"
 #include "base/CancellationError.h"
+#include "base/WorkPool.h"
 #include "documents/AssistantAttachmentImporter.h"
 #include "documents/DocumentExtractorError.h"
 #include "documents/repack/ZipWriter.h"
@@ -207,6 +208,7 @@ TEST_F(ResearchImageImportTest, EveryFormatIsReachedThroughTheImportEntry)
     const QString scanPath = png(u"Scan.PNG"_qs);
 
     ScriptedRecognizer recognizer{{u"scanned"_qs}};
+    WorkPool readers;
     Importer::ImportHooks hooks;
     hooks.recognize = recognizer.get();
     const struct {
@@ -219,7 +221,7 @@ TEST_F(ResearchImageImportTest, EveryFormatIsReachedThroughTheImportEntry)
         {scanPath, u"Page 1"_qs, u"scanned"_qs},
     };
     for (const auto& c : cases) {
-        const ResearchImportedDocument document = Importer::importDocument(c.path, {}, hooks);
+        const ResearchImportedDocument document = Importer::importDocument(c.path, readers, {}, hooks);
         EXPECT_EQ(document.displayName, QFileInfo(c.path).fileName());
         ASSERT_FALSE(document.sections.empty()) << c.path.toStdString();
         EXPECT_EQ(document.sections.front().title, c.firstTitle);
@@ -232,7 +234,7 @@ TEST_F(ResearchImageImportTest, EveryFormatIsReachedThroughTheImportEntry)
     ASSERT_TRUE(QFile::resize(huge, 26'214'401));
     ScriptedRecognizer unused;
     hooks.recognize = unused.get();
-    EXPECT_EQ(failureOf([&] { Importer::importDocument(huge, {}, hooks); }),
+    EXPECT_EQ(failureOf([&] { Importer::importDocument(huge, readers, {}, hooks); }),
         QString::fromUtf8(AssistantAttachmentImporter::ImportError::tooLarge(26'214'400).what()));
     EXPECT_EQ(unused.calls, 0);
 }

@@ -14,6 +14,9 @@
 #include <QDir>
 #include <QFile>
 
+#include <atomic>
+#include <thread>
+
 namespace qm::test {
 namespace {
 
@@ -173,6 +176,39 @@ TEST_F(ResearchStoreJobTest, BackgroundWorkRunsOffTheMainThreadAndCarriesItsFail
     EXPECT_EQ(ResearchStore::totalChunkCount({}), 0);
     const std::vector<ResearchSource> two{sourceNumbered(1), sourceNumbered(2)};
     EXPECT_EQ(ResearchStore::totalChunkCount(two), 2);
+}
+
+// A computation that runs until it is told to stop: its caller's token tells
+// it, and so does the store going away, which waits for it to end and then
+// delivers nothing.
+TEST_F(ResearchStoreJobTest, ARunningComputationStopsWithItsCallerOrWithTheStore)
+{
+    makeStore(dependencies());
+    const auto untilStopped = [](std::atomic<bool>& started) {
+        return [&started](std::stop_token stop) {
+            started = true;
+            while (!stop.stop_requested())
+                std::this_thread::yield();
+            return true;
+        };
+    };
+    std::atomic<bool> callerStarted{false};
+    std::stop_source caller;
+    std::optional<ResearchOutcome<bool>> stoppedByCaller;
+    store->runDetached<bool>(untilStopped(callerStarted), caller.get_token(),
+                             [&](ResearchOutcome<bool> outcome) { stoppedByCaller = outcome; });
+    ASSERT_TRUE(QM_PUMP_UNTIL(callerStarted.load()));
+    caller.request_stop();
+    ASSERT_TRUE(QM_PUMP_UNTIL(stoppedByCaller.has_value()));
+    EXPECT_EQ(stoppedByCaller->value, true);
+
+    std::atomic<bool> storeStarted{false};
+    bool delivered = false;
+    store->runDetached<bool>(untilStopped(storeStarted), {}, [&](ResearchOutcome<bool>) { delivered = true; });
+    ASSERT_TRUE(QM_PUMP_UNTIL(storeStarted.load()));
+    store.reset();
+    drainMainThread();
+    EXPECT_FALSE(delivered);
 }
 
 TEST_F(ResearchStoreJobTest, FindInSourcesPagesWithBoundedContextOffTheMainThread)

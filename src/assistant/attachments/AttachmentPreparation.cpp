@@ -44,10 +44,11 @@ ResearchDocumentImporter::Content recognizedImage(const QString& path,
     }
 }
 
-ResearchImportedDocument importedDocument(const QString& path, std::stop_token token, const PrepareHooks& hooks)
+ResearchImportedDocument importedDocument(const QString& path, WorkPool& readers, std::stop_token token,
+                                          const PrepareHooks& hooks)
 {
     try {
-        return ResearchDocumentImporter::importDocument(path, token, hooks.import);
+        return ResearchDocumentImporter::importDocument(path, readers, token, hooks.import);
     } catch (const DocumentExtractor::Error& error) {
         if (error.kind() == DocumentExtractor::Error::Kind::noReadableText)
             throw ImportError::emptyText();
@@ -116,8 +117,8 @@ QString contentType(const QString& path)
 }
 
 AssistantPreparedAttachment prepare(const QString& path, const QUuid& conversationID,
-                                    const ResearchDocumentImporter::Recognizer& recognizer, std::stop_token token,
-                                    const PrepareHooks& hooks)
+                                    const ResearchDocumentImporter::Recognizer& recognizer, WorkPool& readers,
+                                    std::stop_token token, const PrepareHooks& hooks)
 {
     throwIfCancelled(token);
     const QFileInfo file(path);
@@ -149,7 +150,7 @@ AssistantPreparedAttachment prepare(const QString& path, const QUuid& conversati
         prepared.sourceImageURL = path;
         note = QStringLiteral("Image kept locally for the vision model; OCR text extracted as well.");
     } else {
-        ResearchImportedDocument document = importedDocument(path, token, hooks);
+        ResearchImportedDocument document = importedDocument(path, readers, token, hooks);
         if (document.originalDigest != first.digest)
             throw DocumentExtractor::Error::readFailed(changedDuringImport);
         if (document.text.trimmed().isEmpty())

@@ -29,11 +29,12 @@ struct PrepareHooks {
     ResearchDocumentImporter::ImportHooks import;
 };
 
-// Blocks on the caller's worker. Throws ImportError, DocumentExtractor::Error
-// (the read failure "the source changed during import; try again after saving
-// it" among them), the snapshot's errors, or CancellationError.
+// Blocks on the caller's worker; a document is read on a thread of
+// `readers`. Throws ImportError, DocumentExtractor::Error (the read failure
+// "the source changed during import; try again after saving it" among them),
+// the snapshot's errors, or CancellationError.
 AssistantPreparedAttachment prepare(const QString& path, const QUuid& conversationID,
-                                    const ResearchDocumentImporter::Recognizer& recognizer,
+                                    const ResearchDocumentImporter::Recognizer& recognizer, WorkPool& readers,
                                     std::stop_token token = {}, const PrepareHooks& hooks = {});
 
 // The file's type as a uniform type identifier ("public.png", "com.adobe.pdf"

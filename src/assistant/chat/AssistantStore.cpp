@@ -91,6 +91,11 @@ AssistantStore::~AssistantStore()
     // The worker's turn ends on its stop; what it finishes is dropped.
     m_isBeingDestroyed = true;
     stopForQuit();
+    // The import reads on the store's pool: it ends before the pool drains.
+    if (m_importWorker.joinable()) {
+        m_importWorker.request_stop();
+        m_importWorker.join();
+    }
 }
 
 QDateTime AssistantStore::now() const
@@ -100,6 +105,7 @@ QDateTime AssistantStore::now() const
 
 std::optional<AssistantConversation> AssistantStore::selectedConversation() const
 {
+    QM_EXPECT_MAIN_THREAD();
     if (!m_selectedConversationID)
         return std::nullopt;
     for (const auto& conversation : m_conversations)
@@ -116,12 +122,14 @@ bool AssistantStore::isListed(const QUuid& id) const
 
 void AssistantStore::setPendingAttachmentIDs(std::vector<QUuid> ids)
 {
+    QM_EXPECT_MAIN_THREAD();
     m_pendingAttachmentIDs = std::move(ids);
     notify();
 }
 
 void AssistantStore::setDraft(const QString& text)
 {
+    QM_EXPECT_MAIN_THREAD();
     if (m_draft == text)
         return;
     m_draft = text;
@@ -130,12 +138,14 @@ void AssistantStore::setDraft(const QString& text)
 
 void AssistantStore::setChangingConversation(bool value)
 {
+    QM_EXPECT_MAIN_THREAD();
     m_isChangingConversation = value;
     notify();
 }
 
 void AssistantStore::setErrorMessage(const QString& message)
 {
+    QM_EXPECT_MAIN_THREAD();
     m_errorMessage = message.isEmpty() ? std::nullopt : std::optional<QString>(message);
     notify();
 }
@@ -153,12 +163,14 @@ void AssistantStore::reportFailure(std::exception_ptr error)
 
 bool AssistantStore::isReadyForInput()
 {
+    QM_EXPECT_MAIN_THREAD();
     return !m_isGenerating && !m_isImporting && !m_isLoading && !m_isChangingConversation &&
            !m_waitingForModelInventory && !m_pendingApproval && !m_pendingModelDownload;
 }
 
 OneShot<bool> AssistantStore::requestAgentApproval(const AssistantToolProposal& proposal)
 {
+    QM_EXPECT_MAIN_THREAD();
     m_pendingApproval = proposal;
     notify();
     return m_agentApprovalContinuation.begin();
@@ -166,11 +178,13 @@ OneShot<bool> AssistantStore::requestAgentApproval(const AssistantToolProposal& 
 
 void AssistantStore::resumeAgentApproval(bool approved)
 {
+    QM_EXPECT_MAIN_THREAD();
     m_agentApprovalContinuation.resume(approved);
 }
 
 void AssistantStore::cancelAgentApproval()
 {
+    QM_EXPECT_MAIN_THREAD();
     m_agentApprovalContinuation.cancel();
 }
 
@@ -280,6 +294,7 @@ void AssistantStore::insertNewConversation(const QString& title, const std::opti
 
 void AssistantStore::load(std::function<void()> done)
 {
+    QM_EXPECT_MAIN_THREAD();
     const auto finish = [this, done](std::exception_ptr error) {
         if (error)
             reportFailure(error);
@@ -317,6 +332,7 @@ void AssistantStore::load(std::function<void()> done)
 
 void AssistantStore::selectConversation(const QUuid& id, std::function<void()> done)
 {
+    QM_EXPECT_MAIN_THREAD();
     if (!isReadyForInput() || m_selectedConversationID == id) {
         if (done)
             done();
@@ -335,6 +351,7 @@ void AssistantStore::selectConversation(const QUuid& id, std::function<void()> d
 void AssistantStore::createConversation(const QString& title, const std::optional<QString>& project,
                                         const QString& customInstructions, std::function<void()> done)
 {
+    QM_EXPECT_MAIN_THREAD();
     if (!isReadyForInput()) {
         if (done)
             done();
@@ -352,6 +369,7 @@ void AssistantStore::createConversation(const QString& title, const std::optiona
 
 void AssistantStore::createConversation(const QString& title, std::function<void(std::optional<QString>)> done)
 {
+    QM_EXPECT_MAIN_THREAD();
     // The caller holds the busy flag, so the idle rule is its own to apply.
     insertNewConversation(title, std::nullopt, QString(), [done](std::exception_ptr error) {
         done(error ? std::optional<QString>(chatFailureText(error)) : std::nullopt);
@@ -362,6 +380,7 @@ void AssistantStore::updateConversationDetails(const QUuid& id, const QString& t
                                                const std::optional<QString>& project,
                                                const QString& customInstructions, std::function<void(bool)> done)
 {
+    QM_EXPECT_MAIN_THREAD();
     const auto answer = [done](bool saved) {
         if (done)
             done(saved);
@@ -413,21 +432,25 @@ void AssistantStore::changePreference(const std::function<void(AssistantConversa
 
 void AssistantStore::setPersona(AssistantPersona value)
 {
+    QM_EXPECT_MAIN_THREAD();
     changePreference([value](AssistantConversationPreferences& preferences) { preferences.persona = value; });
 }
 
 void AssistantStore::setTone(AssistantTone value)
 {
+    QM_EXPECT_MAIN_THREAD();
     changePreference([value](AssistantConversationPreferences& preferences) { preferences.tone = value; });
 }
 
 void AssistantStore::setVerbosity(AssistantVerbosity value)
 {
+    QM_EXPECT_MAIN_THREAD();
     changePreference([value](AssistantConversationPreferences& preferences) { preferences.verbosity = value; });
 }
 
 void AssistantStore::setOutputFormat(AssistantOutputFormat value)
 {
+    QM_EXPECT_MAIN_THREAD();
     changePreference([value](AssistantConversationPreferences& preferences) { preferences.outputFormat = value; });
 }
 
@@ -439,6 +462,7 @@ void AssistantStore::keepDraftsOfListedChats()
 
 void AssistantStore::deleteConversations(const QSet<QUuid>& ids, std::function<void()> done)
 {
+    QM_EXPECT_MAIN_THREAD();
     std::vector<QUuid> targets;
     for (const auto& conversation : m_conversations)
         if (ids.contains(conversation.id))
@@ -501,6 +525,7 @@ void AssistantStore::finishConversationDeletion(std::exception_ptr kept, std::fu
 
 void AssistantStore::deleteExchange(const QUuid& messageID, std::function<void(bool)> done)
 {
+    QM_EXPECT_MAIN_THREAD();
     const auto answer = [done](bool deleted) {
         if (done)
             done(deleted);
@@ -543,6 +568,7 @@ void AssistantStore::deleteExchange(const QUuid& messageID, std::function<void(b
 
 void AssistantStore::clearConversation(const QUuid& id, std::function<void(bool)> done)
 {
+    QM_EXPECT_MAIN_THREAD();
     const auto answer = [done](bool cleared) {
         if (done)
             done(cleared);

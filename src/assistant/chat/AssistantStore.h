@@ -18,6 +18,8 @@
 #include "core/roles/AssistantChatControl.h"
 #include "assistant/tools/AssistantToolServices.h"
 #include "base/Clock.h"
+#include "base/ThreadContract.h"
+#include "base/WorkPool.h"
 #include "llm/BuiltinModel.h"
 
 #include <QDateTime>
@@ -194,6 +196,11 @@ public:
     // The user's Stop: the answer being generated ends as interrupted at once.
     void stopGeneration();
     void setAnswerRun(AnswerRun run) { m_answerRun = std::move(run); }
+
+    // The store's threads, lent to the chat screen's views made over it (a
+    // dropped path looked at, a cited file checked), each passing itself as
+    // the owner of its result.
+    WorkPool& work() { return m_work; }
 
     // The clock every date the store writes comes from (tests set it).
     void setClock(std::function<QDateTime()> now) { m_now = std::move(now); }
@@ -496,6 +503,12 @@ private:
     FailureCode m_researchFailureCode;
     std::jthread m_importWorker;
     // ---- end of research material, research answers, attachments and answer actions ----
+
+    // Last: the model check, the document reads of imports and the views'
+    // file checks, a few at once so a slow disk or a large cited file does not
+    // hold up the rest; going away stops them and waits for those running
+    // before the state they reach goes.
+    WorkPool m_work{4};
 };
 
 template <typename Result>

@@ -35,6 +35,7 @@ QString presentedCitations(const AssistantMessage& message, bool exportForm)
 
 QString AssistantStore::answerText(const AssistantMessage& message, bool withReferences, bool markdownEscaping) const
 {
+    QM_EXPECT_MAIN_THREAD();
     if (!message.researchDossierID)
         return presentedCitations(message, markdownEscaping);
     // Evidence markers become numbered references to the dossier's passages;
@@ -54,12 +55,14 @@ QString AssistantStore::answerText(const AssistantMessage& message, bool withRef
 
 QString AssistantStore::copyText(const QUuid& messageID) const
 {
+    QM_EXPECT_MAIN_THREAD();
     const AssistantMessage* message = shownMessage(messageID);
     return message ? answerText(*message, true, false) : QString();
 }
 
 void AssistantStore::readAnswerAloud(const QUuid& messageID)
 {
+    QM_EXPECT_MAIN_THREAD();
     const AssistantMessage* message = shownMessage(messageID);
     if (!message || message->role != AssistantMessageRole::assistant || !m_readAloud)
         return;
@@ -68,6 +71,7 @@ void AssistantStore::readAnswerAloud(const QUuid& messageID)
 
 void AssistantStore::exportAnswer(const QUuid& messageID, std::function<void()> done)
 {
+    QM_EXPECT_MAIN_THREAD();
     const AssistantMessage* message = shownMessage(messageID);
     if (!message || message->role != AssistantMessageRole::assistant || message->text.isEmpty()) {
         if (done)
@@ -98,6 +102,7 @@ void AssistantStore::exportText(const QString& text, std::function<void()> done)
 
 void AssistantStore::carryOutAnswerProposal(const AssistantToolProposal& proposal)
 {
+    QM_EXPECT_MAIN_THREAD();
     const AssistantMessage* message = proposal.messageID ? shownMessage(*proposal.messageID) : nullptr;
     if (!message)
         return;

@@ -44,6 +44,7 @@ void AssistantStore::deliverPartialText(const QString& text, const QUuid& messag
 
 void AssistantStore::applyPartialText(const QString& text, const QUuid& messageID)
 {
+    QM_EXPECT_MAIN_THREAD();
     if (!m_isGenerating || m_activeAssistantMessageID != messageID)
         return;
     const auto message = std::find_if(m_messages.begin(), m_messages.end(),
@@ -67,6 +68,7 @@ void AssistantStore::applyPartialText(const QString& text, const QUuid& messageI
 
 void AssistantStore::replaceMessage(const AssistantMessage& message)
 {
+    QM_EXPECT_MAIN_THREAD();
     for (auto& shown : m_messages)
         if (shown.id == message.id) {
             shown = message;
@@ -97,16 +99,19 @@ void AssistantStore::markActiveAnswer(AssistantMessageStatus status, const QStri
 
 void AssistantStore::markActiveAnswerInterrupted(const QString& errorText, std::function<void()> done)
 {
+    QM_EXPECT_MAIN_THREAD();
     markActiveAnswer(AssistantMessageStatus::interrupted, errorText, std::move(done));
 }
 
 void AssistantStore::markActiveAnswerFailed(const QString& errorText, std::function<void()> done)
 {
+    QM_EXPECT_MAIN_THREAD();
     markActiveAnswer(AssistantMessageStatus::failed, errorText, std::move(done));
 }
 
 void AssistantStore::saveMessageCopy(const AssistantMessage& message, std::function<void(bool failed)> done)
 {
+    QM_EXPECT_MAIN_THREAD();
     onRepository(
         [message](AssistantRepository& repository) { repository.updateMessage(message); },
         [done] {
@@ -121,6 +126,7 @@ void AssistantStore::saveMessageCopy(const AssistantMessage& message, std::funct
 
 void AssistantStore::titleChatFromFirstMessage(const QUuid& conversationID, const QString& text, Failure done)
 {
+    QM_EXPECT_MAIN_THREAD();
     for (auto& conversation : m_conversations) {
         if (conversation.id != conversationID)
             continue;
@@ -137,6 +143,7 @@ void AssistantStore::titleChatFromFirstMessage(const QUuid& conversationID, cons
 
 void AssistantStore::touchConversation(const AssistantConversation& conversation, Failure done)
 {
+    QM_EXPECT_MAIN_THREAD();
     AssistantConversation copy = conversation;
     copy.updatedAt = now();
     onRepository(
@@ -155,6 +162,7 @@ void AssistantStore::touchConversation(const AssistantConversation& conversation
 
 void AssistantStore::saveConversationReportingError(const AssistantConversation& conversation)
 {
+    QM_EXPECT_MAIN_THREAD();
     onRepository(
         [conversation](AssistantRepository& repository) { repository.saveConversation(conversation); }, [] {},
         [this](std::exception_ptr error) {
@@ -165,6 +173,7 @@ void AssistantStore::saveConversationReportingError(const AssistantConversation&
 
 void AssistantStore::refreshConversationList(std::function<void()> done)
 {
+    QM_EXPECT_MAIN_THREAD();
     if (!m_selectedConversationID) {
         if (done)
             done();

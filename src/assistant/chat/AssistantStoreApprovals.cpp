@@ -46,16 +46,19 @@ void AssistantStore::proposeAttachmentJob(const QUuid& attachmentID, AssistantTo
 
 void AssistantStore::proposeSummarizeAttachment(const QUuid& attachmentID)
 {
+    QM_EXPECT_MAIN_THREAD();
     proposeAttachmentJob(attachmentID, AssistantToolKind::summarizeAttachment, std::nullopt);
 }
 
 void AssistantStore::proposeTranslateAttachment(const QUuid& attachmentID, const std::optional<QString>& targetLanguage)
 {
+    QM_EXPECT_MAIN_THREAD();
     proposeAttachmentJob(attachmentID, AssistantToolKind::translateAttachment, targetLanguage);
 }
 
 void AssistantStore::approvePendingApproval()
 {
+    QM_EXPECT_MAIN_THREAD();
     if (!m_pendingApproval)
         return;
     const AssistantToolProposal proposal = *m_pendingApproval;
@@ -93,6 +96,7 @@ void AssistantStore::approvePendingApproval()
 
 void AssistantStore::declinePendingApproval()
 {
+    QM_EXPECT_MAIN_THREAD();
     if (!m_pendingApproval)
         return;
     const bool agentStep = m_pendingApproval->kind == AssistantToolKind::agentAction;

@@ -16,6 +16,7 @@ namespace qm {
 
 void AssistantStore::importAttachments(const QString& path, std::function<void()> done)
 {
+    QM_EXPECT_MAIN_THREAD();
     // An answer may be generating meanwhile; a chat change or a load may not.
     if (m_isImporting || m_isChangingConversation || m_isLoading) {
         if (done)
@@ -43,11 +44,13 @@ void AssistantStore::importAttachments(const QString& path, std::function<void()
         // The previous import has handed its result over already.
         if (m_importWorker.joinable())
             m_importWorker.join();
-        m_importWorker = std::jthread([store, path, chatID, recognizer, finish](std::stop_token token) {
+        // The worker is joined before the store's pool goes.
+        m_importWorker = std::jthread([store, path, chatID, recognizer, finish,
+                                       readers = &m_work](std::stop_token token) {
             std::optional<AssistantPreparedAttachment> prepared;
             std::exception_ptr failure;
             try {
-                prepared = AssistantAttachmentImporter::prepare(path, chatID, recognizer, token);
+                prepared = AssistantAttachmentImporter::prepare(path, chatID, recognizer, *readers, token);
             } catch (...) {
                 failure = std::current_exception();
             }
@@ -107,6 +110,7 @@ void AssistantStore::registerResearchSource(const AssistantAttachment& stored,
 
 std::vector<AssistantAttachmentContext> AssistantStore::pendingAttachmentContexts() const
 {
+    QM_EXPECT_MAIN_THREAD();
     std::vector<AssistantAttachmentContext> contexts;
     for (const QUuid& id : m_pendingAttachmentIDs)
         if (const auto found = m_attachments.find(id); found != m_attachments.end())
@@ -116,6 +120,7 @@ std::vector<AssistantAttachmentContext> AssistantStore::pendingAttachmentContext
 
 void AssistantStore::deleteAttachment(const QUuid& attachmentID, std::function<void(bool)> done)
 {
+    QM_EXPECT_MAIN_THREAD();
     const auto answer = [done](bool deleted) {
         if (done)
             done(deleted);

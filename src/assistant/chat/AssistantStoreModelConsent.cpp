@@ -11,11 +11,7 @@
 #include "llm/MLXError.h"
 #include "models/LanguageModelPacks.h"
 
-#include <QCoreApplication>
 #include <QLocale>
-#include <QMetaObject>
-#include <QPointer>
-#include <QThreadPool>
 
 namespace qm {
 
@@ -55,28 +51,25 @@ void AssistantStore::sendPastInventory(const PendingSend& pending)
     const quint64 generation = ++m_sendGeneration;
     m_waitingForModelInventory = true;
     notify();
-    QPointer<AssistantStore> store(this);
     // The check may read the model's files: off the main thread.
-    QThreadPool::globalInstance()->start([store, languageModel = m_languageModel, id = BuiltinModels::id(model),
-                                          generation, pending, model] {
-        bool installed = false;
-        try {
-            installed = languageModel->isBuiltinModelInstalled(id);
-        } catch (...) {
-        }
-        QMetaObject::invokeMethod(
-            qApp,
-            [store, generation, pending, model, installed] {
-                if (!store || store->m_sendGeneration != generation)
-                    return;
-                store->m_waitingForModelInventory = false;
-                if (installed)
-                    store->startAnswerTask(pending);
-                else
-                    store->parkForModelDownload(pending, model);
-            },
-            Qt::QueuedConnection);
-    });
+    m_work.start(
+        this,
+        [languageModel = m_languageModel, id = BuiltinModels::id(model)](std::stop_token) {
+            try {
+                return languageModel->isBuiltinModelInstalled(id);
+            } catch (...) {
+                return false;
+            }
+        },
+        [this, generation, pending, model](bool installed) {
+            if (m_sendGeneration != generation)
+                return;
+            m_waitingForModelInventory = false;
+            if (installed)
+                startAnswerTask(pending);
+            else
+                parkForModelDownload(pending, model);
+        });
 }
 
 void AssistantStore::parkForModelDownload(const PendingSend& pending, BuiltinModel model)
@@ -91,6 +84,7 @@ void AssistantStore::parkForModelDownload(const PendingSend& pending, BuiltinMod
 
 void AssistantStore::approveModelDownload()
 {
+    QM_EXPECT_MAIN_THREAD();
     const std::optional<PendingSend> queued = std::exchange(m_queuedModelDownloadSend, std::nullopt);
     m_pendingModelDownload.reset();
     m_builtInDownloadApproved = true;
@@ -101,6 +95,7 @@ void AssistantStore::approveModelDownload()
 
 void AssistantStore::declineModelDownload()
 {
+    QM_EXPECT_MAIN_THREAD();
     QString name = localized(QStringLiteral("The selected local AI"));
     if (SettingsKeys::showModelNames.read())
         name = m_pendingModelDownload ? m_pendingModelDownload->modelLabel : BuiltinModels::displayName(chosenModel());

@@ -10,6 +10,7 @@ namespace qm {
 
 void AssistantStore::stopForQuit()
 {
+    QM_EXPECT_MAIN_THREAD();
     cancelInventoryWait();
     m_generationStop.request_stop();
     m_agentApprovalContinuation.cancel();

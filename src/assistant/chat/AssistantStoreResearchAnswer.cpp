@@ -47,6 +47,7 @@ bool hasIncludedPassage(const ResearchDossier& dossier)
 std::optional<QString> AssistantStore::researchFollowupText(const QString& text, const ResearchScope& scope,
                                                             const std::vector<QUuid>& attachmentIDs) const
 {
+    QM_EXPECT_MAIN_THREAD();
     if (!attachmentIDs.empty() || scope.usesNewAttachments || m_messages.empty())
         return std::nullopt;
     const AssistantMessage& last = m_messages.back();
@@ -67,6 +68,7 @@ std::optional<QString> AssistantStore::researchFollowupText(const QString& text,
 void AssistantStore::sendResearchRequest(const PendingSend& send, const AssistantResearchRequest& request,
                                          std::function<void()> done)
 {
+    QM_EXPECT_MAIN_THREAD();
     m_isGenerating = true;
     m_errorMessage.reset();
     m_memoryShortfall.reset();
@@ -87,6 +89,7 @@ void AssistantStore::sendResearchRequest(const PendingSend& send, const Assistan
 void AssistantStore::runResearchAnswer(const PendingSend& send, const AssistantResearchRequest& request,
                                        std::function<void()> done)
 {
+    QM_EXPECT_MAIN_THREAD();
     const std::stop_token token = m_generationStop.get_token();
     const Failure failed = [this, token, done](std::exception_ptr error) {
         failResearchAnswer(error, token.stop_requested(), done);
@@ -306,6 +309,7 @@ void AssistantStore::failResearchAnswer(std::exception_ptr error, bool stopped, 
 
 void AssistantStore::endGeneration()
 {
+    QM_EXPECT_MAIN_THREAD();
     m_researchProgress.reset();
     m_isGenerating = false;
     m_activeConversationID.reset();

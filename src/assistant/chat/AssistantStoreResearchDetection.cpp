@@ -30,6 +30,7 @@ bool hasIncludedEvidence(const ResearchStoreOperations* research, const std::opt
 std::optional<AssistantResearchRequest> AssistantStore::detectResearchRequest(
     const QString& text, const std::vector<QUuid>& attachmentIDs) const
 {
+    QM_EXPECT_MAIN_THREAD();
     const ResearchScope scope = researchScopeForAttachments(attachmentIDs);
     const bool savedResearchHasResults = hasIncludedEvidence(m_researchStore, scope.dossierID);
     QString query = text;

@@ -46,6 +46,7 @@ AssistantStore::AssistantStore(AssistantRepository& repository, ResearchStoreOpe
 
 bool AssistantStore::hasResearchSource(const QUuid& sourceID) const
 {
+    QM_EXPECT_MAIN_THREAD();
     if (!m_researchStore)
         return false;
     const auto& sources = m_researchStore->sources();
@@ -54,6 +55,7 @@ bool AssistantStore::hasResearchSource(const QUuid& sourceID) const
 
 AssistantStore::ResearchScope AssistantStore::researchScopeForAttachments(const std::vector<QUuid>& attachmentIDs) const
 {
+    QM_EXPECT_MAIN_THREAD();
     ResearchScope scope;
     // A ready document with text among the turn's own attachments makes the
     // turn about those attachments alone.
@@ -90,6 +92,7 @@ AssistantStore::ResearchScope AssistantStore::researchScopeForAttachments(const 
 
 AssistantStore::ResearchScope AssistantStore::currentResearchScope() const
 {
+    QM_EXPECT_MAIN_THREAD();
     // While a research answer generates, its request is what is covered.
     if (m_isGenerating && m_activeAssistantMessageID)
         if (const AssistantMessage* active = shownMessage(*m_activeAssistantMessageID);
@@ -166,6 +169,7 @@ void AssistantStore::startResearchSetting(std::function<void()> done, std::funct
 
 void AssistantStore::applySavedResearch(const QUuid& dossierID, std::function<void()> done)
 {
+    QM_EXPECT_MAIN_THREAD();
     startResearchSetting(done, [this, dossierID, done] {
         const auto& dossiers = m_researchStore->dossiers();
         const auto dossier = std::find_if(dossiers.begin(), dossiers.end(),
@@ -189,6 +193,7 @@ void AssistantStore::applySavedResearch(const QUuid& dossierID, std::function<vo
 
 void AssistantStore::setResearchSources(const std::vector<QUuid>& sourceIDs, std::function<void()> done)
 {
+    QM_EXPECT_MAIN_THREAD();
     startResearchSetting(done, [this, sourceIDs, done] {
         std::vector<QUuid> chosen;
         QSet<QUuid> seen;
@@ -223,6 +228,7 @@ void AssistantStore::setResearchSources(const std::vector<QUuid>& sourceIDs, std
 
 void AssistantStore::setResearchMode(AssistantResearchMode mode)
 {
+    QM_EXPECT_MAIN_THREAD();
     if (!canChangeResearchSettings() || !m_selectedConversationID)
         return;
     for (auto& conversation : m_conversations) {
@@ -237,6 +243,7 @@ void AssistantStore::setResearchMode(AssistantResearchMode mode)
 
 void AssistantStore::clearResearchSources(std::function<void()> done)
 {
+    QM_EXPECT_MAIN_THREAD();
     if (!canChangeResearchSettings()) {
         if (done)
             done();
@@ -257,6 +264,7 @@ void AssistantStore::clearResearchSources(std::function<void()> done)
 
 void AssistantStore::setCustomInstructions(const QString& text)
 {
+    QM_EXPECT_MAIN_THREAD();
     changePreference([text](AssistantConversationPreferences& preferences) {
         preferences.customInstructions = leadingCustomInstructions(text);
     });

@@ -83,6 +83,7 @@ void AssistantStore::ensureConversation(
 
 void AssistantStore::performSend(const PendingSend& send, std::function<void()> done)
 {
+    QM_EXPECT_MAIN_THREAD();
     setGenerating(true);
     m_askFirstTokenAt.reset();
     m_answerTelemetry = AnswerTelemetry();
@@ -263,6 +264,7 @@ void AssistantStore::endAnswer(std::function<void()> done)
 
 void AssistantStore::stopGeneration()
 {
+    QM_EXPECT_MAIN_THREAD();
     // A turn held for the model inventory or its check ends here; the
     // composer keeps it.
     cancelInventoryWait();

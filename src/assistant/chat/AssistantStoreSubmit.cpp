@@ -10,6 +10,7 @@ namespace qm {
 
 void AssistantStore::submitDraft()
 {
+    QM_EXPECT_MAIN_THREAD();
     const QString text = m_draft.trimmed();
     if (text.isEmpty() || m_isGenerating)
         return;
@@ -23,6 +24,7 @@ void AssistantStore::submitDraft()
 
 void AssistantStore::send(const PendingSend& pending)
 {
+    QM_EXPECT_MAIN_THREAD();
     // A busy store drops the turn without a word; the composer keeps it.
     if (m_isGenerating || m_isChangingConversation || m_isImporting || m_waitingForModelInventory)
         return;
@@ -35,6 +37,7 @@ void AssistantStore::send(const PendingSend& pending)
 
 void AssistantStore::retryAnswer(const QUuid& assistantMessageID)
 {
+    QM_EXPECT_MAIN_THREAD();
     if (m_isGenerating)
         return;
     const auto answer = std::find_if(m_messages.begin(), m_messages.end(),

@@ -39,6 +39,7 @@ void AssistantStore::recordEvent(const QString& name, const QMap<QString, double
 void AssistantStore::recordAskTelemetry(const QDateTime& start, const QMap<QString, QString>& baseTags,
                                         qsizetype actionsBefore, const std::optional<QString>& failureCode)
 {
+    QM_EXPECT_MAIN_THREAD();
     AssistantActionLog* log = m_actionLog ? m_actionLog() : nullptr;
     const QList<AssistantActionRecord> recent = log ? log->recent() : QList<AssistantActionRecord>();
     QStringList tools;

@@ -3,15 +3,14 @@
 
 #include "base/CancellationError.h"
 #include "base/NativePath.h"
-#include "base/OneShot.h"
 #include "documents/AssistantAttachmentImporter.h"
 #include "documents/DocumentExtractor.h"
+#include "documents/ReadWhileWaiting.h"
 #include "documents/ocr/StructuredDocumentOCR.h"
 #include "research/import/ResearchPdfImport.h"
 #include "research/import/ResearchOriginalSnapshot.h"
 
 #include <QFileInfo>
-#include <QThreadPool>
 
 #include <memory>
 
@@ -95,25 +94,13 @@ ResearchImportedDocument performImport(const QString& path, std::stop_token toke
         std::move(content.warnings), first.digest, path, std::move(content.note)};
 }
 
-ResearchImportedDocument importDocument(const QString& path, std::stop_token token, ImportHooks hooks)
+ResearchImportedDocument importDocument(const QString& path, WorkPool& readers, std::stop_token token,
+                                        ImportHooks hooks)
 {
-    throwIfCancelled(token);
-    // The work owns its stop source: the caller's stop reaches it through the
-    // callback, and it may outlive a caller that stopped waiting.
-    auto work = std::make_shared<std::stop_source>();
-    OneShot<ResearchImportedDocument> result;
-    std::stop_callback forward(token, [work] { work->request_stop(); });
-    QThreadPool::globalInstance()->start([path, work, result, hooks = std::move(hooks)]() mutable {
-        const std::stop_token stop = work->get_token();
-        try {
-            ResearchImportedDocument document = performImport(path, stop, hooks);
-            throwIfCancelled(stop); // a document finished after a stop is dropped
-            result.resume(std::move(document));
-        } catch (...) {
-            result.fail(stop.stop_requested() ? std::make_exception_ptr(CancellationError()) : std::current_exception());
-        }
-    });
-    ResearchImportedDocument document = result.wait(token);
+    ResearchImportedDocument document = readWhileWaiting<ResearchImportedDocument>(
+        readers, token, [path, hooks = std::move(hooks)](std::stop_token stop) {
+            return performImport(path, stop, hooks);
+        });
     // The caller stopped after the result arrived: nothing is handed over.
     throwIfCancelled(token);
     return document;

@@ -15,6 +15,10 @@
 // immutable research text with its sections, bibliography, warnings, note and
 // the digest of the original, or into nothing: every failure ends the whole
 // import. Stateless.
+namespace qm {
+class WorkPool;
+}
+
 namespace qm::ResearchDocumentImporter {
 
 // Reads the text of one page or frame image; throws CancellationError when
@@ -32,13 +36,14 @@ struct ImportHooks {
     Recognizer recognize;
 };
 
-// Runs the import on a worker of the shared pool while the caller waits. A
-// stop of `token` ends the wait at once with CancellationError (never another
-// error), also when the document was already finished, and stops the work at
-// its next check. Throws DocumentExtractor::Error,
+// Runs the import on a thread of `readers` while the caller waits. A stop of
+// `token` ends the wait at once with CancellationError (never another error),
+// also when the document was already finished, and stops the work at its next
+// check, as does the drain of `readers`. Throws DocumentExtractor::Error,
 // AssistantAttachmentImporter::ImportError, std::system_error or
 // CancellationError.
-ResearchImportedDocument importDocument(const QString& path, std::stop_token token = {}, ImportHooks hooks = {});
+ResearchImportedDocument importDocument(const QString& path, WorkPool& readers, std::stop_token token = {},
+                                        ImportHooks hooks = {});
 
 // The body of an import, on the calling thread.
 ResearchImportedDocument performImport(const QString& path, std::stop_token token = {}, const ImportHooks& hooks = {});

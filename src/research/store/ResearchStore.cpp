@@ -13,6 +13,10 @@
 #include "research/repository/ResearchStorageError.h"
 #include "research/store/ResearchJob.h"
 
+#include <QThread>
+
+#include <algorithm>
+
 namespace qm {
 
 namespace {
@@ -42,7 +46,10 @@ bool ResearchStore::EvidenceEditKey::operator<(const EvidenceEditKey& other) con
 
 ResearchStore::ResearchStore(Dependencies dependencies, QObject* parent)
     : QObject(parent), m_deps(std::move(dependencies)), m_clock(clockOf(m_deps)), m_repository(repositoryOf(m_deps)),
-      m_timers(m_clock)
+      m_timers(m_clock),
+      // Counting and planning run beside a search or a model check, as many
+      // at once as the processor runs threads.
+      m_work(std::max(2, QThread::idealThreadCount()))
 {
     if (!m_deps.languageModel)
         throw std::invalid_argument("the research store needs the language-model role");
@@ -134,12 +141,14 @@ void ResearchStore::setStopping(bool stopping)
 
 void ResearchStore::setSelectedDossierID(std::optional<QUuid> id)
 {
+    QM_EXPECT_MAIN_THREAD();
     m_selectedDossierID = std::move(id);
     emit selectedDossierIDChanged();
 }
 
 void ResearchStore::setErrorMessage(std::optional<QString> message)
 {
+    QM_EXPECT_MAIN_THREAD();
     m_errorMessage = std::move(message);
     emit errorMessageChanged();
 }
@@ -161,6 +170,7 @@ void ResearchStore::setSavingEvidence(bool saving)
 
 void ResearchStore::loadIfNeeded(std::function<void()> done)
 {
+    QM_EXPECT_MAIN_THREAD();
     if (m_loaded || m_isBusy) {
         if (done)
             done();
@@ -206,6 +216,7 @@ QString ResearchStore::selectedDossierIDText() const
 
 std::optional<ResearchDossier> ResearchStore::selectedDossier() const
 {
+    QM_EXPECT_MAIN_THREAD();
     if (!m_selectedDossierID)
         return std::nullopt;
     for (const ResearchDossier& dossier : m_dossiers) {
@@ -219,6 +230,7 @@ std::optional<ResearchDossier> ResearchStore::selectedDossier() const
 
 QUuid ResearchStore::beginJob(const QString& progressKey)
 {
+    QM_EXPECT_MAIN_THREAD();
     const QUuid id = QUuid::createUuid();
     m_activeJobID = id;
     m_activeCompletionID.reset();
@@ -235,11 +247,13 @@ QUuid ResearchStore::beginJob(const QString& progressKey)
 
 void ResearchStore::setJob(std::shared_ptr<ResearchJob> job)
 {
+    QM_EXPECT_MAIN_THREAD();
     m_job = std::move(job);
 }
 
 void ResearchStore::finishJob(const QUuid& jobID)
 {
+    QM_EXPECT_MAIN_THREAD();
     if (m_activeJobID != jobID)
         return; // a finished or replaced job changes nothing
     m_activeJobID.reset();
@@ -254,6 +268,7 @@ void ResearchStore::finishJob(const QUuid& jobID)
 
 void ResearchStore::updateProgress(const QString& text, const QUuid& jobID)
 {
+    QM_EXPECT_MAIN_THREAD();
     if (m_activeJobID != jobID || m_isStopping)
         return;
     setProgressText(localizedFromDefaults(text));
@@ -263,6 +278,7 @@ void ResearchStore::updateProgress(const QString& text, const QUuid& jobID)
 
 void ResearchStore::stop()
 {
+    QM_EXPECT_MAIN_THREAD();
     if (!m_job || m_isStopping)
         return;
     setStopping(true);
@@ -274,6 +290,7 @@ void ResearchStore::stop()
 
 void ResearchStore::awaitActiveJob(std::stop_token token, Completion<std::monostate> done)
 {
+    QM_EXPECT_MAIN_THREAD();
     if (!m_job || !m_activeJobID) {
         done({std::monostate{}, nullptr});
         return;

@@ -5,6 +5,8 @@
 #include "base/Clock.h"
 #include "base/MainThread.h"
 #include "base/SerialWorkQueue.h"
+#include "base/ThreadContract.h"
+#include "base/WorkPool.h"
 #include "core/FeedbackErrorCode.h"
 #include "research/ResearchArchive.h"
 #include "research/ResearchBibliography.h"
@@ -21,11 +23,9 @@
 #include <QDateTime>
 #include <QObject>
 #include <QPointer>
-#include <QRunnable>
 #include <QSet>
 #include <QString>
 #include <QStringList>
-#include <QThreadPool>
 #include <QUuid>
 
 #include <exception>
@@ -396,11 +396,15 @@ public:
     void defaultModelResolver(std::stop_token token, Completion<Server> done);
 
     // Background computations.
-    // Runs `computation` on the shared pool and hands its value or error to
-    // `done` on the main thread; stopping `token` before it starts cancels it,
-    // and the computation gets a token that follows `token`.
+    // Runs `computation` on the store's own threads and hands its value or
+    // error to `done` on the main thread while the store lives; stopping
+    // `token` before it starts cancels it, and the computation gets a token
+    // that follows both `token` and the store's going away or the quit.
     template <typename T>
     void runDetached(std::function<T(std::stop_token)> computation, std::stop_token token, Completion<T> done);
+    // The same threads for the views made over the store (a file written for
+    // an export), each passing itself as the owner of its result.
+    WorkPool& work() { return m_work; }
     static qint64 totalChunkCount(const std::vector<ResearchSource>& sources);
     // One page of find in sources, hits with 180 characters of context on
     // each side; fails with ResearchTextSearch::SearchError for a negative
@@ -564,32 +568,33 @@ private:
     bool m_isSavingEvidence = false;
     std::shared_ptr<SerialWorkQueue::ScheduledWork> m_evidenceDebounce;
     std::shared_ptr<FlushTask> m_evidenceFlush;
+    // Last: going away stops the computations and waits for those running
+    // before the state they were started over goes.
+    WorkPool m_work;
 };
 
 template <typename T>
 void ResearchStore::runDetached(std::function<T(std::stop_token)> computation, std::stop_token token,
                                 Completion<T> done)
 {
-    struct Shared {
-        std::stop_source detached;
-        std::optional<std::stop_callback<std::function<void()>>> forward;
-    };
-    auto shared = std::make_shared<Shared>();
-    shared->forward.emplace(token, std::function<void()>([shared = shared.get()] { shared->detached.request_stop(); }));
-    QThreadPool::globalInstance()->start([shared, computation = std::move(computation), done = std::move(done)]() mutable {
-        ResearchOutcome<T> outcome;
-        const std::stop_token detached = shared->detached.get_token();
-        try {
-            throwIfCancelled(detached);
-            outcome.value.emplace(computation(detached));
-        } catch (...) {
-            outcome.error = std::current_exception();
-        }
-        postToMainThread([shared, done = std::move(done), outcome = std::move(outcome)]() mutable {
-            shared->forward.reset(); // the wait has ended
-            done(std::move(outcome));
-        });
-    });
+    QM_EXPECT_MAIN_THREAD();
+    m_work.start(
+        this,
+        [computation = std::move(computation), token](std::stop_token poolStop) {
+            // One token for the computation: the caller's stop or the pool's.
+            std::stop_source either;
+            const std::stop_callback callerStopped(token, [&either] { either.request_stop(); });
+            const std::stop_callback poolStopped(poolStop, [&either] { either.request_stop(); });
+            ResearchOutcome<T> outcome;
+            try {
+                throwIfCancelled(either.get_token());
+                outcome.value.emplace(computation(either.get_token()));
+            } catch (...) {
+                outcome.error = std::current_exception();
+            }
+            return outcome;
+        },
+        [done = std::move(done)](ResearchOutcome<T> outcome) mutable { done(std::move(outcome)); });
 }
 
 } // namespace qm

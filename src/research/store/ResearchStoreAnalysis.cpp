@@ -127,6 +127,7 @@ QString ResearchStore::analysisText(const ResearchAnalysisWork& work)
 
 void ResearchStore::startAnalysis(const QString& question)
 {
+    QM_EXPECT_MAIN_THREAD();
     const std::optional<ResearchDossier> dossier = selectedDossier();
     if (!canStartWork() || !dossier)
         return;
@@ -162,6 +163,7 @@ void ResearchStore::startAnalysis(const QString& question)
 
 void ResearchStore::resumeAnalysis(const QUuid& analysisID)
 {
+    QM_EXPECT_MAIN_THREAD();
     const std::optional<ResearchDossier> dossier = selectedDossier();
     if (!canStartWork() || !dossier)
         return;

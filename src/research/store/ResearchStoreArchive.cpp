@@ -15,6 +15,7 @@ namespace qm {
 
 std::optional<QString> ResearchStore::exportMarkdown()
 {
+    QM_EXPECT_MAIN_THREAD();
     // A refusal is no text at all, never an empty report a caller could save.
     if (hasUnsavedEvidenceEdits()) {
         setErrorMessage(localizedFromDefaults(QString::fromUtf8(waitForNotesMessage)));
@@ -28,6 +29,7 @@ std::optional<QString> ResearchStore::exportMarkdown()
 
 QByteArray ResearchStore::exportArchive() const
 {
+    QM_EXPECT_MAIN_THREAD();
     if (hasUnsavedEvidenceEdits())
         throw ResearchFailure(QString::fromUtf8(waitForNotesMessage));
     const std::optional<ResearchDossier> dossier = selectedDossier();
@@ -42,6 +44,7 @@ QByteArray ResearchStore::exportArchive() const
 
 void ResearchStore::importArchive(const QString& path, std::function<void(bool)> done)
 {
+    QM_EXPECT_MAIN_THREAD();
     QPointer<ResearchStore> self(this);
     openChange(
         [self, path, done] {

@@ -46,6 +46,7 @@ void ResearchStore::reportFailureCode(FeedbackErrorCode code)
 
 void ResearchStore::countOccurrences(const QString& term, bool caseSensitive, std::function<void()> done)
 {
+    QM_EXPECT_MAIN_THREAD();
     QPointer<ResearchStore> self(this);
     openChange(
         [self, term, caseSensitive, done] {
@@ -115,6 +116,7 @@ void ResearchStore::countOccurrences(const QString& term, bool caseSensitive, st
 
 void ResearchStore::startExactCount(const ResearchDossier& dossier, const QString& term)
 {
+    QM_EXPECT_MAIN_THREAD();
     std::vector<ResearchSource> sources = selectedSources();
     const QUuid jobID = beginJob(QString::fromUtf8(countingTopicKey));
     auto job = std::make_shared<ResearchJob>();
@@ -186,6 +188,7 @@ void ResearchStore::endExactCount(const QUuid& jobID, const std::exception_ptr& 
 
 void ResearchStore::adoptSource(const std::vector<QUuid>& sourceIDs, Completion<std::monostate> done)
 {
+    QM_EXPECT_MAIN_THREAD();
     if (!canStartWork()) {
         done({std::nullopt, std::make_exception_ptr(ResearchFailure(QString::fromUtf8(busyMessage)))});
         return;

@@ -76,6 +76,7 @@ void replaceRepeatedCounts(ResearchDossier& dossier, const ResearchStatisticsRes
 void ResearchStore::createResearch(const QString& title, const QString& topic, const std::vector<QUuid>& sourceIDs,
                                    std::function<void(bool)> done)
 {
+    QM_EXPECT_MAIN_THREAD();
     QPointer<ResearchStore> self(this);
     openChange(
         [self, title, topic, sourceIDs, done] {
@@ -158,6 +159,7 @@ void ResearchStore::createResearch(const QString& title, const QString& topic, c
 void ResearchStore::planRequest(const QString& question, const std::vector<ResearchSource>& sources,
                                 bool hasSavedPassages, Completion<ResearchRequestPlan> done)
 {
+    QM_EXPECT_MAIN_THREAD();
     if (!canStartWork()) {
         done({std::nullopt, failure(busyMessage)});
         return;
@@ -186,6 +188,7 @@ void ResearchStore::planRequest(const QString& question, const std::vector<Resea
 void ResearchStore::runStatistics(const ResearchRequestPlan& plan, const QUuid& dossierID,
                                   Completion<ResearchStatisticsResult> done)
 {
+    QM_EXPECT_MAIN_THREAD();
     // A busy store is not a missing collection: it says so.
     if (!canStartWork()) {
         done({std::nullopt, failure(busyMessage)});

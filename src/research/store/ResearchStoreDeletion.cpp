@@ -48,6 +48,7 @@ void ResearchStore::openDossierChange(const QUuid& dossierID,
 
 void ResearchStore::deleteDossier(const QUuid& id, std::function<void(bool)> done)
 {
+    QM_EXPECT_MAIN_THREAD();
     QPointer<ResearchStore> self(this);
     openChange(
         [self, id, done] {
@@ -75,6 +76,7 @@ void ResearchStore::dropDossier(const QUuid& id)
 
 void ResearchStore::deleteSource(const QUuid& id, std::function<void(bool)> done)
 {
+    QM_EXPECT_MAIN_THREAD();
     QPointer<ResearchStore> self(this);
     openChange(
         [self, id, done] {
@@ -96,6 +98,7 @@ void ResearchStore::deleteSource(const QUuid& id, std::function<void(bool)> done
 
 void ResearchStore::deleteCount(const QUuid& dossierID, const QUuid& countID, std::function<void(bool)> done)
 {
+    QM_EXPECT_MAIN_THREAD();
     openDossierChange(
         dossierID,
         [countID](const ResearchDossier& dossier) -> std::optional<ResearchDossier> {
@@ -123,6 +126,7 @@ void ResearchStore::deleteCount(const QUuid& dossierID, const QUuid& countID, st
 
 void ResearchStore::deleteAnalysis(const QUuid& dossierID, const QUuid& analysisID, std::function<void(bool)> done)
 {
+    QM_EXPECT_MAIN_THREAD();
     openDossierChange(
         dossierID,
         [analysisID](const ResearchDossier& dossier) -> std::optional<ResearchDossier> {
@@ -149,6 +153,7 @@ void ResearchStore::deleteAnalysis(const QUuid& dossierID, const QUuid& analysis
 void ResearchStore::deleteEvidence(const QUuid& dossierID, const std::vector<QUuid>& evidenceIDs,
                                    std::function<void(bool)> done)
 {
+    QM_EXPECT_MAIN_THREAD();
     QPointer<ResearchStore> self(this);
     const QSet<QUuid> requested(evidenceIDs.begin(), evidenceIDs.end());
     openDossierChange(
@@ -197,6 +202,7 @@ void ResearchStore::deleteEvidence(const QUuid& dossierID, const std::vector<QUu
 
 int ResearchStore::analysesCitingEvidence(const QUuid& dossierID, const std::vector<QUuid>& evidenceIDs) const
 {
+    QM_EXPECT_MAIN_THREAD();
     const auto known = std::ranges::find_if(m_dossiers, [&](const ResearchDossier& d) { return d.id == dossierID; });
     if (known == m_dossiers.end())
         return 0;

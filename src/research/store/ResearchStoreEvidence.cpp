@@ -50,6 +50,7 @@ struct ResearchStore::FlushTask {
 
 std::vector<ResearchEvidence> ResearchStore::displayedEvidence(const ResearchDossier& dossier) const
 {
+    QM_EXPECT_MAIN_THREAD();
     std::vector<ResearchEvidence> shown = dossier.evidence;
     for (ResearchEvidence& evidence : shown) {
         const auto edit = m_evidenceEdits.find({dossier.id, evidence.id});
@@ -65,6 +66,7 @@ std::vector<ResearchEvidence> ResearchStore::displayedEvidence(const ResearchDos
 void ResearchStore::stageEvidenceEdit(const QUuid& dossierID, const QUuid& evidenceID, const QString& note,
                                       const QStringList& tags, bool isIncluded)
 {
+    QM_EXPECT_MAIN_THREAD();
     // A research job or another store operation runs; a notes save does not block.
     if (!m_loaded || (m_isBusy && !m_isSavingEvidence))
         return;
@@ -109,6 +111,7 @@ void ResearchStore::scheduleEvidenceSave()
 void ResearchStore::setEvidenceInclusion(const QUuid& dossierID, const std::vector<QUuid>& evidenceIDs,
                                          bool isIncluded, std::function<void(bool)> done)
 {
+    QM_EXPECT_MAIN_THREAD();
     if (!m_loaded || (m_isBusy && !m_isSavingEvidence)) {
         done(false);
         return;
@@ -130,6 +133,7 @@ void ResearchStore::setEvidenceInclusion(const QUuid& dossierID, const std::vect
 
 void ResearchStore::flushEvidenceEdits(std::function<void(bool)> done)
 {
+    QM_EXPECT_MAIN_THREAD();
     if (m_evidenceDebounce) {
         m_evidenceDebounce->cancel();
         m_evidenceDebounce.reset();
@@ -226,6 +230,7 @@ void ResearchStore::endEvidenceSave(bool saved)
 
 void ResearchStore::persistDossier(const ResearchDossier& dossier, Completion<std::monostate> done)
 {
+    QM_EXPECT_MAIN_THREAD();
     ResearchDossier copy = dossier;
     copy.updatedAt = nowSeconds();
     QPointer<ResearchStore> self(this);

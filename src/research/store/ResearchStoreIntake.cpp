@@ -36,6 +36,7 @@ QUuid ResearchStore::newSourceID() const
 
 std::vector<ResearchSource> ResearchStore::selectedSources() const
 {
+    QM_EXPECT_MAIN_THREAD();
     std::vector<ResearchSource> found;
     const std::optional<ResearchDossier> dossier = selectedDossier();
     if (!dossier)
@@ -75,6 +76,7 @@ void ResearchStore::openBusyChange(std::function<void()> then, std::function<voi
 
 void ResearchStore::importFiles(const QStringList& paths, std::function<void()> done)
 {
+    QM_EXPECT_MAIN_THREAD();
     QPointer<ResearchStore> self(this);
     openBusyChange([self, paths, done] { self->importNextFile(paths, 0, done); }, done);
 }
@@ -179,6 +181,7 @@ void ResearchStore::saveNewSource(ResearchSource source, std::optional<QString> 
 
 void ResearchStore::addAttachmentSource(const AttachmentSource& attachment, Completion<std::monostate> done)
 {
+    QM_EXPECT_MAIN_THREAD();
     if (trimmedText(attachment.text).isEmpty() || attachment.text == QString::fromUtf8(noImageTextMarker)) {
         done({std::nullopt, std::make_exception_ptr(ResearchFailure(QString::fromUtf8(noReadableTextMessage)))});
         return;
@@ -205,6 +208,7 @@ void ResearchStore::addAttachmentSource(const AttachmentSource& attachment, Comp
 
 void ResearchStore::addAttachmentSources(const std::vector<AttachmentSource>& attachments, std::function<void()> done)
 {
+    QM_EXPECT_MAIN_THREAD();
     addAttachmentSources(attachments, std::function<void(std::optional<QString>)>([done](std::optional<QString>) {
                              if (done)
                                  done();
@@ -214,6 +218,7 @@ void ResearchStore::addAttachmentSources(const std::vector<AttachmentSource>& at
 void ResearchStore::addAttachmentSources(const std::vector<AttachmentSource>& attachments,
                                          std::function<void(std::optional<QString> failure)> done)
 {
+    QM_EXPECT_MAIN_THREAD();
     QPointer<ResearchStore> self(this);
     // A refused import says why: the caller would otherwise go on as if the
     // attachments were in and fail later on sources that never came.
@@ -258,6 +263,7 @@ void ResearchStore::addAttachmentStep(std::vector<AttachmentSource> attachments,
 
 void ResearchStore::addPastedSource(const QString& name, const QString& text, std::function<void(bool)> done)
 {
+    QM_EXPECT_MAIN_THREAD();
     QPointer<ResearchStore> self(this);
     openChange(
         [self, name, text, done] {
@@ -288,6 +294,7 @@ void ResearchStore::addPastedSource(const QString& name, const QString& text, st
 void ResearchStore::updateSource(const QUuid& sourceID, const ResearchBibliography& bibliography,
                                  std::function<void(bool)> done)
 {
+    QM_EXPECT_MAIN_THREAD();
     QPointer<ResearchStore> self(this);
     openChange(
         [self, sourceID, bibliography, done] {
@@ -325,6 +332,7 @@ void ResearchStore::updateSource(const QUuid& sourceID, const ResearchBibliograp
 
 void ResearchStore::renameDossier(const QUuid& dossierID, const QString& title, std::function<void(bool)> done)
 {
+    QM_EXPECT_MAIN_THREAD();
     QPointer<ResearchStore> self(this);
     openChange(
         [self, dossierID, title, done] {

@@ -52,6 +52,7 @@ bool ResearchStore::isCurrentCompletion(const QUuid& jobID, const QUuid& complet
 
 void ResearchStore::clearActiveCompletion(const QUuid& completionID)
 {
+    QM_EXPECT_MAIN_THREAD();
     if (m_activeCompletionID == completionID)
         m_activeCompletionID.reset();
 }
@@ -60,6 +61,7 @@ void ResearchStore::generate(const QString& systemPrompt, const QString& prompt,
                              const QUuid& jobID, const CompletionPolicy& policy, std::stop_token token,
                              Completion<QString> done)
 {
+    QM_EXPECT_MAIN_THREAD();
     if (token.stop_requested()) {
         done(failed<QString>(std::make_exception_ptr(CancellationError())));
         return;
@@ -162,6 +164,7 @@ void ResearchStore::planCompletion(const QString& systemPrompt, const QString& p
                                    const QUuid& jobID, const QString& question, std::stop_token token,
                                    Completion<QString> done)
 {
+    QM_EXPECT_MAIN_THREAD();
     const CompletionPolicy policy = planningPolicy(question);
     if (slot && *slot) {
         generate(systemPrompt, prompt, **slot, jobID, policy, token, std::move(done));
@@ -183,6 +186,7 @@ void ResearchStore::planCompletion(const QString& systemPrompt, const QString& p
 ResearchStore::BlockingCompletion ResearchStore::plannerCompletion(BackendSlot slot, const QUuid& jobID,
                                                                   const QString& question)
 {
+    QM_EXPECT_MAIN_THREAD();
     QPointer<ResearchStore> self(this);
     return [self, slot, jobID, question](const QString& systemPrompt, const QString& prompt, std::stop_token stop) {
         if (isMainThread())
@@ -207,6 +211,7 @@ ResearchStore::BlockingCompletion ResearchStore::plannerCompletion(BackendSlot s
 
 std::optional<QString> ResearchStore::pinnedModelRevision(const QString& modelID) const
 {
+    QM_EXPECT_MAIN_THREAD();
     // Only built-in ids have a pin; a retired one shares its successor's.
     if (!m_deps.languageModel->isBuiltinModel(modelID))
         return std::nullopt;
@@ -218,6 +223,7 @@ std::optional<QString> ResearchStore::pinnedModelRevision(const QString& modelID
 
 void ResearchStore::resolveModel(std::stop_token token, Completion<Server> done)
 {
+    QM_EXPECT_MAIN_THREAD();
     if (m_deps.modelResolver)
         m_deps.modelResolver(std::move(token), std::move(done));
     else
@@ -226,6 +232,7 @@ void ResearchStore::resolveModel(std::stop_token token, Completion<Server> done)
 
 void ResearchStore::defaultModelResolver(std::stop_token token, Completion<Server> done)
 {
+    QM_EXPECT_MAIN_THREAD();
     QPointer<ResearchStore> self(this);
     waitForSetupScan(token, [self, token, done = std::move(done)](bool cancelled) mutable {
         if (cancelled || !self || token.stop_requested()) {

@@ -33,6 +33,7 @@ bool isReadableRange(const QString& text, qint64 start, qint64 end)
 
 void ResearchStore::addSourcesToDossier(const std::vector<QUuid>& sourceIDs, std::function<void(bool)> done)
 {
+    QM_EXPECT_MAIN_THREAD();
     QPointer<ResearchStore> self(this);
     openChange(
         [self, sourceIDs, done] {
@@ -86,6 +87,7 @@ void ResearchStore::addSourcesToDossier(const std::vector<QUuid>& sourceIDs, std
 void ResearchStore::saveManualPassage(const QUuid& sourceID, qint64 start, qint64 end, const QString& note,
                                       std::function<void(bool)> done)
 {
+    QM_EXPECT_MAIN_THREAD();
     QPointer<ResearchStore> self(this);
     flushEvidenceEdits([self, sourceID, start, end, note, done](bool flushed) {
         if (!self || !flushed) {
@@ -150,6 +152,7 @@ ResearchEvidence ResearchStore::manualPassage(const ResearchSource& source, qint
 
 void ResearchStore::savedOriginalURL(const QUuid& sourceID, std::function<void(std::optional<QString>)> done)
 {
+    QM_EXPECT_MAIN_THREAD();
     const auto source = std::ranges::find_if(m_sources, [&](const ResearchSource& s) { return s.id == sourceID; });
     if (source == m_sources.end()) {
         done(std::nullopt);

@@ -61,6 +61,7 @@ void ResearchStore::reviewPart(const ResearchChunk& part, const ResearchSource& 
                                const CompletionPolicy& policy, bool maySplit, std::stop_token token,
                                Completion<std::vector<ResearchEvidence>> done)
 {
+    QM_EXPECT_MAIN_THREAD();
     auto review = std::make_shared<PartReview>();
     review->part = part;
     review->source = source;

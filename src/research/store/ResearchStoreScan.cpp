@@ -88,6 +88,7 @@ std::vector<ResearchChunk> ResearchStore::collectChunks(const std::vector<Resear
 
 void ResearchStore::startScan(bool forceCollection)
 {
+    QM_EXPECT_MAIN_THREAD();
     if (hasUnsavedEvidenceEdits()) {
         setErrorMessage(localizedFromDefaults(QString::fromUtf8(waitForNotesMessage)));
         return;

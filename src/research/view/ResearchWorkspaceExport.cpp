@@ -8,9 +8,7 @@
 #include "research/ResearchFailure.h"
 #include "research/view/ResearchSavePanel.h"
 
-#include <QCoreApplication>
 #include <QPointer>
-#include <QThreadPool>
 #include <QTimer>
 
 namespace qm {
@@ -105,22 +103,17 @@ void ResearchWorkspaceViewModel::writeExport(bool asJSON, const QString& path)
         }
         bytes = text->toUtf8();
     }
-    QPointer<ResearchWorkspaceViewModel> self(this);
     ++m_exportsWriting;
-    QThreadPool::globalInstance()->start([self, path, bytes = std::move(bytes)] {
-        const std::optional<QString> failure = writeWhole(path, bytes);
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [self, failure] {
-                if (!self)
-                    return;
-                --self->m_exportsWriting;
-                if (failure)
-                    self->failExport(*failure);
-                emit self->exportFinished();
-            },
-            Qt::QueuedConnection);
-    });
+    // Written to the end even when the workspace closes meanwhile; only the
+    // outcome is dropped then.
+    m_store->work().start(
+        this, [path, bytes = std::move(bytes)](std::stop_token) { return writeWhole(path, bytes); },
+        [this](std::optional<QString> failure) {
+            --m_exportsWriting;
+            if (failure)
+                failExport(*failure);
+            emit exportFinished();
+        });
 }
 
 void ResearchWorkspaceViewModel::failExport(const QString& cause)

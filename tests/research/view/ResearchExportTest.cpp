@@ -85,6 +85,24 @@ TEST_F(ResearchExportTest, MarkdownAndJSONAreWrittenWhereTheUserChose)
     EXPECT_EQ(workspace->errorMessage(), QString());
 }
 
+// The workspace closes while its report is being written: the file is still
+// written whole, and the closed workspace hears nothing.
+TEST_F(ResearchExportTest, AReportIsWrittenWholeWhenTheWorkspaceClosesMeanwhile)
+{
+    const ResearchDossier dossier = savedDossier(2);
+    makeWorkspace();
+    store->setSelectedDossierID(dossier.id);
+    ASSERT_TRUE(QDir().mkpath(folder()));
+    workspace->exportResearch(false);
+    ASSERT_TRUE(QM_PUMP_UNTIL(savePanel.pending != nullptr));
+    const QString report = folder() + u"/closing.md"_qs;
+    savePanel.answer(report);
+    workspace.reset();
+    ASSERT_TRUE(QM_PUMP_UNTIL(QFileInfo::exists(report)));
+    EXPECT_THAT(QString::fromUtf8(bytesOf(report)).toStdString(), ::testing::HasSubstr("### Passage 2"));
+    drainMainThread();
+}
+
 TEST_F(ResearchExportTest, AFailedWriteSaysWhyAndLeavesTheOldFileIntact)
 {
     const ResearchDossier dossier = savedDossier(1);

@@ -7,6 +7,8 @@
 #include "assistant/prompt/CitationMarkerPresentation.h"
 #include "base/CancellationError.h"
 #include "base/MainThread.h"
+#include "base/RequiredCollaborator.h"
+#include "base/WorkPool.h"
 #include "base/text/Graphemes.h"
 #include "core/Localization.h"
 #include "core/PlaceholderFormat.h"
@@ -15,7 +17,6 @@
 #include "llm/BuiltinModel.h"
 #include "platform/UserDefaults.h"
 
-#include <QThreadPool>
 
 #include <utility>
 
@@ -35,6 +36,14 @@ QString describe(const std::exception_ptr& failure)
     }
 }
 
+// How one question ended on the worker: its answer, or the failure and
+// whether it came while the context was being gathered.
+struct QueryOutcome {
+    std::optional<LLMQuery::AskResult> result;
+    std::exception_ptr failure;
+    bool duringPreparation = false;
+};
+
 } // namespace
 
 AskBarViewModel::Asker AskBarViewModel::builtinAsker(LLMQuery::Services services)
@@ -50,6 +59,7 @@ AskBarViewModel::AskBarViewModel(Dependencies dependencies, QObject* parent)
     : QObject(parent)
     , m_dependencies(std::move(dependencies))
 {
+    requiredCollaborator(m_dependencies.work, "AskBarViewModel", "work");
 }
 
 AskBarViewModel::~AskBarViewModel()
@@ -89,39 +99,44 @@ void AskBarViewModel::submit()
 
     std::stop_source stop;
     m_task = stop;
-    QThreadPool::globalInstance()->start(
-        [this, guard = QPointer<AskBarViewModel>(this), ask = m_dependencies.ask, question, snapshot, requestID,
-         token = stop.get_token()] {
+    m_dependencies.work->start(
+        this,
+        [guard = QPointer<AskBarViewModel>(this), ask = m_dependencies.ask, question, snapshot, requestID,
+         request = stop.get_token()](std::stop_token poolStop) {
+            // The request ends on its own stop, or when the pool drains at quit.
+            std::stop_source either;
+            const std::stop_callback requestStopped(request, [&either] { either.request_stop(); });
+            const std::stop_callback poolStopped(poolStop, [&either] { either.request_stop(); });
+            const std::stop_token token = either.get_token();
+            QueryOutcome outcome;
             LLMQuery::LayeredContext context;
             try {
                 context = AskBarContext::buildContext(snapshot, token);
                 throwIfCancelled(token);
             } catch (...) {
-                postToMainThread([this, guard, requestID, failure = std::current_exception()] {
-                    if (guard)
-                        failQuery(requestID, failure, true);
-                });
-                return;
+                outcome.failure = std::current_exception();
+                outcome.duringPreparation = true;
+                return outcome;
             }
             QuillmarshLog::listen.info(u"AskBar: using the built-in engine"_qs);
             try {
-                const auto onDraft = [this, guard, requestID](const QString& text) {
-                    postToMainThread([this, guard, requestID, text] {
+                const auto onDraft = [guard, requestID](const QString& text) {
+                    postToMainThread([guard, requestID, text] {
                         if (guard)
-                            publishPartialAnswer(requestID, text);
+                            guard->publishPartialAnswer(requestID, text);
                     });
                 };
-                LLMQuery::AskResult result = ask(question, context, onDraft, token);
-                postToMainThread([this, guard, requestID, result = std::move(result)] {
-                    if (guard)
-                        finishQuery(requestID, result);
-                });
+                outcome.result = ask(question, context, onDraft, token);
             } catch (...) {
-                postToMainThread([this, guard, requestID, failure = std::current_exception()] {
-                    if (guard)
-                        failQuery(requestID, failure, false);
-                });
+                outcome.failure = std::current_exception();
             }
+            return outcome;
+        },
+        [this, requestID](QueryOutcome outcome) {
+            if (outcome.failure)
+                failQuery(requestID, outcome.failure, outcome.duringPreparation);
+            else
+                finishQuery(requestID, *outcome.result);
         });
 }
 

@@ -23,6 +23,7 @@ namespace qm {
 
 class AskBarSurroundings;
 class UserDefaults;
+class WorkPool;
 
 // The Ask panel's state and the one place an Ask question runs. A submit
 // copies what the user is listening to, prepares the layered context and asks
@@ -60,6 +61,9 @@ public:
         AskBarSurroundings* surroundings = nullptr;
         UserDefaults* defaults = nullptr;
         Asker ask;
+        // Required, and outlives the view model: where questions are answered
+        // and the answer's cited files looked at.
+        WorkPool* work = nullptr;
     };
 
     // The quick answer of the in-process engine: the Ask bar never names a
@@ -104,6 +108,7 @@ public:
 
     AskBarSurroundings* surroundings() const { return m_dependencies.surroundings; }
     UserDefaults& defaults() const { return *m_dependencies.defaults; }
+    WorkPool& work() const { return *m_dependencies.work; }
 
 signals:
     void questionChanged();

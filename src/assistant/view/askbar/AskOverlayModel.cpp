@@ -38,6 +38,8 @@ void AskOverlayModel::setViewModel(AskBarViewModel* viewModel)
     m_connections.clear();
     m_settings.reset();
     m_viewModel = viewModel;
+    // The answer's cited files are looked at on the Ask bar's own threads.
+    m_citationStrip->setWork(viewModel ? &viewModel->work() : nullptr);
     if (viewModel) {
         for (auto signal : {&AskBarViewModel::answerChanged, &AskBarViewModel::errorChanged,
                             &AskBarViewModel::isThinkingChanged, &AskBarViewModel::clarifyOptionsChanged,

@@ -2,11 +2,10 @@
 #include "AssistantCitationFileChecks.h"
 
 #include "CitedFileCheck.h"
-#include "base/MainThread.h"
+#include "base/WorkPool.h"
 
 #include <QPointer>
 #include <QSet>
-#include <QThreadPool>
 
 namespace qm {
 
@@ -53,14 +52,11 @@ void AssistantCitationFileChecks::check(const std::vector<AssistantRAGCitation>&
 void AssistantCitationFileChecks::lookAt(const AssistantRAGCitation& citation, const std::optional<QString>& storedCopy,
                                          quint64 generation)
 {
-    QPointer<AssistantCitationFileChecks> self(this);
-    QThreadPool::globalInstance()->start([self, citation, storedCopy, generation] {
-        const CitedFileVerdict verdict = checkCitationFile(citation, storedCopy);
-        postToMainThread([self, id = citation.id, verdict, generation] {
-            if (self)
-                self->apply(id, verdict, generation);
-        });
-    });
+    if (!m_work)
+        return;
+    m_work->start(
+        this, [citation, storedCopy](std::stop_token) { return checkCitationFile(citation, storedCopy); },
+        [this, id = citation.id, generation](CitedFileVerdict verdict) { apply(id, verdict, generation); });
 }
 
 void AssistantCitationFileChecks::apply(const QString& citationID, const CitedFileVerdict& verdict, quint64 generation)

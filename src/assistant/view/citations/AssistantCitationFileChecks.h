@@ -10,14 +10,20 @@
 
 namespace qm {
 
-// Looks at the files of a strip's document citations on workers and keeps
-// what it found, by citation id. A result is kept only when it belongs to the
-// latest look, so one for a citation the strip no longer shows is dropped.
-// Main thread.
+class WorkPool;
+
+// Looks at the files of a strip's document citations on the threads of the
+// pool its host gives and keeps what it found, by citation id. A result is
+// kept only when it belongs to the latest look, so one for a citation the
+// strip no longer shows is dropped. Main thread.
 class AssistantCitationFileChecks : public QObject {
     Q_OBJECT
 public:
     explicit AssistantCitationFileChecks(CitationStoredCopyLookup storedCopy = {}, QObject* parent = nullptr);
+
+    // Where the files are looked at; it outlives this object. None: no file
+    // is looked at and those citations stay pending until a pool is given.
+    void setWork(WorkPool* work) { m_work = work; }
 
     // Looks anew at every citation that has a file. Findings of citations no
     // longer listed are forgotten; the others stay until their new result.
@@ -34,6 +40,7 @@ private:
     void apply(const QString& citationID, const CitedFileVerdict& verdict, quint64 generation);
 
     CitationStoredCopyLookup m_storedCopy;
+    WorkPool* m_work = nullptr;
     CitedFileVerdicts m_verdicts;
     quint64 m_generation = 0;
     int m_pending = 0;

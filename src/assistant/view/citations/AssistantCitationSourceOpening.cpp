@@ -4,18 +4,17 @@
 #include "AssistantCitationPresentation.h"
 #include "CitedFileCheck.h"
 #include "SourceOpener.h"
-#include "base/MainThread.h"
+#include "base/WorkPool.h"
 
 #include <QPointer>
-#include <QThreadPool>
 
 namespace qm {
 
-AssistantCitationSourceOpening::AssistantCitationSourceOpening(SourceOpener& opener,
+AssistantCitationSourceOpening::AssistantCitationSourceOpening(SourceOpener& opener, WorkPool& work,
                                                                CitationStoredCopyLookup storedCopy,
                                                                std::function<void(const QUuid&)> openLibraryItem,
                                                                QObject* parent)
-    : QObject(parent), m_opener(opener), m_storedCopy(std::move(storedCopy)),
+    : QObject(parent), m_opener(opener), m_work(work), m_storedCopy(std::move(storedCopy)),
       m_openLibraryItem(std::move(openLibraryItem))
 {
 }
@@ -46,18 +45,14 @@ void AssistantCitationSourceOpening::openChecked(const AssistantRAGCitation& cit
                                                  const AssistantCitationSourceInputs& inputs,
                                                  const std::optional<QString>& storedCopy)
 {
-    QPointer<AssistantCitationSourceOpening> self(this);
-    QThreadPool::globalInstance()->start([self, citation, inputs, storedCopy] {
-        const CitedFileVerdict verdict = checkCitationFile(citation, storedCopy);
-        postToMainThread([self, citation, inputs, verdict] {
-            if (!self)
-                return;
+    m_work.start(
+        this, [citation, storedCopy](std::stop_token) { return checkCitationFile(citation, storedCopy); },
+        [this, citation, inputs](CitedFileVerdict verdict) {
             const CitedFileVerdicts verdicts{{citation.id, verdict}};
             const AssistantCitationSourceState state = citationSourceState(citation, inputs, verdicts);
-            const bool opens = canOpenCitationSource(citation, state, verdicts) && self->m_opener.openFile(verdict.path);
-            emit self->finished(opens);
+            const bool opens = canOpenCitationSource(citation, state, verdicts) && m_opener.openFile(verdict.path);
+            emit finished(opens);
         });
-    });
 }
 
 } // namespace qm

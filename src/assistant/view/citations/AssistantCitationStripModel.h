@@ -52,6 +52,8 @@ public:
 
     void setCitations(const std::vector<AssistantRAGCitation>& citations, std::optional<qint64> validationVersion);
     void setInputs(const AssistantCitationSourceInputs& inputs);
+    // Where the cited files are looked at (see AssistantCitationFileChecks).
+    void setWork(WorkPool* work) { m_files.setWork(work); }
     // Absent: the strip offers no "Open source".
     void setOpenAction(std::function<void(const AssistantRAGCitation&)> action);
 

@@ -86,6 +86,8 @@ AssistantMessageRowContext AssistantHubViewModel::rowContext() const
     if (const ResearchStoreOperations* research = m_store.researchStore())
         context.dossiers = research->dossiers();
     context.attachments = &m_store.currentAttachments();
+    // The store outlives the chat screen: its threads look at the cited files.
+    context.citationWork = &m_store.work();
     context.researchProgress = m_store.researchProgress();
     context.isGenerating = m_store.isGenerating();
     context.isReadyForInput = m_store.isReadyForInput();

@@ -25,7 +25,7 @@ AssistantMessageActions::AssistantMessageActions(AssistantStore& store, SpeechSy
 {
     // A library item or transcript opens in the library, by its upper-case id.
     m_sourceOpening = new AssistantCitationSourceOpening(
-        opener ? *opener : *m_ownOpener, {},
+        opener ? *opener : *m_ownOpener, store.work(), {},
         [](const QUuid& itemID) {
             emit MenuBarNotifications::shared().ostrelOpenHistory(
                 {{QStringLiteral("id"), json::uuidText(itemID)}});

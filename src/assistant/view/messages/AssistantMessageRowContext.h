@@ -17,6 +17,8 @@
 
 namespace qm {
 
+class WorkPool;
+
 // What the message rows read of the stores and of the chat screen besides the
 // message itself, gathered once per redraw, and the chat screen's answers to
 // the rows' research and source links. The dossiers and the attachments are
@@ -41,8 +43,10 @@ struct AssistantMessageRowContext {
     // of the chat: the texts of a row depend on them.
     QString language;
     bool showModelNames = false;
-    // What the citation strips know of the sources.
+    // What the citation strips know of the sources, and where they look at
+    // the cited files (none: not looked at).
     AssistantCitationSourceInputs citationInputs;
+    WorkPool* citationWork = nullptr;
 
     // Opens a saved research task, at a passage when one is given.
     std::function<void(const QUuid& dossierID, const std::optional<QUuid>& passageID)> openResearch;

@@ -126,6 +126,7 @@ void AssistantMessageRowModel::update(const AssistantMessage& message, const Ass
 {
     m_openResearch = context.openResearch;
     m_openSource = context.openSource;
+    m_citationStrip->setWork(context.citationWork);
     const ResearchDossier* dossier = context.dossier(message.researchDossierID);
     Surroundings surroundings = surroundingsOf(message, context);
     if (drawnFrom(message, dossier, surroundings)) {

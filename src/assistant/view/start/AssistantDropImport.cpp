@@ -4,7 +4,7 @@
 #include "AssistantStartStore.h"
 #include "DroppedNameQuoting.h"
 
-#include "base/MainThread.h"
+#include "base/WorkPool.h"
 #include "base/NativePath.h"
 #include "core/Localization.h"
 #include "core/PlaceholderFormat.h"
@@ -13,15 +13,15 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
-#include <QThreadPool>
 
 #include <sys/stat.h>
 
 namespace qm {
 
-AssistantDropImport::AssistantDropImport(AssistantStartStore& store, QObject* parent)
+AssistantDropImport::AssistantDropImport(AssistantStartStore& store, WorkPool& work, QObject* parent)
     : QObject(parent)
     , m_store(store)
+    , m_work(work)
 {
 }
 
@@ -49,21 +49,20 @@ void AssistantDropImport::check(const QString& path)
 {
     ++m_pending;
     emit pendingCountChanged();
-    QPointer<AssistantDropImport> self(this);
     // A folder on a sleeping disk or a network mount may take its time to answer.
-    QThreadPool::globalInstance()->start([self, path] {
-        // By the name's own bytes: a name that is not UTF-8 is there too.
-        struct stat status {};
-        const bool exists = ::stat(nativePath(path).constData(), &status) == 0;
-        const Found found{exists, exists && S_ISDIR(status.st_mode)};
-        postToMainThread([self, path, found] {
-            if (!self)
-                return;
-            --self->m_pending;
-            emit self->pendingCountChanged();
-            self->handleDroppedPath(path, found);
+    m_work.start(
+        this,
+        [path](std::stop_token) {
+            // By the name's own bytes: a name that is not UTF-8 is there too.
+            struct stat status {};
+            const bool exists = ::stat(nativePath(path).constData(), &status) == 0;
+            return Found{exists, exists && S_ISDIR(status.st_mode)};
+        },
+        [this, path](Found found) {
+            --m_pending;
+            emit pendingCountChanged();
+            handleDroppedPath(path, found);
         });
-    });
 }
 
 void AssistantDropImport::handleDroppedPath(const QString& path, Found found)

@@ -9,6 +9,7 @@
 namespace qm {
 
 class AssistantStartStore;
+class WorkPool;
 
 // Files and folders dropped on the chat screen. A recording or a folder
 // writes a ready "Transcribe …" request into the composer (nothing is
@@ -25,8 +26,8 @@ class AssistantDropImport : public QObject {
     Q_PROPERTY(int pendingCount READ pendingCount NOTIFY pendingCountChanged)
 
 public:
-    // `store` outlives this object.
-    explicit AssistantDropImport(AssistantStartStore& store, QObject* parent = nullptr);
+    // `store` and `work` (where the paths are looked at) outlive this object.
+    AssistantDropImport(AssistantStartStore& store, WorkPool& work, QObject* parent = nullptr);
 
     // Whether a drag carrying these formats may be dropped here ("text/uri-list").
     Q_INVOKABLE bool acceptsFormats(const QStringList& formats) const;
@@ -51,6 +52,7 @@ private:
     void askAboutAttachment(const QString& name);
 
     AssistantStartStore& m_store;
+    WorkPool& m_work;
     int m_pending = 0;
 };
 

@@ -7,6 +7,8 @@
 #include "AssistantStartScreenModel.h"
 #include "AssistantStoreStartAdapter.h"
 
+#include "assistant/chat/AssistantStore.h"
+
 #include "base/RequiredCollaborator.h"
 #include "core/roles/ListeningControl.h"
 #include "library/HistoryStore.h"
@@ -14,7 +16,7 @@
 
 namespace qm {
 
-AssistantStartPieces::AssistantStartPieces(std::unique_ptr<AssistantStartStore> store,
+AssistantStartPieces::AssistantStartPieces(std::unique_ptr<AssistantStartStore> store, WorkPool& work,
                                            std::shared_ptr<TranscriptHistory> history,
                                            std::shared_ptr<ListeningControl> listening,
                                            ActiveTaskProviders providers, QObject* parent)
@@ -23,13 +25,14 @@ AssistantStartPieces::AssistantStartPieces(std::unique_ptr<AssistantStartStore> 
     , m_startScreen(std::make_unique<AssistantStartScreenModel>(*m_store, std::move(history), providers))
     , m_taskCards(std::make_unique<ActiveTaskListModel>(providers, ActiveTaskListModel::Scope::everyTask))
     , m_listenPanel(std::make_unique<AssistantListenPanelModel>(std::move(listening), providers.defaults))
-    , m_dropImport(std::make_unique<AssistantDropImport>(*m_store))
+    , m_dropImport(std::make_unique<AssistantDropImport>(*m_store, work))
 {
 }
 
 AssistantStartPieces::AssistantStartPieces(const Environment& environment, QObject* parent)
     : AssistantStartPieces(std::make_unique<AssistantStoreStartAdapter>(
                                requiredCollaborator(environment.store, "AssistantStartPieces", "store")),
+                           environment.store->work(),
                            environment.history ? std::make_shared<HistoryStoreTranscriptHistory>(*environment.history)
                                                : nullptr,
                            environment.listening, environment.providers, parent)

@@ -19,6 +19,7 @@ class AssistantStore;
 class HistoryStore;
 class ListeningControl;
 class TranscriptHistory;
+class WorkPool;
 
 // The chat screen's pieces built here, made together over the application's
 // objects: the start screen, the conversation's task cards, the Listen
@@ -43,8 +44,10 @@ public:
         std::shared_ptr<ListeningControl> listening;
         ActiveTaskProviders providers;
     };
-    // Over an explicit store and library view (tests and other hosts).
-    AssistantStartPieces(std::unique_ptr<AssistantStartStore> store, std::shared_ptr<TranscriptHistory> history,
+    // Over an explicit store and library view (tests and other hosts);
+    // `work` is where dropped paths are looked at.
+    AssistantStartPieces(std::unique_ptr<AssistantStartStore> store, WorkPool& work,
+                         std::shared_ptr<TranscriptHistory> history,
                          std::shared_ptr<ListeningControl> listening, ActiveTaskProviders providers,
                          QObject* parent = nullptr);
     explicit AssistantStartPieces(const Environment& environment, QObject* parent = nullptr);

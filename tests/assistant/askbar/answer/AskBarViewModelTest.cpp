@@ -3,6 +3,7 @@
 
 #include "ScriptedAskEngine.h"
 #include "assistant/askbar/answer/MemoryAskBarSurroundings.h"
+#include "base/WorkPool.h"
 #include "core/settings/SettingsKeys.h"
 #include "llm/BuiltinModel.h"
 #include "platform/InMemoryUserDefaults.h"
@@ -31,7 +32,9 @@ struct AskFlow {
     ScriptedAskEngine engine;
     MemoryAskBarSurroundings surroundings;
     InMemoryUserDefaults defaults;
-    AskBarViewModel model{{&surroundings, &defaults, engine.asker()}};
+    // Two threads: a replaced question may still be ending while the next runs.
+    WorkPool work{2};
+    AskBarViewModel model{{&surroundings, &defaults, engine.asker(), &work}};
     QStringList shownAnswers;
 
     AskFlow()
@@ -235,9 +238,10 @@ TEST(AskBarViewModelTest, ResultsForAViewModelThatIsGoneAreDropped)
     MemoryAskBarSurroundings surroundings;
     InMemoryUserDefaults defaults;
     Gate held;
+    WorkPool work;
     engine.script(u"q"_qs, {u"draft"_qs, u"answer"_qs, {}, {}, nullptr, &held, true});
     {
-        AskBarViewModel model({&surroundings, &defaults, engine.asker()});
+        AskBarViewModel model({&surroundings, &defaults, engine.asker(), &work});
         model.setQuestion(u"q"_qs);
         model.submit();
         ASSERT_TRUE(held.waitForHeld(1));

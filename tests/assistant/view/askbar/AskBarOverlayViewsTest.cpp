@@ -3,6 +3,7 @@
 #include "assistant/askbar/answer/MemoryAskBarSurroundings.h"
 #include "assistant/askbar/answer/ScriptedAskEngine.h"
 #include "assistant/view/AssistantViewModule.h"
+#include "base/WorkPool.h"
 #include "core/settings/SettingsKeys.h"
 #include "harness/ViewHarness.h"
 #include "platform/InMemoryUserDefaults.h"
@@ -27,7 +28,8 @@ struct Card {
     ScriptedAskEngine engine;
     MemoryAskBarSurroundings around;
     InMemoryUserDefaults defaults;
-    AskBarViewModel model{{&around, &defaults, engine.asker()}};
+    WorkPool work;
+    AskBarViewModel model{{&around, &defaults, engine.asker(), &work}};
 
     void ask(const QString& question, ScriptedAskEngine::Reply reply)
     {

@@ -4,6 +4,7 @@
 #include "assistant/askbar/answer/AskBarViewModel.h"
 #include "assistant/askbar/answer/MemoryAskBarSurroundings.h"
 #include "assistant/askbar/answer/ScriptedAskEngine.h"
+#include "base/WorkPool.h"
 #include "core/settings/SettingsKeys.h"
 #include "platform/InMemoryUserDefaults.h"
 #include "platform/UserDefaults.h"
@@ -25,7 +26,8 @@ struct Overlay {
     ScriptedAskEngine engine;
     MemoryAskBarSurroundings around;
     InMemoryUserDefaults defaults;
-    AskBarViewModel model{{&around, &defaults, engine.asker()}};
+    WorkPool work;
+    AskBarViewModel model{{&around, &defaults, engine.asker(), &work}};
     AskOverlayModel overlay;
 
     Overlay() { overlay.setViewModel(&model); }

@@ -8,6 +8,7 @@
 #include "platform/UserDefaults.h"
 
 #include "support/EventLoop.h"
+#include "base/WorkPool.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -54,8 +55,11 @@ TEST(AssistantCitationStrip, AFileReplacedByAScriptReadsChangedAndIsNeverOpened)
 {
     AttachedDocument attached;
     FakeSourceOpener opener;
-    AssistantCitationSourceOpening opening(opener, {}, {});
+    WorkPool opens;
+    AssistantCitationSourceOpening opening(opener, opens, {}, {});
+    WorkPool work;
     AssistantCitationStripModel strip;
+    strip.setWork(&work);
     strip.setOpenAction([&](const AssistantRAGCitation& c) { opening.open(c, attached.inputs); });
     strip.setCitations({attached.cited}, AssistantCitationStripModel::checkedVersion);
     strip.setInputs(attached.inputs);
@@ -89,8 +93,9 @@ TEST(AssistantCitationStrip, OpeningPrefersTheStoredCopyAndChecksTheFileAtEveryC
     FakeSourceOpener opener;
     std::vector<QUuid> asked;
     std::vector<QUuid> libraryOpened;
+    WorkPool opens;
     AssistantCitationSourceOpening opening(
-        opener,
+        opener, opens,
         [&](const QUuid& id, std::function<void(std::optional<QString>)> done) {
             asked.push_back(id);
             done(stored);
@@ -167,7 +172,8 @@ TEST(AssistantCitationStrip, AnAttachmentsStoredCopyIsTheSavedOriginalOfItsResea
     // Through the opening: the original opens, not the file at the cited path.
     originals[source] = original;
     FakeSourceOpener opener;
-    AssistantCitationSourceOpening opening(opener, lookup, {});
+    WorkPool opens;
+    AssistantCitationSourceOpening opening(opener, opens, lookup, {});
     QSignalSpy finished(&opening, &AssistantCitationSourceOpening::finished);
     opening.open(attached.cited, attached.inputs);
     ASSERT_TRUE(QM_PUMP_UNTIL(finished.count() == 1));
@@ -178,7 +184,9 @@ TEST(AssistantCitationStrip, ShowsOnlyCheckedAnswersAndOffersOpenOnlyWithAnActio
 {
     AttachedDocument attached;
     const AssistantRAGCitation other = citation(Kind::other, u"Notes"_qs);
+    WorkPool work;
     AssistantCitationStripModel strip;
+    strip.setWork(&work);
     QSignalSpy citationsChanged(&strip, &AssistantCitationStripModel::citationsChanged);
     for (const std::optional<qint64> version : {std::optional<qint64>{}, std::optional<qint64>{2}}) {
         strip.setCitations({attached.cited, other}, version);
@@ -225,7 +233,9 @@ TEST(AssistantCitationStrip, ALookForCitationsNoLongerShownIsDropped)
 {
     AttachedDocument first;
     AttachedDocument second;
+    WorkPool work;
     AssistantCitationStripModel strip;
+    strip.setWork(&work);
     strip.setCitations({first.cited}, 3);
     strip.setCitations({second.cited}, 3); // before the first look could answer
     strip.setInputs(second.inputs);
@@ -239,7 +249,9 @@ TEST(AssistantCitationStrip, ALookForCitationsNoLongerShownIsDropped)
 TEST(AssistantCitationStrip, CopyPutsTheExcerptAloneOnTheClipboardAndResetsAfterTheFirstCopy)
 {
     ManualClock clock;
+    WorkPool work;
     AssistantCitationStripModel strip(clock);
+    strip.setWork(&work);
     AssistantRAGCitation cited = citation(Kind::other);
     cited.location.page = 3;
     cited.location.startTimeSeconds = 62;

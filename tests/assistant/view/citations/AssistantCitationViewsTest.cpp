@@ -8,6 +8,7 @@
 #include "platform/UserDefaults.h"
 
 #include "support/EventLoop.h"
+#include "base/WorkPool.h"
 
 #include <QDir>
 #include <QQuickItem>
@@ -103,7 +104,9 @@ LiquidGlassAppBackground {
 TEST_P(AssistantCitationViewsTest, ThreeChipsWithEachInspectorOpen)
 {
     ThreeCitations three;
+    WorkPool work;
     AssistantCitationStripModel model;
+    model.setWork(&work);
     model.setOpenAction([](const AssistantRAGCitation&) {});
     model.setCitations(three.citations, 3);
     model.setInputs(three.inputs);
@@ -167,7 +170,9 @@ TEST_P(AssistantCitationViewsTest, ThreeChipsWithEachInspectorOpen)
 
 TEST_P(AssistantCitationViewsTest, WithoutCitationsTheStripTakesNoSpace)
 {
+    WorkPool work;
     AssistantCitationStripModel model;
+    model.setWork(&work);
     model.setCitations(ThreeCitations().citations, std::nullopt); // not checked: nothing is shown
     ViewHarness harness;
     QQuickItem* strip = load(harness, model);

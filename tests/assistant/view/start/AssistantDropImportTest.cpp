@@ -3,6 +3,7 @@
 #include "DroppedNameQuoting.h"
 #include "FakeAssistantStartStore.h"
 
+#include "base/WorkPool.h"
 #include "support/EventLoop.h"
 
 #include <gtest/gtest.h>
@@ -12,13 +13,17 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include <atomic>
+#include <thread>
+
 namespace qm::test {
 namespace {
 
 struct Drops {
     QTemporaryDir folder;
     FakeAssistantStartStore store;
-    AssistantDropImport drops{store};
+    WorkPool work;
+    AssistantDropImport drops{store, work};
     QSignalSpy focus{&drops, &AssistantDropImport::composerFocusRequested};
 
     QString file(const QString& name)
@@ -138,6 +143,36 @@ TEST(AssistantDropImportTest, SeveralItemsAreHandledOneByOne)
     EXPECT_TRUE(drops.store.composer.startsWith(u"Transcribe “Talk.wav”"_qs)) << drops.store.composer.toStdString();
     EXPECT_EQ(drops.focus.count(), 2);
     EXPECT_EQ(drops.drops.pendingCount(), 0);
+}
+
+// The chat screen closes while a dropped file's check is still waiting for a
+// thread: the check runs to its end and nothing reaches the store.
+TEST(AssistantDropImportTest, ADropWhoseScreenClosedBeforeItsAnswerChangesNothing)
+{
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(u"Report.pdf"_qs);
+    QFile out(pdf);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.close();
+    FakeAssistantStartStore store;
+    WorkPool work;
+    std::atomic<bool> release{false};
+    std::atomic<bool> checked{false};
+    work.start([&](std::stop_token) {
+        while (!release)
+            std::this_thread::yield();
+    });
+    {
+        AssistantDropImport drops(store, work);
+        EXPECT_TRUE(drops.handleDrop({QUrl::fromLocalFile(pdf)}));
+        EXPECT_EQ(drops.pendingCount(), 1);
+    }
+    work.start([&](std::stop_token) { checked = true; });
+    release = true;
+    ASSERT_TRUE(QM_PUMP_UNTIL(checked.load()));
+    drainMainThread();
+    EXPECT_TRUE(store.imported.isEmpty());
+    EXPECT_TRUE(store.composer.isEmpty());
 }
 
 } // namespace

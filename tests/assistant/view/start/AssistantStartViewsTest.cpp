@@ -7,6 +7,7 @@
 #include "FakeAssistantStartStore.h"
 
 #include "assistant/view/AssistantViewModule.h"
+#include "base/WorkPool.h"
 #include "core/settings/SettingsKeys.h"
 #include "harness/ViewHarness.h"
 #include "models/ModelDownloadCenter.h"
@@ -224,7 +225,8 @@ TEST_P(AssistantStartViewsTest, TheListenButtonAndPanel)
 TEST_P(AssistantStartViewsTest, TheDropTargetLoads)
 {
     FakeAssistantStartStore store;
-    AssistantDropImport drops(store);
+    WorkPool work;
+    AssistantDropImport drops(store, work);
     ViewHarness harness;
     QQuickItem* target = load(harness, "AssistantDropTarget { id: view; anchors.fill: parent; dropImport: canvas.viewModel }",
                               &drops, 300, 200);
@@ -239,7 +241,8 @@ TEST_P(AssistantStartViewsTest, ThePiecesInTheirSlots)
     Seeded seeded(true);
     auto store = std::make_unique<FakeAssistantStartStore>();
     store->chats = seeded.store.chats;
-    AssistantStartPieces pieces(std::move(store), seeded.history, seeded.listening, seeded.providers());
+    WorkPool work;
+    AssistantStartPieces pieces(std::move(store), work, seeded.history, seeded.listening, seeded.providers());
     EXPECT_EQ(pieces.taskCards()->rowCount(), 3);              // the model download too
     EXPECT_EQ(pieces.startScreen()->tasks()->rowCount(), 2);   // not in the strip
     ViewHarness harness;
