@@ -27,7 +27,7 @@
 # Left out of every batch, and compiled as before, are sources that:
 #  - carry SKIP_UNITY_BUILD_INCLUSION (a helper whose name clashes with one in
 #    another source of the same target in a way the scan below misses),
-#  - include X11's headers (see qm_file_scope_names),
+#  - include X11's headers or hold a using-directive (see qm_file_scope_names),
 #  - have their own compile definitions, options or include folders,
 #  - are listed by another target of the same folder (source properties are
 #    shared by a folder's targets, so marking one would drop it from both),
@@ -169,16 +169,16 @@ function(qm_file_scope_names path variable)
   endif()
   # Brackets and backslashes would change how CMake splits the list of matches.
   string(REGEX REPLACE "[][\\]" "" text "\n${text}")
-  # A using-directive at file level reaches every later member of the batch,
-  # where a name of that namespace can make a call ambiguous or pick another
-  # overload. So a batch holds at most one source with such a directive, and
-  # places it last. Directives for literal suffixes only add operators that no
-  # source names otherwise.
+  # A using-directive at file level brings a whole namespace into the batch's
+  # scope, where any helper of another member can make a call ambiguous or
+  # pick another overload, whichever comes first: such a source compiles
+  # alone. Directives for literal suffixes only add operators that no source
+  # names otherwise.
   string(REGEX MATCHALL "\nusing namespace [A-Za-z0-9_:]+" directives "${text}")
   foreach(directive IN LISTS directives)
-    if(NOT directive MATCHES "(^|::|\n|namespace )[A-Za-z_]*[Ll]iterals$")
-      list(APPEND names "<using namespace>")
-      break()
+    if(NOT directive MATCHES "[A-Za-z_]*[Ll]iterals$")
+      set(${variable} "<alone>" PARENT_SCOPE)
+      return()
     endif()
   endforeach()
   # A using-declaration at file level declares its name there, as a helper does.
@@ -323,9 +323,6 @@ function(qm_write_batches stem members size files_variable batched_variable)
     while(batch LESS batches)
       math(EXPR batch "${batch} + 1")
       list(LENGTH batch_${batch}_members filled)
-      if(batch_${batch}_last)
-        math(EXPR filled "${filled} + 1")
-      endif()
       if(filled GREATER_EQUAL capacity)
         continue()
       endif()
@@ -348,13 +345,8 @@ function(qm_write_batches stem members size files_variable batched_variable)
       set(batch_${placed}_members "")
       set(batch_${placed}_names "")
       set(batch_${placed}_keys "")
-      set(batch_${placed}_last "")
     endif()
-    if("<using namespace>" IN_LIST names)
-      set(batch_${placed}_last ${member})
-    else()
-      list(APPEND batch_${placed}_members ${member})
-    endif()
+    list(APPEND batch_${placed}_members ${member})
     list(APPEND batch_${placed}_names ${names})
     foreach(name origin IN ZIP_LISTS names origins)
       list(APPEND batch_${placed}_keys "${name}@${origin}")
@@ -365,7 +357,6 @@ function(qm_write_batches stem members size files_variable batched_variable)
   set(batch 0)
   while(batch LESS batches)
     math(EXPR batch "${batch} + 1")
-    list(APPEND batch_${batch}_members ${batch_${batch}_last})
     list(LENGTH batch_${batch}_members filled)
     if(filled LESS 2)
       # A source alone compiles as itself.
