@@ -125,6 +125,7 @@ function(qm_add_benchmark target)
   target_compile_options(${target} PRIVATE ${QM_WARNINGS})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} benchmark::benchmark)
   qm_link_test_program(${target})
+  qm_compile_in_batches(${target} ${QM_TEST_BATCH_SIZE})
   # A benchmark declares no QObject of its own; one that does turns this on.
   set_target_properties(${target} PROPERTIES AUTOMOC OFF)
 endfunction()
