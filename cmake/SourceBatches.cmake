@@ -34,6 +34,12 @@
 #  - are named by a generator expression or do not exist when CMake runs and
 #    are not generated (they cannot be told apart from headers yet).
 
+# Measured on a fresh build with an empty cache (CPU time of the compilations,
+# on a machine shared with other builds): our libraries' sources went from
+# about 120 CPU-minutes in 1,500 compilations to 37 in 356, the test programs'
+# from about 110 in 770 to 54 in 319, the QML bytecode from 20 to 2, and
+# llama.cpp with ggml from some 19 to 5. A batch of eight parses the headers
+# once for eight sources; a larger one would rebuild more after an edit.
 option(QM_SOURCE_BATCHES "Compile the sources of the marked targets in batches" ON)
 set(QM_TEST_BATCH_SIZE 8 CACHE STRING "Most sources in one batch of a test program")
 set(QM_LIBRARY_BATCH_SIZE 8 CACHE STRING "Most sources in one batch of an area's library")
