@@ -18,8 +18,13 @@ set_target_properties(qm_llama_cpp PROPERTIES CXX_STANDARD 17 CXX_STANDARD_REQUI
                       POSITION_INDEPENDENT_CODE ON)
 # Third-party code: its warnings are not ours to read. At -O3 like ggml below
 # it and llama.cpp's own Release build: it builds each token's compute graph
-# and reads its logits, work that counts once per generated token.
-target_compile_options(qm_llama_cpp PRIVATE -w -O3)
+# and reads its logits, work that counts once per generated token. Without
+# debug information, like ggml: nobody steps through it, and its symbols still
+# name its functions in a crash.
+target_compile_options(qm_llama_cpp PRIVATE -w -O3 -g0)
+# Its 160-odd sources (each model's graph builder is one) compile in batches:
+# each parses the same llama headers and the standard library again.
+qm_compile_in_batches(qm_llama_cpp ${QM_LIBRARY_BATCH_SIZE})
 # SYSTEM: to our targets llama.h is a system header, so our warning flags never
 # report on it.
 target_include_directories(qm_llama_cpp SYSTEM PUBLIC ${QM_LLAMA_CPP_SOURCE})

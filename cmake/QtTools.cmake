@@ -69,4 +69,8 @@ configure_file(${CMAKE_CURRENT_LIST_DIR}/qml_file_steps.in ${QM_QML_FILE_STEPS}
 function(qm_add_qml_module target)
   set(CMAKE_COMMAND ${QM_QML_FILE_STEPS})
   qt_add_qml_module(${target} ${ARGN})
+  # Each QML file's bytecode is a C++ source that holds one array, and it took
+  # some four seconds to compile, all of it parsing Qt's private QML header:
+  # a module's bytecode sources compile as one.
+  qm_compile_generated_in_batches(${target} ${QM_QML_BYTECODE_BATCH_SIZE} "/\\.rcc/qmlcache/.+_qml\\.cpp$")
 endfunction()

@@ -8,12 +8,15 @@ set(QM_WARNINGS -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
 # conscious change to the area. No precompiled headers: with debug information a
 # Qt precompiled header is some 200 MB, and loading it into every translation
 # unit made a clean build about eight times slower than parsing the headers.
+# The sources compile in batches instead (cmake/SourceBatches.cmake), which
+# parse those headers once for several sources.
 function(qm_add_library target)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_library(${target} STATIC ${ARG_SOURCES})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_compile_options(${target} PRIVATE ${QM_WARNINGS})
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+  qm_compile_in_batches(${target} ${QM_LIBRARY_BATCH_SIZE})
 endfunction()
 
 # qm_qml_bytecode_only(<target>)
@@ -85,6 +88,9 @@ function(qm_add_test target)
   endif()
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock)
   qm_link_test_program(${target})
+  # A test source spent most of its time parsing GoogleTest, Qt and the
+  # area's headers: the program's sources compile in batches.
+  qm_compile_in_batches(${target} ${QM_TEST_BATCH_SIZE})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
@@ -119,6 +125,7 @@ function(qm_add_benchmark target)
   target_compile_options(${target} PRIVATE ${QM_WARNINGS})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} benchmark::benchmark)
   qm_link_test_program(${target})
+  qm_compile_in_batches(${target} ${QM_TEST_BATCH_SIZE})
   # A benchmark declares no QObject of its own; one that does turns this on.
   set_target_properties(${target} PROPERTIES AUTOMOC OFF)
 endfunction()
