@@ -3,7 +3,6 @@
 
 #include "base/QuitStopSource.h"
 
-#include <QCoreApplication>
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
@@ -55,21 +54,14 @@ template <typename Work, typename Done>
 void WorkPool::start(QObject* owner, Work work, Done done)
 {
     QPointer<QObject> receiver(owner);
-    // Whether the owner is alive is asked on the owner's thread only: a worker
-    // that read the guard while the main thread destroyed the owner could post
-    // to an object already gone. An owner on the main thread (nearly all) is
-    // reached through the application object, which outlives it. An owner on
-    // another thread is reached through itself and must outlive the jobs it
-    // starts there.
-    QObject* via = owner;
-    if (auto* app = QCoreApplication::instance(); owner != nullptr && app != nullptr && owner->thread() == app->thread())
-        via = app;
-    start([receiver, via, work = std::move(work), done = std::move(done)](std::stop_token stop) mutable {
+    start([receiver, work = std::move(work), done = std::move(done)](std::stop_token stop) mutable {
+        // Delivered through the owner's event loop: Qt drops the call when the
+        // owner is destroyed first, and the token says whether the pool drained.
         const auto deliver = [&](auto call) {
-            if (via == nullptr || stop.stop_requested())
+            if (!receiver || stop.stop_requested())
                 return;
-            QMetaObject::invokeMethod(via, [receiver, stop, call = std::move(call)]() mutable {
-                if (receiver && !stop.stop_requested())
+            QMetaObject::invokeMethod(receiver.data(), [stop, call = std::move(call)]() mutable {
+                if (!stop.stop_requested())
                     call();
             }, Qt::QueuedConnection);
         };
