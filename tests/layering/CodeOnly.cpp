@@ -2,6 +2,7 @@
 #include "layering/CodeOnly.h"
 
 #include <QRegularExpression>
+#include <QStringList>
 
 namespace qm::test {
 
@@ -51,6 +52,17 @@ QString codeOnly(const QString& source)
         }
     }
     return code;
+}
+
+QList<int> codeLinesMatching(const QString& source, const QRegularExpression& pattern)
+{
+    QList<int> lines;
+    const QStringList text = codeOnly(source).split(u'\n');
+    for (int i = 0; i < text.size(); ++i) {
+        if (pattern.match(text[i]).hasMatch())
+            lines << i + 1;
+    }
+    return lines;
 }
 
 } // namespace qm::test

@@ -20,13 +20,7 @@ QList<int> fixedWaitLines(const QString& source)
 {
     static const QRegularExpression call(
         QStringLiteral(R"(\b(sleep|msleep|usleep|nanosleep|qSleep|qWait|qWaitFor|sleep_for|sleep_until)\s*\()"));
-    QList<int> lines;
-    const QStringList text = codeOnly(source).split(u'\n');
-    for (int i = 0; i < text.size(); ++i) {
-        if (call.match(text[i]).hasMatch())
-            lines << i + 1;
-    }
-    return lines;
+    return codeLinesMatching(source, call);
 }
 
 TEST(TestWaits, TheCheckFindsFixedWaitsInCodeOnly)

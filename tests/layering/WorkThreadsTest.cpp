@@ -23,13 +23,7 @@ QList<int> unownedStartLines(const QString& source)
 {
     static const QRegularExpression start(QStringLiteral(
         R"(QThreadPool\s*::\s*globalInstance\s*\(|QtConcurrent\s*::\s*run\s*\(|\.\s*detach\s*\(\s*\))"));
-    QList<int> lines;
-    const QStringList text = codeOnly(source).split(u'\n');
-    for (int i = 0; i < text.size(); ++i) {
-        if (start.match(text[i]).hasMatch())
-            lines << i + 1;
-    }
-    return lines;
+    return codeLinesMatching(source, start);
 }
 
 TEST(WorkThreads, TheCheckFindsUnownedStartsInCodeOnly)
