@@ -241,6 +241,10 @@ TEST_F(ParakeetEngineTest, AnInstallShowsTheDownloadItemFollowsProgressAndRemove
     });
     installWork = [&](const auto&, const auto& progress, std::stop_token) {
         const QString id = u"parakeet-test"_qs;
+        // The item is posted to the main thread as the install starts; the
+        // reports below each wait for the one before, so they wait for it too.
+        while (seenCount == 0)
+            std::this_thread::yield();
         for (const auto& [done, total] : std::vector<std::pair<qint64, qint64>>{{10, 0}, {50, 100}, {150, 100}}) {
             // One report at a time: the installer keeps only the newest.
             const int before = seenCount;
