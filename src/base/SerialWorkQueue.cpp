@@ -79,10 +79,10 @@ SerialWorkQueue::~SerialWorkQueue()
     m_state->changed.notify_all();
     // A thread cannot join itself. Destroyed on its own thread (the last owner
     // let go inside an item), the queue lets its thread go instead: it is told
-    // to stop, touches nothing but the shared state, and returns as soon as
-    // the item running now does: nothing else posted to it runs.
+    // to stop, touches nothing but the shared state, and nothing else posted
+    // to it runs.
     if (m_thread.get_id() == std::this_thread::get_id())
-        m_thread.detach();
+        m_thread.detach(); // it ends as soon as the current item returns
     else
         m_thread.join();
 }

@@ -31,7 +31,7 @@ UserDefaults& DiagnosticsSheetModel::defaults() const
 
 const HttpClient& DiagnosticsSheetModel::client() const
 {
-    return m_environment.client ? *m_environment.client : HttpClient::shared();
+    return requiredCollaborator(m_environment.client, "DiagnosticsSheetModel", "HTTP client");
 }
 
 bool DiagnosticsSheetModel::canSend() const
@@ -52,7 +52,8 @@ void DiagnosticsSheetModel::build(bool includeNetwork)
     emit changed();
     DiagnosticsFacts facts = m_environment.facts ? m_environment.facts(m_context) : DiagnosticsFacts{};
     m_work.start(this,
-                 [facts = std::move(facts), targets = m_environment.targets, http = &client(),
+                 [facts = std::move(facts), targets = m_environment.targets,
+                  http = includeNetwork ? &client() : nullptr,
                   includeNetwork](std::stop_token stop) {
                      std::optional<QStringList> network;
                      if (includeNetwork)

@@ -40,7 +40,9 @@ public:
         // The facts for a context, gathered on the main thread.
         std::function<DiagnosticsFacts(const QString& context)> facts;
         QList<DiagnosticsReport::Target> targets;
-        const HttpClient* client = nullptr; // none: the shared client
+        // Required for a connection check or an upload; the health root hands
+        // in the models' client.
+        const HttpClient* client = nullptr;
         FileManager* files = nullptr;       // none: the desktop's
         UserDefaults* defaults = nullptr;   // none: the standard store
         std::function<void(const QString&)> copyText; // none: the clipboard
