@@ -4,8 +4,7 @@
 #include "CancellableGigaAMLoad.h"
 
 #include "base/CancellationError.h"
-#include "base/MainThread.h"
-#include "base/OneShot.h"
+#include "base/MainThreadCallUnlessStopped.h"
 #include "base/ThreadContract.h"
 #include "core/Localization.h"
 #include "core/roles/TranscriptionControl.h"
@@ -33,28 +32,13 @@ RolePreparation::Outcome failed(QString description)
 
 // Runs `call` on the main thread, where the engines take their calls and
 // publish their state, and returns its result; none when `stop` comes first,
-// no application runs the call or the call throws. This runs on a pool that the main thread may
-// be draining, waiting for this job and running nothing: the stop, which the
-// drain requests, ends the wait. `call` holds what it uses, since it may run
-// after this wait has ended.
+// no application runs the call or the call throws. The pool this runs on may
+// be drained by the main thread, which the stop then ends the wait for.
 template <typename T>
 std::optional<T> resultOnMainThread(std::function<T()> call, std::stop_token stop)
 {
-    OneShot<T> result;
-    // Unrun, the call is destroyed with its guard, which ends the wait.
-    auto unrun = std::shared_ptr<void>(nullptr, [result](void*) mutable {
-        result.fail(std::make_exception_ptr(CancellationError()));
-    });
-    postToMainThread([result, call = std::move(call), unrun]() mutable {
-        try {
-            result.resume(call());
-        } catch (...) {
-            result.fail(std::current_exception());
-        }
-    });
-    unrun.reset();
     try {
-        return result.wait(stop);
+        return callOnMainThreadUnlessStopped<T>(std::move(call), std::move(stop));
     } catch (...) {
         return std::nullopt;
     }
