@@ -14,7 +14,7 @@ AssistantResearchAnswerModel::AssistantResearchAnswerModel(QString text, std::op
     , m_onOpen(std::move(onOpen))
 {
     // "Passage unavailable" follows the interface language.
-    connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, &AssistantResearchAnswerModel::changed);
+    InterfaceLanguage::followChanges(this, &AssistantResearchAnswerModel::changed);
 }
 
 void AssistantResearchAnswerModel::setDossier(std::optional<ResearchDossier> dossier)

@@ -16,7 +16,7 @@ AssistantResearchResultModel::AssistantResearchResultModel(ResearchDossier dossi
     , m_showsExamples(showsExamples)
 {
     m_examples.setPassages(m_dossier.evidence);
-    connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, &AssistantResearchResultModel::changed);
+    InterfaceLanguage::followChanges(this, &AssistantResearchResultModel::changed);
 }
 
 void AssistantResearchResultModel::setDossier(ResearchDossier dossier)

@@ -30,7 +30,7 @@ FeedbackSheetModel::FeedbackSheetModel(FeedbackContext openedFrom, Environment e
         refreshLists();
         emit changed();
     });
-    connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, [this] {
+    InterfaceLanguage::followChanges(this, [this] {
         refreshLists();
         emit textsChanged();
         emit changed();

@@ -29,7 +29,7 @@ qsizetype perceivedLength(const QString& text)
 
 ResearchErrorNotice::ResearchErrorNotice(QObject* parent) : QObject(parent)
 {
-    connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, &ResearchErrorNotice::headlineChanged);
+    InterfaceLanguage::followChanges(this, &ResearchErrorNotice::headlineChanged);
 }
 
 void ResearchErrorNotice::setMessage(const QString& message)

@@ -56,7 +56,7 @@ ResearchWorkspaceViewModel::ResearchWorkspaceViewModel(Environment environment, 
         watchSelectedSourceIDs();
         storeChanged();
     });
-    connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, [this] {
+    InterfaceLanguage::followChanges(this, [this] {
         refreshSources();
         refreshDossiers();
         refreshCountCards();

@@ -21,7 +21,7 @@ AboutPaneModel::AboutPaneModel(Context context, QObject* parent) : QObject(paren
 {
     if (m_context.updates)
         connect(m_context.updates, &UpdateChecker::changed, this, &AboutPaneModel::updatesChanged);
-    connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, &AboutPaneModel::updatesChanged);
+    InterfaceLanguage::followChanges(this, &AboutPaneModel::updatesChanged);
 }
 
 QString AboutPaneModel::versionText(const ApplicationPackage* package)

@@ -37,7 +37,7 @@ AutomationPaneModel::AutomationPaneModel(Context context, QObject* parent)
     connect(s, &AppSettings::commentsCapChanged, this, &AutomationPaneModel::commentsCapChanged);
     if (m_context.sources)
         connect(m_context.sources.get(), &SourcesControl::changed, this, &AutomationPaneModel::watchedChanged);
-    connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, [this] {
+    InterfaceLanguage::followChanges(this, [this] {
         emit watchedChanged();
         emit commentsCapChanged();
     });

@@ -39,7 +39,7 @@ DeepSearchCheckModel::DeepSearchCheckModel(WorkPool& work, AppSettings& settings
     QM_EXPECT_MAIN_THREAD();
     if (!m_transport)
         m_transport = [](const HttpRequest& request) { return HttpClient::shared().fetch(request, maxHealthBytes); };
-    connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, [this] {
+    InterfaceLanguage::followChanges(this, [this] {
         emit changed();
         emit keyWarningChanged();
     });

@@ -21,7 +21,7 @@ DictationPaneModel::DictationPaneModel(WorkPool& work, AppSettings& settings, Di
     connect(&m_settings, &AppSettings::hotkeyModifierRawChanged, this, &DictationPaneModel::textsChanged);
     connect(&m_settings, &AppSettings::dictationLanguageRawChanged, this, &DictationPaneModel::languageChanged);
     connect(&m_settings, &AppSettings::enableLLMCleanupChanged, this, &DictationPaneModel::rewriteChanged);
-    connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, [this] {
+    InterfaceLanguage::followChanges(this, [this] {
         emit textsChanged();
         emit languageChanged();
         emit accessibilityChanged();

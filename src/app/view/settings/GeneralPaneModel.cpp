@@ -33,7 +33,7 @@ GeneralPaneModel::GeneralPaneModel(Context context, QObject* parent) : QObject(p
                         &AppSettings::historyRetentionDaysChanged, &AppSettings::keepDictationsInHistoryChanged})
         connect(s, signal, this, &GeneralPaneModel::settingsChanged);
     connect(s, &AppSettings::hotkeyModifierRawChanged, this, &GeneralPaneModel::textsChanged);
-    connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, [this] {
+    InterfaceLanguage::followChanges(this, [this] {
         emit textsChanged();
         emit computerChanged();
         emit purgeChanged();

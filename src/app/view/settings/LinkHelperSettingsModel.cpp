@@ -15,7 +15,7 @@ LinkHelperSettingsModel::LinkHelperSettingsModel(WorkPool& work, Helper helper, 
 {
     if (m_helper.cachedVersion)
         m_version = m_helper.cachedVersion();
-    connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, &LinkHelperSettingsModel::changed);
+    InterfaceLanguage::followChanges(this, &LinkHelperSettingsModel::changed);
 }
 
 QString LinkHelperSettingsModel::subtitle() const

@@ -56,7 +56,7 @@ ListenPaneModel::ListenPaneModel(Context context, QObject* parent)
         emit voiceChanged();
     });
     connect(&m_settings, &AppSettings::trackBrowserTabsChanged, this, &ListenPaneModel::browserTrackingChanged);
-    connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, [this] {
+    InterfaceLanguage::followChanges(this, [this] {
         emit textsChanged();
         emit voiceChanged();
         emit wakeWordChanged();

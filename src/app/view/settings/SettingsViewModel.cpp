@@ -8,7 +8,7 @@ namespace qm {
 
 SettingsViewModel::SettingsViewModel(QObject* parent) : QObject(parent)
 {
-    connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, [this] {
+    InterfaceLanguage::followChanges(this, [this] {
         m_sections.retranslate();
         emit textsChanged();
     });

@@ -24,7 +24,7 @@ SpeakerDetectionSettingsModel::SpeakerDetectionSettingsModel(WorkPool& work, App
         connect(&m_settings, signal, this, &SpeakerDetectionSettingsModel::settingsChanged);
     connect(&m_settings, &AppSettings::diarSpeakerCountChanged, this, &SpeakerDetectionSettingsModel::textsChanged);
     connect(&m_settings, &AppSettings::showModelNamesChanged, this, &SpeakerDetectionSettingsModel::stateChanged);
-    connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, [this] {
+    InterfaceLanguage::followChanges(this, [this] {
         emit textsChanged();
         emit stateChanged();
     });

@@ -13,7 +13,7 @@ namespace qm {
 SupportPaneModel::SupportPaneModel(Context context, QObject* parent) : QObject(parent), m_context(std::move(context))
 {
     connect(m_context.health, &ProductHealth::changed, this, &SupportPaneModel::consentChanged);
-    connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, &SupportPaneModel::textsChanged);
+    InterfaceLanguage::followChanges(this, &SupportPaneModel::textsChanged);
 }
 
 bool SupportPaneModel::diagnosticsConsent() const

@@ -15,7 +15,7 @@ TechnicalRecordSettingsModel::TechnicalRecordSettingsModel(AppSettings& settings
     : QObject(parent), m_settings(settings), m_record(std::move(record))
 {
     connect(&m_settings, &AppSettings::betaTelemetryEnabledChanged, this, &TechnicalRecordSettingsModel::changed);
-    connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, &TechnicalRecordSettingsModel::changed);
+    InterfaceLanguage::followChanges(this, &TechnicalRecordSettingsModel::changed);
     if (m_record.observeCount)
         m_record.observeCount(this, [this] { emit changed(); });
     if (m_record.shown)

@@ -13,7 +13,7 @@ TelemetryQueueSheetModel::TelemetryQueueSheetModel(std::shared_ptr<TechnicalReco
     if (m_record)
         connect(m_record.get(), &TechnicalRecordControl::changed, this, &TelemetryQueueSheetModel::changed);
     // The empty record's sentence is looked up.
-    connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, &TelemetryQueueSheetModel::changed);
+    InterfaceLanguage::followChanges(this, &TelemetryQueueSheetModel::changed);
 }
 
 QString TelemetryQueueSheetModel::recordText() const

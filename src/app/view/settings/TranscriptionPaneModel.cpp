@@ -68,7 +68,7 @@ TranscriptionPaneModel::TranscriptionPaneModel(Context context, QObject* parent)
                         &AppSettings::languageRawChanged, &AppSettings::transcriptionEngineRawChanged,
                         &AppSettings::modelDownloadRegionRawChanged})
         connect(&s, signal, this, &TranscriptionPaneModel::settingsChanged);
-    connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, [this] {
+    InterfaceLanguage::followChanges(this, [this] {
         emit textsChanged();
         emit settingsChanged();
     });

@@ -18,7 +18,7 @@ TranslateHotkeyEditorModel::TranslateHotkeyEditorModel(AppSettings& settings, QO
     connect(&m_settings, &AppSettings::translateHotkeyMapJSONChanged, this,
             &TranslateHotkeyEditorModel::storedTextChanged);
     connect(&m_settings, &AppSettings::hotkeyModifierRawChanged, this, &TranslateHotkeyEditorModel::textsChanged);
-    connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, [this] {
+    InterfaceLanguage::followChanges(this, [this] {
         emit textsChanged();
         if (!m_rows.isEmpty())
             emit dataChanged(index(0), index(static_cast<int>(m_rows.size()) - 1),

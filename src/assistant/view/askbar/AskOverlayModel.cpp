@@ -24,7 +24,7 @@ AskOverlayModel::AskOverlayModel(QObject* parent)
     : QObject(parent)
     , m_citationStrip(new AssistantCitationStripModel(Clock::system(), {}, this))
 {
-    connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, &AskOverlayModel::textsChanged);
+    InterfaceLanguage::followChanges(this, &AskOverlayModel::textsChanged);
 }
 
 AskOverlayModel::~AskOverlayModel() = default;

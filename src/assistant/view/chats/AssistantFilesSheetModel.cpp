@@ -13,7 +13,7 @@ AssistantFilesSheetModel::AssistantFilesSheetModel(AssistantStore& store, QObjec
     : QObject(parent), m_store(&store)
 {
     connect(&store, &AssistantStore::changed, this, &AssistantFilesSheetModel::reloadRows);
-    connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, [this] {
+    InterfaceLanguage::followChanges(this, [this] {
         m_files.refreshTexts();
         emit changed();
     });

@@ -17,7 +17,7 @@ AssistantHistorySheetModel::AssistantHistorySheetModel(AssistantStore& store, QO
     for (const AssistantConversation& conversation : store.conversations())
         m_listedIDs.push_back(conversation.id);
     connect(&store, &AssistantStore::changed, this, &AssistantHistorySheetModel::followStore);
-    connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, [this] {
+    InterfaceLanguage::followChanges(this, [this] {
         m_rows.refreshTexts();
         emit changed();
     });

@@ -21,8 +21,7 @@ using State = AssistantCitationSourceState;
 AssistantCitationInspectorModel::AssistantCitationInspectorModel(Clock& clock, QObject* parent)
     : QObject(parent), m_clock(clock)
 {
-    connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this,
-            &AssistantCitationInspectorModel::presentationChanged);
+    InterfaceLanguage::followChanges(this, &AssistantCitationInspectorModel::presentationChanged);
 }
 
 AssistantCitationInspectorModel::~AssistantCitationInspectorModel()

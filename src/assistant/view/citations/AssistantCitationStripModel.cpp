@@ -48,7 +48,7 @@ AssistantCitationStripModel::AssistantCitationStripModel(Clock& clock, CitationS
     : QAbstractListModel(parent), m_files(std::move(storedCopy)), m_inspector(clock)
 {
     connect(&m_files, &AssistantCitationFileChecks::verdictsChanged, this, &AssistantCitationStripModel::recompute);
-    connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, &AssistantCitationStripModel::recompute);
+    InterfaceLanguage::followChanges(this, &AssistantCitationStripModel::recompute);
 }
 
 void AssistantCitationStripModel::setCitations(const std::vector<AssistantRAGCitation>& citations,

@@ -23,7 +23,7 @@ const QString newTarget = QStringLiteral("new");
 AssistantChatEditorModel::AssistantChatEditorModel(QObject* parent)
     : QObject(parent)
 {
-    connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this, &AssistantChatEditorModel::textsChanged);
+    InterfaceLanguage::followChanges(this, &AssistantChatEditorModel::textsChanged);
     connect(this, &AssistantChatEditorModel::instructionsChanged, this, &AssistantChatEditorModel::textsChanged);
     connect(this, &AssistantChatEditorModel::targetChanged, this, &AssistantChatEditorModel::textsChanged);
 }

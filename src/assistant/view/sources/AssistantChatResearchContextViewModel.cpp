@@ -15,8 +15,7 @@ AssistantChatResearchContextViewModel::AssistantChatResearchContextViewModel(Ass
     : QObject(parent), m_store(store)
 {
     connect(&m_store, &AssistantStore::changed, this, &AssistantChatResearchContextViewModel::changed);
-    connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this,
-            &AssistantChatResearchContextViewModel::changed);
+    InterfaceLanguage::followChanges(this, &AssistantChatResearchContextViewModel::changed);
 }
 
 void AssistantChatResearchContextViewModel::observe(ResearchStore& research)

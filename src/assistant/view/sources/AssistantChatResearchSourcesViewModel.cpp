@@ -39,8 +39,7 @@ AssistantChatResearchSourcesViewModel::AssistantChatResearchSourcesViewModel(Ass
     : QObject(parent), m_store(store)
 {
     connect(&m_store, &AssistantStore::changed, this, &AssistantChatResearchSourcesViewModel::refresh);
-    connect(&InterfaceLanguage::shared(), &InterfaceLanguage::changed, this,
-            &AssistantChatResearchSourcesViewModel::refresh);
+    InterfaceLanguage::followChanges(this, &AssistantChatResearchSourcesViewModel::refresh);
     refresh();
 }
 
