@@ -2,6 +2,7 @@
 #pragma once
 
 #include "base/QuitStopSource.h"
+#include "base/ReceiverLife.h"
 
 #include <QMetaObject>
 #include <QObject>
@@ -53,17 +54,19 @@ private:
 template <typename Work, typename Done>
 void WorkPool::start(QObject* owner, Work work, Done done)
 {
-    QPointer<QObject> receiver(owner);
+    // Watched from here, on the starting thread, so an owner that goes even
+    // before the job runs is seen as gone.
+    auto receiver = std::make_shared<ReceiverLife>(owner);
     start([receiver, work = std::move(work), done = std::move(done)](std::stop_token stop) mutable {
-        // Delivered through the owner's event loop: Qt drops the call when the
-        // owner is destroyed first, and the token says whether the pool drained.
+        // Delivered through the owner's event loop, and only while the owner
+        // lives; the token, read again on delivery, says whether the pool drained.
         const auto deliver = [&](auto call) {
-            if (!receiver || stop.stop_requested())
+            if (stop.stop_requested())
                 return;
-            QMetaObject::invokeMethod(receiver.data(), [stop, call = std::move(call)]() mutable {
+            receiver->postWhileAlive([stop, call = std::move(call)]() mutable {
                 if (!stop.stop_requested())
                     call();
-            }, Qt::QueuedConnection);
+            });
         };
         if constexpr (std::is_void_v<std::invoke_result_t<Work&, std::stop_token>>) {
             work(stop);

@@ -6,6 +6,7 @@
 #include "support/EventLoop.h"
 
 #include <QCoreApplication>
+#include <QMetaMethod>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -73,6 +74,27 @@ TEST(WorkPool, AGoneOwnerOrADrainedPoolReceivesNothing)
         QCoreApplication::processEvents();
         EXPECT_FALSE(delivered);
     }
+}
+
+// An owner that hands out many jobs over its life (a view that reads again
+// at every change) keeps no trace of those that ended, delivered or not.
+TEST(WorkPool, AnOwnerKeepsNothingOfItsEndedJobs)
+{
+    WorkPool pool(2);
+    struct Owner : QObject {
+        bool isWatched() const { return isSignalConnected(QMetaMethod::fromSignal(&QObject::destroyed)); }
+    } owner;
+    int delivered = 0;
+    for (int i = 0; i < 50; ++i)
+        pool.start(&owner, [](std::stop_token) { return 1; }, [&](int value) { delivered += value; });
+    ASSERT_TRUE(QM_PUMP_UNTIL(delivered == 50));
+    pool.drain();
+    EXPECT_FALSE(owner.isWatched());
+
+    WorkPool drained;
+    drained.drain();
+    drained.start(&owner, [](std::stop_token) { return 1; }, [&](int value) { delivered += value; });
+    EXPECT_FALSE(owner.isWatched()) << "a job the drained pool dropped";
 }
 
 TEST(WorkPool, NoMoreJobsRunAtOnceThanItsThreadsAndNoneAfterTheDrain)
