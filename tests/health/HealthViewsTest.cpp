@@ -8,6 +8,7 @@
 #include "health/view/FeedbackSheetModel.h"
 #include "health/view/HealthViewModule.h"
 #include "health/view/HelpWindowModel.h"
+#include "harness/Looks.h"
 #include "harness/ViewHarness.h"
 #include "support/EventLoop.h"
 
@@ -18,10 +19,7 @@
 namespace qm {
 namespace {
 
-struct Look {
-    const char* theme;
-    const char* language;
-};
+using test::Look;
 
 class HealthViewsTest : public ::testing::TestWithParam<Look> {
 protected:
@@ -161,12 +159,7 @@ TEST(BetaNoticeKeysTest, ReturnPressesGotIt)
     EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Looks, HealthViewsTest,
-                         ::testing::Values(Look{"dark", "en"}, Look{"light", "en"}, Look{"dark", "ru"},
-                                           Look{"light", "ru"}, Look{"dark", "es"}, Look{"light", "es"}),
-                         [](const ::testing::TestParamInfo<Look>& info) {
-                             return std::string(info.param.theme) + "_" + info.param.language;
-                         });
+INSTANTIATE_TEST_SUITE_P(Looks, HealthViewsTest, test::everyLook(), test::lookName);
 
 } // namespace
 } // namespace qm

@@ -4,6 +4,7 @@
 
 #include "core/Localization.h"
 #include "core/settings/SettingsKeys.h"
+#include "harness/Looks.h"
 #include "harness/ViewHarness.h"
 #include "link/LinkTexts.h"
 #include "link/QMTaskQueueStore.h"
@@ -179,10 +180,7 @@ TEST(PhoneTaskActivityModel, TasksAreListedNewestFirstAndDeletedOnlyAfterConfirm
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Madrid."));
 }
 
-struct Look {
-    const char* theme;
-    const char* language;
-};
+using test::Look;
 
 class LinkViewsTest : public ::testing::TestWithParam<Look> {
 protected:
@@ -250,12 +248,7 @@ TEST_P(LinkViewsTest, TheTaskListLoadsWithFinishedRunningAndFailedTasks)
     EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Looks, LinkViewsTest,
-                         ::testing::Values(Look{"dark", "en"}, Look{"light", "en"}, Look{"dark", "ru"},
-                                           Look{"light", "ru"}, Look{"dark", "es"}, Look{"light", "es"}),
-                         [](const ::testing::TestParamInfo<Look>& info) {
-                             return std::string(info.param.theme) + "_" + info.param.language;
-                         });
+INSTANTIATE_TEST_SUITE_P(Looks, LinkViewsTest, test::everyLook(), test::lookName);
 
 } // namespace
 } // namespace qm

@@ -8,27 +8,17 @@
 #include "LiveFastSpeechSetup.h"
 
 #include "core/settings/AppSettings.h"
-#include "models/ModelDownloadCenter.h"
-#include "models/RegionalInstallFlights.h"
-#include "models/RegionalMirrorRequests.h"
 #include "models/RegionalModelCatalog.h"
-#include "models/RegionalModelDownloader.h"
-#include "models/RegionalPackInstallation.h"
 #include "models/SHA256Digest.h"
 #include "platform/InMemoryKeychain.h"
 #include "platform/InMemoryUserDefaults.h"
-#include "platform/http/HttpClient.h"
-#include "resources/LocalComputeCoordinator.h"
-#include "resources/LocalEngineResourceRegistry.h"
-#include "resources/LocalResourceCoordinator.h"
-#include "resources/LocalResourceEnvironment.h"
 #include "speech/parakeet/FakeBatchAsrBackend.h"
 #include "speech/parakeet/ParakeetEngine.h"
 #include "speech/parakeet/ParakeetPackLayout.h"
 #include "support/EventLoop.h"
-#include "support/https/HttpsTestServer.h"
-#include "support/models/LocalMirrors.h"
 #include "support/models/Manifests.h"
+#include "support/models/RegionalModelsHome.h"
+#include "support/models/ServedPackInstaller.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -42,25 +32,12 @@
 namespace qm {
 namespace {
 
-class FastSpeechCardDownloadTest : public ::testing::Test {
+class FastSpeechCardDownloadTest : public ::testing::Test,
+                                   protected test::RegionalModelsHome,
+                                   protected test::ServedPackInstaller {
 protected:
-    static constexpr std::uint64_t GiB = 1'073'741'824;
     const ParakeetPackLayout& layout = ParakeetPackLayout::onnx();
 
-    QTemporaryDir home;
-    QByteArray savedDataHome = qgetenv("XDG_DATA_HOME");
-    test::HttpsTestServer server;
-    HttpClient client{HttpClient::Configuration{server.certificatePem()}};
-    std::shared_ptr<RegionalModelDownloader> downloader;
-    std::unique_ptr<RegionalMirrorRequests> mirrors;
-    std::unique_ptr<RegionalPackInstallation> installation;
-    std::unique_ptr<RegionalInstallFlights> installer;
-    std::unique_ptr<RegionalModelCatalog> catalog;
-    std::optional<QString> manifestURL;
-    std::shared_ptr<LocalComputeCoordinator> compute = LocalComputeCoordinator::create();
-    std::shared_ptr<LocalResourceCoordinator> coordinator;
-    std::unique_ptr<LocalEngineResourceRegistry> registry;
-    ModelDownloadCenter center;
     std::shared_ptr<test::FakeBatchAsrBackend> backend = std::make_shared<test::FakeBatchAsrBackend>();
     std::unique_ptr<ParakeetEngine> engine;
     std::unique_ptr<LiveFastSpeechSetup> setup;
@@ -72,27 +49,18 @@ protected:
     std::map<QString, QByteArray> packFiles; // relative path -> contents
     RegionalModelDistribution::Pack published;
 
+    FastSpeechCardDownloadTest()
+        : ServedPackInstaller(*downloader)
+    {
+    }
+
     void SetUp() override
     {
-        qputenv("XDG_DATA_HOME", home.path().toUtf8());
-        RegionalModelDownloader::Configuration configuration;
-        configuration.rootURL = home.filePath(u"models/v1"_qs);
-        configuration.localReuseRoots = QStringList{};
-        downloader = std::make_shared<RegionalModelDownloader>(configuration);
-        mirrors = std::make_unique<RegionalMirrorRequests>(test::localMirrors(server), client,
-                                                           [] { return std::optional<QString>(); });
-        installation = std::make_unique<RegionalPackInstallation>(*downloader, *mirrors, client);
-        installer = std::make_unique<RegionalInstallFlights>(*downloader, *installation);
-        catalog = std::make_unique<RegionalModelCatalog>(downloader, [this] { return manifestURL; });
-        LocalResourceEnvironment machine;
-        machine.physicalMemoryBytes = 16 * GiB;
-        coordinator = LocalResourceCoordinator::create(compute, machine);
-        registry = std::make_unique<LocalEngineResourceRegistry>(coordinator, compute);
         ParakeetEngine::Dependencies d;
         d.backend = backend;
         d.catalog = catalog.get();
-        d.installer = installer.get();
-        d.registry = registry.get();
+        d.installer = &installer;
+        d.registry = &registry;
         d.downloadCenter = &center;
         d.layouts = {&layout};
         engine = std::make_unique<ParakeetEngine>(d);
@@ -108,8 +76,6 @@ protected:
         work.drain();
         test::drainMainThread();
         engine.reset();
-        installer.reset();
-        qputenv("XDG_DATA_HOME", savedDataHome);
     }
 
     // The multilingual pack's four files, the encoder larger than a mebibyte

@@ -66,8 +66,8 @@ protected:
 
 TEST_F(MeaningSearchEndToEndTest, InstallingFromTheCardGivesTheRunningSearchItsMeaningRanking)
 {
-    const ModelsModule models{*catalog, *installer, center, client};
-    const ResourcesModule resources{*compute, *coordinator, *registry};
+    const ModelsModule models{*catalog, installer, center, client};
+    const ResourcesModule resources{*compute, *coordinator, registry};
     LibraryObjects library(resources, models);
     SemanticSearch& search = library.search();
     ASSERT_NE(library.embeddingPacks(), nullptr);
@@ -95,8 +95,8 @@ TEST_F(MeaningSearchEndToEndTest, InstallingFromTheCardGivesTheRunningSearchItsM
 
 TEST_F(MeaningSearchEndToEndTest, InstallingFromTheCardStartsEmbeddingTheLibraryAtOnce)
 {
-    const ModelsModule models{*catalog, *installer, center, client};
-    const ResourcesModule resources{*compute, *coordinator, *registry};
+    const ModelsModule models{*catalog, installer, center, client};
+    const ResourcesModule resources{*compute, *coordinator, registry};
     LibraryObjects library(resources, models);
     HistoryStore& store = library.history();
     ASSERT_TRUE(QM_PUMP_UNTIL(!store.isLoading()));

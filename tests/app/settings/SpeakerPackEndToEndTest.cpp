@@ -66,8 +66,8 @@ protected:
         publishSpeakerPacks();
         // The speech area over this test's catalog, installer and coordinator,
         // made on the main thread as the application makes it.
-        const ModelsModule models{*catalog, *installer, center, client};
-        const ResourcesModule resources{*compute, *coordinator, *registry};
+        const ModelsModule models{*catalog, installer, center, client};
+        const ResourcesModule resources{*compute, *coordinator, registry};
         speech = std::make_unique<SpeechObjects>(models, resources, telemetry);
         const SpeechModule area = speech->module();
         speakerSetup = std::make_unique<LiveSpeakerModelsSetup>(area.diarization);

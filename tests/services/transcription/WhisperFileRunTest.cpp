@@ -32,8 +32,8 @@ protected:
         d.backend = backend;
         d.neighbours = neighbours;
         d.catalog = catalog.get();
-        d.installer = installer.get();
-        d.registry = registry.get();
+        d.installer = &installer;
+        d.registry = &registry;
         d.downloadCenter = &center;
         d.clock = &clock;
         d.documentsFolder = home.filePath(u"Documents"_qs);

@@ -4,27 +4,16 @@
 #include "base/Clock.h"
 #include "core/settings/AppSettings.h"
 #include "core/AppFolders.h"
-#include "models/ModelDownloadCenter.h"
-#include "models/RegionalInstallFlights.h"
-#include "models/RegionalMirrorRequests.h"
-#include "models/RegionalModelCatalog.h"
-#include "models/RegionalModelDownloader.h"
-#include "models/RegionalPackInstallation.h"
 #include "models/SHA256Digest.h"
-#include "platform/http/HttpClient.h"
-#include "resources/LocalComputeCoordinator.h"
-#include "resources/LocalEngineResourceRegistry.h"
-#include "resources/LocalResourceCoordinator.h"
-#include "resources/LocalResourceEnvironment.h"
 #include "services/transcription/FakeTranscriptionNeighbours.h"
 #include "services/transcription/TranscriptionService.h"
 #include "services/transcription/WhisperModelFiles.h"
 #include "support/EventLoop.h"
 #include "support/OnWorker.h"
 #include "support/fakes/FakeWhisperEngine.h"
-#include "support/https/HttpsTestServer.h"
-#include "support/models/LocalMirrors.h"
 #include "support/models/Manifests.h"
+#include "support/models/RegionalModelsHome.h"
+#include "support/models/ServedPackInstaller.h"
 #include "support/services/TranscriptionDependencies.h"
 
 #include <QCoreApplication>
@@ -44,50 +33,28 @@ namespace qm::test {
 // A transcription service over a fake Whisper engine, its own coordinator and
 // manual clock, and a regional catalog and installer whose only host is the
 // test's HTTPS server, in a data folder of its own.
-class WhisperPreparationFixture : public ::testing::Test {
+class WhisperPreparationFixture : public ::testing::Test,
+                                  protected RegionalModelsHome,
+                                  protected ServedPackInstaller {
 protected:
     static constexpr auto small = "openai_whisper-small_216MB";
     static constexpr auto turbo = "openai_whisper-large-v3-v20240930_turbo_632MB";
     static constexpr auto revision = "97a5bf9bbc74c7d9c12c755d04dea59e672e3808";
-    static constexpr std::uint64_t GiB = 1'073'741'824;
 
-    QTemporaryDir home;
-    QByteArray savedDataHome = qgetenv("XDG_DATA_HOME");
-    HttpsTestServer server;
-    HttpClient client{HttpClient::Configuration{server.certificatePem()}};
-    std::unique_ptr<RegionalModelDownloader> downloaderOwner;
-    std::shared_ptr<RegionalModelDownloader> downloader;
-    std::unique_ptr<RegionalMirrorRequests> mirrors;
-    std::unique_ptr<RegionalPackInstallation> installation;
-    std::unique_ptr<RegionalInstallFlights> installer;
-    std::unique_ptr<RegionalModelCatalog> catalog;
-    std::optional<QString> manifestURL;
-    std::shared_ptr<LocalComputeCoordinator> compute = LocalComputeCoordinator::create();
-    std::shared_ptr<LocalResourceCoordinator> coordinator;
-    std::unique_ptr<LocalEngineResourceRegistry> registry;
-    ModelDownloadCenter center;
     ManualClock clock;
     std::shared_ptr<FakeWhisperBackend> backend = std::make_shared<FakeWhisperBackend>();
     std::shared_ptr<FakeTranscriptionNeighbours> neighbours = std::make_shared<FakeTranscriptionNeighbours>();
     std::unique_ptr<TranscriptionService> service;
     std::map<QString, QByteArray> packFiles; // relative path -> contents
 
+    WhisperPreparationFixture()
+        : RegionalModelsHome(32 * GiB, [] { return TranscriptionService::modelsFolder(); })
+        , ServedPackInstaller(*downloader)
+    {
+    }
+
     void SetUp() override
     {
-        qputenv("XDG_DATA_HOME", home.path().toUtf8());
-        RegionalModelDownloader::Configuration configuration;
-        configuration.rootURL = TranscriptionService::modelsFolder();
-        configuration.localReuseRoots = QStringList{};
-        downloader = std::make_shared<RegionalModelDownloader>(configuration);
-        mirrors = std::make_unique<RegionalMirrorRequests>(test::localMirrors(server), client,
-                                                           [] { return std::optional<QString>(); });
-        installation = std::make_unique<RegionalPackInstallation>(*downloader, *mirrors, client);
-        installer = std::make_unique<RegionalInstallFlights>(*downloader, *installation);
-        catalog = std::make_unique<RegionalModelCatalog>(downloader, [this] { return manifestURL; });
-        LocalResourceEnvironment machine;
-        machine.physicalMemoryBytes = 32 * GiB;
-        coordinator = LocalResourceCoordinator::create(compute, machine);
-        registry = std::make_unique<LocalEngineResourceRegistry>(coordinator, compute);
         neighbours->pinnedModels = {QString::fromLatin1(small), QString::fromLatin1(turbo)};
         neighbours->pin = {u"owner/whisper-coreml"_qs, QString::fromLatin1(revision)};
         service = makeService();
@@ -97,8 +64,6 @@ protected:
     {
         test::drainMainThread();
         service.reset();
-        installer.reset();
-        qputenv("XDG_DATA_HOME", savedDataHome);
     }
 
     // Over the fake back end, or the one given (null: the build's own), and
@@ -114,8 +79,8 @@ protected:
         d.backend = chosenBackend.value_or(backend);
         d.neighbours = neighbours;
         d.catalog = catalog.get();
-        d.installer = installer.get();
-        d.registry = registry.get();
+        d.installer = &installer;
+        d.registry = &registry;
         d.downloadCenter = &center;
         d.clock = &clock;
         d.documentsFolder = home.filePath(u"Documents"_qs);

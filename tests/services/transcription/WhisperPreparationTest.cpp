@@ -200,7 +200,7 @@ TEST_F(WhisperPreparationTest, AMissingModelFileEndsIncompleteWithALogLineNaming
     d.neighbours = neighbours;
     d.catalog = catalog.get();
     d.installer = &partialInstaller;
-    d.registry = registry.get();
+    d.registry = &registry;
     d.downloadCenter = &center;
     d.clock = &clock;
     service = std::make_unique<TranscriptionService>(d);

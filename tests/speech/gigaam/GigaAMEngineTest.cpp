@@ -3,15 +3,10 @@
 
 #include "core/ApplicationResources.h"
 #include "models/ArtifactIntegrity.h"
-#include "models/ModelDownloadCenter.h"
 #include "models/RegionalInstallFlights.h"
-#include "models/RegionalModelCatalog.h"
-#include "models/RegionalModelDownloader.h"
 #include "platform/http/HttpClient.h"
 #include "resources/LocalComputeCoordinator.h"
-#include "resources/LocalEngineResourceRegistry.h"
 #include "resources/LocalResourceCoordinator.h"
-#include "resources/LocalResourceEnvironment.h"
 #include "speech/diarization/AudioSampleLoader.h"
 #include "speech/diarization/AudioSampleLoaderError.h"
 #include "speech/diarization/TestWav.h"
@@ -19,6 +14,7 @@
 #include "support/OnWorker.h"
 #include "support/https/HttpsTestServer.h"
 #include "support/models/Manifests.h"
+#include "support/models/RegionalModelsHome.h"
 #include "support/speech/StatusLog.h"
 
 #include <QCoreApplication>
@@ -46,42 +42,11 @@ using test::HttpsTestServer;
 using Mode = GigaAMMultilingualMode;
 using Workload = LocalComputeCoordinator::Workload;
 
-constexpr std::uint64_t GiB = 1'073'741'824;
-
-LocalResourceEnvironment machine(std::uint64_t memory)
-{
-    LocalResourceEnvironment environment;
-    environment.physicalMemoryBytes = memory;
-    return environment;
-}
-
-class GigaAMEngineTest : public ::testing::Test {
+class GigaAMEngineTest : public ::testing::Test, protected test::RegionalModelsHome {
 protected:
-    QTemporaryDir home;
-    QByteArray savedDataHome = qgetenv("XDG_DATA_HOME");
     HttpsTestServer server;
     HttpClient http{HttpClient::Configuration{server.certificatePem()}};
-    std::shared_ptr<LocalComputeCoordinator> compute = LocalComputeCoordinator::create();
-    std::shared_ptr<LocalResourceCoordinator> coordinator =
-        LocalResourceCoordinator::create(compute, machine(16 * GiB));
-    LocalEngineResourceRegistry registry{coordinator, compute};
-    std::optional<QString> manifestURL; // none: no release governs the models
-    std::shared_ptr<RegionalModelDownloader> downloader;
-    std::unique_ptr<RegionalModelCatalog> catalog;
-    ModelDownloadCenter center;
     test::StatusLog statuses;
-
-    void SetUp() override
-    {
-        qputenv("XDG_DATA_HOME", home.path().toUtf8());
-        RegionalModelDownloader::Configuration configuration;
-        configuration.rootURL = home.filePath(u"models/v1"_qs);
-        configuration.localReuseRoots = QStringList{};
-        downloader = std::make_shared<RegionalModelDownloader>(configuration);
-        catalog = std::make_unique<RegionalModelCatalog>(downloader, [this] { return manifestURL; });
-    }
-
-    void TearDown() override { qputenv("XDG_DATA_HOME", savedDataHome); }
 
     GigaAMEngine::Dependencies dependencies(const GigaAMTestModel& model)
     {

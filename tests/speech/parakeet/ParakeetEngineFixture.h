@@ -1,19 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "models/ModelDownloadCenter.h"
 #include "models/RegionalInstallFlights.h"
-#include "models/RegionalModelCatalog.h"
-#include "models/RegionalModelDownloader.h"
-#include "resources/LocalComputeCoordinator.h"
-#include "resources/LocalEngineResourceRegistry.h"
-#include "resources/LocalResourceCoordinator.h"
-#include "resources/LocalResourceEnvironment.h"
 #include "speech/parakeet/FakeBatchAsrBackend.h"
 #include "speech/parakeet/ParakeetEngine.h"
 #include "speech/parakeet/ParakeetTestPack.h"
 #include "support/EventLoop.h"
 #include "support/OnWorker.h"
+#include "support/models/RegionalModelsHome.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -30,44 +24,21 @@ namespace qm::test {
 // A fast speech engine over a fake recogniser, a coordinator of its own, a
 // catalog reading the test's manifest and an installer whose work the test
 // writes.
-class ParakeetEngineFixture : public ::testing::Test {
+class ParakeetEngineFixture : public ::testing::Test, protected RegionalModelsHome {
 protected:
     using InstallWork = RegionalInstallFlights::InstallWork;
-    static constexpr std::uint64_t GiB = 1'073'741'824;
 
-    QTemporaryDir home;
-    QByteArray savedDataHome = qgetenv("XDG_DATA_HOME");
-    std::shared_ptr<LocalComputeCoordinator> compute = LocalComputeCoordinator::create();
-    std::shared_ptr<LocalResourceCoordinator> coordinator = LocalResourceCoordinator::create(compute, machine(16 * GiB));
-    LocalEngineResourceRegistry registry{coordinator, compute};
-    std::optional<QString> manifestURL; // none: no release governs the pack
-    std::shared_ptr<RegionalModelDownloader> downloader;
-    std::unique_ptr<RegionalModelCatalog> catalog;
     InstallWork installWork;
     std::atomic_int installs = 0;
     std::unique_ptr<RegionalInstallFlights> installer;
-    ModelDownloadCenter center;
     std::shared_ptr<FakeBatchAsrBackend> backend = std::make_shared<FakeBatchAsrBackend>();
     ParakeetTestPack pack;
     std::mutex notesLock;
     QStringList notes;
     std::unique_ptr<ParakeetEngine> engine;
 
-    static LocalResourceEnvironment machine(std::uint64_t memory)
-    {
-        LocalResourceEnvironment environment;
-        environment.physicalMemoryBytes = memory;
-        return environment;
-    }
-
     void SetUp() override
     {
-        qputenv("XDG_DATA_HOME", home.path().toUtf8());
-        RegionalModelDownloader::Configuration configuration;
-        configuration.rootURL = home.filePath(u"models/v1"_qs);
-        configuration.localReuseRoots = QStringList{};
-        downloader = std::make_shared<RegionalModelDownloader>(configuration);
-        catalog = std::make_unique<RegionalModelCatalog>(downloader, [this] { return manifestURL; });
         installer = std::make_unique<RegionalInstallFlights>(
             *downloader, [this](const auto& request, const auto& progress, std::stop_token token) {
                 ++installs;
@@ -79,7 +50,6 @@ protected:
     void TearDown() override
     {
         test::drainMainThread();
-        qputenv("XDG_DATA_HOME", savedDataHome);
     }
 
     // `layouts` empty: the test pack's layout alone.

@@ -8,6 +8,7 @@
 
 #include "core/Localization.h"
 #include "core/settings/SettingsKeys.h"
+#include "harness/Looks.h"
 #include "harness/ViewHarness.h"
 #include "platform/UserDefaults.h"
 #include "support/fakes/FakeLiveCaptionsControl.h"
@@ -24,10 +25,7 @@ using test::keepPicture;
 
 const QStringList imports{QStringLiteral("Quillmarsh.Dictation"), QStringLiteral("Quillmarsh.Ui")};
 
-struct Look {
-    const char* theme;
-    const char* language;
-};
+using test::Look;
 
 class DictationViewsTest : public ::testing::TestWithParam<Look> {
 protected:
@@ -145,9 +143,7 @@ TEST_P(DictationViewsTest, TheCaptionBarShowsTheCaptionOrItsPlaceholderAndStops)
 INSTANTIATE_TEST_SUITE_P(ThemesAndLanguages, DictationViewsTest,
                          ::testing::Values(Look{"dark", "en"}, Look{"light", "en"}, Look{"dark", "ru"},
                                            Look{"light", "es"}),
-                         [](const auto& info) {
-                             return std::string(info.param.theme) + "_" + info.param.language;
-                         });
+                         test::lookName);
 
 TEST(FloatingRecorderTextTest, TitlesHintsAndTheLevelFollowTheState)
 {
