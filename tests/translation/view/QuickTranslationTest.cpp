@@ -149,6 +149,26 @@ TEST_F(QuickTranslationTest, ClearDuringARunStopsItAndEmptiesThePanel)
     EXPECT_TRUE(health->failures.isEmpty());
 }
 
+// Closing the workspace during a run stops the run on its thread instead of
+// leaving it to hold a request thread until the application ends; what it
+// hands back later finds no panel, and the threads serve the next workspace.
+TEST_F(QuickTranslationTest, ClosingTheWorkspaceDuringARunStopsTheRun)
+{
+    typeAndTranslate(u"Text"_qs);
+    ASSERT_TRUE(QM_PUMP_UNTIL(chunked.calls() >= 1));
+    model.reset();
+    ASSERT_TRUE(QM_PUMP_UNTIL(chunked.cancelledCalls() == 1));
+    drainMainThread();
+    EXPECT_TRUE(health->succeeded.isEmpty());
+    EXPECT_TRUE(health->failures.isEmpty());
+
+    typeAndTranslate(u"Again"_qs);
+    ASSERT_TRUE(QM_PUMP_UNTIL(chunked.calls() >= 2));
+    chunked.reply(u"Wieder"_qs);
+    ASSERT_TRUE(QM_PUMP_UNTIL(!workspace().quick()->quickIsTranslating()));
+    EXPECT_EQ(workspace().quick()->quickOutput(), u"Wieder"_qs);
+}
+
 // Without the model on disk, quick text says so and where to download it,
 // not "Translation could not finish".
 TEST_F(QuickTranslationTest, AModelThatIsNotDownloadedIsNamedWithItsAction)

@@ -6,6 +6,8 @@
 
 #include <QSignalSpy>
 
+#include <functional>
+
 namespace qm::test {
 namespace {
 
@@ -142,6 +144,32 @@ TEST_F(WorkspaceTest, AStoredStyleThatIsNoStyleReadsAsNatural)
     workspace().options()->setStyleRaw(u"literal"_qs);
     EXPECT_EQ(workspace().options()->styleRaw(), u"literal"_qs);
     EXPECT_EQ(workspace().options()->styleDescriptionText(), u"word-for-word, preserves source structure"_qs);
+}
+
+// Every stored setting the options show announces itself there when it
+// changes behind the view (another window, a preset), so the bound rows redraw.
+TEST_F(WorkspaceTest, TheOptionsAnnounceEachSettingTheyShow)
+{
+    TranslationOptionsModel& options = *workspace().options();
+    const std::function<void()> changes[] = {
+        [&] { SettingsKeys::translateThinking.write(defaults, true); },
+        [&] { SettingsKeys::translateStyleRaw.write(defaults, u"literal"_qs); },
+        [&] { SettingsKeys::bookContextChain.write(defaults, false); },
+        [&] { SettingsKeys::preserveOriginalFormat.write(defaults, false); },
+        [&] { SettingsKeys::preserveCodeSwitching.write(defaults, true); },
+        [&] { SettingsKeys::developerMode.write(defaults, true); },
+        [&] { SettingsKeys::showModelNames.write(defaults, true); },
+    };
+    int index = 0;
+    for (const std::function<void()>& change : changes) {
+        SCOPED_TRACE(index++);
+        QSignalSpy settings(&options, &TranslationOptionsModel::settingsChanged);
+        QSignalSpy texts(&options, &TranslationOptionsModel::textsChanged);
+        change();
+        EXPECT_TRUE(QM_PUMP_UNTIL(!settings.isEmpty() && !texts.isEmpty()));
+    }
+    EXPECT_EQ(options.styleRaw(), u"literal"_qs);
+    EXPECT_EQ(options.codeSwitchStateLine(), u"on · protects Latin-script jargon in non-Latin source text"_qs);
 }
 
 // The extra reasoning row's four states follow the backend and the switch.
