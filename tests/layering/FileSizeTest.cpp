@@ -22,10 +22,7 @@ const QMap<QString, int>& stillTooLong()
 {
     static const QMap<QString, int> files{
         {QStringLiteral("src/llm/MLXEngine.cpp"), 601},
-        {QStringLiteral("src/translation/view/TranslateViewModel.cpp"), 796},
-        {QStringLiteral("src/translation/jobs/TranslationJobRun.cpp"), 680},
         {QStringLiteral("src/services/dictation/DictationController.cpp"), 667},
-        {QStringLiteral("src/translation/view/TranslationReviewModel.cpp"), 674},
         {QStringLiteral("src/models/adaptive/internal/AdaptiveInstallRun.cpp"), 637},
         {QStringLiteral("src/resources/LocalResourceCoordinator.cpp"), 634},
         {QStringLiteral("src/services/listen/ListeningSessionController.cpp"), 630},

@@ -13,7 +13,6 @@
 #include "documents/DocumentRepacker.h"
 #include "library/TelemetryFailureCategory.h"
 #include "platform/FileManager.h"
-#include "speech/Notifier.h"
 #include "translation/engine/BookContextBox.h"
 #include "translation/engine/ChatProtocol.h"
 #include "translation/engine/ChunkedTranslation.h"
@@ -29,6 +28,7 @@
 #include "translation/jobs/TargetLanguageCode.h"
 #include "translation/jobs/TranslationEPUBRun.h"
 #include "translation/jobs/TranslationFailureClassifier.h"
+#include "translation/jobs/TranslationJobEnding.h"
 #include "translation/jobs/TranslationJobInputs.h"
 #include "translation/jobs/TranslationJobNotes.h"
 #include "translation/jobs/TranslationOutputFolder.h"
@@ -117,12 +117,12 @@ void TranslationJobRun::setItemNote(const QString& key)
     setNote(m_currentItem + separator + localizedFromDefaults(key));
 }
 
-void TranslationJobRun::addFailedUnit() { ++m_jobFailed; }
+void TranslationJobRun::addFailedUnit() { ++m_tally.failedUnits; }
 
 void TranslationJobRun::addRefusedUnit()
 {
-    ++m_jobFailed;
-    ++m_jobRefused;
+    ++m_tally.failedUnits;
+    ++m_tally.refusedUnits;
 }
 
 void TranslationJobRun::recordFailure(const std::optional<QString>& message, const std::optional<QString>& code,
@@ -130,8 +130,8 @@ void TranslationJobRun::recordFailure(const std::optional<QString>& message, con
 {
     Published mirror;
     TranslationJobController::storeFailure(mirror, message, code, context);
-    m_lastFailureCode = mirror.lastFailureCode;
-    m_lastFailureReason = mirror.state.lastFailureReason;
+    m_tally.lastFailureCode = mirror.lastFailureCode;
+    m_tally.lastFailureReason = mirror.state.lastFailureReason;
     publish([mirror](Published& p) {
         p.lastFailureCode = mirror.lastFailureCode;
         p.state.lastFailureReason = mirror.state.lastFailureReason;
@@ -143,7 +143,7 @@ void TranslationJobRun::recordFailure(const std::optional<QString>& message, con
 
 void TranslationJobRun::registerCompletedOutput(const QString& output, const QString& source)
 {
-    m_completedOutputs.append(output);
+    m_tally.completedOutputs.append(output);
     publish([url = QUrl::fromLocalFile(output)](Published& p) { p.state.completedOutputs.append(url); });
     try {
         TranslationResultDeletion::writeReceipt(source, output);
@@ -201,27 +201,27 @@ void TranslationJobRun::run()
         if (recognized.contains(QFileInfo(candidate).suffix().toLower()))
             inputFiles.append(candidate);
     }
-    m_totalUnits = static_cast<int>(inputFiles.size() * m_inputs.targets.size());
-    publish([total = m_totalUnits](Published& p) {
+    m_tally.totalUnits = static_cast<int>(inputFiles.size() * m_inputs.targets.size());
+    publish([total = m_tally.totalUnits](Published& p) {
         p.totalUnits = total;
         p.completedUnits = 0;
     });
     recordUsage(u"started"_qs,
                 {{u"files"_qs, double(inputFiles.size())}, {u"targets"_qs, double(m_inputs.targets.size())},
-                 {u"units"_qs, double(m_totalUnits)}},
+                 {u"units"_qs, double(m_tally.totalUnits)}},
                 {});
     if (inputFiles.isEmpty()) {
-        noInputEnding();
+        ending().noInput();
         return;
     }
     for (const QString& file : inputFiles) {
         for (const QString& target : m_inputs.targets) {
             if (stopped()) {
-                stoppedEnding();
+                ending().stopped();
                 return;
             }
             m_currentItem = fileName(file) + u" \u2192 "_qs + languageName(target);
-            const QString note = QString::number(m_completedUnits + 1) + u" / "_qs + QString::number(m_totalUnits)
+            const QString note = QString::number(m_tally.completedUnits + 1) + u" / "_qs + QString::number(m_tally.totalUnits)
                                  + separator + m_currentItem;
             publish([item = m_currentItem, note](Published& p) {
                 p.currentItem = item;
@@ -229,17 +229,17 @@ void TranslationJobRun::run()
             });
             translateFile(file, target);
             if (!stopped()) {
-                ++m_completedUnits;
-                publish([done = m_completedUnits](Published& p) { p.completedUnits = done; });
+                ++m_tally.completedUnits;
+                publish([done = m_tally.completedUnits](Published& p) { p.completedUnits = done; });
             }
         }
     }
     // A stop that came during the last unit leaves that unit unfinished, as
     // any other stop does: the run ends stopped and can be resumed.
     if (stopped())
-        stoppedEnding();
+        ending().stopped();
     else
-        normalEnding();
+        ending().normal();
 }
 
 void TranslationJobRun::translateFile(const QString& source, const QString& target)
@@ -567,6 +567,8 @@ double TranslationJobRun::elapsedSeconds() const
 
 double TranslationJobRun::seconds() const { return std::round(elapsedSeconds() * 10.0) / 10.0; }
 
+TranslationJobEnding TranslationJobRun::ending() { return TranslationJobEnding(*this, m_defaults, m_notifications); }
+
 void TranslationJobRun::recordUsage(const QString& outcome, QMap<QString, double> numbers,
                                     QMap<QString, QString> extraTags)
 {
@@ -576,105 +578,6 @@ void TranslationJobRun::recordUsage(const QString& outcome, QMap<QString, double
     m_onMain([name, numbers, tags](TranslationJobController& controller) {
         controller.recordUsage(name, numbers, tags);
     });
-}
-
-void TranslationJobRun::noInputEnding()
-{
-    const bool subtitles = m_inputs.kindTag == u"subtitles";
-    m_onMain([subtitles](TranslationJobController& controller) {
-        controller.reportOperationFailure(subtitles, FeedbackErrorCode::unsupportedFormat);
-    });
-    recordUsage(u"failed"_qs, {{u"seconds"_qs, seconds()}}, {{u"code"_qs, u"input.unsupported"_qs}});
-    QString note = localizedFromDefaults(u"No supported documents found. Choose text, Office/OpenDocument, EPUB/PDF, "
-                                         u"spreadsheet, presentation, or subtitle files."_qs);
-    recordFailure(note, u"input.unsupported"_qs, translationFailureContextLabel(m_inputs.files, m_inputs.targets));
-    if (m_lastFailureReason)
-        note = *m_lastFailureReason;
-    publish([note](Published& p) {
-        p.state.note = note;
-        p.state.lastSummary = note;
-        p.state.canResume = false;
-        p.state.lastRunFailed = true;
-    });
-    endRun();
-}
-
-void TranslationJobRun::stoppedEnding()
-{
-    recordUsage(u"finished"_qs,
-                {{u"units"_qs, double(m_totalUnits)}, {u"done"_qs, double(m_completedUnits)}, {u"seconds"_qs, seconds()}},
-                {{u"outcome"_qs, u"stopped"_qs}});
-    const QStringList counts{QString::number(m_completedUnits), QString::number(m_totalUnits)};
-    const QString note = localizedNote(u"Stopped at %d / %d"_qs, counts);
-    const QString summary = localizedNote(u"Stopped — %d/%d done. Run again to resume."_qs, counts);
-    publish([note, summary](Published& p) {
-        p.state.note = note;
-        p.state.lastSummary = summary;
-        p.state.canResume = true;
-    });
-    endRun();
-}
-
-void TranslationJobRun::normalEnding()
-{
-    const int failed = m_jobFailed;
-    const int retryable = m_jobFailed - m_jobRefused;
-    const int done = m_totalUnits - failed;
-    const bool subtitles = m_inputs.kindTag == u"subtitles";
-    const QMap<QString, double> numbers{{u"units"_qs, double(m_totalUnits)},
-                                        {u"done"_qs, double(done)},
-                                        {u"failedUnits"_qs, double(failed)},
-                                        {u"seconds"_qs, seconds()}};
-    QString note;
-    QString summary;
-    QString title;
-    if (failed > 0) {
-        m_onMain([subtitles](TranslationJobController& controller) {
-            controller.reportOperationFailure(subtitles, FeedbackErrorCode::engineFailed);
-        });
-        recordUsage(u"failed"_qs, numbers, {{u"code"_qs, m_lastFailureCode.value_or(u"translate.incomplete"_qs)}});
-        const QStringList counts{QString::number(done), QString::number(m_totalUnits), QString::number(failed)};
-        if (retryable > 0) {
-            note = localizedNote(u"Done · %d/%d translated · %d need another run"_qs,
-                                 {counts[0], counts[1], QString::number(retryable)});
-            summary = localizedNote(u"Translated %d/%d · %d failed — run again to finish"_qs, counts);
-        } else {
-            note = localizedNote(u"Done · %d/%d translated · %d refused for safety"_qs, counts);
-            summary = localizedNote(u"Translated %d/%d · %d refused for safety"_qs, counts);
-        }
-        if (m_lastFailureReason)
-            summary += separator + *m_lastFailureReason;
-        title = localizedFromDefaults(u"Translation finished with failures"_qs);
-    } else {
-        m_onMain([subtitles](TranslationJobController& controller) { controller.reportTaskSucceeded(subtitles); });
-        recordUsage(u"finished"_qs, numbers, {{u"outcome"_qs, u"ok"_qs}});
-        note = localizedNote(u"Done · %d translations written to /translate/"_qs, {QString::number(m_totalUnits)});
-        summary = localizedNote(u"Translated %d/%d ✓"_qs,
-                                  {QString::number(m_totalUnits), QString::number(m_totalUnits)});
-        title = localizedFromDefaults(u"Translation finished"_qs);
-    }
-    // A run with failed units is a failed run, so the main window shows it.
-    m_onMain([note, summary, title, failed, retryable, outputs = m_completedOutputs, &center = m_notifications,
-              &defaults = m_defaults](TranslationJobController& controller) {
-        QString line = summary;
-        if (failed == 0 && !controller.translationRouteNotice().isEmpty())
-            line += separator + controller.translationRouteNotice();
-        controller.apply([&](Published& p) {
-            p.state.note = note;
-            p.state.lastSummary = line;
-            // Only a failure that another run may mend offers one.
-            p.state.canResume = retryable > 0;
-            p.state.lastRunFailed = failed > 0;
-        });
-        Notifier::post(title, line, center, defaults);
-        controller.revealFiles(outputs);
-    });
-    endRun();
-}
-
-void TranslationJobRun::endRun()
-{
-    m_onMain([](TranslationJobController& controller) { controller.endRun(); });
 }
 
 } // namespace qm

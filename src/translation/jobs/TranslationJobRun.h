@@ -5,6 +5,7 @@
 #include "translation/engine/Server.h"
 #include "translation/engine/Style.h"
 #include "translation/jobs/TranslationJobController.h"
+#include "translation/jobs/TranslationJobTally.h"
 #include "translation/jobs/TranslationResumeSession.h"
 
 #include <QMap>
@@ -22,6 +23,7 @@ namespace qm {
 
 class Clock;
 class StallTick;
+class TranslationJobEnding;
 class TranslationOutputFolder;
 class UserDefaults;
 class NotificationCenter;
@@ -95,6 +97,11 @@ public:
     std::function<void()> activityCallback(std::shared_ptr<StallTick> tick, ActivityVariant variant);
     void publish(std::function<void(TranslationJobController::Published&)> change);
     void onMain(std::function<void(TranslationJobController&)> work) { m_onMain(std::move(work)); }
+    // The usage record "job.<kind>.<outcome>" with the job's own tags.
+    void recordUsage(const QString& outcome, QMap<QString, double> numbers, QMap<QString, QString> extraTags);
+    // `elapsedSeconds`, to a tenth.
+    double seconds() const;
+    const TranslationJobTally& tally() const { return m_tally; }
 
 private:
     void translateFile(const QString& source, const QString& target);
@@ -107,13 +114,8 @@ private:
                        const std::exception_ptr& error, const QString& partialText);
     void reportStopped(const QString& partial);
 
-    void noInputEnding();
-    void stoppedEnding();
-    void normalEnding();
-    void endRun();
-    void recordUsage(const QString& outcome, QMap<QString, double> numbers, QMap<QString, QString> extraTags);
+    TranslationJobEnding ending();
     QMap<QString, QString> jobTags() const;
-    double seconds() const;
 
     const Inputs m_inputs;
     Clock& m_clock;
@@ -125,13 +127,7 @@ private:
     const std::chrono::steady_clock::time_point m_startedAt;
 
     QString m_currentItem;
-    int m_totalUnits = 0;
-    int m_completedUnits = 0;
-    int m_jobFailed = 0;
-    int m_jobRefused = 0; // of m_jobFailed
-    QStringList m_completedOutputs;
-    std::optional<QString> m_lastFailureCode;
-    std::optional<QString> m_lastFailureReason;
+    TranslationJobTally m_tally;
 };
 
 } // namespace qm

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "translation/view/TranslationReviewModel.h"
 
-#include "base/CancellationError.h"
 #include "base/ThreadContract.h"
 #include "base/WorkPool.h"
 #include "core/Localization.h"
@@ -20,6 +19,8 @@
 #include "translation/view/ReviewFileChooser.h"
 #include "translation/view/ReviewRowsModel.h"
 #include "translation/view/TranslationReviewFiles.h"
+#include "translation/view/TranslationReviewRead.h"
+#include "translation/view/TranslationReviewSave.h"
 #include "ui/InterfaceLanguage.h"
 #include "ui/SettingsWatch.h"
 
@@ -60,76 +61,7 @@ void runOffMainThread(WorkPool& pool, QObject* receiver, std::stop_token review,
         std::move(done));
 }
 
-QString describe(const std::exception_ptr& error)
-{
-    return TranslationEngine::errorDescription(error);
-}
-
-// The paragraphs a save writes: trailing empty ones dropped.
-QStringList withoutTrailingEmpties(QStringList paragraphs)
-{
-    while (!paragraphs.isEmpty() && paragraphs.constLast().isEmpty())
-        paragraphs.removeLast();
-    return paragraphs;
-}
-
-struct SaveOutcome {
-    enum class Kind { saved, sameFile, failed };
-    Kind kind = Kind::failed;
-    QString failure;
-    std::optional<Plan> plan;
-};
-
-// The folder the translation was read from, opened then, or why it could not be.
-struct SaveFolder {
-    std::shared_ptr<const TranslationOutputFolder> folder;
-    QString failure;
-};
-
-// Writes the paragraphs over `output` through the folder opened when it was
-// read, refused when it is the source itself, then proves the new content ours
-// again when it was before.
-SaveOutcome saveTranslation(const QString& source, const QString& output, const QByteArray& contents,
-                            const std::optional<Plan>& previous, const SaveFolder& place)
-{
-    SaveOutcome outcome;
-    const QString canonicalOutput = QFileInfo(output).canonicalFilePath();
-    if (!source.isEmpty() && !canonicalOutput.isEmpty() && canonicalOutput == QFileInfo(source).canonicalFilePath()) {
-        outcome.kind = SaveOutcome::Kind::sameFile;
-        return outcome;
-    }
-    if (!place.folder) {
-        outcome.failure = place.failure;
-        return outcome;
-    }
-    try {
-        place.folder->write(QFileInfo(output).fileName(), contents);
-    } catch (...) {
-        outcome.failure = describe(std::current_exception());
-        return outcome;
-    }
-    outcome.kind = SaveOutcome::Kind::saved;
-    if (!previous)
-        return outcome;
-    try {
-        TranslationResultDeletion::writeReceipt(previous->source, output);
-        outcome.plan = TranslationResultDeletion::plan(previous->source, output);
-    } catch (...) {
-        outcome.plan.reset();
-    }
-    return outcome;
-}
-
 } // namespace
-
-// What one read of a document gave.
-struct TranslationReviewModel::Read {
-    QStringList paragraphs;
-    std::optional<QString> failure;
-    bool cancelled = false;
-    // An editable translation's folder, opened as it was read.
-    SaveFolder folder;
-};
 
 TranslationReviewModel::TranslationReviewModel(TranslationReviewEnvironment environment,
                                                std::optional<QUrl> initialSource, QObject* parent)
@@ -279,28 +211,13 @@ void TranslationReviewModel::appeared()
 
 // --- reading -----------------------------------------------------------------
 
-void TranslationReviewModel::readDocument(const QString& path, std::function<void(const Read&)> done,
+void TranslationReviewModel::readDocument(const QString& path, std::function<void(const TranslationReviewRead&)> done,
                                           bool openFolder)
 {
     runOffMainThread(
         m_env.pools->files, this, m_stop.get_token(),
         [path, openFolder, extract = m_env.extract](std::stop_token stop) {
-            Read read;
-            try {
-                read.paragraphs = splitParagraphs(extract(path, stop));
-            } catch (const CancellationError&) {
-                read.cancelled = true;
-            } catch (...) {
-                read.failure = describe(std::current_exception());
-            }
-            if (openFolder && isEditableTranslation(path)) {
-                try {
-                    read.folder.folder = openReviewFolder(path);
-                } catch (...) {
-                    read.folder.failure = describe(std::current_exception());
-                }
-            }
-            return read;
+            return TranslationReviewRead::of(path, openFolder, extract, std::move(stop));
         },
         std::move(done));
 }
@@ -320,10 +237,11 @@ void TranslationReviewModel::loadSource(const QUrl& url)
     ++m_translatedSerial;
     const int serial = ++m_sourceSerial;
     publish();
-    readDocument(url.toLocalFile(), [this, serial](const Read& read) { finishSourceRead(serial, read); });
+    readDocument(url.toLocalFile(),
+                 [this, serial](const TranslationReviewRead& read) { finishSourceRead(serial, read); });
 }
 
-void TranslationReviewModel::finishSourceRead(int serial, const Read& read)
+void TranslationReviewModel::finishSourceRead(int serial, const TranslationReviewRead& read)
 {
     // A newer source was opened meanwhile: this read belongs to no file shown.
     if (serial != m_sourceSerial)
@@ -380,10 +298,11 @@ void TranslationReviewModel::loadTranslated(const QUrl& url)
     const int serial = ++m_translatedSerial;
     publish();
     readDocument(
-        url.toLocalFile(), [this, serial, url](const Read& read) { finishTranslatedRead(serial, url, read); }, true);
+        url.toLocalFile(),
+        [this, serial, url](const TranslationReviewRead& read) { finishTranslatedRead(serial, url, read); }, true);
 }
 
-void TranslationReviewModel::finishTranslatedRead(int serial, const QUrl& url, const Read& read)
+void TranslationReviewModel::finishTranslatedRead(int serial, const QUrl& url, const TranslationReviewRead& read)
 {
     // Only the newest read of the file still shown may fill the column: a
     // slow read of an earlier file would put another document's paragraphs
@@ -521,7 +440,7 @@ void TranslationReviewModel::retranslateRow(int row)
                     return {QString(), localized(QString::fromUtf8(partlyUntranslated))};
                 return {report.translation, std::nullopt};
             } catch (...) {
-                return {QString(), describe(std::current_exception())};
+                return {QString(), TranslationEngine::errorDescription(std::current_exception())};
             }
         },
         [this, row, source, translated](const std::pair<QString, std::optional<QString>>& outcome) {
@@ -561,7 +480,7 @@ void TranslationReviewModel::saveChanges()
     QM_EXPECT_MAIN_THREAD();
     if (m_translatedURL.isEmpty() || !isEditable() || m_isSaving)
         return;
-    const QStringList paragraphs = withoutTrailingEmpties(m_translatedParagraphs);
+    const QStringList paragraphs = TranslationReviewSave::paragraphsToSave(m_translatedParagraphs);
     if (paragraphs.contains(QString())) {
         setError(localized(QString::fromUtf8(holesRefusal)));
         publish();
@@ -572,21 +491,21 @@ void TranslationReviewModel::saveChanges()
     const QUrl translated = m_translatedURL;
     runOffMainThread(
         m_env.pools->files, this, m_stop.get_token(),
-        [source = m_sourceURL.toLocalFile(), output = translated.toLocalFile(), contents = joinedParagraphs(paragraphs),
-         previous = m_deletableResult, place = SaveFolder{m_translatedFolder, m_translatedFolderFailure}](std::stop_token) {
-            return saveTranslation(source, output, contents, previous, place);
+        [save = TranslationReviewSave(m_sourceURL.toLocalFile(), translated.toLocalFile(), paragraphs, m_deletableResult,
+                                      {m_translatedFolder, m_translatedFolderFailure})](std::stop_token) {
+            return save.run();
         },
-        [this, translated, paragraphs](const SaveOutcome& outcome) {
+        [this, translated, paragraphs](const TranslationReviewSave::Outcome& outcome) {
             m_isSaving = false;
             switch (outcome.kind) {
-            case SaveOutcome::Kind::sameFile:
+            case TranslationReviewSave::Outcome::Kind::sameFile:
                 setError(localized(QString::fromUtf8(sameFileRefusal)));
                 break;
-            case SaveOutcome::Kind::failed:
+            case TranslationReviewSave::Outcome::Kind::failed:
                 setError(localized(u"Failed to save the translated file:"_qs) + u' ' + outcome.failure);
                 QuillmarshLog::app.error(u"[review] save failed: "_qs + outcome.failure);
                 break;
-            case SaveOutcome::Kind::saved:
+            case TranslationReviewSave::Outcome::Kind::saved:
                 QuillmarshLog::app.info(u"[review] saved "_qs + QString::number(paragraphs.size())
                                         + u" paragraphs to "_qs + translated.toLocalFile());
                 if (translated == m_translatedURL) {

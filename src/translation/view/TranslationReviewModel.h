@@ -19,6 +19,7 @@ namespace qm {
 class ReviewRowsModel;
 class TranslationJobController;
 class TranslationOutputFolder;
+struct TranslationReviewRead;
 class UserDefaults;
 
 // The side-by-side review of a translated document: the source and its
@@ -121,7 +122,6 @@ signals:
     void closeRequested();
 
 private:
-    struct Read;
     enum class Pick { none, source, translated };
 
     void publish();
@@ -130,10 +130,11 @@ private:
     void takeChosen(const QUrl& url);
     // `openFolder`: also open an editable translation's folder, which its
     // save writes through.
-    void readDocument(const QString& path, std::function<void(const Read&)> done, bool openFolder = false);
-    void finishSourceRead(int serial, const Read& read);
+    void readDocument(const QString& path, std::function<void(const TranslationReviewRead&)> done,
+                      bool openFolder = false);
+    void finishSourceRead(int serial, const TranslationReviewRead& read);
     void locateAfterSourceRead(int serial);
-    void finishTranslatedRead(int serial, const QUrl& url, const Read& read);
+    void finishTranslatedRead(int serial, const QUrl& url, const TranslationReviewRead& read);
     void applyPlan(int serial, const QUrl& url, const QUrl& source,
                    const std::optional<TranslationResultDeletion::Plan>& plan);
     void finishRetranslation(int row, const QUrl& source, const QUrl& translated, const QString& text,

@@ -59,7 +59,7 @@ TEST(TranslateSectionTest, TheTranslateSectionShowsTheWorkspaceOverTheJobControl
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->property("viewModel").value<QObject*>(), model);
     // On screen the quick target is filled from the draft's first language.
-    EXPECT_EQ(model->quickTarget(), QStringLiteral("ru"));
+    EXPECT_EQ(model->quick()->quickTarget(), QStringLiteral("ru"));
     EXPECT_TRUE(model->files()->canChoose());
     EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
 

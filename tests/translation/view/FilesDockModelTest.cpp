@@ -95,11 +95,11 @@ TEST_F(FilesDockTest, TheModelItemSaysWhatIsOnDisk)
     EXPECT_EQ(dock().modelDetail(), u"Set up"_qs);
     chooseBackend(u"gemma4-e2b-4bit"_qs);
     EXPECT_FALSE(dock().modelReady());
-    EXPECT_FALSE(workspace().modelReady());
+    EXPECT_FALSE(workspace().options()->modelReady());
     EXPECT_EQ(dock().modelDetail(), u"Not downloaded"_qs);
     modelsOnDisk.insert(u"gemma4-e2b-4bit"_qs);
     EXPECT_TRUE(dock().modelReady());
-    EXPECT_TRUE(workspace().modelReady());
+    EXPECT_TRUE(workspace().options()->modelReady());
     EXPECT_EQ(dock().modelDetail(), u"Ready"_qs);
 }
 

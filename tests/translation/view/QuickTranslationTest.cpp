@@ -38,9 +38,9 @@ class QuickTranslationTest : public WorkspaceTest {
 protected:
     void typeAndTranslate(const QString& text)
     {
-        workspace().chooseQuickTarget(u"de"_qs);
-        workspace().setQuickInput(text);
-        workspace().startQuickTranslation();
+        workspace().quick()->chooseQuickTarget(u"de"_qs);
+        workspace().quick()->setQuickInput(text);
+        workspace().quick()->startQuickTranslation();
     }
     // Runs `step` on the run's worker, then everything it handed back.
     void onWorker(ScriptedChunked::Step step)
@@ -69,10 +69,10 @@ TEST(QuickActivityGateTest, LetsOneTickThroughPerInterval)
 TEST_F(QuickTranslationTest, PartialTextsStreamInAndActivityIsThrottled)
 {
     typeAndTranslate(u"Good morning"_qs);
-    EXPECT_TRUE(workspace().quickIsTranslating());
-    EXPECT_EQ(workspace().quickStatus(), u"Starting local model…"_qs);
-    EXPECT_FALSE(workspace().languageMenusEnabled());
-    EXPECT_FALSE(workspace().swapEnabled());
+    EXPECT_TRUE(workspace().quick()->quickIsTranslating());
+    EXPECT_EQ(workspace().quick()->quickStatus(), u"Starting local model…"_qs);
+    EXPECT_FALSE(workspace().quick()->languageMenusEnabled());
+    EXPECT_FALSE(workspace().quick()->swapEnabled());
     ASSERT_TRUE(QM_PUMP_UNTIL(chunked.calls() >= (1)));
     const TranslationEngine::ChunkedRequest request = chunked.request(0);
     EXPECT_EQ(request.text, u"Good morning"_qs);
@@ -84,25 +84,25 @@ TEST_F(QuickTranslationTest, PartialTextsStreamInAndActivityIsThrottled)
 
     QList<int> statusAt;
     for (int tick = 0; tick < 4; ++tick) {
-        workspace().chooseQuickTarget(u"fr"_qs); // shut during the run: no effect
+        workspace().quick()->chooseQuickTarget(u"fr"_qs); // shut during the run: no effect
         onWorker([this](const TranslationEngine::ChunkedRequest& r) { r.onActivity(); });
-        if (workspace().quickStatus() == u"Model active · generating locally…"_qs)
+        if (workspace().quick()->quickStatus() == u"Model active · generating locally…"_qs)
             statusAt.append(tick * 400);
         // Mark the status so the next accepted tick shows as a change.
         onWorker([](const TranslationEngine::ChunkedRequest& r) { r.onPartial(u"Guten"_qs); });
         clock.advance(400ms);
     }
     EXPECT_EQ(statusAt, (QList<int>{0, 1200}));
-    EXPECT_EQ(workspace().quickTarget(), u"de"_qs);
-    EXPECT_EQ(workspace().quickStatus(), u"Receiving translation…"_qs);
-    EXPECT_EQ(workspace().quickOutput(), u"Guten"_qs);
+    EXPECT_EQ(workspace().quick()->quickTarget(), u"de"_qs);
+    EXPECT_EQ(workspace().quick()->quickStatus(), u"Receiving translation…"_qs);
+    EXPECT_EQ(workspace().quick()->quickOutput(), u"Guten"_qs);
 
     chunked.reply(u"Guten Morgen"_qs);
-    ASSERT_TRUE(QM_PUMP_UNTIL(!workspace().quickIsTranslating()));
-    EXPECT_EQ(workspace().quickOutput(), u"Guten Morgen"_qs);
-    EXPECT_FALSE(workspace().hasQuickError());
+    ASSERT_TRUE(QM_PUMP_UNTIL(!workspace().quick()->quickIsTranslating()));
+    EXPECT_EQ(workspace().quick()->quickOutput(), u"Guten Morgen"_qs);
+    EXPECT_FALSE(workspace().quick()->hasQuickError());
     EXPECT_EQ(health->succeeded, QList<FeedbackContext>{FeedbackContext::translation});
-    EXPECT_TRUE(workspace().languageMenusEnabled());
+    EXPECT_TRUE(workspace().quick()->languageMenusEnabled());
 }
 
 // Stop and a new Translate: only the new run's text and end reach the panel.
@@ -110,26 +110,26 @@ TEST_F(QuickTranslationTest, StopAndANewRunShowOnlyTheNewRunsText)
 {
     typeAndTranslate(u"First text"_qs);
     ASSERT_TRUE(QM_PUMP_UNTIL(chunked.calls() >= (1)));
-    workspace().stopQuickTranslation();
-    EXPECT_FALSE(workspace().quickIsTranslating());
-    EXPECT_EQ(workspace().quickStatus(), QString());
-    workspace().setQuickInput(u"Second text"_qs);
-    workspace().startQuickTranslation();
+    workspace().quick()->stopQuickTranslation();
+    EXPECT_FALSE(workspace().quick()->quickIsTranslating());
+    EXPECT_EQ(workspace().quick()->quickStatus(), QString());
+    workspace().quick()->setQuickInput(u"Second text"_qs);
+    workspace().quick()->startQuickTranslation();
     ASSERT_TRUE(QM_PUMP_UNTIL(chunked.calls() >= (2)));
     onWorker([](const TranslationEngine::ChunkedRequest& r) { r.onPartial(u"Zweiter"_qs); });
-    EXPECT_EQ(workspace().quickOutput(), u"Zweiter"_qs);
+    EXPECT_EQ(workspace().quick()->quickOutput(), u"Zweiter"_qs);
     chunked.reply(u"Zweiter Text"_qs);
-    ASSERT_TRUE(QM_PUMP_UNTIL(!workspace().quickIsTranslating()));
-    EXPECT_EQ(workspace().quickOutput(), u"Zweiter Text"_qs);
+    ASSERT_TRUE(QM_PUMP_UNTIL(!workspace().quick()->quickIsTranslating()));
+    EXPECT_EQ(workspace().quick()->quickOutput(), u"Zweiter Text"_qs);
     EXPECT_EQ(chunked.request(1).text, u"Second text"_qs);
     // A start while a run is going does nothing.
-    const int generation = workspace().quickGeneration();
-    workspace().startQuickTranslation();
-    workspace().startQuickTranslation();
-    EXPECT_EQ(workspace().quickGeneration(), generation + 1);
-    workspace().startQuickTranslation();
-    EXPECT_EQ(workspace().quickGeneration(), generation + 1);
-    workspace().stopQuickTranslation();
+    const int generation = workspace().quick()->quickGeneration();
+    workspace().quick()->startQuickTranslation();
+    workspace().quick()->startQuickTranslation();
+    EXPECT_EQ(workspace().quick()->quickGeneration(), generation + 1);
+    workspace().quick()->startQuickTranslation();
+    EXPECT_EQ(workspace().quick()->quickGeneration(), generation + 1);
+    workspace().quick()->stopQuickTranslation();
 }
 
 // Clear during a run stops it and empties the panel; the stopped run's end
@@ -138,15 +138,35 @@ TEST_F(QuickTranslationTest, ClearDuringARunStopsItAndEmptiesThePanel)
 {
     typeAndTranslate(u"Text"_qs);
     ASSERT_TRUE(QM_PUMP_UNTIL(chunked.calls() >= (1)));
-    const int generation = workspace().quickGeneration();
-    workspace().clearQuickText();
-    EXPECT_EQ(workspace().quickGeneration(), generation + 1);
-    EXPECT_FALSE(workspace().quickIsTranslating());
-    EXPECT_TRUE(workspace().quickInput().isEmpty());
+    const int generation = workspace().quick()->quickGeneration();
+    workspace().quick()->clearQuickText();
+    EXPECT_EQ(workspace().quick()->quickGeneration(), generation + 1);
+    EXPECT_FALSE(workspace().quick()->quickIsTranslating());
+    EXPECT_TRUE(workspace().quick()->quickInput().isEmpty());
     drainMainThread();
-    EXPECT_TRUE(workspace().quickOutput().isEmpty());
-    EXPECT_FALSE(workspace().hasQuickError());
+    EXPECT_TRUE(workspace().quick()->quickOutput().isEmpty());
+    EXPECT_FALSE(workspace().quick()->hasQuickError());
     EXPECT_TRUE(health->failures.isEmpty());
+}
+
+// Closing the workspace during a run stops the run on its thread instead of
+// leaving it to hold a request thread until the application ends; what it
+// hands back later finds no panel, and the threads serve the next workspace.
+TEST_F(QuickTranslationTest, ClosingTheWorkspaceDuringARunStopsTheRun)
+{
+    typeAndTranslate(u"Text"_qs);
+    ASSERT_TRUE(QM_PUMP_UNTIL(chunked.calls() >= 1));
+    model.reset();
+    ASSERT_TRUE(QM_PUMP_UNTIL(chunked.cancelledCalls() == 1));
+    drainMainThread();
+    EXPECT_TRUE(health->succeeded.isEmpty());
+    EXPECT_TRUE(health->failures.isEmpty());
+
+    typeAndTranslate(u"Again"_qs);
+    ASSERT_TRUE(QM_PUMP_UNTIL(chunked.calls() >= 2));
+    chunked.reply(u"Wieder"_qs);
+    ASSERT_TRUE(QM_PUMP_UNTIL(!workspace().quick()->quickIsTranslating()));
+    EXPECT_EQ(workspace().quick()->quickOutput(), u"Wieder"_qs);
 }
 
 // Without the model on disk, quick text says so and where to download it,
@@ -157,9 +177,9 @@ TEST_F(QuickTranslationTest, AModelThatIsNotDownloadedIsNamedWithItsAction)
     ASSERT_TRUE(QM_PUMP_UNTIL(chunked.calls() >= (1)));
     chunked.fail(std::make_exception_ptr(
         std::runtime_error("Gemma 4 E2B is not downloaded yet. Prepare it in Settings › Models.")));
-    ASSERT_TRUE(QM_PUMP_UNTIL(!workspace().quickIsTranslating()));
-    ASSERT_TRUE(workspace().hasQuickError());
-    EXPECT_EQ(workspace().errorCardText(),
+    ASSERT_TRUE(QM_PUMP_UNTIL(!workspace().quick()->quickIsTranslating()));
+    ASSERT_TRUE(workspace().quick()->hasQuickError());
+    EXPECT_EQ(workspace().quick()->errorCardText(),
               u"The local AI model is not downloaded yet. Download it in Models & Quality."_qs);
 }
 
@@ -171,23 +191,23 @@ TEST_F(QuickTranslationTest, FailuresAndBlankRepliesShowTheErrorCard)
     typeAndTranslate(u"Text"_qs);
     ASSERT_TRUE(QM_PUMP_UNTIL(chunked.calls() >= (1)));
     chunked.fail(std::make_exception_ptr(HttpError(HttpError::Kind::TimedOut)));
-    ASSERT_TRUE(QM_PUMP_UNTIL(!workspace().quickIsTranslating()));
-    ASSERT_TRUE(workspace().hasQuickError());
+    ASSERT_TRUE(QM_PUMP_UNTIL(!workspace().quick()->quickIsTranslating()));
+    ASSERT_TRUE(workspace().quick()->hasQuickError());
     const QString timedOut = HttpError::messageFor(HttpError::Kind::TimedOut);
-    EXPECT_TRUE(workspace().errorCardText().contains(timedOut)) << workspace().errorCardText().toStdString();
+    EXPECT_TRUE(workspace().quick()->errorCardText().contains(timedOut)) << workspace().quick()->errorCardText().toStdString();
     ASSERT_EQ(health->failures.size(), 1);
     EXPECT_EQ(health->failures[0].second, FeedbackErrorCode::timeout);
     SettingsKeys::showModelNames.write(UserDefaults::standard(), false);
-    EXPECT_EQ(workspace().errorCardText(), u"Translation could not finish. Check Models & Quality and try again."_qs);
+    EXPECT_EQ(workspace().quick()->errorCardText(), u"Translation could not finish. Check Models & Quality and try again."_qs);
 
-    workspace().startQuickTranslation();
-    EXPECT_FALSE(workspace().hasQuickError());
+    workspace().quick()->startQuickTranslation();
+    EXPECT_FALSE(workspace().quick()->hasQuickError());
     ASSERT_TRUE(QM_PUMP_UNTIL(chunked.calls() >= (2)));
     chunked.reply(u"   "_qs);
-    ASSERT_TRUE(QM_PUMP_UNTIL(!workspace().quickIsTranslating()));
-    EXPECT_TRUE(workspace().hasQuickError());
-    EXPECT_TRUE(workspace().quickOutput().isEmpty());
-    EXPECT_EQ(workspace().errorCardText(), u"Translation could not finish. Check Models & Quality and try again."_qs);
+    ASSERT_TRUE(QM_PUMP_UNTIL(!workspace().quick()->quickIsTranslating()));
+    EXPECT_TRUE(workspace().quick()->hasQuickError());
+    EXPECT_TRUE(workspace().quick()->quickOutput().isEmpty());
+    EXPECT_EQ(workspace().quick()->errorCardText(), u"Translation could not finish. Check Models & Quality and try again."_qs);
     ASSERT_EQ(health->failures.size(), 2);
     EXPECT_EQ(health->failures[1].second, FeedbackErrorCode::engineFailed);
     EXPECT_TRUE(health->succeeded.isEmpty());
@@ -233,16 +253,16 @@ TEST_F(QuickTranslationTest, ShortNaturalTextsTakeTheSystemTranslator)
         // "é" as a letter and a combining accent: two code units, one character.
         typeAndTranslate(QString(c.length, u'e').replace(0, 1, u"e\u0301"_qs));
         if (c.systemRoute) {
-            ASSERT_TRUE(QM_PUMP_UNTIL(!workspace().quickIsTranslating()));
-            EXPECT_EQ(workspace().quickOutput(), u"Hallo vom System"_qs);
+            ASSERT_TRUE(QM_PUMP_UNTIL(!workspace().quick()->quickIsTranslating()));
+            EXPECT_EQ(workspace().quick()->quickOutput(), u"Hallo vom System"_qs);
         } else {
             ++modelCalls;
             ASSERT_TRUE(QM_PUMP_UNTIL(chunked.calls() >= modelCalls));
             chunked.reply(u"Vom Modell"_qs);
-            ASSERT_TRUE(QM_PUMP_UNTIL(!workspace().quickIsTranslating()));
-            EXPECT_EQ(workspace().quickOutput(), u"Vom Modell"_qs);
+            ASSERT_TRUE(QM_PUMP_UNTIL(!workspace().quick()->quickIsTranslating()));
+            EXPECT_EQ(workspace().quick()->quickOutput(), u"Vom Modell"_qs);
         }
-        EXPECT_FALSE(workspace().hasQuickError());
+        EXPECT_FALSE(workspace().quick()->hasQuickError());
     }
     EXPECT_EQ(provider->texts.size(), 2);
 }

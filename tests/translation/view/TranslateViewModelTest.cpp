@@ -6,6 +6,8 @@
 
 #include <QSignalSpy>
 
+#include <functional>
+
 namespace qm::test {
 namespace {
 
@@ -73,10 +75,10 @@ TEST_F(WorkspaceTest, AppearingFillsAnEmptyQuickTarget)
         model.reset();
         jobs.setDraftTargets(c.targets);
         if (!c.before.isEmpty())
-            workspace().chooseQuickTarget(c.before);
-        EXPECT_EQ(workspace().quickTarget(), c.before);
+            workspace().quick()->chooseQuickTarget(c.before);
+        EXPECT_EQ(workspace().quick()->quickTarget(), c.before);
         workspace().appear();
-        EXPECT_EQ(workspace().quickTarget(), c.after);
+        EXPECT_EQ(workspace().quick()->quickTarget(), c.after);
     }
 }
 
@@ -96,52 +98,78 @@ TEST_F(WorkspaceTest, ChangingTheModelToQwen3TurnsExtraReasoningOff)
         jobs.apply([&](TranslationJobController::Published& published) {
             published.server = c.from ? std::optional(TranslationEngine::builtInServer(*c.from)) : std::nullopt;
         });
-        workspace().setThinkingEnabled(true);
+        workspace().options()->setThinkingEnabled(true);
         chooseBackend(c.to);
-        EXPECT_EQ(workspace().thinkingEnabled(), c.thinkingAfter);
+        EXPECT_EQ(workspace().options()->thinkingEnabled(), c.thinkingAfter);
     }
 }
 
 // The presets write three settings; the current one is worked out from them.
 TEST_F(WorkspaceTest, PresetsFollowTheirThreeSettings)
 {
-    EXPECT_EQ(workspace().currentPresetRaw(), u"book"_qs);
-    EXPECT_EQ(workspace().presetTitleText(), u"Book"_qs);
-    EXPECT_EQ(workspace().presetDescriptionText(), u"fast, consistent names and terms — best for long books"_qs);
-    EXPECT_FALSE(workspace().showQualityCard());
+    EXPECT_EQ(workspace().options()->currentPresetRaw(), u"book"_qs);
+    EXPECT_EQ(workspace().options()->presetTitleText(), u"Book"_qs);
+    EXPECT_EQ(workspace().options()->presetDescriptionText(), u"fast, consistent names and terms — best for long books"_qs);
+    EXPECT_FALSE(workspace().options()->showQualityCard());
 
-    workspace().applyPreset(u"literary"_qs);
+    workspace().options()->applyPreset(u"literary"_qs);
     EXPECT_TRUE(SettingsKeys::translateThinking.read(defaults));
     EXPECT_EQ(SettingsKeys::translateStyleRaw.read(defaults), u"literary"_qs);
     EXPECT_TRUE(SettingsKeys::bookContextChain.read(defaults));
-    EXPECT_EQ(workspace().presetTitleText(), u"Literary"_qs);
+    EXPECT_EQ(workspace().options()->presetTitleText(), u"Literary"_qs);
 
-    workspace().applyPreset(u"draft"_qs);
-    EXPECT_EQ(workspace().currentPresetRaw(), u"draft"_qs);
-    EXPECT_FALSE(workspace().bookContext());
-    workspace().setBookContext(true);
-    EXPECT_EQ(workspace().currentPresetRaw(), QString());
-    EXPECT_EQ(workspace().presetTitleText(), u"Custom"_qs);
-    EXPECT_EQ(workspace().presetDescriptionText(), u"custom — your own mix of style, quality and glossary settings"_qs);
-    EXPECT_TRUE(workspace().showQualityCard());
+    workspace().options()->applyPreset(u"draft"_qs);
+    EXPECT_EQ(workspace().options()->currentPresetRaw(), u"draft"_qs);
+    EXPECT_FALSE(workspace().options()->bookContext());
+    workspace().options()->setBookContext(true);
+    EXPECT_EQ(workspace().options()->currentPresetRaw(), QString());
+    EXPECT_EQ(workspace().options()->presetTitleText(), u"Custom"_qs);
+    EXPECT_EQ(workspace().options()->presetDescriptionText(), u"custom — your own mix of style, quality and glossary settings"_qs);
+    EXPECT_TRUE(workspace().options()->showQualityCard());
 
     // Reasoning on with the natural style and the glossary is no preset either.
-    workspace().applyPreset(u"book"_qs);
-    workspace().setThinkingEnabled(true);
-    EXPECT_EQ(workspace().currentPresetRaw(), QString());
-    workspace().applyPreset(u"Book"_qs); // not a raw value: nothing changes
-    EXPECT_TRUE(workspace().thinkingEnabled());
+    workspace().options()->applyPreset(u"book"_qs);
+    workspace().options()->setThinkingEnabled(true);
+    EXPECT_EQ(workspace().options()->currentPresetRaw(), QString());
+    workspace().options()->applyPreset(u"Book"_qs); // not a raw value: nothing changes
+    EXPECT_TRUE(workspace().options()->thinkingEnabled());
 }
 
 TEST_F(WorkspaceTest, AStoredStyleThatIsNoStyleReadsAsNatural)
 {
     SettingsKeys::translateStyleRaw.write(defaults, u"poetic"_qs);
-    EXPECT_EQ(workspace().styleRaw(), u"natural"_qs);
-    workspace().setStyleRaw(u"flowery"_qs);
+    EXPECT_EQ(workspace().options()->styleRaw(), u"natural"_qs);
+    workspace().options()->setStyleRaw(u"flowery"_qs);
     EXPECT_EQ(SettingsKeys::translateStyleRaw.read(defaults), u"poetic"_qs);
-    workspace().setStyleRaw(u"literal"_qs);
-    EXPECT_EQ(workspace().styleRaw(), u"literal"_qs);
-    EXPECT_EQ(workspace().styleDescriptionText(), u"word-for-word, preserves source structure"_qs);
+    workspace().options()->setStyleRaw(u"literal"_qs);
+    EXPECT_EQ(workspace().options()->styleRaw(), u"literal"_qs);
+    EXPECT_EQ(workspace().options()->styleDescriptionText(), u"word-for-word, preserves source structure"_qs);
+}
+
+// Every stored setting the options show announces itself there when it
+// changes behind the view (another window, a preset), so the bound rows redraw.
+TEST_F(WorkspaceTest, TheOptionsAnnounceEachSettingTheyShow)
+{
+    TranslationOptionsModel& options = *workspace().options();
+    const std::function<void()> changes[] = {
+        [&] { SettingsKeys::translateThinking.write(defaults, true); },
+        [&] { SettingsKeys::translateStyleRaw.write(defaults, u"literal"_qs); },
+        [&] { SettingsKeys::bookContextChain.write(defaults, false); },
+        [&] { SettingsKeys::preserveOriginalFormat.write(defaults, false); },
+        [&] { SettingsKeys::preserveCodeSwitching.write(defaults, true); },
+        [&] { SettingsKeys::developerMode.write(defaults, true); },
+        [&] { SettingsKeys::showModelNames.write(defaults, true); },
+    };
+    int index = 0;
+    for (const std::function<void()>& change : changes) {
+        SCOPED_TRACE(index++);
+        QSignalSpy settings(&options, &TranslationOptionsModel::settingsChanged);
+        QSignalSpy texts(&options, &TranslationOptionsModel::textsChanged);
+        change();
+        EXPECT_TRUE(QM_PUMP_UNTIL(!settings.isEmpty() && !texts.isEmpty()));
+    }
+    EXPECT_EQ(options.styleRaw(), u"literal"_qs);
+    EXPECT_EQ(options.codeSwitchStateLine(), u"on · protects Latin-script jargon in non-Latin source text"_qs);
 }
 
 // The extra reasoning row's four states follow the backend and the switch.
@@ -169,12 +197,12 @@ TEST_F(WorkspaceTest, TheExtraReasoningRowFollowsTheBackendAndTheSwitch)
         jobs.apply([&](TranslationJobController::Published& published) {
             published.server = c.backend ? std::optional(TranslationEngine::builtInServer(*c.backend)) : std::nullopt;
         });
-        workspace().setThinkingEnabled(c.requested);
-        EXPECT_EQ(workspace().reasoningState(), QString::fromUtf8(c.state));
-        EXPECT_EQ(workspace().reasoningToolTip(), QString::fromUtf8(c.tip));
-        EXPECT_EQ(workspace().reasoningAccessibleValue(), QString::fromUtf8(c.value));
+        workspace().options()->setThinkingEnabled(c.requested);
+        EXPECT_EQ(workspace().options()->reasoningState(), QString::fromUtf8(c.state));
+        EXPECT_EQ(workspace().options()->reasoningToolTip(), QString::fromUtf8(c.tip));
+        EXPECT_EQ(workspace().options()->reasoningAccessibleValue(), QString::fromUtf8(c.value));
         // The switch shows the stored request whatever the backend.
-        EXPECT_EQ(workspace().thinkingEnabled(), c.requested);
+        EXPECT_EQ(workspace().options()->thinkingEnabled(), c.requested);
     }
 }
 
@@ -184,18 +212,18 @@ TEST_F(WorkspaceTest, TheEngineMenuListsFittingModelsAndAPickUsesOne)
 {
     SettingsKeys::developerMode.write(defaults, true);
     SettingsKeys::showModelNames.write(defaults, true);
-    EXPECT_TRUE(workspace().showEngineRow());
-    EXPECT_EQ(workspace().engineMenuLabel(), u"auto"_qs);
+    EXPECT_TRUE(workspace().options()->showEngineRow());
+    EXPECT_EQ(workspace().options()->engineMenuLabel(), u"auto"_qs);
     workspace().appear();
-    ASSERT_TRUE(QM_PUMP_UNTIL(workspace().engineChoices()->rowCount() == 4));
-    const EngineChoicesModel::Choice first = workspace().engineChoices()->choices().first();
+    ASSERT_TRUE(QM_PUMP_UNTIL(workspace().options()->engineChoices()->rowCount() == 4));
+    const EngineChoicesModel::Choice first = workspace().options()->engineChoices()->choices().first();
     EXPECT_EQ(first.modelId, u"gemma4-e2b-4bit"_qs);
     EXPECT_EQ(first.title, u"Fast (gemma4-e2b-4bit) · 3.2 GB"_qs);
     EXPECT_TRUE(first.checked);
 
-    workspace().setThinkingEnabled(true);
-    workspace().selectTranslationModel(u"qwen3.8-27b-4bit"_qs);
-    EXPECT_FALSE(workspace().thinkingEnabled());
+    workspace().options()->setThinkingEnabled(true);
+    workspace().options()->selectTranslationModel(u"qwen3.8-27b-4bit"_qs);
+    EXPECT_FALSE(workspace().options()->thinkingEnabled());
     // The pick is recorded as the language-model choice of the settings.
     EXPECT_EQ(SettingsKeys::adaptivePreferredLLMModelRaw.read(UserDefaults::standard()), u"qwen3.8-27b-4bit"_qs);
     SettingsKeys::adaptivePreferredLLMModelRaw.remove(UserDefaults::standard());
@@ -205,87 +233,87 @@ TEST_F(WorkspaceTest, TheEngineMenuListsFittingModelsAndAPickUsesOne)
 // The document switches write their settings and their state lines follow.
 TEST_F(WorkspaceTest, TheDocumentSwitchesWriteTheirSettings)
 {
-    EXPECT_EQ(workspace().codeSwitchStateLine(), u"on · protects Latin-script jargon in non-Latin source text"_qs);
-    workspace().setPreserveOriginalFormat(false);
-    workspace().setPreserveCodeSwitching(false);
+    EXPECT_EQ(workspace().options()->codeSwitchStateLine(), u"on · protects Latin-script jargon in non-Latin source text"_qs);
+    workspace().options()->setPreserveOriginalFormat(false);
+    workspace().options()->setPreserveCodeSwitching(false);
     EXPECT_FALSE(SettingsKeys::preserveOriginalFormat.read(defaults));
-    EXPECT_EQ(workspace().formatStateLine(), u"off · writes plain .txt next to the source"_qs);
-    EXPECT_EQ(workspace().codeSwitchStateLine(), u"off"_qs);
-    workspace().setBookContext(false);
-    EXPECT_EQ(workspace().glossaryStateLine(), u"off · faster, each chunk independent"_qs);
+    EXPECT_EQ(workspace().options()->formatStateLine(), u"off · writes plain .txt next to the source"_qs);
+    EXPECT_EQ(workspace().options()->codeSwitchStateLine(), u"off"_qs);
+    workspace().options()->setBookContext(false);
+    EXPECT_EQ(workspace().options()->glossaryStateLine(), u"off · faster, each chunk independent"_qs);
 }
 
 // The language bar: pills, pane titles, swap and Clear.
 TEST_F(WorkspaceTest, TheLanguageBarNamesLanguagesAndSwaps)
 {
-    EXPECT_EQ(workspace().sourcePillTitle(), u"Auto-detect"_qs);
-    EXPECT_EQ(workspace().targetPillTitle(), u"—"_qs);
-    EXPECT_EQ(workspace().inputPaneTitle(), u"Auto-detect · paste text"_qs);
-    EXPECT_EQ(workspace().outputPaneTitle(), u"— · translation"_qs);
-    EXPECT_FALSE(workspace().swapEnabled());
-    EXPECT_EQ(workspace().swapToolTip(), u"Pick a source language first to swap"_qs);
-    EXPECT_FALSE(workspace().showClear());
+    EXPECT_EQ(workspace().quick()->sourcePillTitle(), u"Auto-detect"_qs);
+    EXPECT_EQ(workspace().quick()->targetPillTitle(), u"—"_qs);
+    EXPECT_EQ(workspace().quick()->inputPaneTitle(), u"Auto-detect · paste text"_qs);
+    EXPECT_EQ(workspace().quick()->outputPaneTitle(), u"— · translation"_qs);
+    EXPECT_FALSE(workspace().quick()->swapEnabled());
+    EXPECT_EQ(workspace().quick()->swapToolTip(), u"Pick a source language first to swap"_qs);
+    EXPECT_FALSE(workspace().quick()->showClear());
 
-    workspace().chooseQuickSource(u"en"_qs);
-    EXPECT_FALSE(workspace().swapEnabled());
-    EXPECT_EQ(workspace().swapToolTip(), u"Swap languages"_qs);
-    workspace().chooseQuickTarget(u"xx"_qs);
-    EXPECT_EQ(workspace().outputPaneTitle(), u"XX · translation"_qs);
-    workspace().chooseQuickTarget(u"de"_qs);
-    EXPECT_TRUE(workspace().swapEnabled());
-    EXPECT_EQ(workspace().inputPaneTitle(), u"English"_qs);
-    EXPECT_TRUE(workspace().quickTargetLanguages()->selected().contains(u"de"_qs));
+    workspace().quick()->chooseQuickSource(u"en"_qs);
+    EXPECT_FALSE(workspace().quick()->swapEnabled());
+    EXPECT_EQ(workspace().quick()->swapToolTip(), u"Swap languages"_qs);
+    workspace().quick()->chooseQuickTarget(u"xx"_qs);
+    EXPECT_EQ(workspace().quick()->outputPaneTitle(), u"XX · translation"_qs);
+    workspace().quick()->chooseQuickTarget(u"de"_qs);
+    EXPECT_TRUE(workspace().quick()->swapEnabled());
+    EXPECT_EQ(workspace().quick()->inputPaneTitle(), u"English"_qs);
+    EXPECT_TRUE(workspace().quick()->quickTargetLanguages()->selected().contains(u"de"_qs));
 
     // Without a translation the input stays; with one it becomes the input.
-    workspace().setQuickInput(u"Good morning"_qs);
-    EXPECT_TRUE(workspace().showClear());
-    workspace().swapQuickLanguages();
-    EXPECT_EQ(workspace().quickSource(), u"de"_qs);
-    EXPECT_EQ(workspace().quickTarget(), u"en"_qs);
-    EXPECT_EQ(workspace().quickInput(), u"Good morning"_qs);
+    workspace().quick()->setQuickInput(u"Good morning"_qs);
+    EXPECT_TRUE(workspace().quick()->showClear());
+    workspace().quick()->swapQuickLanguages();
+    EXPECT_EQ(workspace().quick()->quickSource(), u"de"_qs);
+    EXPECT_EQ(workspace().quick()->quickTarget(), u"en"_qs);
+    EXPECT_EQ(workspace().quick()->quickInput(), u"Good morning"_qs);
 
-    workspace().chooseQuickSource(u"auto"_qs);
-    workspace().swapQuickLanguages();
-    EXPECT_EQ(workspace().quickSource(), u"auto"_qs);
+    workspace().quick()->chooseQuickSource(u"auto"_qs);
+    workspace().quick()->swapQuickLanguages();
+    EXPECT_EQ(workspace().quick()->quickSource(), u"auto"_qs);
 }
 
 // The Translate button's title and tool tip name what is missing.
 TEST_F(WorkspaceTest, TheTranslateButtonSaysWhatIsMissing)
 {
-    workspace().setQuickInput(u"Hello"_qs);
-    EXPECT_FALSE(workspace().canQuickTranslate());
-    EXPECT_EQ(workspace().quickTranslateTitle(), u"Translate"_qs);
-    EXPECT_EQ(workspace().quickTranslateHelp(), u"Pick a language to translate into"_qs);
-    workspace().chooseQuickTarget(u"de"_qs);
-    workspace().setQuickInput(u"  \n\t "_qs);
-    EXPECT_FALSE(workspace().canQuickTranslate());
-    EXPECT_EQ(workspace().quickTranslateHelp(), u"Paste or type some text first"_qs);
-    EXPECT_TRUE(workspace().showClear());
-    workspace().startQuickTranslation();
-    EXPECT_FALSE(workspace().quickIsTranslating());
+    workspace().quick()->setQuickInput(u"Hello"_qs);
+    EXPECT_FALSE(workspace().quick()->canQuickTranslate());
+    EXPECT_EQ(workspace().quick()->quickTranslateTitle(), u"Translate"_qs);
+    EXPECT_EQ(workspace().quick()->quickTranslateHelp(), u"Pick a language to translate into"_qs);
+    workspace().quick()->chooseQuickTarget(u"de"_qs);
+    workspace().quick()->setQuickInput(u"  \n\t "_qs);
+    EXPECT_FALSE(workspace().quick()->canQuickTranslate());
+    EXPECT_EQ(workspace().quick()->quickTranslateHelp(), u"Paste or type some text first"_qs);
+    EXPECT_TRUE(workspace().quick()->showClear());
+    workspace().quick()->startQuickTranslation();
+    EXPECT_FALSE(workspace().quick()->quickIsTranslating());
     EXPECT_EQ(chunked.calls(), 0);
 
-    workspace().setQuickInput(u"Hello"_qs);
-    EXPECT_TRUE(workspace().canQuickTranslate());
-    EXPECT_EQ(workspace().quickTranslateTitle(), u"Translate → Deutsch"_qs);
-    EXPECT_EQ(workspace().quickTranslateHelp(), u"Translate the pasted text into Deutsch"_qs);
+    workspace().quick()->setQuickInput(u"Hello"_qs);
+    EXPECT_TRUE(workspace().quick()->canQuickTranslate());
+    EXPECT_EQ(workspace().quick()->quickTranslateTitle(), u"Translate → Deutsch"_qs);
+    EXPECT_EQ(workspace().quick()->quickTranslateHelp(), u"Translate the pasted text into Deutsch"_qs);
 }
 
 // Speak source and translation go to the read-aloud with their languages; a
 // second press while speaking stops it. Copy puts exactly the output there.
 TEST_F(WorkspaceTest, ReadAloudAndCopyActOnTheirTexts)
 {
-    workspace().chooseQuickTarget(u"de"_qs);
-    workspace().setQuickInput(u"Good morning"_qs);
-    workspace().speakSource();
-    EXPECT_TRUE(workspace().isSpeaking());
-    workspace().speakTranslation();
-    EXPECT_FALSE(workspace().isSpeaking());
-    workspace().chooseQuickSource(u"en"_qs);
-    workspace().speakSource();
+    workspace().quick()->chooseQuickTarget(u"de"_qs);
+    workspace().quick()->setQuickInput(u"Good morning"_qs);
+    workspace().quick()->speakSource();
+    EXPECT_TRUE(workspace().quick()->isSpeaking());
+    workspace().quick()->speakTranslation();
+    EXPECT_FALSE(workspace().quick()->isSpeaking());
+    workspace().quick()->chooseQuickSource(u"en"_qs);
+    workspace().quick()->speakSource();
     EXPECT_EQ(speech.calls(),
               (QStringList{u"readAloud.speak(Good morning|)"_qs, u"readAloud.stop"_qs, u"readAloud.speak(Good morning|en)"_qs}));
-    workspace().copyQuickResult();
+    workspace().quick()->copyQuickResult();
     EXPECT_EQ(copied, QStringList{QString()});
 }
 
@@ -330,13 +358,14 @@ TEST_F(WorkspaceTest, TheFilesPanelEditsTheDraft)
 // Composed texts follow the interface language.
 TEST_F(WorkspaceTest, ComposedTextsFollowTheInterfaceLanguage)
 {
-    QSignalSpy spy(&workspace(), &TranslateViewModel::textsChanged);
+    QSignalSpy quickTexts(workspace().quick(), &QuickTextPanelModel::textsChanged);
+    QSignalSpy optionTexts(workspace().options(), &TranslationOptionsModel::textsChanged);
     UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), u"ru"_qs);
-    ASSERT_TRUE(QM_PUMP_UNTIL(!spy.isEmpty()));
-    EXPECT_EQ(workspace().sourcePillTitle(), u"Автоопределение"_qs);
-    EXPECT_EQ(workspace().presetTitleText(), u"Книга"_qs);
+    ASSERT_TRUE(QM_PUMP_UNTIL(!quickTexts.isEmpty() && !optionTexts.isEmpty()));
+    EXPECT_EQ(workspace().quick()->sourcePillTitle(), u"Автоопределение"_qs);
+    EXPECT_EQ(workspace().options()->presetTitleText(), u"Книга"_qs);
     UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), u"es"_qs);
-    ASSERT_TRUE(QM_PUMP_UNTIL(workspace().sourcePillTitle() == u"Detección automática"_qs));
+    ASSERT_TRUE(QM_PUMP_UNTIL(workspace().quick()->sourcePillTitle() == u"Detección automática"_qs));
     UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), u"en"_qs);
 }
 

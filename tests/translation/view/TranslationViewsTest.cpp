@@ -91,33 +91,33 @@ TEST_P(TranslationViewsTest, TextModeLoadsInEveryState)
     run("text-empty", [] {}, {u"Quick text"_qs, u"Translation will appear here"_qs, u"Auto-detect · paste text"_qs});
     run("text-result",
         [this] {
-            model->chooseQuickTarget(u"de"_qs);
-            model->setQuickInput(u"Good morning, everyone."_qs);
-            model->startQuickTranslation();
+            model->quick()->chooseQuickTarget(u"de"_qs);
+            model->quick()->setQuickInput(u"Good morning, everyone."_qs);
+            model->quick()->startQuickTranslation();
             ASSERT_TRUE(QM_PUMP_UNTIL(chunked.calls() >= 1));
             chunked.reply(u"Guten Morgen, alle zusammen."_qs);
-            ASSERT_TRUE(QM_PUMP_UNTIL(!model->quickIsTranslating()));
+            ASSERT_TRUE(QM_PUMP_UNTIL(!model->quick()->quickIsTranslating()));
         },
         {u"Guten Morgen, alle zusammen."_qs, u"Speak translation"_qs, u"Copy"_qs});
     run("text-narrow-error",
         [this] {
-            model->chooseQuickTarget(u"de"_qs);
-            model->setQuickInput(u"Hi"_qs);
-            model->startQuickTranslation();
+            model->quick()->chooseQuickTarget(u"de"_qs);
+            model->quick()->setQuickInput(u"Hi"_qs);
+            model->quick()->startQuickTranslation();
             ASSERT_TRUE(QM_PUMP_UNTIL(chunked.calls() >= 2));
             chunked.reply(u"  "_qs);
-            ASSERT_TRUE(QM_PUMP_UNTIL(!model->quickIsTranslating()));
+            ASSERT_TRUE(QM_PUMP_UNTIL(!model->quick()->quickIsTranslating()));
         },
         {u"Translation could not finish. Check Models & Quality and try again."_qs}, 560);
     run("text-running",
         [this] {
-            model->chooseQuickTarget(u"de"_qs);
-            model->setQuickInput(u"Hi"_qs);
-            model->startQuickTranslation();
+            model->quick()->chooseQuickTarget(u"de"_qs);
+            model->quick()->setQuickInput(u"Hi"_qs);
+            model->quick()->startQuickTranslation();
             ASSERT_TRUE(QM_PUMP_UNTIL(chunked.calls() >= 3));
         },
         {u"Starting local model…"_qs, u"Stop"_qs});
-    run("text-clear-confirmation", [this] { model->setQuickInput(u"Hi"_qs); model->setConfirmClearQuickText(true); },
+    run("text-clear-confirmation", [this] { model->quick()->setQuickInput(u"Hi"_qs); model->quick()->setConfirmClearQuickText(true); },
         {u"Clear text and translation?"_qs});
 }
 
@@ -133,8 +133,8 @@ TEST_P(TranslationViewsTest, FilesModeLoadsInEveryState)
             chooseBackend(u"gemma4-e2b-4bit"_qs);
             model->setShowAdvancedOptions(true);
             model->setShowBookOptions(true);
-            model->applyPreset(u"draft"_qs);
-            model->setBookContext(true);
+            model->options()->applyPreset(u"draft"_qs);
+            model->options()->setBookContext(true);
             ASSERT_TRUE(QM_PUMP_UNTIL(model->dock()->translatableCount().has_value()));
         },
         {u"notes.txt"_qs, u"Deutsch"_qs, u"Custom"_qs, u"Quality"_qs, u"EXTRA REASONING"_qs,

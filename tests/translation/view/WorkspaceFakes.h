@@ -52,6 +52,12 @@ public:
         std::lock_guard lock(m_mutex);
         return int(m_requests.size());
     }
+    // The calls that ended with the cancellation error because they were stopped.
+    int cancelledCalls() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_cancelledCalls;
+    }
     // Blocks until `count` calls have started.
     void waitForCalls(int count)
     {
@@ -84,11 +90,12 @@ private:
         m_changed.notify_all();
         while (true) {
             // A stopped call never takes what was meant for a later one.
-            if (token.stop_requested())
+            if (token.stop_requested()
+                || !m_changed.wait(lock, token, [&] { return !m_steps.empty() || !m_ends.empty(); })
+                || token.stop_requested()) {
+                ++m_cancelledCalls;
                 throw CancellationError();
-            if (!m_changed.wait(lock, token, [&] { return !m_steps.empty() || !m_ends.empty(); })
-                || token.stop_requested())
-                throw CancellationError();
+            }
             if (!m_steps.empty()) {
                 Step next = std::move(m_steps.front());
                 m_steps.pop_front();
@@ -113,6 +120,7 @@ private:
     std::deque<Step> m_steps;
     std::deque<End> m_ends;
     int m_stepsRun = 0;
+    int m_cancelledCalls = 0;
 };
 
 // The engine's model preparation: admits the models it is told to, records

@@ -16,6 +16,7 @@
 #include "platform/UserDefaults.h"
 #include "services/transcription/TranscriptionJobs.h"
 #include "services/transcription/TranscriptionStatus.h"
+#include "translation/view/DroppedLocalFiles.h"
 #include "ui/InterfaceLanguage.h"
 
 #include <QFileInfo>
@@ -215,11 +216,7 @@ bool WindowJobs::acceptsDrag(const QList<QUrl>& urls, bool hasUrls) const
 bool WindowJobs::handleDrop(const QList<QUrl>& urls)
 {
     QM_EXPECT_MAIN_THREAD();
-    QList<QUrl> files;
-    for (const QUrl& url : urls) {
-        if (url.isLocalFile())
-            files.append(url);
-    }
+    const QList<QUrl> files = droppedLocalFiles(urls);
     if (files.isEmpty())
         return false;
     stageMediaURLs(files);

@@ -151,7 +151,7 @@ ColumnLayout {
     QuillmarshStatusSurfaceModifier {
         objectName: "modelNotice"
         Layout.fillWidth: true
-        visible: !section.viewModel.modelReady
+        visible: !section.viewModel.options.modelReady
         tone: QuillmarshStatusTone.Warning
         cornerRadius: 16
         padding: 10
@@ -289,7 +289,7 @@ ColumnLayout {
             Item { Layout.fillWidth: true }
             Text {
                 objectName: "presetTitle"
-                text: section.viewModel.presetTitle
+                text: section.viewModel.options.presetTitle
                 font.pixelSize: 11
                 font.weight: Font.DemiBold
                 color: QuillmarshPalette.accent
@@ -310,8 +310,8 @@ ColumnLayout {
                     Layout.fillWidth: true
                     title: modelData.title
                     symbol: modelData.symbol
-                    selected: section.viewModel.currentPreset === modelData.raw
-                    onClicked: section.viewModel.applyPreset(modelData.raw)
+                    selected: section.viewModel.options.currentPreset === modelData.raw
+                    onClicked: section.viewModel.options.applyPreset(modelData.raw)
                 }
             }
             ChoiceChip {
@@ -319,13 +319,13 @@ ColumnLayout {
                 Layout.fillWidth: true
                 title: qsTr("Custom")
                 symbol: "slider.horizontal.3"
-                selected: section.viewModel.currentPreset === ""
+                selected: section.viewModel.options.currentPreset === ""
                 indicatorOnly: true
             }
         }
         Text {
             Layout.fillWidth: true
-            text: section.viewModel.presetDescription
+            text: section.viewModel.options.presetDescription
             font.pixelSize: 10
             color: QuillmarshPalette.inkTertiary
             wrapMode: Text.Wrap
@@ -385,7 +385,7 @@ ColumnLayout {
         QuillmarshContentSurfaceModifier {
             objectName: "qualityCard"
             Layout.fillWidth: true
-            visible: section.viewModel.showQualityCard
+            visible: section.viewModel.options.showQualityCard
             cornerRadius: 14
             padding: 12
             ColumnLayout {
@@ -395,28 +395,28 @@ ColumnLayout {
                 RowLayout {
                     objectName: "engineRow"
                     Layout.fillWidth: true
-                    visible: section.viewModel.showEngineRow
+                    visible: section.viewModel.options.showEngineRow
                     spacing: 10
                     SymbolImage { systemName: "cpu"; size: 13; color: QuillmarshPalette.accent }
                     Text { text: qsTr("Engine"); font.pixelSize: 12; font.weight: Font.Medium; color: QuillmarshPalette.inkSecondary }
                     Item { Layout.fillWidth: true }
                     QuillmarshCompactGhostButtonStyle {
                         id: engineButton
-                        visible: section.viewModel.engineChoices.rowCount() > 0
-                        text: section.viewModel.engineMenuLabel
+                        visible: section.viewModel.options.engineChoices.rowCount() > 0
+                        text: section.viewModel.options.engineMenuLabel
                         onClicked: engineMenu.open()
                         QuillmarshMenu {
                             id: engineMenu
                             y: engineButton.height
                             Instantiator {
-                                model: section.viewModel.engineChoices
+                                model: section.viewModel.options.engineChoices
                                 delegate: QuillmarshMenuItem {
                                     required property string modelId
                                     required property string title
                                     required property bool current
                                     text: title
                                     checked: current
-                                    onTriggered: section.viewModel.selectTranslationModel(modelId)
+                                    onTriggered: section.viewModel.options.selectTranslationModel(modelId)
                                 }
                                 onObjectAdded: (index, object) => engineMenu.insertItem(index, object)
                                 onObjectRemoved: (index, object) => engineMenu.removeItem(object)
@@ -429,7 +429,7 @@ ColumnLayout {
                         }
                     }
                     QuillmarshCompactGhostButtonStyle {
-                        visible: section.viewModel.engineChoices.rowCount() === 0
+                        visible: section.viewModel.options.engineChoices.rowCount() === 0
                         text: qsTr("Download a model…")
                         icon.name: "arrow.down.circle"
                         onClicked: section.viewModel.showModelDownload = true
@@ -439,16 +439,16 @@ ColumnLayout {
                     objectName: "reasoningRow"
                     Layout.fillWidth: true
                     tileSize: 34
-                    symbol: section.viewModel.reasoningEffective ? "brain.head.profile" : "hare.fill"
-                    lit: section.viewModel.reasoningEffective
+                    symbol: section.viewModel.options.reasoningEffective ? "brain.head.profile" : "hare.fill"
+                    lit: section.viewModel.options.reasoningEffective
                     title: qsTr("EXTRA REASONING")
-                    stateText: section.viewModel.reasoningState
-                    detail: section.viewModel.reasoningExplanation
-                    checked: section.viewModel.thinkingEnabled
-                    switchEnabled: section.viewModel.reasoningSupported
-                    accessibleValue: section.viewModel.reasoningAccessibleValue
-                    toolTip: section.viewModel.reasoningToolTip
-                    onToggled: on => section.viewModel.thinkingEnabled = on
+                    stateText: section.viewModel.options.reasoningState
+                    detail: section.viewModel.options.reasoningExplanation
+                    checked: section.viewModel.options.thinkingEnabled
+                    switchEnabled: section.viewModel.options.reasoningSupported
+                    accessibleValue: section.viewModel.options.reasoningAccessibleValue
+                    toolTip: section.viewModel.options.reasoningToolTip
+                    onToggled: on => section.viewModel.options.thinkingEnabled = on
                 }
                 ColumnLayout {
                     Layout.fillWidth: true
@@ -469,13 +469,13 @@ ColumnLayout {
                                 Layout.fillWidth: true
                                 title: modelData.title
                                 symbol: modelData.symbol
-                                selected: section.viewModel.style === modelData.raw
-                                onClicked: section.viewModel.style = modelData.raw
+                                selected: section.viewModel.options.style === modelData.raw
+                                onClicked: section.viewModel.options.style = modelData.raw
                             }
                         }
                     }
                     Text {
-                        text: section.viewModel.styleDescription
+                        text: section.viewModel.options.styleDescription
                         font.pixelSize: 10
                         color: QuillmarshPalette.inkTertiary
                         elide: Text.ElideRight
@@ -528,32 +528,32 @@ ColumnLayout {
                     OptionRow {
                         objectName: "formatRow"
                         Layout.fillWidth: true
-                        symbol: section.viewModel.preserveOriginalFormat ? "doc.fill" : "doc.text"
-                        lit: section.viewModel.preserveOriginalFormat
+                        symbol: section.viewModel.options.preserveOriginalFormat ? "doc.fill" : "doc.text"
+                        lit: section.viewModel.options.preserveOriginalFormat
                         title: qsTr("KEEP SOURCE CONTAINER WHEN AVAILABLE")
-                        detail: section.viewModel.formatStateLine
-                        checked: section.viewModel.preserveOriginalFormat
-                        onToggled: on => section.viewModel.preserveOriginalFormat = on
+                        detail: section.viewModel.options.formatStateLine
+                        checked: section.viewModel.options.preserveOriginalFormat
+                        onToggled: on => section.viewModel.options.preserveOriginalFormat = on
                     }
                     OptionRow {
                         objectName: "glossaryRow"
                         Layout.fillWidth: true
                         symbol: "list.bullet.rectangle"
-                        lit: section.viewModel.bookContext
+                        lit: section.viewModel.options.bookContext
                         title: qsTr("BOOK GLOSSARY (consistency)")
-                        detail: section.viewModel.glossaryStateLine
-                        checked: section.viewModel.bookContext
-                        onToggled: on => section.viewModel.bookContext = on
+                        detail: section.viewModel.options.glossaryStateLine
+                        checked: section.viewModel.options.bookContext
+                        onToggled: on => section.viewModel.options.bookContext = on
                     }
                     OptionRow {
                         objectName: "codeSwitchRow"
                         Layout.fillWidth: true
                         symbol: "textformat.abc"
-                        lit: section.viewModel.preserveCodeSwitching
+                        lit: section.viewModel.options.preserveCodeSwitching
                         title: qsTr("KEEP ENGLISH TERMS (code-switch)")
-                        detail: section.viewModel.codeSwitchStateLine
-                        checked: section.viewModel.preserveCodeSwitching
-                        onToggled: on => section.viewModel.preserveCodeSwitching = on
+                        detail: section.viewModel.options.codeSwitchStateLine
+                        checked: section.viewModel.options.preserveCodeSwitching
+                        onToggled: on => section.viewModel.options.preserveCodeSwitching = on
                     }
                 }
             }

@@ -28,26 +28,26 @@ ColumnLayout {
         spacing: 9
         LanguagePill {
             objectName: "quickSourceMenu"
-            title: panel.viewModel.sourcePillTitle
-            languages: panel.viewModel.quickSourceLanguages
+            title: panel.viewModel.quick.sourcePillTitle
+            languages: panel.viewModel.quick.quickSourceLanguages
             offersAuto: true
-            autoSelected: panel.viewModel.quickSource === "auto"
-            enabled: panel.viewModel.languageMenusEnabled
-            onChosen: code => panel.viewModel.chooseQuickSource(code)
+            autoSelected: panel.viewModel.quick.quickSource === "auto"
+            enabled: panel.viewModel.quick.languageMenusEnabled
+            onChosen: code => panel.viewModel.quick.chooseQuickSource(code)
         }
         Basic.AbstractButton {
             id: swap
             objectName: "swapButton"
             implicitWidth: 28
             implicitHeight: 28
-            enabled: panel.viewModel.swapEnabled
+            enabled: panel.viewModel.quick.swapEnabled
             opacity: enabled ? 1 : 0.45
             hoverEnabled: true
             focusPolicy: Qt.StrongFocus
-            Accessible.name: panel.viewModel.swapToolTip
-            ToolTip.text: panel.viewModel.swapToolTip
+            Accessible.name: panel.viewModel.quick.swapToolTip
+            ToolTip.text: panel.viewModel.quick.swapToolTip
             ToolTip.visible: hovered
-            onClicked: panel.viewModel.swapQuickLanguages()
+            onClicked: panel.viewModel.quick.swapQuickLanguages()
             background: QuillmarshFunctionalGlassModifier {
                 cornerRadius: 10
                 interactive: true
@@ -64,19 +64,19 @@ ColumnLayout {
         }
         LanguagePill {
             objectName: "quickTargetMenu"
-            title: panel.viewModel.targetPillTitle
-            languages: panel.viewModel.quickTargetLanguages
-            enabled: panel.viewModel.languageMenusEnabled
+            title: panel.viewModel.quick.targetPillTitle
+            languages: panel.viewModel.quick.quickTargetLanguages
+            enabled: panel.viewModel.quick.languageMenusEnabled
             toolTip: qsTr("Language to translate the pasted text into")
-            onChosen: code => panel.viewModel.chooseQuickTarget(code)
+            onChosen: code => panel.viewModel.quick.chooseQuickTarget(code)
         }
         Item { Layout.fillWidth: true }
         QuillmarshCompactGhostButtonStyle {
             objectName: "clearButton"
-            visible: panel.viewModel.showClear
+            visible: panel.viewModel.quick.showClear
             text: qsTr("Clear")
             icon.name: "xmark.circle"
-            onClicked: panel.viewModel.confirmClearQuickText = true
+            onClicked: panel.viewModel.quick.confirmClearQuickText = true
         }
     }
 
@@ -90,15 +90,15 @@ ColumnLayout {
             Layout.fillWidth: true
             Layout.minimumWidth: panel.sideBySide ? 250 : 0
             Layout.preferredHeight: panel.sideBySide ? 180 : 140
-            title: panel.viewModel.inputPaneTitle
+            title: panel.viewModel.quick.inputPaneTitle
             Basic.ScrollView {
                 anchors.fill: parent
                 Basic.TextArea {
                     id: input
                     PlacementNote { target: input; part: "quick input"; sink: panel.viewModel }
                     objectName: "quickInput"
-                    text: panel.viewModel.quickInput
-                    onTextChanged: panel.viewModel.quickInput = text
+                    text: panel.viewModel.quick.quickInput
+                    onTextChanged: panel.viewModel.quick.quickInput = text
                     wrapMode: TextEdit.Wrap
                     font.pixelSize: 13
                     color: QuillmarshPalette.ink
@@ -119,16 +119,16 @@ ColumnLayout {
                 anchors.centerIn: parent
                 width: 18
                 height: 18
-                visible: panel.viewModel.quickIsTranslating
+                visible: panel.viewModel.quick.quickIsTranslating
                 running: visible
             }
             SymbolImage {
                 anchors.centerIn: parent
-                visible: !panel.viewModel.quickIsTranslating
+                visible: !panel.viewModel.quick.quickIsTranslating
                 systemName: panel.sideBySide ? "arrow.right" : "arrow.down"
                 size: 12
                 color: QuillmarshPalette.accent
-                opacity: panel.viewModel.canQuickTranslate ? 0.9 : 0.4
+                opacity: panel.viewModel.quick.canQuickTranslate ? 0.9 : 0.4
             }
         }
 
@@ -137,14 +137,14 @@ ColumnLayout {
             Layout.fillWidth: true
             Layout.minimumWidth: panel.sideBySide ? 250 : 0
             Layout.preferredHeight: panel.sideBySide ? 180 : 140
-            title: panel.viewModel.outputPaneTitle
+            title: panel.viewModel.quick.outputPaneTitle
 
             Basic.ScrollView {
                 id: errorScroll
                 anchors.fill: parent
                 anchors.margins: 8
                 contentWidth: availableWidth
-                visible: panel.viewModel.hasQuickError
+                visible: panel.viewModel.quick.hasQuickError
                 QuillmarshStatusSurfaceModifier {
                     objectName: "errorCard"
                     width: errorScroll.availableWidth
@@ -161,7 +161,7 @@ ColumnLayout {
                         }
                         Text {
                             Layout.fillWidth: true
-                            text: panel.viewModel.errorCardText
+                            text: panel.viewModel.quick.errorCardText
                             wrapMode: Text.Wrap
                             font.pixelSize: 13
                             color: QuillmarshPalette.ink
@@ -172,8 +172,8 @@ ColumnLayout {
             ColumnLayout {
                 anchors.centerIn: parent
                 spacing: 8
-                visible: !panel.viewModel.hasQuickError && panel.viewModel.quickOutput === ""
-                         && panel.viewModel.quickIsTranslating
+                visible: !panel.viewModel.quick.hasQuickError && panel.viewModel.quick.quickOutput === ""
+                         && panel.viewModel.quick.quickIsTranslating
                 Basic.BusyIndicator {
                     Layout.alignment: Qt.AlignHCenter
                     implicitWidth: 20
@@ -182,7 +182,7 @@ ColumnLayout {
                 }
                 Text {
                     objectName: "progressLine"
-                    text: panel.viewModel.progressLine
+                    text: panel.viewModel.quick.progressLine
                     font.pixelSize: 11
                     color: QuillmarshPalette.inkSecondary
                 }
@@ -190,8 +190,8 @@ ColumnLayout {
             RowLayout {
                 anchors.centerIn: parent
                 spacing: 6
-                visible: !panel.viewModel.hasQuickError && panel.viewModel.quickOutput === ""
-                         && !panel.viewModel.quickIsTranslating
+                visible: !panel.viewModel.quick.hasQuickError && panel.viewModel.quick.quickOutput === ""
+                         && !panel.viewModel.quick.quickIsTranslating
                 SymbolImage { systemName: "text.alignleft"; size: 11; color: QuillmarshPalette.inkTertiary }
                 Text {
                     text: qsTr("Translation will appear here")
@@ -201,12 +201,12 @@ ColumnLayout {
             }
             Basic.ScrollView {
                 anchors.fill: parent
-                visible: !panel.viewModel.hasQuickError && panel.viewModel.quickOutput !== ""
+                visible: !panel.viewModel.quick.hasQuickError && panel.viewModel.quick.quickOutput !== ""
                 Basic.TextArea {
                     objectName: "quickOutput"
                     readOnly: true
                     selectByMouse: true
-                    text: panel.viewModel.quickOutput
+                    text: panel.viewModel.quick.quickOutput
                     wrapMode: TextEdit.Wrap
                     font.pixelSize: 13
                     color: QuillmarshPalette.ink
@@ -224,50 +224,50 @@ ColumnLayout {
             objectName: "translateButton"
             id: translateButton
             PlacementNote { target: translateButton; part: "translate button"; sink: panel.viewModel }
-            visible: !panel.viewModel.quickIsTranslating
-            text: panel.viewModel.quickTranslateTitle
-            enabled: panel.viewModel.canQuickTranslate
-            ToolTip.text: panel.viewModel.quickTranslateHelp
+            visible: !panel.viewModel.quick.quickIsTranslating
+            text: panel.viewModel.quick.quickTranslateTitle
+            enabled: panel.viewModel.quick.canQuickTranslate
+            ToolTip.text: panel.viewModel.quick.quickTranslateHelp
             ToolTip.visible: hovered
-            onClicked: panel.viewModel.startQuickTranslation()
+            onClicked: panel.viewModel.quick.startQuickTranslation()
         }
         LiquidGhostButtonStyle {
             objectName: "stopButton"
-            visible: panel.viewModel.quickIsTranslating
+            visible: panel.viewModel.quick.quickIsTranslating
             text: qsTr("Stop")
             icon.name: "stop.fill"
             foreground: QuillmarshPalette.danger
             ToolTip.text: qsTr("Stop this translation (keeps the pasted text)")
             ToolTip.visible: hovered
-            onClicked: panel.viewModel.stopQuickTranslation()
+            onClicked: panel.viewModel.quick.stopQuickTranslation()
         }
         ReadAloudButton {
             objectName: "speakSourceButton"
-            visible: panel.viewModel.quickInput !== ""
-            speaking: panel.viewModel.isSpeaking
+            visible: panel.viewModel.quick.quickInput !== ""
+            speaking: panel.viewModel.quick.isSpeaking
             title: qsTr("Speak source")
-            onClicked: panel.viewModel.speakSource()
+            onClicked: panel.viewModel.quick.speakSource()
         }
         Item { Layout.fillWidth: true }
         QuillmarshCompactGhostButtonStyle {
             objectName: "copyButton"
-            visible: panel.viewModel.quickOutput !== ""
+            visible: panel.viewModel.quick.quickOutput !== ""
             text: qsTr("Copy")
             icon.name: "doc.on.doc"
             tint: QuillmarshPalette.inkSecondary
-            onClicked: panel.viewModel.copyQuickResult()
+            onClicked: panel.viewModel.quick.copyQuickResult()
         }
         ReadAloudButton {
             objectName: "speakTranslationButton"
-            visible: panel.viewModel.quickOutput !== ""
-            speaking: panel.viewModel.isSpeaking
+            visible: panel.viewModel.quick.quickOutput !== ""
+            speaking: panel.viewModel.quick.isSpeaking
             title: qsTr("Speak translation")
-            onClicked: panel.viewModel.speakTranslation()
+            onClicked: panel.viewModel.quick.speakTranslation()
         }
         QuillmarshNeutralIconButtonStyle {
             id: resultButton
             objectName: "resultMenuButton"
-            visible: panel.viewModel.quickOutput !== ""
+            visible: panel.viewModel.quick.quickOutput !== ""
             size: 30
             icon.name: "ellipsis"
             Accessible.name: qsTr("Result actions")
@@ -279,8 +279,8 @@ ColumnLayout {
                     text: qsTr("Delete result")
                     icon.name: "trash"
                     destructive: true
-                    enabled: !panel.viewModel.quickIsTranslating
-                    onTriggered: panel.viewModel.confirmDeleteQuickResult = true
+                    enabled: !panel.viewModel.quick.quickIsTranslating
+                    onTriggered: panel.viewModel.quick.confirmDeleteQuickResult = true
                 }
             }
         }

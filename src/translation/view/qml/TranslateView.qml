@@ -222,20 +222,20 @@ Item {
     // --- confirmations ---
     ConfirmationDialog {
         objectName: "clearConfirmation"
-        wanted: view.viewModel.confirmClearQuickText
+        wanted: view.viewModel.quick.confirmClearQuickText
         title: qsTr("Clear text and translation?")
         message: qsTr("The text and translation in this workspace will be cleared. Exported files are kept.")
         actionTitle: qsTr("Clear")
-        onAccepted: view.viewModel.clearQuickText()
-        onDismissed: view.viewModel.confirmClearQuickText = false
+        onAccepted: view.viewModel.quick.clearQuickText()
+        onDismissed: view.viewModel.quick.confirmClearQuickText = false
     }
     ConfirmationDialog {
         objectName: "deleteResultConfirmation"
-        wanted: view.viewModel.confirmDeleteQuickResult
+        wanted: view.viewModel.quick.confirmDeleteQuickResult
         title: qsTr("Delete translation result?")
         message: qsTr("Only the translation in this workspace will be removed. The source text is kept.")
         actionTitle: qsTr("Delete result")
-        onAccepted: view.viewModel.deleteQuickResult()
-        onDismissed: view.viewModel.confirmDeleteQuickResult = false
+        onAccepted: view.viewModel.quick.deleteQuickResult()
+        onDismissed: view.viewModel.quick.confirmDeleteQuickResult = false
     }
 }
