@@ -21,7 +21,6 @@ constexpr int mostLines = 600;
 const QMap<QString, int>& stillTooLong()
 {
     static const QMap<QString, int> files{
-        {QStringLiteral("src/llm/MLXEngine.cpp"), 601},
         {QStringLiteral("src/translation/view/TranslateViewModel.cpp"), 796},
         {QStringLiteral("src/translation/jobs/TranslationJobRun.cpp"), 680},
         {QStringLiteral("src/services/dictation/DictationController.cpp"), 667},
