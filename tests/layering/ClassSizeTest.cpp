@@ -29,7 +29,6 @@ const QMap<QString, int>& stillTooLarge()
         {QStringLiteral("TranslateViewModel"), 118},
         {QStringLiteral("AssistantHubViewModel"), 109},
         {QStringLiteral("SubtitleEditorViewModel"), 89},
-        {QStringLiteral("QuillmarshLink"), 88},
     };
     return classes;
 }
