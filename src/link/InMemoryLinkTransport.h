@@ -21,28 +21,34 @@ public:
 
     explicit InMemoryLinkTransport(QString address, QObject* parent = nullptr);
 
+    // Advertising, and what a test reads of it.
     void advertise(const DiscoveryInfo& info) override;
-    void answerInvitation(PeerId peer, bool accept) override;
-    void browse() override;
-    void stopBrowsing() override;
-    void invite(PeerId peer, const QByteArray& context, std::chrono::milliseconds timeout) override;
-    void send(PeerId peer, const QByteArray& packet) override;
-    void closePeer(PeerId peer) override;
-    void stop() override;
-    QString addressOf(PeerId peer) const override;
-
     bool advertising() const { return m_advertising; }
     const DiscoveryInfo& advertisedInfo() const { return m_info; }
     int advertiseCount() const { return m_advertiseCount; }
-    // Every packet this end sent, in order.
-    const QList<QByteArray>& sentPackets() const { return m_sent; }
+
+    // Finding the other end and inviting it; a stranger's invitation a test injects.
+    void answerInvitation(PeerId peer, bool accept) override;
     // A stranger at `address` invites this end: its peer id.
     PeerId injectInvitation(const QString& address, const QByteArray& context);
+    void browse() override;
+    void stopBrowsing() override;
+    void invite(PeerId peer, const QByteArray& context, std::chrono::milliseconds timeout) override;
+
+    // Packets both ways, and a failure a test asks for.
+    void send(PeerId peer, const QByteArray& packet) override;
+    // Every packet this end sent, in order.
+    const QList<QByteArray>& sentPackets() const { return m_sent; }
+    void failNextSend() { m_failNextSend = true; }
     // A packet from a peer, as if it came over the network.
     void injectPacket(PeerId peer, const QByteArray& packet);
+
+    // Connections ending, on purpose or by a break.
+    void closePeer(PeerId peer) override;
+    void stop() override;
     // The connection to the other end breaks.
     void dropConnection();
-    void failNextSend() { m_failNextSend = true; }
+    QString addressOf(PeerId peer) const override;
     // How this end names the other end's current connection (0 for none).
     PeerId currentPeer() const { return m_otherPeer; }
 

@@ -46,7 +46,7 @@ QuillmarshLink::QuillmarshLink(bool isMac, Dependencies dependencies, QObject* p
     connect(&transport, &LinkTransport::browsingFailed, this, &QuillmarshLink::onBrowsingFailed);
     connect(&transport, &LinkTransport::discoveryUnavailable, this, &QuillmarshLink::onDiscoveryUnavailable);
     if (m_isMac) {
-        m_taskProcessingPaused = SettingsKeys::phoneLinkProcessingPaused.read(m_deps.defaults);
+        m_queueStatus.setPaused(SettingsKeys::phoneLinkProcessingPaused.read(m_deps.defaults));
     }
 }
 
@@ -101,7 +101,7 @@ void QuillmarshLink::configureTaskStore(const QString& folder, StartDone done)
     m_tasks->open(folder, [this] { return m_deps.clock.now(); }, [guard, done](std::exception_ptr error) {
         if (!guard)
             return;
-        guard->reloadQueue();
+        guard->m_queueStatus.showQueue(guard->m_tasks.get());
         done(error ? std::optional(linkErrorKey(error, linktext::queueOpenFailed)) : std::nullopt);
     });
 }
@@ -198,7 +198,7 @@ void QuillmarshLink::finishStart(const QMLinkCredential& credential, StartDone d
                  [guard, generation, credential, done](std::exception_ptr error) {
                      if (!guard)
                          return;
-                     guard->reloadQueue();
+                     guard->m_queueStatus.showQueue(guard->m_tasks.get());
                      if (generation != guard->m_startGeneration)
                          return;
                      if (error) {
@@ -282,7 +282,7 @@ void QuillmarshLink::unpair(StartDone done)
                     guard->stopWorkerOf(task.id);
                     guard->sendTaskSnapshot(task);
                 }
-                guard->reloadQueue();
+                guard->m_queueStatus.showQueue(guard->m_tasks.get());
                 if (error) {
                     done(linkErrorKey(error, linktext::taskSaveFailed));
                     return;

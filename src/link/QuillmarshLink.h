@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "link/LinkQueueStatus.h"
 #include "link/LinkTransport.h"
 #include "link/PeerBackoff.h"
 #include "link/PhoneTaskQueue.h"
@@ -35,7 +36,7 @@ class UserDefaults;
 // role browses, invites, opens every connection with a hello and reconnects
 // after a drop; the tests play the phone with it. Main thread only.
 //
-// Texts it publishes (`status`, `queueProblem`) are English keys of the
+// Texts it publishes (`status`, the queue status's problem) are English keys of the
 // interface-string lookup; what it sends the phone is their Russian rendering.
 class QuillmarshLink : public QObject {
     Q_OBJECT
@@ -44,10 +45,7 @@ class QuillmarshLink : public QObject {
     Q_PROPERTY(bool running READ running NOTIFY stateChanged)
     Q_PROPERTY(QString pairingCode READ pairingCode NOTIFY stateChanged)
     Q_PROPERTY(bool pairingCompleted READ pairingCompleted NOTIFY stateChanged)
-    Q_PROPERTY(QString queueProblem READ queueProblem NOTIFY queueChanged)
     Q_PROPERTY(bool supportsTaskQueue READ supportsTaskQueue NOTIFY stateChanged)
-    Q_PROPERTY(bool taskProcessingPaused READ taskProcessingPaused NOTIFY queueChanged)
-    Q_PROPERTY(int pendingTaskDeletions READ pendingTaskDeletions NOTIFY queueChanged)
 public:
     // The answer engine: the system text, the prompt and an optional image in;
     // `done` is called once on the main thread with the answer or the error
@@ -73,18 +71,15 @@ public:
     QuillmarshLink(bool isMac, Dependencies dependencies, QObject* parent = nullptr);
     ~QuillmarshLink() override;
 
-    bool isMac() const { return m_isMac; }
     const QString& status() const { return m_status; }
     bool connected() const { return m_connected; }
     bool running() const { return m_running; }
     QString pairingCode() const { return m_pairingCode.value_or(QString()); }
     bool hasPairingCode() const { return m_pairingCode.has_value(); }
     bool pairingCompleted() const;
-    QString queueProblem() const { return m_queueProblem.value_or(QString()); }
     bool supportsTaskQueue() const { return m_supportsTaskQueue; }
-    bool taskProcessingPaused() const { return m_taskProcessingPaused; }
-    int pendingTaskDeletions() const { return m_pendingTaskDeletions; }
-    const std::vector<QMQueuedTask>& queuedTasks() const { return m_queuedTasks; }
+    // The task queue as the views show it: its tasks, its problem, the pause switch.
+    const LinkQueueStatus& queueStatus() const { return m_queueStatus; }
     const std::optional<QMLinkCredential>& credential() const { return m_credential; }
     // The task queue once one was configured; its files are only ever touched
     // on its worker.
@@ -136,7 +131,6 @@ public:
 signals:
     void statusChanged();
     void stateChanged();
-    void queueChanged();
     // Every message that passed the checks, before it is acted on.
     void messageReceived(const qm::QMLinkMessage& message);
 
@@ -195,13 +189,10 @@ private:
                        std::optional<QString> answer, std::exception_ptr error);
     void sendTaskSnapshot(const QMQueuedTask& task);
     void syncTask();
-    void reloadQueue();
     void processNextTask();
     void endTaskRun(const QMQueuedTask& picked, std::optional<QString> answer, std::exception_ptr error,
                     bool cancelled, std::function<void()> then);
     void stopWorkerOf(const QUuid& id);
-    void setQueueProblem(const char* key);
-    void reportQueueError(std::exception_ptr error);
     void taskReplyArrived(const QUuid& id);
     using UserChange = std::function<std::optional<QMQueuedTask>(QMTaskQueueStore& store)>;
     void changeTaskForUser(const QUuid& id, UserChange change);
@@ -214,11 +205,8 @@ private:
     bool m_connected = false;
     bool m_running = false;
     std::optional<QString> m_pairingCode;
-    std::vector<QMQueuedTask> m_queuedTasks;
-    std::optional<QString> m_queueProblem;
+    LinkQueueStatus m_queueStatus;
     bool m_supportsTaskQueue = false;
-    bool m_taskProcessingPaused = false;
-    int m_pendingTaskDeletions = 0;
 
     std::optional<QMLinkCredential> m_credential;
     LinkTransport::PeerId m_peer = 0;

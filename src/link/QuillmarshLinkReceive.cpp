@@ -230,7 +230,7 @@ void QuillmarshLink::startLiveRequest(const QMLinkMessage& message)
     if (!message.request)
         return;
     const char* refusal = nullptr;
-    if (m_taskProcessingPaused)
+    if (m_queueStatus.taskProcessingPaused())
         refusal = linktext::processingPaused;
     else if (m_work || m_taskWorker || !m_generate)
         refusal = linktext::busyOtherTask;

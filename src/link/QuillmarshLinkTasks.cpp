@@ -48,12 +48,6 @@ QString failureTextOf(std::exception_ptr error, const char* fallback)
 
 } // namespace
 
-void QuillmarshLink::setQueueProblem(const char* key)
-{
-    m_queueProblem = QString::fromUtf8(key);
-    emit queueChanged();
-}
-
 bool QuillmarshLink::handleTaskMessage(const QMLinkMessage& message)
 {
     if (!isTaskKind(message.kind))
@@ -176,8 +170,7 @@ void QuillmarshLink::handleTaskOnPhone(const QMLinkMessage& message, const QUuid
     case Kind::taskUnchanged:
         break;
     case Kind::taskRejected:
-        m_queueProblem = message.text;
-        emit queueChanged();
+        m_queueStatus.setProblem(message.text);
         break;
     case Kind::taskSnapshot: {
         if (!message.task || message.task->id != id)
@@ -194,7 +187,7 @@ void QuillmarshLink::handleTaskOnPhone(const QMLinkMessage& message, const QUuid
                 if (error)
                     guard->rejectTask(message, error);
                 else if (*changed)
-                    guard->reloadQueue();
+                    guard->m_queueStatus.showQueue(guard->m_tasks.get());
                 guard->taskReplyArrived(id);
             });
         return;
@@ -214,12 +207,12 @@ void QuillmarshLink::taskReplyArrived(const QUuid& id)
 
 void QuillmarshLink::rejectTask(const QMLinkMessage& message, std::exception_ptr error)
 {
-    m_queueProblem = linkErrorKey(error, linktext::taskSaveFailed);
-    emit queueChanged();
+    m_queueStatus.reportError(error);
     if (!m_isMac)
         return;
     QMLinkMessage rejected = reply(Kind::taskRejected, message);
-    rejected.text = phoneTextOf(m_queueProblem->isEmpty() ? QString::fromUtf8(linktext::saveErrorFallback) : *m_queueProblem);
+    const QString& problem = m_queueStatus.queueProblem();
+    rejected.text = phoneTextOf(problem.isEmpty() ? QString::fromUtf8(linktext::saveErrorFallback) : problem);
     try {
         send(rejected);
     } catch (...) {
@@ -228,7 +221,7 @@ void QuillmarshLink::rejectTask(const QMLinkMessage& message, std::exception_ptr
 
 void QuillmarshLink::taskTail(const QMQueuedTask& record)
 {
-    reloadQueue();
+    m_queueStatus.showQueue(m_tasks.get());
     sendTaskSnapshot(record);
     processNextTask();
 }
@@ -243,7 +236,7 @@ void QuillmarshLink::sendTaskSnapshot(const QMQueuedTask& task)
     try {
         send(snapshot);
     } catch (...) {
-        setQueueProblem(linktext::resultWaitsOnComputer);
+        m_queueStatus.setProblem(linktext::resultWaitsOnComputer);
     }
 }
 
@@ -256,7 +249,7 @@ void QuillmarshLink::syncTask()
     if (!m_supportsTaskQueue) {
         if (std::any_of(tasks.begin(), tasks.end(),
                         [&](const QMQueuedTask& t) { return t.pairingID == pairing && !isFinal(t.state); }))
-            setQueueProblem(linktext::updateComputer);
+            m_queueStatus.setProblem(linktext::updateComputer);
         return;
     }
     if (m_taskSyncWaiting)
@@ -282,7 +275,7 @@ void QuillmarshLink::syncTask()
         try {
             send(message);
         } catch (...) {
-            setQueueProblem(linktext::transferInterrupted);
+            m_queueStatus.setProblem(linktext::transferInterrupted);
             return;
         }
         m_taskSyncSent.insert(task.id);
@@ -301,31 +294,10 @@ void QuillmarshLink::submitTask(const QMQueuedTask& task)
         if (!guard)
             return;
         if (error)
-            guard->reportQueueError(error);
-        guard->reloadQueue();
+            guard->m_queueStatus.reportError(error);
+        guard->m_queueStatus.showQueue(guard->m_tasks.get());
         guard->syncTask();
     });
-}
-
-void QuillmarshLink::reportQueueError(std::exception_ptr error)
-{
-    m_queueProblem = linkErrorKey(error, linktext::taskSaveFailed);
-    emit queueChanged();
-}
-
-void QuillmarshLink::reloadQueue()
-{
-    m_queuedTasks.clear();
-    m_pendingTaskDeletions = 0;
-    if (m_tasks) {
-        for (QMQueuedTask& task : m_tasks->orderedRecords()) {
-            if (task.deleteRequested)
-                ++m_pendingTaskDeletions;
-            if (task.state != QMTaskState::deleted)
-                m_queuedTasks.push_back(std::move(task));
-        }
-    }
-    emit queueChanged();
 }
 
 // The next accepted task is picked from the main thread's copy and marked
@@ -333,7 +305,7 @@ void QuillmarshLink::reloadQueue()
 // cancel or a deletion asked for before it wins.
 void QuillmarshLink::processNextTask()
 {
-    if (!m_isMac || m_taskProcessingPaused || m_taskWorker || m_work || !hasTaskQueue() || !m_credential || !m_generate)
+    if (!m_isMac || m_queueStatus.taskProcessingPaused() || m_taskWorker || m_work || !hasTaskQueue() || !m_credential || !m_generate)
         return;
     const QUuid pairing = m_credential->id;
     const std::vector<QMQueuedTask> tasks = m_tasks->orderedRecords();
@@ -370,12 +342,12 @@ void QuillmarshLink::processNextTask()
                     guard->m_pauseInterruptedTaskID.reset();
                 }
                 if (error)
-                    guard->setQueueProblem(linktext::startSaveFailed);
+                    guard->m_queueStatus.setProblem(linktext::startSaveFailed);
                 else
                     guard->processNextTask();
                 return;
             }
-            guard->reloadQueue();
+            guard->m_queueStatus.showQueue(guard->m_tasks.get());
             guard->sendTaskSnapshot(**running);
             guard->startTaskRun(run, **running, *prompt);
         });
@@ -466,9 +438,9 @@ void QuillmarshLink::endTaskRun(const QMQueuedTask& picked, std::optional<QStrin
             if (!guard)
                 return;
             if (error || *saveFailed) {
-                guard->setQueueProblem(linktext::resultSaveFailed);
+                guard->m_queueStatus.setProblem(linktext::resultSaveFailed);
             } else if (*outcome) {
-                guard->reloadQueue();
+                guard->m_queueStatus.showQueue(guard->m_tasks.get());
                 guard->sendTaskSnapshot(**outcome);
             }
             then();
@@ -483,9 +455,8 @@ void QuillmarshLink::stopWorkerOf(const QUuid& id)
 
 void QuillmarshLink::setProcessingPaused(bool paused)
 {
-    m_taskProcessingPaused = paused;
     SettingsKeys::phoneLinkProcessingPaused.write(m_deps.defaults, paused);
-    emit queueChanged();
+    m_queueStatus.setPaused(paused);
     if (!paused) {
         processNextTask();
         return;
@@ -538,13 +509,13 @@ void QuillmarshLink::changeTaskForUser(const QUuid& id, UserChange change)
                      if (!guard)
                          return;
                      if (error) {
-                         guard->reportQueueError(error);
+                         guard->m_queueStatus.reportError(error);
                          return;
                      }
                      if (!*record)
                          return;
                      guard->stopWorkerOf(id);
-                     guard->reloadQueue();
+                     guard->m_queueStatus.showQueue(guard->m_tasks.get());
                      if (guard->m_isMac)
                          guard->sendTaskSnapshot(**record);
                      else

@@ -68,6 +68,14 @@ struct MLXEngine::Core : std::enable_shared_from_this<Core> {
     std::optional<std::pair<QUuid, std::shared_future<void>>> unloadTransition;
     std::vector<std::thread> helpers;
 
+    // One guarded field, read under the lock.
+    template <typename T>
+    T read(T Core::*field) const
+    {
+        std::lock_guard lock(mutex);
+        return this->*field;
+    }
+
     void publish()
     {
         postToMainThread([owner = owner] {
@@ -87,9 +95,8 @@ struct MLXEngine::Core : std::enable_shared_from_this<Core> {
         publish();
     }
 
-    // Waits for a pending unload, then for the gate; runs `body` holding it.
-    template <typename T>
-    T withGate(std::stop_token token, const std::function<T(std::stop_token)>& body)
+    // Returns once an unload under way has finished.
+    void waitForPendingUnload()
     {
         std::optional<std::shared_future<void>> transition;
         {
@@ -99,6 +106,13 @@ struct MLXEngine::Core : std::enable_shared_from_this<Core> {
         }
         if (transition)
             transition->wait();
+    }
+
+    // Waits for a pending unload, then for the gate; runs `body` holding it.
+    template <typename T>
+    T withGate(std::stop_token token, const std::function<T(std::stop_token)>& body)
+    {
+        waitForPendingUnload();
         AsyncSemaphore::Permit permit(gate, token);
         {
             std::lock_guard lock(mutex);
@@ -274,11 +288,7 @@ struct MLXEngine::Core : std::enable_shared_from_this<Core> {
                                                 : Clock::TimePoint::max(),
                                  stop);
                 AsyncSemaphore::Permit permit(self->gate, stop);
-                std::optional<BuiltinModel> model;
-                {
-                    std::lock_guard lock(self->mutex);
-                    model = self->loaded;
-                }
+                const std::optional<BuiltinModel> model = self->read(&Core::loaded);
                 if (!model || !self->releaseModel())
                     return;
                 QuillmarshLog::listen.info(u"MLX idle %1 s — unloaded %2 to free memory."_qs.arg(seconds.count())
@@ -416,14 +426,7 @@ struct MLXEngine::Core : std::enable_shared_from_this<Core> {
     // The drain's last steps, after every admitted piece of work has ended.
     void finishDrain()
     {
-        std::optional<std::shared_future<void>> transition;
-        {
-            std::lock_guard lock(mutex);
-            if (unloadTransition)
-                transition = unloadTransition->second;
-        }
-        if (transition)
-            transition->wait();
+        waitForPendingUnload();
         gate.wait();
         releaseModel();
         gate.signal();
@@ -552,43 +555,37 @@ QFuture<void> MLXEngine::shutdown()
 bool MLXEngine::isDownloading() const
 {
     QM_EXPECT_MAIN_THREAD();
-    std::lock_guard lock(m_core->mutex);
-    return m_core->isDownloading;
+    return m_core->read(&Core::isDownloading);
 }
 
 QString MLXEngine::loadNote() const
 {
     QM_EXPECT_MAIN_THREAD();
-    std::lock_guard lock(m_core->mutex);
-    return m_core->loadNote;
+    return m_core->read(&Core::loadNote);
 }
 
 double MLXEngine::currentLoadFraction() const
 {
     QM_EXPECT_MAIN_THREAD();
-    std::lock_guard lock(m_core->mutex);
-    return m_core->loadFraction;
+    return m_core->read(&Core::loadFraction);
 }
 
 int MLXEngine::inFlight() const
 {
     QM_EXPECT_MAIN_THREAD();
-    std::lock_guard lock(m_core->mutex);
-    return m_core->inFlight;
+    return m_core->read(&Core::inFlight);
 }
 
 std::optional<BuiltinModel> MLXEngine::loadedModel() const
 {
     QM_EXPECT_MAIN_THREAD();
-    std::lock_guard lock(m_core->mutex);
-    return m_core->loaded;
+    return m_core->read(&Core::loaded);
 }
 
 std::optional<QString> MLXEngine::lastReasoning() const
 {
     QM_EXPECT_MAIN_THREAD();
-    std::lock_guard lock(m_core->mutex);
-    return m_core->lastReasoning;
+    return m_core->read(&Core::lastReasoning);
 }
 
 void MLXEngine::clearLastReasoning()

@@ -13,21 +13,6 @@ namespace qm {
 
 using namespace resources;
 
-// Holds the budget gate for a scope and passes it on at the end, on every path.
-class LocalResourceCoordinator::GateHold {
-public:
-    GateHold(LocalResourceCoordinator& coordinator, const std::stop_token& token)
-        : m_coordinator(coordinator), m_holder(coordinator.acquireBudgetGate(token))
-    {
-    }
-    ~GateHold() { m_coordinator.releaseBudgetGate(m_holder); }
-    GateHold(const GateHold&) = delete;
-    GateHold& operator=(const GateHold&) = delete;
-
-private:
-    LocalResourceCoordinator& m_coordinator;
-    QUuid m_holder;
-};
 
 bool LocalResourceCoordinator::WorkerRecord::isEvictable() const
 {
@@ -227,9 +212,9 @@ void LocalResourceCoordinator::resample()
 std::vector<LocalWorkerID> LocalResourceCoordinator::updateEnvironment(const LocalResourceEnvironment& environment,
                                                                        std::stop_token token)
 {
-    std::optional<GateHold> gate;
+    std::optional<BudgetGate::Hold> gate;
     try {
-        gate.emplace(*this, token);
+        gate.emplace(m_budgetGate, token);
     } catch (const CancellationError&) {
         return {};
     }
@@ -325,62 +310,13 @@ LocalResourceCoordinator::EvictionResult LocalResourceCoordinator::runEvictionLo
     }
 }
 
-// MARK: - Budget gate
-
-QUuid LocalResourceCoordinator::acquireBudgetGate(std::stop_token token)
-{
-    throwIfCancelled(token);
-    const QUuid holder = QUuid::createUuid();
-    std::unique_lock lock(m_mutex);
-    if (!m_budgetGateOwner) {
-        m_budgetGateOwner = holder;
-        return holder;
-    }
-    m_budgetGateWaiters.push_back(holder);
-    const bool owned = m_gateChanged.wait(lock, token, [&] { return m_budgetGateOwner == holder; });
-    if (!owned) {
-        std::erase(m_budgetGateWaiters, holder);
-        throw CancellationError();
-    }
-    if (token.stop_requested()) {
-        releaseBudgetGateLocked(holder);
-        throw CancellationError();
-    }
-    return holder;
-}
-
-void LocalResourceCoordinator::releaseBudgetGate(const QUuid& holder)
-{
-    std::lock_guard lock(m_mutex);
-    releaseBudgetGateLocked(holder);
-}
-
-std::size_t LocalResourceCoordinator::budgetGateWaiterCount() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_budgetGateWaiters.size();
-}
-
-void LocalResourceCoordinator::releaseBudgetGateLocked(const QUuid& holder)
-{
-    if (m_budgetGateOwner != holder)
-        return;
-    if (m_budgetGateWaiters.empty()) {
-        m_budgetGateOwner.reset();
-        return;
-    }
-    m_budgetGateOwner = m_budgetGateWaiters.front();
-    m_budgetGateWaiters.pop_front();
-    m_gateChanged.notify_all();
-}
-
 // MARK: - Loads
 
 std::shared_ptr<LoadLease> LocalResourceCoordinator::beginLoad(const LocalWorkerDescriptor& descriptor,
                                                                std::stop_token token)
 {
     throwIfCancelled(token);
-    GateHold gate(*this, token);
+    BudgetGate::Hold gate(m_budgetGate, token);
     throwIfCancelled(token);
     {
         std::lock_guard lock(m_mutex);
@@ -446,7 +382,7 @@ std::shared_ptr<LoadLease> LocalResourceCoordinator::reserveLoad(const LocalWork
 
 void LocalResourceCoordinator::evictForExtras(Extras extras, const std::stop_token& token)
 {
-    GateHold gate(*this, token);
+    BudgetGate::Hold gate(m_budgetGate, token);
     {
         std::lock_guard lock(m_mutex);
         if (!fitsAfterEvictionLocked(extras))

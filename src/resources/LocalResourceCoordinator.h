@@ -2,6 +2,7 @@
 #pragma once
 
 #include "base/LatestValueChannel.h"
+#include "resources/BudgetGate.h"
 #include "resources/LocalComputeCoordinator.h"
 #include "resources/LocalResourceEnvironment.h"
 #include "resources/LocalResourceCoordinatorError.h"
@@ -10,8 +11,6 @@
 
 #include <QUuid>
 
-#include <condition_variable>
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -108,13 +107,9 @@ public:
     // Drops a use token. Called by UseLease and by a failed acquireUse.
     void endUse(const LocalWorkerID& id, const QUuid& useToken);
 
-    // The budget gate: one holder at a time, first come first served, handed
-    // directly to the next waiter. A waiter whose token stops leaves the queue;
-    // one stopped just as it was handed the gate passes it on before throwing.
-    QUuid acquireBudgetGate(std::stop_token token = {});
-    void releaseBudgetGate(const QUuid& holder);
-    // How many wait for the gate now.
-    std::size_t budgetGateWaiterCount() const;
+    // The gate that loads, commits with extra bytes and environment updates
+    // pass one at a time.
+    BudgetGate& budgetGate() { return m_budgetGate; }
 
     Totals totals() const;
 
@@ -144,7 +139,6 @@ private:
         std::vector<LocalWorkerID> evicted;
         bool ranOutOfCandidates = false;
     };
-    class GateHold;
 
     LocalResourceCoordinator(std::shared_ptr<LocalComputeCoordinator> computeCoordinator,
                              LocalResourceEnvironment environment, EnvironmentProvider provider);
@@ -159,7 +153,6 @@ private:
     std::optional<LocalWorkerID> evictionCandidateLocked(const std::set<LocalWorkerID>& excluded) const;
     LocalResourceCoordinatorError insufficientBudgetLocked(std::uint64_t requiredUnified, std::uint64_t requiredMetal) const;
     void cancelLoadLocked(const LocalWorkerID& id, const QUuid& reservation);
-    void releaseBudgetGateLocked(const QUuid& holder);
     LocalResourceSnapshot snapshotLocked() const;
     void publishSnapshotLocked();
 
@@ -173,14 +166,12 @@ private:
     const EnvironmentProvider m_environmentProvider;
 
     mutable std::mutex m_mutex;
-    std::condition_variable_any m_gateChanged;
     LocalResourceEnvironment m_environment;
     std::uint64_t m_environmentUpdates = 0; // re-samples taken before an update are dropped
     std::map<LocalWorkerID, WorkerRecord> m_workers;
     std::uint64_t m_logicalClock = 0;
     std::vector<std::shared_ptr<LatestValueChannel<LocalResourceSnapshot>>> m_observers;
-    std::optional<QUuid> m_budgetGateOwner;
-    std::deque<QUuid> m_budgetGateWaiters;
+    BudgetGate m_budgetGate;
 };
 
 } // namespace qm

@@ -28,7 +28,6 @@ const QMap<QString, int>& stillTooLarge()
         {QStringLiteral("MainWindowModel"), 128},
         {QStringLiteral("AssistantHubViewModel"), 109},
         {QStringLiteral("SubtitleEditorViewModel"), 89},
-        {QStringLiteral("QuillmarshLink"), 88},
     };
     return classes;
 }

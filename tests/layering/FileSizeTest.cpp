@@ -21,10 +21,8 @@ constexpr int mostLines = 600;
 const QMap<QString, int>& stillTooLong()
 {
     static const QMap<QString, int> files{
-        {QStringLiteral("src/llm/MLXEngine.cpp"), 601},
         {QStringLiteral("src/services/dictation/DictationController.cpp"), 667},
         {QStringLiteral("src/models/adaptive/internal/AdaptiveInstallRun.cpp"), 637},
-        {QStringLiteral("src/resources/LocalResourceCoordinator.cpp"), 634},
         {QStringLiteral("src/services/listen/ListeningSessionController.cpp"), 630},
         {QStringLiteral("src/assistant/chat/AssistantStore.cpp"), 650},
     };

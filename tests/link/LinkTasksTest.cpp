@@ -149,7 +149,7 @@ TEST_F(LinkTasks, ADeletionOfAnotherPairingsTaskIsRejected)
     const auto rejected = link.awaitAtPhone(Kind::taskRejected);
     ASSERT_TRUE(rejected);
     EXPECT_EQ(rejected->text, QStringLiteral("Задача принадлежит другому сопряжению."));
-    EXPECT_EQ(link.computer.queueProblem(), key(linktext::otherPairing));
+    EXPECT_EQ(link.computer.queueStatus().queueProblem(), key(linktext::otherPairing));
     EXPECT_EQ(computerRecord(foreign.id).state, QMTaskState::waiting);
 }
 
@@ -294,7 +294,7 @@ TEST_F(LinkTasks, TheUserCancelsAndDeletesTasksOnThisComputer)
     link.computer.deleteTask(task.id);
     link.settle();
     EXPECT_EQ(computerRecord(task.id).state, QMTaskState::deleted);
-    EXPECT_TRUE(link.computer.queuedTasks().empty()) << "a deleted task leaves the list";
+    EXPECT_TRUE(link.computer.queueStatus().queuedTasks().empty()) << "a deleted task leaves the list";
     ASSERT_TRUE(QM_PUMP_UNTIL(link.phoneRecords().value(task.id).state == QMTaskState::deleted));
 }
 

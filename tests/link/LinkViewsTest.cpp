@@ -76,7 +76,7 @@ struct SettingsHarness {
         failed.failure = phoneTextOf(QString::fromUtf8(linktext::incompleteAnswer)); // as the phone is sent it
         for (const QMQueuedTask& t : {done, running, failed})
             test::storeTask(companion.link(), t);
-        companion.link().setProcessingPaused(companion.link().taskProcessingPaused());
+        companion.link().setProcessingPaused(companion.link().queueStatus().taskProcessingPaused());
         test::settleTaskQueues({&companion.link()});
     }
 };

@@ -165,37 +165,6 @@ TEST_F(LocalResourceCoordinatorTest, PinningAndMarkingUnloadedRequireAKnownIdleW
     EXPECT_FALSE(isResident("busy"));
 }
 
-TEST_F(LocalResourceCoordinatorTest, TheBudgetGateServesWaitersInArrivalOrderAndSkipsACancelledOne)
-{
-    const QUuid holder = coordinator->acquireBudgetGate();
-    std::mutex orderMutex;
-    std::vector<char> order;
-    auto ask = [&](char name) {
-        const std::size_t before = coordinator->budgetGateWaiterCount();
-        auto pending = std::make_unique<Pending<bool>>([&, name](std::stop_token token) {
-            const QUuid gate = coordinator->acquireBudgetGate(token);
-            {
-                std::lock_guard lock(orderMutex);
-                order.push_back(name);
-            }
-            coordinator->releaseBudgetGate(gate);
-            return true;
-        });
-        // Each waiter stands in line before the next one arrives.
-        EXPECT_TRUE(QM_PUMP_UNTIL(coordinator->budgetGateWaiterCount() == before + 1));
-        return pending;
-    };
-    auto a = ask('A');
-    auto b = ask('B');
-    auto c = ask('C');
-    b->cancel();
-    EXPECT_THROW(b->wait(), CancellationError);
-    coordinator->releaseBudgetGate(holder);
-    EXPECT_TRUE(a->wait());
-    EXPECT_TRUE(c->wait());
-    EXPECT_EQ(order, (std::vector<char>{'A', 'C'}));
-}
-
 TEST_F(LocalResourceCoordinatorTest, TotalsBeyondSixtyFourBitsCountAsOverBudget)
 {
     auto huge = worker("huge", test::GiB);

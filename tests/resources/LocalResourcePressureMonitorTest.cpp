@@ -232,11 +232,11 @@ TEST_F(LocalResourcePressureMonitorTest, CriticalPressureFromASignalUnloadsIdleW
 // and the monitor's going stops the one still waiting, which never lands.
 TEST_F(LocalResourcePressureMonitorTest, HandOversLandInOrderAndTheMonitorsGoingStopsTheOneWaiting)
 {
-    const QUuid holder = coordinator->acquireBudgetGate();
+    const QUuid holder = coordinator->budgetGate().acquire();
     monitor->start();
     settle();
     advance(250ms);
-    ASSERT_TRUE(QM_PUMP_UNTIL(coordinator->budgetGateWaiterCount() == 1));
+    ASSERT_TRUE(QM_PUMP_UNTIL(coordinator->budgetGate().waiterCount() == 1));
     for (const std::uint64_t memory : {32 * GiB, 64 * GiB}) {
         probe.set([memory](auto& r) { r.physicalMemoryBytes = memory; });
         signalSource->thermal();
@@ -244,18 +244,18 @@ TEST_F(LocalResourcePressureMonitorTest, HandOversLandInOrderAndTheMonitorsGoing
         advance(250ms);
     }
     ASSERT_EQ(probe.reads(), 3);
-    coordinator->releaseBudgetGate(holder);
+    coordinator->budgetGate().release(holder);
     EXPECT_TRUE(coordinatorSees([](const auto& e) { return e.physicalMemoryBytes == 64 * GiB; }));
 
-    const QUuid again = coordinator->acquireBudgetGate();
+    const QUuid again = coordinator->budgetGate().acquire();
     probe.set([](auto& r) { r.physicalMemoryBytes = 4 * GiB; });
     signalSource->thermal();
     settle();
     advance(250ms);
-    ASSERT_TRUE(QM_PUMP_UNTIL(coordinator->budgetGateWaiterCount() == 1));
+    ASSERT_TRUE(QM_PUMP_UNTIL(coordinator->budgetGate().waiterCount() == 1));
     monitor.reset();
-    EXPECT_EQ(coordinator->budgetGateWaiterCount(), 0u) << "the waiting hand-over was stopped and waited for";
-    coordinator->releaseBudgetGate(again);
+    EXPECT_EQ(coordinator->budgetGate().waiterCount(), 0u) << "the waiting hand-over was stopped and waited for";
+    coordinator->budgetGate().release(again);
     test::drainMainThread();
     EXPECT_EQ(coordinator->currentSnapshot().environment.physicalMemoryBytes, 64 * GiB);
 }

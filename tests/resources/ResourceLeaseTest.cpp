@@ -277,7 +277,7 @@ TEST_F(ResourceLeaseTest, ALoadWaitsBehindAGateHeldByAnEviction)
     unloadStarted.wait();
     Pending<std::shared_ptr<LoadLease>> second(
         [this](std::stop_token token) { return coordinator->beginLoad(worker("second", 4 * GiB), token); });
-    ASSERT_TRUE(QM_PUMP_UNTIL(coordinator->budgetGateWaiterCount() == 1));
+    ASSERT_TRUE(QM_PUMP_UNTIL(coordinator->budgetGate().waiterCount() == 1));
     second.cancel();
     EXPECT_THROW(second.wait(), CancellationError);
     finishUnload.count_down();

@@ -20,18 +20,18 @@ void PhoneLinkRole::start()
 
 bool PhoneLinkRole::hasQueuedTasks() const
 {
-    return !m_companion.link().queuedTasks().empty();
+    return !m_companion.link().queueStatus().queuedTasks().empty();
 }
 
 bool PhoneLinkRole::hasQueueProblem() const
 {
-    return !m_companion.link().queueProblem().isEmpty() || !m_companion.queueSetupError().isEmpty();
+    return !m_companion.link().queueStatus().queueProblem().isEmpty() || !m_companion.queueSetupError().isEmpty();
 }
 
 void PhoneLinkRole::observe(QObject* context, std::function<void()> changed)
 {
     QuillmarshLink& link = m_companion.link();
-    QObject::connect(&link, &QuillmarshLink::queueChanged, context, changed);
+    QObject::connect(&link.queueStatus(), &LinkQueueStatus::changed, context, changed);
     QObject::connect(&m_companion, &iPhoneCompanion::queueSetupErrorChanged, context, changed);
 }
 

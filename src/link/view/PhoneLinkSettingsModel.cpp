@@ -17,7 +17,7 @@ PhoneLinkSettingsModel::PhoneLinkSettingsModel(iPhoneCompanion& companion, LinkC
 {
     QuillmarshLink& link = m_companion.link();
     connect(&link, &QuillmarshLink::statusChanged, this, &PhoneLinkSettingsModel::changed);
-    connect(&link, &QuillmarshLink::queueChanged, this, &PhoneLinkSettingsModel::changed);
+    connect(&link.queueStatus(), &LinkQueueStatus::changed, this, &PhoneLinkSettingsModel::changed);
     connect(&link, &QuillmarshLink::stateChanged, this, [this] {
         if (m_codeShown && !canRevealCode())
             hideCode();
@@ -56,7 +56,7 @@ QString PhoneLinkSettingsModel::code() const
 
 bool PhoneLinkSettingsModel::paused() const
 {
-    return m_companion.link().taskProcessingPaused();
+    return m_companion.link().queueStatus().taskProcessingPaused();
 }
 
 void PhoneLinkSettingsModel::setPaused(bool paused)
@@ -67,13 +67,13 @@ void PhoneLinkSettingsModel::setPaused(bool paused)
 
 QString PhoneLinkSettingsModel::problem() const
 {
-    const QString own = m_companion.link().queueProblem();
+    const QString own = m_companion.link().queueStatus().queueProblem();
     return localized(own.isEmpty() ? m_companion.queueSetupError() : own);
 }
 
 int PhoneLinkSettingsModel::taskCount() const
 {
-    return int(m_companion.link().queuedTasks().size());
+    return int(m_companion.link().queueStatus().queuedTasks().size());
 }
 
 bool PhoneLinkSettingsModel::canRevoke() const

@@ -14,19 +14,19 @@ namespace qm {
 PhoneTaskActivityModel::PhoneTaskActivityModel(QuillmarshLink& link, QObject* parent)
     : QObject(parent), m_link(link), m_tasks(this)
 {
-    connect(&m_link, &QuillmarshLink::queueChanged, this, &PhoneTaskActivityModel::reload);
+    connect(&m_link.queueStatus(), &LinkQueueStatus::changed, this, &PhoneTaskActivityModel::reload);
     reload();
 }
 
 void PhoneTaskActivityModel::reload()
 {
-    m_tasks.setTasks(m_link.queuedTasks());
+    m_tasks.setTasks(m_link.queueStatus().queuedTasks());
     emit changed();
 }
 
 bool PhoneTaskActivityModel::paused() const
 {
-    return m_link.taskProcessingPaused();
+    return m_link.queueStatus().taskProcessingPaused();
 }
 
 void PhoneTaskActivityModel::setPaused(bool paused)
@@ -37,12 +37,12 @@ void PhoneTaskActivityModel::setPaused(bool paused)
 
 QString PhoneTaskActivityModel::problem() const
 {
-    return localized(m_problem.isEmpty() ? m_link.queueProblem() : m_problem);
+    return localized(m_problem.isEmpty() ? m_link.queueStatus().queueProblem() : m_problem);
 }
 
 bool PhoneTaskActivityModel::visible() const
 {
-    return !m_link.queuedTasks().empty() || !m_link.queueProblem().isEmpty();
+    return !m_link.queueStatus().queuedTasks().empty() || !m_link.queueStatus().queueProblem().isEmpty();
 }
 
 void PhoneTaskActivityModel::runAction(const std::function<void()>& action)

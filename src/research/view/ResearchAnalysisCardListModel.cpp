@@ -1,93 +1,46 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "research/view/ResearchAnalysisCardListModel.h"
 
-#include <algorithm>
-
 namespace qm {
 
-int ResearchAnalysisCardListModel::rowCount(const QModelIndex& parent) const
+namespace {
+
+const ResearchAnalysisCardListModel::RowRoles& analysisRoles()
 {
-    return parent.isValid() ? 0 : count();
+    using Model = ResearchAnalysisCardListModel;
+    using Card = ResearchAnalysisCard;
+    static const Model::RowRoles roles{
+        Model::idField(Model::AnalysisIDRole, "analysisID", &Card::id),
+        Model::field(Model::TitleRole, "title", &Card::title),
+        Model::field(Model::CreatedRole, "created", &Card::createdText),
+        Model::field(Model::HasWorkRole, "hasWork", &Card::hasWork),
+        Model::field(Model::StatusLabelRole, "statusLabel", &Card::statusLabel),
+        Model::field(Model::StatusSymbolRole, "statusSymbol", &Card::statusSymbol),
+        Model::field(Model::CanResumeRole, "canResume", &Card::canResume),
+        Model::field(Model::BatchesLineRole, "batchesLine", &Card::batchesLine),
+        Model::field(Model::ShowsProgressBarRole, "showsProgressBar", &Card::showsProgressBar),
+        Model::field(Model::ProgressValueRole, "progressValue", &Card::progressValue),
+        Model::field(Model::ProgressTotalRole, "progressTotal", &Card::progressTotal),
+        Model::field(Model::CombiningLineRole, "combiningLine", &Card::combiningLine),
+        Model::field(Model::LastErrorRole, "lastError", &Card::lastError),
+        Model::field(Model::ShowsNoClaimsRole, "showsNoClaims", &Card::showsNoClaims),
+        Model::field(Model::AnswerMarkupRole, "answerMarkup", &Card::answerMarkup),
+        Model::field(Model::LinkNumbersRole, "linkNumbers", &Card::linkNumbers),
+        Model::field(Model::LinkStartsRole, "linkStarts", &Card::linkStarts),
+    };
+    return roles;
 }
 
-QVariant ResearchAnalysisCardListModel::data(const QModelIndex& index, int role) const
-{
-    if (!index.isValid() || index.row() >= count())
-        return {};
-    const ResearchAnalysisCard& card = m_cards[static_cast<std::size_t>(index.row())];
-    switch (role) {
-    case AnalysisIDRole:
-        return card.id.toString(QUuid::WithoutBraces);
-    case TitleRole:
-        return card.title;
-    case CreatedRole:
-        return card.createdText;
-    case HasWorkRole:
-        return card.hasWork;
-    case StatusLabelRole:
-        return card.statusLabel;
-    case StatusSymbolRole:
-        return card.statusSymbol;
-    case CanResumeRole:
-        return card.canResume;
-    case BatchesLineRole:
-        return card.batchesLine;
-    case ShowsProgressBarRole:
-        return card.showsProgressBar;
-    case ProgressValueRole:
-        return card.progressValue;
-    case ProgressTotalRole:
-        return card.progressTotal;
-    case CombiningLineRole:
-        return card.combiningLine;
-    case LastErrorRole:
-        return card.lastError;
-    case ShowsNoClaimsRole:
-        return card.showsNoClaims;
-    case AnswerMarkupRole:
-        return card.answerMarkup;
-    case LinkNumbersRole:
-        return QVariant::fromValue(card.linkNumbers);
-    case LinkStartsRole:
-        return QVariant::fromValue(card.linkStarts);
-    default:
-        return {};
-    }
-}
+} // namespace
 
-QHash<int, QByteArray> ResearchAnalysisCardListModel::roleNames() const
+ResearchAnalysisCardListModel::ResearchAnalysisCardListModel(QObject* parent)
+    : RowListModel(analysisRoles(), parent)
 {
-    return {{AnalysisIDRole, "analysisID"},       {TitleRole, "title"},
-            {CreatedRole, "created"},             {HasWorkRole, "hasWork"},
-            {StatusLabelRole, "statusLabel"},     {StatusSymbolRole, "statusSymbol"},
-            {CanResumeRole, "canResume"},         {BatchesLineRole, "batchesLine"},
-            {ShowsProgressBarRole, "showsProgressBar"}, {ProgressValueRole, "progressValue"},
-            {ProgressTotalRole, "progressTotal"}, {CombiningLineRole, "combiningLine"},
-            {LastErrorRole, "lastError"},         {ShowsNoClaimsRole, "showsNoClaims"},
-            {AnswerMarkupRole, "answerMarkup"}, {LinkNumbersRole, "linkNumbers"},
-            {LinkStartsRole, "linkStarts"}};
 }
 
 void ResearchAnalysisCardListModel::setCards(std::vector<ResearchAnalysisCard> cards)
 {
-    if (cards == m_cards)
-        return;
-    const bool sameAnalyses = std::ranges::equal(cards, m_cards, {}, &ResearchAnalysisCard::id,
-                                                 &ResearchAnalysisCard::id);
-    if (sameAnalyses) {
-        for (std::size_t i = 0; i < cards.size(); ++i) {
-            if (cards[i] == m_cards[i])
-                continue;
-            m_cards[i] = std::move(cards[i]);
-            const QModelIndex at = index(static_cast<int>(i));
-            emit dataChanged(at, at);
-        }
-        return;
-    }
-    beginResetModel();
-    m_cards = std::move(cards);
-    endResetModel();
-    emit countChanged();
+    replaceRowsByID(std::move(cards));
 }
 
 } // namespace qm

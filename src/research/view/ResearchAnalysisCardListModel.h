@@ -2,8 +2,8 @@
 #pragma once
 
 #include "research/view/ResearchAnalysisCard.h"
+#include "ui/RowListModel.h"
 
-#include <QAbstractListModel>
 #include <QtQml/qqmlregistration.h>
 
 #include <vector>
@@ -13,11 +13,10 @@ namespace qm {
 // The analyses of the selected research, newest first. While the same
 // analyses stay, a card changes in place, so a selection in an answer that
 // is still being written survives the store's updates.
-class ResearchAnalysisCardListModel : public QAbstractListModel {
+class ResearchAnalysisCardListModel : public RowListModel<ResearchAnalysisCard> {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Owned by the research workspace")
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:
     enum Role {
@@ -40,21 +39,10 @@ public:
         LinkStartsRole,
     };
 
-    using QAbstractListModel::QAbstractListModel;
-
-    int rowCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    QHash<int, QByteArray> roleNames() const override;
-    int count() const { return static_cast<int>(m_cards.size()); }
+    explicit ResearchAnalysisCardListModel(QObject* parent = nullptr);
 
     void setCards(std::vector<ResearchAnalysisCard> cards);
-    const std::vector<ResearchAnalysisCard>& cards() const { return m_cards; }
-
-signals:
-    void countChanged();
-
-private:
-    std::vector<ResearchAnalysisCard> m_cards;
+    const std::vector<ResearchAnalysisCard>& cards() const { return rows(); }
 };
 
 } // namespace qm

@@ -3,53 +3,50 @@
 
 namespace qm {
 
-int ResearchCountCardListModel::rowCount(const QModelIndex& parent) const
+namespace {
+
+// A card's source lines are a list model of their own, kept by this model.
+const ResearchCountCardListModel::RowRoles& countCardRoles()
 {
-    return parent.isValid() ? 0 : count();
+    using Model = ResearchCountCardListModel;
+    static const Model::RowRoles roles{
+        Model::idField(Model::CountIDRole, "countID", &Model::Row::id),
+        Model::field(Model::TermRole, "term", &Model::Row::term),
+        Model::field(Model::CaseRole, "caseLabel", &Model::Row::caseLabel),
+        Model::field(Model::TotalRole, "total", &Model::Row::total),
+        {Model::SourcesRole, "sources", {}},
+    };
+    return roles;
+}
+
+} // namespace
+
+ResearchCountCardListModel::ResearchCountCardListModel(QObject* parent)
+    : RowListModel(countCardRoles(), parent)
+{
 }
 
 QVariant ResearchCountCardListModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() >= count())
+    if (role != SourcesRole)
+        return RowListModel::data(index, role);
+    if (!rowAt(index))
         return {};
-    const Row& row = m_rows[static_cast<std::size_t>(index.row())];
-    switch (role) {
-    case CountIDRole:
-        return row.id.toString(QUuid::WithoutBraces);
-    case TermRole:
-        return row.term;
-    case CaseRole:
-        return row.caseLabel;
-    case TotalRole:
-        return row.total;
-    case SourcesRole:
-        return QVariant::fromValue(m_sources[static_cast<std::size_t>(index.row())]);
-    default:
-        return {};
-    }
-}
-
-QHash<int, QByteArray> ResearchCountCardListModel::roleNames() const
-{
-    return {{CountIDRole, "countID"}, {TermRole, "term"}, {CaseRole, "caseLabel"}, {TotalRole, "total"}, {SourcesRole, "sources"}};
+    return QVariant::fromValue(m_sources[static_cast<std::size_t>(index.row())]);
 }
 
 void ResearchCountCardListModel::setRows(std::vector<Row> rows)
 {
-    if (rows == m_rows)
+    if (rows == this->rows())
         return;
-    const bool countChanges = rows.size() != m_rows.size();
-    beginResetModel();
-    m_rows = std::move(rows);
-    // The old lists go once the delegates that show them have gone.
-    for (ResearchCountSourceListModel* old : m_sources)
-        old->deleteLater();
-    m_sources.clear();
-    for (const Row& row : m_rows)
-        m_sources.push_back(new ResearchCountSourceListModel(row.sources, this));
-    endResetModel();
-    if (countChanges)
-        emit countChanged();
+    resetRows(std::move(rows), [this] {
+        // The old lists go once the delegates that show them have gone.
+        for (ResearchCountSourceListModel* old : m_sources)
+            old->deleteLater();
+        m_sources.clear();
+        for (const Row& row : this->rows())
+            m_sources.push_back(new ResearchCountSourceListModel(row.sources, this));
+    });
 }
 
 } // namespace qm

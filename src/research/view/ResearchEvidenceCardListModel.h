@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QAbstractListModel>
+#include "ui/RowListModel.h"
+
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
@@ -12,11 +13,10 @@ namespace qm {
 // The cards one group of the passages pane shows now (its lone passage, or
 // the page of an open group) and the group's page controls. A card whose
 // passage stays changes in place, so a field being typed in keeps its focus.
-class ResearchEvidenceCardListModel : public QAbstractListModel {
+class ResearchEvidenceCardListModel : public RowListModel<QVariantMap> {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Owned by the research workspace")
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
     Q_PROPERTY(bool showsPager READ showsPager NOTIFY pagerChanged)
     Q_PROPERTY(int page READ page NOTIFY pagerChanged)
     Q_PROPERTY(QString pagerText READ pagerText NOTIFY pagerChanged)
@@ -33,18 +33,13 @@ public:
         bool operator==(const Pager& other) const = default;
     };
 
-    using QAbstractListModel::QAbstractListModel;
+    explicit ResearchEvidenceCardListModel(QObject* parent = nullptr);
 
     // The roles are the card's keys, "evidenceID" first.
     static const QList<QByteArray>& keys();
 
-    int rowCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    QHash<int, QByteArray> roleNames() const override;
-    int count() const { return static_cast<int>(m_cards.size()); }
-
     void setCards(std::vector<QVariantMap> cards);
-    const std::vector<QVariantMap>& cards() const { return m_cards; }
+    const std::vector<QVariantMap>& cards() const { return rows(); }
     void setPager(Pager pager);
     bool showsPager() const { return m_pager.shown; }
     int page() const { return m_pager.page; }
@@ -53,11 +48,9 @@ public:
     bool canShowNext() const { return m_pager.canNext; }
 
 signals:
-    void countChanged();
     void pagerChanged();
 
 private:
-    std::vector<QVariantMap> m_cards;
     Pager m_pager;
 };
 

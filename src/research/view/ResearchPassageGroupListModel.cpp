@@ -3,56 +3,65 @@
 
 #include "base/JsonFields.h"
 
-#include <algorithm>
-
 namespace qm {
 
-int ResearchPassageGroupListModel::rowCount(const QModelIndex& parent) const
+namespace {
+
+QVariant groupID(const ResearchPassageGroupListRow& row)
 {
-    return parent.isValid() ? 0 : count();
+    return row.group.id().toString(QUuid::WithoutBraces);
 }
 
-QVariant ResearchPassageGroupListModel::data(const QModelIndex& index, int role) const
+QVariant groupObjectName(const ResearchPassageGroupListRow& row)
 {
-    if (!index.isValid() || index.row() >= count())
-        return {};
-    const Row& row = m_rows[static_cast<std::size_t>(index.row())];
-    switch (role) {
-    case GroupIDRole:
-        return row.group.id().toString(QUuid::WithoutBraces);
-    case ObjectNameRole:
-        return QStringLiteral("group-") + json::uuidText(row.group.id());
-    case SourceNameRole:
-        return row.sourceName;
-    case LocatorRole:
-        return row.locator;
-    case PassageCountRole:
-        return static_cast<int>(row.group.evidence.size());
-    case IsSingleRole:
-        return row.group.evidence.size() == 1;
-    case FirstPassageIDRole:
-        return row.group.evidence.front().id.toString(QUuid::WithoutBraces);
-    case HeaderRole:
-        return row.header;
-    case SourceLineRole:
-        return sourceLine(row);
-    case FirstQuoteRole:
-        return row.group.evidence.front().quote;
-    case CardsRole:
-        return QVariant::fromValue(row.cards);
-    case IsExpandedRole:
-        return row.isExpanded;
-    default:
-        return {};
-    }
+    return QStringLiteral("group-") + json::uuidText(row.group.id());
 }
 
-QHash<int, QByteArray> ResearchPassageGroupListModel::roleNames() const
+QVariant passageCount(const ResearchPassageGroupListRow& row)
 {
-    return {{GroupIDRole, "groupID"},       {ObjectNameRole, "groupObjectName"}, {SourceNameRole, "sourceName"},
-            {LocatorRole, "locator"},       {PassageCountRole, "passageCount"},  {IsSingleRole, "isSingle"},
-            {FirstPassageIDRole, "firstPassageID"}, {HeaderRole, "header"},     {SourceLineRole, "sourceLine"},
-            {FirstQuoteRole, "firstQuote"}, {CardsRole, "cards"}, {IsExpandedRole, "isExpanded"}};
+    return static_cast<int>(row.group.evidence.size());
+}
+
+QVariant isSingle(const ResearchPassageGroupListRow& row)
+{
+    return row.group.evidence.size() == 1;
+}
+
+QVariant firstPassageID(const ResearchPassageGroupListRow& row)
+{
+    return row.group.evidence.front().id.toString(QUuid::WithoutBraces);
+}
+
+QVariant firstQuote(const ResearchPassageGroupListRow& row)
+{
+    return row.group.evidence.front().quote;
+}
+
+const ResearchPassageGroupListModel::RowRoles& groupRoles()
+{
+    using Model = ResearchPassageGroupListModel;
+    static const Model::RowRoles roles{
+        {Model::GroupIDRole, "groupID", groupID},
+        {Model::ObjectNameRole, "groupObjectName", groupObjectName},
+        Model::field(Model::SourceNameRole, "sourceName", &Model::Row::sourceName),
+        Model::field(Model::LocatorRole, "locator", &Model::Row::locator),
+        {Model::PassageCountRole, "passageCount", passageCount},
+        {Model::IsSingleRole, "isSingle", isSingle},
+        {Model::FirstPassageIDRole, "firstPassageID", firstPassageID},
+        Model::field(Model::HeaderRole, "header", &Model::Row::header),
+        {Model::SourceLineRole, "sourceLine", [](const Model::Row& row) { return QVariant(Model::sourceLine(row)); }},
+        {Model::FirstQuoteRole, "firstQuote", firstQuote},
+        Model::field(Model::CardsRole, "cards", &Model::Row::cards),
+        Model::field(Model::IsExpandedRole, "isExpanded", &Model::Row::isExpanded),
+    };
+    return roles;
+}
+
+} // namespace
+
+ResearchPassageGroupListModel::ResearchPassageGroupListModel(QObject* parent)
+    : RowListModel(groupRoles(), parent)
+{
 }
 
 QString ResearchPassageGroupListModel::sourceLine(const Row& row)
@@ -62,26 +71,9 @@ QString ResearchPassageGroupListModel::sourceLine(const Row& row)
 
 void ResearchPassageGroupListModel::setRows(std::vector<Row> rows)
 {
-    const bool sameGroups = rows.size() == m_rows.size()
-                            && std::equal(rows.begin(), rows.end(), m_rows.begin(), [](const Row& a, const Row& b) {
-                                   return a.group.id() == b.group.id() && a.cards == b.cards;
-                               });
-    if (sameGroups) {
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            if (rows[i] == m_rows[i])
-                continue;
-            m_rows[i] = std::move(rows[i]);
-            const QModelIndex at = index(static_cast<int>(i));
-            emit dataChanged(at, at);
-        }
-        return;
-    }
-    const bool countChanges = rows.size() != m_rows.size();
-    beginResetModel();
-    m_rows = std::move(rows);
-    endResetModel();
-    if (countChanges)
-        emit countChanged();
+    replaceRows(std::move(rows), [](const Row& a, const Row& b) {
+        return a.group.id() == b.group.id() && a.cards == b.cards;
+    });
 }
 
 } // namespace qm

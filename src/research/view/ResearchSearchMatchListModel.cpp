@@ -3,9 +3,27 @@
 
 namespace qm {
 
-int ResearchSearchMatchListModel::rowCount(const QModelIndex& parent) const
+namespace {
+
+const ResearchSearchMatchListModel::RowRoles& matchRoles()
 {
-    return parent.isValid() ? 0 : count();
+    using Model = ResearchSearchMatchListModel;
+    using Match = ResearchTextSearch::Match;
+    static const Model::RowRoles roles{
+        Model::field(Model::MatchIDRole, "matchID", &Match::id),
+        {Model::HeaderRole, "header", [](const Match& match) { return QVariant(Model::header(match)); }},
+        Model::field(Model::BeforeRole, "contextBefore", &Match::contextBefore),
+        Model::field(Model::QuoteRole, "quote", &Match::quote),
+        Model::field(Model::AfterRole, "contextAfter", &Match::contextAfter),
+    };
+    return roles;
+}
+
+} // namespace
+
+ResearchSearchMatchListModel::ResearchSearchMatchListModel(QObject* parent)
+    : RowListModel(matchRoles(), parent)
+{
 }
 
 QString ResearchSearchMatchListModel::header(const ResearchTextSearch::Match& match)
@@ -15,41 +33,9 @@ QString ResearchSearchMatchListModel::header(const ResearchTextSearch::Match& ma
     return match.sourceName + QStringLiteral(" \u00b7 ") + *match.sectionLabel;
 }
 
-QVariant ResearchSearchMatchListModel::data(const QModelIndex& index, int role) const
-{
-    if (!index.isValid() || index.row() >= count())
-        return {};
-    const ResearchTextSearch::Match& match = m_matches[static_cast<std::size_t>(index.row())];
-    switch (role) {
-    case MatchIDRole:
-        return match.id;
-    case HeaderRole:
-        return header(match);
-    case BeforeRole:
-        return match.contextBefore;
-    case QuoteRole:
-        return match.quote;
-    case AfterRole:
-        return match.contextAfter;
-    default:
-        return {};
-    }
-}
-
-QHash<int, QByteArray> ResearchSearchMatchListModel::roleNames() const
-{
-    return {{MatchIDRole, "matchID"}, {HeaderRole, "header"}, {BeforeRole, "contextBefore"},
-            {QuoteRole, "quote"},     {AfterRole, "contextAfter"}};
-}
-
 void ResearchSearchMatchListModel::setMatches(std::vector<ResearchTextSearch::Match> matches)
 {
-    const bool countChanges = matches.size() != m_matches.size();
-    beginResetModel();
-    m_matches = std::move(matches);
-    endResetModel();
-    if (countChanges)
-        emit countChanged();
+    resetRows(std::move(matches));
 }
 
 } // namespace qm

@@ -8,6 +8,32 @@
 
 namespace qm {
 
+namespace {
+
+// Whether a source is ticked lives in the model (the ticks change apart from
+// the sources), so that role has no value of the row's own.
+const ResearchSourceListModel::RowRoles& sourceRoles()
+{
+    using Model = ResearchSourceListModel;
+    static const Model::RowRoles roles{
+        Model::idField(Model::SourceIDRole, "sourceID", &Model::Row::id),
+        Model::field(Model::TitleRole, "title", &Model::Row::title),
+        Model::field(Model::CharactersRole, "characters", &Model::Row::characters),
+        Model::field(Model::ImportNoteRole, "importNote", &Model::Row::importNote),
+        Model::field(Model::AuthorRole, "author", &Model::Row::author),
+        Model::field(Model::HasOriginalRole, "hasOriginal", &Model::Row::hasOriginal),
+        {Model::CheckedRole, "ticked", {}},
+    };
+    return roles;
+}
+
+} // namespace
+
+ResearchSourceListModel::ResearchSourceListModel(QObject* parent)
+    : RowListModel(sourceRoles(), parent)
+{
+}
+
 ResearchSourceListModel::Row ResearchSourceListModel::rowOf(const ResearchSource& source)
 {
     Row row;
@@ -22,60 +48,18 @@ ResearchSourceListModel::Row ResearchSourceListModel::rowOf(const ResearchSource
     return row;
 }
 
-int ResearchSourceListModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : count();
-}
-
 QVariant ResearchSourceListModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() >= count())
-        return {};
-    const Row& row = m_rows[static_cast<std::size_t>(index.row())];
-    switch (role) {
-    case SourceIDRole:
-        return row.id.toString(QUuid::WithoutBraces);
-    case TitleRole:
-        return row.title;
-    case CharactersRole:
-        return row.characters;
-    case ImportNoteRole:
-        return row.importNote;
-    case AuthorRole:
-        return row.author;
-    case HasOriginalRole:
-        return row.hasOriginal;
-    case CheckedRole:
-        return m_checked.contains(row.id);
-    default:
-        return {};
-    }
-}
-
-QHash<int, QByteArray> ResearchSourceListModel::roleNames() const
-{
-    return {{SourceIDRole, "sourceID"},       {TitleRole, "title"},           {CharactersRole, "characters"},
-            {ImportNoteRole, "importNote"},   {AuthorRole, "author"},         {HasOriginalRole, "hasOriginal"},
-            {CheckedRole, "ticked"}};
+    if (role != CheckedRole)
+        return RowListModel::data(index, role);
+    const Row* row = rowAt(index);
+    return row ? QVariant(m_checked.contains(row->id)) : QVariant();
 }
 
 void ResearchSourceListModel::setRows(std::vector<Row> rows)
 {
-    if (rows == m_rows)
-        return;
-    const bool sameIDs = rows.size() == m_rows.size()
-                         && std::equal(rows.begin(), rows.end(), m_rows.begin(),
-                                       [](const Row& a, const Row& b) { return a.id == b.id; });
-    if (sameIDs) {
-        // Details changed (a title, an author): the delegates stay.
-        m_rows = std::move(rows);
-        emit dataChanged(index(0), index(count() - 1));
-        return;
-    }
-    beginResetModel();
-    m_rows = std::move(rows);
-    endResetModel();
-    emit countChanged();
+    // Details changed (a title, an author): the delegates stay.
+    replaceRowsByID(std::move(rows));
 }
 
 void ResearchSourceListModel::setChecked(const QSet<QUuid>& checked)
@@ -84,7 +68,7 @@ void ResearchSourceListModel::setChecked(const QSet<QUuid>& checked)
         return;
     const QSet<QUuid> before = std::exchange(m_checked, checked);
     for (int i = 0; i < count(); ++i) {
-        const QUuid& id = m_rows[static_cast<std::size_t>(i)].id;
+        const QUuid& id = rows()[static_cast<std::size_t>(i)].id;
         if (before.contains(id) != m_checked.contains(id))
             emit dataChanged(index(i), index(i), {CheckedRole});
     }

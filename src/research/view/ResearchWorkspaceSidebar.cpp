@@ -4,8 +4,8 @@
 #include "research/view/ResearchWorkspaceViewModel.h"
 
 #include "core/Localization.h"
-#include "core/LocalizedCount.h"
 #include "research/repository/ResearchRepository.h"
+#include "research/statistics/ResearchCollectionDetail.h"
 #include "research/statistics/ResearchMatchingCountResult.h"
 #include "research/statistics/ResearchRequestPlanner.h"
 #include "research/view/ResearchOpenPanel.h"
@@ -37,20 +37,9 @@ void ResearchWorkspaceViewModel::refreshSources()
 
 QString ResearchWorkspaceViewModel::researchSummary(const ResearchDossier& dossier)
 {
-    if (ResearchRequestPlanner::countTerm(dossier.topic)) {
-        const std::optional<ResearchCountResult> result = matchingCountResult(dossier);
-        if (!result)
-            return localized(QStringLiteral("Exact count not started"));
-        qint64 total = 0;
-        for (const ResearchSourceCount& count : result->counts)
-            total += count.count;
-        return localizedCount(QStringLiteral("“%@”: %d occurrences"), total)
-            .replace(QStringLiteral("%@"), result->term)
-            .replace(QStringLiteral("%d"), QString::number(total));
-    }
-    const auto passages = static_cast<qint64>(dossier.evidence.size());
-    return localizedCount(QStringLiteral("%d saved passages"), passages)
-        .replace(QStringLiteral("%d"), QString::number(passages));
+    if (ResearchRequestPlanner::countTerm(dossier.topic) && !matchingCountResult(dossier))
+        return localized(QStringLiteral("Exact count not started"));
+    return researchCollectionDetail(dossier);
 }
 
 void ResearchWorkspaceViewModel::refreshDossiers()

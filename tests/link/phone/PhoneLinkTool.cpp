@@ -65,7 +65,7 @@ public:
     {
         connect(&m_phone, &QuillmarshLink::statusChanged, this, [this] { say(QStringLiteral("Status: ") + m_phone.status()); });
         connect(&m_phone, &QuillmarshLink::stateChanged, this, &PhoneRun::onState);
-        connect(&m_phone, &QuillmarshLink::queueChanged, this, &PhoneRun::onQueue);
+        connect(&m_phone.queueStatus(), &LinkQueueStatus::changed, this, &PhoneRun::onQueue);
     }
 
     void start(const QString& folder)

@@ -4,8 +4,7 @@
 #include "ResearchChangeSignals.h"
 #include "ResearchSourceSelection.h"
 #include "assistant/chat/AssistantStore.h"
-#include "core/LocalizedCount.h"
-#include "research/statistics/ResearchMatchingCountResult.h"
+#include "research/statistics/ResearchCollectionDetail.h"
 #include "ui/InterfaceLanguage.h"
 
 #include <QPointer>
@@ -13,27 +12,6 @@
 #include <algorithm>
 
 namespace qm {
-
-namespace {
-
-// "“river”: 3 occurrences" when the collection's newest matching exact count
-// exists, otherwise the number of its saved passages (included or not).
-QString collectionDetail(const ResearchDossier& dossier)
-{
-    if (const std::optional<ResearchCountResult> result = matchingCountResult(dossier)) {
-        qint64 total = 0;
-        for (const ResearchSourceCount& count : result->counts)
-            total += count.count;
-        return localizedCount(QStringLiteral("“%@”: %d occurrences"), total)
-            .replace(QStringLiteral("%@"), result->term)
-            .replace(QStringLiteral("%d"), QString::number(total));
-    }
-    const auto passages = static_cast<qint64>(dossier.evidence.size());
-    return localizedCount(QStringLiteral("%d saved passages"), passages)
-        .replace(QStringLiteral("%d"), QString::number(passages));
-}
-
-} // namespace
 
 AssistantChatResearchSourcesViewModel::AssistantChatResearchSourcesViewModel(AssistantStore& store, QObject* parent)
     : QObject(parent), m_store(store)
@@ -92,7 +70,7 @@ void AssistantChatResearchSourcesViewModel::refresh()
                                   std::find(selected.begin(), selected.end(), source.id) != selected.end()});
         const std::optional<AssistantConversation> chat = m_store.selectedConversation();
         for (const ResearchDossier& dossier : library->dossiers())
-            collectionRows.push_back({dossier.id, dossier.title, collectionDetail(dossier),
+            collectionRows.push_back({dossier.id, dossier.title, researchCollectionDetail(dossier),
                                       chat && chat->researchDossierID == dossier.id});
     }
     m_sources.setRows(std::move(sourceRows));

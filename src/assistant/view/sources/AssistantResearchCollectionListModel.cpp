@@ -1,47 +1,32 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "AssistantResearchCollectionListModel.h"
 
-#include "UpdateListRows.h"
-
 namespace qm {
 
-int AssistantResearchCollectionListModel::rowCount(const QModelIndex& parent) const
+namespace {
+
+const AssistantResearchCollectionListModel::RowRoles& collectionRoles()
 {
-    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+    using Model = AssistantResearchCollectionListModel;
+    static const Model::RowRoles roles{
+        Model::idField(Model::IdRole, "collectionID", &Model::Row::id),
+        Model::field(Model::TitleRole, "title", &Model::Row::title),
+        Model::field(Model::DetailRole, "detail", &Model::Row::detail),
+        Model::field(Model::InThisChatRole, "inThisChat", &Model::Row::inThisChat),
+    };
+    return roles;
 }
 
-QVariant AssistantResearchCollectionListModel::data(const QModelIndex& index, int role) const
-{
-    if (!index.isValid() || index.row() >= rowCount())
-        return {};
-    const Row& row = m_rows[static_cast<std::size_t>(index.row())];
-    switch (role) {
-    case IdRole:
-        return row.id.toString(QUuid::WithoutBraces);
-    case TitleRole:
-        return row.title;
-    case DetailRole:
-        return row.detail;
-    case InThisChatRole:
-        return row.inThisChat;
-    default:
-        return {};
-    }
-}
+} // namespace
 
-QHash<int, QByteArray> AssistantResearchCollectionListModel::roleNames() const
+AssistantResearchCollectionListModel::AssistantResearchCollectionListModel(QObject* parent)
+    : RowListModel(collectionRoles(), parent)
 {
-    return {{IdRole, "collectionID"}, {TitleRole, "title"}, {DetailRole, "detail"}, {InThisChatRole, "inThisChat"}};
 }
 
 void AssistantResearchCollectionListModel::setRows(std::vector<Row> rows)
 {
-    updateListRows(*this, m_rows, std::move(rows), [](const Row& row) { return row.id; },
-                   [this](const auto& replace) {
-                       beginResetModel();
-                       replace();
-                       endResetModel();
-                   });
+    replaceRowsByID(std::move(rows));
 }
 
 } // namespace qm
