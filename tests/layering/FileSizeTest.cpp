@@ -26,7 +26,6 @@ const QMap<QString, int>& stillTooLong()
         {QStringLiteral("src/translation/jobs/TranslationJobRun.cpp"), 680},
         {QStringLiteral("src/services/dictation/DictationController.cpp"), 667},
         {QStringLiteral("src/translation/view/TranslationReviewModel.cpp"), 674},
-        {QStringLiteral("src/models/adaptive/internal/AdaptiveInstallRun.cpp"), 637},
         {QStringLiteral("src/resources/LocalResourceCoordinator.cpp"), 634},
         {QStringLiteral("src/services/listen/ListeningSessionController.cpp"), 630},
         {QStringLiteral("src/assistant/chat/AssistantStore.cpp"), 650},
