@@ -18,6 +18,7 @@
 #include "platform/AtSpiStatus.h"
 #include "platform/desktop/RightCommandMonitor.h"
 #include "platform/desktop/SystemSounds.h"
+#include "services/capture/FailureDescription.h"
 #include "services/dictation/AudioRecorder.h"
 
 #include <QDBusConnection>
@@ -284,14 +285,7 @@ QString DictationController::startMicTest()
         emit self->changed();
     });
     m_testRecorder->start(SettingsKeys::microphoneUID.read(defaults()), [self](std::exception_ptr failure) {
-        QString text;
-        try {
-            std::rethrow_exception(failure);
-        } catch (const std::exception& error) {
-            text = QString::fromUtf8(error.what());
-        } catch (...) {
-        }
-        QuillmarshLog::dictation.error(QStringLiteral("Mic test failed: ") + text);
+        QuillmarshLog::dictation.error(QStringLiteral("Mic test failed: ") + failureDescription(failure));
         if (!self)
             return;
         if (self->m_deps.pipeline.productHealth)
@@ -388,13 +382,7 @@ void DictationController::showRecorder(bool startedFromUI)
 
 void DictationController::recorderFailed(std::exception_ptr failure)
 {
-    QString description;
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception& error) {
-        description = QString::fromUtf8(error.what());
-    } catch (...) {
-    }
+    const QString description = failureDescription(failure);
     if (m_deps.pipeline.productHealth)
         m_deps.pipeline.productHealth->reportOperationFailure(FeedbackContext::dictation, FeedbackErrorCode::engineFailed);
     record(QStringLiteral("job.transcribe.failed"), {},
