@@ -24,7 +24,6 @@ const QMap<QString, int>& stillTooLong()
         {QStringLiteral("src/llm/MLXEngine.cpp"), 601},
         {QStringLiteral("src/translation/view/TranslateViewModel.cpp"), 796},
         {QStringLiteral("src/translation/jobs/TranslationJobRun.cpp"), 680},
-        {QStringLiteral("src/services/dictation/DictationController.cpp"), 667},
         {QStringLiteral("src/translation/view/TranslationReviewModel.cpp"), 674},
         {QStringLiteral("src/resources/LocalResourceCoordinator.cpp"), 634},
         {QStringLiteral("src/services/listen/ListeningSessionController.cpp"), 630},
