@@ -26,7 +26,6 @@ const QMap<QString, int>& stillTooLong()
         {QStringLiteral("src/translation/jobs/TranslationJobRun.cpp"), 680},
         {QStringLiteral("src/translation/view/TranslationReviewModel.cpp"), 674},
         {QStringLiteral("src/resources/LocalResourceCoordinator.cpp"), 634},
-        {QStringLiteral("src/services/listen/ListeningSessionController.cpp"), 630},
         {QStringLiteral("src/assistant/chat/AssistantStore.cpp"), 650},
     };
     return files;
