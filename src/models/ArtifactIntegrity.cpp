@@ -247,7 +247,7 @@ QString lastComponent(const QString& path)
 // An open, read-only descriptor closed when it goes out of scope.
 class OpenFile {
 public:
-    OpenFile(const QString& path, const QByteArray& native)
+    OpenFile(const QString& path, const QByteArray& native) : m_name(lastComponent(path))
     {
         // O_NONBLOCK keeps a FIFO planted at the path from hanging the open;
         // it has no effect on reads of a regular file.
@@ -255,8 +255,8 @@ public:
         if (m_fd < 0) {
             const int error = errno;
             if (error == ENOENT || error == ENOTDIR)
-                throw Error::missingFile(lastComponent(path));
-            throw Error::fileChangedDuringVerification(lastComponent(path));
+                throw Error::missingFile(m_name);
+            throw Error::fileChangedDuringVerification(m_name);
         }
     }
     ~OpenFile() { close(); }
@@ -264,6 +264,15 @@ public:
     OpenFile& operator=(const OpenFile&) = delete;
 
     int fd() const { return m_fd; }
+    // The open file's reading; one that cannot be read, or that is no longer
+    // a regular file, counts as changed.
+    Reading reading() const
+    {
+        const auto now = descriptorReading(m_fd);
+        if (!now)
+            throw Error::fileChangedDuringVerification(m_name);
+        return *now;
+    }
     void close()
     {
         if (m_fd >= 0)
@@ -272,6 +281,7 @@ public:
     }
 
 private:
+    QString m_name;
     int m_fd = -1;
 };
 
@@ -391,32 +401,30 @@ ArtifactIntegrity::PersistedFileIdentity ArtifactIntegrity::verify(const QString
     const QByteArray native = QFile::encodeName(path);
     for (int attempt = 1;; ++attempt) {
         OpenFile file(path, native);
-        const auto first = descriptorReading(file.fd());
-        if (!first)
-            throw Error::fileChangedDuringVerification(lastComponent(path));
+        const Reading first = file.reading();
         if (hooks.identityKnown)
-            hooks.identityKnown(first->identity);
-        if (first->identity.size != expectedByteCount)
-            throw Error::byteCountMismatch(expectedByteCount, first->identity.size);
+            hooks.identityKnown(first.identity);
+        if (first.identity.size != expectedByteCount)
+            throw Error::byteCountMismatch(expectedByteCount, first.identity.size);
 
-        bool stable = pathAgrees(native, *first);
+        bool stable = pathAgrees(native, first);
         if (stable) {
-            const VerificationKey key{first->identity, expectedByteCount, expectedSHA256};
+            const VerificationKey key{first.identity, expectedByteCount, expectedSHA256};
             if (!bypassMemo && VerificationMemo::shared().contains(key)) {
-                if (descriptorAgrees(file.fd(), *first) && pathAgrees(native, *first))
-                    return first->identity;
+                if (descriptorAgrees(file.fd(), first) && pathAgrees(native, first))
+                    return first.identity;
                 stable = false;
             } else {
                 if (hooks.beforeHashing)
                     hooks.beforeHashing();
-                const QString digest = gitObject ? hashDescriptor(file.fd(), first->identity.size)
+                const QString digest = gitObject ? hashDescriptor(file.fd(), first.identity.size)
                                                  : hashDescriptor(file.fd());
                 // A change during hashing is reported as a change, not as a wrong digest.
-                if (descriptorAgrees(file.fd(), *first) && pathAgrees(native, *first)) {
+                if (descriptorAgrees(file.fd(), first) && pathAgrees(native, first)) {
                     if (digest != expectedSHA256)
                         throw Error::digestMismatch(expectedSHA256, digest);
                     VerificationMemo::shared().insert(key);
-                    return first->identity;
+                    return first.identity;
                 }
                 stable = false;
             }
@@ -438,14 +446,12 @@ ArtifactIntegrity::PersistedFileIdentity ArtifactIntegrity::currentIdentity(cons
     const QByteArray native = QFile::encodeName(path);
     for (int attempt = 1;; ++attempt) {
         OpenFile file(path, native);
-        const auto first = descriptorReading(file.fd());
-        if (!first)
-            throw Error::fileChangedDuringVerification(lastComponent(path));
-        const bool pathStable = pathAgrees(native, *first);
-        const bool descriptorStable = descriptorAgrees(file.fd(), *first);
-        const bool pathStillStable = pathAgrees(native, *first);
+        const Reading first = file.reading();
+        const bool pathStable = pathAgrees(native, first);
+        const bool descriptorStable = descriptorAgrees(file.fd(), first);
+        const bool pathStillStable = pathAgrees(native, first);
         if (pathStable && descriptorStable && pathStillStable)
-            return first->identity;
+            return first.identity;
         if (attempt >= 2)
             throw Error::fileChangedDuringVerification(lastComponent(path));
     }
@@ -455,11 +461,9 @@ QString ArtifactIntegrity::sha256OfFile(const QString& path)
 {
     const QByteArray native = QFile::encodeName(path);
     OpenFile file(path, native);
-    const auto first = descriptorReading(file.fd());
-    if (!first)
-        throw Error::fileChangedDuringVerification(lastComponent(path));
+    const Reading first = file.reading();
     const QString digest = hashDescriptor(file.fd());
-    if (!descriptorAgrees(file.fd(), *first) || !pathAgrees(native, *first))
+    if (!descriptorAgrees(file.fd(), first) || !pathAgrees(native, first))
         throw Error::fileChangedDuringVerification(lastComponent(path));
     return digest;
 }

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <functional>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -216,6 +217,22 @@ bool everyFilePresentWithSize(const RegionalModelDistribution::Pack& pack, const
     return true;
 }
 
+// The tree of the one installed candidate, inside the root, when `accepts`
+// finds it in order; no value otherwise.
+std::optional<QString> acceptedInstalledTree(
+    const QString& repository, const QString& revision, const QSet<QString>& requiredPaths,
+    const std::optional<QString>& manifestURL, const std::optional<QString>& root,
+    const std::function<bool(const RegionalModelDistribution::Pack&, const QString&)>& accepts)
+{
+    const auto pack = uniqueInstalledCandidate(repository, revision, requiredPaths, manifestURL);
+    if (!pack)
+        return std::nullopt;
+    const auto directory = containedTree(*pack, root);
+    if (!directory || !accepts(*pack, *directory))
+        return std::nullopt;
+    return directory;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -355,14 +372,11 @@ std::optional<QString> Catalog::installedDirectory(const QString& repository, co
                                                    const std::optional<QString>& manifestURL,
                                                    const std::optional<QString>& root)
 {
-    const auto pack = uniqueInstalledCandidate(repository, revision, requiredPaths, manifestURL);
-    if (!pack)
-        return std::nullopt;
-    const auto directory = containedTree(*pack, root);
-    if (!directory || !RegionalModelDownloader::isRealDirectory(*directory)
-        || !everyFilePresentWithSize(*pack, *directory))
-        return std::nullopt;
-    return directory;
+    return acceptedInstalledTree(repository, revision, requiredPaths, manifestURL, root,
+                                 [](const RegionalModelDistribution::Pack& pack, const QString& directory) {
+                                     return RegionalModelDownloader::isRealDirectory(directory)
+                                         && everyFilePresentWithSize(pack, directory);
+                                 });
 }
 
 std::optional<QString> Catalog::installedVerifiedDirectory(const QString& repository, const QString& revision,
@@ -370,13 +384,8 @@ std::optional<QString> Catalog::installedVerifiedDirectory(const QString& reposi
                                                            const std::optional<QString>& manifestURL,
                                                            const std::optional<QString>& root)
 {
-    const auto pack = uniqueInstalledCandidate(repository, revision, requiredPaths, manifestURL);
-    if (!pack)
-        return std::nullopt;
-    const auto directory = containedTree(*pack, root);
-    if (!directory || !RegionalModelDownloader::receiptMatchesTree(*pack, *directory))
-        return std::nullopt;
-    return directory;
+    return acceptedInstalledTree(repository, revision, requiredPaths, manifestURL, root,
+                                 &RegionalModelDownloader::receiptMatchesTree);
 }
 
 bool Catalog::manifestOffersMirrors(const std::optional<QString>& manifestURL)

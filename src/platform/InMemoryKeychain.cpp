@@ -20,35 +20,34 @@ void InMemoryKeychain::read(const QString& account, Completion done)
         done(result);
 }
 
-void InMemoryKeychain::write(const QString& account, const QString& secret, Completion done)
+// A write or a removal: counted, and while writes are set to fail, failed
+// with that status instead of applied.
+InMemoryKeychain::Result InMemoryKeychain::change(const std::function<Result::Status()>& apply)
 {
     Result result;
-    {
-        std::lock_guard lock(m_mutex);
-        ++m_writes;
-        if (m_failStatus != 0) {
-            result.platformStatus = m_failStatus;
-        } else {
-            m_items.insert(account, secret);
-            result.status = Result::Status::Ok;
-        }
-    }
+    std::lock_guard lock(m_mutex);
+    ++m_writes;
+    if (m_failStatus != 0)
+        result.platformStatus = m_failStatus;
+    else
+        result.status = apply();
+    return result;
+}
+
+void InMemoryKeychain::write(const QString& account, const QString& secret, Completion done)
+{
+    const Result result = change([&] {
+        m_items.insert(account, secret);
+        return Result::Status::Ok;
+    });
     if (done)
         done(result);
 }
 
 void InMemoryKeychain::remove(const QString& account, Completion done)
 {
-    Result result;
-    {
-        std::lock_guard lock(m_mutex);
-        ++m_writes;
-        if (m_failStatus != 0) {
-            result.platformStatus = m_failStatus;
-        } else {
-            result.status = m_items.remove(account) > 0 ? Result::Status::Ok : Result::Status::NotFound;
-        }
-    }
+    const Result result =
+        change([&] { return m_items.remove(account) > 0 ? Result::Status::Ok : Result::Status::NotFound; });
     if (done)
         done(result);
 }

@@ -5,6 +5,7 @@
 
 #include <QHash>
 
+#include <functional>
 #include <mutex>
 
 namespace qm {
@@ -23,6 +24,8 @@ public:
     int writeCount() const;
 
 private:
+    Result change(const std::function<Result::Status()>& apply);
+
     mutable std::mutex m_mutex;
     QHash<QString, QString> m_items;
     int m_failStatus = 0;

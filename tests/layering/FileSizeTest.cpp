@@ -21,9 +21,6 @@ constexpr int mostLines = 600;
 const QMap<QString, int>& stillTooLong()
 {
     static const QMap<QString, int> files{
-        {QStringLiteral("src/services/dictation/DictationController.cpp"), 667},
-        {QStringLiteral("src/models/adaptive/internal/AdaptiveInstallRun.cpp"), 637},
-        {QStringLiteral("src/services/listen/ListeningSessionController.cpp"), 630},
         {QStringLiteral("src/assistant/chat/AssistantStore.cpp"), 650},
     };
     return files;

@@ -9,6 +9,7 @@
 #include "core/UserFacingErrorText.h"
 #include "core/roles/TranscriptionControl.h"
 #include "core/settings/SettingsKeys.h"
+#include "services/capture/FailureDescription.h"
 #include "services/dictation/AudioRecorder.h"
 #include "services/dictation/VoiceTriggerController.h"
 #include "services/listen/ListeningSessionController.h"
@@ -18,21 +19,6 @@
 #include <exception>
 
 namespace qm {
-
-namespace {
-
-QString errorText(std::exception_ptr failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception& error) {
-        return QString::fromUtf8(error.what());
-    } catch (...) {
-    }
-    return {};
-}
-
-} // namespace
 
 AssistantVoiceInputController::AssistantVoiceInputController(Dependencies dependencies, QObject* parent)
     : QObject(parent)
@@ -91,7 +77,7 @@ void AssistantVoiceInputController::startRecording()
         self->m_recorder.reset();
         self->setLevel(0);
         self->resumeListenersAfterDictation();
-        self->fail(userFacingErrorMessage(errorText(failure), QStringLiteral("Chosen microphone — unavailable")));
+        self->fail(userFacingErrorMessage(failureDescription(failure), QStringLiteral("Chosen microphone — unavailable")));
     });
     m_transcript.clear();
     emit transcriptChanged();

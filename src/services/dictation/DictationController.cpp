@@ -18,6 +18,7 @@
 #include "platform/AtSpiStatus.h"
 #include "platform/desktop/RightCommandMonitor.h"
 #include "platform/desktop/SystemSounds.h"
+#include "services/capture/FailureDescription.h"
 #include "services/dictation/AudioRecorder.h"
 
 #include <QDBusConnection>
@@ -58,11 +59,6 @@ RightCommandMonitor::Trigger triggerFor(const QString& raw)
     return RightCommandMonitor::Trigger::rightSuper;
 }
 
-QString boolText(bool value)
-{
-    return value ? QStringLiteral("true") : QStringLiteral("false");
-}
-
 } // namespace
 
 DictationController::DictationController(Dependencies dependencies, QObject* parent)
@@ -71,26 +67,11 @@ DictationController::DictationController(Dependencies dependencies, QObject* par
       m_recorder(std::make_unique<AudioRecorder>(m_deps.microphone)),
       m_worker(std::make_shared<SerialWorkQueue>()),
       m_permissionWorker(std::make_shared<SerialWorkQueue>()),
-      m_clock(m_deps.clock ? *m_deps.clock : Clock::system())
+      m_clock(m_deps.clock ? *m_deps.clock : Clock::system()),
+      m_permissions(std::move(m_deps.permissions), m_deps.monitor, m_deps.pipeline.paste != nullptr,
+                    m_accessibilityEnabled)
 {
     setParent(parent);
-    PermissionDependencies& p = m_deps.permissions;
-    std::shared_ptr<RightCommandMonitor> monitor = m_deps.monitor;
-    if (!p.accessibilityTrusted)
-        p.accessibilityTrusted = [enabled = m_accessibilityEnabled] { return *enabled; };
-    if (!p.postEventTrusted)
-        p.postEventTrusted = [paste = m_deps.pipeline.paste] { return paste != nullptr; };
-    if (!p.inputMonitoringTrusted)
-        p.inputMonitoringTrusted = [monitor] { return monitor && monitor->hasBackEnd(); };
-    if (!p.monitorIsActive)
-        p.monitorIsActive = [monitor] { return monitor && monitor->isActive(); };
-    if (!p.startMonitor)
-        p.startMonitor = [monitor] { return monitor && monitor->start(); };
-    if (!p.stopMonitor)
-        p.stopMonitor = [monitor] {
-            if (monitor)
-                monitor->stop();
-        };
     if (!m_deps.readAccessibility)
         m_deps.readAccessibility = AtSpiStatus::readEnabled;
     m_permissionPoll.setInterval(permissionPoll);
@@ -177,72 +158,13 @@ void DictationController::applyHotkeySettings()
 
 void DictationController::evaluatePermissions(bool force)
 {
-    const PermissionDependencies& p = m_deps.permissions;
-    const bool a = p.accessibilityTrusted();
-    const bool post = p.postEventTrusted();
-    const bool input = p.inputMonitoringTrusted();
-    const std::array<bool, 3> raw{a, post, input};
-    const bool rawChanged = !m_lastRawStatus || *m_lastRawStatus != raw;
-    m_lastRawStatus = raw;
-
-    const bool tap = p.monitorIsActive();
-    const bool canListen = a || input;
-    const bool canPost = a || post;
-    const bool canPaste = a || (post && (input || tap));
-    const bool retryAllowed = force || rawChanged || m_lastObservedTapActive.value_or(false);
-
-    bool tapAfter = tap;
-    if (tap && !canPost) {
-        p.stopMonitor();
-        tapAfter = false;
-    } else if (!tap && canListen && retryAllowed) {
-        const bool started = p.startMonitor();
-        if (started && !canPost)
-            p.stopMonitor();
-        tapAfter = started && canPost;
-    }
-
-    const bool tapWasActive = m_lastObservedTapActive.value_or(false);
-    m_needsInputMonitoring = !(canListen || tap);
-    m_needsAccessibility = !canPaste;
-    m_globalDictationReady = tapAfter && canPaste;
-    m_lastObservedTapActive = tapAfter;
-    if (m_globalDictationReady || m_needsAccessibility)
-        m_needsRestartForPermissions = false;
-    else if (force || rawChanged || tapWasActive)
-        m_needsRestartForPermissions = true;
-
-    const std::array<bool, 3> published{m_needsAccessibility, m_needsInputMonitoring, m_globalDictationReady};
-    if (!m_lastPublishedStatus || *m_lastPublishedStatus != published) {
-        QuillmarshLog::dictation.info(QStringLiteral("Permission readiness changed: accessibility=%1, globalHotkey=%2, ready=%3")
-                                          .arg(boolText(!m_needsAccessibility), boolText(!m_needsInputMonitoring),
-                                               boolText(m_globalDictationReady)));
-        m_lastPublishedStatus = published;
-    }
+    m_permissions.evaluate(force);
     emit changed();
 }
 
 void DictationController::refreshPermissionStatus()
 {
-    const PermissionDependencies& p = m_deps.permissions;
-    const bool a = p.accessibilityTrusted();
-    const bool post = p.postEventTrusted();
-    const bool input = p.inputMonitoringTrusted();
-    m_lastRawStatus = std::array<bool, 3>{a, post, input};
-    const bool tap = p.monitorIsActive();
-    const bool canPaste = a || (post && (input || tap));
-    m_needsInputMonitoring = !(a || input || tap);
-    m_needsAccessibility = !canPaste;
-    m_globalDictationReady = tap && canPaste;
-    m_needsRestartForPermissions = false;
-    m_lastObservedTapActive = tap;
-    const std::array<bool, 3> published{m_needsAccessibility, m_needsInputMonitoring, m_globalDictationReady};
-    if (!m_lastPublishedStatus || *m_lastPublishedStatus != published) {
-        QuillmarshLog::dictation.info(QStringLiteral("Read-only permission status: accessibility=%1, globalHotkey=%2, ready=%3")
-                                          .arg(boolText(!m_needsAccessibility), boolText(!m_needsInputMonitoring),
-                                               boolText(m_globalDictationReady)));
-        m_lastPublishedStatus = published;
-    }
+    m_permissions.refresh();
     emit changed();
 }
 
@@ -284,14 +206,7 @@ QString DictationController::startMicTest()
         emit self->changed();
     });
     m_testRecorder->start(SettingsKeys::microphoneUID.read(defaults()), [self](std::exception_ptr failure) {
-        QString text;
-        try {
-            std::rethrow_exception(failure);
-        } catch (const std::exception& error) {
-            text = QString::fromUtf8(error.what());
-        } catch (...) {
-        }
-        QuillmarshLog::dictation.error(QStringLiteral("Mic test failed: ") + text);
+        QuillmarshLog::dictation.error(QStringLiteral("Mic test failed: ") + failureDescription(failure));
         if (!self)
             return;
         if (self->m_deps.pipeline.productHealth)
@@ -388,13 +303,7 @@ void DictationController::showRecorder(bool startedFromUI)
 
 void DictationController::recorderFailed(std::exception_ptr failure)
 {
-    QString description;
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception& error) {
-        description = QString::fromUtf8(error.what());
-    } catch (...) {
-    }
+    const QString description = failureDescription(failure);
     if (m_deps.pipeline.productHealth)
         m_deps.pipeline.productHealth->reportOperationFailure(FeedbackContext::dictation, FeedbackErrorCode::engineFailed);
     record(QStringLiteral("job.transcribe.failed"), {},

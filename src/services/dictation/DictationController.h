@@ -3,12 +3,12 @@
 
 #include "base/Clock.h"
 #include "core/roles/DictationControl.h"
+#include "services/dictation/DictationPermissionGate.h"
 #include "services/dictation/DictationTextPipeline.h"
 #include "services/dictation/SpeechEngineReadiness.h"
 
 #include <QTimer>
 
-#include <array>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -26,8 +26,9 @@ class SerialWorkQueue;
 // Hold a key anywhere, speak, release: the recording is transcribed by the
 // transcription service's sample entry, goes through the dictation text road
 // and is pasted at the caret. The record button makes a voice memo instead.
-// It also tracks what global dictation needs of the desktop (seeing the key,
-// posting the paste keystroke) and starts or stops the key monitor to match.
+// Its permission gate tracks what global dictation needs of the desktop and
+// starts or stops the key monitor to match; the controller re-reads AT-SPI's
+// state off the main thread and has the gate evaluate it.
 //
 // Main thread: every call and every published change. The wait for a speech
 // engine, the transcription and the translation run on the controller's own
@@ -40,18 +41,7 @@ public:
 
     using EngineReadiness = SpeechEngineReadiness;
 
-    // The desktop's answers about dictation's needs; replaceable for tests.
-    struct PermissionDependencies {
-        // AT-SPI is enabled on the session bus (read as last seen).
-        std::function<bool()> accessibilityTrusted;
-        // Key presses can be posted (the paste keystroke).
-        std::function<bool()> postEventTrusted;
-        // A way to watch the keyboard exists here.
-        std::function<bool()> inputMonitoringTrusted;
-        std::function<bool()> monitorIsActive;
-        std::function<bool()> startMonitor;
-        std::function<void()> stopMonitor;
-    };
+    using PermissionDependencies = DictationPermissionGate::Desktop;
 
     // What the floating windows are told; empty hooks show nothing.
     struct Presenter {
@@ -91,8 +81,8 @@ public:
     void toggle() override { toggleFromUI(); }
     void requestAccessibility() override;
     QString permissionMessage() override { return m_permissionMessage; }
-    bool needsAccessibility() override { return m_needsAccessibility; }
-    bool needsRestartForPermissions() override { return m_needsRestartForPermissions; }
+    bool needsAccessibility() override { return m_permissions.needsAccessibility(); }
+    bool needsRestartForPermissions() override { return m_permissions.needsRestartForPermissions(); }
     void toggleFromUI() override;
     void cancelRecording() override;
     bool needsMicrophone() override { return false; }
@@ -104,8 +94,8 @@ public:
     void setPresenter(Presenter presenter) { m_deps.presenter = std::move(presenter); }
     void setRelaunch(std::function<void()> relaunch) { m_deps.relaunch = std::move(relaunch); }
 
-    bool needsInputMonitoring() const { return m_needsInputMonitoring; }
-    bool globalDictationReady() const override { return m_globalDictationReady; }
+    bool needsInputMonitoring() const { return m_permissions.needsInputMonitoring(); }
+    bool globalDictationReady() const override { return m_permissions.globalDictationReady(); }
     std::optional<QString> pendingTranslationTarget() const { return m_pendingTranslationTarget; }
 
     // The full evaluation of what dictation needs, which may start or stop the
@@ -158,19 +148,13 @@ private:
     QTimer m_permissionPoll;
     int m_settingsObserver = -1;
     std::shared_ptr<bool> m_accessibilityEnabled = std::make_shared<bool>(false);
+    DictationPermissionGate m_permissions;
 
     State m_state = State::idle;
     QString m_permissionMessage;
     float m_level = 0;
     float m_testLevel = 0;
     bool m_started = false;
-    bool m_needsAccessibility = false;
-    bool m_needsInputMonitoring = false;
-    bool m_globalDictationReady = false;
-    bool m_needsRestartForPermissions = false;
-    std::optional<std::array<bool, 3>> m_lastRawStatus;
-    std::optional<std::array<bool, 3>> m_lastPublishedStatus;
-    std::optional<bool> m_lastObservedTapActive;
     std::optional<QString> m_pendingTranslationTarget;
     std::optional<Source> m_activeSource;
     std::optional<Clock::TimePoint> m_sessionStartedAt;

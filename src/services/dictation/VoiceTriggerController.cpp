@@ -12,6 +12,7 @@
 #include "core/roles/TranscriptionControl.h"
 #include "core/settings/SettingsKeys.h"
 #include "platform/desktop/SystemSounds.h"
+#include "services/capture/FailureDescription.h"
 #include "services/dictation/AudioRecorder.h"
 
 #include <QPointer>
@@ -43,17 +44,6 @@ QStringList voiceTriggerWords(const UserDefaults& defaults)
 bool isLetterOrNumber(QChar c)
 {
     return c.isLetterOrNumber();
-}
-
-QString errorText(std::exception_ptr failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception& error) {
-        return QString::fromUtf8(error.what());
-    } catch (...) {
-    }
-    return {};
 }
 
 } // namespace
@@ -91,7 +81,7 @@ void VoiceTriggerController::start()
     m_recorder->start(SettingsKeys::microphoneUID.read(*m_deps.defaults), [self, run](std::exception_ptr failure) {
         if (!self || self->m_run != run)
             return;
-        const QString text = errorText(failure);
+        const QString text = failureDescription(failure);
         QuillmarshLog::listen.error(QStringLiteral("VoiceTrigger: mic start failed: ") + text);
         self->stop();
         self->setStatus(userFacingErrorMessage(text, QStringLiteral("Chosen microphone — unavailable")));
@@ -196,7 +186,7 @@ void VoiceTriggerController::continueTick()
         m_recorder->start(SettingsKeys::microphoneUID.read(*m_deps.defaults), [self, run](std::exception_ptr failure) {
             if (!self || self->m_run != run)
                 return;
-            const QString text = errorText(failure);
+            const QString text = failureDescription(failure);
             self->stop();
             QuillmarshLog::listen.error(QStringLiteral("VoiceTrigger: mic restart failed: ") + text);
             self->setStatus(userFacingErrorMessage(text, QStringLiteral("Chosen microphone — unavailable")));

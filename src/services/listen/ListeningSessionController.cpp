@@ -1,18 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/listen/ListeningSessionController.h"
 
-#include "base/CancellationError.h"
 #include "base/MainThread.h"
 #include "base/SerialWorkQueue.h"
 #include "core/Localization.h"
-#include "core/QuillmarshLog.h"
 #include "core/roles/ProductHealthControl.h"
 #include "core/roles/TranscriptionControl.h"
 #include "core/settings/SettingsKeys.h"
-#include "core/types/TranscriptionEngineKind.h"
 #include "platform/desktop/GlobalChordHotkey.h"
-#include "services/listen/ChordBinding.h"
 #include "services/capture/FailureDescription.h"
+#include "services/listen/ChunkRecognition.h"
+#include "services/listen/ListenEngineCheck.h"
 #include "services/listen/ListenMicrophone.h"
 #include "services/listen/ListenSystemAudio.h"
 
@@ -56,18 +54,14 @@ double oneDecimal(double value)
 } // namespace
 
 ListeningSessionController::ListeningSessionController(Dependencies dependencies, QObject* parent)
-    : m_deps(std::move(dependencies)), m_worker(std::make_shared<SerialWorkQueue>())
+    : m_deps(std::move(dependencies)), m_chord(std::move(m_deps.hotkey)), m_worker(std::make_shared<SerialWorkQueue>())
 {
     setParent(parent);
     m_timer.setInterval(chunkIntervalSeconds * 1000);
     connect(&m_timer, &QTimer::timeout, this, &ListeningSessionController::tick);
 }
 
-ListeningSessionController::~ListeningSessionController()
-{
-    if (m_deps.hotkey)
-        m_deps.hotkey->onTrigger = {};
-}
+ListeningSessionController::~ListeningSessionController() = default;
 
 void ListeningSessionController::attach()
 {
@@ -76,14 +70,12 @@ void ListeningSessionController::attach()
 
 bool ListeningSessionController::registerHotkey()
 {
-    if (!m_deps.hotkey)
-        return false;
     QPointer<ListeningSessionController> self(this);
-    return bindSettingsChord(*m_deps.hotkey, SettingsKeys::listenHotkeyKey.read(*m_deps.defaults),
-                             SettingsKeys::listenHotkeyMods.read(*m_deps.defaults), [self] {
-                                 if (self)
-                                     self->toggle();
-                             });
+    return m_chord.bind(SettingsKeys::listenHotkeyKey.read(*m_deps.defaults), SettingsKeys::listenHotkeyMods.read(*m_deps.defaults),
+                        [self] {
+                            if (self)
+                                self->toggle();
+                        });
 }
 
 void ListeningSessionController::toggle()
@@ -107,7 +99,7 @@ void ListeningSessionController::start()
         return;
     }
     QPointer<ListeningSessionController> self(this);
-    checkSpeechEngine([self](bool ready) {
+    checkListenEngine(m_deps.readiness, *m_deps.defaults, *m_worker, [self](bool ready) {
         if (!self)
             return;
         if (!ready) {
@@ -118,44 +110,6 @@ void ListeningSessionController::start()
         self->setStatus(localized(QStringLiteral("Starting…")));
         self->startSources();
     });
-}
-
-void ListeningSessionController::checkSpeechEngine(std::function<void(bool ready)> answer)
-{
-    const SpeechEngineReadiness& readiness = m_deps.readiness;
-    if (readiness.whisperReady())
-        return answer(true);
-    const TranscriptionEngineKind engine =
-        transcriptionEngineKindFromRaw(SettingsKeys::transcriptionEngineRaw.read(*m_deps.defaults))
-            .value_or(TranscriptionEngineKind::whisper);
-    const bool autoRoute = SettingsKeys::autoRouteRussianToGigaAM.read(*m_deps.defaults);
-    if (engine == TranscriptionEngineKind::appleSpeech)
-        return answer(true); // the system engine ships with the application
-    if (engine == TranscriptionEngineKind::qwen3asr) {
-        // Asking the speech server blocks: the worker asks, the main thread hears.
-        QPointer<ListeningSessionController> self(this);
-        m_worker->post([qwenReady = readiness.qwenReady, self, answer] {
-            const bool ready = qwenReady();
-            postToMainThread([self, answer, ready] {
-                if (self)
-                    answer(ready);
-            });
-        });
-        return;
-    }
-    auto judge = [readiness, engine, autoRoute, answer] {
-        switch (engine) {
-        case TranscriptionEngineKind::gigaamV3:
-            return answer(readiness.hasVerifiedInventory() && readiness.ctcInstalled());
-        case TranscriptionEngineKind::nemotron35: return answer(readiness.nemotronUsable());
-        default: return answer(autoRoute && readiness.nemotronUsable());
-        }
-    };
-    const bool needsInventory = engine != TranscriptionEngineKind::whisper || autoRoute;
-    if (needsInventory && !readiness.hasVerifiedInventory())
-        readiness.scanInventory(judge);
-    else
-        judge();
 }
 
 void ListeningSessionController::refuseStart(const QString& status, const QString& lastError)
@@ -460,26 +414,14 @@ void ListeningSessionController::recogniseWithService(std::vector<float> samples
     const std::shared_ptr<TranscriptionControl> service = m_transcription;
     const auto count = static_cast<qsizetype>(samples.size());
     m_worker->post([self, service, samples = std::move(samples), language, epoch, startedAt, done, count]() mutable {
-        QString text;
-        std::optional<QString> note;
-        try {
-            // Listen mode keeps its chunks in memory: nothing goes to the library.
-            text = service->transcribe(std::move(samples), QStringLiteral("Listen Mode"), false, language, false, true, {});
-        } catch (...) {
-            const std::exception_ptr failure = std::current_exception();
-            if (isCancellation(failure)) {
-                note = localized(QStringLiteral("Cancelled"));
-            } else {
-                const QString description = failureDescription(failure);
-                QuillmarshLog::transcribe.error(QStringLiteral("Interactive transcription failed: ") + description);
-                note = filled(QStringLiteral("Failed: %@"), description);
-            }
-        }
-        postToMainThread([self, service, text, note, epoch, startedAt, done, count] {
-            if (note)
-                service->setProgressNote(*note);
-            if (self && !note)
-                self->appendChunk(text, self->m_deps.detectedLanguage(), count, epoch, startedAt);
+        // Listen mode keeps its chunks in memory: nothing goes to the library.
+        const ChunkRecognition heard =
+            ChunkRecognition::run(*service, std::move(samples), QStringLiteral("Listen Mode"), language, {});
+        postToMainThread([self, service, heard, epoch, startedAt, done, count] {
+            if (heard.failureNote)
+                service->setProgressNote(*heard.failureNote);
+            if (self && !heard.failureNote)
+                self->appendChunk(heard.text, self->m_deps.detectedLanguage(), count, epoch, startedAt);
             done();
         });
     });

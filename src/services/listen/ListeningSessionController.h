@@ -4,6 +4,7 @@
 #include "core/roles/ListeningControl.h"
 #include "core/types/LanguageChoice.h"
 #include "services/dictation/SpeechEngineReadiness.h"
+#include "services/listen/ChordToggle.h"
 
 #include <QDateTime>
 #include <QList>
@@ -117,7 +118,6 @@ public:
 private:
     using Done = std::function<void()>;
 
-    void checkSpeechEngine(std::function<void(bool ready)> answer);
     void refuseStart(const QString& status, const QString& lastError);
     void refuseNotReady();
     void startSources();
@@ -146,6 +146,7 @@ private:
     void publish();
 
     Dependencies m_deps;
+    ChordToggle m_chord;
     std::shared_ptr<TranscriptionControl> m_transcription;
     std::shared_ptr<SerialWorkQueue> m_worker;
     std::shared_ptr<ListenSystemAudio> m_system;

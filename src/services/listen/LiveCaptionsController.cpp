@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/listen/LiveCaptionsController.h"
 
-#include "base/CancellationError.h"
 #include "base/MainThread.h"
 #include "base/SerialWorkQueue.h"
 #include "core/Localization.h"
@@ -11,9 +10,9 @@
 #include "core/settings/SettingsKeys.h"
 #include "core/types/LanguageChoice.h"
 #include "platform/desktop/GlobalChordHotkey.h"
-#include "services/listen/CaptionStreaming.h"
-#include "services/listen/ChordBinding.h"
 #include "services/capture/FailureDescription.h"
+#include "services/listen/CaptionStreaming.h"
+#include "services/listen/ChunkRecognition.h"
 #include "services/listen/ListenMicrophone.h"
 
 #include <QPointer>
@@ -41,7 +40,7 @@ QString trimmedSpacesAndTabs(const QString& text)
 } // namespace
 
 LiveCaptionsController::LiveCaptionsController(Dependencies dependencies, QObject* parent)
-    : m_deps(std::move(dependencies)), m_worker(std::make_shared<SerialWorkQueue>())
+    : m_deps(std::move(dependencies)), m_chord(std::move(m_deps.hotkey)), m_worker(std::make_shared<SerialWorkQueue>())
 {
     setParent(parent);
     m_chunkTimer.setInterval(chunkMilliseconds);
@@ -53,8 +52,6 @@ LiveCaptionsController::LiveCaptionsController(Dependencies dependencies, QObjec
 LiveCaptionsController::~LiveCaptionsController()
 {
     m_pumpStop.request_stop();
-    if (m_deps.hotkey)
-        m_deps.hotkey->onTrigger = {};
 }
 
 void LiveCaptionsController::attach()
@@ -64,14 +61,12 @@ void LiveCaptionsController::attach()
 
 bool LiveCaptionsController::registerHotkey()
 {
-    if (!m_deps.hotkey)
-        return false;
     QPointer<LiveCaptionsController> self(this);
-    return bindSettingsChord(*m_deps.hotkey, SettingsKeys::captionsHotkeyKey.read(*m_deps.defaults),
-                             SettingsKeys::captionsHotkeyMods.read(*m_deps.defaults), [self] {
-                                 if (self)
-                                     self->toggle();
-                             });
+    return m_chord.bind(SettingsKeys::captionsHotkeyKey.read(*m_deps.defaults), SettingsKeys::captionsHotkeyMods.read(*m_deps.defaults),
+                        [self] {
+                            if (self)
+                                self->toggle();
+                        });
 }
 
 void LiveCaptionsController::toggle()
@@ -299,27 +294,14 @@ void LiveCaptionsController::pumpNext(int revision, QUuid pump)
     // sequence is copied by name: clang before 16 cannot capture a structured binding.
     m_worker->post([self, service, samples = std::move(samples), stop = m_pumpStop.get_token(), revision, pump,
                     sequence = sequence]() mutable {
-        QString text;
-        std::optional<QString> note;
-        try {
-            // Captions are for the moment: nothing goes to the library.
-            text = service->transcribe(std::move(samples), QStringLiteral("Live Caption chunk"), false, std::nullopt,
-                                       false, true, stop);
-        } catch (...) {
-            const std::exception_ptr failure = std::current_exception();
-            if (isCancellation(failure)) {
-                note = localized(QStringLiteral("Cancelled"));
-            } else {
-                const QString description = failureDescription(failure);
-                QuillmarshLog::transcribe.error(QStringLiteral("Interactive transcription failed: ") + description);
-                note = localized(QStringLiteral("Failed: %@")).replace(QStringLiteral("%@"), description);
-            }
-        }
-        postToMainThread([self, service, text, note, revision, pump, sequence] {
-            if (note)
-                service->setProgressNote(*note);
+        // Captions are for the moment: nothing goes to the library.
+        const ChunkRecognition heard = ChunkRecognition::run(*service, std::move(samples),
+                                                             QStringLiteral("Live Caption chunk"), std::nullopt, stop);
+        postToMainThread([self, service, heard, revision, pump, sequence] {
+            if (heard.failureNote)
+                service->setProgressNote(*heard.failureNote);
             if (self)
-                self->chunkTranscribed(revision, pump, sequence, text);
+                self->chunkTranscribed(revision, pump, sequence, heard.text);
         });
     });
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/roles/LiveCaptionsControl.h"
+#include "services/listen/ChordToggle.h"
 #include "speech/nemotron/NemotronSessionToken.h"
 
 #include <QTimer>
@@ -95,6 +96,7 @@ private:
     void setCaption(const QString& caption);
 
     Dependencies m_deps;
+    ChordToggle m_chord;
     std::shared_ptr<TranscriptionControl> m_transcription;
     std::shared_ptr<SerialWorkQueue> m_worker;
     std::unique_ptr<ListenMicrophone> m_recorder;

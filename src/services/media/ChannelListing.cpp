@@ -28,9 +28,10 @@ qsizetype pieceCount(const QString& path)
 
 } // namespace
 
-ChannelListing::ChannelListing(const HttpClient& client, QUrl podcastDirectory)
+ChannelListing::ChannelListing(const HttpClient& client, UsageTelemetry::FailureBox& failures, QUrl podcastDirectory)
     : m_parser(client)
     , m_resolver(client, std::move(podcastDirectory))
+    , m_failures(failures)
 {
 }
 
@@ -119,7 +120,7 @@ ChannelMetadata ChannelListing::listWithHelper(const QUrl& url, int limit, std::
             : result.outputOverflowed             ? QStringLiteral("the listing was larger than %1 bytes")
                                                     .arg(maximumListingOutputBytes)
                                                   : helperErrors;
-        UsageTelemetry::FailureBox::shared().store(classifyFailure(errorText));
+        m_failures.store(classifyFailure(errorText));
         throw DownloadError(QStringLiteral("yt-dlp enumeration failed: ") + leadingGraphemes(errorText, shownErrorCharacters));
     }
     const QString title = collectionTitle(helperErrors, url);

@@ -15,6 +15,10 @@ namespace qm {
 
 class HttpClient;
 
+namespace UsageTelemetry {
+class FailureBox;
+} // namespace UsageTelemetry
+
 namespace MediaDownloader {
 
 // The longest a listing by the helper may take.
@@ -27,7 +31,9 @@ inline constexpr std::chrono::minutes listingLimit{10};
 // nothing or fails.
 class ChannelListing {
 public:
-    explicit ChannelListing(const HttpClient& client, QUrl podcastDirectory = ApplePodcastsResolver::defaultDirectory);
+    // A failed helper listing's failure code goes to `failures`.
+    ChannelListing(const HttpClient& client, UsageTelemetry::FailureBox& failures,
+                   QUrl podcastDirectory = ApplePodcastsResolver::defaultDirectory);
 
     // At most `limit` items when the helper lists. Throws DownloadError, the
     // feed reader's errors, the installation's error, the launch error or
@@ -55,6 +61,7 @@ private:
 
     RSSPodcastParser m_parser;
     ApplePodcastsResolver m_resolver;
+    UsageTelemetry::FailureBox& m_failures;
 };
 
 // Whether a link points at a collection, from the link alone (no network).

@@ -33,9 +33,9 @@ namespace {
 
 constexpr qsizetype loggedErrorCharacters = 400;
 
-[[noreturn]] void failWithCode(const QString& code, const QString& message)
+[[noreturn]] void failWithCode(UsageTelemetry::FailureBox& failures, const QString& code, const QString& message)
 {
-    UsageTelemetry::FailureBox::shared().store(code);
+    failures.store(code);
     throw DownloadError(message);
 }
 
@@ -53,28 +53,29 @@ void reportLastLine(const QByteArray& chunk, const HelperAudioExtraction::Progre
     postToMainThread([progress, line = lines.last()] { progress(line); });
 }
 
-[[noreturn]] void failForExitStatus(const ChildExitStatus& status, bool stopAsked, const QString& collected)
+[[noreturn]] void failForExitStatus(UsageTelemetry::FailureBox& failures, const ChildExitStatus& status,
+                                    bool stopAsked, const QString& collected)
 {
     const bool stoppedBySignal = status.signaled() || status.exitCode() == 15;
     if (stoppedBySignal && stopAsked)
-        failWithCode(QStringLiteral("cancelled"), DownloadError::cancelled().message());
+        failWithCode(failures, QStringLiteral("cancelled"), DownloadError::cancelled().message());
     if (stoppedBySignal)
-        failWithCode(QStringLiteral("ytdlp.crashed"),
+        failWithCode(failures, QStringLiteral("ytdlp.crashed"),
                      localizedFromDefaults(QStringLiteral("The download helper stopped unexpectedly. Try the link again.")));
     // A full disk is the system's failure, not the site's: it is told as such.
     if (reportsFullDisk(collected)) {
         QuillmarshLog::transcribe.error(QStringLiteral("yt-dlp extract failed: ") + collected.left(loggedErrorCharacters));
-        UsageTelemetry::FailureBox::shared().store(QStringLiteral("disk.full"));
+        failures.store(QStringLiteral("disk.full"));
         throw std::system_error(ENOSPC, std::generic_category(), "the download helper could not write its file");
     }
     const QString code = classifyFailure(collected);
     if (needsApplicationUpdate(code))
-        failWithCode(code, updateAdvice());
+        failWithCode(failures, code, updateAdvice());
     const QString errorText = collected.isEmpty()
         ? QStringLiteral("yt-dlp exited with code ") + QString::number(status.exitCode())
         : collected;
     QuillmarshLog::transcribe.error(QStringLiteral("yt-dlp extract failed: ") + errorText.left(loggedErrorCharacters));
-    failWithCode(code, friendlyFailure(errorText));
+    failWithCode(failures, code, friendlyFailure(errorText));
 }
 
 // The helper's info file as metadata; none when it cannot be read, is too large
@@ -120,8 +121,8 @@ struct RunFolder {
 
 } // namespace
 
-HelperAudioExtraction::HelperAudioExtraction(const MediaInputPreparer& preparer)
-    : m_preparer(preparer)
+HelperAudioExtraction::HelperAudioExtraction(const MediaInputPreparer& preparer, UsageTelemetry::FailureBox& failures)
+    : m_preparer(preparer), m_failures(failures)
 {
 }
 
@@ -139,14 +140,14 @@ QString HelperAudioExtraction::helperPath(const QUrl& url, std::stop_token token
     try {
         return requireHelper(progress, token);
     } catch (const CancellationError&) {
-        UsageTelemetry::FailureBox::shared().store(QStringLiteral("cancelled"));
+        m_failures.store(QStringLiteral("cancelled"));
         throw CancellationError();
     } catch (const std::exception& error) {
         // The installation's own error (or "Cancelled" from its cancel button) is shown unchanged.
         const QString description = QString::fromUtf8(error.what());
         QuillmarshLog::transcribe.error(QStringLiteral("yt-dlp provisioning failed for ") + siteOf(url)
                                         + QStringLiteral(": ") + description);
-        failWithCode(QStringLiteral("ytdlp.missing"), description);
+        failWithCode(m_failures, QStringLiteral("ytdlp.missing"), description);
     }
 }
 
@@ -170,7 +171,7 @@ DownloadResult HelperAudioExtraction::extractAudio(const QUrl& url, std::stop_to
         executable, ytDlpArguments(outputTemplate, url),
         [&progress](const QByteArray& chunk) { reportLastLine(chunk, progress); }, errorSink, onStart, token);
     if (run.status.signaled() || run.status.exitCode() != 0)
-        failForExitStatus(run.status, run.stopAsked, errorSink.joined());
+        failForExitStatus(m_failures, run.status, run.stopAsked, errorSink.joined());
     DownloadResult result = collectOutput(folder.path, baseName, token, progress);
     folder.keepOnly(result.audioFile);
     return result;
@@ -196,7 +197,8 @@ DownloadResult HelperAudioExtraction::collectOutput(const QString& runFolder, co
         }
     }
     if (!audio)
-        failWithCode(QStringLiteral("ytdlp.noAudio"), QStringLiteral("yt-dlp completed but no audio file was produced."));
+        failWithCode(m_failures, QStringLiteral("ytdlp.noAudio"),
+                     QStringLiteral("yt-dlp completed but no audio file was produced."));
     if (progress)
         progress(localizedFromDefaults(QStringLiteral("Preparing the audio locally…")));
     const PreparedMediaInput prepared = m_preparer.prepare(*audio, token);

@@ -11,6 +11,10 @@
 #include <functional>
 #include <stop_token>
 
+namespace qm::UsageTelemetry {
+class FailureBox;
+} // namespace qm::UsageTelemetry
+
 namespace qm::MediaDownloader {
 
 // Fetches the best audio of a web link with the link-download helper into a
@@ -23,7 +27,8 @@ class HelperAudioExtraction {
 public:
     using ProgressCallback = std::function<void(const QString& line)>;
 
-    explicit HelperAudioExtraction(const MediaInputPreparer& preparer);
+    // A countable failure's code goes to `failures`.
+    HelperAudioExtraction(const MediaInputPreparer& preparer, UsageTelemetry::FailureBox& failures);
 
     // The helper's ten arguments: format choice, info file, output template,
     // then the end-of-options marker and the link.
@@ -41,6 +46,7 @@ private:
                                  const ProgressCallback& progress) const;
 
     const MediaInputPreparer& m_preparer;
+    UsageTelemetry::FailureBox& m_failures;
 };
 
 } // namespace qm::MediaDownloader

@@ -13,11 +13,6 @@
 #include <memory>
 #include <stop_token>
 
-namespace qm {
-class HttpClient;
-class ModelDownloadCenter;
-} // namespace qm
-
 namespace qm::YtDlpProvisioner {
 
 class CancelFlag;

@@ -21,6 +21,7 @@ struct Installed {
     std::shared_ptr<LinkAcquisitionWays> ways;
     const HttpClient* http = nullptr;
     LocalComputeCoordinator* compute = nullptr;
+    UsageTelemetry::FailureBox* failures = nullptr;
 };
 
 Installed& installed()
@@ -40,11 +41,17 @@ LocalComputeCoordinator& computeCoordinatorOf(const Installed& slot)
     return requiredCollaborator(slot.compute, owner, "compute coordinator");
 }
 
-const HttpClient& installedHttpClient()
+UsageTelemetry::FailureBox& failureBoxOf(const Installed& slot)
+{
+    return requiredCollaborator(slot.failures, owner, "failure box");
+}
+
+// A channel listing over the installed client and failure slot.
+ChannelListing installedChannelListing()
 {
     Installed& slot = installed();
     const std::lock_guard guard(slot.lock);
-    return httpClientOf(slot);
+    return ChannelListing(httpClientOf(slot), failureBoxOf(slot));
 }
 
 LocalComputeCoordinator& installedComputeCoordinator()
@@ -56,12 +63,13 @@ LocalComputeCoordinator& installedComputeCoordinator()
 
 } // namespace
 
-void setCollaborators(const HttpClient& http, LocalComputeCoordinator& compute)
+void setCollaborators(const HttpClient& http, LocalComputeCoordinator& compute, UsageTelemetry::FailureBox& failures)
 {
     Installed& slot = installed();
     const std::lock_guard guard(slot.lock);
     slot.http = &http;
     slot.compute = &compute;
+    slot.failures = &failures;
 }
 
 std::shared_ptr<LinkAcquisitionWays> linkAcquisitionWays()
@@ -69,7 +77,8 @@ std::shared_ptr<LinkAcquisitionWays> linkAcquisitionWays()
     Installed& slot = installed();
     const std::lock_guard guard(slot.lock);
     if (!slot.ways)
-        slot.ways = std::make_shared<WebLinkAcquisitionWays>(httpClientOf(slot), computeCoordinatorOf(slot));
+        slot.ways = std::make_shared<WebLinkAcquisitionWays>(httpClientOf(slot), computeCoordinatorOf(slot),
+                                                             failureBoxOf(slot));
     return slot.ways;
 }
 
@@ -103,7 +112,7 @@ DownloadResult downloadForTranscription(const QUrl& url, std::stop_token token,
 
 ChannelMetadata listChannel(const QUrl& url, int limit, std::stop_token token)
 {
-    return ChannelListing(installedHttpClient()).listChannel(url, limit, token);
+    return installedChannelListing().listChannel(url, limit, token);
 }
 
 QString downloadVideo(const QUrl& url, const VideoFormat& format, std::stop_token token,

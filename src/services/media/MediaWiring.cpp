@@ -7,9 +7,10 @@
 
 namespace qm {
 
-void wireMedia(const HttpClient& http, LocalComputeCoordinator& compute, ModelDownloadCenter& downloads)
+void wireMedia(const HttpClient& http, LocalComputeCoordinator& compute, ModelDownloadCenter& downloads,
+               UsageTelemetry::FailureBox& failures)
 {
-    MediaDownloader::setCollaborators(http, compute);
+    MediaDownloader::setCollaborators(http, compute, failures);
     // Link flows install the pinned helper through the provisioner; its status
     // lines keep their "helper:" tag, which each flow strips.
     MediaDownloader::helperInstaller() = [&http, &downloads](const auto& status, std::stop_token token) {

@@ -6,10 +6,11 @@
 
 namespace qm::MediaDownloader {
 
-WebLinkAcquisitionWays::WebLinkAcquisitionWays(const HttpClient& client, LocalComputeCoordinator& coordinator)
-    : m_fetch(client, [](const QString& code) { UsageTelemetry::FailureBox::shared().store(code); })
+WebLinkAcquisitionWays::WebLinkAcquisitionWays(const HttpClient& client, LocalComputeCoordinator& coordinator,
+                                               UsageTelemetry::FailureBox& failures)
+    : m_fetch(client, [&failures](const QString& code) { failures.store(code); })
     , m_preparer(coordinator)
-    , m_extraction(m_preparer)
+    , m_extraction(m_preparer, failures)
 {
 }
 

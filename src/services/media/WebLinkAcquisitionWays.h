@@ -17,11 +17,13 @@ namespace MediaDownloader {
 
 // The ways a link download really takes: plain HTTP through the given client,
 // the link-download helper, and media preparation under the given compute
-// permit (both outlive the ways). Countable failures of the plain download are recorded in the
-// process-wide failure slot of the usage telemetry, as the helper's are.
+// permit. Countable failures of the plain download and of the helper are
+// recorded in the given failure slot of the usage telemetry. All three
+// outlive the ways.
 class WebLinkAcquisitionWays : public LinkAcquisitionWays {
 public:
-    WebLinkAcquisitionWays(const HttpClient& client, LocalComputeCoordinator& coordinator);
+    WebLinkAcquisitionWays(const HttpClient& client, LocalComputeCoordinator& coordinator,
+                           UsageTelemetry::FailureBox& failures);
 
     QString fetchDirect(const QUrl& url, bool checkMediaType, std::optional<qint64> byteCap,
                         std::stop_token token) override;

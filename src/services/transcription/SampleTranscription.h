@@ -2,25 +2,13 @@
 #pragma once
 
 #include "core/types/LanguageChoice.h"
-#include "services/transcription/PublishedResult.h"
 #include "resources/LocalComputeCoordinator.h"
+#include "services/transcription/PublishedResult.h"
+#include "services/transcription/SampleTranscriptionService.h"
 #include "services/transcription/TranscriptionJob.h"
-
-#include <QString>
-
-#include <atomic>
-#include <memory>
-#include <optional>
-#include <stop_token>
-#include <vector>
 
 namespace qm {
 
-class AdaptiveSetupInventory;
-class SampleSpeechEngines;
-class TranscriptionJobs;
-class TranscriptionResults;
-class TranscriptionStatus;
 struct MLXAudioModelHandle;
 
 // One call of the service's sample entry: recorded 16 kHz mono samples become
@@ -39,11 +27,9 @@ public:
         bool quiet = false;
         bool interactive = false;
     };
-    // The parts this call works with; all outlive it.
-    struct Parts {
-        TranscriptionStatus& status;
-        TranscriptionJobs& jobs;
-        TranscriptionResults& results;
+    // The service's parts and the engines and setup this call works with;
+    // all outlive it.
+    struct Parts : SampleTranscriptionService::Parts {
         SampleSpeechEngines& engines;
         AdaptiveSetupInventory& setup;
         // Set by the first call that asks the setup for a scan; never cleared.

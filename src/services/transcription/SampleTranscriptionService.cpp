@@ -30,8 +30,7 @@ QString SampleTranscriptionService::transcribe(std::vector<float> samples, const
     }
     SampleSpeechEngines& engines =
         requiredCollaborator(m_engines.get(), "SampleTranscriptionService", "sampleEngines");
-    SampleTranscription call({m_parts.status, m_parts.jobs, m_parts.results, engines, *setup,
-                              m_requestedLiveSpeechInventoryScan},
+    SampleTranscription call({m_parts, engines, *setup, m_requestedLiveSpeechInventoryScan},
                              {std::move(samples), sourceName, saveToHistory, language, quiet, interactive},
                              std::move(stop));
     return call.run();

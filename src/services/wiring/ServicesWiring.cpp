@@ -3,6 +3,7 @@
 
 #include "core/AppContext.h"
 #include "library/HistoryStore.h"
+#include "library/UsageTelemetry.h"
 #include "platform/http/HttpClient.h"
 #include "services/output/AppTemporaryFileSweeper.h"
 #include "services/output/FrontAppPaster.h"
@@ -43,7 +44,8 @@ ServicesModule wireServices(AppContext& context, const ResourcesModule& resource
                             const LibraryModule& library, const SpeechModule& speech)
 {
     const ServicesModule services = ServicesObjects::makeProcess({resources, models, library, speech}).module();
-    wireMedia(models.http, resources.compute, models.downloads);
+    // The failure slot is the one the main window's link flows read back.
+    wireMedia(models.http, resources.compute, models.downloads, UsageTelemetry::FailureBox::shared());
     library.history.setMirror(TranscriptWriter::shared());
     context.temporaryFiles = std::make_shared<AppTemporaryFileSweeper>();
     // The clipboard exists only in a graphical application.

@@ -107,12 +107,8 @@ std::int64_t DiarizationService::switchBackend(const QString& requested)
         std::lock_guard lock(m_lock);
         if (m_activeBackendMethod == method)
             return m_backendGeneration;
-        if (isPipeline(method)) {
-            ++m_prepareGeneration;
-            running = std::exchange(m_prepareFlight, nullptr);
-            if (running)
-                running->stop.request_stop();
-        }
+        if (isPipeline(method))
+            running = stopPreparationLocked();
     }
     if (running)
         running->done.wait();
@@ -148,6 +144,18 @@ std::int64_t DiarizationService::switchBackend(const QString& requested)
     return m_backendGeneration;
 }
 
+// Asks the preparation in flight to stop and makes whatever it would still
+// publish stale; the caller waits for the returned flight once it has let go
+// of the lock the flight needs to finish.
+std::shared_ptr<DiarizationService::OfflineFlight> DiarizationService::stopPreparationLocked()
+{
+    ++m_prepareGeneration;
+    std::shared_ptr<OfflineFlight> running = std::exchange(m_prepareFlight, nullptr);
+    if (running)
+        running->stop.request_stop();
+    return running;
+}
+
 void DiarizationService::cancelPrepare()
 {
     std::lock_guard lock(m_lock);
@@ -165,10 +173,7 @@ void DiarizationService::releaseOfflineDiarizer(bool markUnloaded, bool cancelPr
         std::shared_ptr<OfflineFlight> running;
         {
             std::lock_guard lock(m_lock);
-            ++m_prepareGeneration;
-            running = std::exchange(m_prepareFlight, nullptr);
-            if (running)
-                running->stop.request_stop();
+            running = stopPreparationLocked();
         }
         if (running)
             running->done.wait();

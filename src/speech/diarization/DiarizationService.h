@@ -153,6 +153,7 @@ private:
     std::shared_ptr<OfflineFlight> startOfflineFlightLocked(const OfflineDiarizerConfiguration& configuration,
                                                             const QString& key, bool allowDownload);
     void clearFlightIfCurrent(const std::shared_ptr<OfflineFlight>& flight);
+    std::shared_ptr<OfflineFlight> stopPreparationLocked();
     bool isOfflineLoadedLocked(const QString& key) const;
     void loadOfflineDiarizer(const OfflineDiarizerConfiguration& configuration, const QString& key,
                              std::int64_t generation, bool allowDownload, std::stop_token token);

@@ -10,6 +10,7 @@
 #include "speech/gigaam/GigaAMModelPins.h"
 #include "speech/gigaam/GigaAMModelSpec.h"
 #include "speech/gigaam/GigaAMMultilingualMode.h"
+#include "speech/internal/LoadFlight.h"
 
 #include <QStringList>
 #include <QUuid>
@@ -150,12 +151,7 @@ public:
     static constexpr qsizetype minimumSamples = 320;
 
 private:
-    struct Flight {
-        QUuid id;
-        bool allowsDownload = false;
-        std::shared_future<bool> result;
-        std::stop_source stop;
-    };
+    using Flight = LoadFlight;
     struct LoadedModel;
     class FileWindows;
 

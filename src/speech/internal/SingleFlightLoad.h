@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "speech/internal/LoadFlight.h"
+
 #include <QUuid>
 
 #include <functional>
@@ -46,12 +48,7 @@ public:
     void cancelLocked(bool forget);
 
 private:
-    struct Flight {
-        QUuid id;
-        bool allowsDownload = false;
-        std::shared_future<bool> result;
-        std::stop_source stop;
-    };
+    using Flight = LoadFlight;
 
     std::shared_ptr<Flight> startFlightLocked(bool allowsDownload);
     void clearIfCurrent(const QUuid& id);

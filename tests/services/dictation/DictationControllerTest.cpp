@@ -6,6 +6,7 @@
 #include "platform/desktop/RightCommandMonitor.h"
 #include "services/dictation/DictationTray.h"
 #include "services/dictation/FakeMicrophoneSource.h"
+#include "services/dictation/ScriptedMonitor.h"
 #include "support/EventLoop.h"
 #include "support/fakes/FakePasteControl.h"
 #include "support/fakes/FakeProductHealthControl.h"
@@ -20,33 +21,7 @@ namespace {
 
 using State = DictationControl::State;
 using Sound = SystemSounds::Sound;
-
-// A keyboard the test presses.
-class ScriptedMonitor final : public RightCommandMonitor {
-public:
-    bool start() override
-    {
-        ++starts;
-        active = startSucceeds;
-        return active;
-    }
-    void stop() override
-    {
-        ++stops;
-        active = false;
-        RightCommandMonitor::stop();
-    }
-    bool isActive() const override { return active; }
-    bool hasBackEnd() const override { return true; }
-    void press() { triggerKey(true); }
-    void release() { triggerKey(false); }
-    bool tapLetter(int evdev) { return letterKey(evdev); }
-
-    bool startSucceeds = true;
-    bool active = false;
-    int starts = 0;
-    int stops = 0;
-};
+using test::ScriptedMonitor;
 
 // Time that moves only when the test moves it, or when someone sleeps on it:
 // a sleep ends at once with the clock at its deadline.
@@ -262,76 +237,6 @@ TEST(DictationHeldSecondsTest, RoundsToOneDecimalHalvesAwayFromZero)
     EXPECT_EQ(DictationController::roundedHeldSeconds(1.25), 1.3);
     EXPECT_EQ(DictationController::roundedHeldSeconds(1.24), 1.2);
     EXPECT_EQ(DictationController::roundedHeldSeconds(-3.0), 0.0);
-}
-
-// What the desktop grants, and what the evaluation makes of it.
-TEST(DictationPermissionsTest, GrantsDecideTheMonitorAndTheFlags)
-{
-    struct Case {
-        const char* what;
-        bool accessibility, postEvents, inputMonitoring;
-        bool tapRunning, tapStarts;
-        bool force;
-        // expected
-        int starts, stops;
-        bool needsAccessibility, needsInputMonitoring, ready, needsRestart;
-    };
-    const Case cases[] = {
-        {"accessibility only", true, false, false, false, true, true, 1, 0, false, false, true, false},
-        {"post and input", false, true, true, false, true, true, 1, 0, false, false, true, false},
-        {"input only", false, false, true, false, true, true, 1, 1, true, false, false, false},
-        {"post only, no tap", false, true, false, false, true, true, 0, 0, true, true, false, false},
-        {"all, tap refused", true, true, true, false, false, true, 1, 0, false, false, false, true},
-        {"tap running, cannot post", false, false, true, true, true, true, 0, 1, true, false, false, false},
-        {"tap running, all", true, true, true, true, true, false, 0, 0, false, false, true, false},
-    };
-    for (const Case& c : cases) {
-        InMemoryUserDefaults defaults;
-        auto monitor = std::make_shared<ScriptedMonitor>();
-        monitor->active = c.tapRunning;
-        monitor->startSucceeds = c.tapStarts;
-        DictationController::Dependencies deps;
-        deps.monitor = monitor;
-        deps.microphone = std::make_shared<test::FakeMicrophoneSource>();
-        deps.pipeline.defaults = &defaults;
-        deps.permissions.accessibilityTrusted = [&] { return c.accessibility; };
-        deps.permissions.postEventTrusted = [&] { return c.postEvents; };
-        deps.permissions.inputMonitoringTrusted = [&] { return c.inputMonitoring; };
-        DictationController controller(std::move(deps));
-        controller.evaluatePermissions(c.force);
-        EXPECT_EQ(monitor->starts, c.starts) << c.what;
-        EXPECT_EQ(monitor->stops, c.stops) << c.what;
-        EXPECT_EQ(controller.needsAccessibility(), c.needsAccessibility) << c.what;
-        EXPECT_EQ(controller.needsInputMonitoring(), c.needsInputMonitoring) << c.what;
-        EXPECT_EQ(controller.globalDictationReady(), c.ready) << c.what;
-        EXPECT_EQ(controller.needsRestartForPermissions(), c.needsRestart) << c.what;
-    }
-}
-
-TEST(DictationPermissionsTest, TheUnforcedPollRetriesOnlyATapThatWasRunning)
-{
-    InMemoryUserDefaults defaults;
-    auto monitor = std::make_shared<ScriptedMonitor>();
-    monitor->startSucceeds = false;
-    DictationController::Dependencies deps;
-    deps.monitor = monitor;
-    deps.microphone = std::make_shared<test::FakeMicrophoneSource>();
-    deps.pipeline.defaults = &defaults;
-    deps.permissions.accessibilityTrusted = [] { return true; };
-    deps.permissions.postEventTrusted = [] { return true; };
-    deps.permissions.inputMonitoringTrusted = [] { return true; };
-    DictationController controller(std::move(deps));
-    controller.evaluatePermissions(true);
-    EXPECT_EQ(monitor->starts, 1);
-    controller.evaluatePermissions(false);
-    EXPECT_EQ(monitor->starts, 1) << "unchanged grants, no tap before: no retry";
-
-    monitor->startSucceeds = true;
-    controller.evaluatePermissions(true);
-    EXPECT_TRUE(controller.globalDictationReady());
-    monitor->active = false; // the tap went away by itself
-    controller.evaluatePermissions(false);
-    EXPECT_EQ(monitor->starts, 3) << "a tap that was running is started again by the poll";
 }
 
 } // namespace

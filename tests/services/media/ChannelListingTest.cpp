@@ -86,13 +86,13 @@ const char* feedBody = R"(<?xml version="1.0"?><rss><channel><title>Feed Title</
 struct ListingFixture {
     HttpsTestServer server;
     HttpClient client{HttpClient::Configuration{server.certificatePem()}};
-    ChannelListing listing{client, QUrl(server.origin())};
+    UsageTelemetry::FailureBox failures;
+    ChannelListing listing{client, failures, QUrl(server.origin())};
     test::FakeHelper helper;
 
     ListingFixture()
     {
         UserDefaults::standard().setValue(QStringLiteral("ui.language"), QJsonValue(QStringLiteral("en")));
-        UsageTelemetry::FailureBox::shared().clear();
     }
     std::string failureOf(const QUrl& url, std::chrono::milliseconds limit = listingLimit)
     {
@@ -117,7 +117,7 @@ TEST(ChannelListing, TheHelperListsAndTheFeedReaderStandsIn)
     fixture.server.expect("GET", "/c/listfail", HttpsTestServer::respond(404));
     EXPECT_EQ(fixture.failureOf(fixture.server.url(QStringLiteral("/c/listfail"))),
               "yt-dlp enumeration failed: [youtube:tab] Downloading page\nWARNING: slow\nMy Channel\n");
-    EXPECT_EQ(UsageTelemetry::FailureBox::shared().take(), QStringLiteral("ytdlp.failed"));
+    EXPECT_EQ(fixture.failures.take(), QStringLiteral("ytdlp.failed"));
 
     // An empty listing of a link that turns out to be a feed gives the feed's episodes.
     fixture.server.expect("GET", "/c/empty", HttpsTestServer::respond(200, feedBody, "application/rss+xml"));
@@ -134,7 +134,7 @@ TEST(ChannelListing, TheHelperListsAndTheFeedReaderStandsIn)
     fixture.server.expect("GET", "/c/sleep", HttpsTestServer::respond(500));
     EXPECT_EQ(fixture.failureOf(fixture.server.url(QStringLiteral("/c/sleep")), std::chrono::milliseconds(300)),
               "yt-dlp enumeration failed: timed out");
-    EXPECT_EQ(UsageTelemetry::FailureBox::shared().take(), QStringLiteral("ytdlp.network"));
+    EXPECT_EQ(fixture.failures.take(), QStringLiteral("ytdlp.network"));
 }
 
 TEST(ChannelListing, AnEmptyListingOfANonFeedIsNoErrorAndAnUnresolvedShowReachesTheHelper)
@@ -168,7 +168,7 @@ TEST(ChannelListing, ALongErrorIsCutAtTwoHundredVisibleCharacters)
     const std::string message = fixture.failureOf(fixture.server.url(QStringLiteral("/longfail")));
     EXPECT_EQ(QString::fromStdString(message),
               QStringLiteral("yt-dlp enumeration failed: ") + (QStringLiteral("e") + QChar(0x0301)).repeated(200));
-    EXPECT_EQ(UsageTelemetry::FailureBox::shared().take(), QStringLiteral("ytdlp.failed"));
+    EXPECT_EQ(fixture.failures.take(), QStringLiteral("ytdlp.failed"));
 }
 
 } // namespace

@@ -31,13 +31,13 @@ struct ExtractionFixture {
     test::FakeHelper helper;
     std::shared_ptr<LocalComputeCoordinator> coordinator = LocalComputeCoordinator::create();
     MediaInputPreparer preparer{*coordinator};
-    HelperAudioExtraction extraction{preparer};
+    UsageTelemetry::FailureBox failures;
+    HelperAudioExtraction extraction{preparer, failures};
     QString helperPath = helper.path();
 
     ExtractionFixture()
     {
         UserDefaults::standard().setValue(QStringLiteral("ui.language"), QJsonValue(QStringLiteral("en")));
-        UsageTelemetry::FailureBox::shared().clear();
     }
     // A successful run leaves its audio in its folder; other tests expect an empty temporary folder.
     ~ExtractionFixture()
@@ -60,9 +60,9 @@ struct ExtractionFixture {
     {
         try {
             extraction.extractAudio(QUrl(QStringLiteral("https://video.example.org/") + action), {}, onStart, {});
-            return {QStringLiteral("(no failure)"), UsageTelemetry::FailureBox::shared().take()};
+            return {QStringLiteral("(no failure)"), failures.take()};
         } catch (const DownloadError& error) {
-            return {error.message(), UsageTelemetry::FailureBox::shared().take()};
+            return {error.message(), failures.take()};
         }
     }
 };
@@ -152,7 +152,7 @@ TEST(HelperAudioExtraction, AHelperThatFillsTheDiskFailsWithTheSystemsOutOfSpace
     } catch (const std::system_error& error) {
         EXPECT_EQ(error.code(), std::errc::no_space_on_device);
     }
-    EXPECT_EQ(UsageTelemetry::FailureBox::shared().take(), QStringLiteral("disk.full"));
+    EXPECT_EQ(fixture.failures.take(), QStringLiteral("disk.full"));
     EXPECT_TRUE(fixture.runFolders().isEmpty());
 }
 
@@ -184,7 +184,7 @@ TEST(HelperAudioExtraction, AStoppedTaskGivesTheCancellationErrorAndRecordsNothi
                  CancellationError);
     ASSERT_TRUE(stopper.joinable()) << "the helper never started";
     stopper.join();
-    EXPECT_FALSE(UsageTelemetry::FailureBox::shared().take());
+    EXPECT_FALSE(fixture.failures.take());
 }
 
 TEST(HelperAudioExtraction, AMissingHelperIsInstalledThroughTheHookAndItsFailuresAreKeptApart)
@@ -195,7 +195,7 @@ TEST(HelperAudioExtraction, AMissingHelperIsInstalledThroughTheHookAndItsFailure
     helperInstaller() = [](const auto&, std::stop_token) -> QString { throw CancellationError(); };
     EXPECT_THROW(fixture.extraction.extractAudio(QUrl(QStringLiteral("https://v.example.org/ok")), {}, {}, {}),
                  CancellationError);
-    EXPECT_EQ(UsageTelemetry::FailureBox::shared().take(), QStringLiteral("cancelled"));
+    EXPECT_EQ(fixture.failures.take(), QStringLiteral("cancelled"));
 
     // The installation's own cancel button reports "Cancelled", which callers treat as a stop.
     helperInstaller() = [](const auto&, std::stop_token) -> QString { throw DownloadError::cancelled(); };

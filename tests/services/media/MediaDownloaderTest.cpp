@@ -32,13 +32,13 @@ struct TranscriptionLinkFixture {
     HttpsTestServer server;
     HttpClient client{HttpClient::Configuration{server.certificatePem()}};
     std::shared_ptr<LocalComputeCoordinator> coordinator = LocalComputeCoordinator::create();
+    UsageTelemetry::FailureBox failures;
     test::FakeHelper helper;
 
     TranscriptionLinkFixture()
     {
         UserDefaults::standard().setValue(QStringLiteral("ui.language"), QJsonValue(QStringLiteral("en")));
-        UsageTelemetry::FailureBox::shared().clear();
-        setLinkAcquisitionWays(std::make_shared<WebLinkAcquisitionWays>(client, *coordinator));
+        setLinkAcquisitionWays(std::make_shared<WebLinkAcquisitionWays>(client, *coordinator, failures));
     }
     ~TranscriptionLinkFixture()
     {
@@ -82,7 +82,7 @@ TEST(MediaDownloader, AMediaLinksFailureIsFinalAndRecordsItsCode)
     TranscriptionLinkFixture fixture;
     fixture.server.expect("GET", "/shows/ep.mp3", HttpsTestServer::respond(404, "missing", "text/plain"));
     EXPECT_EQ(fixture.failureOf(fixture.server.url(QStringLiteral("/shows/ep.mp3"))), "Server returned HTTP 404 for ep.mp3");
-    EXPECT_EQ(UsageTelemetry::FailureBox::shared().take(), QStringLiteral("http.4xx"));
+    EXPECT_EQ(fixture.failures.take(), QStringLiteral("http.4xx"));
     EXPECT_TRUE(fixture.helper.runs().isEmpty());
     EXPECT_TRUE(QDir(appTemporaryFolder()).entryList({QStringLiteral("ostrel-*")}, QDir::Files | QDir::Dirs).isEmpty())
         << "no file is left";
@@ -123,7 +123,7 @@ TEST(MediaDownloader, AStopThroughTheHeldChildIsCancelledWithoutAPageSearch)
         [](const std::shared_ptr<ChildProcessHandle>& child) { child->terminate(); });
     EXPECT_EQ(message, "Cancelled");
     EXPECT_EQ(fixture.server.requests("/episode/sleep").size(), 1u) << "only the plain download, no page search";
-    EXPECT_EQ(UsageTelemetry::FailureBox::shared().take(), QStringLiteral("cancelled"));
+    EXPECT_EQ(fixture.failures.take(), QStringLiteral("cancelled"));
 }
 
 TEST(MediaDownloader, AnOutsideKillIsACrashAndThePageSearchMayFollow)
@@ -132,7 +132,7 @@ TEST(MediaDownloader, AnOutsideKillIsACrashAndThePageSearchMayFollow)
     fixture.servePage("/episode/crash", "<html><title>Nothing here</title></html>");
     EXPECT_EQ(fixture.failureOf(fixture.server.url(QStringLiteral("/episode/crash"))),
               "The download helper stopped unexpectedly. Try the link again.");
-    EXPECT_EQ(UsageTelemetry::FailureBox::shared().take(), QStringLiteral("ytdlp.crashed"));
+    EXPECT_EQ(fixture.failures.take(), QStringLiteral("ytdlp.crashed"));
     EXPECT_EQ(fixture.server.requests("/episode/crash").size(), 2u) << "the plain download, then the page search";
 }
 

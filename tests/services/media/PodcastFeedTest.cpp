@@ -2,6 +2,7 @@
 #include "services/media/RSSPodcastParser.h"
 
 #include "services/FakeHelper.h"
+#include "library/UsageTelemetry.h"
 #include "platform/UserDefaults.h"
 #include "platform/http/HttpClient.h"
 #include "services/media/ApplePodcastsResolver.h"
@@ -207,7 +208,8 @@ TEST(ApplePodcastsResolver, AShowIsListedFromItsFeedUnderTheDirectorysName)
     fixture.server.expect("GET", "/feed.xml",
                           HttpsTestServer::respond(200, R"(<rss><channel><title>Feed Name</title><item><title>A</title>
 <enclosure url="https://cdn.example.org/a.mp3" type="audio/mpeg"/></item></channel></rss>)", "application/rss+xml"));
-    const ChannelListing listing(fixture.client, QUrl(fixture.server.origin()));
+    UsageTelemetry::FailureBox failures;
+    const ChannelListing listing(fixture.client, failures, QUrl(fixture.server.origin()));
     const ChannelMetadata show = listing.listChannel(QUrl(QStringLiteral("https://podcasts.apple.com/us/podcast/x/id7")), 500, {});
     EXPECT_EQ(show.title, QStringLiteral("Directory Name"));
     EXPECT_EQ(show.videos.size(), 1);

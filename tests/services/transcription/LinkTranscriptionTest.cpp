@@ -6,6 +6,7 @@
 #include "core/LockedInt.h"
 #include "core/settings/SettingsKeys.h"
 #include "library/HistoryStore.h"
+#include "library/UsageTelemetry.h"
 #include "platform/InMemoryNotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "platform/http/HttpClient.h"
@@ -551,8 +552,9 @@ TEST_F(LinkTranscriptionTest, AStopAsTheDownloadCompletesRemovesItWithoutTranscr
 TEST_F(LinkTranscriptionTest, AStopDuringTheHelpersDownloadIsCancelledQuietlyAndLeavesNoFolder)
 {
     // The real download road, with the pinned stand-in helper sleeping until stopped.
+    static UsageTelemetry::FailureBox failures; // outlives the ways the test leaves installed
     MediaDownloader::setLinkAcquisitionWays(std::make_shared<MediaDownloader::WebLinkAcquisitionWays>(
-        HttpClient::shared(), LocalComputeCoordinator::shared()));
+        HttpClient::shared(), LocalComputeCoordinator::shared(), failures));
     test::FakeHelper helper;
     auto run = std::async(std::launch::async, [&] { return transcribe(u"https://www.youtube.com/sleep"_qs); });
     ASSERT_TRUE(QM_PUMP_UNTIL(!helper.runs().isEmpty()));

@@ -13,9 +13,10 @@
 #include "models/adaptive/AdaptiveSetupDependencies.h"
 #include "models/adaptive/AdaptiveSetupReporting.h"
 #include "models/adaptive/SetupError.h"
-#include "models/adaptive/SetupFailureText.h"
 #include "models/adaptive/TelemetryFailureCode.h"
+#include "models/adaptive/internal/AdaptiveRoleCodes.h"
 #include "models/adaptive/internal/AdaptiveSetupJobs.h"
+#include "models/adaptive/internal/InstallSummaryNote.h"
 #include "models/adaptive/internal/SetupErrorText.h"
 
 #include <cmath>
@@ -29,29 +30,6 @@ using Role = AdaptiveModelRole;
 using Phase = AdaptiveSetupController::Phase;
 
 constexpr qint64 gibibyte = qint64(1) << 30;
-
-QString roleCode(Role role)
-{
-    switch (role) {
-    case Role::speechRecognition:
-        return QStringLiteral("asr");
-    case Role::languageModel:
-        return QStringLiteral("llm");
-    case Role::textToSpeech:
-        return QStringLiteral("tts");
-    }
-    return {};
-}
-
-// The codes sorted and joined with "+", or "none".
-QString roleList(const AdaptiveModelRoles& roles)
-{
-    QStringList codes;
-    for (Role role : roles)
-        codes.append(roleCode(role));
-    codes.sort();
-    return codes.isEmpty() ? QStringLiteral("none") : codes.join(u'+');
-}
 
 AdaptiveModelRoles rolesOf(const std::vector<AdaptiveModelDecision>& decisions)
 {
@@ -277,8 +255,8 @@ void AdaptiveInstallRun::begin()
                        {QStringLiteral("steps"), double(m_installable.size())},
                        {QStringLiteral("freeDiskGB"), double(m_hardware->freeDiskBytes / gibibyte)}},
                       {{QStringLiteral("tier"), tier},
-                       {QStringLiteral("roles"), roleList(rolesOf(m_installable))},
-                       {QStringLiteral("declined"), roleList(m_declinedRoles)},
+                       {QStringLiteral("roles"), adaptiveRoleList(rolesOf(m_installable))},
+                       {QStringLiteral("declined"), adaptiveRoleList(m_declinedRoles)},
                        {QStringLiteral("voiceEngine"), QStringLiteral("no")}});
         if (resume)
             c.recordEvent(QStringLiteral("setup.resumed"), {{QStringLiteral("quotedBytes"), quoted}},
@@ -375,7 +353,7 @@ void AdaptiveInstallRun::takeStep(const AdaptiveModelDecision& decision)
 
     const bool studio = isStudioVoice(model);
     const qint64 weight = isInstalled ? 0 : stepWeight(model);
-    const QString role = roleCode(model.role);
+    const QString role = adaptiveRoleCode(model.role);
     const Clock::TimePoint stepStart = m_clock.now();
     const std::optional<QString> voiceFailureBefore = m_voiceFailure;
     onMain([&](Controller& c) {
@@ -556,9 +534,9 @@ void AdaptiveInstallRun::complete()
                        {QStringLiteral("quotedBytes"), double(c.selectedDownloadTotal())},
                        {QStringLiteral("steps"), double(m_installable.size())}},
                       {{QStringLiteral("tier"), rawValue(m_plan->tier)},
-                       {QStringLiteral("roles"), roleList(rolesOf(m_installable))},
+                       {QStringLiteral("roles"), adaptiveRoleList(rolesOf(m_installable))},
                        {QStringLiteral("voice"), voiceOk ? QStringLiteral("ok") : QStringLiteral("skipped")},
-                       {QStringLiteral("unavailable"), roleList(m_unsupportedRoles)}});
+                       {QStringLiteral("unavailable"), adaptiveRoleList(m_unsupportedRoles)}});
         c.setProgressNote(summaryNote(voiceOk));
         emit c.inventoryChanged();
     });
@@ -566,28 +544,12 @@ void AdaptiveInstallRun::complete()
 
 AdaptiveSetupController::NoteText AdaptiveInstallRun::summaryNote(bool voiceOk) const
 {
-    // The note outlives the run, so it keeps copies of what it names.
     const std::optional<QString> voiceFailure =
         voiceOk ? std::nullopt : std::optional<QString>(m_voiceFailure.value_or(QString()));
     std::optional<AdaptiveAdmissionFailure> blocked;
     if (!m_blocked.empty())
         blocked = m_blocked.front().admission.failures.front();
-    return [voiceFailure, blocked] {
-        const std::optional<QString> voiceNote =
-            voiceFailure ? std::optional<QString>(voiceFallbackNote(*voiceFailure)) : std::nullopt;
-        if (blocked) {
-            QStringList parts{AdaptiveAdmissionFailure::message(*blocked)};
-            if (voiceNote)
-                parts.append(*voiceNote);
-            return localized(QStringLiteral("Installed what this computer can run — %@"))
-                .replace(QStringLiteral("%@"), parts.join(u' '));
-        }
-        if (voiceNote) {
-            return localized(QStringLiteral("Speech and language AI are ready. Voice: system for now — %@"))
-                .replace(QStringLiteral("%@"), *voiceNote);
-        }
-        return localized(QStringLiteral("Local engines are installed and ready."));
-    };
+    return installSummaryNote(voiceFailure, blocked);
 }
 
 // A cancellation pauses: the settings go back and the phase is `ready`. Any

@@ -3,6 +3,7 @@
 
 #include "services/view/transcribe/ApplicationRelaunch.h"
 #include "services/view/transcribe/SystemAudioRecordingCardModel.h"
+#include "services/view/transcribe/TranslationOutcome.h"
 #include "core/Localization.h"
 #include "core/UserFacingErrorText.h"
 #include "core/roles/DictationControl.h"
@@ -105,49 +106,22 @@ bool HomeStatusStripModel::showsTranslation() const
 
 HomeStatusStripModel::Outcome HomeStatusStripModel::outcome() const
 {
-    const TranslationJobControl::State state = translation();
-    if (state.lastRunFailed)
-        return Outcome::failed;
-    return state.canResume ? Outcome::incomplete : Outcome::done;
+    return TranslationOutcome::of(translation());
 }
 
 QuillmarshStatusTone HomeStatusStripModel::translationTone() const
 {
-    switch (outcome()) {
-    case Outcome::failed:
-        return QuillmarshStatusTone::Danger;
-    case Outcome::incomplete:
-        return QuillmarshStatusTone::Warning;
-    case Outcome::done:
-        break;
-    }
-    return QuillmarshStatusTone::Success;
+    return TranslationOutcome::tone(outcome());
 }
 
 QString HomeStatusStripModel::translationIcon() const
 {
-    switch (outcome()) {
-    case Outcome::failed:
-        return QStringLiteral("exclamationmark.triangle.fill");
-    case Outcome::incomplete:
-        return QStringLiteral("exclamationmark.arrow.circlepath");
-    case Outcome::done:
-        break;
-    }
-    return QStringLiteral("checkmark.seal.fill");
+    return TranslationOutcome::symbol(outcome());
 }
 
 QString HomeStatusStripModel::translationTitle() const
 {
-    switch (outcome()) {
-    case Outcome::failed:
-        return text("TRANSLATION FAILED");
-    case Outcome::incomplete:
-        return text("TRANSLATION INCOMPLETE");
-    case Outcome::done:
-        break;
-    }
-    return text("TRANSLATION DONE");
+    return TranslationOutcome::headline(outcome());
 }
 
 QString HomeStatusStripModel::translationSummary() const

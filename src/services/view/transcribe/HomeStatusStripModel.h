@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/roles/TranslationJobControl.h"
+#include "services/view/transcribe/TranslationOutcome.h"
 #include "ui/QuillmarshStatusTone.h"
 
 #include <QObject>
@@ -51,8 +52,8 @@ class HomeStatusStripModel : public QObject {
     Q_PROPERTY(QString revealTooltip READ revealTooltip NOTIFY changed)
 
 public:
-    // The outcome of the last translation.
-    enum class Outcome { failed, incomplete, done };
+    // How the last translation ended.
+    using Outcome = TranslationOutcome::Kind;
 
     HomeStatusStripModel(DictationControl& dictation, SystemAudioCaptureController& capture,
                          TranslationJobControl& translation, ApplicationRelaunch& relaunch,

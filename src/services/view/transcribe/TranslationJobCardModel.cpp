@@ -9,6 +9,7 @@
 #include "platform/UserDefaults.h"
 #include "services/view/transcribe/ActivityCenterEnvironment.h"
 #include "services/view/transcribe/CardStatusText.h"
+#include "services/view/transcribe/TranslationOutcome.h"
 #include "ui/InterfaceLanguage.h"
 #include "ui/SettingsWatch.h"
 
@@ -66,55 +67,22 @@ bool TranslationJobCardModel::running() const { return jobs().isRunning; }
 
 TranslationJobCardModel::Outcome TranslationJobCardModel::outcome() const
 {
-    const TranslationJobControl::State state = jobs();
-    if (state.lastRunFailed)
-        return Outcome::failed;
-    return state.canResume ? Outcome::incomplete : Outcome::done;
+    return TranslationOutcome::of(jobs());
 }
 
 QuillmarshStatusTone TranslationJobCardModel::tone() const
 {
-    if (running())
-        return QuillmarshStatusTone::Information;
-    switch (outcome()) {
-    case Outcome::failed:
-        return QuillmarshStatusTone::Danger;
-    case Outcome::incomplete:
-        return QuillmarshStatusTone::Warning;
-    case Outcome::done:
-        break;
-    }
-    return QuillmarshStatusTone::Success;
+    return running() ? QuillmarshStatusTone::Information : TranslationOutcome::tone(outcome());
 }
 
 QString TranslationJobCardModel::symbol() const
 {
-    if (running())
-        return QStringLiteral("character.bubble.fill");
-    switch (outcome()) {
-    case Outcome::failed:
-        return QStringLiteral("exclamationmark.triangle.fill");
-    case Outcome::incomplete:
-        return QStringLiteral("exclamationmark.arrow.circlepath");
-    case Outcome::done:
-        break;
-    }
-    return QStringLiteral("checkmark.seal.fill");
+    return running() ? QStringLiteral("character.bubble.fill") : TranslationOutcome::symbol(outcome());
 }
 
 QString TranslationJobCardModel::header() const
 {
-    if (running())
-        return text("TRANSLATING");
-    switch (outcome()) {
-    case Outcome::failed:
-        return text("TRANSLATION FAILED");
-    case Outcome::incomplete:
-        return text("TRANSLATION INCOMPLETE");
-    case Outcome::done:
-        break;
-    }
-    return text("TRANSLATION DONE");
+    return running() ? text("TRANSLATING") : TranslationOutcome::headline(outcome());
 }
 
 QString TranslationJobCardModel::chapterText() const

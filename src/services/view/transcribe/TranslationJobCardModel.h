@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/roles/TranslationJobControl.h"
+#include "services/view/transcribe/TranslationOutcome.h"
 #include "ui/QuillmarshStatusTone.h"
 
 #include <QObject>
@@ -55,8 +56,8 @@ class TranslationJobCardModel : public QObject {
     Q_PROPERTY(bool dismissEnabled READ dismissEnabled NOTIFY changed)
 
 public:
-    // How the last job ended.
-    enum class Outcome { failed, incomplete, done };
+    // How the last translation ended.
+    using Outcome = TranslationOutcome::Kind;
 
     TranslationJobCardModel(const ActivityCenterEnvironment& environment, QObject* parent = nullptr);
 

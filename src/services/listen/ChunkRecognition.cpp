@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "services/listen/ChunkRecognition.h"
+
+#include "base/CancellationError.h"
+#include "core/Localization.h"
+#include "core/QuillmarshLog.h"
+#include "core/roles/TranscriptionControl.h"
+#include "services/capture/FailureDescription.h"
+
+namespace qm {
+
+ChunkRecognition ChunkRecognition::run(TranscriptionControl& service, std::vector<float> samples,
+                                       const QString& sourceName, std::optional<LanguageChoice> language,
+                                       std::stop_token stop)
+{
+    ChunkRecognition result;
+    try {
+        result.text = service.transcribe(std::move(samples), sourceName, false, language, false, true, std::move(stop));
+    } catch (...) {
+        const std::exception_ptr failure = std::current_exception();
+        if (isCancellation(failure)) {
+            result.failureNote = localized(QStringLiteral("Cancelled"));
+        } else {
+            const QString description = failureDescription(failure);
+            QuillmarshLog::transcribe.error(QStringLiteral("Interactive transcription failed: ") + description);
+            result.failureNote = localized(QStringLiteral("Failed: %@")).replace(QStringLiteral("%@"), description);
+        }
+    }
+    return result;
+}
+
+} // namespace qm

@@ -1,0 +1,29 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "core/types/LanguageChoice.h"
+
+#include <QString>
+
+#include <optional>
+#include <stop_token>
+#include <vector>
+
+namespace qm {
+
+class TranscriptionControl;
+
+// What recognising one chunk of live audio gave: its text, or the note the
+// transcription service shows in its place ("Cancelled", "Failed: …").
+struct ChunkRecognition {
+    QString text;
+    std::optional<QString> failureNote;
+
+    // Recognises `samples` as live audio: quietly, nothing kept in the
+    // library. A failure is logged and told by the note. Blocking: called on
+    // a worker thread.
+    static ChunkRecognition run(TranscriptionControl& service, std::vector<float> samples, const QString& sourceName,
+                                std::optional<LanguageChoice> language, std::stop_token stop);
+};
+
+} // namespace qm
