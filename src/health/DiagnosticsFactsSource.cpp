@@ -50,18 +50,18 @@ QString voiceEngineState()
 
 } // namespace
 
-DiagnosticsFacts gatherDiagnosticsFacts(const QString& context, const AdaptiveSetupControl& setup,
+DiagnosticsFacts gatherDiagnosticsFacts(const QString& context, const ApplicationPackage& package,
+                                        const AdaptiveSetupControl& setup, const AdaptiveSetupController* controller,
                                         const TranscriptionService* transcription, const BetaTelemetry& record)
 {
     DiagnosticsFacts facts;
-    const ApplicationPackage& package = ApplicationPackage::shared();
     facts.version = package.shortVersion();
     facts.build = package.buildVersion();
     facts.context = context;
     const AdaptiveSetupControl::State state = setup.state();
     facts.setupPhase = phaseText(state);
     facts.setupProgressNote = state.progressNote;
-    if (const AdaptiveSetupController* controller = AdaptiveSetupController::shared()) {
+    if (controller) {
         if (controller->hardware())
             facts.hardware = hardwareOf(*controller->hardware());
         if (const auto& plan = controller->plan()) {

@@ -2,6 +2,7 @@
 #include "health/HealthWiring.h"
 
 #include "core/AppContext.h"
+#include "core/ApplicationPackage.h"
 #include "health/BetaTelemetry.h"
 #include "health/DiagnosticsFactsSource.h"
 #include "health/FeedbackHTTPTransport.h"
@@ -11,6 +12,7 @@
 #include "health/crash/CrashReporter.h"
 #include "health/view/HelpWindow.h"
 #include "models/ModelsModule.h"
+#include "models/adaptive/AdaptiveSetupController.h"
 #include "platform/UserDefaults.h"
 #include "services/media/BetaTelemetryHook.h"
 #include "services/wiring/ServicesModule.h"
@@ -44,7 +46,10 @@ HealthModule wireHealth(AppContext& context, const ModelsModule& models, const S
             FeedbackHTTPTransport::Configuration{HealthConfiguration::bundled().feedbackEndpoint, {}}),
         .http = models.http,
         .facts = [setup, transcription, &record](const QString& reportContext) {
-            return gatherDiagnosticsFacts(reportContext, *setup, transcription, record);
+            // The controller exists once the setup has first run; read at
+            // each report, so a report made before then says less.
+            return gatherDiagnosticsFacts(reportContext, ApplicationPackage::shared(), *setup,
+                                          AdaptiveSetupController::shared(), transcription, record);
         },
         .storePath = {},
         .crashDirectory = {}});
