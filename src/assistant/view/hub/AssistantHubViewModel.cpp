@@ -180,7 +180,7 @@ void AssistantHubViewModel::setPieces(AssistantHubPieces* pieces)
             if (itemID.isEmpty())
                 navigate(QStringLiteral("library"));
             else
-                emit MenuBarNotifications::shared().ostrelOpenHistory({{QStringLiteral("id"), itemID}});
+                openLibraryItem(itemID);
         });
         connect(pieces->start()->taskCards(), &ActiveTaskListModel::openActivityRequested, this,
                 [this] { navigate(QStringLiteral("activity")); });
@@ -309,6 +309,12 @@ void AssistantHubViewModel::dismissListeningError()
     if (m_env.listeningError)
         m_dismissedListeningError = m_env.listeningError();
     emit changed();
+}
+
+void AssistantHubViewModel::openLibraryItem(const QString& itemID)
+{
+    if (m_env.notifications)
+        emit m_env.notifications->ostrelOpenHistory({{QStringLiteral("id"), itemID}});
 }
 
 void AssistantHubViewModel::navigate(const QString& section)

@@ -200,6 +200,8 @@ private:
     AssistantCitationSourceInputs citationInputs() const;
     void makeMessageActions();
     void watchRowSources();
+    // Asks the library to show the item with `itemID` selected.
+    void openLibraryItem(const QString& itemID);
     AssistantChatDeletionModel::Collaborators deletionCollaborators();
     std::optional<AssistantConversation> selected() const;
     bool setFlag(bool& flag, bool value);

@@ -30,6 +30,7 @@ void AssistantHubViewModel::makeMessageActions()
     hooks.toggleReasoning = [this](const QUuid& id) { toggleReasoning(id); };
     hooks.openWorkspace = m_env.openResearchTask;
     hooks.citationInputs = [this] { return citationInputs(); };
+    hooks.openLibraryItem = [this](const QString& itemID) { openLibraryItem(itemID); };
     m_messageActions = new AssistantMessageActions(m_store, m_env.speech, m_env.sourceOpener, std::move(hooks), this);
 }
 
