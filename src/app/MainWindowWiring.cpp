@@ -12,6 +12,8 @@
 #include "base/Clock.h"
 #include "base/ThreadContract.h"
 #include "core/AppContext.h"
+#include "core/MenuBarNotifications.h"
+#include "library/UsageTelemetry.h"
 #include "llm/MeetingAssistant.h"
 #include "models/ModelDownloadCenter.h"
 #include "resources/LocalResourceCoordinator.h"
@@ -77,6 +79,8 @@ MainWindowModel* wireMainWindow(const AppContext& context, const AppModules& mod
     env.technicalRecord = context.technicalRecord;
     env.updater = updater;
     env.work = &objects.viewWork();
+    env.notifications = &MenuBarNotifications::shared();
+    env.failures = &UsageTelemetry::FailureBox::shared();
     env.readAloud = context.readAloud;
     env.phoneLink = context.phoneLink;
     env.voice = context.voice;

@@ -13,7 +13,10 @@ namespace qm {
 class MenuBarNotifications : public QObject {
     Q_OBJECT
 public:
+    // The application's notifier, which its composition roots hand on; tests
+    // make their own to see what was posted.
     static MenuBarNotifications& shared();
+    MenuBarNotifications() = default;
 
     // The user-info key of `ostrelSettingsSection`: the settings section's raw value.
     static constexpr const char* sectionKey = "section";
@@ -27,9 +30,6 @@ signals:
     void ostrelOpenActivity(const QVariantMap& userInfo);
     void ostrelAddFiles(const QVariantMap& userInfo);
     void ostrelSettingsSection(const QVariantMap& userInfo);
-
-private:
-    MenuBarNotifications() = default;
 };
 
 } // namespace qm

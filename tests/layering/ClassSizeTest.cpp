@@ -26,7 +26,6 @@ const QMap<QString, int>& stillTooLarge()
         {QStringLiteral("AssistantStore"), 175},
         {QStringLiteral("ResearchStore"), 171},
         {QStringLiteral("MainWindowModel"), 128},
-        {QStringLiteral("AssistantHubViewModel"), 109},
         {QStringLiteral("SubtitleEditorViewModel"), 89},
     };
     return classes;

@@ -63,6 +63,7 @@ AssistantHubEnvironment hubEnvironment(MainWindowModel& window, AssistantStore& 
     hub.research = ResearchStore::shared();
     hub.downloads = env.modelDownloads;
     hub.history = env.history;
+    hub.notifications = env.notifications;
     hub.navigate = [&window](const QString& section) {
         if (const auto nav = navFromRawValue(section))
             window.selectSection(*nav);

@@ -79,7 +79,7 @@ AskBarModule wireAskBar(AppContext& context, std::shared_ptr<AskBarSession> sess
                         std::function<void()> bringMainWindowToFront)
 {
     auto media = std::make_shared<AskBarMediaPause>(std::make_shared<DBusMprisPlayback>());
-    auto notice = std::make_shared<AskOffNotice>(bringMainWindowToFront);
+    auto notice = std::make_shared<AskOffNotice>(bringMainWindowToFront, MenuBarNotifications::shared());
     AskBarController::Deps deps;
     deps.defaults = &UserDefaults::standard();
     deps.chord = std::make_unique<SystemAskBarChord>();

@@ -12,8 +12,8 @@
 
 namespace qm {
 
-AskOffNotice::AskOffNotice(std::function<void()> bringMainWindowToFront)
-    : m_bringMainWindowToFront(std::move(bringMainWindowToFront))
+AskOffNotice::AskOffNotice(std::function<void()> bringMainWindowToFront, MenuBarNotifications& notifications)
+    : m_bringMainWindowToFront(std::move(bringMainWindowToFront)), m_notifications(notifications)
 {
 }
 
@@ -53,7 +53,7 @@ void AskOffNotice::openModelsSettings()
 {
     if (m_bringMainWindowToFront)
         m_bringMainWindowToFront();
-    emit MenuBarNotifications::shared().ostrelSettingsSection(
+    emit m_notifications.ostrelSettingsSection(
         {{QString::fromLatin1(MenuBarNotifications::sectionKey), QStringLiteral("models")}});
 }
 

@@ -28,7 +28,7 @@ TEST(ActivitySectionTest, TheActivitySectionShowsTheActivityCenterWhileSelected)
                            {QStringLiteral("Quillmarsh.MainWindow"), QStringLiteral("Quillmarsh.Ui")}),
               nullptr);
 
-    emit MenuBarNotifications::shared().ostrelOpenActivity({});
+    emit fixture.notifications.ostrelOpenActivity({});
     harness.settle();
     auto* model = qobject_cast<ActivityCenterModel*>(window.sections()->viewModel(QuillmarshNav::activity));
     ASSERT_NE(model, nullptr);

@@ -7,6 +7,7 @@
 #include "app/sections/SettingsWindowSection.h"
 #include "app/view/settings/SettingsViewModel.h"
 #include "assistant/tools/ToolRunHarness.h"
+#include "core/MenuBarNotifications.h"
 #include "harness/ViewHarness.h"
 #include "support/EventLoop.h"
 
@@ -18,7 +19,10 @@ namespace {
 TEST(AssistantOpenSettings, TheToolOpensTheSectionItNames)
 {
     test::MainWindowFixture fixture;
-    MainWindowModel window(fixture.environment());
+    // The tool posts on the application's notifier, where the application's window listens.
+    MainWindowEnvironment environment = fixture.environment();
+    environment.notifications = &MenuBarNotifications::shared();
+    MainWindowModel window(environment);
     registerSettingsSection(window);
     test::ViewHarness harness;
     MainWindowModule::prepareEngine(harness.engine());

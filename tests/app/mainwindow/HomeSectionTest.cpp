@@ -9,6 +9,9 @@
 #include "assistant/view/hub/AssistantHubPieces.h"
 #include "assistant/view/hub/AssistantHubViewModel.h"
 #include "assistant/view/hub/AssistantUnavailableModel.h"
+#include "assistant/view/start/AssistantStartPieces.h"
+#include "assistant/view/start/AssistantStartScreenModel.h"
+#include "core/MenuBarNotifications.h"
 #include "core/settings/SettingsKeys.h"
 #include "harness/ViewHarness.h"
 #include "platform/UserDefaults.h"
@@ -44,6 +47,9 @@ struct HomeWindow {
     {
         MainWindowEnvironment environment = fixture.environment();
         environment.assistant = std::move(store);
+        // The notice's button posts on the application's notifier, so the
+        // window and the chat screen it makes use that one, as in the application.
+        environment.notifications = &MenuBarNotifications::shared();
         SettingsKeys::assistantEnabled.write(UserDefaults::standard(), true);
         return environment;
     }
@@ -155,6 +161,38 @@ TEST(HomeSectionTest, TheChatScreenHasItsOwnMicrophoneAndFollowsGlobalDictation)
     EXPECT_EQ(voice->dictationDetail(), u"hold and speak"_qs);
     home.fixture.dictation->set(DictationControl::State::listening);
     EXPECT_EQ(voice->dictationTitle(), u"Global dictation is recording"_qs);
+}
+
+// A library item chosen on the start screen opens in the library, selected,
+// through the notifier the window hands the chat screen; the plain "Library"
+// link opens the library without posting anything.
+TEST(HomeSectionTest, TheStartScreensLibraryLinksOpenTheLibraryAtTheItemChosen)
+{
+    HomeWindow home;
+    MainWindowModel& window = home.window;
+    const auto startScreen = [&window] {
+        window.setSelectedNav(QuillmarshNav::home);
+        auto* hub = qobject_cast<AssistantHubViewModel*>(window.sections()->currentViewModel());
+        return hub && hub->pieces() ? hub->pieces()->start()->startScreen() : nullptr;
+    };
+    QSignalSpy posted(&MenuBarNotifications::shared(), &MenuBarNotifications::ostrelOpenHistory);
+    const QUuid item = QUuid::createUuid();
+
+    AssistantStartScreenModel* start = startScreen();
+    ASSERT_NE(start, nullptr);
+    emit start->openLibraryRequested(item.toString(QUuid::WithoutBraces));
+    EXPECT_EQ(window.selectedNav(), QuillmarshNav::library);
+    EXPECT_EQ(window.historyInitialSelection(), item);
+    ASSERT_EQ(posted.count(), 1);
+    EXPECT_EQ(posted.first().first().toMap(), (QVariantMap{{u"id"_qs, item.toString(QUuid::WithoutBraces)}}));
+
+    window.setHistoryInitialSelection(std::nullopt);
+    start = startScreen();
+    ASSERT_NE(start, nullptr);
+    start->openLibrary();
+    EXPECT_EQ(window.selectedNav(), QuillmarshNav::library);
+    EXPECT_EQ(window.historyInitialSelection(), std::nullopt);
+    EXPECT_EQ(posted.count(), 1);
 }
 
 } // namespace

@@ -127,6 +127,9 @@ struct WalkedWindow {
         fixture.transcriptWriter = std::make_shared<TranscriptWriter>(writer);
         MainWindowEnvironment env = fixture.environment();
         env.readAloud = readAloud;
+        // The panes' links to a settings pane post on the application's
+        // notifier; the window listens there too, as in the application.
+        env.notifications = &MenuBarNotifications::shared();
         return env;
     }
 

@@ -8,7 +8,9 @@
 #include "base/Clock.h"
 #include "base/WorkPool.h"
 #include "core/ApplicationPackage.h"
+#include "core/MenuBarNotifications.h"
 #include "library/HistoryStore.h"
+#include "library/UsageTelemetry.h"
 #include "models/ModelDownloadCenter.h"
 #include "platform/UserDefaults.h"
 #include "services/capture/SystemAudioCaptureController.h"
@@ -87,6 +89,8 @@ struct MainWindowFixture {
         env.transcriptWriter = transcriptWriter;
         env.speakers = speakers;
         env.work = &work;
+        env.notifications = &notifications;
+        env.failures = &failures;
         return env;
     }
 
@@ -144,6 +148,10 @@ struct MainWindowFixture {
     }
 
     TranscriptionService transcription{transcriptionWithoutEngines()};
+    // The window's own notifier and failure box: what it posts and takes is
+    // seen here, apart from the application's.
+    MenuBarNotifications notifications;
+    UsageTelemetry::FailureBox failures;
     std::unique_ptr<HistoryStore> history;
     std::shared_ptr<TranscriptWriter> transcriptWriter;
     std::shared_ptr<FakeSpeakerPreparation> speakers = std::make_shared<FakeSpeakerPreparation>();

@@ -172,11 +172,11 @@ TEST(MainWindowLinkField, AFailedListingRecordsTheDownloadersCodeOrTheErrorsCate
         MainWindowModel model(fixture.environment());
         model.setChannelLister([&](const QUrl& url, std::stop_token token) {
             if (c.storedByDownloader)
-                UsageTelemetry::FailureBox::shared().store(*c.storedByDownloader);
+                fixture.failures.store(*c.storedByDownloader);
             return listing.lister()(url, token);
         });
         // A code left over from an earlier job never reaches this one.
-        UsageTelemetry::FailureBox::shared().store(u"stale.code"_qs);
+        fixture.failures.store(u"stale.code"_qs);
         model.setUrlInput(channel.toString());
 
         model.submitLink();
@@ -192,7 +192,7 @@ TEST(MainWindowLinkField, AFailedListingRecordsTheDownloadersCodeOrTheErrorsCate
                                                 {u"engine"_qs, u"whisper"_qs},
                                                 {u"model"_qs, fixture.transcription.currentModel()},
                                                 {u"code"_qs, code}}));
-        EXPECT_EQ(UsageTelemetry::FailureBox::shared().take(), std::nullopt);
+        EXPECT_EQ(fixture.failures.take(), std::nullopt);
         const TranscriptionState state = fixture.transcription.state();
         EXPECT_EQ(state.progressNote, u"The link could not be processed. Check the address and try again."_qs);
         EXPECT_TRUE(state.lastJobFailed);

@@ -31,7 +31,7 @@ TEST(MainWindowModel, OpeningSubtitlesHandsOverTheServiceEveryTimeAndModelsOpens
     MainWindowModel model(fixture.environment());
     QVariantMap posted;
     // The window model is the context: the connection ends with the test.
-    QObject::connect(&MenuBarNotifications::shared(), &MenuBarNotifications::ostrelSettingsSection, &model,
+    QObject::connect(&fixture.notifications, &MenuBarNotifications::ostrelSettingsSection, &model,
                      [&](const QVariantMap& info) { posted = info; });
 
     model.selectSection(QuillmarshNav::library);

@@ -12,17 +12,12 @@
 namespace qm {
 namespace {
 
-MenuBarNotifications& notifier()
-{
-    return MenuBarNotifications::shared();
-}
-
 // Each request starts from the same window: the transcribe section, the
 // library preselecting `previous`, the "about" pane, the composer holding `composer`.
 struct Case {
     const char* name;
     QString composer;
-    std::function<void()> post;
+    std::function<void(MenuBarNotifications& notifier)> post;
     QuillmarshNav nav;
     bool selectsNewItem;
     SettingsSection pane;
@@ -35,36 +30,36 @@ TEST(MainWindowNotifications, EachRequestSelectsItsSectionAndUsesOnlyUsableValue
 {
     const QString id = requested.toString(QUuid::WithoutBraces);
     const Case cases[] = {
-        {"history with an id", {}, [&] { emit notifier().ostrelOpenHistory({{u"id"_qs, id}}); },
+        {"history with an id", {}, [&](MenuBarNotifications& notifier) { emit notifier.ostrelOpenHistory({{u"id"_qs, id}}); },
          QuillmarshNav::library, true, SettingsSection::about, {}},
         {"history with a malformed id", {},
-         [] { emit notifier().ostrelOpenHistory({{u"id"_qs, u"not-an-id"_qs}}); }, QuillmarshNav::library, false,
+         [](MenuBarNotifications& notifier) { emit notifier.ostrelOpenHistory({{u"id"_qs, u"not-an-id"_qs}}); }, QuillmarshNav::library, false,
          SettingsSection::about, {}},
         {"history with an id that is not text", {},
-         [] { emit notifier().ostrelOpenHistory({{u"id"_qs, QVariant::fromValue(requested)}}); },
+         [](MenuBarNotifications& notifier) { emit notifier.ostrelOpenHistory({{u"id"_qs, QVariant::fromValue(requested)}}); },
          QuillmarshNav::library, false, SettingsSection::about, {}},
-        {"history without user info", {}, [] { emit notifier().ostrelOpenHistory({}); }, QuillmarshNav::library,
+        {"history without user info", {}, [](MenuBarNotifications& notifier) { emit notifier.ostrelOpenHistory({}); }, QuillmarshNav::library,
          false, SettingsSection::about, {}},
-        {"settings on models", {}, [] { emit notifier().ostrelOpenSettings({{u"section"_qs, u"models"_qs}}); },
+        {"settings on models", {}, [](MenuBarNotifications& notifier) { emit notifier.ostrelOpenSettings({{u"section"_qs, u"models"_qs}}); },
          QuillmarshNav::settings, false, SettingsSection::models, {}},
         {"settings on a wrongly cased pane", {},
-         [] { emit notifier().ostrelOpenSettings({{u"section"_qs, u"Models"_qs}}); }, QuillmarshNav::settings, false,
+         [](MenuBarNotifications& notifier) { emit notifier.ostrelOpenSettings({{u"section"_qs, u"Models"_qs}}); }, QuillmarshNav::settings, false,
          SettingsSection::about, {}},
         {"settings pane from outside settings", {},
-         [] { emit notifier().ostrelSettingsSection({{u"section"_qs, u"support"_qs}}); }, QuillmarshNav::settings,
+         [](MenuBarNotifications& notifier) { emit notifier.ostrelSettingsSection({{u"section"_qs, u"support"_qs}}); }, QuillmarshNav::settings,
          false, SettingsSection::support, {}},
-        {"activity", {}, [] { emit notifier().ostrelOpenActivity({}); }, QuillmarshNav::activity, false,
+        {"activity", {}, [](MenuBarNotifications& notifier) { emit notifier.ostrelOpenActivity({}); }, QuillmarshNav::activity, false,
          SettingsSection::about, {}},
-        {"a draft after a word", u"word"_qs, [] { emit notifier().ostrelOpenAssistant({{u"draft"_qs, u"Sum up"_qs}}); },
+        {"a draft after a word", u"word"_qs, [](MenuBarNotifications& notifier) { emit notifier.ostrelOpenAssistant({{u"draft"_qs, u"Sum up"_qs}}); },
          QuillmarshNav::home, false, SettingsSection::about, u"word\nSum up"_qs},
         {"a draft after text ending in spaces", u"word  "_qs,
-         [] { emit notifier().ostrelOpenAssistant({{u"draft"_qs, u" Sum up"_qs}}); }, QuillmarshNav::home, false,
+         [](MenuBarNotifications& notifier) { emit notifier.ostrelOpenAssistant({{u"draft"_qs, u" Sum up"_qs}}); }, QuillmarshNav::home, false,
          SettingsSection::about, u"word  \n Sum up"_qs},
-        {"a draft over spaces", u" \n "_qs, [] { emit notifier().ostrelOpenAssistant({{u"draft"_qs, u"Sum up"_qs}}); },
+        {"a draft over spaces", u" \n "_qs, [](MenuBarNotifications& notifier) { emit notifier.ostrelOpenAssistant({{u"draft"_qs, u"Sum up"_qs}}); },
          QuillmarshNav::home, false, SettingsSection::about, u"Sum up"_qs},
-        {"an empty draft", u"word"_qs, [] { emit notifier().ostrelOpenAssistant({{u"draft"_qs, QString()}}); },
+        {"an empty draft", u"word"_qs, [](MenuBarNotifications& notifier) { emit notifier.ostrelOpenAssistant({{u"draft"_qs, QString()}}); },
          QuillmarshNav::home, false, SettingsSection::about, u"word"_qs},
-        {"the assistant without user info", u"word"_qs, [] { emit notifier().ostrelOpenAssistant({}); },
+        {"the assistant without user info", u"word"_qs, [](MenuBarNotifications& notifier) { emit notifier.ostrelOpenAssistant({}); },
          QuillmarshNav::home, false, SettingsSection::about, u"word"_qs},
     };
     const QUuid previous = QUuid::createUuid();
@@ -77,7 +72,7 @@ TEST(MainWindowNotifications, EachRequestSelectsItsSectionAndUsesOnlyUsableValue
         model.setHistoryInitialSelection(previous);
         model.setSettingsInitialSection(SettingsSection::about);
 
-        c.post();
+        c.post(fixture.notifications);
 
         EXPECT_EQ(model.selectedNav(), c.nav);
         EXPECT_EQ(model.historyInitialSelection(), c.selectsNewItem ? requested : previous);
@@ -95,7 +90,7 @@ TEST(MainWindowNotifications, APaneRequestWhileInSettingsOnlySwitchesThePane)
     QSignalSpy navigated(&model, &MainWindowModel::selectedNavChanged);
     QSignalSpy paneChanged(&model, &MainWindowModel::settingsInitialSectionChanged);
 
-    emit notifier().ostrelSettingsSection({{u"section"_qs, u"support"_qs}});
+    emit fixture.notifications.ostrelSettingsSection({{u"section"_qs, u"support"_qs}});
 
     EXPECT_EQ(model.settingsInitialSection(), SettingsSection::support);
     EXPECT_EQ(paneChanged.count(), 1);
@@ -109,7 +104,7 @@ TEST(MainWindowNotifications, AClosedWindowNoLongerAnswers)
     {
         MainWindowModel model(fixture.environment());
     }
-    emit notifier().ostrelOpenAssistant({{u"draft"_qs, u"Sum up"_qs}});
+    emit fixture.notifications.ostrelOpenAssistant({{u"draft"_qs, u"Sum up"_qs}});
     EXPECT_TRUE(fixture.assistant->draft().isEmpty());
 }
 

@@ -35,7 +35,7 @@ TEST(ModelsPaneSectionTest, LeavingAndComingBackKeepsARunningJobCancellable)
               nullptr);
 
     // What "Models & Quality" elsewhere in the application asks for.
-    emit MenuBarNotifications::shared().ostrelSettingsSection(
+    emit fixture.notifications.ostrelSettingsSection(
         {{QString::fromLatin1(MenuBarNotifications::sectionKey), settingsSectionRawValue(SettingsSection::models)}});
     harness.settle();
     auto* settings = qobject_cast<SettingsViewModel*>(window.sections()->viewModel(QuillmarshNav::settings));
@@ -65,9 +65,9 @@ TEST(ModelsPaneSectionTest, LeavingAndComingBackKeepsARunningJobCancellable)
     test::drainMainThread();
 }
 
-void postSection(const QString& raw)
+void postSection(MenuBarNotifications& notifications, const QString& raw)
 {
-    emit MenuBarNotifications::shared().ostrelSettingsSection({{QString::fromLatin1(MenuBarNotifications::sectionKey), raw}});
+    emit notifications.ostrelSettingsSection({{QString::fromLatin1(MenuBarNotifications::sectionKey), raw}});
 }
 
 // The settings open on General; a section notification switches the window
@@ -85,19 +85,19 @@ TEST(SettingsSectionTest, TheSelectionFollowsTheNotificationsAndSurvivesLeaving)
     EXPECT_EQ(settings->selection(), SettingsSection::general);
 
     window.setSelectedNav(QuillmarshNav::library);
-    postSection(u"support"_qs);
+    postSection(fixture.notifications, u"support"_qs);
     EXPECT_EQ(window.selectedNav(), QuillmarshNav::settings);
     EXPECT_EQ(settings->selection(), SettingsSection::support);
 
     window.setSelectedNav(QuillmarshNav::library);
-    postSection(u"Models"_qs);
+    postSection(fixture.notifications, u"Models"_qs);
     EXPECT_EQ(window.selectedNav(), QuillmarshNav::settings);
     EXPECT_EQ(settings->selection(), SettingsSection::support);
 
     settings->select(u"hotkeys"_qs);
     EXPECT_EQ(window.settingsInitialSection(), SettingsSection::hotkeys);
     window.setSelectedNav(QuillmarshNav::library);
-    emit MenuBarNotifications::shared().ostrelOpenSettings({});
+    emit fixture.notifications.ostrelOpenSettings({});
     EXPECT_EQ(window.selectedNav(), QuillmarshNav::settings);
     EXPECT_EQ(settings->selection(), SettingsSection::hotkeys);
     window.setSelectedNav(QuillmarshNav::library);
@@ -139,7 +139,7 @@ TEST(SettingsSectionTest, LeavingTheDictationSectionStopsTheMicrophoneTest)
     ASSERT_NE(w.load(), nullptr);
     MainWindowModel& window = w.window;
     test::ViewHarness& harness = w.harness;
-    postSection(u"dictation"_qs);
+    postSection(w.fixture.notifications, u"dictation"_qs);
     harness.settle();
     auto* settings = qobject_cast<SettingsViewModel*>(window.sections()->viewModel(QuillmarshNav::settings));
     ASSERT_NE(settings, nullptr);
@@ -163,7 +163,7 @@ TEST(SettingsSectionTest, TheTranscriptionSectionShowsItsPane)
     ASSERT_NE(w.load(), nullptr);
     MainWindowModel& window = w.window;
     test::ViewHarness& harness = w.harness;
-    postSection(u"transcription"_qs);
+    postSection(w.fixture.notifications, u"transcription"_qs);
     harness.settle();
     auto* settings = qobject_cast<SettingsViewModel*>(window.sections()->viewModel(QuillmarshNav::settings));
     ASSERT_NE(settings, nullptr);

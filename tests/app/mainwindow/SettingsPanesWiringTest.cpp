@@ -20,9 +20,9 @@
 namespace qm {
 namespace {
 
-void postSection(const QString& raw)
+void postSection(MenuBarNotifications& notifications, const QString& raw)
 {
-    emit MenuBarNotifications::shared().ostrelSettingsSection({{QString::fromLatin1(MenuBarNotifications::sectionKey), raw}});
+    emit notifications.ostrelSettingsSection({{QString::fromLatin1(MenuBarNotifications::sectionKey), raw}});
 }
 
 // Automation, About and Help & Feedback are shown in the window over what its
@@ -49,7 +49,7 @@ TEST(SettingsPanesWiring, AutomationAboutAndHelpShowOverTheWindowsEnvironment)
                            {QStringLiteral("Quillmarsh.MainWindow"), QStringLiteral("Quillmarsh.Ui")}),
               nullptr);
 
-    postSection(u"automation"_qs);
+    postSection(fixture.notifications, u"automation"_qs);
     harness.settle();
     auto* settings = qobject_cast<SettingsViewModel*>(window.sections()->viewModel(QuillmarshNav::settings));
     ASSERT_NE(settings, nullptr);
@@ -59,14 +59,14 @@ TEST(SettingsPanesWiring, AutomationAboutAndHelpShowOverTheWindowsEnvironment)
     sources->publish({true, u"Watching inbox"_qs});
     EXPECT_EQ(automation->statusText(), u"Watching"_qs);
 
-    postSection(u"about"_qs);
+    postSection(fixture.notifications, u"about"_qs);
     harness.settle();
     auto* about = qobject_cast<AboutPaneModel*>(settings->paneViewModel());
     ASSERT_NE(about, nullptr);
     EXPECT_EQ(about->versionText(), u"— (—)"_qs);
     EXPECT_FALSE(about->canCheck()) << "no update service in this window";
 
-    postSection(u"support"_qs);
+    postSection(fixture.notifications, u"support"_qs);
     harness.settle();
     auto* support = qobject_cast<SupportPaneModel*>(settings->paneViewModel());
     ASSERT_NE(support, nullptr);

@@ -191,7 +191,7 @@ TEST(WindowJobsRun, AFailedJobIsTaggedWithTheStoredCodeOrWhyItEnded)
     for (const Case& c : cases) {
         WindowJobsFixture f;
         // A code left from before the job is never reported.
-        UsageTelemetry::FailureBox::shared().store(u"stale.code"_qs);
+        f.window.failures.store(u"stale.code"_qs);
         auto transcriber = std::make_shared<test::FakeTranscriptionControl>();
         auto fail = [&f, c](const QString&) {
             if (c.userCancels) {
@@ -200,7 +200,7 @@ TEST(WindowJobsRun, AFailedJobIsTaggedWithTheStoredCodeOrWhyItEnded)
                 f.service.endJob(job);
             }
             if (c.storedCode)
-                UsageTelemetry::FailureBox::shared().store(*c.storedCode);
+                f.window.failures.store(*c.storedCode);
             return false;
         };
         transcriber->media = fail;
@@ -222,7 +222,7 @@ TEST(WindowJobsRun, AFailedJobIsTaggedWithTheStoredCodeOrWhyItEnded)
         if (c.kind != Kind::batch) {
             EXPECT_EQ(std::get<1>(failed.first()).value(u"mediaSeconds"_qs, -1), 0) << c.label;
         }
-        EXPECT_EQ(UsageTelemetry::FailureBox::shared().take(), std::nullopt) << c.label;
+        EXPECT_EQ(f.window.failures.take(), std::nullopt) << c.label;
     }
 }
 

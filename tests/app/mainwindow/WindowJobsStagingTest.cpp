@@ -132,7 +132,7 @@ TEST(WindowJobsStaging, ADropMixingAFileWithAWebLinkStagesOnlyTheFile)
 TEST(WindowJobsStaging, TheMenuBarsAddFilesOpensTheChooserAndItsPickIsStaged)
 {
     WindowJobsFixture f;
-    emit MenuBarNotifications::shared().ostrelAddFiles({});
+    emit f.window.notifications.ostrelAddFiles({});
     EXPECT_EQ(f.window.chooser.openings, 1);
 
     const QUrl clip = f.file(u"talk.mp3"_qs);

@@ -5,6 +5,7 @@
 //
 //   qm_render_ask_off_notice LANGUAGE OUT.png   (run with a HOME of its own)
 #include "assistant/askbar/AskOffNotice.h"
+#include "core/MenuBarNotifications.h"
 #include "core/settings/SettingsKeys.h"
 #include "platform/UserDefaults.h"
 
@@ -23,7 +24,8 @@ int main(int argc, char** argv)
         return 2;
     }
     qm::SettingsKeys::uiLanguageRaw.write(qm::UserDefaults::standard(), args[1]);
-    qm::AskOffNotice notice({});
+    qm::MenuBarNotifications notifications;
+    qm::AskOffNotice notice({}, notifications);
     notice.show();
     int status = 1;
     QTimer::singleShot(500, [&] {

@@ -55,7 +55,8 @@ ChannelBatchConfirmation::~ChannelBatchConfirmation()
 void ChannelBatchConfirmation::list(const QUrl& url)
 {
     QM_EXPECT_MAIN_THREAD();
-    UsageTelemetry::FailureBox::shared().clear();
+    if (m_env.failures)
+        m_env.failures->clear();
     m_env.transcription->setProgressNote(localized(QStringLiteral("Fetching channel listing…")));
     changeListings(+1);
     ChannelLister lister = m_lister ? m_lister : ChannelLister(listWithDownloader);
@@ -95,7 +96,8 @@ void ChannelBatchConfirmation::listed(const QUrl& url, const MediaDownloader::Ch
 void ChannelBatchConfirmation::listingFailed(const std::exception_ptr& error)
 {
     // The downloader's own code is more precise than the error's category.
-    const QString code = UsageTelemetry::FailureBox::shared().take().value_or(telemetryFailureCategory(error));
+    const std::optional<QString> stored = m_env.failures ? m_env.failures->take() : std::nullopt;
+    const QString code = stored.value_or(telemetryFailureCategory(error));
     if (m_env.productHealth)
         m_env.productHealth->recordTelemetryEvent(QStringLiteral("job.transcribe.failed"), {}, telemetryTags(code));
     const QString description = failureText(error);

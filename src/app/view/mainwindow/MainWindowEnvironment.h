@@ -19,6 +19,7 @@ class Clock;
 class MLXAudioClient;
 class MLXEngine;
 class MeetingBriefControl;
+class MenuBarNotifications;
 class DictationControl;
 class HistoryStore;
 class LibraryEditingControl;
@@ -55,6 +56,10 @@ class VoiceControl;
 class VoiceTriggerControl;
 class Appearance;
 class WorkPool;
+
+namespace UsageTelemetry {
+class FailureBox;
+}
 
 // Everything the main window and its sections observe and call: the areas'
 // objects directly, the others through their roles (a null object until the
@@ -95,6 +100,12 @@ struct MainWindowEnvironment {
     // the window; each view passes itself as the owner of what it starts.
     // Required by the views that start such work.
     WorkPool* work = nullptr;
+    // Where the tray item and the other panes ask for a section, and the
+    // window asks for a settings pane itself; none: no such request arrives.
+    MenuBarNotifications* notifications = nullptr;
+    // The failure code a job's service leaves for the job's telemetry; none:
+    // a failed job counts under the window's own code.
+    UsageTelemetry::FailureBox* failures = nullptr;
 
     std::shared_ptr<DictationControl> dictation;
     std::shared_ptr<ListeningControl> listening;

@@ -42,7 +42,9 @@ QString composedDraft(const QString& current, const QString& draft)
 
 void MainWindowModel::connectNotifications()
 {
-    MenuBarNotifications& notifications = MenuBarNotifications::shared();
+    if (!m_env.notifications)
+        return;
+    MenuBarNotifications& notifications = *m_env.notifications;
     connect(&notifications, &MenuBarNotifications::ostrelOpenHistory, this, [this](const QVariantMap& userInfo) {
         if (const auto id = textValue(userInfo, QStringLiteral("id"))) {
             const QUuid parsed(*id);

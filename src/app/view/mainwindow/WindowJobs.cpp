@@ -47,6 +47,19 @@ Clock& clockOf(const MainWindowEnvironment& env)
     return env.clock ? *env.clock : Clock::system();
 }
 
+// A job starts with no code left by an earlier one.
+void clearFailureCode(const MainWindowEnvironment& env)
+{
+    if (env.failures)
+        env.failures->clear();
+}
+
+// The code the service left when the job failed, none when it left none.
+std::optional<QString> takeFailureCode(const MainWindowEnvironment& env)
+{
+    return env.failures ? env.failures->take() : std::nullopt;
+}
+
 } // namespace
 
 // The progress of one batch, shared by its steps as they hop between the
@@ -76,8 +89,8 @@ WindowJobs::WindowJobs(MainWindowModel& window, std::shared_ptr<TranscriptionCon
     InterfaceLanguage::followChanges(this, &WindowJobs::jobSheetChanged);
     connect(&m_window, &MainWindowModel::selectedNavChanged, this,
             [this] { resumeDeferredJobSheet(m_window.selectedNav()); });
-    connect(&MenuBarNotifications::shared(), &MenuBarNotifications::ostrelAddFiles, this,
-            &WindowJobs::presentOpenPanel);
+    if (MenuBarNotifications* notifications = m_window.environment().notifications)
+        connect(notifications, &MenuBarNotifications::ostrelAddFiles, this, &WindowJobs::presentOpenPanel);
     if (MediaFileChooser* chooser = m_window.environment().fileChooser)
         connect(chooser, &MediaFileChooser::chosen, this, &WindowJobs::stageMediaURLs);
     m_couldStart = canStartJob();
@@ -288,7 +301,7 @@ void WindowJobs::transcribeFile(const QUrl& url)
     QM_EXPECT_MAIN_THREAD();
     jobBegan();
     const Clock::TimePoint start = m_telemetry.now();
-    UsageTelemetry::FailureBox::shared().clear();
+    clearFailureCode(m_window.environment());
     m_telemetry.record(startedEvent, {{u"files"_qs, 1}}, m_telemetry.tags(fileSource));
     m_status.setLastJobFailed(false);
     const quint64 cancelMark = m_jobs.cancelRequestCount();
@@ -314,7 +327,7 @@ void WindowJobs::transcribeFiles(const QList<QUrl>& urls)
     batch->files = urls;
     batch->start = m_telemetry.now();
     batch->cancelMark = m_jobs.cancelRequestCount();
-    UsageTelemetry::FailureBox::shared().clear();
+    clearFailureCode(m_window.environment());
     m_telemetry.record(startedEvent, {{u"files"_qs, double(urls.size())}}, m_telemetry.tags(fileSource));
     runBatchFile(std::move(batch));
 }
@@ -380,7 +393,7 @@ void WindowJobs::finishBatch(const BatchRun& batch)
         {u"lastMediaSeconds"_qs, m_telemetry.lastMediaSeconds()},
     };
     if (batch.failed > 0 && batch.done == 0) {
-        const QString code = UsageTelemetry::FailureBox::shared().take().value_or(u"transcribe.failed"_qs);
+        const QString code = takeFailureCode(m_window.environment()).value_or(u"transcribe.failed"_qs);
         m_telemetry.record(failedEvent, numbers, m_telemetry.tags(fileSource, code));
     } else {
         m_telemetry.record(finishedEvent, numbers, m_telemetry.tags(fileSource));
@@ -393,7 +406,7 @@ void WindowJobs::transcribeRemoteLink(const QUrl& url)
     QM_EXPECT_MAIN_THREAD();
     jobBegan();
     const Clock::TimePoint start = m_telemetry.now();
-    UsageTelemetry::FailureBox::shared().clear();
+    clearFailureCode(m_window.environment());
     m_telemetry.record(startedEvent, {{u"files"_qs, 1}}, m_telemetry.tags(linkSource));
     const quint64 cancelMark = m_jobs.cancelRequestCount();
     runOffMainThread(
@@ -414,7 +427,7 @@ void WindowJobs::recordJobOutcome(bool succeeded, const QString& source, Clock::
                            m_telemetry.tags(source));
         return;
     }
-    std::optional<QString> code = UsageTelemetry::FailureBox::shared().take();
+    std::optional<QString> code = takeFailureCode(m_window.environment());
     if (!code)
         code = cancelledSince(cancelMark) ? u"cancelled"_qs : u"transcribe.failed"_qs;
     m_telemetry.record(failedEvent, {{u"seconds"_qs, seconds}, {u"mediaSeconds"_qs, 0}}, m_telemetry.tags(source, code));

@@ -49,9 +49,10 @@ void WindowNavigation::openModelsAndQuality()
     setSettingsInitialSection(SettingsSection::models);
     setSelectedNav(QuillmarshNav::settings);
     // At the assistant's switch, which is what every caller offers to turn on.
-    emit MenuBarNotifications::shared().ostrelSettingsSection(
-        {{QString::fromLatin1(MenuBarNotifications::sectionKey), settingsSectionRawValue(SettingsSection::models)},
-         {QString::fromLatin1(MenuBarNotifications::placeKey), QStringLiteral("assistant")}});
+    if (m_env.notifications)
+        emit m_env.notifications->ostrelSettingsSection(
+            {{QString::fromLatin1(MenuBarNotifications::sectionKey), settingsSectionRawValue(SettingsSection::models)},
+             {QString::fromLatin1(MenuBarNotifications::placeKey), QStringLiteral("assistant")}});
 }
 
 UserDefaults& WindowNavigation::defaults() const

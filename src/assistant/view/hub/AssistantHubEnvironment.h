@@ -15,6 +15,7 @@ class AttachmentFileChooser;
 class DelayedCall;
 class HistoryStore;
 class ListeningControl;
+class MenuBarNotifications;
 class ModelDownloadCenter;
 class ResearchStore;
 class SourceOpener;
@@ -50,6 +51,9 @@ struct AssistantHubEnvironment {
     SourceOpener* sourceOpener = nullptr;
     // The main window's sections by their raw value ("transcribe", ...).
     std::function<void(const QString& section)> navigate;
+    // Where a library item is asked to open in the library; none: library
+    // items cited or listed on the screen do not open.
+    MenuBarNotifications* notifications = nullptr;
     // The wait before an instructions edit is written; none: a timer.
     std::unique_ptr<DelayedCall> instructionsDelay;
 };

@@ -3,8 +3,6 @@
 
 #include "ApprovalCardTone.h"
 #include "assistant/chat/AssistantStore.h"
-#include "base/MainThread.h"
-#include "base/text/Graphemes.h"
 #include "core/Localization.h"
 #include "core/MenuBarNotifications.h"
 #include "core/UserFacingErrorText.h"
@@ -20,10 +18,15 @@ namespace qm {
 
 AssistantHubViewModel::AssistantHubViewModel(AssistantHubEnvironment environment, QObject* parent)
     : QObject(parent), m_env(std::move(environment)), m_store(*m_env.store),
-      m_instructions([this](const QUuid& id, const QString& text) { writeInstructions(id, text); },
-                     std::move(m_env.instructionsDelay))
+      m_answerSettings(m_store, defaults(), std::move(m_env.instructionsDelay), this),
+      m_deletion(m_store, deletionCollaborators(), this), m_scroll(m_store, this)
 {
     connect(&m_store, &AssistantChatControl::changed, this, &AssistantHubViewModel::storeChanged);
+    // The parts show the same store and settings: a change of the screen is theirs too.
+    connect(this, &AssistantHubViewModel::changed, &m_answerSettings, &AssistantAnswerSettingsModel::changed);
+    connect(this, &AssistantHubViewModel::changed, &m_deletion, &AssistantChatDeletionModel::changed);
+    connect(this, &AssistantHubViewModel::changed, &m_scroll, &AssistantTranscriptScrollModel::changed);
+    connect(&m_scroll, &AssistantTranscriptScrollModel::windowWidened, this, &AssistantHubViewModel::refreshTranscript);
     if (m_env.listening)
         connect(m_env.listening, &ListeningControl::changed, this, &AssistantHubViewModel::changed);
     if (m_env.speech)
@@ -42,15 +45,24 @@ AssistantHubViewModel::AssistantHubViewModel(AssistantHubEnvironment environment
         refreshTranscript();
         emit changed();
     });
-    m_seenSelection = m_store.selectedConversationID();
     makeMessageActions();
     refreshTranscript();
 }
 
-AssistantHubViewModel::~AssistantHubViewModel()
+AssistantHubViewModel::~AssistantHubViewModel() = default;
+
+AssistantChatDeletionModel::Collaborators AssistantHubViewModel::deletionCollaborators()
 {
-    // The store outlives the screen: an edit still waiting is written.
-    m_instructions.flush();
+    AssistantChatDeletionModel::Collaborators collaborators;
+    collaborators.listening = m_env.listening;
+    collaborators.clearListeningTranscript = m_env.clearListeningTranscript;
+    collaborators.readingMessageID = [this] { return m_readingMessageID; };
+    collaborators.stopReading = [this] {
+        if (m_env.speech)
+            m_env.speech->stop();
+        m_readingMessageID.reset();
+    };
+    return collaborators;
 }
 
 UserDefaults& AssistantHubViewModel::defaults() const
@@ -99,7 +111,7 @@ bool AssistantHubViewModel::setFlag(bool& flag, bool value)
 void AssistantHubViewModel::setShowInstructions(bool value)
 {
     if (!value)
-        m_instructions.flush();
+        m_answerSettings.flushInstructions();
     setFlag(m_showInstructions, value);
 }
 
@@ -168,7 +180,7 @@ void AssistantHubViewModel::setPieces(AssistantHubPieces* pieces)
             if (itemID.isEmpty())
                 navigate(QStringLiteral("library"));
             else
-                emit MenuBarNotifications::shared().ostrelOpenHistory({{QStringLiteral("id"), itemID}});
+                openLibraryItem(itemID);
         });
         connect(pieces->start()->taskCards(), &ActiveTaskListModel::openActivityRequested, this,
                 [this] { navigate(QStringLiteral("activity")); });
@@ -176,7 +188,7 @@ void AssistantHubViewModel::setPieces(AssistantHubPieces* pieces)
         QPointer<AssistantHubViewModel> self(this);
         pieces->attachmentActions()->setDeletionRequest([self](const QString& attachmentID) {
             if (self)
-                self->requestAttachmentDeletion(attachmentID);
+                self->m_deletion.requestAttachmentDeletion(attachmentID);
         });
         // The Listen panel unfolds by its own button; the screen keeps that
         // state, and its Clear asks the screen's confirmation first.
@@ -185,7 +197,7 @@ void AssistantHubViewModel::setPieces(AssistantHubPieces* pieces)
         connect(listen, &AssistantListenPanelModel::expandedChanged, this,
                 [this, listen] { setListenExpanded(listen->expanded()); });
         connect(listen, &AssistantListenPanelModel::clearTranscriptRequested, this,
-                [this] { requestTranscriptDeletion(); });
+                [this] { m_deletion.requestTranscriptDeletion(); });
         // What the chat microphone recognises joins the draft.
         connect(pieces->voice(), &AssistantComposerVoiceModel::transcriptRecognized, this,
                 &AssistantHubViewModel::appendVoiceTranscript);
@@ -202,31 +214,16 @@ std::optional<AssistantConversation> AssistantHubViewModel::selected() const
 
 void AssistantHubViewModel::storeChanged()
 {
-    const std::optional<QUuid> selection = m_store.selectedConversationID();
-    if (selection != m_seenSelection) {
-        m_seenSelection = selection;
-        m_visibleMessageLimit = messageWindow;
-        m_atChatBottom = true;
-        m_seenMessageCount.reset();
-    }
-    const auto count = static_cast<qsizetype>(m_store.currentMessages().size());
-    if (m_seenMessageCount && *m_seenMessageCount != count) {
-        // New messages widen the window, so the oldest row shown stays.
-        if (*m_seenMessageCount > 0 && count > *m_seenMessageCount)
-            m_visibleMessageLimit += static_cast<int>(count - *m_seenMessageCount);
-        m_atChatBottom = true;
-    }
-    m_seenMessageCount = count;
+    m_scroll.storeChanged();
     refreshTranscript();
     emit changed();
-    followScrollUpdate();
 }
 
 void AssistantHubViewModel::refreshTranscript()
 {
     m_conversations.setEntries(AssistantConversationsMenuModel::entries(
         m_store.conversations(), m_store.selectedConversationID(), m_store.isGenerating()));
-    m_transcript.setMessages(m_store.currentMessages(), m_visibleMessageLimit, rowContext());
+    m_transcript.setMessages(m_store.currentMessages(), m_scroll.visibleMessageLimit(), rowContext());
 }
 
 QString AssistantHubViewModel::chatArea() const
@@ -314,6 +311,12 @@ void AssistantHubViewModel::dismissListeningError()
     emit changed();
 }
 
+void AssistantHubViewModel::openLibraryItem(const QString& itemID)
+{
+    if (m_env.notifications)
+        emit m_env.notifications->ostrelOpenHistory({{QStringLiteral("id"), itemID}});
+}
+
 void AssistantHubViewModel::navigate(const QString& section)
 {
     if (m_env.navigate)
@@ -328,61 +331,6 @@ void AssistantHubViewModel::appendVoiceTranscript(const QString& transcript)
     const QString draft = m_store.draft();
     m_store.setDraft(draft.trimmed().isEmpty() ? spoken : draft + QLatin1Char(' ') + spoken);
     focusComposer();
-}
-
-// --- the transcript ---
-
-bool AssistantHubViewModel::showsEarlierMessages() const
-{
-    return m_visibleMessageLimit < static_cast<int>(m_store.currentMessages().size());
-}
-
-void AssistantHubViewModel::showEarlierMessages()
-{
-    m_visibleMessageLimit += messageWindow;
-    refreshTranscript();
-    emit changed();
-}
-
-void AssistantHubViewModel::updateAtChatBottom(bool atBottom)
-{
-    if (atBottom == m_atChatBottom)
-        return;
-    m_atChatBottom = atBottom;
-    emit changed();
-}
-
-void AssistantHubViewModel::jumpToLatest()
-{
-    // The observer sets the flag once the end is in view.
-    emit scrollToEndRequested(true);
-}
-
-// Keyed to the chat's content: a switch, a new or removed message, or the
-// last message's text growing. The newest change wins; the scroll waits one
-// turn of the event loop so the rows are laid out first.
-void AssistantHubViewModel::followScrollUpdate()
-{
-    const std::vector<AssistantMessage>& messages = m_store.currentMessages();
-    ScrollUpdate update{m_store.selectedConversationID(),
-                        messages.empty() ? std::nullopt : std::optional<QUuid>(messages.back().id),
-                        static_cast<qsizetype>(messages.size()),
-                        messages.empty() ? 0 : graphemeCount(messages.back().text)};
-    if (m_seenScrollUpdate == update)
-        return;
-    m_seenScrollUpdate = update;
-    scrollToLatestIfAtBottom();
-}
-
-void AssistantHubViewModel::scrollToLatestIfAtBottom()
-{
-    const quint64 generation = ++m_followGeneration;
-    QPointer<AssistantHubViewModel> self(this);
-    postToMainThread([self, generation] {
-        if (!self || generation != self->m_followGeneration || !self->m_atChatBottom)
-            return;
-        emit self->scrollToEndRequested(false);
-    });
 }
 
 } // namespace qm

@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "AssistantAnswerSettingsModel.h"
+#include "AssistantChatDeletionModel.h"
 #include "AssistantHubPieces.h"
 #include "AssistantConversationsMenuModel.h"
 #include "AssistantHubEnvironment.h"
 #include "AssistantTranscriptModel.h"
-#include "ChatDeletionTarget.h"
-#include "InstructionsEditCoalescer.h"
+#include "AssistantTranscriptScrollModel.h"
 #include "assistant/view/messages/AssistantMessageActions.h"
 #include "core/PlacementLog.h"
 
@@ -24,12 +25,12 @@
 namespace qm {
 
 // The assistant's chat screen: its view state (which sheets and popovers are
-// open, the pending deletion, the transcript window and whether it shows the
-// end), and what it shows of the process-wide chat store, the listen mode and
-// the read-aloud engine: the conversations menu, the answer settings of the
-// selected chat, the instructions editor, the notices and the chat area. The
-// store outlives the screen; all view state starts fresh with it except the
-// collapsed recent items, which are a setting. Main thread only.
+// open), and what it shows of the process-wide chat store, the listen mode and
+// the read-aloud engine: the conversations menu, the notices, the chat area
+// and the transcript's rows. The answer settings with the instructions, the
+// pending item deletion and the transcript's window and scrolling are its
+// parts. The store outlives the screen; all view state starts fresh with it
+// except the collapsed recent items, which are a setting. Main thread only.
 class AssistantHubViewModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -69,33 +70,17 @@ class AssistantHubViewModel : public QObject {
     Q_PROPERTY(bool showsListeningPanel READ showsListeningPanel NOTIFY changed)
     Q_PROPERTY(QString listeningErrorText READ listeningErrorText NOTIFY changed)
 
-    // --- answer settings and instructions of the selected chat ---
-    Q_PROPERTY(QString persona READ persona NOTIFY changed)
-    Q_PROPERTY(QString tone READ tone NOTIFY changed)
-    Q_PROPERTY(QString verbosity READ verbosity NOTIFY changed)
-    Q_PROPERTY(QString outputFormat READ outputFormat NOTIFY changed)
-    Q_PROPERTY(bool thinkingEnabled READ thinkingEnabled NOTIFY changed)
-    Q_PROPERTY(QString thinkingLabel READ thinkingLabel NOTIFY changed)
-    Q_PROPERTY(QString instructionsText READ instructionsText NOTIFY changed)
-    Q_PROPERTY(QString instructionsCounter READ instructionsCounter NOTIFY changed)
-
-    // --- the pending item deletion ---
-    Q_PROPERTY(bool hasChatDeletion READ hasChatDeletion NOTIFY changed)
-    Q_PROPERTY(QString chatDeletionTitle READ chatDeletionTitle NOTIFY changed)
-    Q_PROPERTY(QString chatDeletionMessage READ chatDeletionMessage NOTIFY changed)
+    // --- the screen's parts; each also tells of every change of the screen ---
+    Q_PROPERTY(AssistantAnswerSettingsModel* answerSettings READ answerSettings CONSTANT)
+    Q_PROPERTY(AssistantChatDeletionModel* deletion READ deletion CONSTANT)
+    Q_PROPERTY(AssistantTranscriptScrollModel* scroll READ scroll CONSTANT)
 
     // --- the transcript ---
     Q_PROPERTY(AssistantTranscriptModel* transcript READ transcript CONSTANT)
-    Q_PROPERTY(bool showsEarlierMessages READ showsEarlierMessages NOTIFY changed)
-    Q_PROPERTY(int visibleMessageLimit READ visibleMessageLimit NOTIFY changed)
-    Q_PROPERTY(bool atChatBottom READ atChatBottom NOTIFY changed)
     // What the message rows' controls do.
     Q_PROPERTY(AssistantMessageActions* messageActions READ messageActions CONSTANT)
 
 public:
-    static constexpr int messageWindow = 60;
-    static constexpr int instructionsLimit = 4000;
-
     // `environment.store` must be set.
     explicit AssistantHubViewModel(AssistantHubEnvironment environment, QObject* parent = nullptr);
     ~AssistantHubViewModel() override;
@@ -155,24 +140,10 @@ public:
     // while there is none, while listening or once dismissed.
     QString listeningErrorText() const;
 
-    QString persona() const;
-    QString tone() const;
-    QString verbosity() const;
-    QString outputFormat() const;
-    bool thinkingEnabled() const;
-    QString thinkingLabel() const;
-    QString instructionsText() const;
-    QString instructionsCounter() const;
-
-    bool hasChatDeletion() const { return m_chatDeletion.has_value(); }
-    QString chatDeletionTitle() const;
-    QString chatDeletionMessage() const;
-    const std::optional<ChatDeletionTarget>& chatDeletion() const { return m_chatDeletion; }
-
+    AssistantAnswerSettingsModel* answerSettings() { return &m_answerSettings; }
+    AssistantChatDeletionModel* deletion() { return &m_deletion; }
+    AssistantTranscriptScrollModel* scroll() { return &m_scroll; }
     AssistantTranscriptModel* transcript() { return &m_transcript; }
-    bool showsEarlierMessages() const;
-    int visibleMessageLimit() const { return m_visibleMessageLimit; }
-    bool atChatBottom() const { return m_atChatBottom; }
 
     // --- the conversations menu ---
     Q_INVOKABLE void createConversation();
@@ -182,14 +153,6 @@ public:
     // The conversation confirmation's "Delete": the selected chat only.
     Q_INVOKABLE void deleteSelectedConversation();
 
-    // --- item deletions: the target is recorded, the dialog asks ---
-    Q_INVOKABLE void requestMessageDeletion(const QString& messageID);
-    Q_INVOKABLE void requestAttachmentDeletion(const QString& attachmentID);
-    Q_INVOKABLE void requestTranscriptDeletion();
-    void requestDeletion(ChatDeletionTarget target);
-    Q_INVOKABLE void cancelChatDeletion();
-    // The item confirmation's "Delete".
-    Q_INVOKABLE void confirmChatDeletion();
     // Read-aloud bookkeeping of the message rows: the message last sent to
     // read-aloud from its row, kept after reading ends (the rows ask whether
     // anything still plays).
@@ -201,15 +164,8 @@ public:
     void toggleReasoning(const QUuid& messageID);
     AssistantMessageActions* messageActions() const { return m_messageActions; }
 
-    // --- answer settings ---
-    Q_INVOKABLE void setPersona(const QString& raw);
-    Q_INVOKABLE void setTone(const QString& raw);
-    Q_INVOKABLE void setVerbosity(const QString& raw);
-    Q_INVOKABLE void setOutputFormat(const QString& raw);
-    Q_INVOKABLE void toggleThinking();
+    // --- the instructions editor ---
     Q_INVOKABLE void openInstructions() { setShowInstructions(true); }
-    // The editor's text after a change; written after a quiet moment.
-    Q_INVOKABLE void editInstructions(const QString& text);
     // "Done" and any other closing of the editor: the pending text is written.
     Q_INVOKABLE void closeInstructions();
 
@@ -219,12 +175,6 @@ public:
     Q_INVOKABLE void attachFromOpenPanel();
     // Imports `files` one after another, then focuses the composer.
     void importAttachments(QList<QUrl> files);
-
-    // --- the transcript ---
-    Q_INVOKABLE void showEarlierMessages();
-    // The at-bottom observer's report.
-    Q_INVOKABLE void updateAtChatBottom(bool atBottom);
-    Q_INVOKABLE void jumpToLatest();
 
     // --- the rest of the frame ---
     Q_INVOKABLE void dismissListeningError();
@@ -241,36 +191,29 @@ public:
 signals:
     void changed();
     void presentationChanged();
-    // The view scrolls to "chat-bottom-anchor"; animated for the jump button.
-    void scrollToEndRequested(bool animated);
     void composerFocusRequested();
 
 private:
-    struct ScrollUpdate {
-        std::optional<QUuid> conversationID;
-        std::optional<QUuid> messageID;
-        qsizetype messageCount = 0;
-        qsizetype textCount = 0;
-        friend bool operator==(const ScrollUpdate&, const ScrollUpdate&) = default;
-    };
     void storeChanged();
     void refreshTranscript();
     AssistantMessageRowContext rowContext() const;
     AssistantCitationSourceInputs citationInputs() const;
     void makeMessageActions();
     void watchRowSources();
-    void followScrollUpdate();
-    void scrollToLatestIfAtBottom();
+    // Asks the library to show the item with `itemID` selected.
+    void openLibraryItem(const QString& itemID);
+    AssistantChatDeletionModel::Collaborators deletionCollaborators();
     std::optional<AssistantConversation> selected() const;
     bool setFlag(bool& flag, bool value);
-    void writeInstructions(const QUuid& conversationID, const QString& text);
     UserDefaults& defaults() const;
 
     AssistantHubEnvironment m_env;
     AssistantStore& m_store;
     AssistantConversationsMenuModel m_conversations{this};
     AssistantTranscriptModel m_transcript{this};
-    InstructionsEditCoalescer m_instructions;
+    AssistantAnswerSettingsModel m_answerSettings;
+    AssistantChatDeletionModel m_deletion;
+    AssistantTranscriptScrollModel m_scroll;
 
     bool m_showInstructions = false;
     bool m_showResearchSources = false;
@@ -283,19 +226,12 @@ private:
     QPointer<QObject> m_dropHandler;
     QPointer<AssistantHubPieces> m_pieces;
     std::optional<QUuid> m_conversationToDelete; // the chat the open confirmation names
-    std::optional<ChatDeletionTarget> m_chatDeletion;
     std::optional<QUuid> m_readingMessageID;
     QSet<QUuid> m_expandedReasoning;
     QSet<QUuid> m_libraryItemIDs;
     AssistantMessageActions* m_messageActions = nullptr;
     std::optional<QString> m_dismissedListeningError;
 
-    bool m_atChatBottom = true;
-    int m_visibleMessageLimit = messageWindow;
-    std::optional<QUuid> m_seenSelection;
-    std::optional<qsizetype> m_seenMessageCount;
-    std::optional<ScrollUpdate> m_seenScrollUpdate;
-    quint64 m_followGeneration = 0;
     QMetaObject::Connection m_attachAnswer;
     PlacementLog m_placements{QuillmarshLog::app, QStringLiteral("Hub")};
 };

@@ -26,10 +26,11 @@ void AssistantHubViewModel::makeMessageActions()
 {
     AssistantMessageActions::Hooks hooks;
     hooks.setReadingMessageID = [this](const QUuid& id) { setReadingMessageID(id); };
-    hooks.requestDeletion = [this](const QUuid& id) { requestMessageDeletion(id.toString(QUuid::WithoutBraces)); };
+    hooks.requestDeletion = [this](const QUuid& id) { m_deletion.requestMessageDeletion(id.toString(QUuid::WithoutBraces)); };
     hooks.toggleReasoning = [this](const QUuid& id) { toggleReasoning(id); };
     hooks.openWorkspace = m_env.openResearchTask;
     hooks.citationInputs = [this] { return citationInputs(); };
+    hooks.openLibraryItem = [this](const QString& itemID) { openLibraryItem(itemID); };
     m_messageActions = new AssistantMessageActions(m_store, m_env.speech, m_env.sourceOpener, std::move(hooks), this);
 }
 

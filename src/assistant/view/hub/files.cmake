@@ -4,21 +4,27 @@
 # home shows while the assistant is off.
 list(APPEND assistant_view_sources
   hub/ApprovalCardTone.cpp
+  hub/AssistantAnswerSettingsModel.cpp
+  hub/AssistantChatDeletionModel.cpp
   hub/AssistantConversationsMenuModel.cpp
   hub/AssistantHubPieces.cpp
   hub/AssistantHubViewModel.cpp
   hub/AssistantHubViewModelActions.cpp
   hub/AssistantHubViewModelMessages.cpp
   hub/AssistantTranscriptModel.cpp
+  hub/AssistantTranscriptScrollModel.cpp
   hub/AssistantUnavailableModel.cpp
   hub/ChatDeletionTarget.cpp
   hub/InstructionsEditCoalescer.cpp
   hub/TimerDelayedCall.cpp)
 list(APPEND assistant_view_headers
+  hub/AssistantAnswerSettingsModel.h
+  hub/AssistantChatDeletionModel.h
   hub/AssistantConversationsMenuModel.h
   hub/AssistantHubPieces.h
   hub/AssistantHubViewModel.h
   hub/AssistantTranscriptModel.h
+  hub/AssistantTranscriptScrollModel.h
   hub/AssistantUnavailableModel.h
   hub/AttachmentFileChooser.h)
 list(APPEND assistant_view_qml

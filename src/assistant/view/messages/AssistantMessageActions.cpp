@@ -6,7 +6,6 @@
 #include "assistant/view/citations/DesktopSourceOpener.h"
 #include "base/JsonFields.h"
 #include "core/Localization.h"
-#include "core/MenuBarNotifications.h"
 #include "core/roles/SpeechSynthesizerControl.h"
 
 #include <QClipboard>
@@ -26,9 +25,9 @@ AssistantMessageActions::AssistantMessageActions(AssistantStore& store, SpeechSy
     // A library item or transcript opens in the library, by its upper-case id.
     m_sourceOpening = new AssistantCitationSourceOpening(
         opener ? *opener : *m_ownOpener, store.work(), {},
-        [](const QUuid& itemID) {
-            emit MenuBarNotifications::shared().ostrelOpenHistory(
-                {{QStringLiteral("id"), json::uuidText(itemID)}});
+        [this](const QUuid& itemID) {
+            if (m_hooks.openLibraryItem)
+                m_hooks.openLibraryItem(json::uuidText(itemID));
         },
         this);
 }

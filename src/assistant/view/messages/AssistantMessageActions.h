@@ -41,6 +41,9 @@ public:
         std::function<void(const std::optional<QUuid>& passageID)> openWorkspace;
         // What the citation strips know of the sources now.
         std::function<AssistantCitationSourceInputs()> citationInputs;
+        // Opens a cited library item or transcript in the library, by its
+        // upper-case id; none: it does not open.
+        std::function<void(const QString& itemID)> openLibraryItem;
     };
 
     // `speech` may be null (nothing is read aloud); `opener` null: the desktop's.

@@ -74,11 +74,11 @@ TEST_F(ComposerOnTheChatScreen, DeleteFromChatAsksTheScreenAndDeletesOnlyOnceCon
     const QUuid notes = storeAttachment(u"notes.txt"_qs, AssistantAttachmentKind::document);
     pend({notes});
     pieces->attachmentActions()->requestDelete(text(notes));
-    ASSERT_TRUE(hub->hasChatDeletion());
+    ASSERT_TRUE(hub->deletion()->hasChatDeletion());
     drainMainThread();
     EXPECT_EQ(store->attachments().count(notes), 1u);
 
-    hub->confirmChatDeletion();
+    hub->deletion()->confirmChatDeletion();
     ASSERT_TRUE(QM_PUMP_UNTIL(store->attachments().count(notes) == 0));
     EXPECT_TRUE(store->pendingAttachmentIDs().empty());
 }

@@ -230,15 +230,15 @@ TEST_F(AssistantHubViewModelTest, ListenModesPanelAndFailureFollowItsState)
     EXPECT_FALSE(hub->listeningErrorText().isEmpty());
 
     // Clearing the transcript asks first, with the sentence for a stopped session.
-    hub->requestTranscriptDeletion();
-    EXPECT_EQ(hub->chatDeletionMessage(), u"The captured transcript will be deleted. Saved chat answers are kept."_qs);
+    hub->deletion()->requestTranscriptDeletion();
+    EXPECT_EQ(hub->deletion()->chatDeletionMessage(), u"The captured transcript will be deleted. Saved chat answers are kept."_qs);
     EXPECT_EQ(clearedTranscripts, 0);
-    hub->confirmChatDeletion();
+    hub->deletion()->confirmChatDeletion();
     EXPECT_EQ(clearedTranscripts, 1);
     listening.set(true, QStringLiteral("what was said"));
-    hub->requestTranscriptDeletion();
-    EXPECT_TRUE(hub->chatDeletionMessage().contains(u"Listening continues"_qs));
-    hub->cancelChatDeletion();
+    hub->deletion()->requestTranscriptDeletion();
+    EXPECT_TRUE(hub->deletion()->chatDeletionMessage().contains(u"Listening continues"_qs));
+    hub->deletion()->cancelChatDeletion();
     EXPECT_EQ(clearedTranscripts, 1);
 }
 
@@ -253,16 +253,16 @@ TEST_F(AssistantHubViewModelTest, NothingIsDeletedBeforeTheConfirmationsButton)
 
     // Clearing: the menu records the target, the dialog asks; Cancel keeps all.
     hub->requestClearChat();
-    ASSERT_TRUE(hub->hasChatDeletion());
-    EXPECT_EQ(hub->chatDeletionTitle(), u"Clear chat?"_qs);
-    hub->cancelChatDeletion();
-    EXPECT_FALSE(hub->hasChatDeletion());
+    ASSERT_TRUE(hub->deletion()->hasChatDeletion());
+    EXPECT_EQ(hub->deletion()->chatDeletionTitle(), u"Clear chat?"_qs);
+    hub->deletion()->cancelChatDeletion();
+    EXPECT_FALSE(hub->deletion()->hasChatDeletion());
     drainMainThread();
     EXPECT_EQ(store->messages().size(), 2u);
 
     hub->requestClearChat();
-    hub->confirmChatDeletion();
-    EXPECT_FALSE(hub->hasChatDeletion());
+    hub->deletion()->confirmChatDeletion();
+    EXPECT_FALSE(hub->deletion()->hasChatDeletion());
     ASSERT_TRUE(pumpUntil([&] { return store->messages().empty() && store->isReadyForInput(); }));
 
     // Deleting the conversation: the flag only asks.
@@ -325,9 +325,9 @@ TEST_F(AssistantHubViewModelTest, InstructionsKeepFourThousandCharactersAsTheUse
     QString emoji;
     for (int i = 0; i < 4001; ++i)
         emoji += QStringLiteral("👩🏽‍💻");
-    hub->editInstructions(emoji);
-    EXPECT_EQ(graphemeCount(hub->instructionsText()), 4000);
-    EXPECT_EQ(hub->instructionsCounter(), u"4000 / 4000"_qs);
+    hub->answerSettings()->editInstructions(emoji);
+    EXPECT_EQ(graphemeCount(hub->answerSettings()->instructionsText()), 4000);
+    EXPECT_EQ(hub->answerSettings()->instructionsCounter(), u"4000 / 4000"_qs);
     hub->closeInstructions();
     EXPECT_EQ(graphemeCount(store->selectedConversation()->preferences.customInstructions), 4000);
 }
@@ -342,11 +342,11 @@ TEST_F(AssistantHubViewModelTest, QuickEditsAreWrittenOnceAfterAQuietMomentAndTh
     QString typed;
     for (int i = 0; i < 20; ++i) {
         typed += QChar(u'a' + i);
-        hub->editInstructions(typed);
+        hub->answerSettings()->editInstructions(typed);
         advance(std::chrono::milliseconds(50));
     }
     EXPECT_EQ(storeChanges.count(), 0);
-    EXPECT_EQ(hub->instructionsText(), typed);      // the editor shows what was typed
+    EXPECT_EQ(hub->answerSettings()->instructionsText(), typed);      // the editor shows what was typed
     advance(std::chrono::milliseconds(249)); // 299 ms after the last edit
     EXPECT_EQ(storeChanges.count(), 0);
     advance(std::chrono::milliseconds(1));
@@ -363,7 +363,7 @@ TEST_F(AssistantHubViewModelTest, QuickEditsAreWrittenOnceAfterAQuietMomentAndTh
     }));
 
     // Closing the editor writes a pending edit at once.
-    hub->editInstructions(typed + QStringLiteral("!"));
+    hub->answerSettings()->editInstructions(typed + QStringLiteral("!"));
     hub->setShowInstructions(true);
     hub->closeInstructions();
     EXPECT_EQ(store->selectedConversation()->preferences.customInstructions, typed + QStringLiteral("!"));
@@ -413,19 +413,19 @@ TEST_F(AssistantHubViewModelTest, TheTranscriptShowsTheNewestSixtyAndWidensForNe
     EXPECT_EQ(hub->chatArea(), u"transcript"_qs);
     EXPECT_EQ(hub->transcript()->rowCount(), 60);
     EXPECT_EQ(shownRow(0)->bodyText(), u"Message 2"_qs);
-    EXPECT_TRUE(hub->showsEarlierMessages());
-    hub->showEarlierMessages();
+    EXPECT_TRUE(hub->scroll()->showsEarlierMessages());
+    hub->scroll()->showEarlierMessages();
     EXPECT_EQ(hub->transcript()->rowCount(), 61);
-    EXPECT_FALSE(hub->showsEarlierMessages());
+    EXPECT_FALSE(hub->scroll()->showsEarlierMessages());
 
     // Scrolled up, then a chat switch: the newest 60 of the other chat, at the end.
-    hub->updateAtChatBottom(false);
-    EXPECT_FALSE(hub->atChatBottom());
+    hub->scroll()->updateAtChatBottom(false);
+    EXPECT_FALSE(hub->scroll()->atChatBottom());
     await([&](auto done) { store->selectConversation(shortChat.id, done); });
-    EXPECT_TRUE(hub->atChatBottom());
-    EXPECT_EQ(hub->visibleMessageLimit(), 60);
+    EXPECT_TRUE(hub->scroll()->atChatBottom());
+    EXPECT_EQ(hub->scroll()->visibleMessageLimit(), 60);
     EXPECT_EQ(hub->transcript()->rowCount(), 60);
-    EXPECT_FALSE(hub->showsEarlierMessages());
+    EXPECT_FALSE(hub->scroll()->showsEarlierMessages());
 }
 
 TEST_F(AssistantHubViewModelTest, AnswerSettingsWriteTheSelectedChatAndThinkingIsGlobal)
@@ -433,27 +433,54 @@ TEST_F(AssistantHubViewModelTest, AnswerSettingsWriteTheSelectedChatAndThinkingI
     seedChat("Chat", 0, at("2026-03-01T09:00:00Z"));
     makeHub();
     startUp();
-    EXPECT_EQ(hub->persona(), u"general"_qs);
-    EXPECT_EQ(hub->tone(), u"neutral"_qs);
-    EXPECT_EQ(hub->verbosity(), u"balanced"_qs);
-    EXPECT_EQ(hub->outputFormat(), u"markdown"_qs);
+    EXPECT_EQ(hub->answerSettings()->persona(), u"general"_qs);
+    EXPECT_EQ(hub->answerSettings()->tone(), u"neutral"_qs);
+    EXPECT_EQ(hub->answerSettings()->verbosity(), u"balanced"_qs);
+    EXPECT_EQ(hub->answerSettings()->outputFormat(), u"markdown"_qs);
     clock = at("2026-03-02T12:00:00Z");
-    hub->setTone(QStringLiteral("friendly"));
-    hub->setPersona(QStringLiteral("researcher"));
-    hub->setVerbosity(QStringLiteral("detailed"));
-    hub->setOutputFormat(QStringLiteral("checklist"));
-    hub->setTone(QStringLiteral("shouting")); // no such tone: nothing changes
-    EXPECT_EQ(hub->tone(), u"friendly"_qs);
-    EXPECT_EQ(hub->persona(), u"researcher"_qs);
-    EXPECT_EQ(hub->verbosity(), u"detailed"_qs);
-    EXPECT_EQ(hub->outputFormat(), u"checklist"_qs);
+    hub->answerSettings()->setTone(QStringLiteral("friendly"));
+    hub->answerSettings()->setPersona(QStringLiteral("researcher"));
+    hub->answerSettings()->setVerbosity(QStringLiteral("detailed"));
+    hub->answerSettings()->setOutputFormat(QStringLiteral("checklist"));
+    hub->answerSettings()->setTone(QStringLiteral("shouting")); // no such tone: nothing changes
+    EXPECT_EQ(hub->answerSettings()->tone(), u"friendly"_qs);
+    EXPECT_EQ(hub->answerSettings()->persona(), u"researcher"_qs);
+    EXPECT_EQ(hub->answerSettings()->verbosity(), u"detailed"_qs);
+    EXPECT_EQ(hub->answerSettings()->outputFormat(), u"checklist"_qs);
     EXPECT_EQ(store->selectedConversation()->updatedAt, clock);
 
-    EXPECT_FALSE(hub->thinkingEnabled());
-    EXPECT_EQ(hub->thinkingLabel(), u"Thinking off"_qs);
-    hub->toggleThinking();
+    EXPECT_FALSE(hub->answerSettings()->thinkingEnabled());
+    EXPECT_EQ(hub->answerSettings()->thinkingLabel(), u"Thinking off"_qs);
+    hub->answerSettings()->toggleThinking();
     EXPECT_TRUE(SettingsKeys::assistantThinking.read(defaults));
-    EXPECT_EQ(hub->thinkingLabel(), u"Thinking on"_qs);
+    EXPECT_EQ(hub->answerSettings()->thinkingLabel(), u"Thinking on"_qs);
+}
+
+// The views bind to the screen's parts: each part tells of a chat switch, and
+// the answer settings of a thinking switch made elsewhere, so no view keeps
+// showing what the chat or the setting was before.
+TEST_F(AssistantHubViewModelTest, EachPartTellsOfAChatSwitchAndOfASettingChangedElsewhere)
+{
+    const auto first = seedChat("First", 0, at("2026-03-01T08:00:00Z"));
+    const auto second = seedChat("Second", 2, at("2026-03-01T09:00:00Z"));
+    makeHub();
+    startUp();
+    select(first.id);
+    hub->answerSettings()->setTone(QStringLiteral("friendly"));
+    QSignalSpy settings(hub->answerSettings(), &AssistantAnswerSettingsModel::changed);
+    QSignalSpy deletion(hub->deletion(), &AssistantChatDeletionModel::changed);
+    QSignalSpy scroll(hub->scroll(), &AssistantTranscriptScrollModel::changed);
+
+    select(second.id);
+    EXPECT_GT(settings.count(), 0);
+    EXPECT_GT(deletion.count(), 0);
+    EXPECT_GT(scroll.count(), 0);
+    EXPECT_EQ(hub->answerSettings()->tone(), u"neutral"_qs);
+
+    settings.clear();
+    SettingsKeys::assistantThinking.write(defaults, true);
+    ASSERT_TRUE(pumpUntil([&] { return settings.count() > 0; }));
+    EXPECT_TRUE(hub->answerSettings()->thinkingEnabled());
 }
 
 TEST_F(AssistantHubViewModelTest, RecentItemsCollapseIsKeptInTheSettings)

@@ -41,7 +41,7 @@ protected:
         view->setSize({600, 400});
         harness.settle();
         auto* list = qobject_cast<QQuickItem*>(findNamed(view, QStringLiteral("transcriptList")));
-        if (!list || !pumpUntil([&] { return hub->atChatBottom() && std::abs(contentY(list) - endOf(list)) < 1; }))
+        if (!list || !pumpUntil([&] { return hub->scroll()->atChatBottom() && std::abs(contentY(list) - endOf(list)) < 1; }))
             return nullptr;
         return list;
     }
@@ -84,7 +84,7 @@ TEST_F(AssistantHubViewsTest, EveryViewLoadsWithoutAWarningInBothThemesAndEveryL
             hub->requestClearChat();
             harness.settle();
             keepPicture(harness.grab(), QStringLiteral("hub-clear-chat") + suffix);
-            hub->cancelChatDeletion();
+            hub->deletion()->cancelChatDeletion();
             hub->setShowInstructions(false);
             hub->setConfirmDeleteConversation(true);
             harness.settle();
@@ -145,9 +145,9 @@ TEST_F(AssistantHubViewsTest, EscapeOnAConfirmationDeletesNothing)
 
     hub->requestClearChat();
     harness.settle();
-    ASSERT_TRUE(hub->hasChatDeletion());
+    ASSERT_TRUE(hub->deletion()->hasChatDeletion());
     QTest::keyClick(&harness.window(), Qt::Key_Escape);
-    ASSERT_TRUE(pumpUntil([&] { return !hub->hasChatDeletion(); }));
+    ASSERT_TRUE(pumpUntil([&] { return !hub->deletion()->hasChatDeletion(); }));
 
     hub->requestDeleteConversation();
     harness.settle();
@@ -160,7 +160,7 @@ TEST_F(AssistantHubViewsTest, EscapeOnAConfirmationDeletesNothing)
     // Escape closes the instructions editor too, which writes what was typed.
     hub->setShowInstructions(true);
     harness.settle();
-    hub->editInstructions(QStringLiteral("Answer briefly."));
+    hub->answerSettings()->editInstructions(QStringLiteral("Answer briefly."));
     QTest::keyClick(&harness.window(), Qt::Key_Escape);
     ASSERT_TRUE(pumpUntil([&] { return !hub->showInstructions(); }));
     EXPECT_EQ(store->selectedConversation()->preferences.customInstructions, u"Answer briefly."_qs);
@@ -186,13 +186,13 @@ TEST_F(AssistantHubViewsTest, TheTranscriptFollowsWithinFortyEightPixelsOfTheEnd
     };
 
     list->setProperty("contentY", end() - 48);
-    ASSERT_TRUE(pumpUntil([&] { return hub->atChatBottom(); }));
+    ASSERT_TRUE(pumpUntil([&] { return hub->scroll()->atChatBottom(); }));
     streamAnswer(QStringLiteral("A reply that grows\nover several\nlines\nof text"));
     EXPECT_NEAR(list->property("contentY").toDouble(), end(), 1.0);
     EXPECT_FALSE(jump->isVisible());
 
     list->setProperty("contentY", end() - 48.5);
-    ASSERT_TRUE(pumpUntil([&] { return !hub->atChatBottom(); }));
+    ASSERT_TRUE(pumpUntil([&] { return !hub->scroll()->atChatBottom(); }));
     const double scrolled = list->property("contentY").toDouble();
     streamAnswer(QStringLiteral("A reply that grows\nover several\nlines\nof text\nand more"));
     EXPECT_NEAR(list->property("contentY").toDouble(), scrolled, 1.0); // the view keeps its place
@@ -227,10 +227,10 @@ TEST_F(AssistantHubViewsTest, ARowThatGrowsOnItsOwnKeepsAReaderAtTheEnd)
 
     grow(120);
     EXPECT_TRUE(pumpUntil([&] { return std::abs(list->property("contentY").toDouble() - end()) < 1; }));
-    EXPECT_TRUE(hub->atChatBottom());
+    EXPECT_TRUE(hub->scroll()->atChatBottom());
 
     list->setProperty("contentY", end() - 200);
-    ASSERT_TRUE(pumpUntil([&] { return !hub->atChatBottom(); }));
+    ASSERT_TRUE(pumpUntil([&] { return !hub->scroll()->atChatBottom(); }));
     const double scrolled = list->property("contentY").toDouble();
     grow(120);
     drainMainThread();

@@ -151,19 +151,19 @@ TEST_F(AssistantMessageActionsTest, AnExchangeIsDeletedOnlyAfterTheConfirmation)
 
     store->setGenerating(true);
     actions.requestDeletion(idText(ids[3]));
-    EXPECT_FALSE(hub->hasChatDeletion());
+    EXPECT_FALSE(hub->deletion()->hasChatDeletion());
     store->setGenerating(false);
 
     actions.requestDeletion(idText(ids[3]));
-    ASSERT_TRUE(hub->hasChatDeletion());
-    EXPECT_EQ(hub->chatDeletionTitle(), u"Delete answer?"_qs);
-    hub->cancelChatDeletion();
+    ASSERT_TRUE(hub->deletion()->hasChatDeletion());
+    EXPECT_EQ(hub->deletion()->chatDeletionTitle(), u"Delete answer?"_qs);
+    hub->deletion()->cancelChatDeletion();
     drainMainThread();
     EXPECT_EQ(repository->loadMessages(*store->selectedConversationID()).size(), 4u);
 
     actions.requestDeletion(idText(ids[3]));
     EXPECT_EQ(repository->loadMessages(*store->selectedConversationID()).size(), 4u);
-    hub->confirmChatDeletion();
+    hub->deletion()->confirmChatDeletion();
     // The answer goes; its question and the other exchange stay.
     ASSERT_TRUE(QM_PUMP_UNTIL(store->messages().size() == 3));
     const auto kept = repository->loadMessages(*store->selectedConversationID());

@@ -34,42 +34,42 @@ QuillmarshMenu {
     ChoiceMenu {
         objectName: "roleMenu"
         title: qsTr("Role")
-        current: menu.viewModel.persona
+        current: menu.viewModel.answerSettings.persona
         choices: [{ raw: "general", label: qsTr("Assistant") }, { raw: "analyst", label: qsTr("Analyst") },
                   { raw: "editor", label: qsTr("Editor") }, { raw: "translator", label: qsTr("Translator") },
                   { raw: "researcher", label: qsTr("Researcher") }]
-        onChosen: (raw) => menu.viewModel.setPersona(raw)
+        onChosen: (raw) => menu.viewModel.answerSettings.setPersona(raw)
     }
     ChoiceMenu {
         objectName: "toneMenu"
         title: qsTr("Tone")
-        current: menu.viewModel.tone
+        current: menu.viewModel.answerSettings.tone
         choices: [{ raw: "neutral", label: qsTr("Neutral") }, { raw: "friendly", label: qsTr("Friendly") },
                   { raw: "professional", label: qsTr("Professional") }]
-        onChosen: (raw) => menu.viewModel.setTone(raw)
+        onChosen: (raw) => menu.viewModel.answerSettings.setTone(raw)
     }
     ChoiceMenu {
         objectName: "lengthMenu"
         title: qsTr("Answer length")
-        current: menu.viewModel.verbosity
+        current: menu.viewModel.answerSettings.verbosity
         choices: [{ raw: "concise", label: qsTr("Concise") }, { raw: "balanced", label: qsTr("Balanced") },
                   { raw: "detailed", label: qsTr("Detailed") }]
-        onChosen: (raw) => menu.viewModel.setVerbosity(raw)
+        onChosen: (raw) => menu.viewModel.answerSettings.setVerbosity(raw)
     }
     ChoiceMenu {
         objectName: "formatMenu"
         title: qsTr("Answer format")
-        current: menu.viewModel.outputFormat
+        current: menu.viewModel.answerSettings.outputFormat
         choices: [{ raw: "markdown", label: qsTr("Markdown") }, { raw: "plainText", label: qsTr("Plain text") },
                   { raw: "checklist", label: qsTr("Checklist") }]
-        onChosen: (raw) => menu.viewModel.setOutputFormat(raw)
+        onChosen: (raw) => menu.viewModel.answerSettings.setOutputFormat(raw)
     }
     Basic.MenuSeparator {}
     QuillmarshMenuItem {
         objectName: "thinkingItem"
-        text: menu.viewModel.thinkingLabel
-        icon.name: menu.viewModel.thinkingEnabled ? "brain.fill" : "brain"
-        onTriggered: menu.viewModel.toggleThinking()
+        text: menu.viewModel.answerSettings.thinkingLabel
+        icon.name: menu.viewModel.answerSettings.thinkingEnabled ? "brain.fill" : "brain"
+        onTriggered: menu.viewModel.answerSettings.toggleThinking()
     }
     QuillmarshMenuItem {
         objectName: "instructionsItem"

@@ -85,10 +85,10 @@ Item {
     ConfirmationDialog {
         objectName: "chatDeletionDialog"
         parent: dialogs.parent
-        title: dialogs.viewModel.chatDeletionTitle
-        message: dialogs.viewModel.chatDeletionMessage
-        wanted: dialogs.viewModel.hasChatDeletion
-        onCancelled: dialogs.viewModel.cancelChatDeletion()
-        onConfirmed: dialogs.viewModel.confirmChatDeletion()
+        title: dialogs.viewModel.deletion.chatDeletionTitle
+        message: dialogs.viewModel.deletion.chatDeletionMessage
+        wanted: dialogs.viewModel.deletion.hasChatDeletion
+        onCancelled: dialogs.viewModel.deletion.cancelChatDeletion()
+        onConfirmed: dialogs.viewModel.deletion.confirmChatDeletion()
     }
 }

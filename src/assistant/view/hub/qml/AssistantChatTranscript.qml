@@ -47,9 +47,9 @@ Item {
                 objectName: "showEarlierButton"
                 anchors.horizontalCenter: parent.horizontalCenter
                 y: 22
-                visible: transcript.viewModel.showsEarlierMessages
+                visible: transcript.viewModel.scroll.showsEarlierMessages
                 text: qsTr("Show earlier messages")
-                onClicked: transcript.viewModel.showEarlierMessages()
+                onClicked: transcript.viewModel.scroll.showEarlierMessages()
             }
         }
         footer: Column {
@@ -79,7 +79,7 @@ Item {
             AssistantScrollPositionObserver {
                 width: parent.width
                 height: 0
-                onChange: (atBottom) => transcript.viewModel.updateAtChatBottom(atBottom)
+                onChange: (atBottom) => transcript.viewModel.scroll.updateAtChatBottom(atBottom)
             }
         }
 
@@ -102,7 +102,7 @@ Item {
             const height = newest ? newest.height : 0;
             const grew = newest !== null && height !== list.newestRowHeight;
             list.newestRowHeight = height;
-            if (grew && transcript.viewModel.atChatBottom && !list.readerScrolls())
+            if (grew && transcript.viewModel.scroll.atChatBottom && !list.readerScrolls())
                 Qt.callLater(list.followEnd);
         }
         // Dragging the scroll bar's handle does not count as the list moving.
@@ -131,14 +131,14 @@ Item {
 
     // Shown for the first time, or resized while at the end: the end stays in view.
     function keepEnd() {
-        if (transcript.viewModel.atChatBottom)
+        if (transcript.viewModel.scroll.atChatBottom)
             list.scrollToEnd(false);
     }
     Component.onCompleted: Qt.callLater(keepEnd)
     onHeightChanged: Qt.callLater(keepEnd)
 
     Connections {
-        target: transcript.viewModel
+        target: transcript.viewModel.scroll
         function onScrollToEndRequested(animated) { list.scrollToEnd(animated) }
     }
 
@@ -151,7 +151,7 @@ Item {
         anchors.bottom: parent.bottom
         anchors.rightMargin: 22
         anchors.bottomMargin: 14
-        readonly property bool wanted: !transcript.viewModel.atChatBottom
+        readonly property bool wanted: !transcript.viewModel.scroll.atChatBottom
         visible: opacity > 0
         opacity: wanted ? 1 : 0
         scale: wanted ? 1 : 0.8
@@ -162,7 +162,7 @@ Item {
         Accessible.name: qsTr("Jump to the latest message")
         Basic.ToolTip.visible: hovered
         Basic.ToolTip.text: qsTr("Jump to the latest message")
-        onClicked: transcript.viewModel.jumpToLatest()
+        onClicked: transcript.viewModel.scroll.jumpToLatest()
         background: Rectangle {
             radius: 15
             color: Qt.rgba(QuillmarshPalette.accent.r, QuillmarshPalette.accent.g, QuillmarshPalette.accent.b, 0.9)

@@ -21,14 +21,14 @@ QuillmarshContentSurfaceModifier {
     // Shows what the chat holds after each edit, so text beyond the limit
     // does not stay; the cursor keeps its place where it can.
     function showStored() {
-        if (area.text === editor.viewModel.instructionsText)
+        if (area.text === editor.viewModel.answerSettings.instructionsText)
             return;
-        const cursor = Math.min(area.cursorPosition, editor.viewModel.instructionsText.length);
-        area.text = editor.viewModel.instructionsText;
+        const cursor = Math.min(area.cursorPosition, editor.viewModel.answerSettings.instructionsText.length);
+        area.text = editor.viewModel.answerSettings.instructionsText;
         area.cursorPosition = cursor;
     }
     Connections {
-        target: editor.viewModel
+        target: editor.viewModel.answerSettings
         function onChanged() { editor.showStored() }
     }
 
@@ -66,21 +66,21 @@ QuillmarshContentSurfaceModifier {
             Basic.TextArea {
                 id: area
                 objectName: "instructionsArea"
-                text: editor.viewModel.instructionsText
+                text: editor.viewModel.answerSettings.instructionsText
                 font.pixelSize: 12
                 padding: 8
                 wrapMode: TextEdit.Wrap
                 color: QuillmarshPalette.ink
                 background: null
                 Accessible.name: qsTr("Conversation instructions")
-                onTextChanged: if (text !== editor.viewModel.instructionsText) editor.viewModel.editInstructions(text)
+                onTextChanged: if (text !== editor.viewModel.answerSettings.instructionsText) editor.viewModel.answerSettings.editInstructions(text)
             }
         }
         RowLayout {
             Layout.fillWidth: true
             Text {
                 objectName: "instructionsCounter"
-                text: editor.viewModel.instructionsCounter
+                text: editor.viewModel.answerSettings.instructionsCounter
                 font.pixelSize: 10
                 color: QuillmarshPalette.inkSecondary
             }
