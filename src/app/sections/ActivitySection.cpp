@@ -27,6 +27,7 @@ void registerActivitySection(MainWindowModel& window)
     env.phoneLink = windowEnv.phoneLink;
     env.productHealth = windowEnv.productHealth;
     env.helpWindow = windowEnv.helpWindow;
+    env.navigation = windowEnv.notifications;
 
     window.sections()->registerSection(
         QuillmarshNav::activity,

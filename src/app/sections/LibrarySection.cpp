@@ -41,6 +41,7 @@ QObject* makeHistoryViewModel(MainWindowModel& window, QObject* parent)
     environment.clock = windowEnvironment.clock;
     environment.search = windowEnvironment.search;
     environment.window = adapter;
+    environment.navigation = windowEnvironment.notifications;
     auto* services = new TranscriptDetailServices(windowEnvironment.transcriptWriter);
     services->fill(environment.detail);
     // The Translate menu's cards; without the job controller the menu is not shown.

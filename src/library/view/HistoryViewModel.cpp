@@ -2,6 +2,7 @@
 #include "library/view/HistoryViewModel.h"
 
 #include "base/Clock.h"
+#include "base/RequiredCollaborator.h"
 #include "core/Localization.h"
 #include "core/MenuBarNotifications.h"
 #include "core/QuillmarshLog.h"
@@ -260,7 +261,7 @@ void HistoryViewModel::setShowClearConfirm(bool shown)
 
 void HistoryViewModel::requestAddFiles()
 {
-    emit MenuBarNotifications::shared().ostrelAddFiles({});
+    emit requiredCollaborator(m_environment.navigation, "HistoryViewModel", "navigation notifier").ostrelAddFiles({});
 }
 
 void HistoryViewModel::openHistoryFolder()

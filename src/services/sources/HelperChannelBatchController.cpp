@@ -7,6 +7,7 @@
 #include "core/Localization.h"
 #include "core/LocalizedCount.h"
 #include "core/LockedInt.h"
+#include "base/RequiredCollaborator.h"
 #include "core/MenuBarNotifications.h"
 #include "core/PlaceholderFormat.h"
 #include "core/QuillmarshLog.h"
@@ -22,7 +23,6 @@
 #include "services/media/MediaDownloader.h"
 #include "services/media/WebLink.h"
 #include "services/output/TemporaryFileSweep.h"
-#include "services/output/TranscriptWriter.h"
 #include "services/sources/ChannelBatchTranscription.h"
 #include "services/sources/HelperCommentsDownloader.h"
 #include "services/transcription/CommentsFile.h"
@@ -78,6 +78,10 @@ struct HelperChannelBatchController::Batch {
 HelperChannelBatchController::HelperChannelBatchController(Dependencies dependencies, QObject* parent)
     : ChannelBatchController(parent), m_deps(std::move(dependencies))
 {
+    requiredCollaborator(m_deps.history, "HelperChannelBatchController", "Library");
+    requiredCollaborator(m_deps.navigation, "HelperChannelBatchController", "navigation notifier");
+    if (!m_deps.historyRoot)
+        throw std::logic_error("HelperChannelBatchController was made without its transcripts' root");
     if (!m_deps.download)
         m_deps.download = &MediaDownloader::download;
     if (!m_deps.comments)
@@ -155,10 +159,8 @@ bool HelperChannelBatchController::start(const MediaDownloader::ChannelMetadata&
     batch->channelName = listing.title;
     batch->videos = listing.videos;
     batch->folderID = *m_lastFolderID;
-    const QString root = m_deps.historyRoot.isEmpty() ? TranscriptWriter::shared()->root() : m_deps.historyRoot;
-    batch->folder = channelFolder(root, listing.title);
-    HistoryStore& history = m_deps.history ? *m_deps.history : HistoryStore::shared();
-    batch->saved.addLibraryItems(history.items(), listing.title);
+    batch->folder = channelFolder(m_deps.historyRoot(), listing.title);
+    batch->saved.addLibraryItems(m_deps.history->items(), listing.title);
     batch->transcription = transcription;
     batch->comments = m_deps.comments;
     batch->downloadStop = m_downloadStop.get_token();
@@ -481,7 +483,7 @@ std::optional<QUuid> HelperChannelBatchController::libraryFolderID() const
 {
     if (!m_lastFolderID)
         return std::nullopt;
-    const HistoryStore& history = m_deps.history ? *m_deps.history : HistoryStore::shared();
+    const HistoryStore& history = *m_deps.history;
     for (const HistoryItem& item : history.items()) {
         if (item.folderID == m_lastFolderID)
             return item.id;
@@ -498,7 +500,7 @@ std::optional<QUuid> HelperChannelBatchController::libraryFolderID() const
 void HelperChannelBatchController::openLibraryFolder()
 {
     if (const std::optional<QUuid> id = libraryFolderID()) {
-        emit MenuBarNotifications::shared().ostrelOpenHistory(
+        emit m_deps.navigation->ostrelOpenHistory(
             {{QStringLiteral("id"), json::uuidText(*id)}});
     }
 }

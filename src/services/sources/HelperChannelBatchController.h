@@ -22,6 +22,7 @@ namespace qm {
 class ChannelBatchTranscription;
 class HistoryStore;
 class LockedInt;
+class MenuBarNotifications;
 class NotificationCenter;
 class ProductHealthControl;
 class UserDefaults;
@@ -45,8 +46,10 @@ public:
         std::shared_ptr<CommentsDownloader> comments; // the helper's comments download when none
         std::function<void(const QString&)> removeMedia; // the downloader's own removal when empty
         std::function<int(double)> sweepTemporaryFiles;  // the application's temporary-file sweep when empty
-        HistoryStore* history = nullptr;               // the process's Library when none
-        QString historyRoot;                           // the readable transcripts' root; the writer's when empty
+        HistoryStore* history = nullptr;               // required: the Library the videos are saved to
+        // Required: the readable transcripts' root, read as each batch starts.
+        std::function<QString()> historyRoot;
+        MenuBarNotifications* navigation = nullptr;    // required: where the Library is asked to open
         NotificationCenter* notifications = nullptr;   // the desktop's centre when none
         UserDefaults* defaults = nullptr;              // the standard defaults when none
     };

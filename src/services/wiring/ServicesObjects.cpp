@@ -2,6 +2,7 @@
 #include "services/wiring/ServicesObjects.h"
 
 #include "base/ThreadContract.h"
+#include "core/MenuBarNotifications.h"
 #include "core/settings/AppSettings.h"
 #include "library/HistoryStore.h"
 #include "library/LibraryObjects.h"
@@ -62,6 +63,9 @@ ServicesObjects::ServicesObjects(const ServicesAreas& areas)
     m_transcription = std::make_unique<TranscriptionService>(std::move(dependencies));
     HelperChannelBatchController::Dependencies batchDependencies;
     batchDependencies.history = &areas.library.history;
+    // The writer's root follows the transcripts-folder setting: read per batch.
+    batchDependencies.historyRoot = [] { return TranscriptWriter::shared()->root(); };
+    batchDependencies.navigation = &MenuBarNotifications::shared();
     auto batch = std::make_unique<HelperChannelBatchController>(std::move(batchDependencies));
     batch->setTranscription(std::make_shared<ServiceBatchTranscription>(*m_transcription));
     m_channelBatch = std::move(batch);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "base/Clock.h"
+#include "core/MenuBarNotifications.h"
 #include "library/FileError.h"
 #include "library/HistoryStoreFixture.h"
 #include "library/view/HistoryDetailViewModel.h"
@@ -25,6 +26,7 @@ protected:
     InMemoryUserDefaults defaults;
     LibraryEditingState editing;
     FakeHistoryViewWindow window;
+    MenuBarNotifications navigation;
     std::unique_ptr<HistoryStore> store;
     std::unique_ptr<HistoryViewModel> view;
 
@@ -47,6 +49,7 @@ protected:
         environment.detail.defaults = &defaults;
         environment.clock = &searchClock;
         environment.window = &window;
+        environment.navigation = &navigation;
         view = std::make_unique<HistoryViewModel>(environment);
         view->appear();
     }

@@ -204,7 +204,7 @@ TEST_F(HistoryViewModelTest, ClearAllAsksThenDeletesEverythingUnderOneUndo)
 TEST_F(HistoryViewModelTest, AddFilesAndTheFolderButtonReachTheWindow)
 {
     open({filed(QStringLiteral("One"), 10, HistorySource::file)});
-    QSignalSpy addFiles(&MenuBarNotifications::shared(), &MenuBarNotifications::ostrelAddFiles);
+    QSignalSpy addFiles(&navigation, &MenuBarNotifications::ostrelAddFiles);
 
     view->requestAddFiles();
     view->openHistoryFolder();

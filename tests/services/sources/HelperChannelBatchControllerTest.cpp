@@ -10,6 +10,7 @@
 #include "services/sources/ChannelBatchTranscription.h"
 #include "support/EventLoop.h"
 #include "support/Gate.h"
+#include "support/WiringFault.h"
 #include "support/fakes/FakeProductHealthControl.h"
 
 #include <QDir>
@@ -19,7 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <mutex>
+#include <string>
 
 namespace qm {
 namespace {
@@ -147,7 +150,8 @@ protected:
         };
         deps.sweepTemporaryFiles = [](double) { return 0; };
         deps.history = m_history.get();
-        deps.historyRoot = root();
+        deps.historyRoot = [this] { return root(); };
+        deps.navigation = &m_navigation;
         deps.notifications = &m_notifications;
         m_controller = std::make_unique<HelperChannelBatchController>(deps);
         m_controller->setTranscription(m_transcription);
@@ -223,6 +227,7 @@ protected:
     std::shared_ptr<FakeBatchTranscription> m_transcription = std::make_shared<FakeBatchTranscription>();
     std::shared_ptr<FakeComments> m_comments = std::make_shared<FakeComments>();
     InMemoryNotificationCenter m_notifications;
+    MenuBarNotifications m_navigation;
     test::FakeProductHealthControl m_health;
     test::Gate m_downloadGate{test::Gate::State::open};
     QStringList m_progressLines;
@@ -233,6 +238,41 @@ protected:
     QList<BatchItemState> m_firstStates;
     std::unique_ptr<HelperChannelBatchController> m_controller;
 };
+
+// The Library, the transcripts' root and the navigation notifier come from the
+// services root; a controller made without one names it instead of writing
+// into, or opening, whatever process-wide Library there is.
+TEST(HelperChannelBatchControllerWiring, AControllerMadeWithoutItsLibraryRootOrNavigationNamesWhatIsMissing)
+{
+    HistoryStore::Dependencies storeDependencies;
+    const QTemporaryDir home;
+    storeDependencies.directory = home.filePath(QStringLiteral("history"));
+    storeDependencies.mirrorDirectory = home.path();
+    storeDependencies.indexFile = QStringLiteral("-");
+    HistoryStore history(storeDependencies);
+    history.waitForFirstLoad();
+    MenuBarNotifications navigation;
+    const struct {
+        const char* missing;
+        std::function<void(HelperChannelBatchController::Dependencies&)> leaveOut;
+        std::string fault;
+    } cases[] = {
+        {"library", [](auto& d) { d.history = nullptr; }, "HelperChannelBatchController was made without its Library"},
+        {"root", [](auto& d) { d.historyRoot = nullptr; },
+         "HelperChannelBatchController was made without its transcripts' root"},
+        {"navigation", [](auto& d) { d.navigation = nullptr; },
+         "HelperChannelBatchController was made without its navigation notifier"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.missing);
+        HelperChannelBatchController::Dependencies d;
+        d.history = &history;
+        d.historyRoot = [&home] { return home.path(); };
+        d.navigation = &navigation;
+        c.leaveOut(d);
+        EXPECT_EQ(test::wiringFaultOf([&] { HelperChannelBatchController controller(d); }), c.fault);
+    }
+}
 
 TEST_F(HelperChannelBatchControllerTest, PassesOverTranscriptsAlreadyInTheChannelFolder)
 {
@@ -453,7 +493,7 @@ TEST_F(HelperChannelBatchControllerTest, TheLibraryFolderIsTheBatchsOwnOrTheChan
     EXPECT_EQ(controller().libraryFolderID(), own.id);
 
     // Opening it asks the window for the Library at that item, by its upper-case id.
-    QSignalSpy opened(&MenuBarNotifications::shared(), &MenuBarNotifications::ostrelOpenHistory);
+    QSignalSpy opened(&m_navigation, &MenuBarNotifications::ostrelOpenHistory);
     controller().openLibraryFolder();
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened.first().first().toMap().value(QStringLiteral("id")).toString(),

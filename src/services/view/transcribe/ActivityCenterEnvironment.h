@@ -23,6 +23,7 @@ class TranscriptionStatus;
 class TranslationJobControl;
 class UserDefaults;
 class VideoDownloadController;
+class MenuBarNotifications;
 
 // Everything the activity center observes and calls: the built controllers
 // directly, the others through their roles (null objects until the subsystem
@@ -50,6 +51,9 @@ struct ActivityCenterEnvironment {
     std::shared_ptr<ListeningControl> listening;
     std::shared_ptr<PhoneLinkControl> phoneLink;
     std::shared_ptr<ProductHealthControl> productHealth;
+    // Where a result, a failure's recovery or a job's settings are asked to
+    // open (the window's notifier); required once a card asks.
+    MenuBarNotifications* navigation = nullptr;
     // Where a failure card's "What went wrong" opens the diagnostics report; null: nowhere.
     std::shared_ptr<HelpWindowControl> helpWindow;
 

@@ -36,7 +36,8 @@ ActivityCenterModel::ActivityCenterModel(ActivityCenterEnvironment environment, 
     Q_ASSERT(m_env.transcription && m_env.transcriptionJobs && m_env.history && m_env.videoDownload && m_env.modelDownloads
              && m_env.channelBatch && m_env.defaults);
     m_localWork = new LocalWorkCardModel(this);
-    m_transcription = new TranscriptionCardModel(*m_env.transcription, *m_env.transcriptionJobs, *m_env.defaults, this);
+    m_transcription = new TranscriptionCardModel(*m_env.transcription, *m_env.transcriptionJobs, *m_env.defaults,
+                                                 m_env.navigation, this);
     m_today = new TodayResultsModel(this);
     m_savedVideo = new DownloadedResultCardModel(*m_env.videoDownload, nullptr, this);
     m_listenCard = new ListenCardModel(m_env, this);
@@ -200,7 +201,8 @@ void ActivityCenterModel::noteFailureFlag()
 
 void ActivityCenterModel::openResult(const QString& id)
 {
-    emit MenuBarNotifications::shared().ostrelOpenHistory({{QStringLiteral("id"), id}});
+    emit requiredCollaborator(m_env.navigation, "ActivityCenterModel", "navigation notifier")
+        .ostrelOpenHistory({{QStringLiteral("id"), id}});
 }
 
 void ActivityCenterModel::deleteResult(const QString& id)

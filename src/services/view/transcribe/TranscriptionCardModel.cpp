@@ -3,6 +3,7 @@
 
 #include "core/SettingsSectionRequest.h"
 #include "core/Localization.h"
+#include "base/RequiredCollaborator.h"
 #include "core/MenuBarNotifications.h"
 #include "core/UserFacingErrorText.h"
 #include "core/settings/SettingsKeys.h"
@@ -13,8 +14,9 @@
 namespace qm {
 
 TranscriptionCardModel::TranscriptionCardModel(TranscriptionStatus& status, TranscriptionJobs& jobs,
-                                               UserDefaults& defaults, QObject* parent)
-    : QObject(parent), m_status(status), m_jobs(jobs), m_defaults(defaults)
+                                               UserDefaults& defaults, MenuBarNotifications* navigation,
+                                               QObject* parent)
+    : QObject(parent), m_status(status), m_jobs(jobs), m_defaults(defaults), m_navigation(navigation)
 {
 }
 
@@ -86,7 +88,7 @@ void TranscriptionCardModel::stop()
 void TranscriptionCardModel::recover()
 {
     const QString section = TranscriptionFailureRecovery::settingsSection(recovery().category);
-    emit MenuBarNotifications::shared().ostrelSettingsSection(
+    emit requiredCollaborator(m_navigation, "TranscriptionCardModel", "navigation notifier").ostrelSettingsSection(
         {{QString::fromLatin1(MenuBarNotifications::sectionKey), section}});
 }
 

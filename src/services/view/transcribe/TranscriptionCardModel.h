@@ -13,6 +13,7 @@
 
 namespace qm {
 
+class MenuBarNotifications;
 class TranscriptionJobs;
 class TranscriptionStatus;
 class UserDefaults;
@@ -43,8 +44,10 @@ class TranscriptionCardModel : public QObject {
     Q_PROPERTY(QString detailTime READ detailTime NOTIFY changed)
 
 public:
+    // `navigation` is where a recovery opens its settings pane; required
+    // once the card's recovery is asked for.
     TranscriptionCardModel(TranscriptionStatus& status, TranscriptionJobs& jobs, UserDefaults& defaults,
-                           QObject* parent = nullptr);
+                           MenuBarNotifications* navigation, QObject* parent = nullptr);
 
     QString title() const;
     QString statusWord() const;
@@ -82,6 +85,7 @@ private:
     TranscriptionStatus& m_status;
     TranscriptionJobs& m_jobs;
     UserDefaults& m_defaults;
+    MenuBarNotifications* m_navigation;
     std::optional<QDateTime> m_failureSeenAt;
 };
 

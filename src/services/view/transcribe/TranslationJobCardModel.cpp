@@ -3,6 +3,7 @@
 
 #include "core/SettingsSectionRequest.h"
 #include "core/Localization.h"
+#include "base/RequiredCollaborator.h"
 #include "core/MenuBarNotifications.h"
 #include "core/roles/NullTranslationJobControl.h"
 #include "core/settings/SettingsKeys.h"
@@ -53,6 +54,7 @@ TranslationJobCardModel::TranslationJobCardModel(const ActivityCenterEnvironment
     , m_jobs(environment.translationJobs ? environment.translationJobs
                                          : std::make_shared<NullTranslationJobControl>())
     , m_defaults(environment.defaults ? *environment.defaults : UserDefaults::standard())
+    , m_navigation(environment.navigation)
 {
     connect(m_jobs.get(), &TranslationJobControl::changed, this, &TranslationJobCardModel::changed);
     auto* settings = new SettingsWatch(m_defaults, {SettingsKeys::showModelNames.name()}, this);
@@ -223,7 +225,7 @@ void TranslationJobCardModel::retry()
 
 void TranslationJobCardModel::openSettings()
 {
-    emit MenuBarNotifications::shared().ostrelSettingsSection(
+    emit requiredCollaborator(m_navigation, "TranslationJobCardModel", "navigation notifier").ostrelSettingsSection(
         {{QString::fromLatin1(MenuBarNotifications::sectionKey), settingsSection()}});
 }
 

@@ -13,6 +13,7 @@
 
 namespace qm {
 
+class MenuBarNotifications;
 class UserDefaults;
 struct ActivityCenterEnvironment;
 
@@ -121,6 +122,7 @@ private:
 
     std::shared_ptr<TranslationJobControl> m_jobs;
     UserDefaults& m_defaults;
+    MenuBarNotifications* m_navigation;
 };
 
 } // namespace qm

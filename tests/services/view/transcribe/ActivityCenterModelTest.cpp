@@ -75,7 +75,7 @@ TEST_F(ActivityCenterModelTest, AFailureSeenWhileShownOffersItsRecoveryAndTime)
         EXPECT_EQ(model.transcriptionFailureObservedAt(), fixture.now);
         EXPECT_FALSE(card.detailTime().isEmpty());
 
-        QSignalSpy requests(&MenuBarNotifications::shared(), &MenuBarNotifications::ostrelSettingsSection);
+        QSignalSpy requests(&fixture.navigation, &MenuBarNotifications::ostrelSettingsSection);
         card.recover();
         ASSERT_EQ(requests.count(), 1);
         EXPECT_EQ(requests.at(0).at(0).toMap().value(QStringLiteral("section")).toString(),
@@ -159,7 +159,7 @@ TEST_F(ActivityCenterModelTest, ATodayRowOpensAndDeletesItsResult)
     EXPECT_EQ(row.data(TodayResultsModel::MenuLabelRole).toString(), QStringLiteral("Result actions: Interview.m4a"));
     const QString id = row.data(TodayResultsModel::IdRole).toString();
 
-    QSignalSpy opens(&MenuBarNotifications::shared(), &MenuBarNotifications::ostrelOpenHistory);
+    QSignalSpy opens(&fixture.navigation, &MenuBarNotifications::ostrelOpenHistory);
     model.openResult(id);
     ASSERT_EQ(opens.count(), 1);
     EXPECT_EQ(QUuid(opens.at(0).at(0).toMap().value(QStringLiteral("id")).toString()), interview.id);

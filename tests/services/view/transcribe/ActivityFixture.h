@@ -2,6 +2,7 @@
 #pragma once
 
 #include "services/FakeChannelBatchController.h"
+#include "core/MenuBarNotifications.h"
 #include "library/HistoryStore.h"
 #include "models/ModelDownloadCenter.h"
 #include "platform/InMemoryUserDefaults.h"
@@ -47,6 +48,7 @@ struct ActivityFixture {
         env.now = [this] { return now; };
         env.translationJobs = translationJobs;
         env.listening = listening;
+        env.navigation = &navigation;
         return env;
     }
 
@@ -58,6 +60,7 @@ struct ActivityFixture {
     ModelDownloadCenter modelDownloads;
     FakeChannelBatchController channelBatch;
     InMemoryUserDefaults defaults;
+    MenuBarNotifications navigation;
     std::shared_ptr<FakeTranslationJobControl> translationJobs = std::make_shared<FakeTranslationJobControl>();
     std::shared_ptr<FakeListeningControl> listening = std::make_shared<FakeListeningControl>();
 };

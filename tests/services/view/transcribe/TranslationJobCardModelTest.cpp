@@ -53,10 +53,12 @@ protected:
 
     std::shared_ptr<test::FakeTranslationJobControl> jobs = std::make_shared<test::FakeTranslationJobControl>();
     InMemoryUserDefaults defaults;
+    MenuBarNotifications navigation;
     ActivityCenterEnvironment environment = [this] {
         ActivityCenterEnvironment value;
         value.translationJobs = jobs;
         value.defaults = &defaults;
+        value.navigation = &navigation;
         return value;
     }();
     TranslationJobCardModel model{environment};
@@ -303,7 +305,7 @@ TEST_F(TranslationJobCardModelTest, TheSettingsButtonOpensTheSectionOfTheCategor
     };
     // Settings has only the models pane: the button shows only where it leads there.
     setSettingsSectionAvailable(u"models"_qs);
-    QSignalSpy posted(&MenuBarNotifications::shared(), &MenuBarNotifications::ostrelSettingsSection);
+    QSignalSpy posted(&navigation, &MenuBarNotifications::ostrelSettingsSection);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.section);
         finished(true, false, c.category);
