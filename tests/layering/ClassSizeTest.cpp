@@ -27,7 +27,6 @@ const QMap<QString, int>& stillTooLarge()
         {QStringLiteral("ResearchStore"), 171},
         {QStringLiteral("TranslateViewModel"), 118},
         {QStringLiteral("AssistantHubViewModel"), 109},
-        {QStringLiteral("SubtitleEditorViewModel"), 89},
         {QStringLiteral("QuillmarshLink"), 88},
     };
     return classes;

@@ -13,7 +13,8 @@ WindowTranscribePane::WindowTranscribePane(MainWindowModel& window, QObject* par
     , m_window(window)
 {
     connect(m_window.linkField(), &LinkFieldFlow::urlInputChanged, this, &TranscribePaneWindow::urlInputChanged);
-    connect(m_window.linkField(), &LinkFieldFlow::showFormatPickerChanged, this, &TranscribePaneWindow::formatPickerChanged);
+    connect(m_window.linkField(), &LinkFieldFlow::showFormatPickerChanged, this,
+            &TranscribePaneWindow::formatPickerChanged);
 }
 
 QString WindowTranscribePane::urlInput() const { return m_window.linkField()->urlInput(); }

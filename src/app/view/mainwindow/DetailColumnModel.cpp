@@ -35,7 +35,8 @@ bool DetailColumnModel::showsReadAloudBar() const
 bool DetailColumnModel::showsSaveError() const
 {
     const HistoryStore* history = m_window.environment().history;
-    return m_window.navigation()->selectedNav() != QuillmarshNav::library && history && history->lastSaveError().has_value();
+    return m_window.navigation()->selectedNav() != QuillmarshNav::library && history
+           && history->lastSaveError().has_value();
 }
 
 QString DetailColumnModel::saveErrorMessage() const

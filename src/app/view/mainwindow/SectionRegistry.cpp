@@ -169,12 +169,14 @@ bool SectionRegistry::showsAssistantUnavailable() const
 
 QUrl SectionRegistry::currentComponent() const
 {
-    return showsAssistantUnavailable() ? assistantUnavailableComponent() : component(m_window.navigation()->selectedNav());
+    return showsAssistantUnavailable() ? assistantUnavailableComponent()
+                                       : component(m_window.navigation()->selectedNav());
 }
 
 QObject* SectionRegistry::currentViewModel()
 {
-    return showsAssistantUnavailable() ? assistantUnavailableViewModel() : viewModel(m_window.navigation()->selectedNav());
+    return showsAssistantUnavailable() ? assistantUnavailableViewModel()
+                                       : viewModel(m_window.navigation()->selectedNav());
 }
 
 QString SectionRegistry::currentName() const
