@@ -45,7 +45,7 @@ class SubtitleEditorViewModel : public QObject {
     Q_PROPERTY(bool isChanged READ isChanged NOTIFY segmentsChanged)
     Q_PROPERTY(QString saveHelp READ saveHelp NOTIFY segmentsChanged)
     Q_PROPERTY(bool confirmDiscard READ confirmDiscard NOTIFY confirmDiscardChanged)
-    Q_PROPERTY(SubtitleClipPlayer* player READ player CONSTANT)
+    Q_PROPERTY(qm::SubtitleClipPlayer* player READ player CONSTANT)
     Q_PROPERTY(bool showsTranslateAll READ showsTranslateAll CONSTANT)
     Q_PROPERTY(QString translateLabel READ translateLabel NOTIFY translateChanged)
     Q_PROPERTY(QString translateHelp READ translateHelp NOTIFY translateChanged)
