@@ -24,11 +24,6 @@
 namespace qm {
 namespace {
 
-using library::libraryCharacterBudget;
-using library::libraryMatches;
-using library::libraryPassagesPerItem;
-using library::librarySnippetCharacters;
-
 // Ends the read of the index however the search leaves.
 class Reading {
 public:
@@ -303,8 +298,8 @@ std::optional<std::vector<RankedMatch>> SemanticSearch::indexedMatches(const QSt
         : Candidates(passageRanking::fuse(passageRanking::rankingOf(std::move(lexicalScored), idOf),
                                           passageRanking::rankingOf(*dense, idOf), passages->passageCount(), idOf),
                      idOf);
-    PassageSelection selection(trimmed, *dense, libraryMatches, libraryPassagesPerItem, libraryCharacterBudget,
-                               m_vocabulary, meaningThresholds(runtimes));
+    PassageSelection selection(trimmed, *dense, library::libraryMatches, library::libraryPassagesPerItem,
+                               library::libraryCharacterBudget, m_vocabulary, meaningThresholds(runtimes));
     // The number of the query term each word of a passage is, if any:
     // worked out once per distinct word of the passages looked at, which
     // repeat their common words hundreds of times.
@@ -360,7 +355,7 @@ std::optional<std::vector<RankedMatch>> SemanticSearch::indexedMatches(const QSt
         const passageRanking::Candidate candidate = candidates.at(position);
         // An item that gave its passage already gives no other: known
         // without reading the passage's text.
-        if (passagesTaken.value(passages->documentOf(candidate.chunk).key) >= libraryPassagesPerItem)
+        if (passagesTaken.value(passages->documentOf(candidate.chunk).key) >= library::libraryPassagesPerItem)
             continue;
         const std::optional<IndexedChunkRef> ref = refOf(candidate.chunk);
         if (!ref) {
@@ -374,8 +369,9 @@ std::optional<std::vector<RankedMatch>> SemanticSearch::indexedMatches(const QSt
         const LibraryIndex::Document& kept = passages->documentOf(candidate.chunk);
         const QString* text = textOf(kept);
         const library::ItemPassage& passage = passages->passage(candidate.chunk);
+        const QString passageText = text->mid(passage.start, passage.end - passage.start);
         matches.push_back({kept.item, candidate.score, passage.index,
-                           makeSnippet(text->mid(passage.start, passage.end - passage.start), librarySnippetCharacters)});
+                           makeSnippet(passageText, library::librarySnippetCharacters)});
         if (selection.isFull())
             break;
     }

@@ -13,11 +13,6 @@
 namespace qm {
 namespace {
 
-using library::libraryCharacterBudget;
-using library::libraryMatches;
-using library::libraryPassagesPerItem;
-using library::librarySnippetCharacters;
-
 std::vector<LibrarySearchInput> inputsOf(const std::vector<HistoryItem>& items)
 {
     std::vector<LibrarySearchInput> inputs;
@@ -68,8 +63,8 @@ std::optional<std::vector<RankedMatch>> SemanticSearch::rankedMatches(const QStr
     AssistantRAGRetrieval retrieval;
     try {
         // Library items rank by the vectors embedded ahead, when there are any.
-        retrieval = retrieve(trimmed, documents, libraryMatches, libraryPassagesPerItem, libraryCharacterBudget,
-                             m_libraryVectors != nullptr, token);
+        retrieval = retrieve(trimmed, documents, library::libraryMatches, library::libraryPassagesPerItem,
+                             library::libraryCharacterBudget, m_libraryVectors != nullptr, token);
     } catch (...) {
         // Cancellation or any failure inside retrieval: the search did not run.
         return std::nullopt;
@@ -81,7 +76,7 @@ std::optional<std::vector<RankedMatch>> SemanticSearch::rankedMatches(const QStr
         if (match.chunk.source.kind != AssistantRAGSource::Kind::libraryItem || !item || !seenItems.contains(*item))
             continue;
         matches.push_back({*item, match.score, match.chunk.location.chunkIndex,
-                           makeSnippet(match.chunk.text, librarySnippetCharacters)});
+                           makeSnippet(match.chunk.text, library::librarySnippetCharacters)});
     }
     return matches;
 }

@@ -6,6 +6,7 @@
 #include "app/view/RootViewModel.h"
 #include "app/view/mainwindow/MainWindowModel.h"
 #include "app/view/mainwindow/SectionPlaceholderModel.h"
+#include "app/view/mainwindow/SectionRegistry.h"
 #include "app/UpdaterService.h"
 #include "app/UserRuntimeActivationGate.h"
 #include "app/WindowChrome.h"

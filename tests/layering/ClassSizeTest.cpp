@@ -25,8 +25,6 @@ const QMap<QString, int>& stillTooLarge()
         {QStringLiteral("ResearchWorkspaceViewModel"), 240},
         {QStringLiteral("AssistantStore"), 175},
         {QStringLiteral("ResearchStore"), 171},
-        {QStringLiteral("MainWindowModel"), 128},
-        {QStringLiteral("SubtitleEditorViewModel"), 89},
     };
     return classes;
 }

@@ -4,6 +4,7 @@
 #include "app/sections/ProcessRelaunch.h"
 #include "app/view/mainwindow/DetailColumnModel.h"
 #include "app/view/mainwindow/MainWindowModel.h"
+#include "app/view/mainwindow/SectionRegistry.h"
 #include "services/view/transcribe/HomeStatusStripModel.h"
 #include "speech/view/ReadAloudBarModel.h"
 

@@ -2,6 +2,7 @@
 #include "app/sections/HealthSheets.h"
 
 #include "app/view/mainwindow/MainWindowModel.h"
+#include "app/view/mainwindow/WindowStartupTask.h"
 #include "app/view/mainwindow/SectionRegistry.h"
 #include "health/view/BetaNoticeSheetModel.h"
 #include "health/view/HealthViewModule.h"
@@ -21,7 +22,7 @@ void registerHealthSheets(MainWindowModel& window)
              QObject::connect(notice, &BetaNoticeSheetModel::dismissRequested, &owner,
                               [owner = QPointer<MainWindowModel>(&owner)] {
                                   if (owner)
-                                      owner->setShowBetaNotice(false);
+                                      owner->startupTask()->setShowBetaNotice(false);
                               });
              return notice;
          },

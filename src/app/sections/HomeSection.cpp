@@ -3,6 +3,7 @@
 
 #include "app/sections/DialogAttachmentFileChooser.h"
 #include "app/view/mainwindow/MainWindowModel.h"
+#include "app/view/mainwindow/WindowNavigation.h"
 #include "app/view/mainwindow/SectionRegistry.h"
 #include "assistant/chat/AssistantStore.h"
 #include "assistant/view/AssistantViewModule.h"
@@ -66,7 +67,7 @@ AssistantHubEnvironment hubEnvironment(MainWindowModel& window, AssistantStore& 
     hub.notifications = env.notifications;
     hub.navigate = [&window](const QString& section) {
         if (const auto nav = navFromRawValue(section))
-            window.selectSection(*nav);
+            window.navigation()->selectSection(*nav);
     };
     return hub;
 }

@@ -5,6 +5,8 @@
 #include "app/sections/LibraryWindowAdapter.h"
 #include "app/sections/TranscriptDetailServices.h"
 #include "app/view/mainwindow/MainWindowModel.h"
+#include "app/view/mainwindow/SectionRegistry.h"
+#include "app/view/mainwindow/WindowNavigation.h"
 #include "base/RequiredCollaborator.h"
 #include "library/view/HistoryViewModel.h"
 #include "library/view/UndoToastModel.h"
@@ -60,14 +62,14 @@ QObject* makeHistoryViewModel(MainWindowModel& window, QObject* parent)
 
     // The section's view state starts afresh at every opening, this first one included.
     model->appear();
-    QObject::connect(&window, &MainWindowModel::selectedNavChanged, model, [model, &window] {
-        if (window.selectedNav() == QuillmarshNav::library)
+    QObject::connect(window.navigation(), &WindowNavigation::selectedNavChanged, model, [model, &window] {
+        if (window.navigation()->selectedNav() == QuillmarshNav::library)
             model->appear();
     });
-    QObject::connect(&window, &MainWindowModel::historyInitialSelectionChanged, model,
-                     [model, &window] { model->showRequestedItem(window.historyInitialSelection()); });
+    QObject::connect(window.navigation(), &WindowNavigation::historyInitialSelectionChanged, model,
+                     [model, &window] { model->showRequestedItem(window.navigation()->historyInitialSelection()); });
     // Leaving the library with an edit open waits for "Discard changes?".
-    window.setLibraryLeaveGuard([model = QPointer<HistoryViewModel>(model), adapter](QuillmarshNav next) {
+    window.navigation()->setLibraryLeaveGuard([model = QPointer<HistoryViewModel>(model), adapter](QuillmarshNav next) {
         if (!model)
             return true;
         adapter->holdLeaving(next);

@@ -2,6 +2,7 @@
 #include "app/sections/LibraryWindowAdapter.h"
 
 #include "app/view/mainwindow/MainWindowModel.h"
+#include "app/view/mainwindow/WindowNavigation.h"
 #include "services/output/TranscriptWriter.h"
 
 #include <utility>
@@ -15,7 +16,7 @@ LibraryWindowAdapter::LibraryWindowAdapter(MainWindowModel& window, TranscriptWr
 
 std::optional<QUuid> LibraryWindowAdapter::initialSelection() const
 {
-    return m_window.historyInitialSelection();
+    return m_window.navigation()->historyInitialSelection();
 }
 
 void LibraryWindowAdapter::openHistoryFolder()
@@ -26,7 +27,7 @@ void LibraryWindowAdapter::openHistoryFolder()
 void LibraryWindowAdapter::continueLeaving()
 {
     if (const std::optional<QuillmarshNav> next = std::exchange(m_pendingNav, std::nullopt))
-        m_window.selectSection(*next);
+        m_window.navigation()->selectSection(*next);
 }
 
 } // namespace qm

@@ -3,6 +3,7 @@
 
 #include "app/sections/WindowRecordPane.h"
 #include "app/view/mainwindow/MainWindowModel.h"
+#include "app/view/mainwindow/SectionRegistry.h"
 #include "services/dictation/DictationTray.h"
 #include "services/view/transcribe/RecordPaneModel.h"
 

@@ -10,6 +10,7 @@
 #include "app/sections/TranslationPaneSection.h"
 #include "app/sections/UpdaterServiceChecker.h"
 #include "app/view/mainwindow/MainWindowModel.h"
+#include "app/view/mainwindow/WindowNavigation.h"
 #include "app/view/mainwindow/SectionRegistry.h"
 #include "app/view/settings/AboutPaneModel.h"
 #include "app/view/settings/AutomationPaneModel.h"
@@ -52,11 +53,11 @@ namespace {
 // connections never loop.
 void followWindowSelection(SettingsViewModel& settings, MainWindowModel& window)
 {
-    settings.setSelection(window.settingsInitialSection());
-    QObject::connect(&window, &MainWindowModel::settingsInitialSectionChanged, &settings,
-                     [&settings, &window] { settings.setSelection(window.settingsInitialSection()); });
+    settings.setSelection(window.navigation()->settingsInitialSection());
+    QObject::connect(window.navigation(), &WindowNavigation::settingsInitialSectionChanged, &settings,
+                     [&settings, &window] { settings.setSelection(window.navigation()->settingsInitialSection()); });
     QObject::connect(&settings, &SettingsViewModel::selectionChanged, &window,
-                     [&settings, &window] { window.setSettingsInitialSection(settings.selection()); });
+                     [&settings, &window] { window.navigation()->setSettingsInitialSection(settings.selection()); });
     QObject::connect(&window, &MainWindowModel::settingsPlaceRequested, &settings, &SettingsViewModel::requestPlace);
 }
 

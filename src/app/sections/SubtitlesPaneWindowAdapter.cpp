@@ -2,6 +2,8 @@
 #include "app/sections/SubtitlesPaneWindowAdapter.h"
 
 #include "app/view/mainwindow/MainWindowModel.h"
+#include "app/view/mainwindow/SectionPaneState.h"
+#include "app/view/mainwindow/WindowNavigation.h"
 #include "library/view/SubtitleEditorViewModel.h"
 #include "services/transcription/TranscriptionStatus.h"
 
@@ -10,36 +12,36 @@ namespace qm {
 SubtitlesPaneWindowAdapter::SubtitlesPaneWindowAdapter(MainWindowModel& window, QObject* parent)
     : SubtitlesPaneWindow(parent), m_window(window)
 {
-    connect(&m_window, &MainWindowModel::subtitleItemIDChanged, this, &SubtitlesPaneWindow::changed);
-    connect(&m_window, &MainWindowModel::subtitleDeleteTargetChanged, this, &SubtitlesPaneWindow::changed);
+    connect(m_window.panes(), &SectionPaneState::subtitleItemIDChanged, this, &SubtitlesPaneWindow::changed);
+    connect(m_window.panes(), &SectionPaneState::subtitleDeleteTargetChanged, this, &SubtitlesPaneWindow::changed);
 }
 
 std::optional<QUuid> SubtitlesPaneWindowAdapter::subtitleItemID() const
 {
-    return m_window.subtitleItemID();
+    return m_window.panes()->subtitleItemID();
 }
 
 void SubtitlesPaneWindowAdapter::setSubtitleItemID(const std::optional<QUuid>& id)
 {
-    m_window.setSubtitleItemID(id);
+    m_window.panes()->setSubtitleItemID(id);
 }
 
 std::optional<HistoryItem> SubtitlesPaneWindowAdapter::subtitleDeleteTarget() const
 {
-    return m_window.subtitleDeleteTarget();
+    return m_window.panes()->subtitleDeleteTarget();
 }
 
 void SubtitlesPaneWindowAdapter::setSubtitleDeleteTarget(const std::optional<HistoryItem>& item)
 {
-    m_window.setSubtitleDeleteTarget(item);
+    m_window.panes()->setSubtitleDeleteTarget(item);
 }
 
 void SubtitlesPaneWindowAdapter::open(Destination destination)
 {
     switch (destination) {
-    case Destination::transcribe: m_window.setSelectedNav(QuillmarshNav::transcribe); return;
-    case Destination::translate: m_window.setSelectedNav(QuillmarshNav::translate); return;
-    case Destination::activity: m_window.setSelectedNav(QuillmarshNav::activity); return;
+    case Destination::transcribe: m_window.navigation()->setSelectedNav(QuillmarshNav::transcribe); return;
+    case Destination::translate: m_window.navigation()->setSelectedNav(QuillmarshNav::translate); return;
+    case Destination::activity: m_window.navigation()->setSelectedNav(QuillmarshNav::activity); return;
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "app/sections/SubtitlesPaneWindowAdapter.h"
 #include "app/view/mainwindow/MainWindowModel.h"
+#include "app/view/mainwindow/SectionRegistry.h"
 #include "core/roles/TranslationJobControl.h"
 #include "library/HistoryStore.h"
 #include "services/view/transcribe/LiveCaptionsCardModel.h"

@@ -2,6 +2,7 @@
 #include "app/sections/WindowRecordPane.h"
 
 #include "app/view/mainwindow/MainWindowModel.h"
+#include "app/view/mainwindow/WindowNavigation.h"
 
 namespace qm {
 
@@ -12,13 +13,13 @@ void WindowRecordPane::openAppAudioPicker()
 
 void WindowRecordPane::showLibrary()
 {
-    m_window.setSelectedNav(QuillmarshNav::library);
+    m_window.navigation()->setSelectedNav(QuillmarshNav::library);
 }
 
 void WindowRecordPane::openLibraryItem(const QUuid& id)
 {
-    m_window.setHistoryInitialSelection(id);
-    m_window.setSelectedNav(QuillmarshNav::library);
+    m_window.navigation()->setHistoryInitialSelection(id);
+    m_window.navigation()->setSelectedNav(QuillmarshNav::library);
 }
 
 } // namespace qm

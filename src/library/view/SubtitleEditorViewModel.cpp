@@ -11,13 +11,11 @@
 #include "library/HistoryStore.h"
 #include "library/SubtitleEditing.h"
 #include "library/export/ExportFailureText.h"
-#include "library/view/MediaPlayerPlayback.h"
 #include "ui/InterfaceLanguage.h"
 
 #include <QVariantMap>
 
 #include <algorithm>
-#include <cmath>
 
 namespace qm {
 
@@ -39,6 +37,7 @@ SubtitleEditorViewModel::SubtitleEditorViewModel(SubtitleEditorEnvironment envir
       m_embedded(embedded),
       m_showsTranslateAll(showsTranslateAll),
       m_segments(m_item.segments),
+      m_player(environment.playback, m_item.audioPath.value_or(QString()), this),
       m_fileDialog(this),
       m_exporter(environment.saveDialog ? *environment.saveDialog : m_fileDialog)
 {
@@ -46,39 +45,26 @@ SubtitleEditorViewModel::SubtitleEditorViewModel(SubtitleEditorEnvironment envir
         m_nullTranslation = std::make_unique<NullTranslationJobControl>();
         m_environment.translation = m_nullTranslation.get();
     }
-    m_playback = m_environment.playback;
-    if (!m_playback) {
-        m_ownPlayback = std::make_unique<MediaPlayerPlayback>();
-        m_playback = m_ownPlayback.get();
-    }
     m_rows.setSegments(m_segments);
     connect(&requiredHistory(m_environment), &HistoryStore::itemsChanged, this, &SubtitleEditorViewModel::refreshItem);
     connect(m_environment.translation, &TranslationJobControl::changed, this, &SubtitleEditorViewModel::translateChanged);
-    connect(m_playback, &TranscriptPlayback::changed, this, &SubtitleEditorViewModel::refreshPlayback);
     connect(&m_exporter, &TranscriptExporter::failed, this, [this](const QString& fileName, const QString& reason) {
         m_exportFailure = ExportFailure{fileName, reason};
         emit exportFailureChanged();
     });
-    // While playing, the position is read every tenth of a second.
-    m_ticker.setInterval(tickMilliseconds);
-    connect(&m_ticker, &QTimer::timeout, this, &SubtitleEditorViewModel::tick);
+    // The row under the playhead lights while the clip plays.
+    const auto showPlayhead = [this] { m_rows.setPlayhead(m_player.currentTime(), m_player.isPlaying()); };
+    connect(&m_player, &SubtitleClipPlayer::changed, this, showPlayhead);
+    showPlayhead();
     InterfaceLanguage::followChanges(this, [this] {
         emit segmentsChanged();
         emit translateChanged();
         emit exportFailureChanged();
     });
-    // An item without audio, or whose file is gone, never becomes playable.
-    m_playback->load(m_item.audioPath.value_or(QString()));
-    refreshPlayback();
     m_translateTarget = defaultTranslateTarget();
 }
 
-SubtitleEditorViewModel::~SubtitleEditorViewModel()
-{
-    m_ticker.stop();
-    disconnect(m_playback, nullptr, this, nullptr);
-    m_playback->load(QString());
-}
+SubtitleEditorViewModel::~SubtitleEditorViewModel() = default;
 
 void SubtitleEditorViewModel::setFormat(Format format)
 {
@@ -303,78 +289,10 @@ void SubtitleEditorViewModel::refreshItem()
 
 // ---- playback
 
-void SubtitleEditorViewModel::refreshPlayback()
-{
-    m_playable = m_playback->available();
-    m_playing = m_playable && m_playback->isPlaying();
-    m_currentTime = m_playback->currentTime();
-    m_duration = m_playback->duration();
-    if (m_playing && !m_ticker.isActive())
-        m_ticker.start();
-    else if (!m_playing)
-        m_ticker.stop();
-    m_rows.setPlayhead(m_currentTime, m_playing);
-    emit playbackChanged();
-}
-
-void SubtitleEditorViewModel::tick()
-{
-    refreshPlayback();
-}
-
-void SubtitleEditorViewModel::leaveScreen()
-{
-    if (m_playing)
-        togglePlayback();
-}
-
-QString SubtitleEditorViewModel::positionText() const
-{
-    return SubtitleEditing::playbackClock(m_currentTime) + QStringLiteral(" / ")
-           + SubtitleEditing::playbackClock(m_duration);
-}
-
-double SubtitleEditorViewModel::progress() const
-{
-    return m_duration > 0 ? std::clamp(m_currentTime / m_duration, 0.0, 1.0) : 0.0;
-}
-
-// Every seek starts a paused clip.
-void SubtitleEditorViewModel::seek(double seconds)
-{
-    if (!m_playable)
-        return;
-    m_playback->seek(std::clamp(seconds, 0.0, std::max(m_duration, 0.0)));
-    if (!m_playback->isPlaying())
-        m_playback->play();
-    refreshPlayback();
-}
-
-void SubtitleEditorViewModel::togglePlayback()
-{
-    if (m_playing)
-        m_playback->pause();
-    else if (m_playable)
-        m_playback->play();
-    refreshPlayback();
-}
-
 void SubtitleEditorViewModel::playSegment(int index)
 {
     if (index >= 0 && index < segmentCount())
-        seek(double(m_segments[std::size_t(index)].start));
-}
-
-void SubtitleEditorViewModel::nudgePlayback(int direction)
-{
-    if (m_duration > 0 && direction != 0)
-        seek(m_currentTime + (direction < 0 ? -1.0 : 1.0) * SubtitleEditing::playbackStep(m_duration));
-}
-
-void SubtitleEditorViewModel::seekToFraction(double fraction)
-{
-    if (m_duration > 0 && std::isfinite(fraction))
-        seek(std::clamp(fraction, 0.0, 1.0) * m_duration);
+        m_player.playFrom(double(m_segments[std::size_t(index)].start));
 }
 
 // ---- export

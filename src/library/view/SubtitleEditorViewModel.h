@@ -5,12 +5,12 @@
 #include "library/HistoryItem.h"
 #include "library/SubtitleUndoHistory.h"
 #include "library/view/FileExportSaveDialog.h"
+#include "library/view/SubtitleClipPlayer.h"
 #include "library/view/SubtitleEditorEnvironment.h"
 #include "library/view/SubtitleSegmentListModel.h"
 #include "library/view/TranscriptExporter.h"
 
 #include <QObject>
-#include <QTimer>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
@@ -23,7 +23,8 @@ class NullTranslationJobControl;
 
 // One editing session of a transcript's timed segments: the working copy
 // that every edit changes, its undo steps, the display format, the clip
-// player of the item's audio, the exports and translate-all with its notice.
+// player of the item's audio (its own part, `player`), the exports and
+// translate-all with its notice.
 // Changed means the working copy differs from the item as the Library holds
 // it now. Saving writes through the Library store; a write that fails keeps
 // the editor open with the edits and the error. Embedded in the subtitles
@@ -44,10 +45,7 @@ class SubtitleEditorViewModel : public QObject {
     Q_PROPERTY(bool isChanged READ isChanged NOTIFY segmentsChanged)
     Q_PROPERTY(QString saveHelp READ saveHelp NOTIFY segmentsChanged)
     Q_PROPERTY(bool confirmDiscard READ confirmDiscard NOTIFY confirmDiscardChanged)
-    Q_PROPERTY(bool playable READ playable NOTIFY playbackChanged)
-    Q_PROPERTY(bool isPlaying READ isPlaying NOTIFY playbackChanged)
-    Q_PROPERTY(QString positionText READ positionText NOTIFY playbackChanged)
-    Q_PROPERTY(double progress READ progress NOTIFY playbackChanged)
+    Q_PROPERTY(qm::SubtitleClipPlayer* player READ player CONSTANT)
     Q_PROPERTY(bool showsTranslateAll READ showsTranslateAll CONSTANT)
     Q_PROPERTY(QString translateLabel READ translateLabel NOTIFY translateChanged)
     Q_PROPERTY(QString translateHelp READ translateHelp NOTIFY translateChanged)
@@ -77,8 +75,6 @@ public:
     Q_ENUM(Notice)
     enum class ExportKind { SrtFile, WebVttFile, PlainTextFile };
     Q_ENUM(ExportKind)
-
-    static constexpr int tickMilliseconds = 100;
 
     // `showsTranslateAll`: the host offers translate-all (the subtitles pane).
     SubtitleEditorViewModel(SubtitleEditorEnvironment environment, HistoryItem item, bool embedded,
@@ -135,22 +131,9 @@ public:
     Q_INVOKABLE void discard();
 
     // ---- playback
-    bool playable() const { return m_playable; }
-    bool isPlaying() const { return m_playing; }
-    double currentTime() const { return m_currentTime; }
-    QString positionText() const;
-    double progress() const;
-    Q_INVOKABLE void togglePlayback();
+    SubtitleClipPlayer* player() { return &m_player; }
+    // Plays the clip from the start of the segment at `index`.
     Q_INVOKABLE void playSegment(int index);
-    // One arrow key on the scrubber: -1 back, +1 forward.
-    Q_INVOKABLE void nudgePlayback(int direction);
-    // A tap on the scrubber, at this fraction of its width.
-    Q_INVOKABLE void seekToFraction(double fraction);
-    // The position timer's step: reads the player again.
-    void tick();
-    // The editor's view left the screen (the pane keeps the session while
-    // another section shows): the clip pauses.
-    Q_INVOKABLE void leaveScreen();
 
     // ---- export
     // Ignored while an earlier export is being written.
@@ -191,7 +174,6 @@ signals:
     void segmentsChanged();
     void formatChanged();
     void confirmDiscardChanged();
-    void playbackChanged();
     void translateChanged();
     void exportFailureChanged();
     // The editing ends: the host closes the sheet or returns to its picker.
@@ -206,8 +188,6 @@ private:
     void replaceSegments(std::vector<HistorySegment> segments);
     void setSplittingIndex(int index);
     void refreshItem();
-    void refreshPlayback();
-    void seek(double seconds);
     void setConfirmDiscard(bool shown);
     void close();
     QString shownText(const QString& text, const char* fallback) const;
@@ -215,8 +195,6 @@ private:
 
     SubtitleEditorEnvironment m_environment;
     std::unique_ptr<NullTranslationJobControl> m_nullTranslation;
-    std::unique_ptr<TranscriptPlayback> m_ownPlayback;
-    TranscriptPlayback* m_playback = nullptr;
     HistoryItem m_item;
     bool m_embedded = false;
     bool m_showsTranslateAll = false;
@@ -226,11 +204,8 @@ private:
     int m_splitting = -1;
     bool m_confirmDiscard = false;
     std::optional<QString> m_saveError;
-    bool m_playable = false;
-    bool m_playing = false;
-    double m_currentTime = 0;
-    double m_duration = 0;
-    QTimer m_ticker;
+    // An item without audio, or whose file is gone, never becomes playable.
+    SubtitleClipPlayer m_player;
     QString m_translateTarget;
     std::optional<QString> m_translateError;
     bool m_translateLaunched = false;

@@ -41,7 +41,7 @@ TEST(ActivitySectionTest, TheActivitySectionShowsTheActivityCenterWhileSelected)
     ASSERT_NE(empty, nullptr);
     EXPECT_TRUE(empty->isVisible());
 
-    window.setSelectedNav(QuillmarshNav::library);
+    window.navigation()->setSelectedNav(QuillmarshNav::library);
     harness.settle();
     EXPECT_FALSE(model->isShown());
     EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());

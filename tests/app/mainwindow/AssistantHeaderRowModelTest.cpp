@@ -76,9 +76,9 @@ TEST(AssistantHeaderRowModel, WithoutARunnableLanguageModelTheTurnOnButtonIsDisa
     EXPECT_FALSE(row.buttonEnabled());
     EXPECT_EQ(row.buttonTooltip(), u"This local AI model is not available on this platform."_qs);
     EXPECT_EQ(row.buttonAccessibleHint(), u"This local AI model is not available on this platform."_qs);
-    window.setSelectedNav(QuillmarshNav::home);
+    window.navigation()->setSelectedNav(QuillmarshNav::home);
     row.pressButton();
-    EXPECT_EQ(window.selectedNav(), QuillmarshNav::home);
+    EXPECT_EQ(window.navigation()->selectedNav(), QuillmarshNav::home);
 
     UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), u"ru"_qs);
     ASSERT_TRUE(QM_PUMP_UNTIL(row.buttonTooltip() == u"Эта локальная модель ИИ недоступна на этой платформе."_qs));
@@ -107,8 +107,8 @@ TEST(AssistantHeaderRowModel, TurningTheAssistantOnOpensModelsAndQualityAndStart
     MainWindowModel window(fixture.environment());
     window.headerRow()->pressButton();
     test::drainMainThread();
-    EXPECT_EQ(window.selectedNav(), QuillmarshNav::settings);
-    EXPECT_EQ(window.settingsInitialSection(), SettingsSection::models);
+    EXPECT_EQ(window.navigation()->selectedNav(), QuillmarshNav::settings);
+    EXPECT_EQ(window.navigation()->settingsInitialSection(), SettingsSection::models);
     EXPECT_TRUE(fixture.assistant->created.isEmpty());
     EXPECT_FALSE(fixture.assistant->changing);
 }

@@ -37,7 +37,7 @@ TEST(AssistantOpenSettings, TheToolOpensTheSectionItNames)
         harness.settle();
         auto* settings = qobject_cast<SettingsViewModel*>(window.sections()->viewModel(QuillmarshNav::settings));
         ASSERT_NE(settings, nullptr);
-        EXPECT_EQ(window.selectedNav(), QuillmarshNav::settings);
+        EXPECT_EQ(window.navigation()->selectedNav(), QuillmarshNav::settings);
         EXPECT_EQ(settings->selection(), section) << requested.toStdString();
     }
     EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());

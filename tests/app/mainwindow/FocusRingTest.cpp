@@ -77,7 +77,7 @@ protected:
 
 TEST_P(FocusRingTest, TabShowsTheRingOnEveryControlInReadingOrder)
 {
-    window.setSelectedNav(QuillmarshNav::transcribe);
+    window.navigation()->setSelectedNav(QuillmarshNav::transcribe);
     ASSERT_NE(load(), nullptr);
     walkWithTab(u"transcribe"_qs);
 }
@@ -87,7 +87,7 @@ TEST_P(FocusRingTest, TabShowsTheRingOnTheFoldedRecentResults)
 {
     const test::RestoredWindowState restored;
     RecentHistoryStripModel::collapsedKey.write(UserDefaults::standard(), true);
-    window.setSelectedNav(QuillmarshNav::transcribe);
+    window.navigation()->setSelectedNav(QuillmarshNav::transcribe);
     ASSERT_NE(load(), nullptr);
     walkWithTab(u"transcribe-folded"_qs);
 }
@@ -101,7 +101,7 @@ TEST_P(FocusRingTest, TabShowsTheRingOnEveryControlOfTheLibrary)
     item.text = u"Salt marshes store carbon."_qs;
     fixture.history->insertAtFront(item);
     ASSERT_TRUE(fixture.history->save(item));
-    window.setSelectedNav(QuillmarshNav::library);
+    window.navigation()->setSelectedNav(QuillmarshNav::library);
     ASSERT_NE(load(), nullptr);
     walkWithTab(u"library"_qs);
 }
@@ -111,7 +111,7 @@ TEST_P(FocusRingTest, TabShowsTheRingInEveryOtherSection)
     ASSERT_NE(load(), nullptr);
     for (QuillmarshNav nav : {QuillmarshNav::home, QuillmarshNav::record, QuillmarshNav::subtitles, QuillmarshNav::activity,
                               QuillmarshNav::settings}) {
-        window.setSelectedNav(nav);
+        window.navigation()->setSelectedNav(nav);
         harness.settle();
         SCOPED_TRACE(navRawValue(nav).toStdString());
         walkWithTab(navRawValue(nav));

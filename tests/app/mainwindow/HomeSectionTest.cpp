@@ -70,7 +70,7 @@ TEST(HomeSectionTest, TheAssistantSwitchSwapsTheChatScreenAndTheNoticeWhoseButto
     ASSERT_NE(harness.load(QStringLiteral("MainWindowView"), {{QStringLiteral("viewModel"), QVariant::fromValue(&window)}},
                            {QStringLiteral("Quillmarsh.MainWindow"), QStringLiteral("Quillmarsh.Ui")}),
               nullptr);
-    window.setSelectedNav(QuillmarshNav::home);
+    window.navigation()->setSelectedNav(QuillmarshNav::home);
     harness.settle();
     ASSERT_NE(qobject_cast<AssistantHubViewModel*>(sections.currentViewModel()), nullptr);
     ASSERT_TRUE(QM_PUMP_UNTIL(test::findNamed(harness.window().contentItem(), QStringLiteral("hubHeaderBar")) != nullptr));
@@ -85,14 +85,14 @@ TEST(HomeSectionTest, TheAssistantSwitchSwapsTheChatScreenAndTheNoticeWhoseButto
                                                         QStringLiteral("turnOnAssistantButton"))) != nullptr));
     QSignalSpy placed(&window, &MainWindowModel::settingsPlaceRequested);
     QMetaObject::invokeMethod(button, "clicked");
-    ASSERT_TRUE(QM_PUMP_UNTIL(window.selectedNav() == QuillmarshNav::settings));
-    EXPECT_EQ(window.settingsInitialSectionForView(), u"models"_qs);
+    ASSERT_TRUE(QM_PUMP_UNTIL(window.navigation()->selectedNav() == QuillmarshNav::settings));
+    EXPECT_EQ(window.navigation()->settingsInitialSectionForView(), u"models"_qs);
     // At the assistant's switch, not the top of the pane.
     ASSERT_EQ(placed.count(), 1);
     EXPECT_EQ(placed.first().first().toString(), u"assistant"_qs);
     EXPECT_FALSE(SettingsKeys::assistantEnabled.read(UserDefaults::standard()));
 
-    window.setSelectedNav(QuillmarshNav::home);
+    window.navigation()->setSelectedNav(QuillmarshNav::home);
     SettingsKeys::assistantEnabled.write(UserDefaults::standard(), true);
     ASSERT_TRUE(QM_PUMP_UNTIL(sections.currentName() == u"home"_qs));
     EXPECT_NE(qobject_cast<AssistantHubViewModel*>(sections.currentViewModel()), nullptr);
@@ -115,7 +115,7 @@ TEST(HomeSectionTest, TheChatScreenPlacesTheChatsOtherViews)
     ASSERT_NE(harness.load(QStringLiteral("MainWindowView"), {{QStringLiteral("viewModel"), QVariant::fromValue(&window)}},
                            {QStringLiteral("Quillmarsh.MainWindow"), QStringLiteral("Quillmarsh.Ui")}),
               nullptr);
-    window.setSelectedNav(QuillmarshNav::home);
+    window.navigation()->setSelectedNav(QuillmarshNav::home);
     auto* hub = qobject_cast<AssistantHubViewModel*>(window.sections()->currentViewModel());
     ASSERT_NE(hub, nullptr);
     ASSERT_NE(hub->pieces(), nullptr);
@@ -147,7 +147,7 @@ TEST(HomeSectionTest, TheChatScreenPlacesTheChatsOtherViews)
 TEST(HomeSectionTest, TheChatScreenHasItsOwnMicrophoneAndFollowsGlobalDictation)
 {
     HomeWindow home;
-    home.window.setSelectedNav(QuillmarshNav::home);
+    home.window.navigation()->setSelectedNav(QuillmarshNav::home);
     auto* hub = qobject_cast<AssistantHubViewModel*>(home.window.sections()->currentViewModel());
     ASSERT_NE(hub, nullptr);
     ASSERT_NE(hub->pieces(), nullptr);

@@ -218,8 +218,8 @@ TEST(LampViews, TheHeaderRowsControlsReachTheirActions)
     harness.settle();
 
     click(harness, test::findNamed(row, u"engineStatusPill"_qs));
-    EXPECT_EQ(window.selectedNav(), QuillmarshNav::settings);
-    EXPECT_EQ(window.settingsInitialSection(), SettingsSection::models);
+    EXPECT_EQ(window.navigation()->selectedNav(), QuillmarshNav::settings);
+    EXPECT_EQ(window.navigation()->settingsInitialSection(), SettingsSection::models);
 
     click(harness, test::findNamed(row, u"recordingPill"_qs));
     EXPECT_EQ(fixture.dictation->calls(), QStringList{u"dictation.toggle"_qs});

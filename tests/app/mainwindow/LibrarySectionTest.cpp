@@ -50,20 +50,20 @@ protected:
 // the library is shown; each opening starts without the earlier search.
 TEST_F(LibrarySectionTest, TheLibraryOpensOnTheRequestedItem)
 {
-    window.setHistoryInitialSelection(second.id);
-    window.selectSection(QuillmarshNav::library);
+    window.navigation()->setHistoryInitialSelection(second.id);
+    window.navigation()->selectSection(QuillmarshNav::library);
     HistoryViewModel* view = library();
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->detail()->title(), QStringLiteral("Second"));
 
     view->list()->setQuery(QStringLiteral("Sec"));
-    window.setHistoryInitialSelection(first.id);
+    window.navigation()->setHistoryInitialSelection(first.id);
     EXPECT_EQ(view->detail()->title(), QStringLiteral("First"));
     EXPECT_EQ(view->list()->query(), QString());
 
     view->list()->setQuery(QStringLiteral("Fir"));
-    window.selectSection(QuillmarshNav::home);
-    window.selectSection(QuillmarshNav::library);
+    window.navigation()->selectSection(QuillmarshNav::home);
+    window.navigation()->selectSection(QuillmarshNav::library);
     EXPECT_EQ(view->list()->query(), QString());
     EXPECT_EQ(view->detail()->title(), QStringLiteral("First"));
 }
@@ -72,27 +72,27 @@ TEST_F(LibrarySectionTest, TheLibraryOpensOnTheRequestedItem)
 // keeping the edit stays, discarding goes on to the chosen section.
 TEST_F(LibrarySectionTest, LeavingWithAnOpenEditAsksFirst)
 {
-    window.selectSection(QuillmarshNav::library);
+    window.navigation()->selectSection(QuillmarshNav::library);
     HistoryViewModel* view = library();
     ASSERT_NE(view, nullptr);
     view->detail()->beginEditing();
 
-    window.selectSection(QuillmarshNav::transcribe);
-    EXPECT_EQ(window.selectedNav(), QuillmarshNav::library);
+    window.navigation()->selectSection(QuillmarshNav::transcribe);
+    EXPECT_EQ(window.navigation()->selectedNav(), QuillmarshNav::library);
     EXPECT_TRUE(view->showDiscardConfirm());
     view->keepEditing();
-    EXPECT_EQ(window.selectedNav(), QuillmarshNav::library);
+    EXPECT_EQ(window.navigation()->selectedNav(), QuillmarshNav::library);
 
-    window.returnHome();
-    EXPECT_EQ(window.selectedNav(), QuillmarshNav::library);
+    window.navigation()->returnHome();
+    EXPECT_EQ(window.navigation()->selectedNav(), QuillmarshNav::library);
     view->confirmDiscard();
-    EXPECT_EQ(window.selectedNav(), QuillmarshNav::home);
+    EXPECT_EQ(window.navigation()->selectedNav(), QuillmarshNav::home);
     EXPECT_FALSE(view->detail()->isEditing());
 
     // Without an edit the library is left at once.
-    window.selectSection(QuillmarshNav::library);
-    window.selectSection(QuillmarshNav::settings);
-    EXPECT_EQ(window.selectedNav(), QuillmarshNav::settings);
+    window.navigation()->selectSection(QuillmarshNav::library);
+    window.navigation()->selectSection(QuillmarshNav::settings);
+    EXPECT_EQ(window.navigation()->selectedNav(), QuillmarshNav::settings);
 }
 
 // The window's undo toast is the library's: it shows a deletion's label and
@@ -104,7 +104,7 @@ TEST_F(LibrarySectionTest, TheUndoToastOffersTheLastDeletion)
     EXPECT_FALSE(window.sections()->undoToastComponent().isEmpty());
     EXPECT_FALSE(toast->shown());
 
-    window.selectSection(QuillmarshNav::library);
+    window.navigation()->selectSection(QuillmarshNav::library);
     library()->deleteItem(first.id.toString(QUuid::WithoutBraces));
     ASSERT_TRUE(QM_PUMP_UNTIL(!fixture.history->isRemoving()));
     EXPECT_TRUE(toast->shown());
@@ -123,7 +123,7 @@ TEST_F(LibrarySectionTest, TheWindowShowsTheLibraryAndItsUndoToast)
     QQuickItem* root = harness.load(QStringLiteral("MainWindowView"), {{QStringLiteral("viewModel"), QVariant::fromValue(&window)}},
                                     {QStringLiteral("Quillmarsh.Ui"), QStringLiteral("Quillmarsh.MainWindow")});
     ASSERT_NE(root, nullptr) << harness.warnings().join(QLatin1Char('\n')).toStdString();
-    window.selectSection(QuillmarshNav::library);
+    window.navigation()->selectSection(QuillmarshNav::library);
     harness.settle();
     EXPECT_NE(test::findNamed(root, QStringLiteral("historyList")), nullptr);
 

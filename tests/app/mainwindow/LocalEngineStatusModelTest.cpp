@@ -222,8 +222,8 @@ TEST(LocalEngineStatusModel, PressingThePillOpensModelsAndQuality)
     test::MainWindowFixture fixture;
     MainWindowModel window(fixture.environment());
     window.engineStatus()->openModelsAndQuality();
-    EXPECT_EQ(window.selectedNav(), QuillmarshNav::settings);
-    EXPECT_EQ(window.settingsInitialSection(), SettingsSection::models);
+    EXPECT_EQ(window.navigation()->selectedNav(), QuillmarshNav::settings);
+    EXPECT_EQ(window.navigation()->settingsInitialSection(), SettingsSection::models);
 }
 
 // Counts its runs and notes whether any ran on the main thread.

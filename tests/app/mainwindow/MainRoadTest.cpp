@@ -58,8 +58,8 @@ TEST(MainRoad, AFileTranscribedFromThePaneOpensInTheLibraryAndItsSubtitlesReadBa
     const HistoryItem saved = library.items().front();
     EXPECT_EQ(saved.sourceName, QStringLiteral("Marsh walk"));
 
-    window.setHistoryInitialSelection(saved.id);
-    window.selectSection(QuillmarshNav::library);
+    window.navigation()->setHistoryInitialSelection(saved.id);
+    window.navigation()->selectSection(QuillmarshNav::library);
     auto* view = qobject_cast<HistoryViewModel*>(window.sections()->viewModel(QuillmarshNav::library));
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(view->detail()->item().has_value());

@@ -114,7 +114,7 @@ struct WalkedWindow {
     Effects now()
     {
         return {calls(), fixture.chooser.openings, int(settingsRequests.count()),
-                QGuiApplication::clipboard()->text(), window.selectedNav(), visibleTexts(harness.window().contentItem())};
+                QGuiApplication::clipboard()->text(), window.navigation()->selectedNav(), visibleTexts(harness.window().contentItem())};
     }
 
     // The window's environment, with a voice to read aloud and a file
@@ -186,7 +186,7 @@ void bringIntoView(QQuickItem* item)
 QQuickItem* show(WalkedWindow& w, const PaneCase& pane)
 {
     EXPECT_TRUE(QM_PUMP_UNTIL(!w.fixture.history->isLoading()));
-    w.window.setSelectedNav(pane.nav);
+    w.window.navigation()->setSelectedNav(pane.nav);
     w.harness.settle();
     if (pane.prepare) {
         pane.prepare(w);

@@ -57,17 +57,17 @@ TEST(MainWindowDownloadLink, OffersTheFormatsOrSaysWhyNot)
         MainWindowEnvironment environment = fixture.environment();
         environment.videoDownload = downloads.controller.get();
         MainWindowModel model(environment);
-        model.setUrlInput(u" https://example.org/clip \n"_qs);
+        model.linkField()->setUrlInput(u" https://example.org/clip \n"_qs);
 
-        model.downloadLink();
+        model.linkField()->download();
         ASSERT_TRUE(QM_PUMP_UNTIL(!downloads.controller->isWorking()));
         test::drainMainThread();
 
         const QUrl link(u"https://example.org/clip"_qs);
-        EXPECT_EQ(model.urlInput(), link.toString());
-        EXPECT_EQ(model.showFormatPicker(), c.picker);
-        EXPECT_EQ(model.downloadFormats(), c.picker ? twoFormats : QList<VideoFormat>{});
-        EXPECT_EQ(model.pendingDownloadURL(), c.picker ? std::optional(link) : std::nullopt);
+        EXPECT_EQ(model.linkField()->urlInput(), link.toString());
+        EXPECT_EQ(model.linkField()->showFormatPicker(), c.picker);
+        EXPECT_EQ(model.linkField()->downloadFormats(), c.picker ? twoFormats : QList<VideoFormat>{});
+        EXPECT_EQ(model.linkField()->pendingDownloadURL(), c.picker ? std::optional(link) : std::nullopt);
         EXPECT_EQ(downloads.controller->isError(), !c.picker);
         if (c.status)
             EXPECT_EQ(downloads.controller->statusNote(), *c.status);
@@ -85,9 +85,9 @@ TEST(MainWindowDownloadLink, LocalFilesAndNonLinksAreRefusedWithoutProbing)
         MainWindowEnvironment environment = fixture.environment();
         environment.videoDownload = downloads.controller.get();
         MainWindowModel model(environment);
-        model.setUrlInput(text);
+        model.linkField()->setUrlInput(text);
 
-        model.downloadLink();
+        model.linkField()->download();
 
         EXPECT_FALSE(downloads.controller->isWorking());
         EXPECT_EQ(fixture.transcription.state().progressNote,
@@ -108,12 +108,12 @@ TEST(MainWindowDownloadLink, ARunningDownloadIsLeftAloneAndTheUserIsTold)
     MainWindowEnvironment environment = fixture.environment();
     environment.videoDownload = downloads.controller.get();
     MainWindowModel model(environment);
-    model.setUrlInput(u"https://example.org/clip"_qs);
-    model.downloadLink();
+    model.linkField()->setUrlInput(u"https://example.org/clip"_qs);
+    model.linkField()->download();
     ASSERT_TRUE(downloads.controller->isWorking());
     const QString runningNote = downloads.controller->statusNote();
 
-    model.downloadLink();
+    model.linkField()->download();
 
     EXPECT_EQ(downloads.controller->statusNote(), runningNote);
     EXPECT_FALSE(downloads.controller->isError());

@@ -3,7 +3,14 @@
 
 #include "llm/BuiltinModel.h"
 
+#include "ChannelBatchConfirmation.h"
+#include "LinkFieldFlow.h"
 #include "MainWindowModel.h"
+#include "SectionPaneState.h"
+#include "SectionRegistry.h"
+#include "StagedJobSheet.h"
+#include "WindowNavigation.h"
+#include "WindowStartupTask.h"
 #include "MediaFileChooser.h"
 #include "base/Clock.h"
 #include "base/WorkPool.h"

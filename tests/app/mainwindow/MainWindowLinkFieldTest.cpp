@@ -77,10 +77,10 @@ TEST(MainWindowLinkField, TheTranscribeActionSortsTheTextIntoItsRoute)
         SCOPED_TRACE(c.text.toStdString());
         test::MainWindowFixture fixture;
         MainWindowModel model(fixture.environment());
-        QSignalSpy files(&model, &MainWindowModel::transcribeFileRequested);
-        model.setUrlInput(c.text);
+        QSignalSpy files(model.linkField(), &LinkFieldFlow::localFileSubmitted);
+        model.linkField()->setUrlInput(c.text);
 
-        model.submitLink();
+        model.linkField()->submit();
 
         // A file goes to the window's single-file job, which reports for itself.
         if (c.route != Route::file) {
@@ -88,9 +88,9 @@ TEST(MainWindowLinkField, TheTranscribeActionSortsTheTextIntoItsRoute)
             EXPECT_EQ(state.progressNote, c.route == Route::refused ? notALink : QString());
             EXPECT_EQ(state.lastJobFailed, c.route == Route::refused);
         }
-        EXPECT_EQ(model.urlInput(), c.route == Route::refused || c.route == Route::nothing ? c.text : c.text.trimmed());
-        EXPECT_EQ(model.showJobSheet(), c.route == Route::sheet);
-        EXPECT_EQ(model.pendingRemoteURLForView(), c.route == Route::sheet ? QUrl(c.accepted) : QUrl());
+        EXPECT_EQ(model.linkField()->urlInput(), c.route == Route::refused || c.route == Route::nothing ? c.text : c.text.trimmed());
+        EXPECT_EQ(model.stagedJob()->isShown(), c.route == Route::sheet);
+        EXPECT_EQ(model.stagedJob()->pendingRemoteURLForView(), c.route == Route::sheet ? QUrl(c.accepted) : QUrl());
         ASSERT_EQ(files.count(), c.route == Route::file ? 1 : 0);
         if (c.route == Route::file)
             EXPECT_EQ(files.first().first().toUrl(), QUrl(c.accepted));
@@ -99,7 +99,7 @@ TEST(MainWindowLinkField, TheTranscribeActionSortsTheTextIntoItsRoute)
 
 // A channel listing the test releases; it records whether the window asked it to stop.
 struct HeldListing {
-    MainWindowModel::ChannelLister lister()
+    ChannelBatchConfirmation::ChannelLister lister()
     {
         return [this](const QUrl&, std::stop_token token) {
             release.wait();
@@ -132,26 +132,26 @@ TEST(MainWindowLinkField, AListedChannelAsksFirstAndLeavesTheServicesBusyStateAl
     test::MainWindowFixture fixture;
     HeldListing listing;
     MainWindowModel model(fixture.environment());
-    model.setChannelLister(listing.lister());
+    model.channelConfirmation()->setLister(listing.lister());
     // A job of the service runs meanwhile: the listing must not end its "busy".
     const auto job = fixture.transcription.beginJob();
-    model.setUrlInput(channel.toString());
+    model.linkField()->setUrlInput(channel.toString());
 
-    model.submitLink();
-    EXPECT_TRUE(model.isListingChannel());
+    model.linkField()->submit();
+    EXPECT_TRUE(model.channelConfirmation()->isListing());
     EXPECT_EQ(fixture.transcription.state().progressNote, u"Fetching channel listing…"_qs);
     listing.released.set_value();
-    ASSERT_TRUE(QM_PUMP_UNTIL(!model.isListingChannel()));
+    ASSERT_TRUE(QM_PUMP_UNTIL(!model.channelConfirmation()->isListing()));
 
     const TranscriptionState state = fixture.transcription.state();
     EXPECT_TRUE(state.isBusy);
     EXPECT_EQ(state.progressNote, QString());
     EXPECT_FALSE(state.lastJobFailed);
-    EXPECT_TRUE(model.showChannelConfirm());
-    EXPECT_EQ(model.pendingSubscribeURL(), channel);
-    ASSERT_TRUE(model.pendingChannelMetadata());
-    EXPECT_EQ(model.pendingChannelMetadata()->videos.size(), 3);
-    EXPECT_FALSE(model.showJobSheet());
+    EXPECT_TRUE(model.channelConfirmation()->showConfirm());
+    EXPECT_EQ(model.channelConfirmation()->pendingSubscribeURL(), channel);
+    ASSERT_TRUE(model.channelConfirmation()->pendingMetadata());
+    EXPECT_EQ(model.channelConfirmation()->pendingMetadata()->videos.size(), 3);
+    EXPECT_FALSE(model.stagedJob()->isShown());
     fixture.transcription.endJob(job);
 }
 
@@ -170,18 +170,18 @@ TEST(MainWindowLinkField, AFailedListingRecordsTheDownloadersCodeOrTheErrorsCate
         const auto error = std::make_exception_ptr(MediaDownloader::DownloadError(u"Helper exited with status 1"_qs));
         listing.failure = error;
         MainWindowModel model(fixture.environment());
-        model.setChannelLister([&](const QUrl& url, std::stop_token token) {
+        model.channelConfirmation()->setLister([&](const QUrl& url, std::stop_token token) {
             if (c.storedByDownloader)
                 fixture.failures.store(*c.storedByDownloader);
             return listing.lister()(url, token);
         });
         // A code left over from an earlier job never reaches this one.
         fixture.failures.store(u"stale.code"_qs);
-        model.setUrlInput(channel.toString());
+        model.linkField()->setUrlInput(channel.toString());
 
-        model.submitLink();
+        model.linkField()->submit();
         listing.released.set_value();
-        ASSERT_TRUE(QM_PUMP_UNTIL(!model.isListingChannel()));
+        ASSERT_TRUE(QM_PUMP_UNTIL(!model.channelConfirmation()->isListing()));
 
         ASSERT_EQ(fixture.productHealth->events.size(), 1);
         const auto& [name, numbers, tags] = fixture.productHealth->events.first();
@@ -197,7 +197,7 @@ TEST(MainWindowLinkField, AFailedListingRecordsTheDownloadersCodeOrTheErrorsCate
         EXPECT_EQ(state.progressNote, u"The link could not be processed. Check the address and try again."_qs);
         EXPECT_TRUE(state.lastJobFailed);
         EXPECT_FALSE(state.isBusy);
-        EXPECT_FALSE(model.showChannelConfirm());
+        EXPECT_FALSE(model.channelConfirmation()->showConfirm());
     }
 }
 
@@ -219,12 +219,12 @@ TEST(MainWindowLinkField, AListingThatFillsTheDiskOrIsRedirectedInsideSaysSo)
         HeldListing listing;
         listing.failure = c.failure;
         MainWindowModel model(fixture.environment());
-        model.setChannelLister(listing.lister());
-        model.setUrlInput(channel.toString());
+        model.channelConfirmation()->setLister(listing.lister());
+        model.linkField()->setUrlInput(channel.toString());
 
-        model.submitLink();
+        model.linkField()->submit();
         listing.released.set_value();
-        ASSERT_TRUE(QM_PUMP_UNTIL(!model.isListingChannel()));
+        ASSERT_TRUE(QM_PUMP_UNTIL(!model.channelConfirmation()->isListing()));
         EXPECT_EQ(fixture.transcription.state().progressNote, c.note);
         EXPECT_TRUE(fixture.transcription.state().lastJobFailed);
     }
@@ -235,9 +235,9 @@ TEST(MainWindowLinkField, ClosingTheWindowStopsTheListingAndDropsItsResult)
     test::MainWindowFixture fixture;
     HeldListing listing;
     auto model = std::make_unique<MainWindowModel>(fixture.environment());
-    model->setChannelLister(listing.lister());
-    model->setUrlInput(channel.toString());
-    model->submitLink();
+    model->channelConfirmation()->setLister(listing.lister());
+    model->linkField()->setUrlInput(channel.toString());
+    model->linkField()->submit();
 
     model.reset();
     listing.released.set_value();
@@ -255,7 +255,7 @@ TEST(MainWindowLinkField, QuittingStopsARunningListingAndDropsItsResult)
     std::atomic_bool began = false;
     std::atomic_bool stopped = false;
     MainWindowModel model(fixture.environment());
-    model.setChannelLister([&](const QUrl&, std::stop_token token) {
+    model.channelConfirmation()->setLister([&](const QUrl&, std::stop_token token) {
         began = true;
         std::mutex mutex;
         std::condition_variable_any wake;
@@ -264,15 +264,15 @@ TEST(MainWindowLinkField, QuittingStopsARunningListingAndDropsItsResult)
         stopped = token.stop_requested();
         return MediaDownloader::ChannelMetadata{u"Talks"_qs, HeldListing::videos(3)};
     });
-    model.setUrlInput(channel.toString());
-    model.submitLink();
+    model.linkField()->setUrlInput(channel.toString());
+    model.linkField()->submit();
     ASSERT_TRUE(QM_PUMP_UNTIL(began.load()));
 
     fixture.work.drain();
     EXPECT_TRUE(stopped.load());
     test::drainMainThread();
-    EXPECT_FALSE(model.showChannelConfirm());
-    EXPECT_FALSE(model.pendingChannelMetadata());
+    EXPECT_FALSE(model.channelConfirmation()->showConfirm());
+    EXPECT_FALSE(model.channelConfirmation()->pendingMetadata());
 }
 
 TEST(MainWindowChannelConfirmation, ConfirmingStartsTheBatchAndSubscribesCancellingKeepsTheLink)
@@ -282,15 +282,15 @@ TEST(MainWindowChannelConfirmation, ConfirmingStartsTheBatchAndSubscribesCancell
         SCOPED_TRACE(confirm ? "confirm" : "cancel");
         test::MainWindowFixture fixture;
         MainWindowModel model(fixture.environment());
-        model.setPendingChannelMetadata(talks);
-        model.setPendingSubscribeURL(channel);
-        model.setShowChannelConfirm(true);
+        model.channelConfirmation()->setPendingMetadata(talks);
+        model.channelConfirmation()->setPendingSubscribeURL(channel);
+        model.channelConfirmation()->setShowConfirm(true);
 
-        confirm ? model.confirmChannel() : model.cancelChannel();
+        confirm ? model.channelConfirmation()->confirm() : model.channelConfirmation()->cancel();
 
-        EXPECT_FALSE(model.showChannelConfirm());
-        EXPECT_EQ(model.pendingChannelMetadata(), std::nullopt);
-        EXPECT_EQ(model.pendingSubscribeURL(), channel);
+        EXPECT_FALSE(model.channelConfirmation()->showConfirm());
+        EXPECT_EQ(model.channelConfirmation()->pendingMetadata(), std::nullopt);
+        EXPECT_EQ(model.channelConfirmation()->pendingSubscribeURL(), channel);
         EXPECT_EQ(fixture.channelBatch.calls, confirm ? QStringList{u"start Talks"_qs} : QStringList{});
         EXPECT_EQ(fixture.subscriptions->added,
                   confirm ? QStringList{u"Talks "_qs + channel.toString()} : QStringList{});
@@ -301,8 +301,8 @@ TEST(MainWindowChannelConfirmation, WithoutASubscribeLinkOnlyTheBatchStarts)
 {
     test::MainWindowFixture fixture;
     MainWindowModel model(fixture.environment());
-    model.setPendingChannelMetadata(MediaDownloader::ChannelMetadata{u"Talks"_qs, HeldListing::videos(1)});
-    model.confirmChannel();
+    model.channelConfirmation()->setPendingMetadata(MediaDownloader::ChannelMetadata{u"Talks"_qs, HeldListing::videos(1)});
+    model.channelConfirmation()->confirm();
     EXPECT_EQ(fixture.channelBatch.calls, QStringList{u"start Talks"_qs});
     EXPECT_TRUE(fixture.subscriptions->added.isEmpty());
 }
@@ -311,15 +311,15 @@ TEST(MainWindowChannelConfirmation, TextsNameTheListingAndFollowTheLanguage)
 {
     test::MainWindowFixture fixture;
     MainWindowModel model(fixture.environment());
-    EXPECT_EQ(model.channelConfirmTitle(), QString()) << "nothing to ask about";
-    QSignalSpy texts(&model, &MainWindowModel::textsChanged);
-    model.setPendingChannelMetadata(MediaDownloader::ChannelMetadata{u"Talks"_qs, HeldListing::videos(12)});
+    EXPECT_EQ(model.channelConfirmation()->title(), QString()) << "nothing to ask about";
+    QSignalSpy texts(model.channelConfirmation(), &ChannelBatchConfirmation::textsChanged);
+    model.channelConfirmation()->setPendingMetadata(MediaDownloader::ChannelMetadata{u"Talks"_qs, HeldListing::videos(12)});
     EXPECT_EQ(texts.count(), 1);
 
-    EXPECT_EQ(model.channelConfirmTitle(), u"Transcribe 12 videos from “Talks”?"_qs);
-    EXPECT_EQ(model.channelConfirmActionTitle(), u"Transcribe all 12"_qs);
-    EXPECT_TRUE(model.channelConfirmMessage().contains(u"as a folder named “Talks”."_qs));
-    EXPECT_TRUE(model.channelConfirmMessage().endsWith(
+    EXPECT_EQ(model.channelConfirmation()->title(), u"Transcribe 12 videos from “Talks”?"_qs);
+    EXPECT_EQ(model.channelConfirmation()->actionTitle(), u"Transcribe all 12"_qs);
+    EXPECT_TRUE(model.channelConfirmation()->message().contains(u"as a folder named “Talks”."_qs));
+    EXPECT_TRUE(model.channelConfirmation()->message().endsWith(
         u"time.\n\nThe channel is also added to Settings → Automation → Channel subscriptions, so new episodes can be "
         u"picked up with «Check for new»."_qs));
     EXPECT_EQ(localized(QStringLiteral("Cancel")), u"Cancel"_qs);
@@ -333,8 +333,8 @@ TEST(MainWindowChannelConfirmation, TextsNameTheListingAndFollowTheLanguage)
     for (const auto& language : languages) {
         SettingsKeys::uiLanguageRaw.write(UserDefaults::standard(), QString::fromUtf8(language.language));
         test::drainMainThread();
-        EXPECT_EQ(model.channelConfirmTitle(), QString::fromUtf8(language.title));
-        EXPECT_EQ(model.channelConfirmActionTitle(), QString::fromUtf8(language.action));
+        EXPECT_EQ(model.channelConfirmation()->title(), QString::fromUtf8(language.title));
+        EXPECT_EQ(model.channelConfirmation()->actionTitle(), QString::fromUtf8(language.action));
         EXPECT_NE(localized(QStringLiteral("Cancel")), u"Cancel"_qs);
     }
     EXPECT_GE(texts.count(), 3);

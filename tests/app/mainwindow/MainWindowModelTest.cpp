@@ -14,14 +14,14 @@ TEST(MainWindowModel, StartsOnHomeWithNothingStagedAndSignalsOnlyRealChanges)
 {
     test::MainWindowFixture fixture;
     MainWindowModel model(fixture.environment());
-    EXPECT_EQ(model.selectedNav(), QuillmarshNav::home);
-    EXPECT_EQ(model.settingsInitialSection(), SettingsSection::general);
-    EXPECT_FALSE(model.showJobSheet());
-    EXPECT_TRUE(model.pendingJobURLs().isEmpty());
+    EXPECT_EQ(model.navigation()->selectedNav(), QuillmarshNav::home);
+    EXPECT_EQ(model.navigation()->settingsInitialSection(), SettingsSection::general);
+    EXPECT_FALSE(model.stagedJob()->isShown());
+    EXPECT_TRUE(model.stagedJob()->pendingJobURLs().isEmpty());
 
-    QSignalSpy spy(&model, &MainWindowModel::selectedNavChanged);
-    model.setSelectedNav(QuillmarshNav::library);
-    model.setSelectedNav(QuillmarshNav::library);
+    QSignalSpy spy(model.navigation(), &WindowNavigation::selectedNavChanged);
+    model.navigation()->setSelectedNav(QuillmarshNav::library);
+    model.navigation()->setSelectedNav(QuillmarshNav::library);
     EXPECT_EQ(spy.count(), 1);
 }
 
@@ -34,19 +34,19 @@ TEST(MainWindowModel, OpeningSubtitlesHandsOverTheServiceEveryTimeAndModelsOpens
     QObject::connect(&fixture.notifications, &MenuBarNotifications::ostrelSettingsSection, &model,
                      [&](const QVariantMap& info) { posted = info; });
 
-    model.selectSection(QuillmarshNav::library);
+    model.navigation()->selectSection(QuillmarshNav::library);
     EXPECT_TRUE(fixture.liveCaptions->calls().isEmpty());
-    model.selectSection(QuillmarshNav::subtitles);
-    model.selectSection(QuillmarshNav::subtitles);
+    model.navigation()->selectSection(QuillmarshNav::subtitles);
+    model.navigation()->selectSection(QuillmarshNav::subtitles);
     EXPECT_EQ(fixture.liveCaptions->calls().count(u"liveCaptions.attach"_qs), 2);
-    EXPECT_EQ(model.selectedNav(), QuillmarshNav::subtitles);
+    EXPECT_EQ(model.navigation()->selectedNav(), QuillmarshNav::subtitles);
 
-    model.openModelsAndQuality();
-    EXPECT_EQ(model.selectedNav(), QuillmarshNav::settings);
-    EXPECT_EQ(model.settingsInitialSection(), SettingsSection::models);
+    model.navigation()->openModelsAndQuality();
+    EXPECT_EQ(model.navigation()->selectedNav(), QuillmarshNav::settings);
+    EXPECT_EQ(model.navigation()->settingsInitialSection(), SettingsSection::models);
     EXPECT_EQ(posted.value(u"section"_qs).toString(), u"models"_qs);
-    model.returnHome();
-    EXPECT_EQ(model.selectedNav(), QuillmarshNav::home);
+    model.navigation()->returnHome();
+    EXPECT_EQ(model.navigation()->selectedNav(), QuillmarshNav::home);
 }
 
 TEST(QuillmarshNav, RawValuesMatchExactlyAndHomeFollowsTheAssistantSwitch)

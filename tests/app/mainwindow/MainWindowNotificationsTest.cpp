@@ -68,15 +68,15 @@ TEST(MainWindowNotifications, EachRequestSelectsItsSectionAndUsesOnlyUsableValue
         test::MainWindowFixture fixture;
         fixture.assistant->setDraft(c.composer);
         MainWindowModel model(fixture.environment());
-        model.setSelectedNav(QuillmarshNav::transcribe);
-        model.setHistoryInitialSelection(previous);
-        model.setSettingsInitialSection(SettingsSection::about);
+        model.navigation()->setSelectedNav(QuillmarshNav::transcribe);
+        model.navigation()->setHistoryInitialSelection(previous);
+        model.navigation()->setSettingsInitialSection(SettingsSection::about);
 
         c.post(fixture.notifications);
 
-        EXPECT_EQ(model.selectedNav(), c.nav);
-        EXPECT_EQ(model.historyInitialSelection(), c.selectsNewItem ? requested : previous);
-        EXPECT_EQ(model.settingsInitialSection(), c.pane);
+        EXPECT_EQ(model.navigation()->selectedNav(), c.nav);
+        EXPECT_EQ(model.navigation()->historyInitialSelection(), c.selectsNewItem ? requested : previous);
+        EXPECT_EQ(model.navigation()->settingsInitialSection(), c.pane);
         EXPECT_EQ(fixture.assistant->draft(), c.composerAfter);
     }
 }
@@ -85,14 +85,14 @@ TEST(MainWindowNotifications, APaneRequestWhileInSettingsOnlySwitchesThePane)
 {
     test::MainWindowFixture fixture;
     MainWindowModel model(fixture.environment());
-    model.setSelectedNav(QuillmarshNav::settings);
+    model.navigation()->setSelectedNav(QuillmarshNav::settings);
     const qsizetype events = fixture.productHealth->events.size();
-    QSignalSpy navigated(&model, &MainWindowModel::selectedNavChanged);
-    QSignalSpy paneChanged(&model, &MainWindowModel::settingsInitialSectionChanged);
+    QSignalSpy navigated(model.navigation(), &WindowNavigation::selectedNavChanged);
+    QSignalSpy paneChanged(model.navigation(), &WindowNavigation::settingsInitialSectionChanged);
 
     emit fixture.notifications.ostrelSettingsSection({{u"section"_qs, u"support"_qs}});
 
-    EXPECT_EQ(model.settingsInitialSection(), SettingsSection::support);
+    EXPECT_EQ(model.navigation()->settingsInitialSection(), SettingsSection::support);
     EXPECT_EQ(paneChanged.count(), 1);
     EXPECT_EQ(navigated.count(), 0);
     EXPECT_EQ(fixture.productHealth->events.size(), events) << "no screen was opened";

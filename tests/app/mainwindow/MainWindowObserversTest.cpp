@@ -45,28 +45,28 @@ TEST(MainWindowSavedResult, OpensTheLibraryOrAnnouncesTheTranscriptByWhereTheUse
         test::MainWindowFixture fixture;
         fixture.libraryEditing->setEditing(c.editing);
         MainWindowModel model(fixture.environment());
-        model.setSelectedNav(c.nav);
-        model.setReadyResultID(earlierBanner);
-        model.setHistoryInitialSelection(earlierSelection);
+        model.navigation()->setSelectedNav(c.nav);
+        model.navigation()->setReadyResultID(earlierBanner);
+        model.navigation()->setHistoryInitialSelection(earlierSelection);
 
         const QUuid saved = QUuid::createUuid();
-        model.handleSavedResult(saved);
+        model.navigation()->handleSavedResult(saved);
 
         switch (c.effect) {
         case Effect::nothing:
-            EXPECT_EQ(model.selectedNav(), c.nav);
-            EXPECT_EQ(model.readyResultID(), earlierBanner);
-            EXPECT_EQ(model.historyInitialSelection(), earlierSelection);
+            EXPECT_EQ(model.navigation()->selectedNav(), c.nav);
+            EXPECT_EQ(model.navigation()->readyResultID(), earlierBanner);
+            EXPECT_EQ(model.navigation()->historyInitialSelection(), earlierSelection);
             break;
         case Effect::banner:
-            EXPECT_EQ(model.selectedNav(), c.nav);
-            EXPECT_EQ(model.readyResultID(), saved);
-            EXPECT_EQ(model.historyInitialSelection(), earlierSelection);
+            EXPECT_EQ(model.navigation()->selectedNav(), c.nav);
+            EXPECT_EQ(model.navigation()->readyResultID(), saved);
+            EXPECT_EQ(model.navigation()->historyInitialSelection(), earlierSelection);
             break;
         case Effect::library:
-            EXPECT_EQ(model.selectedNav(), QuillmarshNav::library);
-            EXPECT_EQ(model.readyResultID(), std::nullopt);
-            EXPECT_EQ(model.historyInitialSelection(), saved);
+            EXPECT_EQ(model.navigation()->selectedNav(), QuillmarshNav::library);
+            EXPECT_EQ(model.navigation()->readyResultID(), std::nullopt);
+            EXPECT_EQ(model.navigation()->historyInitialSelection(), saved);
             break;
         }
     }
@@ -77,10 +77,10 @@ TEST(MainWindowSavedResult, NoIdentifierChangesNothing)
 {
     test::MainWindowFixture fixture;
     MainWindowModel model(fixture.environment());
-    model.setSelectedNav(QuillmarshNav::transcribe);
-    model.handleSavedResult(std::nullopt);
-    EXPECT_EQ(model.selectedNav(), QuillmarshNav::transcribe);
-    EXPECT_EQ(model.historyInitialSelection(), std::nullopt);
+    model.navigation()->setSelectedNav(QuillmarshNav::transcribe);
+    model.navigation()->handleSavedResult(std::nullopt);
+    EXPECT_EQ(model.navigation()->selectedNav(), QuillmarshNav::transcribe);
+    EXPECT_EQ(model.navigation()->historyInitialSelection(), std::nullopt);
 }
 
 TEST(MainWindowSavedResult, FollowsTheServiceButNotWhatWasSavedBeforeTheWindowOpened)
@@ -96,17 +96,17 @@ TEST(MainWindowSavedResult, FollowsTheServiceButNotWhatWasSavedBeforeTheWindowOp
     };
     save();
     MainWindowModel model(fixture.environment());
-    model.setSelectedNav(QuillmarshNav::transcribe);
+    model.navigation()->setSelectedNav(QuillmarshNav::transcribe);
     // Another change of the service's state repeats the old identifier.
     fixture.transcription.setProgressNote(u"Ready"_qs);
     test::drainMainThread();
-    EXPECT_EQ(model.selectedNav(), QuillmarshNav::transcribe);
-    EXPECT_EQ(model.historyInitialSelection(), std::nullopt);
+    EXPECT_EQ(model.navigation()->selectedNav(), QuillmarshNav::transcribe);
+    EXPECT_EQ(model.navigation()->historyInitialSelection(), std::nullopt);
 
     const auto saved = save();
     ASSERT_TRUE(saved);
-    EXPECT_EQ(model.selectedNav(), QuillmarshNav::library);
-    EXPECT_EQ(model.historyInitialSelection(), saved);
+    EXPECT_EQ(model.navigation()->selectedNav(), QuillmarshNav::library);
+    EXPECT_EQ(model.navigation()->historyInitialSelection(), saved);
 }
 
 TEST(MainWindowScreens, EverySectionChangeIsRecordedUnderItsScreenName)
@@ -130,7 +130,7 @@ TEST(MainWindowScreens, EverySectionChangeIsRecordedUnderItsScreenName)
     for (const Step& step : steps) {
         setAssistantEnabled(step.assistant);
         const qsizetype before = fixture.productHealth->events.size();
-        model.setSelectedNav(step.nav);
+        model.navigation()->setSelectedNav(step.nav);
         if (!step.screen) {
             EXPECT_EQ(fixture.productHealth->events.size(), before) << navRawValue(step.nav).toStdString();
             continue;
@@ -148,11 +148,11 @@ TEST(MainWindowSettingsPane, TheSettingsViewWritesBackOnlyRealPanes)
 {
     test::MainWindowFixture fixture;
     MainWindowModel model(fixture.environment());
-    model.setProperty("settingsInitialSection", u"listen"_qs);
-    EXPECT_EQ(model.settingsInitialSection(), SettingsSection::listen);
-    model.setProperty("settingsInitialSection", u"Listen"_qs);
-    model.setProperty("settingsInitialSection", QString());
-    EXPECT_EQ(model.settingsInitialSection(), SettingsSection::listen);
+    model.navigation()->setProperty("settingsInitialSection", u"listen"_qs);
+    EXPECT_EQ(model.navigation()->settingsInitialSection(), SettingsSection::listen);
+    model.navigation()->setProperty("settingsInitialSection", u"Listen"_qs);
+    model.navigation()->setProperty("settingsInitialSection", QString());
+    EXPECT_EQ(model.navigation()->settingsInitialSection(), SettingsSection::listen);
 }
 
 } // namespace

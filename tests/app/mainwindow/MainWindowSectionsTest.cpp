@@ -54,7 +54,7 @@ TEST_F(SectionRegistryTest, EverySectionStartsOnItsPlaceholderWithItsOwnTexts)
     SectionRegistry& sections = *window.sections();
     for (const QuillmarshNav nav : allNavCases) {
         SCOPED_TRACE(navRawValue(nav).toStdString());
-        window.setSelectedNav(nav);
+        window.navigation()->setSelectedNav(nav);
         EXPECT_EQ(sections.currentName(), navRawValue(nav));
         EXPECT_TRUE(sections.currentComponent().toString().endsWith(u"/SectionPlaceholder.qml"));
         auto* placeholder = qobject_cast<SectionPlaceholderModel*>(sections.currentViewModel());
@@ -78,13 +78,13 @@ TEST_F(SectionRegistryTest, ASectionKeepsItsViewModelWhileTheWindowLives)
                               },
                               QUrl(QStringLiteral("qrc:/library.qml"))});
 
-    window.setSelectedNav(QuillmarshNav::library);
+    window.navigation()->setSelectedNav(QuillmarshNav::library);
     QPointer<QObject> first = sections.currentViewModel();
     for (const QuillmarshNav nav : allNavCases) {
-        window.setSelectedNav(nav);
+        window.navigation()->setSelectedNav(nav);
         sections.currentViewModel();
     }
-    window.setSelectedNav(QuillmarshNav::library);
+    window.navigation()->setSelectedNav(QuillmarshNav::library);
     EXPECT_EQ(sections.currentViewModel(), first.data());
     EXPECT_EQ(sections.currentComponent(), QUrl(QStringLiteral("qrc:/library.qml")));
     EXPECT_EQ(made, 1);
@@ -114,13 +114,13 @@ TEST_F(SectionRegistryTest, HomeShowsTheUnavailableNoticeWhileTheAssistantIsOff)
     EXPECT_EQ(notice->subtitle(), u"Turn it on in Settings \u2192 Models & Quality."_qs);
 
     // Other sections do not follow the switch.
-    window.setSelectedNav(QuillmarshNav::settings);
+    window.navigation()->setSelectedNav(QuillmarshNav::settings);
     EXPECT_EQ(sections.currentName(), u"settings"_qs);
     currentChanged.clear();
     setAssistantEnabled(sections, true);
     EXPECT_EQ(currentChanged.count(), 0);
 
-    window.setSelectedNav(QuillmarshNav::home);
+    window.navigation()->setSelectedNav(QuillmarshNav::home);
     EXPECT_EQ(sections.currentName(), u"home"_qs);
     EXPECT_NE(sections.currentViewModel(), notice);
 }
@@ -184,7 +184,7 @@ TEST_F(HeaderBarModelTest, ShowsTheSectionWithTheBarsOwnSubtitle)
     QSignalSpy changed(&header, &HeaderBarModel::changed);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
-        window.setSelectedNav(c.nav);
+        window.navigation()->setSelectedNav(c.nav);
         EXPECT_TRUE(header.shown());
         EXPECT_EQ(header.symbol(), navSymbol(c.nav));
         EXPECT_EQ(header.title(), QString::fromUtf8(c.title));
@@ -192,7 +192,7 @@ TEST_F(HeaderBarModelTest, ShowsTheSectionWithTheBarsOwnSubtitle)
         EXPECT_EQ(header.subtitle() == navSubtitle(c.nav, true), c.sameAsSidebar);
     }
     EXPECT_EQ(changed.count(), std::ssize(cases));
-    window.setSelectedNav(QuillmarshNav::home);
+    window.navigation()->setSelectedNav(QuillmarshNav::home);
     EXPECT_FALSE(header.shown());
     EXPECT_TRUE(header.title().isEmpty());
 }
@@ -202,7 +202,7 @@ TEST_F(HeaderBarModelTest, TextsFollowTheInterfaceLanguageAndThePillFollowsDicta
     test::MainWindowFixture fixture;
     MainWindowModel window(fixture.environment());
     HeaderBarModel& header = *window.sections()->header();
-    window.setSelectedNav(QuillmarshNav::library);
+    window.navigation()->setSelectedNav(QuillmarshNav::library);
     QSignalSpy changed(&header, &HeaderBarModel::changed);
 
     UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), QStringLiteral("ru"));
@@ -237,11 +237,11 @@ TEST_F(DetailColumnModelTest, ASaveErrorShowsEverywhereButTheLibraryUntilDismiss
     EXPECT_GE(changed.count(), 1);
     EXPECT_FALSE(detail.saveErrorMessage().isEmpty());
     for (const QuillmarshNav nav : allNavCases) {
-        window.setSelectedNav(nav);
+        window.navigation()->setSelectedNav(nav);
         EXPECT_EQ(detail.showsSaveError(), nav != QuillmarshNav::library) << navRawValue(nav).toStdString();
     }
 
-    window.setSelectedNav(QuillmarshNav::activity);
+    window.navigation()->setSelectedNav(QuillmarshNav::activity);
     detail.dismissSaveError();
     EXPECT_FALSE(fixture.history->lastSaveError().has_value());
     EXPECT_FALSE(detail.showsSaveError());
@@ -270,14 +270,14 @@ TEST_F(ReadyBannerModelTest, NamesTheSavedTranscriptWhileTheLibraryHoldsIt)
     };
     QSignalSpy changed(&banner, &ReadyBannerModel::changed);
     for (const Case& c : cases) {
-        window.setReadyResultID(c.id);
+        window.navigation()->setReadyResultID(c.id);
         EXPECT_TRUE(banner.shown());
         EXPECT_EQ(banner.message(), QString::fromUtf8(c.message));
     }
     EXPECT_EQ(changed.count(), std::ssize(cases));
 
     UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), QStringLiteral("ru"));
-    window.setReadyResultID(named.id);
+    window.navigation()->setReadyResultID(named.id);
     EXPECT_EQ(banner.message(), u"«Interview.m4a» сохранено в библиотеке."_qs);
 }
 
@@ -288,18 +288,18 @@ TEST_F(ReadyBannerModelTest, OpenGoesToTheTranscriptAndDismissKeepsTheSection)
     ReadyBannerModel& banner = *window.sections()->readyBanner();
     const QUuid id = QUuid::createUuid();
 
-    window.setSelectedNav(QuillmarshNav::subtitles);
-    window.setReadyResultID(id);
+    window.navigation()->setSelectedNav(QuillmarshNav::subtitles);
+    window.navigation()->setReadyResultID(id);
     banner.dismissReadyResult();
     EXPECT_FALSE(banner.shown());
-    EXPECT_EQ(window.selectedNav(), QuillmarshNav::subtitles);
-    EXPECT_EQ(window.historyInitialSelection(), std::nullopt);
+    EXPECT_EQ(window.navigation()->selectedNav(), QuillmarshNav::subtitles);
+    EXPECT_EQ(window.navigation()->historyInitialSelection(), std::nullopt);
 
-    window.setReadyResultID(id);
+    window.navigation()->setReadyResultID(id);
     banner.openReadyResult();
     EXPECT_FALSE(banner.shown());
-    EXPECT_EQ(window.selectedNav(), QuillmarshNav::library);
-    EXPECT_EQ(window.historyInitialSelection(), id);
+    EXPECT_EQ(window.navigation()->selectedNav(), QuillmarshNav::library);
+    EXPECT_EQ(window.navigation()->historyInitialSelection(), id);
 }
 
 TEST_F(ReadyBannerModelTest, StandsAboveTheUndoToastWhileADeletionCanBeUndone)

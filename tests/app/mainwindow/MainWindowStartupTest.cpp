@@ -37,9 +37,9 @@ TEST(MainWindowStartup, WaitsForTheInventoryThenTheModelsBeforeRecordingTheScree
     test::MainWindowFixture fixture;
     fixture.setup->published.hasVerifiedInventory = false;
     MainWindowModel model(fixture.environment());
-    QSignalSpy finished(&model, &MainWindowModel::startupTaskFinished);
+    QSignalSpy finished(model.startupTask(), &WindowStartupTask::finished);
 
-    model.start();
+    model.startupTask()->start();
     EXPECT_EQ(fixture.setup->scans, 1);
     EXPECT_FALSE(fixture.translationJobs->pendingRefresh) << "the models wait for the inventory";
     fixture.setup->finishScan();
@@ -49,10 +49,10 @@ TEST(MainWindowStartup, WaitsForTheInventoryThenTheModelsBeforeRecordingTheScree
 
     EXPECT_EQ(screensOpened(*fixture.productHealth), QStringList{u"assistant"_qs});
     EXPECT_EQ(finished.count(), 1);
-    EXPECT_FALSE(model.showBetaNotice());
+    EXPECT_FALSE(model.startupTask()->showBetaNotice());
 
     // Shown again, the content starts nothing a second time.
-    model.start();
+    model.startupTask()->start();
     EXPECT_EQ(fixture.setup->scans, 1);
     EXPECT_FALSE(fixture.translationJobs->pendingRefresh);
     EXPECT_EQ(screensOpened(*fixture.productHealth).size(), 1);
@@ -63,7 +63,7 @@ TEST(MainWindowStartup, AVerifiedInventoryIsNotCheckedAgain)
     setNoticeShown(true);
     test::MainWindowFixture fixture;
     MainWindowModel model(fixture.environment());
-    model.start();
+    model.startupTask()->start();
     EXPECT_EQ(fixture.setup->scans, 0);
     EXPECT_TRUE(fixture.translationJobs->pendingRefresh);
 }
@@ -81,21 +81,21 @@ TEST(MainWindowStartup, TheBetaNoticeAppearsAfterThePauseUnlessSeenMeanwhile)
         setNoticeShown(false);
         test::MainWindowFixture fixture;
         MainWindowModel model(fixture.environment());
-        QSignalSpy finished(&model, &MainWindowModel::startupTaskFinished);
-        model.start();
+        QSignalSpy finished(model.startupTask(), &WindowStartupTask::finished);
+        model.startupTask()->start();
         fixture.translationJobs->finishRefresh();
 
         ASSERT_TRUE(fixture.clock.waitForSleepers(1));
         fixture.clock.advance(599ms);
         test::drainMainThread();
         EXPECT_EQ(fixture.clock.sleepers(), 1) << "still within the pause";
-        EXPECT_FALSE(model.showBetaNotice());
+        EXPECT_FALSE(model.startupTask()->showBetaNotice());
         if (c.seenDuringPause)
             setNoticeShown(true);
         fixture.clock.advance(1ms);
 
         ASSERT_TRUE(QM_PUMP_UNTIL(finished.count() == 1));
-        EXPECT_EQ(model.showBetaNotice(), c.shown);
+        EXPECT_EQ(model.startupTask()->showBetaNotice(), c.shown);
     }
 }
 
@@ -104,10 +104,10 @@ TEST(MainWindowStartup, ANoticeAlreadySeenNeedsNoPause)
     setNoticeShown(true);
     test::MainWindowFixture fixture;
     MainWindowModel model(fixture.environment());
-    model.start();
+    model.startupTask()->start();
     fixture.translationJobs->finishRefresh();
     EXPECT_EQ(fixture.clock.sleepers(), 0);
-    EXPECT_FALSE(model.showBetaNotice());
+    EXPECT_FALSE(model.startupTask()->showBetaNotice());
 }
 
 TEST(MainWindowStartup, AWindowClosedDuringThePauseStopsItWithoutWaiting)
@@ -115,7 +115,7 @@ TEST(MainWindowStartup, AWindowClosedDuringThePauseStopsItWithoutWaiting)
     setNoticeShown(false);
     test::MainWindowFixture fixture;
     auto model = std::make_unique<MainWindowModel>(fixture.environment());
-    model->start();
+    model->startupTask()->start();
     fixture.translationJobs->finishRefresh();
     ASSERT_TRUE(fixture.clock.waitForSleepers(1));
 
@@ -131,7 +131,7 @@ TEST(MainWindowStartup, CompletionsArrivingAfterTheWindowClosedAreDropped)
     test::MainWindowFixture fixture;
     fixture.setup->published.hasVerifiedInventory = false;
     auto model = std::make_unique<MainWindowModel>(fixture.environment());
-    model->start();
+    model->startupTask()->start();
     model.reset();
     fixture.setup->finishScan();
     EXPECT_FALSE(fixture.translationJobs->pendingRefresh);

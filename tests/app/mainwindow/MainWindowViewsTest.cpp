@@ -88,7 +88,7 @@ struct WindowState {
 const WindowState windowStates[] = {
     {"home", [](test::MainWindowFixture&, MainWindowModel&) {}},
     {"home-assistant-off", [](test::MainWindowFixture&, MainWindowModel& window) { setAssistantEnabled(window, false); }},
-    {"library", [](test::MainWindowFixture&, MainWindowModel& window) { window.setSelectedNav(QuillmarshNav::library); }},
+    {"library", [](test::MainWindowFixture&, MainWindowModel& window) { window.navigation()->setSelectedNav(QuillmarshNav::library); }},
     {"settings-busy",
      [](test::MainWindowFixture& fixture, MainWindowModel& window) {
          HistoryItem item;
@@ -98,32 +98,32 @@ const WindowState windowStates[] = {
          fixture.history->setPendingUndo(PendingUndo{});
          fixture.dictation->current = DictationControl::State::listening;
          emit fixture.dictation->changed();
-         window.setSelectedNav(QuillmarshNav::settings);
-         window.setReadyResultID(item.id);
+         window.navigation()->setSelectedNav(QuillmarshNav::settings);
+         window.navigation()->setReadyResultID(item.id);
      }},
     {"transcribe-drop",
      [](test::MainWindowFixture&, MainWindowModel& window) {
-         window.setSelectedNav(QuillmarshNav::transcribe);
+         window.navigation()->setSelectedNav(QuillmarshNav::transcribe);
          window.setIsTargetedDrop(true);
      }},
     {"transcribe-channel-confirm",
      [](test::MainWindowFixture&, MainWindowModel& window) {
-         window.setSelectedNav(QuillmarshNav::transcribe);
+         window.navigation()->setSelectedNav(QuillmarshNav::transcribe);
          MediaDownloader::ChannelMetadata listing;
          listing.title = QStringLiteral("Evening Lectures");
          for (int i = 0; i < 3; ++i)
              listing.videos.append({QString::number(i), QStringLiteral("Lecture %1").arg(i + 1),
                                     QUrl(QStringLiteral("https://example.org/watch?v=%1").arg(i))});
-         window.setPendingChannelMetadata(listing);
-         window.setShowChannelConfirm(true);
+         window.channelConfirmation()->setPendingMetadata(listing);
+         window.channelConfirmation()->setShowConfirm(true);
      }},
     {"record-app-audio",
      [](test::MainWindowFixture&, MainWindowModel& window) {
-         window.setSelectedNav(QuillmarshNav::record);
+         window.navigation()->setSelectedNav(QuillmarshNav::record);
          window.setShowAppAudioPicker(true);
      }},
-    {"subtitles", [](test::MainWindowFixture&, MainWindowModel& window) { window.setSelectedNav(QuillmarshNav::subtitles); }},
-    {"activity", [](test::MainWindowFixture&, MainWindowModel& window) { window.setSelectedNav(QuillmarshNav::activity); }},
+    {"subtitles", [](test::MainWindowFixture&, MainWindowModel& window) { window.navigation()->setSelectedNav(QuillmarshNav::subtitles); }},
+    {"activity", [](test::MainWindowFixture&, MainWindowModel& window) { window.navigation()->setSelectedNav(QuillmarshNav::activity); }},
 };
 
 // The window's own settings go back after each test: the process shares one set of user defaults.
@@ -177,8 +177,8 @@ TEST_P(MainWindowViewsTest, EachViewLoadsOnItsOwnWithoutAWarning)
     UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), language());
     test::MainWindowFixture fixture;
     MainWindowModel window(fixture.environment());
-    window.setSelectedNav(QuillmarshNav::library);
-    window.setReadyResultID(QUuid::createUuid());
+    window.navigation()->setSelectedNav(QuillmarshNav::library);
+    window.navigation()->setReadyResultID(QUuid::createUuid());
     SectionRegistry& sections = *window.sections();
     const std::pair<const char*, QVariantMap> views[] = {
         {"V2Header",
@@ -239,7 +239,7 @@ TEST_F(MainWindowViewTest, TheDetailAreaHoldsOnlyTheSelectedSectionsView)
     ASSERT_NE(load(), nullptr);
     QQuickItem* root = harness.window().contentItem();
     for (const QuillmarshNav nav : allNavCases) {
-        window.setSelectedNav(nav);
+        window.navigation()->setSelectedNav(nav);
         harness.settle();
         const QList<QObject*> views = liveObjectsNamed(root, QStringLiteral("sectionView-"));
         ASSERT_EQ(views.size(), 1) << navRawValue(nav).toStdString();
@@ -247,15 +247,15 @@ TEST_F(MainWindowViewTest, TheDetailAreaHoldsOnlyTheSelectedSectionsView)
     }
 
     // Leaving a section and coming back shows the same view model in a new view.
-    window.setSelectedNav(QuillmarshNav::library);
+    window.navigation()->setSelectedNav(QuillmarshNav::library);
     harness.settle();
     QPointer<QQuickItem> first = sectionView(harness, QStringLiteral("library"));
     ASSERT_NE(first, nullptr);
     QObject* model = first->property("viewModel").value<QObject*>();
     EXPECT_EQ(model, window.sections()->viewModel(QuillmarshNav::library));
-    window.setSelectedNav(QuillmarshNav::activity);
+    window.navigation()->setSelectedNav(QuillmarshNav::activity);
     harness.settle();
-    window.setSelectedNav(QuillmarshNav::library);
+    window.navigation()->setSelectedNav(QuillmarshNav::library);
     harness.settle();
     liveObjectsNamed(root, QStringLiteral("sectionView-"));
     EXPECT_TRUE(first.isNull());
@@ -278,7 +278,7 @@ TEST_F(MainWindowViewTest, HomeHasNoHeaderBarAndShowsTheNoticeWithTheAssistantOf
     EXPECT_NE(sectionView(harness, QStringLiteral("assistantUnavailable")), nullptr);
     EXPECT_EQ(liveObjectsNamed(root, QStringLiteral("sectionView-")).size(), 1);
 
-    window.setSelectedNav(QuillmarshNav::activity);
+    window.navigation()->setSelectedNav(QuillmarshNav::activity);
     harness.settle();
     EXPECT_TRUE(header->isVisible());
     auto* title = test::findNamed(root, QStringLiteral("headerTitle"));
@@ -293,7 +293,7 @@ TEST_F(MainWindowViewTest, TheLabelsFollowALiveLanguageSwitch)
 {
     UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), u"en"_qs);
     ASSERT_NE(load(), nullptr);
-    window.setSelectedNav(QuillmarshNav::activity);
+    window.navigation()->setSelectedNav(QuillmarshNav::activity);
     harness.settle();
     QQuickItem* root = harness.window().contentItem();
     QQuickItem* title = test::findNamed(root, QStringLiteral("headerTitle"));
@@ -315,9 +315,9 @@ TEST_F(MainWindowViewTest, TheSaveErrorIsHiddenOnTheLibraryAndGoesWhenDismissed)
     QQuickItem* notice = test::findNamed(harness.window().contentItem(), QStringLiteral("saveErrorNotice"));
     ASSERT_NE(notice, nullptr);
     EXPECT_TRUE(notice->isVisible());
-    window.setSelectedNav(QuillmarshNav::library);
+    window.navigation()->setSelectedNav(QuillmarshNav::library);
     EXPECT_FALSE(notice->isVisible());
-    window.setSelectedNav(QuillmarshNav::transcribe);
+    window.navigation()->setSelectedNav(QuillmarshNav::transcribe);
     EXPECT_TRUE(notice->isVisible());
 
     click(test::findNamed(notice, QStringLiteral("dismissSaveErrorButton")));
@@ -333,19 +333,19 @@ TEST_F(MainWindowViewTest, TheBannerOpensTheTranscriptOrGoesAway)
     EXPECT_FALSE(banner->isVisible());
 
     const QUuid id = QUuid::createUuid();
-    window.setSelectedNav(QuillmarshNav::settings);
-    window.setReadyResultID(id);
+    window.navigation()->setSelectedNav(QuillmarshNav::settings);
+    window.navigation()->setReadyResultID(id);
     ASSERT_TRUE(QM_PUMP_UNTIL(banner->isVisible()));
     EXPECT_THAT(test::shownTexts(banner), ::testing::Contains(u"Transcript ready"_qs));
     click(test::findNamed(banner, QStringLiteral("dismissReadyResultButton")));
-    EXPECT_FALSE(window.readyResultID().has_value());
-    EXPECT_EQ(window.selectedNav(), QuillmarshNav::settings);
+    EXPECT_FALSE(window.navigation()->readyResultID().has_value());
+    EXPECT_EQ(window.navigation()->selectedNav(), QuillmarshNav::settings);
 
-    window.setReadyResultID(id);
+    window.navigation()->setReadyResultID(id);
     click(test::findNamed(banner, QStringLiteral("openReadyResultButton")));
-    EXPECT_FALSE(window.readyResultID().has_value());
-    EXPECT_EQ(window.selectedNav(), QuillmarshNav::library);
-    EXPECT_EQ(window.historyInitialSelection(), id);
+    EXPECT_FALSE(window.navigation()->readyResultID().has_value());
+    EXPECT_EQ(window.navigation()->selectedNav(), QuillmarshNav::library);
+    EXPECT_EQ(window.navigation()->historyInitialSelection(), id);
     harness.settle();
     EXPECT_NE(sectionView(harness, QStringLiteral("library")), nullptr);
 }

@@ -48,9 +48,9 @@ TEST(ModelsPaneSectionTest, LeavingAndComingBackKeepsARunningJobCancellable)
     EXPECT_EQ(view->property("item").value<QQuickItem*>()->property("viewModel").value<QObject*>(), pane);
     const ModelsPaneJobs::Ticket ticket = pane->jobs().begin(ModelsPaneJob::regionalPack);
 
-    window.setSelectedNav(QuillmarshNav::library);
+    window.navigation()->setSelectedNav(QuillmarshNav::library);
     harness.settle();
-    window.setSelectedNav(QuillmarshNav::settings);
+    window.navigation()->setSelectedNav(QuillmarshNav::settings);
     harness.settle();
 
     EXPECT_EQ(window.sections()->viewModel(QuillmarshNav::settings), settings);
@@ -79,29 +79,29 @@ TEST(SettingsSectionTest, TheSelectionFollowsTheNotificationsAndSurvivesLeaving)
     test::MainWindowFixture fixture;
     MainWindowModel window(fixture.environment());
     registerSettingsSection(window);
-    window.setSelectedNav(QuillmarshNav::settings);
+    window.navigation()->setSelectedNav(QuillmarshNav::settings);
     auto* settings = qobject_cast<SettingsViewModel*>(window.sections()->viewModel(QuillmarshNav::settings));
     ASSERT_NE(settings, nullptr);
     EXPECT_EQ(settings->selection(), SettingsSection::general);
 
-    window.setSelectedNav(QuillmarshNav::library);
+    window.navigation()->setSelectedNav(QuillmarshNav::library);
     postSection(fixture.notifications, u"support"_qs);
-    EXPECT_EQ(window.selectedNav(), QuillmarshNav::settings);
+    EXPECT_EQ(window.navigation()->selectedNav(), QuillmarshNav::settings);
     EXPECT_EQ(settings->selection(), SettingsSection::support);
 
-    window.setSelectedNav(QuillmarshNav::library);
+    window.navigation()->setSelectedNav(QuillmarshNav::library);
     postSection(fixture.notifications, u"Models"_qs);
-    EXPECT_EQ(window.selectedNav(), QuillmarshNav::settings);
+    EXPECT_EQ(window.navigation()->selectedNav(), QuillmarshNav::settings);
     EXPECT_EQ(settings->selection(), SettingsSection::support);
 
     settings->select(u"hotkeys"_qs);
-    EXPECT_EQ(window.settingsInitialSection(), SettingsSection::hotkeys);
-    window.setSelectedNav(QuillmarshNav::library);
+    EXPECT_EQ(window.navigation()->settingsInitialSection(), SettingsSection::hotkeys);
+    window.navigation()->setSelectedNav(QuillmarshNav::library);
     emit fixture.notifications.ostrelOpenSettings({});
-    EXPECT_EQ(window.selectedNav(), QuillmarshNav::settings);
+    EXPECT_EQ(window.navigation()->selectedNav(), QuillmarshNav::settings);
     EXPECT_EQ(settings->selection(), SettingsSection::hotkeys);
-    window.setSelectedNav(QuillmarshNav::library);
-    window.setSelectedNav(QuillmarshNav::settings);
+    window.navigation()->setSelectedNav(QuillmarshNav::library);
+    window.navigation()->setSelectedNav(QuillmarshNav::settings);
     EXPECT_EQ(window.sections()->viewModel(QuillmarshNav::settings), settings);
     EXPECT_EQ(settings->selection(), SettingsSection::hotkeys);
 }

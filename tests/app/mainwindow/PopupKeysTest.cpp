@@ -70,8 +70,8 @@ public:
         MediaDownloader::ChannelMetadata listing;
         listing.title = u"Evening Lectures"_qs;
         listing.videos.append({u"1"_qs, u"Lecture 1"_qs, QUrl(u"https://example.org/watch?v=1"_qs)});
-        window.setPendingChannelMetadata(listing);
-        window.setShowChannelConfirm(true);
+        window.channelConfirmation()->setPendingMetadata(listing);
+        window.channelConfirmation()->setShowConfirm(true);
     }
     // The library showing a saved transcript in its detail.
     HistoryViewModel* libraryShowingItem(bool timed = true)
@@ -97,7 +97,7 @@ public:
     template <typename Model>
     Model* section(QuillmarshNav nav)
     {
-        window.setSelectedNav(nav);
+        window.navigation()->setSelectedNav(nav);
         harness.settle();
         return qobject_cast<Model*>(window.sections()->viewModel(nav));
     }
@@ -136,13 +136,13 @@ TEST_F(PopupEscapeTest, EscapeClosesEveryPopupThroughItsCancelPath)
 {
     const PopupCase cases[] = {
         {"jobSetupSheet", [](PopupKeysTest& t) { t.stageFile(); },
-         [](PopupKeysTest& t) { return !t.window.showJobSheet() && t.window.pendingJobURLs().isEmpty(); }},
+         [](PopupKeysTest& t) { return !t.window.stagedJob()->isShown() && t.window.stagedJob()->pendingJobURLs().isEmpty(); }},
         {"channelConfirmation", [](PopupKeysTest& t) { t.confirmChannelListing(); },
-         [](PopupKeysTest& t) { return !t.window.showChannelConfirm() && t.fixture.channelBatch.calls.filter(u"start"_qs).isEmpty(); }},
+         [](PopupKeysTest& t) { return !t.window.channelConfirmation()->showConfirm() && t.fixture.channelBatch.calls.filter(u"start"_qs).isEmpty(); }},
         {"appAudioPickerSheet", [](PopupKeysTest& t) { t.window.setShowAppAudioPicker(true); },
          [](PopupKeysTest& t) { return !t.window.showAppAudioPicker(); }},
         {"openPanelChoice", [](PopupKeysTest& t) { t.fixture.dialogChooser.open(); },
-         [](PopupKeysTest& t) { return !t.window.showJobSheet(); }},
+         [](PopupKeysTest& t) { return !t.window.stagedJob()->isShown(); }},
         {"clearAllConfirmation",
          [](PopupKeysTest& t) {
              t.savedItem();
@@ -205,15 +205,15 @@ TEST_F(PopupEscapeTest, EscapeClosesEveryPopupThroughItsCancelPath)
         {"formatPicker",
          [](PopupKeysTest& t) {
              t.section<QObject>(QuillmarshNav::transcribe);
-             t.window.setShowFormatPicker(true);
+             t.window.linkField()->setShowFormatPicker(true);
          },
-         [](PopupKeysTest& t) { return !t.window.showFormatPicker(); }},
+         [](PopupKeysTest& t) { return !t.window.linkField()->showFormatPicker(); }},
         {"betaNoticeSheet",
          [](PopupKeysTest& t) {
              t.registerBetaNotice();
-             t.window.setShowBetaNotice(true);
+             t.window.startupTask()->setShowBetaNotice(true);
          },
-         [](PopupKeysTest& t) { return !t.window.showBetaNotice(); }},
+         [](PopupKeysTest& t) { return !t.window.startupTask()->showBetaNotice(); }},
         {"themeChoices",
          [](PopupKeysTest& t) {
              QMetaObject::invokeMethod(t.popup("themeMenu"), "clicked");
@@ -235,14 +235,14 @@ TEST_F(PopupKeysTest, ReturnStartsTheDefaultActionOfTheSheet)
     ASSERT_NE(sheet, nullptr);
     ASSERT_TRUE(QM_PUMP_UNTIL(sheet->property("opened").toBool()));
     QTest::keyClick(&harness.window(), Qt::Key_Return);
-    EXPECT_TRUE(QM_PUMP_UNTIL(!window.showJobSheet()));
+    EXPECT_TRUE(QM_PUMP_UNTIL(!window.stagedJob()->isShown()));
     EXPECT_TRUE(QM_PUMP_UNTIL(!sheet->property("visible").toBool()));
 
     confirmChannelListing();
     QObject* question = popup("channelConfirmation");
     ASSERT_TRUE(QM_PUMP_UNTIL(question->property("opened").toBool()));
     QTest::keyClick(&harness.window(), Qt::Key_Return);
-    EXPECT_TRUE(QM_PUMP_UNTIL(!window.showChannelConfirm()));
+    EXPECT_TRUE(QM_PUMP_UNTIL(!window.channelConfirmation()->showConfirm()));
     EXPECT_EQ(fixture.channelBatch.calls.filter(u"start"_qs).size(), 1);
 }
 

@@ -83,7 +83,7 @@ TEST(SettingsPanesWiring, HelpAndFeedbackNeedsProductHealth)
     test::MainWindowFixture fixture;
     MainWindowModel window(fixture.environment());
     registerSettingsSection(window);
-    window.setSelectedNav(QuillmarshNav::settings);
+    window.navigation()->setSelectedNav(QuillmarshNav::settings);
     auto* settings = qobject_cast<SettingsViewModel*>(window.sections()->viewModel(QuillmarshNav::settings));
     ASSERT_NE(settings, nullptr);
     settings->select(u"support"_qs);

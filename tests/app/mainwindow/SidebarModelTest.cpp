@@ -79,7 +79,7 @@ TEST(SidebarModel, TheHomeRowFollowsTheAssistantSwitch)
     const SidebarRow& home = rowOf(*window.sidebar(), QuillmarshNav::home);
     EXPECT_EQ(home.title, u"Home"_qs);
     EXPECT_EQ(home.hint, u"Home — the assistant is off (turn it on in Models & Quality)"_qs);
-    EXPECT_EQ(window.selectedNav(), QuillmarshNav::home);
+    EXPECT_EQ(window.navigation()->selectedNav(), QuillmarshNav::home);
 
     // Where the language model cannot run, the hint does not point to the switch.
     fixture.withoutLanguageModel();
@@ -173,7 +173,7 @@ TEST(SidebarModel, AFailureOutranksTheCountAndSelectionOutranksEverything)
     EXPECT_EQ(activity.accessibilityValue, u"Needs attention"_qs);
 
     sidebar.select(QuillmarshNav::activity);
-    EXPECT_EQ(window.selectedNav(), QuillmarshNav::activity);
+    EXPECT_EQ(window.navigation()->selectedNav(), QuillmarshNav::activity);
     EXPECT_EQ(rowOf(sidebar, QuillmarshNav::activity).accessibilityValue, u"Selected"_qs);
     EXPECT_EQ(rowOf(sidebar, QuillmarshNav::activity).mark, SidebarRow::Mark::attention);
     EXPECT_EQ(rowOf(sidebar, QuillmarshNav::home).accessibilityValue, QString());
@@ -199,7 +199,7 @@ TEST(SidebarModel, PressingARowSelectsItsSectionAndRedrawsOnlyTheTwoRowsConcerne
     QSignalSpy rowsChanged(sidebar.rows(), &QAbstractItemModel::dataChanged);
 
     sidebar.select(QuillmarshNav::subtitles);
-    EXPECT_EQ(window.selectedNav(), QuillmarshNav::subtitles);
+    EXPECT_EQ(window.navigation()->selectedNav(), QuillmarshNav::subtitles);
     EXPECT_EQ(fixture.liveCaptions->calls().count(u"liveCaptions.attach"_qs), 1);
     ASSERT_EQ(rowsChanged.count(), 2);
     EXPECT_EQ(rowsChanged.at(0).at(0).value<QModelIndex>().row(), int(QuillmarshNav::home));

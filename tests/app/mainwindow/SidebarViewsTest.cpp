@@ -150,10 +150,10 @@ TEST(SidebarViews, ClickingARowSelectsItsSection)
     ASSERT_TRUE(QM_PUMP_UNTIL(window.sidebar()->placement(u"library"_qs) == inWindow));
     EXPECT_EQ(window.sidebar()->placement(u"record"_qs)->height(), inWindow.height());
     QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, inWindow.center().toPoint());
-    EXPECT_EQ(window.selectedNav(), QuillmarshNav::library);
+    EXPECT_EQ(window.navigation()->selectedNav(), QuillmarshNav::library);
     QTest::mouseClick(&harness.window(), Qt::LeftButton, {},
                       centreOf(test::findNamed(sidebar, u"sidebarRow-record"_qs)).toPoint());
-    EXPECT_EQ(window.selectedNav(), QuillmarshNav::record);
+    EXPECT_EQ(window.navigation()->selectedNav(), QuillmarshNav::record);
     EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
 }
 

@@ -42,37 +42,37 @@ TEST_F(SubtitlesSectionTest, ThePaneKeepsItsChoiceOnTheWindow)
     SubtitlesPaneModel& model = pane();
 
     model.choose(item.id.toString(QUuid::WithoutBraces));
-    EXPECT_EQ(window.subtitleItemID(), item.id);
+    EXPECT_EQ(window.panes()->subtitleItemID(), item.id);
     EXPECT_TRUE(model.isEditorMode());
 
     model.requestDelete(item.id.toString(QUuid::WithoutBraces));
-    ASSERT_TRUE(window.subtitleDeleteTarget().has_value());
-    EXPECT_EQ(window.subtitleDeleteTarget()->id, item.id);
+    ASSERT_TRUE(window.panes()->subtitleDeleteTarget().has_value());
+    EXPECT_EQ(window.panes()->subtitleDeleteTarget()->id, item.id);
     EXPECT_TRUE(model.showsDeleteConfirmation());
     model.cancelDelete();
-    EXPECT_EQ(window.subtitleDeleteTarget(), std::nullopt);
+    EXPECT_EQ(window.panes()->subtitleDeleteTarget(), std::nullopt);
 
     // The window's own change reaches the pane too.
-    window.setSubtitleItemID(std::nullopt);
+    window.panes()->setSubtitleItemID(std::nullopt);
     EXPECT_FALSE(model.isEditorMode());
     model.openTranscribe();
-    EXPECT_EQ(window.selectedNav(), QuillmarshNav::transcribe);
+    EXPECT_EQ(window.navigation()->selectedNav(), QuillmarshNav::transcribe);
 }
 
 TEST_F(SubtitlesSectionTest, TranslateAllGoesToActivityOrReportsOnTheTranscriptionStatus)
 {
     SubtitlesPaneModel& model = pane();
-    window.setSelectedNav(QuillmarshNav::subtitles);
+    window.navigation()->setSelectedNav(QuillmarshNav::subtitles);
 
     fixture.translationJobs->subtitleAnswer = SubtitleTranslationStart::failed(QStringLiteral("Could not write the SRT: full"));
     model.translateAll(QUuid::createUuid(), QStringLiteral("de"));
-    EXPECT_EQ(window.selectedNav(), QuillmarshNav::subtitles);
+    EXPECT_EQ(window.navigation()->selectedNav(), QuillmarshNav::subtitles);
     EXPECT_TRUE(QM_PUMP_UNTIL(fixture.transcription.lastJobFailed()));
     EXPECT_EQ(fixture.transcription.progressNote(), QStringLiteral("Could not write the SRT: full"));
 
     fixture.translationJobs->subtitleAnswer = SubtitleTranslationStart::started();
     model.translateAll(QUuid::createUuid(), QStringLiteral("de"));
-    EXPECT_EQ(window.selectedNav(), QuillmarshNav::activity);
+    EXPECT_EQ(window.navigation()->selectedNav(), QuillmarshNav::activity);
 }
 
 // The chosen recording gets an embedded editor with translate-all; the back
@@ -86,7 +86,7 @@ TEST_F(SubtitlesSectionTest, TheChosenRecordingOpensInTheEmbeddedEditor)
     item.segments = {{0, 1, QStringLiteral("hello"), std::nullopt, {}}, {1, 2, QStringLiteral("there"), std::nullopt, {}}};
     fixture.history->insertAtFront(item);
     SubtitlesPaneModel& model = pane();
-    window.setSelectedNav(QuillmarshNav::subtitles);
+    window.navigation()->setSelectedNav(QuillmarshNav::subtitles);
     EXPECT_EQ(model.editor(), nullptr);
 
     model.choose(item.id.toString(QUuid::WithoutBraces));
@@ -108,10 +108,10 @@ TEST_F(SubtitlesSectionTest, TheChosenRecordingOpensInTheEmbeddedEditor)
 
     fixture.translationJobs->subtitleAnswer = SubtitleTranslationStart::started();
     editor->translateAll();
-    EXPECT_EQ(window.selectedNav(), QuillmarshNav::activity);
+    EXPECT_EQ(window.navigation()->selectedNav(), QuillmarshNav::activity);
     EXPECT_EQ(fixture.history->items().front().segments.size(), 1u) << "translate-all saves first";
 
-    window.setSelectedNav(QuillmarshNav::subtitles);
+    window.navigation()->setSelectedNav(QuillmarshNav::subtitles);
     model.goBack();
     EXPECT_FALSE(model.isEditorMode());
     EXPECT_EQ(model.editor(), nullptr);
@@ -126,7 +126,7 @@ TEST_F(SubtitlesSectionTest, TheWindowShowsThePaneWithoutAWarning)
     item.segments = {{0, 1, QStringLiteral("hello"), std::nullopt, {}}, {1, 2, QStringLiteral("there"), std::nullopt, {}}};
     fixture.history->insertAtFront(item);
     registerSubtitlesSection(window);
-    window.setSelectedNav(QuillmarshNav::subtitles);
+    window.navigation()->setSelectedNav(QuillmarshNav::subtitles);
     for (const char* theme : {"dark", "light"}) {
         SCOPED_TRACE(theme);
         test::ViewHarness harness;
@@ -145,13 +145,13 @@ TEST_F(SubtitlesSectionTest, TheWindowShowsThePaneWithoutAWarning)
             harness.grab().save(folder + QStringLiteral("/main-window-subtitles-") + QString::fromLatin1(theme) +
                                 QStringLiteral(".png"));
         // With the recording chosen, the pane shows its editor.
-        window.setSubtitleItemID(item.id);
+        window.panes()->setSubtitleItemID(item.id);
         harness.settle();
         EXPECT_TRUE(QM_PUMP_UNTIL(test::findNamed(harness.window().contentItem(), QStringLiteral("segmentList")) != nullptr));
         if (!folder.isEmpty())
             harness.grab().save(folder + QStringLiteral("/main-window-subtitles-editor-") + QString::fromLatin1(theme) +
                                 QStringLiteral(".png"));
-        window.setSubtitleItemID(std::nullopt);
+        window.panes()->setSubtitleItemID(std::nullopt);
         harness.settle();
         EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
     }

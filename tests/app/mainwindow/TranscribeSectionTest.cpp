@@ -28,7 +28,7 @@ protected:
     {
         SettingsKeys::uiLanguageRaw.write(UserDefaults::standard(), u"en"_qs);
         registerTranscribeSection(window);
-        window.setSelectedNav(QuillmarshNav::transcribe);
+        window.navigation()->setSelectedNav(QuillmarshNav::transcribe);
         MainWindowModule::prepareEngine(harness.engine());
         harness.window().resize(1180, 760);
         root = harness.load(u"MainWindowView"_qs, {{u"viewModel"_qs, QVariant::fromValue(&window)}}, windowImports);
@@ -87,9 +87,9 @@ TEST_F(TranscribeSectionTest, AFolderDroppedOnThePaneOpensTheJobSheetWithItsMedi
     const QString folder = mediaFolder();
     dropOn(zone, {QUrl::fromLocalFile(folder)});
 
-    ASSERT_TRUE(QM_PUMP_UNTIL(window.showJobSheet()));
+    ASSERT_TRUE(QM_PUMP_UNTIL(window.stagedJob()->isShown()));
     QList<QString> names;
-    for (const QUrl& url : window.pendingJobURLs())
+    for (const QUrl& url : window.stagedJob()->pendingJobURLs())
         names << url.fileName();
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (QList<QString>{u"interview.wav"_qs, u"talk.mp3"_qs}));
@@ -108,8 +108,8 @@ TEST_F(TranscribeSectionTest, AFolderDroppedOnThePaneOpensTheJobSheetWithItsMedi
     QQuickItem* cancel = test::findNamed(content, u"cancelButton"_qs);
     ASSERT_NE(cancel, nullptr);
     QMetaObject::invokeMethod(cancel, "clicked");
-    EXPECT_FALSE(window.showJobSheet());
-    EXPECT_TRUE(window.pendingJobURLs().isEmpty());
+    EXPECT_FALSE(window.stagedJob()->isShown());
+    EXPECT_TRUE(window.stagedJob()->pendingJobURLs().isEmpty());
     ASSERT_TRUE(QM_PUMP_UNTIL(!sheet->property("opened").toBool()));
 }
 
@@ -119,7 +119,7 @@ TEST_F(TranscribeSectionTest, StartWaitsWhileAnotherJobRuns)
 {
     const auto running = fixture.transcription.beginJob();
     window.jobs()->stageMediaURLs({QUrl::fromLocalFile(mediaFolder() + u"/talk.mp3"_qs)});
-    ASSERT_TRUE(QM_PUMP_UNTIL(window.showJobSheet()));
+    ASSERT_TRUE(QM_PUMP_UNTIL(window.stagedJob()->isShown()));
     QObject* sheet = test::findNamed<QObject>(&harness.window(), u"jobSetupSheet"_qs);
     ASSERT_NE(sheet, nullptr);
     ASSERT_TRUE(QM_PUMP_UNTIL(sheet->property("opened").toBool()));
@@ -141,8 +141,8 @@ TEST_F(TranscribeSectionTest, TheRecentStripOpensTheLibraryOnTheItem)
     QQuickItem* row = named(u"recentRow"_qs);
     ASSERT_NE(row, nullptr);
     QMetaObject::invokeMethod(row, "clicked");
-    EXPECT_EQ(window.selectedNav(), QuillmarshNav::library);
-    EXPECT_EQ(window.historyInitialSelection(), std::optional<QUuid>(item.id));
+    EXPECT_EQ(window.navigation()->selectedNav(), QuillmarshNav::library);
+    EXPECT_EQ(window.navigation()->historyInitialSelection(), std::optional<QUuid>(item.id));
 }
 
 } // namespace

@@ -51,7 +51,7 @@ TEST(TranslateSectionTest, TheTranslateSectionShowsTheWorkspaceOverTheJobControl
     ASSERT_NE(harness.load(QStringLiteral("MainWindowView"), {{QStringLiteral("viewModel"), QVariant::fromValue(&window)}},
                            {QStringLiteral("Quillmarsh.MainWindow"), QStringLiteral("Quillmarsh.Ui")}),
               nullptr);
-    window.setSelectedNav(QuillmarshNav::translate);
+    window.navigation()->setSelectedNav(QuillmarshNav::translate);
     harness.settle();
     auto* model = qobject_cast<TranslateViewModel*>(window.sections()->viewModel(QuillmarshNav::translate));
     ASSERT_NE(model, nullptr);
@@ -63,7 +63,7 @@ TEST(TranslateSectionTest, TheTranslateSectionShowsTheWorkspaceOverTheJobControl
     EXPECT_TRUE(model->files()->canChoose());
     EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
 
-    window.setSelectedNav(QuillmarshNav::library);
+    window.navigation()->setSelectedNav(QuillmarshNav::library);
     harness.settle();
     test::drainMainThread();
 }

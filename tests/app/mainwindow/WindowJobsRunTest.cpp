@@ -55,8 +55,8 @@ TEST(WindowJobsRun, FiveFilesThreeSavedEndWithTheCountsAndSubtitlesBesideEachSav
     NoteLog log(f.service);
 
     f.jobs.startStagedJob();
-    EXPECT_FALSE(f.model.showJobSheet());
-    EXPECT_TRUE(f.model.pendingJobURLs().isEmpty());
+    EXPECT_FALSE(f.model.stagedJob()->isShown());
+    EXPECT_TRUE(f.model.stagedJob()->pendingJobURLs().isEmpty());
     EXPECT_FALSE(f.jobs.canStartJob());
     ASSERT_TRUE(f.waitForJob(f.jobs));
     EXPECT_TRUE(f.jobs.canStartJob());
@@ -241,14 +241,14 @@ TEST(WindowJobsRun, ALinkStagedByTheLinkFieldRunsTheLinkJobAndWinsOverStagedFile
         return true;
     };
     WindowJobs jobs(f.model, transcriber);
-    f.model.setPendingJobURLs({f.url(u"a.m4a"_qs), f.url(u"b.m4a"_qs)});
-    f.model.setPendingJobURL(f.url(u"a.m4a"_qs));
-    f.model.setPendingRemoteURL(QUrl(u"https://example.org/watch?v=abc"_qs));
-    f.model.setShowJobSheet(true);
+    f.model.stagedJob()->setPendingJobURLs({f.url(u"a.m4a"_qs), f.url(u"b.m4a"_qs)});
+    f.model.stagedJob()->setPendingJobURL(f.url(u"a.m4a"_qs));
+    f.model.stagedJob()->setPendingRemoteURL(QUrl(u"https://example.org/watch?v=abc"_qs));
+    f.model.stagedJob()->setShown(true);
 
     jobs.startStagedJob();
-    EXPECT_EQ(f.model.pendingRemoteURL(), std::nullopt);
-    EXPECT_TRUE(f.model.pendingJobURLs().isEmpty());
+    EXPECT_EQ(f.model.stagedJob()->pendingRemoteURL(), std::nullopt);
+    EXPECT_TRUE(f.model.stagedJob()->pendingJobURLs().isEmpty());
     ASSERT_TRUE(f.waitForJob(jobs));
     EXPECT_EQ(links, QStringList{u"https://example.org/watch?v=abc"_qs});
     EXPECT_TRUE(media.isEmpty());

@@ -65,11 +65,11 @@ TEST(WindowJobsStaging, DroppedItemsAreStagedInOrderWithFoldersExpandedAndOtherF
         ASSERT_TRUE(f.jobs.acceptsDrag(dropped, true)) << c.label;
         ASSERT_TRUE(f.jobs.handleDrop(dropped)) << c.label;
         // The folders are walked on a worker: nothing is staged yet.
-        EXPECT_TRUE(f.model.pendingJobURLs().isEmpty()) << c.label;
+        EXPECT_TRUE(f.model.stagedJob()->pendingJobURLs().isEmpty()) << c.label;
         ASSERT_TRUE(waitForStaging(f.jobs)) << c.label;
-        EXPECT_EQ(f.model.pendingJobURLs(), expected) << c.label;
-        EXPECT_EQ(f.model.pendingJobURL(), expected.first()) << c.label;
-        EXPECT_TRUE(f.model.showJobSheet()) << c.label;
+        EXPECT_EQ(f.model.stagedJob()->pendingJobURLs(), expected) << c.label;
+        EXPECT_EQ(f.model.stagedJob()->pendingJobURL(), expected.first()) << c.label;
+        EXPECT_TRUE(f.model.stagedJob()->isShown()) << c.label;
         EXPECT_EQ(f.jobs.jobSheetFileName(), c.sheetTitle) << c.label;
         EXPECT_FALSE(f.jobs.isRemoteJob()) << c.label;
     }
@@ -85,9 +85,9 @@ TEST(WindowJobsStaging, AFolderWithoutMediaSaysSoAndShowsNoSheet)
     ASSERT_TRUE(f.jobs.handleDrop({f.url(u"empty"_qs)}));
     ASSERT_TRUE(waitForStaging(f.jobs));
     EXPECT_EQ(f.service.state().progressNote, u"No audio/video files found."_qs);
-    EXPECT_FALSE(f.model.showJobSheet());
-    EXPECT_TRUE(f.model.pendingJobURLs().isEmpty());
-    EXPECT_EQ(f.model.pendingJobURL(), std::nullopt);
+    EXPECT_FALSE(f.model.stagedJob()->isShown());
+    EXPECT_TRUE(f.model.stagedJob()->pendingJobURLs().isEmpty());
+    EXPECT_EQ(f.model.stagedJob()->pendingJobURL(), std::nullopt);
     EXPECT_TRUE(f.service.state().lastJobFailed);
 }
 
@@ -112,8 +112,8 @@ TEST(WindowJobsStaging, TextAndWebLinksAreRefusedAndChangeNothing)
         EXPECT_FALSE(f.jobs.handleDrop(c.urls)) << c.label;
         test::drainMainThread();
         EXPECT_EQ(staged.count(), 0) << c.label;
-        EXPECT_TRUE(f.model.pendingJobURLs().isEmpty()) << c.label;
-        EXPECT_FALSE(f.model.showJobSheet()) << c.label;
+        EXPECT_TRUE(f.model.stagedJob()->pendingJobURLs().isEmpty()) << c.label;
+        EXPECT_FALSE(f.model.stagedJob()->isShown()) << c.label;
         EXPECT_EQ(f.service.state().progressNote, u"Ready"_qs) << c.label;
     }
 }
@@ -126,7 +126,7 @@ TEST(WindowJobsStaging, ADropMixingAFileWithAWebLinkStagesOnlyTheFile)
     EXPECT_TRUE(f.jobs.acceptsDrag(dropped, true));
     ASSERT_TRUE(f.jobs.handleDrop(dropped));
     ASSERT_TRUE(waitForStaging(f.jobs));
-    EXPECT_EQ(f.model.pendingJobURLs(), QList<QUrl>{clip});
+    EXPECT_EQ(f.model.stagedJob()->pendingJobURLs(), QList<QUrl>{clip});
 }
 
 TEST(WindowJobsStaging, TheMenuBarsAddFilesOpensTheChooserAndItsPickIsStaged)
@@ -139,24 +139,24 @@ TEST(WindowJobsStaging, TheMenuBarsAddFilesOpensTheChooserAndItsPickIsStaged)
     emit f.window.chooser.chosen({clip, QUrl::fromLocalFile(f.folder.path())});
     ASSERT_TRUE(waitForStaging(f.jobs));
     // The folder picked beside it holds the same file.
-    EXPECT_EQ(fileNames(f.model.pendingJobURLs()), (QStringList{u"talk.mp3"_qs, u"talk.mp3"_qs}));
-    EXPECT_TRUE(f.model.showJobSheet());
+    EXPECT_EQ(fileNames(f.model.stagedJob()->pendingJobURLs()), (QStringList{u"talk.mp3"_qs, u"talk.mp3"_qs}));
+    EXPECT_TRUE(f.model.stagedJob()->isShown());
 }
 
 TEST(WindowJobsStaging, TheSheetNamesAStagedLinkAndFollowsTheInterfaceLanguage)
 {
     WindowJobsFixture f;
     QSignalSpy changed(&f.jobs, &WindowJobs::jobSheetChanged);
-    f.model.setPendingJobURLs({f.url(u"a.mp3"_qs), f.url(u"b.mp3"_qs), f.url(u"c.mp3"_qs)});
-    f.model.setPendingJobURL(f.url(u"a.mp3"_qs));
+    f.model.stagedJob()->setPendingJobURLs({f.url(u"a.mp3"_qs), f.url(u"b.mp3"_qs), f.url(u"c.mp3"_qs)});
+    f.model.stagedJob()->setPendingJobURL(f.url(u"a.mp3"_qs));
     EXPECT_EQ(f.jobs.jobSheetFileName(), u"3 files"_qs);
 
-    f.model.setPendingRemoteURL(QUrl(u"https://example.org/watch?v=abc"_qs));
+    f.model.stagedJob()->setPendingRemoteURL(QUrl(u"https://example.org/watch?v=abc"_qs));
     EXPECT_EQ(f.jobs.jobSheetFileName(), u"https://example.org/watch?v=abc"_qs);
     EXPECT_TRUE(f.jobs.isRemoteJob());
     EXPECT_EQ(changed.count(), 3);
 
-    f.model.setPendingRemoteURL(std::nullopt);
+    f.model.stagedJob()->setPendingRemoteURL(std::nullopt);
     UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), u"ru"_qs);
     ASSERT_TRUE(QM_PUMP_UNTIL(changed.count() == 5));
     EXPECT_EQ(f.jobs.jobSheetFileName(), u"3 файла"_qs);
@@ -175,24 +175,24 @@ TEST(WindowJobsStaging, ADeferredSheetComesBackWithTheSameFilesOnceSettingsIsLef
     ASSERT_TRUE(waitForStaging(f.jobs));
 
     f.jobs.deferJobSheet();
-    EXPECT_FALSE(f.model.showJobSheet());
-    EXPECT_TRUE(f.model.jobSheetDeferred());
-    f.model.selectSection(QuillmarshNav::settings);
-    EXPECT_FALSE(f.model.showJobSheet());
-    f.model.setSettingsInitialSection(SettingsSection::general);
-    EXPECT_FALSE(f.model.showJobSheet());
+    EXPECT_FALSE(f.model.stagedJob()->isShown());
+    EXPECT_TRUE(f.model.stagedJob()->isDeferred());
+    f.model.navigation()->selectSection(QuillmarshNav::settings);
+    EXPECT_FALSE(f.model.stagedJob()->isShown());
+    f.model.navigation()->setSettingsInitialSection(SettingsSection::general);
+    EXPECT_FALSE(f.model.stagedJob()->isShown());
 
-    f.model.selectSection(QuillmarshNav::library);
-    EXPECT_TRUE(f.model.showJobSheet());
-    EXPECT_FALSE(f.model.jobSheetDeferred());
-    EXPECT_EQ(f.model.pendingJobURLs(), files);
+    f.model.navigation()->selectSection(QuillmarshNav::library);
+    EXPECT_TRUE(f.model.stagedJob()->isShown());
+    EXPECT_FALSE(f.model.stagedJob()->isDeferred());
+    EXPECT_EQ(f.model.stagedJob()->pendingJobURLs(), files);
 
     f.jobs.cancelStagedJob();
-    EXPECT_FALSE(f.model.showJobSheet());
-    EXPECT_TRUE(f.model.pendingJobURLs().isEmpty());
-    EXPECT_EQ(f.model.pendingJobURL(), std::nullopt);
-    f.model.selectSection(QuillmarshNav::home);
-    EXPECT_FALSE(f.model.showJobSheet());
+    EXPECT_FALSE(f.model.stagedJob()->isShown());
+    EXPECT_TRUE(f.model.stagedJob()->pendingJobURLs().isEmpty());
+    EXPECT_EQ(f.model.stagedJob()->pendingJobURL(), std::nullopt);
+    f.model.navigation()->selectSection(QuillmarshNav::home);
+    EXPECT_FALSE(f.model.stagedJob()->isShown());
 }
 
 TEST(WindowJobsStaging, StartWaitsWhileTheServiceIsBusy)
@@ -207,8 +207,8 @@ TEST(WindowJobsStaging, StartWaitsWhileTheServiceIsBusy)
     test::drainMainThread();
     EXPECT_FALSE(f.jobs.canStartJob());
     f.jobs.startStagedJob();
-    EXPECT_TRUE(f.model.showJobSheet());
-    EXPECT_EQ(f.model.pendingJobURLs(), QList<QUrl>{clip});
+    EXPECT_TRUE(f.model.stagedJob()->isShown());
+    EXPECT_EQ(f.model.stagedJob()->pendingJobURLs(), QList<QUrl>{clip});
     EXPECT_TRUE(f.engines->calls.empty());
 
     f.service.endJob(other);

@@ -62,7 +62,7 @@ TEST_F(WindowRecordingPartsTest, HomeShowsTheStripOnlyWhileItHasSomethingToSay)
     EXPECT_EQ(title->property("text").toString(), u"Hotkeys are off: Quillmarsh needs Accessibility"_qs);
 
     // Only home carries the strip.
-    window.setSelectedNav(QuillmarshNav::record);
+    window.navigation()->setSelectedNav(QuillmarshNav::record);
     ASSERT_TRUE(QM_PUMP_UNTIL(!spot->isVisible()));
     // Nothing is read aloud: the bar's place stays empty.
     EXPECT_FALSE(named("readAloudBarSpot")->isVisible());
@@ -94,7 +94,7 @@ TEST_F(WindowRecordingPartsTest, WhileSomethingIsReadAloudTheBarLoadsInItsPlace)
 
 TEST_F(WindowRecordingPartsTest, TheRecordSectionShowsItsPaneAndOpensTheAppPicker)
 {
-    window.setSelectedNav(QuillmarshNav::record);
+    window.navigation()->setSelectedNav(QuillmarshNav::record);
     ASSERT_NE(load(), nullptr) << harness.warnings().join(u'\n').toStdString();
     ASSERT_NE(named("sectionView-record"), nullptr);
     QQuickItem* pick = named("pickAppButton");

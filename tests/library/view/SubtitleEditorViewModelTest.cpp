@@ -265,38 +265,38 @@ TEST_F(SubtitleEditorFixture, PlaybackLightsTheRowUnderThePlayheadAndEverySeekPl
     auto model = editor();
     EXPECT_THAT(playback.calls(), ::testing::Contains(QStringLiteral("playback.load(") + talk.audioPath.value() + u')'));
     SubtitleSegmentListModel& rows = *model->segments();
-    ASSERT_TRUE(model->playable());
+    ASSERT_TRUE(model->player()->playable());
     EXPECT_TRUE(rows.data(rows.index(0), SubtitleSegmentListModel::ActiveRole).toBool());
 
     model->playSegment(1);
-    EXPECT_TRUE(model->isPlaying());
-    EXPECT_DOUBLE_EQ(model->currentTime(), 2.0);
+    EXPECT_TRUE(model->player()->isPlaying());
+    EXPECT_DOUBLE_EQ(model->player()->currentTime(), 2.0);
     EXPECT_FALSE(rows.data(rows.index(0), SubtitleSegmentListModel::ActiveRole).toBool());
     EXPECT_TRUE(rows.data(rows.index(1), SubtitleSegmentListModel::ActiveRole).toBool());
     EXPECT_EQ(rows.data(rows.index(1), SubtitleSegmentListModel::FlowWordsRole).toStringList(),
               (QStringList{" second", " line"}));
     EXPECT_EQ(rows.data(rows.index(1), SubtitleSegmentListModel::CurrentWordsRole).value<QList<int>>(), QList<int>{0});
 
-    model->nudgePlayback(+1);
-    EXPECT_DOUBLE_EQ(model->currentTime(), 3.5);
-    model->togglePlayback();
-    EXPECT_FALSE(model->isPlaying());
-    model->nudgePlayback(-1);
-    EXPECT_DOUBLE_EQ(model->currentTime(), 2.0);
-    EXPECT_TRUE(model->isPlaying()) << "a nudge starts a paused clip";
-    model->seekToFraction(0.5);
-    EXPECT_DOUBLE_EQ(model->currentTime(), 15.0);
-    EXPECT_EQ(model->positionText(), QStringLiteral("0:15 / 0:30"));
+    model->player()->nudgePlayback(+1);
+    EXPECT_DOUBLE_EQ(model->player()->currentTime(), 3.5);
+    model->player()->togglePlayback();
+    EXPECT_FALSE(model->player()->isPlaying());
+    model->player()->nudgePlayback(-1);
+    EXPECT_DOUBLE_EQ(model->player()->currentTime(), 2.0);
+    EXPECT_TRUE(model->player()->isPlaying()) << "a nudge starts a paused clip";
+    model->player()->seekToFraction(0.5);
+    EXPECT_DOUBLE_EQ(model->player()->currentTime(), 15.0);
+    EXPECT_EQ(model->player()->positionText(), QStringLiteral("0:15 / 0:30"));
     // A segment past the end of the clip plays from its end.
     model->setSegmentTime(1, true, QStringLiteral("0"));
     model->setSegmentTime(1, false, QStringLiteral("50"));
     model->setSegmentTime(1, true, QStringLiteral("40"));
     model->playSegment(1);
-    EXPECT_DOUBLE_EQ(model->currentTime(), 30.0);
+    EXPECT_DOUBLE_EQ(model->player()->currentTime(), 30.0);
 
     // Leaving the screen pauses; ending the session unloads the clip.
-    model->leaveScreen();
-    EXPECT_FALSE(model->isPlaying());
+    model->player()->leaveScreen();
+    EXPECT_FALSE(model->player()->isPlaying());
     model.reset();
     EXPECT_EQ(playback.calls().last(), QStringLiteral("playback.load()"));
 }
@@ -304,11 +304,11 @@ TEST_F(SubtitleEditorFixture, PlaybackLightsTheRowUnderThePlayheadAndEverySeekPl
 TEST_F(SubtitleEditorFixture, WithoutAudioNothingPlays)
 {
     auto model = editor();
-    EXPECT_FALSE(model->playable());
-    model->togglePlayback();
+    EXPECT_FALSE(model->player()->playable());
+    model->player()->togglePlayback();
     model->playSegment(0);
-    model->nudgePlayback(1);
-    EXPECT_FALSE(model->isPlaying());
+    model->player()->nudgePlayback(1);
+    EXPECT_FALSE(model->player()->isPlaying());
     EXPECT_THAT(playback.calls(), ::testing::Not(::testing::Contains(QStringLiteral("playback.play"))));
 }
 

@@ -3,6 +3,7 @@
 
 #include "LanguageModelAvailability.h"
 #include "MainWindowModel.h"
+#include "WindowNavigation.h"
 #include "ui/SettingsWatch.h"
 #include "base/MainThread.h"
 #include "core/Localization.h"
@@ -105,7 +106,7 @@ void AssistantHeaderRowModel::pressButton()
     if (assistantEnabled())
         startNewChat();
     else if (buttonEnabled())
-        m_window.openModelsAndQuality();
+        m_window.navigation()->openModelsAndQuality();
 }
 
 void AssistantHeaderRowModel::startNewChat()

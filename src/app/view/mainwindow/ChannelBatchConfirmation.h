@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 #include <QUrl>
+#include <QtQml/qqmlregistration.h>
 
 #include <exception>
 #include <functional>
@@ -22,10 +23,19 @@ struct MainWindowEnvironment;
 // batch and subscribes to the channel. The listing keeps a count of its own:
 // the transcription service's busy state belongs to its jobs, and a listing
 // must not end one's "busy". Progress and problems go to the transcription
-// service's status line. The window model owns it and forwards its state to
-// the views. Main thread only.
+// service's status line. The window model owns it; the views read it as the
+// window's `channelConfirmation`. Main thread only.
 class ChannelBatchConfirmation : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Owned by the main window model")
+    Q_PROPERTY(bool isListing READ isListing NOTIFY isListingChanged)
+    Q_PROPERTY(QString title READ title NOTIFY textsChanged)
+    Q_PROPERTY(QString message READ message NOTIFY textsChanged)
+    Q_PROPERTY(QString actionTitle READ actionTitle NOTIFY textsChanged)
+    Q_PROPERTY(bool pendingMetadata READ hasPendingMetadata NOTIFY pendingMetadataChanged)
+    Q_PROPERTY(bool showConfirm READ showConfirm WRITE setShowConfirm NOTIFY showConfirmChanged)
+    Q_PROPERTY(QUrl pendingSubscribeURL READ pendingSubscribeURLForView NOTIFY pendingSubscribeURLChanged)
 
 public:
     // Lists a collection link; blocking, run on a worker. By default the media
@@ -50,19 +60,21 @@ public:
     QString actionTitle() const;
     // Starts the batch over the pending listing (and subscribes to the channel
     // when a subscribe link is pending), then closes the confirmation.
-    void confirm();
+    Q_INVOKABLE void confirm();
     // Drops the pending listing and closes the confirmation.
-    void cancel();
+    Q_INVOKABLE void cancel();
 
     // The listed channel the confirmation asks about.
     const std::optional<MediaDownloader::ChannelMetadata>& pendingMetadata() const { return m_pendingMetadata; }
     void setPendingMetadata(const std::optional<MediaDownloader::ChannelMetadata>& value);
+    bool hasPendingMetadata() const { return m_pendingMetadata.has_value(); }
     // Presents the confirmation.
     bool showConfirm() const { return m_showConfirm; }
     void setShowConfirm(bool value);
     // The channel added to the subscriptions on confirmation.
     const std::optional<QUrl>& pendingSubscribeURL() const { return m_pendingSubscribeURL; }
     void setPendingSubscribeURL(const std::optional<QUrl>& value);
+    QUrl pendingSubscribeURLForView() const { return m_pendingSubscribeURL.value_or(QUrl()); }
 
 signals:
     void pendingMetadataChanged();

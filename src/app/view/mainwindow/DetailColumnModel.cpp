@@ -2,6 +2,7 @@
 #include "DetailColumnModel.h"
 
 #include "MainWindowModel.h"
+#include "WindowNavigation.h"
 #include "core/Localization.h"
 #include "core/roles/SpeechSynthesizerControl.h"
 #include "library/HistoryStore.h"
@@ -12,7 +13,7 @@ namespace qm {
 DetailColumnModel::DetailColumnModel(MainWindowModel& window, QObject* parent) : QObject(parent), m_window(window)
 {
     const MainWindowEnvironment& env = window.environment();
-    connect(&window, &MainWindowModel::selectedNavChanged, this, &DetailColumnModel::changed);
+    connect(window.navigation(), &WindowNavigation::selectedNavChanged, this, &DetailColumnModel::changed);
     InterfaceLanguage::followChanges(this, &DetailColumnModel::changed);
     if (env.history)
         connect(env.history, &HistoryStore::lastSaveErrorChanged, this, &DetailColumnModel::changed);
@@ -22,7 +23,7 @@ DetailColumnModel::DetailColumnModel(MainWindowModel& window, QObject* parent) :
 
 bool DetailColumnModel::isHome() const
 {
-    return m_window.selectedNav() == QuillmarshNav::home;
+    return m_window.navigation()->selectedNav() == QuillmarshNav::home;
 }
 
 bool DetailColumnModel::showsReadAloudBar() const
@@ -34,7 +35,8 @@ bool DetailColumnModel::showsReadAloudBar() const
 bool DetailColumnModel::showsSaveError() const
 {
     const HistoryStore* history = m_window.environment().history;
-    return m_window.selectedNav() != QuillmarshNav::library && history && history->lastSaveError().has_value();
+    return m_window.navigation()->selectedNav() != QuillmarshNav::library && history
+           && history->lastSaveError().has_value();
 }
 
 QString DetailColumnModel::saveErrorMessage() const

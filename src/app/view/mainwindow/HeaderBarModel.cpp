@@ -2,6 +2,7 @@
 #include "HeaderBarModel.h"
 
 #include "MainWindowModel.h"
+#include "WindowNavigation.h"
 #include "core/Localization.h"
 #include "core/roles/DictationControl.h"
 #include "ui/InterfaceLanguage.h"
@@ -10,7 +11,7 @@ namespace qm {
 
 HeaderBarModel::HeaderBarModel(MainWindowModel& window, QObject* parent) : QObject(parent), m_window(window)
 {
-    connect(&window, &MainWindowModel::selectedNavChanged, this, &HeaderBarModel::changed);
+    connect(window.navigation(), &WindowNavigation::selectedNavChanged, this, &HeaderBarModel::changed);
     InterfaceLanguage::followChanges(this, &HeaderBarModel::changed);
     if (const auto& dictation = window.environment().dictation)
         connect(dictation.get(), &DictationControl::changed, this, &HeaderBarModel::changed);
@@ -34,23 +35,23 @@ QString HeaderBarModel::subtitleKey(QuillmarshNav nav)
 
 bool HeaderBarModel::shown() const
 {
-    return m_window.selectedNav() != QuillmarshNav::home;
+    return m_window.navigation()->selectedNav() != QuillmarshNav::home;
 }
 
 QString HeaderBarModel::symbol() const
 {
-    return shown() ? navSymbol(m_window.selectedNav()) : QString();
+    return shown() ? navSymbol(m_window.navigation()->selectedNav()) : QString();
 }
 
 QString HeaderBarModel::title() const
 {
     // Only the home section's title follows the assistant switch, and home has no bar.
-    return shown() ? localized(navTitle(m_window.selectedNav(), true)) : QString();
+    return shown() ? localized(navTitle(m_window.navigation()->selectedNav(), true)) : QString();
 }
 
 QString HeaderBarModel::subtitle() const
 {
-    return shown() ? localized(subtitleKey(m_window.selectedNav())) : QString();
+    return shown() ? localized(subtitleKey(m_window.navigation()->selectedNav())) : QString();
 }
 
 bool HeaderBarModel::showsRecordingPill() const

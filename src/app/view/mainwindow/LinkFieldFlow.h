@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QString>
 #include <QUrl>
+#include <QtQml/qqmlregistration.h>
 
 #include <optional>
 
@@ -19,10 +20,16 @@ struct MainWindowEnvironment;
 // The window's link field and its two actions: transcribe what it holds, or
 // offer the formats of the video behind it for saving in the format picker.
 // Problems are shown in the transcription service's status line or the video
-// download's, never in alerts. The window model owns it and forwards its
-// state to the views. Main thread only.
+// download's, never in alerts. The window model owns it; the views read it
+// as the window's `linkField`. Main thread only.
 class LinkFieldFlow : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Owned by the main window model")
+    Q_PROPERTY(QString urlInput READ urlInput WRITE setUrlInput NOTIFY urlInputChanged)
+    Q_PROPERTY(int downloadFormats READ downloadFormatsForView NOTIFY downloadFormatsChanged)
+    Q_PROPERTY(bool showFormatPicker READ showFormatPicker WRITE setShowFormatPicker NOTIFY showFormatPickerChanged)
+    Q_PROPERTY(QUrl pendingDownloadURL READ pendingDownloadURLForView NOTIFY pendingDownloadURLChanged)
 
 public:
     // `environment` (the window's) and `channel` outlive this object.
@@ -33,10 +40,10 @@ public:
     // `localFileSubmitted`), a channel, playlist or feed after listing it and
     // asking, any other web link through the job setup sheet (through
     // `webLinkSubmitted`).
-    void submit();
+    Q_INVOKABLE void submit();
     // Probes the formats of the web link in the field and, once read, opens
     // the format picker on them.
-    void download();
+    Q_INVOKABLE void download();
 
     // The text of the field.
     const QString& urlInput() const { return m_urlInput; }
@@ -44,12 +51,14 @@ public:
     // The formats the picker offers.
     const QList<MediaDownloader::VideoFormat>& downloadFormats() const { return m_downloadFormats; }
     void setDownloadFormats(const QList<MediaDownloader::VideoFormat>& value);
+    int downloadFormatsForView() const { return int(m_downloadFormats.size()); }
     // Presents the format picker.
     bool showFormatPicker() const { return m_showFormatPicker; }
     void setShowFormatPicker(bool value);
     // The link whose formats the picker offers.
     const std::optional<QUrl>& pendingDownloadURL() const { return m_pendingDownloadURL; }
     void setPendingDownloadURL(const std::optional<QUrl>& value);
+    QUrl pendingDownloadURLForView() const { return m_pendingDownloadURL.value_or(QUrl()); }
 
 signals:
     void urlInputChanged();

@@ -5,6 +5,7 @@
 
 #include "LanguageModelQuality.h"
 #include "MainWindowModel.h"
+#include "WindowNavigation.h"
 #include "ui/SettingsWatch.h"
 #include "core/Localization.h"
 #include "llm/BuiltinModel.h"
@@ -46,7 +47,7 @@ LocalEngineStatusModel::~LocalEngineStatusModel() = default;
 
 void LocalEngineStatusModel::openModelsAndQuality()
 {
-    m_window.openModelsAndQuality();
+    m_window.navigation()->openModelsAndQuality();
 }
 
 void LocalEngineStatusModel::recompute()

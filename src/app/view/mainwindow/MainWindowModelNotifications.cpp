@@ -5,6 +5,7 @@
 // ignored; the section is still selected.
 #include "MainWindowModel.h"
 
+#include "WindowNavigation.h"
 #include "core/MenuBarNotifications.h"
 #include "core/roles/AssistantChatControl.h"
 
@@ -49,9 +50,9 @@ void MainWindowModel::connectNotifications()
         if (const auto id = textValue(userInfo, QStringLiteral("id"))) {
             const QUuid parsed(*id);
             if (!parsed.isNull())
-                setHistoryInitialSelection(parsed);
+                m_navigation->setHistoryInitialSelection(parsed);
         }
-        setSelectedNav(QuillmarshNav::library);
+        m_navigation->setSelectedNav(QuillmarshNav::library);
     });
     // Both settings requests take the same path: with the settings section
     // already selected, selecting it again changes nothing, so a settings view
@@ -60,18 +61,18 @@ void MainWindowModel::connectNotifications()
         if (const auto place = textValue(userInfo, QString::fromLatin1(MenuBarNotifications::placeKey)))
             emit settingsPlaceRequested(*place);
         if (const auto section = namedSection(userInfo))
-            setSettingsInitialSection(*section);
-        setSelectedNav(QuillmarshNav::settings);
+            m_navigation->setSettingsInitialSection(*section);
+        m_navigation->setSelectedNav(QuillmarshNav::settings);
     };
     connect(&notifications, &MenuBarNotifications::ostrelOpenSettings, this, openSettings);
     connect(&notifications, &MenuBarNotifications::ostrelSettingsSection, this, openSettings);
     connect(&notifications, &MenuBarNotifications::ostrelOpenActivity, this,
-            [this](const QVariantMap&) { setSelectedNav(QuillmarshNav::activity); });
+            [this](const QVariantMap&) { m_navigation->setSelectedNav(QuillmarshNav::activity); });
     connect(&notifications, &MenuBarNotifications::ostrelOpenAssistant, this, [this](const QVariantMap& userInfo) {
         const auto draft = textValue(userInfo, QStringLiteral("draft"));
         if (draft && !draft->isEmpty() && m_env.assistant)
             m_env.assistant->setDraft(composedDraft(m_env.assistant->draft(), *draft));
-        setSelectedNav(QuillmarshNav::home);
+        m_navigation->setSelectedNav(QuillmarshNav::home);
     });
 }
 

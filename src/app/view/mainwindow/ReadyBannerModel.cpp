@@ -2,6 +2,7 @@
 #include "ReadyBannerModel.h"
 
 #include "MainWindowModel.h"
+#include "WindowNavigation.h"
 #include "core/Localization.h"
 #include "core/PlaceholderFormat.h"
 #include "library/HistoryStore.h"
@@ -13,7 +14,7 @@ namespace qm {
 
 ReadyBannerModel::ReadyBannerModel(MainWindowModel& window, QObject* parent) : QObject(parent), m_window(window)
 {
-    connect(&window, &MainWindowModel::readyResultIDChanged, this, &ReadyBannerModel::changed);
+    connect(window.navigation(), &WindowNavigation::readyResultIDChanged, this, &ReadyBannerModel::changed);
     InterfaceLanguage::followChanges(this, &ReadyBannerModel::changed);
     if (HistoryStore* history = window.environment().history) {
         connect(history, &HistoryStore::itemsChanged, this, &ReadyBannerModel::changed);
@@ -23,12 +24,12 @@ ReadyBannerModel::ReadyBannerModel(MainWindowModel& window, QObject* parent) : Q
 
 bool ReadyBannerModel::shown() const
 {
-    return m_window.readyResultID().has_value();
+    return m_window.navigation()->readyResultID().has_value();
 }
 
 std::optional<QString> ReadyBannerModel::sourceName() const
 {
-    const auto id = m_window.readyResultID();
+    const auto id = m_window.navigation()->readyResultID();
     const HistoryStore* history = m_window.environment().history;
     if (!id || !history)
         return std::nullopt;
@@ -59,17 +60,17 @@ int ReadyBannerModel::bottomInset() const
 
 void ReadyBannerModel::openReadyResult()
 {
-    const auto id = m_window.readyResultID();
+    const auto id = m_window.navigation()->readyResultID();
     if (!id)
         return;
-    m_window.setReadyResultID(std::nullopt);
-    m_window.setHistoryInitialSelection(id);
-    m_window.setSelectedNav(QuillmarshNav::library);
+    m_window.navigation()->setReadyResultID(std::nullopt);
+    m_window.navigation()->setHistoryInitialSelection(id);
+    m_window.navigation()->setSelectedNav(QuillmarshNav::library);
 }
 
 void ReadyBannerModel::dismissReadyResult()
 {
-    m_window.setReadyResultID(std::nullopt);
+    m_window.navigation()->setReadyResultID(std::nullopt);
 }
 
 } // namespace qm

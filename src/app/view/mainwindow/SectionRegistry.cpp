@@ -5,6 +5,7 @@
 #include "HeaderBarModel.h"
 #include "LanguageModelAvailability.h"
 #include "MainWindowModel.h"
+#include "WindowNavigation.h"
 #include "ReadyBannerModel.h"
 #include "SectionPlaceholderModel.h"
 #include "core/settings/SettingsKeys.h"
@@ -63,7 +64,7 @@ SectionRegistry::SectionRegistry(MainWindowModel& window)
     m_assistantUnavailable.entry = assistantUnavailablePlaceholder();
     if (window.environment().systemAudio)
         m_sheets[static_cast<std::size_t>(Sheet::appAudioPicker)].entry = appAudioPickerSheet();
-    connect(&window, &MainWindowModel::selectedNavChanged, this, &SectionRegistry::currentChanged);
+    connect(window.navigation(), &WindowNavigation::selectedNavChanged, this, &SectionRegistry::currentChanged);
     observeAssistantSwitch();
 }
 
@@ -88,7 +89,7 @@ void SectionRegistry::observeAssistantSwitch()
                 if (enabled == m_assistantEnabled)
                     return;
                 m_assistantEnabled = enabled;
-                if (m_window.selectedNav() == QuillmarshNav::home)
+                if (m_window.navigation()->selectedNav() == QuillmarshNav::home)
                     emit currentChanged();
             },
             Qt::QueuedConnection);
@@ -163,22 +164,24 @@ bool SectionRegistry::assistantEnabled() const
 
 bool SectionRegistry::showsAssistantUnavailable() const
 {
-    return m_window.selectedNav() == QuillmarshNav::home && !m_assistantEnabled;
+    return m_window.navigation()->selectedNav() == QuillmarshNav::home && !m_assistantEnabled;
 }
 
 QUrl SectionRegistry::currentComponent() const
 {
-    return showsAssistantUnavailable() ? assistantUnavailableComponent() : component(m_window.selectedNav());
+    return showsAssistantUnavailable() ? assistantUnavailableComponent()
+                                       : component(m_window.navigation()->selectedNav());
 }
 
 QObject* SectionRegistry::currentViewModel()
 {
-    return showsAssistantUnavailable() ? assistantUnavailableViewModel() : viewModel(m_window.selectedNav());
+    return showsAssistantUnavailable() ? assistantUnavailableViewModel()
+                                       : viewModel(m_window.navigation()->selectedNav());
 }
 
 QString SectionRegistry::currentName() const
 {
-    return showsAssistantUnavailable() ? assistantUnavailableName : navRawValue(m_window.selectedNav());
+    return showsAssistantUnavailable() ? assistantUnavailableName : navRawValue(m_window.navigation()->selectedNav());
 }
 
 } // namespace qm

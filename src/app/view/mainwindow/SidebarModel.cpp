@@ -4,6 +4,7 @@
 #include "AppearanceMenuModel.h"
 #include "LanguageModelAvailability.h"
 #include "MainWindowModel.h"
+#include "WindowNavigation.h"
 #include "ui/SettingsWatch.h"
 #include "SidebarRowsModel.h"
 #include "core/ApplicationPackage.h"
@@ -77,7 +78,7 @@ void SidebarModel::observeInputs()
 {
     const MainWindowEnvironment& env = m_window.environment();
     const auto recompute = [this] { refresh(); };
-    connect(&m_window, &MainWindowModel::selectedNavChanged, this, recompute);
+    connect(m_window.navigation(), &WindowNavigation::selectedNavChanged, this, recompute);
     if (env.transcription)
         connect(env.transcription, &TranscriptionStatus::stateChanged, this, recompute);
     if (env.modelDownloads)
@@ -129,7 +130,7 @@ void SidebarModel::refresh()
         if (nav == QuillmarshNav::home && !assistant && !languageModelUnavailableKey(m_window.environment()).isEmpty())
             row.hint = localized(QStringLiteral("Home \u2014 the assistant cannot run on this computer"));
         row.symbol = navSymbol(nav);
-        row.isSelected = m_window.selectedNav() == nav;
+        row.isSelected = m_window.navigation()->selectedNav() == nav;
         row.isActive = activity.isSectionActive(nav);
         if (nav == QuillmarshNav::activity) {
             row.needsAttention = activity.activityNeedsAttention();
@@ -172,7 +173,7 @@ bool SidebarModel::activityNeedsAttention() const
 
 void SidebarModel::select(QuillmarshNav nav)
 {
-    m_window.selectSection(nav);
+    m_window.navigation()->selectSection(nav);
 }
 
 void SidebarModel::notePlacement(const QString& rowName, const QRectF& rectInWindow)

@@ -3,6 +3,8 @@
 
 #include "base/ThreadContract.h"
 #include "app/view/mainwindow/MainWindowModel.h"
+#include "app/view/mainwindow/StagedJobSheet.h"
+#include "app/view/mainwindow/WindowNavigation.h"
 #include "app/view/mainwindow/MediaFileChooser.h"
 #include "app/view/mainwindow/MediaFolderExpansion.h"
 #include "base/MainThread.h"
@@ -83,12 +85,12 @@ WindowJobs::WindowJobs(MainWindowModel& window, std::shared_ptr<TranscriptionCon
                   clockOf(window.environment()))
 {
     QM_EXPECT_MAIN_THREAD();
-    connect(&m_window, &MainWindowModel::pendingJobURLChanged, this, &WindowJobs::jobSheetChanged);
-    connect(&m_window, &MainWindowModel::pendingJobURLsChanged, this, &WindowJobs::jobSheetChanged);
-    connect(&m_window, &MainWindowModel::pendingRemoteURLChanged, this, &WindowJobs::jobSheetChanged);
+    connect(m_window.stagedJob(), &StagedJobSheet::pendingJobURLChanged, this, &WindowJobs::jobSheetChanged);
+    connect(m_window.stagedJob(), &StagedJobSheet::pendingJobURLsChanged, this, &WindowJobs::jobSheetChanged);
+    connect(m_window.stagedJob(), &StagedJobSheet::pendingRemoteURLChanged, this, &WindowJobs::jobSheetChanged);
     InterfaceLanguage::followChanges(this, &WindowJobs::jobSheetChanged);
-    connect(&m_window, &MainWindowModel::selectedNavChanged, this,
-            [this] { resumeDeferredJobSheet(m_window.selectedNav()); });
+    connect(m_window.navigation(), &WindowNavigation::selectedNavChanged, this,
+            [this] { resumeDeferredJobSheet(m_window.navigation()->selectedNav()); });
     if (MenuBarNotifications* notifications = m_window.environment().notifications)
         connect(notifications, &MenuBarNotifications::ostrelAddFiles, this, &WindowJobs::presentOpenPanel);
     if (MediaFileChooser* chooser = m_window.environment().fileChooser)
@@ -137,12 +139,12 @@ void WindowJobs::runOffMainThread(std::function<bool()> work, std::function<void
 QString WindowJobs::jobSheetFileName() const
 {
     QM_EXPECT_MAIN_THREAD();
-    if (const auto link = m_window.pendingRemoteURL())
+    if (const auto link = m_window.stagedJob()->pendingRemoteURL())
         return link->toString();
-    const QList<QUrl> files = m_window.pendingJobURLs();
+    const QList<QUrl> files = m_window.stagedJob()->pendingJobURLs();
     if (files.size() >= 2)
         return formatPlaceholders(localizedCount(u"%d files"_qs, files.size()), {QString::number(files.size())});
-    if (const auto file = m_window.pendingJobURL())
+    if (const auto file = m_window.stagedJob()->pendingJobURL())
         return file->fileName();
     return {};
 }
@@ -150,7 +152,7 @@ QString WindowJobs::jobSheetFileName() const
 bool WindowJobs::isRemoteJob() const
 {
     QM_EXPECT_MAIN_THREAD();
-    return m_window.pendingRemoteURL().has_value();
+    return m_window.stagedJob()->pendingRemoteURL().has_value();
 }
 
 bool WindowJobs::canStartJob() const
@@ -165,11 +167,11 @@ void WindowJobs::startStagedJob()
     // A job running now would share the service's one cancel with the new one.
     if (!canStartJob())
         return;
-    m_window.setShowJobSheet(false);
-    m_window.setJobSheetDeferred(false);
-    const std::optional<QUrl> link = m_window.pendingRemoteURL();
-    const QList<QUrl> files = m_window.pendingJobURLs();
-    const std::optional<QUrl> file = m_window.pendingJobURL();
+    m_window.stagedJob()->setShown(false);
+    m_window.stagedJob()->setDeferred(false);
+    const std::optional<QUrl> link = m_window.stagedJob()->pendingRemoteURL();
+    const QList<QUrl> files = m_window.stagedJob()->pendingJobURLs();
+    const std::optional<QUrl> file = m_window.stagedJob()->pendingJobURL();
     clearStagedJob();
     if (link)
         transcribeRemoteLink(*link);
@@ -182,31 +184,31 @@ void WindowJobs::startStagedJob()
 void WindowJobs::cancelStagedJob()
 {
     QM_EXPECT_MAIN_THREAD();
-    m_window.setShowJobSheet(false);
-    m_window.setJobSheetDeferred(false);
+    m_window.stagedJob()->setShown(false);
+    m_window.stagedJob()->setDeferred(false);
     clearStagedJob();
 }
 
 void WindowJobs::deferJobSheet()
 {
     QM_EXPECT_MAIN_THREAD();
-    m_window.setShowJobSheet(false);
-    m_window.setJobSheetDeferred(true);
+    m_window.stagedJob()->setShown(false);
+    m_window.stagedJob()->setDeferred(true);
 }
 
 void WindowJobs::resumeDeferredJobSheet(QuillmarshNav nav)
 {
-    if (!m_window.jobSheetDeferred() || nav == QuillmarshNav::settings)
+    if (!m_window.stagedJob()->isDeferred() || nav == QuillmarshNav::settings)
         return;
-    m_window.setJobSheetDeferred(false);
-    m_window.setShowJobSheet(true);
+    m_window.stagedJob()->setDeferred(false);
+    m_window.stagedJob()->setShown(true);
 }
 
 void WindowJobs::clearStagedJob()
 {
-    m_window.setPendingJobURL(std::nullopt);
-    m_window.setPendingJobURLs({});
-    m_window.setPendingRemoteURL(std::nullopt);
+    m_window.stagedJob()->setPendingJobURL(std::nullopt);
+    m_window.stagedJob()->setPendingJobURLs({});
+    m_window.stagedJob()->setPendingRemoteURL(std::nullopt);
 }
 
 // --- staging ------------------------------------------------------------------
@@ -253,9 +255,9 @@ void WindowJobs::applyStaged(const QList<QUrl>& staged)
         m_status.setProgressNote(localized(u"No audio/video files found."_qs));
         return;
     }
-    m_window.setPendingJobURLs(staged);
-    m_window.setPendingJobURL(staged.first());
-    m_window.setShowJobSheet(true);
+    m_window.stagedJob()->setPendingJobURLs(staged);
+    m_window.stagedJob()->setPendingJobURL(staged.first());
+    m_window.stagedJob()->setShown(true);
 }
 
 // --- the jobs -----------------------------------------------------------------

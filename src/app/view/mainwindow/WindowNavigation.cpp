@@ -139,4 +139,10 @@ void WindowNavigation::setReadyResultID(const std::optional<QUuid>& value)
     emit readyResultIDChanged();
 }
 
+void WindowNavigation::setSettingsInitialSectionForView(const QString& raw)
+{
+    if (const auto section = settingsSectionFromRawValue(raw))
+        setSettingsInitialSection(*section);
+}
+
 } // namespace qm

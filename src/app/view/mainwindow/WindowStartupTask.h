@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 #include <stop_token>
@@ -17,9 +18,12 @@ class UserDefaults;
 // records the opened screen, and on a first start shows the beta notice
 // 0.6 s later (on the environment's clock, off the main thread). Ends with
 // `finished`; destroyed before then, it ends silently. The window model owns
-// it and forwards its state to the views. Main thread only.
+// it; the views read it as the window's `startupTask`. Main thread only.
 class WindowStartupTask : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Owned by the main window model")
+    Q_PROPERTY(bool showBetaNotice READ showBetaNotice WRITE setShowBetaNotice NOTIFY showBetaNoticeChanged)
 
 public:
     // `environment` (the window's) outlives this object; `recordOpenedScreen`
@@ -28,8 +32,9 @@ public:
                       QObject* parent = nullptr);
     ~WindowStartupTask() override;
 
-    // Runs the task; a second call does nothing.
-    void start();
+    // Runs the task, when the window's content is first shown; a second call
+    // does nothing.
+    Q_INVOKABLE void start();
 
     // Presents the beta notice sheet.
     bool showBetaNotice() const { return m_showBetaNotice; }

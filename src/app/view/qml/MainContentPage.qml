@@ -31,7 +31,7 @@ Item {
         sourceComponent: MainWindowView {
             viewModel: page.mainModel
             // The window's start-up task runs once its content is first shown.
-            Component.onCompleted: page.mainModel.start()
+            Component.onCompleted: page.mainModel.startupTask.start()
         }
     }
 }

@@ -13,7 +13,7 @@ namespace qm {
 
 FastSpeechCardModel::FastSpeechCardModel(WorkPool& work, FastSpeechSetup* setup, AppSettings* settings,
                                          QObject* parent)
-    : QObject(parent), m_work(work), m_setup(setup), m_settings(settings)
+    : ModelPackCardModel(parent), m_work(work), m_setup(setup), m_settings(settings)
 {
     QM_EXPECT_MAIN_THREAD();
     if (m_settings)

@@ -2,8 +2,8 @@
 #pragma once
 
 #include "FastSpeechSetup.h"
+#include "ModelPackCardModel.h"
 
-#include <QObject>
 #include <QtQml/qqmlregistration.h>
 
 namespace qm {
@@ -16,41 +16,30 @@ class WorkPool;
 // and ready, the preparation's failure, and one action (Install, or Turn on
 // once the pack is there). A preparation that succeeds switches the engine on,
 // so dictation and live audio use it from then on. Main thread.
-class FastSpeechCardModel : public QObject {
+class FastSpeechCardModel : public ModelPackCardModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Created by the models pane")
-    Q_PROPERTY(bool available READ available CONSTANT)
     Q_PROPERTY(bool released READ released NOTIFY changed)
     Q_PROPERTY(QString descriptionText READ descriptionText NOTIFY changed)
-    Q_PROPERTY(QString statusText READ statusText NOTIFY changed)
-    Q_PROPERTY(bool ready READ ready NOTIFY changed)
-    Q_PROPERTY(bool busy READ busy NOTIFY changed)
-    Q_PROPERTY(bool canPrepare READ canPrepare NOTIFY changed)
-    Q_PROPERTY(QString prepareText READ prepareText NOTIFY changed)
-    Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
 
 public:
     // Without a setup or settings the card is not shown. Its reads and the
     // preparation run on `work`, which outlives the card.
     FastSpeechCardModel(WorkPool& work, FastSpeechSetup* setup, AppSettings* settings, QObject* parent = nullptr);
 
-    bool available() const { return m_setup && m_settings; }
+    bool available() const override { return m_setup && m_settings; }
     bool released() const { return m_pack.released; }
     QString descriptionText() const;
-    QString statusText() const;
-    bool ready() const;
-    bool busy() const { return m_preparing; }
-    bool canPrepare() const { return available() && m_pack.released && !m_preparing && !ready(); }
-    QString prepareText() const;
-    QString errorText() const { return m_preparing ? QString() : m_error; }
+    QString statusText() const override;
+    bool ready() const override;
+    bool busy() const override { return m_preparing; }
+    bool canPrepare() const override { return available() && m_pack.released && !m_preparing && !ready(); }
+    QString prepareText() const override;
+    QString errorText() const override { return m_preparing ? QString() : m_error; }
 
-    // Reads the pack's state (off the main thread).
-    Q_INVOKABLE void refreshReadiness();
-    Q_INVOKABLE void prepare();
-
-signals:
-    void changed();
+    void refreshReadiness() override;
+    void prepare() override;
 
 private:
     struct Reading {

@@ -12,7 +12,7 @@
 namespace qm {
 
 SpeakerModelsCardModel::SpeakerModelsCardModel(const ModelsPaneContext& context, QObject* parent)
-    : QObject(parent), m_context(context)
+    : ModelPackCardModel(parent), m_context(context)
 {
     QM_EXPECT_MAIN_THREAD();
     if (m_context.speakerModels)

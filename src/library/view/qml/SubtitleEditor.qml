@@ -17,6 +17,7 @@ FocusScope {
     id: editor
 
     required property SubtitleEditorViewModel viewModel
+    readonly property SubtitleClipPlayer player: viewModel ? viewModel.player : null
     readonly property bool srt: viewModel.format === SubtitleEditorViewModel.Srt
     // A text field has the keyboard: Return belongs to it.
     readonly property bool typing: Window.activeFocusItem !== null
@@ -27,7 +28,7 @@ FocusScope {
     implicitWidth: 720
     implicitHeight: 560
 
-    Component.onDestruction: if (viewModel) viewModel.leaveScreen()
+    Component.onDestruction: if (player) player.leaveScreen()
 
     Shortcut {
         sequences: ["Ctrl+Z"]
@@ -248,17 +249,17 @@ FocusScope {
             objectName: "playPauseButton"
             PlacementNote { target: playPauseButton; part: "play"; sink: editor.viewModel }
             size: 30
-            icon.name: editor.viewModel.isPlaying ? "pause.fill" : "play.fill"
+            icon.name: editor.player.isPlaying ? "pause.fill" : "play.fill"
             font.pixelSize: 13
-            enabled: editor.viewModel.playable
-            Accessible.name: editor.viewModel.isPlaying ? qsTr("Pause") : qsTr("Play")
+            enabled: editor.player.playable
+            Accessible.name: editor.player.isPlaying ? qsTr("Pause") : qsTr("Play")
             Basic.ToolTip.text: enabled ? "" : qsTr("No audio for this transcript")
             Basic.ToolTip.visible: hovered && !enabled
-            onClicked: editor.viewModel.togglePlayback()
+            onClicked: editor.player.togglePlayback()
         }
         Text {
             objectName: "playbackPosition"
-            text: editor.viewModel.positionText
+            text: editor.player.positionText
             font.pixelSize: 11
             font.family: "monospace"
             color: QuillmarshPalette.inkSecondary
@@ -268,14 +269,14 @@ FocusScope {
             objectName: "scrubber"
             Layout.fillWidth: true
             Layout.preferredHeight: 12
-            activeFocusOnTab: editor.viewModel.playable
+            activeFocusOnTab: editor.player.playable
             Accessible.role: Accessible.Slider
             Accessible.name: qsTr("Playback position")
-            Accessible.description: editor.viewModel.positionText
-            Accessible.onIncreaseAction: editor.viewModel.nudgePlayback(1)
-            Accessible.onDecreaseAction: editor.viewModel.nudgePlayback(-1)
-            Keys.onLeftPressed: editor.viewModel.nudgePlayback(-1)
-            Keys.onRightPressed: editor.viewModel.nudgePlayback(1)
+            Accessible.description: editor.player.positionText
+            Accessible.onIncreaseAction: editor.player.nudgePlayback(1)
+            Accessible.onDecreaseAction: editor.player.nudgePlayback(-1)
+            Keys.onLeftPressed: editor.player.nudgePlayback(-1)
+            Keys.onRightPressed: editor.player.nudgePlayback(1)
             Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 width: parent.width
@@ -286,24 +287,24 @@ FocusScope {
             Rectangle {
                 objectName: "scrubberProgress"
                 anchors.verticalCenter: parent.verticalCenter
-                width: parent.width * editor.viewModel.progress
+                width: parent.width * editor.player.progress
                 height: 4
                 radius: 2
                 color: QuillmarshPalette.accent
             }
             MouseArea {
                 anchors.fill: parent
-                enabled: editor.viewModel.playable
+                enabled: editor.player.playable
                 onClicked: mouse => {
                     scrubber.forceActiveFocus()
-                    editor.viewModel.seekToFraction(mouse.x / width)
+                    editor.player.seekToFraction(mouse.x / width)
                 }
             }
             QuillmarshFocusRing { anchors.fill: parent; shown: scrubber.activeFocus; cornerRadius: 6 }
         }
         Text {
             objectName: "noAudioNote"
-            visible: !editor.viewModel.playable
+            visible: !editor.player.playable
             text: qsTr("No audio for this transcript")
             font.pixelSize: 11
             color: QuillmarshPalette.inkSecondary

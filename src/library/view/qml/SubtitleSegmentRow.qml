@@ -136,7 +136,7 @@ Item {
                     icon.name: "play.circle.fill"
                     font.pixelSize: 16
                     foreground: QuillmarshPalette.accent
-                    enabled: row.viewModel.playable
+                    enabled: row.viewModel.player.playable
                     Accessible.name: qsTr("Play segment %d").replace("%d", row.number)
                     Basic.ToolTip.text: enabled ? "" : qsTr("No audio for this transcript")
                     Basic.ToolTip.visible: hovered && !enabled
@@ -327,7 +327,7 @@ Item {
             // While this segment plays, its words with the current one lit.
             Text {
                 objectName: "flowText"
-                visible: !row.splitting && row.active && row.viewModel.isPlaying
+                visible: !row.splitting && row.active && row.viewModel.player.isPlaying
                 Layout.fillWidth: true
                 // Lined up with the text field it stands in for.
                 padding: 4
@@ -354,7 +354,7 @@ Item {
                 id: textField
                 objectName: "segmentTextField"
                 PlacementNote { target: textField; part: "text " + row.number; sink: row.viewModel }
-                visible: !row.splitting && !(row.active && row.viewModel.isPlaying)
+                visible: !row.splitting && !(row.active && row.viewModel.player.isPlaying)
                 Layout.fillWidth: true
                 text: row.segmentText
                 wrapMode: TextEdit.Wrap

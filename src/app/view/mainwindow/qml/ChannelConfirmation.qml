@@ -13,23 +13,24 @@ QuillmarshPopup {
     id: dialog
 
     required property MainWindowModel viewModel
-    readonly property bool presentable: viewModel.showChannelConfirm && viewModel.pendingChannelMetadata
+    readonly property ChannelBatchConfirmation confirmation: viewModel.channelConfirmation
+    readonly property bool presentable: confirmation.showConfirm && confirmation.pendingMetadata
 
     onPresentableChanged: presentable ? open() : close()
     Component.onCompleted: if (presentable) open()
     // Closing it any other way answers like Cancel.
-    onClosed: if (presentable) viewModel.cancelChannel()
+    onClosed: if (presentable) confirmation.cancel()
 
     contentItem: QuillmarshSheetScaffold {
         sheetWidth: 520
         header: QuillmarshSheetHeader {
             systemImage: "film"
-            title: dialog.viewModel.channelConfirmTitle
+            title: dialog.confirmation.title
             subtitleLineLimit: 0
         }
         content: Text {
             objectName: "channelConfirmMessage"
-            text: dialog.viewModel.channelConfirmMessage
+            text: dialog.confirmation.message
             wrapMode: Text.Wrap
             font.pixelSize: 13
             color: QuillmarshPalette.inkSecondary
@@ -41,13 +42,13 @@ QuillmarshPopup {
                 objectName: "channelConfirmCancel"
                 text: qsTr("Cancel")
                 role: ButtonRole.Cancel
-                onClicked: dialog.viewModel.cancelChannel()
+                onClicked: dialog.confirmation.cancel()
             }
             LiquidGoldButtonStyle {
                 objectName: "channelConfirmStart"
-                text: dialog.viewModel.channelConfirmActionTitle
+                text: dialog.confirmation.actionTitle
                 isDefaultAction: true
-                onClicked: dialog.viewModel.confirmChannel()
+                onClicked: dialog.confirmation.confirm()
             }
         }
     }

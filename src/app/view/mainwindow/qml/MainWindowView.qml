@@ -145,17 +145,17 @@ Item {
 
     WindowSheet {
         objectName: "betaNoticeSheet"
-        shown: root.viewModel.showBetaNotice
+        shown: root.viewModel.startupTask.showBetaNotice
         sheetComponent: root.sections.betaNoticeComponent
         sheetModel: shown ? root.sections.betaNoticeViewModel : null
-        onDismissed: root.viewModel.showBetaNotice = false
+        onDismissed: root.viewModel.startupTask.showBetaNotice = false
     }
 
     // The job setup sheet while a staged job waits for its settings; closing it
     // any other way than its buttons drops the job, as Cancel does.
     WindowSheet {
         objectName: "jobSetupSheet"
-        shown: root.viewModel.showJobSheet
+        shown: root.viewModel.stagedJob.shown
         sheetComponent: root.sections.jobSetupComponent
         sheetModel: shown ? root.sections.jobSetupViewModel : null
         onDismissed: root.viewModel.jobs.cancelStagedJob()
