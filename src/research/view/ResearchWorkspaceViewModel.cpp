@@ -220,28 +220,39 @@ void ResearchWorkspaceViewModel::resetForSelectedDossier()
 // later selection. An id that no research holds is dropped.
 bool ResearchWorkspaceViewModel::focusPassage(const QUuid& evidenceID)
 {
-    const auto holds = [&](const ResearchDossier& dossier) {
-        return std::ranges::any_of(dossier.evidence, [&](const ResearchEvidence& e) { return e.id == evidenceID; });
-    };
-    std::optional<ResearchDossier> dossier = m_selection.selectedDossier();
-    if (!dossier || !holds(*dossier)) {
-        const auto holder = std::ranges::find_if(m_store->dossiers(), holds);
-        if (holder == m_store->dossiers().end()) {
-            if (m_pendingFocusEvidenceID == evidenceID) {
-                m_pendingFocusEvidenceID.reset();
-                m_selection.notify();
-            }
-            return false;
+    const std::optional<ResearchDossier> dossier = holderOf(evidenceID);
+    if (!dossier) {
+        if (m_pendingFocusEvidenceID == evidenceID) {
+            m_pendingFocusEvidenceID.reset();
+            m_selection.notify();
         }
-        dossier = *holder;
+        return false;
     }
     m_store->setSelectedDossierID(dossier->id);
     m_passages.resetFilters();
     m_selection.placePane(ResearchPane::passages);
     m_selection.notify();
+    return queueReveal(*dossier, evidenceID);
+}
 
+// The selected research when it holds the passage, otherwise the first that does.
+std::optional<ResearchDossier> ResearchWorkspaceViewModel::holderOf(const QUuid& evidenceID) const
+{
+    const auto holds = [&](const ResearchDossier& dossier) {
+        return std::ranges::any_of(dossier.evidence, [&](const ResearchEvidence& e) { return e.id == evidenceID; });
+    };
+    if (std::optional<ResearchDossier> selected = m_selection.selectedDossier(); selected && holds(*selected))
+        return selected;
+    const auto holder = std::ranges::find_if(m_store->dossiers(), holds);
+    if (holder == m_store->dossiers().end())
+        return std::nullopt;
+    return *holder;
+}
+
+bool ResearchWorkspaceViewModel::queueReveal(const ResearchDossier& dossier, const QUuid& evidenceID)
+{
     const std::vector<ResearchEvidenceGrouping::Group> groups =
-        ResearchEvidenceGrouping::groups(m_store->displayedEvidence(*dossier));
+        ResearchEvidenceGrouping::groups(m_store->displayedEvidence(dossier));
     for (std::size_t g = 0; g < groups.size(); ++g) {
         const auto& passages = groups[g].evidence;
         const auto found = std::ranges::find_if(passages, [&](const ResearchEvidence& e) { return e.id == evidenceID; });
@@ -249,7 +260,7 @@ bool ResearchWorkspaceViewModel::focusPassage(const QUuid& evidenceID)
             continue;
         const qsizetype p = found - passages.begin();
         const QUuid groupID = groups[g].id();
-        const QUuid dossierID = dossier->id;
+        const QUuid dossierID = dossier.id;
         // After the cleared filters and the pane have taken effect.
         QPointer<ResearchWorkspaceViewModel> self(this);
         QTimer::singleShot(0, this, [self, dossierID, g, groupID, p, evidenceID] {

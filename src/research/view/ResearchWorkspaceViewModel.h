@@ -159,6 +159,9 @@ signals:
 
 private:
     void wireSections();
+    std::optional<ResearchDossier> holderOf(const QUuid& evidenceID) const;
+    // Brings the passage into view on the main thread's next turn, if the research still shows then.
+    bool queueReveal(const ResearchDossier& dossier, const QUuid& evidenceID);
     void storeChanged();
     void watchSelectedSourceIDs();
     void refreshLists();
