@@ -22,7 +22,6 @@ constexpr int mostMemberFunctions = 80;
 const QMap<QString, int>& stillTooLarge()
 {
     static const QMap<QString, int> classes{
-        {QStringLiteral("ResearchWorkspaceViewModel"), 240},
         {QStringLiteral("AssistantStore"), 175},
         {QStringLiteral("ResearchStore"), 171},
     };

@@ -3,27 +3,50 @@
 
 #include "core/FeedbackContext.h"
 #include "core/Localization.h"
-#include "core/LocalizedCount.h"
 #include "core/QuillmarshLog.h"
 #include "core/roles/HelpWindowControl.h"
 #include "research/ResearchEvidenceGrouping.h"
-#include "research/statistics/ResearchRequestPlanner.h"
-#include "research/view/ResearchEditorSheet.h"
+#include "research/repository/ResearchRepository.h"
+#include "research/view/ResearchOriginalOpener.h"
 #include "ui/InterfaceLanguage.h"
+
+#include <QFileDevice>
+#include <QFileInfo>
+#include <QTimer>
 
 #include <algorithm>
 
 namespace qm {
 
+namespace {
+
+// A section's texts follow every change the workspace's sections announce.
+template <typename Section>
+void forwardChanges(ResearchWorkspaceSelection& selection, Section& section)
+{
+    QObject::connect(&selection, &ResearchWorkspaceSelection::changed, &section, &Section::changed);
+}
+
+} // namespace
+
 ResearchWorkspaceViewModel::ResearchWorkspaceViewModel(Environment environment, QObject* parent)
-    : QObject(parent), m_env(std::move(environment)), m_store(m_env.store)
+    : QObject(parent),
+      m_store(environment.store),
+      m_initialEvidenceID(environment.initialEvidenceID),
+      m_originalOpener(environment.originalOpener),
+      m_helpWindow(environment.helpWindow),
+      m_selection(*environment.store, this),
+      m_sheet(m_selection, [this](const QUuid& id) { openOriginalDocument(id.toString(QUuid::WithoutBraces)); },
+              this),
+      m_find(m_selection, m_sheet, std::move(environment.search), this),
+      m_activity(m_selection, std::move(environment.now), this),
+      m_sidebar(m_selection, m_sheet, m_deletion, {std::move(environment.attachments), environment.openPanel}, this),
+      m_exporter(m_selection, environment.savePanel, this)
 {
     Q_ASSERT(m_store);
-    // First, so every reader of `changed` sees the passages it describes.
-    connect(this, &ResearchWorkspaceViewModel::changed, this, &ResearchWorkspaceViewModel::refreshPassages);
-    connect(this, &ResearchWorkspaceViewModel::changed, this, &ResearchWorkspaceViewModel::refreshAnalysisCards);
+    wireSections();
     m_watchedSelection = m_store->selectedDossierID();
-    const std::optional<ResearchDossier> selected = selectedDossier();
+    const std::optional<ResearchDossier> selected = m_selection.selectedDossier();
     if (selected)
         m_watchedSourceIDs = selected->sourceIDs;
     const auto refresh = [this] { storeChanged(); };
@@ -34,19 +57,19 @@ ResearchWorkspaceViewModel::ResearchWorkspaceViewModel(Environment environment, 
                         &ResearchStore::isSavingEvidenceChanged})
         connect(m_store, signal, this, refresh);
     connect(m_store, &ResearchStore::sourcesChanged, this, [this] {
-        refreshSources();
-        refreshCountCards();
+        m_sidebar.refreshSources();
+        m_counts.refreshCountCards();
         storeChanged();
     });
     connect(m_store, &ResearchStore::dossiersChanged, this, [this] {
-        refreshDossiers();
-        refreshCountCards();
+        m_sidebar.refreshDossiers();
+        m_counts.refreshCountCards();
         watchSelectedSourceIDs();
         storeChanged();
     });
     connect(m_store, &ResearchStore::selectedDossierIDChanged, this, [this] {
-        refreshDossiers();
-        refreshCountCards();
+        m_sidebar.refreshDossiers();
+        m_counts.refreshCountCards();
         // The change handlers run after the change and never for the value
         // the screen first showed.
         if (m_store->selectedDossierID() != m_watchedSelection) {
@@ -57,46 +80,52 @@ ResearchWorkspaceViewModel::ResearchWorkspaceViewModel(Environment environment, 
         storeChanged();
     });
     InterfaceLanguage::followChanges(this, [this] {
-        refreshSources();
-        refreshDossiers();
-        refreshCountCards();
-        emit changed();
-        emit deletionChanged();
+        refreshLists();
+        m_selection.notify();
+        m_deletion.retranslate();
     });
-    m_tick.setInterval(1000);
-    connect(&m_tick, &QTimer::timeout, this, &ResearchWorkspaceViewModel::tick);
-    refreshSources();
-    refreshDossiers();
-    refreshCountCards();
-    refreshPassages();
-    updateTick();
+    refreshLists();
+    m_passages.refreshPassages();
+    m_cards.refreshGroups();
+    m_activity.updateTick();
 }
 
 ResearchWorkspaceViewModel::~ResearchWorkspaceViewModel() = default;
 
-QDateTime ResearchWorkspaceViewModel::now() const
+void ResearchWorkspaceViewModel::wireSections()
 {
-    return m_env.now ? m_env.now() : QDateTime::currentDateTimeUtc();
+    // First, so every reader of `changed` sees the passages it describes.
+    connect(&m_selection, &ResearchWorkspaceSelection::changed, &m_passages, &ResearchPassagesPaneModel::refreshPassages);
+    connect(&m_selection, &ResearchWorkspaceSelection::changed, &m_cards, &ResearchPassageCardsModel::refreshGroups);
+    connect(&m_selection, &ResearchWorkspaceSelection::changed, &m_analysis,
+            &ResearchAnalysisPaneModel::refreshAnalysisCards);
+    connect(&m_selection, &ResearchWorkspaceSelection::changed, this, &ResearchWorkspaceViewModel::changed);
+    forwardChanges(m_selection, m_deletion);
+    forwardChanges(m_selection, m_find);
+    forwardChanges(m_selection, m_counts);
+    forwardChanges(m_selection, m_activity);
+    forwardChanges(m_selection, m_header);
+    forwardChanges(m_selection, m_overview);
+    forwardChanges(m_selection, m_passages);
+    forwardChanges(m_selection, m_cards);
+    forwardChanges(m_selection, m_analysis);
+    forwardChanges(m_selection, m_sidebar);
+    connect(&m_deletion, &ResearchDeletionQuestion::sourceDeleted, &m_sidebar, &ResearchSidebarModel::forgetSource);
+    connect(&m_deletion, &ResearchDeletionQuestion::passagesDeleted, &m_cards,
+            &ResearchPassageCardsModel::forgetPassages);
+}
+
+void ResearchWorkspaceViewModel::refreshLists()
+{
+    m_sidebar.refreshSources();
+    m_sidebar.refreshDossiers();
+    m_counts.refreshCountCards();
 }
 
 void ResearchWorkspaceViewModel::storeChanged()
 {
-    updateTick();
-    emit changed();
-}
-
-void ResearchWorkspaceViewModel::tick()
-{
-    emit changed();
-}
-
-void ResearchWorkspaceViewModel::updateTick()
-{
-    const bool wanted = showsActivity() && m_store->activityStartedAt().has_value();
-    if (wanted && !m_tick.isActive())
-        m_tick.start();
-    else if (!wanted && m_tick.isActive())
-        m_tick.stop();
+    m_activity.updateTick();
+    m_selection.notify();
 }
 
 // --- frame ---
@@ -116,64 +145,6 @@ QString ResearchWorkspaceViewModel::errorMessage() const
     return m_store->errorMessage().value_or(QString());
 }
 
-bool ResearchWorkspaceViewModel::showsActivity() const
-{
-    return m_store->isBusy() && !m_store->isSavingEvidence();
-}
-
-ResearchActivityLines ResearchWorkspaceViewModel::activityLines() const
-{
-    ResearchActivityLines::State state;
-    state.isStopping = m_store->isStopping();
-    state.progressText = m_store->progressText();
-    state.engineProgressText = m_store->engineProgressText();
-    state.startedAt = m_store->activityStartedAt();
-    state.generatedCharacters = m_store->generatedCharacters();
-    state.hasJob = m_store->activeJobID().has_value();
-    return ResearchActivityLines::of(state, now());
-}
-
-QString ResearchWorkspaceViewModel::activityTitle() const
-{
-    return activityLines().title;
-}
-
-QString ResearchWorkspaceViewModel::activityDetail() const
-{
-    return activityLines().detail;
-}
-
-QString ResearchWorkspaceViewModel::elapsedLine() const
-{
-    return activityLines().elapsed;
-}
-
-QString ResearchWorkspaceViewModel::charactersLine() const
-{
-    return activityLines().characters;
-}
-
-bool ResearchWorkspaceViewModel::showsStop() const
-{
-    return activityLines().showsStop;
-}
-
-QString ResearchWorkspaceViewModel::stopTitle() const
-{
-    return activityLines().stopTitle;
-}
-
-bool ResearchWorkspaceViewModel::canStop() const
-{
-    return activityLines().canStop;
-}
-
-void ResearchWorkspaceViewModel::stop()
-{
-    if (canStop())
-        m_store->stop();
-}
-
 void ResearchWorkspaceViewModel::dismissError()
 {
     m_store->setErrorMessage(std::nullopt);
@@ -181,8 +152,8 @@ void ResearchWorkspaceViewModel::dismissError()
 
 void ResearchWorkspaceViewModel::contactSupport()
 {
-    if (m_env.helpWindow)
-        m_env.helpWindow->open(FeedbackContext::research);
+    if (m_helpWindow)
+        m_helpWindow->open(FeedbackContext::research);
 }
 
 void ResearchWorkspaceViewModel::loadOnAppear()
@@ -194,11 +165,10 @@ void ResearchWorkspaceViewModel::loadOnAppear()
     m_store->loadIfNeeded([self] {
         if (!self)
             return;
-        self->m_showNewDossier = self->m_store->dossiers().empty();
-        const std::optional<ResearchDossier> selected = self->selectedDossier();
-        self->m_term = selected ? ResearchRequestPlanner::countTerm(selected->topic).value_or(QString()) : QString();
-        emit self->changed();
-        self->setPendingFocusEvidenceID(self->m_env.initialEvidenceID);
+        self->m_sidebar.placeNewDossier(self->m_store->dossiers().empty());
+        self->m_counts.fillTermFromTopic();
+        self->m_selection.notify();
+        self->setPendingFocusEvidenceID(self->m_initialEvidenceID);
     });
 }
 
@@ -209,7 +179,7 @@ void ResearchWorkspaceViewModel::setPendingFocusEvidenceID(std::optional<QUuid> 
     m_pendingFocusEvidenceID = id;
     if (id)
         focusPassage(*id);
-    emit changed();
+    m_selection.notify();
 }
 
 void ResearchWorkspaceViewModel::closeWorkspace()
@@ -221,66 +191,27 @@ void ResearchWorkspaceViewModel::closeWorkspace()
     });
 }
 
-void ResearchWorkspaceViewModel::resetEvidenceFilters()
-{
-    const bool changedAny = !m_evidenceQuery.isEmpty() || m_evidenceSourceID || m_relationFilter != u"all"_qs
-                            || m_inclusionFilter != u"all"_qs;
-    m_evidenceQuery.clear();
-    m_evidenceSourceID.reset();
-    m_relationFilter = QStringLiteral("all");
-    m_inclusionFilter = QStringLiteral("all");
-    // A change of any filter sends the passages back to their first pages.
-    if (changedAny)
-        resetEvidencePaging();
-}
-
-void ResearchWorkspaceViewModel::setEvidenceQuery(const QString& query)
-{
-    if (query == m_evidenceQuery)
-        return;
-    m_evidenceQuery = query;
-    resetEvidencePaging();
-    emit changed();
-}
-
-void ResearchWorkspaceViewModel::resetEvidencePaging()
-{
-    m_evidenceGroupPage = 0;
-    m_evidencePagesByGroup.clear();
-}
-
-void ResearchWorkspaceViewModel::clearSourceSearch()
-{
-    m_searchRequestID.reset();
-    m_isSearching = false;
-    setSearchPage(std::nullopt);
-}
-
 void ResearchWorkspaceViewModel::watchSelectedSourceIDs()
 {
-    const std::optional<ResearchDossier> selected = selectedDossier();
+    const std::optional<ResearchDossier> selected = m_selection.selectedDossier();
     std::optional<std::vector<QUuid>> ids;
     if (selected)
         ids = selected->sourceIDs;
     if (ids == m_watchedSourceIDs)
         return;
     m_watchedSourceIDs = std::move(ids);
-    clearSourceSearch();
+    m_find.clear();
 }
 
 void ResearchWorkspaceViewModel::resetForSelectedDossier()
 {
-    resetEvidenceFilters();
-    clearSourceSearch();
-    const std::optional<ResearchDossier> selected = selectedDossier();
-    m_term = selected ? ResearchRequestPlanner::countTerm(selected->topic).value_or(QString()) : QString();
-    m_caseSensitive = false;
-    m_question.clear();
-    m_selectedPane = m_pendingFocusEvidenceID ? ResearchPane::passages : ResearchPane::overview;
-    m_expandedGroups.clear();
-    m_expandedPassages.clear();
-    resetEvidencePaging();
-    emit changed();
+    m_passages.resetForSelection();
+    m_cards.resetForSelection();
+    m_find.clear();
+    m_counts.resetForSelection();
+    m_analysis.clearQuestion();
+    m_selection.placePane(m_pendingFocusEvidenceID ? ResearchPane::passages : ResearchPane::overview);
+    m_selection.notify();
 }
 
 // A passage handed over from a chat answer may belong to another research
@@ -289,28 +220,39 @@ void ResearchWorkspaceViewModel::resetForSelectedDossier()
 // later selection. An id that no research holds is dropped.
 bool ResearchWorkspaceViewModel::focusPassage(const QUuid& evidenceID)
 {
+    const std::optional<ResearchDossier> dossier = holderOf(evidenceID);
+    if (!dossier) {
+        if (m_pendingFocusEvidenceID == evidenceID) {
+            m_pendingFocusEvidenceID.reset();
+            m_selection.notify();
+        }
+        return false;
+    }
+    m_store->setSelectedDossierID(dossier->id);
+    m_passages.resetFilters();
+    m_selection.placePane(ResearchPane::passages);
+    m_selection.notify();
+    return queueReveal(*dossier, evidenceID);
+}
+
+// The selected research when it holds the passage, otherwise the first that does.
+std::optional<ResearchDossier> ResearchWorkspaceViewModel::holderOf(const QUuid& evidenceID) const
+{
     const auto holds = [&](const ResearchDossier& dossier) {
         return std::ranges::any_of(dossier.evidence, [&](const ResearchEvidence& e) { return e.id == evidenceID; });
     };
-    std::optional<ResearchDossier> dossier = selectedDossier();
-    if (!dossier || !holds(*dossier)) {
-        const auto holder = std::ranges::find_if(m_store->dossiers(), holds);
-        if (holder == m_store->dossiers().end()) {
-            if (m_pendingFocusEvidenceID == evidenceID) {
-                m_pendingFocusEvidenceID.reset();
-                emit changed();
-            }
-            return false;
-        }
-        dossier = *holder;
-    }
-    m_store->setSelectedDossierID(dossier->id);
-    resetEvidenceFilters();
-    m_selectedPane = ResearchPane::passages;
-    emit changed();
+    if (std::optional<ResearchDossier> selected = m_selection.selectedDossier(); selected && holds(*selected))
+        return selected;
+    const auto holder = std::ranges::find_if(m_store->dossiers(), holds);
+    if (holder == m_store->dossiers().end())
+        return std::nullopt;
+    return *holder;
+}
 
+bool ResearchWorkspaceViewModel::queueReveal(const ResearchDossier& dossier, const QUuid& evidenceID)
+{
     const std::vector<ResearchEvidenceGrouping::Group> groups =
-        ResearchEvidenceGrouping::groups(m_store->displayedEvidence(*dossier));
+        ResearchEvidenceGrouping::groups(m_store->displayedEvidence(dossier));
     for (std::size_t g = 0; g < groups.size(); ++g) {
         const auto& passages = groups[g].evidence;
         const auto found = std::ranges::find_if(passages, [&](const ResearchEvidence& e) { return e.id == evidenceID; });
@@ -318,7 +260,7 @@ bool ResearchWorkspaceViewModel::focusPassage(const QUuid& evidenceID)
             continue;
         const qsizetype p = found - passages.begin();
         const QUuid groupID = groups[g].id();
-        const QUuid dossierID = dossier->id;
+        const QUuid dossierID = dossier.id;
         // After the cleared filters and the pane have taken effect.
         QPointer<ResearchWorkspaceViewModel> self(this);
         QTimer::singleShot(0, this, [self, dossierID, g, groupID, p, evidenceID] {
@@ -328,10 +270,10 @@ bool ResearchWorkspaceViewModel::focusPassage(const QUuid& evidenceID)
             emit self->scrollToPassageRequested(evidenceID.toString(QUuid::WithoutBraces));
             // Which number, never what: for scripts that drive the window.
             QuillmarshLog::app.debug(QStringLiteral("Research brings passage %1 into view")
-                                         .arg(self->m_passageList.numbers.value(evidenceID)));
+                                         .arg(self->m_passages.passageList().numbers.value(evidenceID)));
             if (self->m_pendingFocusEvidenceID == evidenceID)
                 self->m_pendingFocusEvidenceID.reset();
-            emit self->changed();
+            self->m_selection.notify();
         });
         return true;
     }
@@ -341,12 +283,9 @@ bool ResearchWorkspaceViewModel::focusPassage(const QUuid& evidenceID)
 void ResearchWorkspaceViewModel::revealPassage(qsizetype groupIndex, const QUuid& groupID, qsizetype indexInGroup,
                                                const QUuid& evidenceID)
 {
-    m_selectedPane = ResearchPane::passages;
-    m_evidenceGroupPage = static_cast<int>(groupIndex / groupsPerPage);
-    m_evidencePagesByGroup[groupID] = static_cast<int>(indexInGroup / passagesPerGroupPage);
-    m_expandedPassages.insert(evidenceID);
-    m_expandedGroups.insert(groupID);
-    emit changed();
+    m_passages.revealPlace(groupIndex, groupID, indexInGroup);
+    m_cards.reveal(groupID, evidenceID);
+    m_selection.notify();
 }
 
 bool ResearchWorkspaceViewModel::handlePassageLink(const QString& link)
@@ -366,70 +305,37 @@ bool ResearchWorkspaceViewModel::handlePassageLink(const QString& link)
     return focusPassage(id);
 }
 
+// The store hands back only an original it verified (inside the originals
+// folder, not a link, its digest the recorded one). It is opened as a local
+// file URL, and a file that could run as a program is never handed to the
+// desktop, which might execute it instead of showing it.
+void ResearchWorkspaceViewModel::openOriginalDocument(const QString& sourceID)
+{
+    QPointer<ResearchWorkspaceViewModel> self(this);
+    m_store->savedOriginalURL(QUuid(sourceID), [self](std::optional<QString> path) {
+        if (!self || !path)
+            return;
+        const QFileInfo info(*path);
+        const auto executable = QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther
+                                | QFileDevice::ExeUser;
+        if (!info.isFile() || info.isSymLink() || (info.permissions() & executable)) {
+            self->m_store->setErrorMessage(localized(QString::fromLatin1(ResearchRepository::originalUnverifiedMessage)));
+            return;
+        }
+        if (self->m_originalOpener)
+            self->m_originalOpener->open(info.absoluteFilePath());
+    });
+}
+
 void ResearchWorkspaceViewModel::reportPlacement(const QString& part, qreal x, qreal y, qreal width, qreal height)
 {
     m_placements.note(part, QRectF(x, y, width, height));
-}
-
-// --- header ---
-
-QString ResearchWorkspaceViewModel::selectedTitle() const
-{
-    const std::optional<ResearchDossier> selected = selectedDossier();
-    return selected ? selected->title : QString();
-}
-
-void ResearchWorkspaceViewModel::setSelectedPane(ResearchPane pane)
-{
-    if (pane == m_selectedPane)
-        return;
-    m_selectedPane = pane;
-    emit changed();
 }
 
 void ResearchWorkspaceViewModel::setSelectedPaneRaw(const QString& raw)
 {
     if (const std::optional<ResearchPane> pane = researchPaneFromRawValue(raw))
         setSelectedPane(*pane);
-}
-
-bool ResearchWorkspaceViewModel::showsUnsavedNotice() const
-{
-    return hasSelection() && m_store->hasUnsavedEvidenceEdits();
-}
-
-QString ResearchWorkspaceViewModel::unsavedNoticeText() const
-{
-    return m_store->isSavingEvidence() ? localized(QStringLiteral("Saving your changes…"))
-                                       : localized(QStringLiteral("Unsaved changes"));
-}
-
-bool ResearchWorkspaceViewModel::showsRetrySaving() const
-{
-    return showsUnsavedNotice() && !m_store->isSavingEvidence();
-}
-
-void ResearchWorkspaceViewModel::retrySaving()
-{
-    m_store->flushEvidenceEdits([](bool) {});
-}
-
-void ResearchWorkspaceViewModel::renameResearch()
-{
-    if (const std::optional<ResearchDossier> selected = selectedDossier())
-        setModal(ResearchModal::rename(selected->id));
-}
-
-void ResearchWorkspaceViewModel::addSourcesToResearch()
-{
-    if (const std::optional<ResearchDossier> selected = selectedDossier())
-        setModal(ResearchModal::addSources(selected->id));
-}
-
-void ResearchWorkspaceViewModel::requestResearchDeletion()
-{
-    if (const std::optional<ResearchDossier> selected = selectedDossier())
-        setPendingDeletion(ResearchDeletionRequest::ofDossier(*selected));
 }
 
 } // namespace qm

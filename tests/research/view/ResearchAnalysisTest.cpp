@@ -171,7 +171,7 @@ protected:
     void open(const ResearchDossier& dossier)
     {
         makeWorkspace();
-        workspace->selectDossier(dossier.id.toString());
+        workspace->sidebar()->selectDossier(dossier.id.toString());
         workspace->setSelectedPane(ResearchPane::analysis);
         pump();
     }
@@ -185,68 +185,68 @@ TEST_F(ResearchAnalysisPaneTest, AnalysesAreListedNewestFirstAndDeletedThroughTh
     ResearchAnalysis c = analysisWith(std::nullopt, u"C"_qs);
     open(saveResearch({a, b, c}));
     EXPECT_EQ(workspace->availablePanes(), (QStringList{u"Overview"_qs, u"Passages"_qs, u"Analysis"_qs}));
-    const auto& cards = workspace->analysisCards()->cards();
+    const auto& cards = workspace->analysis()->analysisCards()->cards();
     ASSERT_EQ(cards.size(), 3u);
     EXPECT_EQ(cards[0].id, c.id);
     EXPECT_EQ(cards[1].id, b.id);
     EXPECT_EQ(cards[2].id, a.id);
 
-    workspace->requestAnalysisDeletion(b.id.toString());
-    ASSERT_TRUE(workspace->pendingDeletion().has_value());
-    EXPECT_EQ(workspace->pendingDeletion()->kind, ResearchDeletionRequest::Kind::analysis);
-    EXPECT_EQ(workspace->pendingDeletion()->analysis.id, b.id);
-    workspace->confirmDeletion();
-    ASSERT_TRUE(QM_PUMP_UNTIL(workspace->analysisCards()->count() == 2));
-    EXPECT_EQ(workspace->analysisCards()->cards()[1].id, a.id);
+    workspace->analysis()->requestAnalysisDeletion(b.id.toString());
+    ASSERT_TRUE(workspace->deletion()->pendingDeletion().has_value());
+    EXPECT_EQ(workspace->deletion()->pendingDeletion()->kind, ResearchDeletionRequest::Kind::analysis);
+    EXPECT_EQ(workspace->deletion()->pendingDeletion()->analysis.id, b.id);
+    workspace->deletion()->confirmDeletion();
+    ASSERT_TRUE(QM_PUMP_UNTIL(workspace->analysis()->analysisCards()->count() == 2));
+    EXPECT_EQ(workspace->analysis()->analysisCards()->cards()[1].id, a.id);
 }
 
 TEST_F(ResearchAnalysisPaneTest, AnalyzeNeedsAQuestionAnIncludedPassageAndAnIdleStore)
 {
     const ResearchDossier dossier = saveResearch();
     open(dossier);
-    EXPECT_FALSE(workspace->canAnalyze());
-    workspace->setQuestion(u"  \n\t "_qs);
-    EXPECT_FALSE(workspace->canAnalyze());
-    workspace->setQuestion(u" Where are the herons? "_qs);
-    EXPECT_TRUE(workspace->canAnalyze());
-    EXPECT_EQ(workspace->passagesInclusionLine(),
+    EXPECT_FALSE(workspace->analysis()->canAnalyze());
+    workspace->analysis()->setQuestion(u"  \n\t "_qs);
+    EXPECT_FALSE(workspace->analysis()->canAnalyze());
+    workspace->analysis()->setQuestion(u" Where are the herons? "_qs);
+    EXPECT_TRUE(workspace->analysis()->canAnalyze());
+    EXPECT_EQ(workspace->passages()->passagesInclusionLine(),
               u"Included in analysis: 3 of 3 passages. Filters only change this list."_qs);
 
     // A filter of the passages pane changes neither number nor the button.
-    workspace->setInclusionFilter(u"excluded"_qs);
-    EXPECT_TRUE(workspace->canAnalyze());
-    EXPECT_EQ(workspace->passagesInclusionLine(),
+    workspace->passages()->setInclusionFilter(u"excluded"_qs);
+    EXPECT_TRUE(workspace->analysis()->canAnalyze());
+    EXPECT_EQ(workspace->passages()->passagesInclusionLine(),
               u"Included in analysis: 3 of 3 passages. Filters only change this list."_qs);
 
     // Excluding every passage counts before it is saved.
     for (const ResearchEvidence& e : dossier.evidence)
-        workspace->stagePassage(idOf(e), e.note, e.tags, false);
-    EXPECT_EQ(workspace->passagesInclusionLine(),
+        workspace->passageCards()->stagePassage(idOf(e), e.note, e.tags, false);
+    EXPECT_EQ(workspace->passages()->passagesInclusionLine(),
               u"Included in analysis: 0 of 3 passages. Filters only change this list."_qs);
-    EXPECT_FALSE(workspace->canAnalyze());
-    workspace->stagePassage(idOf(dossier.evidence[1]), {}, {}, true);
-    EXPECT_TRUE(workspace->canAnalyze());
+    EXPECT_FALSE(workspace->analysis()->canAnalyze());
+    workspace->passageCards()->stagePassage(idOf(dossier.evidence[1]), {}, {}, true);
+    EXPECT_TRUE(workspace->analysis()->canAnalyze());
 
     const QUuid job = store->beginJob(u"Scanning…"_qs);
-    EXPECT_FALSE(workspace->canAnalyze());
-    EXPECT_FALSE(workspace->canResumeAnalysis());
-    EXPECT_FALSE(workspace->canDeleteResults());
+    EXPECT_FALSE(workspace->analysis()->canAnalyze());
+    EXPECT_FALSE(workspace->analysis()->canResumeAnalysis());
+    EXPECT_FALSE(workspace->analysis()->canDeleteResults());
     store->finishJob(job);
-    EXPECT_TRUE(workspace->canResumeAnalysis());
+    EXPECT_TRUE(workspace->analysis()->canResumeAnalysis());
 }
 
 TEST_F(ResearchAnalysisPaneTest, WhileOnlyNotesSaveResumeStaysOpenAndAnalyzeWaits)
 {
     const ResearchDossier dossier = saveResearch();
     open(dossier);
-    workspace->setQuestion(u"Why?"_qs);
+    workspace->analysis()->setQuestion(u"Why?"_qs);
     store->stageEvidenceEdit(dossier.id, dossier.evidence.front().id, u"typed"_qs, {}, true);
     bool saved = false;
     store->flushEvidenceEdits([&](bool ok) { saved = ok; });
     if (store->isSavingEvidence()) {
-        EXPECT_TRUE(workspace->canResumeAnalysis());
-        EXPECT_FALSE(workspace->canAnalyze());
-        EXPECT_FALSE(workspace->canDeleteResults());
+        EXPECT_TRUE(workspace->analysis()->canResumeAnalysis());
+        EXPECT_FALSE(workspace->analysis()->canAnalyze());
+        EXPECT_FALSE(workspace->analysis()->canDeleteResults());
     }
     ASSERT_TRUE(QM_PUMP_UNTIL(saved));
 }
@@ -258,16 +258,16 @@ TEST_F(ResearchAnalysisPaneTest, AnActionWhoseResearchChangedDuringTheNoteSaveSt
     const ResearchDossier dossier = saveResearch({analysis});
     const ResearchDossier other = saveDossier(u"Other"_qs, u"reeds"_qs, {});
     open(dossier);
-    workspace->setQuestion(u"Why?"_qs);
+    workspace->analysis()->setQuestion(u"Why?"_qs);
     struct Case {
         const char* name;
         std::function<void()> act;
     };
-    for (const Case& c : {Case{"analyze", [&] { workspace->analyzeIncludedPassages(); }},
-                          Case{"resume", [&] { workspace->resumeAnalysisAction(analysis.id.toString()); }}}) {
+    for (const Case& c : {Case{"analyze", [&] { workspace->analysis()->analyzeIncludedPassages(); }},
+                          Case{"resume", [&] { workspace->analysis()->resumeAnalysisAction(analysis.id.toString()); }}}) {
         store->setSelectedDossierID(dossier.id);
         pump();
-        workspace->setQuestion(u"Why?"_qs);
+        workspace->analysis()->setQuestion(u"Why?"_qs);
         store->stageEvidenceEdit(dossier.id, dossier.evidence.front().id, c.name, {}, true);
         c.act();
         ASSERT_TRUE(store->isSavingEvidence()) << c.name;
@@ -285,16 +285,16 @@ TEST_F(ResearchAnalysisPaneTest, AnalyzeSavesTheNotesFirstThenStartsAndKeepsTheQ
 {
     const ResearchDossier dossier = saveResearch();
     open(dossier);
-    workspace->setQuestion(u"Where are the herons?"_qs);
+    workspace->analysis()->setQuestion(u"Where are the herons?"_qs);
     store->stageEvidenceEdit(dossier.id, dossier.evidence.front().id, u"first"_qs, {}, true);
-    workspace->analyzeIncludedPassages();
+    workspace->analysis()->analyzeIncludedPassages();
     const auto analyses = [&] { return store->selectedDossier()->analyses; };
     ASSERT_TRUE(QM_PUMP_UNTIL(!analyses().empty()));
     EXPECT_EQ(analyses().front().question, u"Where are the herons?"_qs);
     EXPECT_EQ(storedDossier(dossier.id).evidence.front().note, u"first"_qs);
-    EXPECT_EQ(workspace->question(), u"Where are the herons?"_qs);
+    EXPECT_EQ(workspace->analysis()->question(), u"Where are the herons?"_qs);
     ASSERT_TRUE(QM_PUMP_UNTIL(!store->isBusy()));
-    EXPECT_EQ(workspace->analysisCards()->count(), 1);
+    EXPECT_EQ(workspace->analysis()->analysisCards()->count(), 1);
 }
 
 } // namespace

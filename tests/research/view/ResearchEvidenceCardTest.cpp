@@ -51,11 +51,11 @@ TEST_F(ResearchEvidenceCardTest, EveryEditStagesAllThreeValuesAndTheCardShowsThe
     pump();
     const ResearchEvidence& e = dossier.evidence.front();
     const QString id = e.id.toString(QUuid::WithoutBraces);
-    ASSERT_EQ(workspace->passageGroups()->count(), 1);
-    const QString groupID = workspace->passageGroups()->rows().front().group.id().toString(QUuid::WithoutBraces);
+    ASSERT_EQ(workspace->passageCards()->passageGroups()->count(), 1);
+    const QString groupID = workspace->passageCards()->passageGroups()->rows().front().group.id().toString(QUuid::WithoutBraces);
 
-    workspace->stagePassage(id, u"my note"_qs, workspace->parseTags(u" a, b,,a "_qs), false);
-    const QVariantList cards = workspace->groupCards(groupID); // a lone passage is its card
+    workspace->passageCards()->stagePassage(id, u"my note"_qs, workspace->passageCards()->parseTags(u" a, b,,a "_qs), false);
+    const QVariantList cards = workspace->passageCards()->groupCards(groupID); // a lone passage is its card
     ASSERT_EQ(cards.size(), 1);
     const QVariantMap card = cards.front().toMap();
     EXPECT_EQ(card.value(u"title"_qs).toString(), u"Passage 1"_qs);
@@ -65,11 +65,11 @@ TEST_F(ResearchEvidenceCardTest, EveryEditStagesAllThreeValuesAndTheCardShowsThe
     // The store keeps a and b; the typed text no longer names them and is replaced.
     const QStringList stored = card.value(u"tags"_qs).toStringList();
     EXPECT_EQ(stored, (QStringList{u"a"_qs, u"b"_qs}));
-    EXPECT_EQ(workspace->syncTagsText(u" a, b,,a "_qs, stored), u"a, b"_qs);
+    EXPECT_EQ(workspace->passageCards()->syncTagsText(u" a, b,,a "_qs, stored), u"a, b"_qs);
 
-    workspace->requestPassageDeletion(id);
-    ASSERT_TRUE(workspace->pendingDeletion().has_value());
-    EXPECT_EQ(workspace->pendingDeletion()->evidenceIDs, std::vector<QUuid>{e.id});
+    workspace->passageCards()->requestPassageDeletion(id);
+    ASSERT_TRUE(workspace->deletion()->pendingDeletion().has_value());
+    EXPECT_EQ(workspace->deletion()->pendingDeletion()->evidenceIDs, std::vector<QUuid>{e.id});
 }
 
 TEST_F(ResearchEvidenceCardTest, DuringAScanTheCardsAreClosedAndWhileNotesSaveTheyAreOpen)
@@ -78,11 +78,11 @@ TEST_F(ResearchEvidenceCardTest, DuringAScanTheCardsAreClosedAndWhileNotesSaveTh
     makeWorkspace();
     store->setSelectedDossierID(dossier.id);
     pump();
-    EXPECT_TRUE(workspace->canEditPassages());
+    EXPECT_TRUE(workspace->passageCards()->canEditPassages());
 
     const QUuid job = store->beginJob(u"Scanning…"_qs);
-    EXPECT_FALSE(workspace->canEditPassages());
-    EXPECT_FALSE(workspace->canUseMatchingActions());
+    EXPECT_FALSE(workspace->passageCards()->canEditPassages());
+    EXPECT_FALSE(workspace->passages()->canUseMatchingActions());
     store->finishJob(job);
 
     // Saving notes alone keeps the cards open for more typing.
@@ -91,10 +91,10 @@ TEST_F(ResearchEvidenceCardTest, DuringAScanTheCardsAreClosedAndWhileNotesSaveTh
     store->flushEvidenceEdits([&](bool ok) { saved = ok; });
     if (store->isSavingEvidence()) {
         EXPECT_TRUE(store->isBusy());
-        EXPECT_TRUE(workspace->canEditPassages());
+        EXPECT_TRUE(workspace->passageCards()->canEditPassages());
     }
     ASSERT_TRUE(QM_PUMP_UNTIL(saved));
-    EXPECT_TRUE(workspace->canEditPassages());
+    EXPECT_TRUE(workspace->passageCards()->canEditPassages());
 }
 
 TEST_F(ResearchEvidenceCardTest, AnOpenGroupOfTwentyOnePagesItsCards)
@@ -109,22 +109,43 @@ TEST_F(ResearchEvidenceCardTest, AnOpenGroupOfTwentyOnePagesItsCards)
     makeWorkspace();
     store->setSelectedDossierID(dossier.id);
     pump();
-    ASSERT_EQ(workspace->passageGroups()->count(), 1);
-    const QString groupID = workspace->passageGroups()->rows().front().group.id().toString(QUuid::WithoutBraces);
-    EXPECT_TRUE(workspace->groupCards(groupID).isEmpty()); // closed: no cards made
+    ASSERT_EQ(workspace->passageCards()->passageGroups()->count(), 1);
+    const QString groupID = workspace->passageCards()->passageGroups()->rows().front().group.id().toString(QUuid::WithoutBraces);
+    EXPECT_TRUE(workspace->passageCards()->groupCards(groupID).isEmpty()); // closed: no cards made
 
-    workspace->setGroupExpanded(groupID, true);
-    EXPECT_EQ(workspace->groupCards(groupID).size(), 20);
-    QVariantMap pager = workspace->groupPager(groupID);
+    workspace->passageCards()->setGroupExpanded(groupID, true);
+    EXPECT_EQ(workspace->passageCards()->groupCards(groupID).size(), 20);
+    QVariantMap pager = workspace->passages()->groupPager(groupID);
     EXPECT_EQ(pager.value(u"text"_qs).toString(), u"Page 1 of 2"_qs);
     EXPECT_FALSE(pager.value(u"canPrevious"_qs).toBool());
 
-    workspace->setGroupPassagePage(groupID, 5); // clamped to the last page
-    EXPECT_EQ(workspace->groupCards(groupID).size(), 1);
-    pager = workspace->groupPager(groupID);
+    workspace->passages()->setGroupPassagePage(groupID, 5); // clamped to the last page
+    EXPECT_EQ(workspace->passageCards()->groupCards(groupID).size(), 1);
+    pager = workspace->passages()->groupPager(groupID);
     EXPECT_EQ(pager.value(u"text"_qs).toString(), u"Page 2 of 2"_qs);
     EXPECT_FALSE(pager.value(u"canNext"_qs).toBool());
-    EXPECT_EQ(workspace->groupCards(groupID).front().toMap().value(u"title"_qs).toString(), u"Passage 21"_qs);
+    EXPECT_EQ(workspace->passageCards()->groupCards(groupID).front().toMap().value(u"title"_qs).toString(), u"Passage 21"_qs);
+}
+
+// A confirmed deletion closes the deleted passage's card for good; the
+// other open passages stay open.
+TEST_F(ResearchEvidenceCardTest, ADeletedPassageIsNoLongerOpenAndTheOthersStay)
+{
+    const ResearchDossier dossier = savedDossier(2);
+    makeWorkspace();
+    store->setSelectedDossierID(dossier.id);
+    pump();
+    ASSERT_EQ(dossier.evidence.size(), 2u);
+    const QUuid gone = dossier.evidence[0].id;
+    const QUuid kept = dossier.evidence[1].id;
+    workspace->passageCards()->setPassageExpanded(gone.toString(QUuid::WithoutBraces), true);
+    workspace->passageCards()->setPassageExpanded(kept.toString(QUuid::WithoutBraces), true);
+
+    workspace->passageCards()->requestPassageDeletion(gone.toString(QUuid::WithoutBraces));
+    workspace->deletion()->confirmDeletion();
+    ASSERT_TRUE(QM_PUMP_UNTIL(!workspace->passageCards()->expandedPassages().contains(gone)));
+    EXPECT_EQ(store->selectedDossier()->evidence.size(), 1u);
+    EXPECT_TRUE(workspace->passageCards()->expandedPassages().contains(kept));
 }
 
 } // namespace

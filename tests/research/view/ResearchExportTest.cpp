@@ -38,9 +38,9 @@ TEST_F(ResearchExportTest, TheProposedNameJoinsTheTitlesPiecesWithDashes)
     for (const Case& c : {Case{u"Notes: 2024/25"_qs, u"Notes- 2024-25.json"_qs}, Case{u"///"_qs, u"Research.json"_qs},
                           Case{QString(), u"Research.json"_qs}, Case{u" a\\\\b "_qs, u" a-b .json"_qs},
                           Case{u"Reeds"_qs, u"Reeds.json"_qs}}) {
-        EXPECT_EQ(ResearchWorkspaceViewModel::exportFileName(c.title, true), c.json) << c.title.toStdString();
+        EXPECT_EQ(ResearchExporter::exportFileName(c.title, true), c.json) << c.title.toStdString();
     }
-    EXPECT_EQ(ResearchWorkspaceViewModel::exportFileName(u"///"_qs, false), u"Research.md"_qs);
+    EXPECT_EQ(ResearchExporter::exportFileName(u"///"_qs, false), u"Research.md"_qs);
 }
 
 TEST_F(ResearchExportTest, MarkdownAndJSONAreWrittenWhereTheUserChose)
@@ -49,13 +49,13 @@ TEST_F(ResearchExportTest, MarkdownAndJSONAreWrittenWhereTheUserChose)
     makeWorkspace();
     store->setSelectedDossierID(dossier.id);
     ASSERT_TRUE(QDir().mkpath(folder()));
-    QSignalSpy finished(workspace.get(), &ResearchWorkspaceViewModel::exportFinished);
+    QSignalSpy finished(workspace->exporter(), &ResearchExporter::exportFinished);
 
-    workspace->exportResearch(false);
+    workspace->exporter()->exportResearch(false);
     ASSERT_TRUE(QM_PUMP_UNTIL(savePanel.pending != nullptr));
     ASSERT_EQ(savePanel.asked.size(), 1u);
     EXPECT_EQ(savePanel.asked.back().first, ResearchSavePanel::Format::markdown);
-    EXPECT_EQ(savePanel.asked.back().second, ResearchWorkspaceViewModel::exportFileName(dossier.title, false));
+    EXPECT_EQ(savePanel.asked.back().second, ResearchExporter::exportFileName(dossier.title, false));
     const QString report = folder() + u"/report.md"_qs;
     writeOld(report);
     // The replaced report keeps the old one's permissions.
@@ -67,7 +67,7 @@ TEST_F(ResearchExportTest, MarkdownAndJSONAreWrittenWhereTheUserChose)
     EXPECT_TRUE(text.startsWith(u"# "_qs)) << text.left(80).toStdString();
     EXPECT_THAT(text.toStdString(), ::testing::HasSubstr("### Passage 2"));
 
-    workspace->exportResearch(true);
+    workspace->exporter()->exportResearch(true);
     ASSERT_TRUE(QM_PUMP_UNTIL(savePanel.pending != nullptr));
     EXPECT_EQ(savePanel.asked.back().first, ResearchSavePanel::Format::json);
     const QString archive = folder() + u"/archive.json"_qs;
@@ -77,7 +77,7 @@ TEST_F(ResearchExportTest, MarkdownAndJSONAreWrittenWhereTheUserChose)
     EXPECT_EQ(workspace->errorMessage(), QString());
 
     // A cancelled panel writes nothing and says nothing.
-    workspace->exportResearch(true);
+    workspace->exporter()->exportResearch(true);
     ASSERT_TRUE(QM_PUMP_UNTIL(savePanel.pending != nullptr));
     savePanel.answer(std::nullopt);
     pump();
@@ -93,7 +93,7 @@ TEST_F(ResearchExportTest, AReportIsWrittenWholeWhenTheWorkspaceClosesMeanwhile)
     makeWorkspace();
     store->setSelectedDossierID(dossier.id);
     ASSERT_TRUE(QDir().mkpath(folder()));
-    workspace->exportResearch(false);
+    workspace->exporter()->exportResearch(false);
     ASSERT_TRUE(QM_PUMP_UNTIL(savePanel.pending != nullptr));
     const QString report = folder() + u"/closing.md"_qs;
     savePanel.answer(report);
@@ -111,11 +111,11 @@ TEST_F(ResearchExportTest, AFailedWriteSaysWhyAndLeavesTheOldFileIntact)
     ASSERT_TRUE(QDir().mkpath(folder()));
     const QString report = folder() + u"/report.md"_qs;
     writeOld(report);
-    QSignalSpy finished(workspace.get(), &ResearchWorkspaceViewModel::exportFinished);
+    QSignalSpy finished(workspace->exporter(), &ResearchExporter::exportFinished);
     const auto exportTo = [&](const QString& path) {
         store->setErrorMessage(std::nullopt);
         const qsizetype before = finished.count();
-        workspace->exportResearch(false);
+        workspace->exporter()->exportResearch(false);
         ASSERT_TRUE(QM_PUMP_UNTIL(savePanel.pending != nullptr));
         savePanel.answer(path);
         ASSERT_TRUE(QM_PUMP_UNTIL(finished.count() == before + 1));
@@ -136,7 +136,7 @@ TEST_F(ResearchExportTest, AFailedWriteSaysWhyAndLeavesTheOldFileIntact)
     EXPECT_TRUE(QFileInfo(link).isSymLink());
 
     // A note staged while the panel is open: the report is refused, not written empty.
-    workspace->exportResearch(false);
+    workspace->exporter()->exportResearch(false);
     ASSERT_TRUE(QM_PUMP_UNTIL(savePanel.pending != nullptr));
     store->stageEvidenceEdit(dossier.id, dossier.evidence.front().id, u"typed meanwhile"_qs, {}, true);
     savePanel.answer(report);
@@ -166,14 +166,14 @@ TEST_F(ResearchExportTest, NotesThatCannotBeSavedOrALeftResearchExportNothing)
 
     store->stageEvidenceEdit(dossier.id, dossier.evidence.front().id, u"a note"_qs, {}, true);
     const QUuid job = store->beginJob(u"Working…"_qs); // the notes cannot be saved while a job runs
-    workspace->exportResearch(false);
+    workspace->exporter()->exportResearch(false);
     pump();
     EXPECT_TRUE(savePanel.asked.empty());
     EXPECT_EQ(workspace->errorMessage(), u"Wait for notes to finish saving."_qs);
     store->finishJob(job);
 
     // Another research is chosen before the notes are saved: no panel.
-    workspace->exportResearch(true);
+    workspace->exporter()->exportResearch(true);
     store->setSelectedDossierID(other.id);
     pump();
     EXPECT_TRUE(savePanel.asked.empty());

@@ -40,15 +40,15 @@ protected:
     void open(const ResearchDossier& dossier)
     {
         makeWorkspace();
-        workspace->selectDossier(dossier.id.toString());
+        workspace->sidebar()->selectDossier(dossier.id.toString());
         workspace->setSelectedPane(ResearchPane::passages);
         pump();
     }
     std::vector<int> shownNumbers() const
     {
         std::vector<int> numbers;
-        for (const ResearchEvidence& e : workspace->passageList().matching)
-            numbers.push_back(workspace->passageList().numbers.value(e.id));
+        for (const ResearchEvidence& e : workspace->passages()->passageList().matching)
+            numbers.push_back(workspace->passages()->passageList().numbers.value(e.id));
         return numbers;
     }
     ResearchSource source;
@@ -112,37 +112,37 @@ TEST(ResearchPassageFiltersTest, SourceConnectionAndInclusionMustAllPass)
 TEST_F(ResearchPassagesTest, ThirtyOneGroupsMakeTwoPagesAndAStoredPageBeyondShowsTheLast)
 {
     open(saveSeparatePassages(31));
-    EXPECT_EQ(workspace->passageGroups()->count(), 30);
-    EXPECT_TRUE(workspace->showsGroupPager());
-    EXPECT_EQ(workspace->groupPagerText(), u"Page 1 of 2"_qs);
-    EXPECT_FALSE(workspace->canShowPreviousGroupPage());
-    EXPECT_TRUE(workspace->canShowNextGroupPage());
-    EXPECT_EQ(workspace->passagesCountLine(), u"Matching 31 of 31 passages · 31 groups"_qs);
+    EXPECT_EQ(workspace->passageCards()->passageGroups()->count(), 30);
+    EXPECT_TRUE(workspace->passages()->showsGroupPager());
+    EXPECT_EQ(workspace->passages()->groupPagerText(), u"Page 1 of 2"_qs);
+    EXPECT_FALSE(workspace->passages()->canShowPreviousGroupPage());
+    EXPECT_TRUE(workspace->passages()->canShowNextGroupPage());
+    EXPECT_EQ(workspace->passages()->passagesCountLine(), u"Matching 31 of 31 passages · 31 groups"_qs);
 
-    workspace->showNextGroupPage();
-    EXPECT_EQ(workspace->passageGroups()->count(), 1);
-    EXPECT_EQ(workspace->groupPagerText(), u"Page 2 of 2"_qs);
-    EXPECT_FALSE(workspace->canShowNextGroupPage());
+    workspace->passages()->showNextGroupPage();
+    EXPECT_EQ(workspace->passageCards()->passageGroups()->count(), 1);
+    EXPECT_EQ(workspace->passages()->groupPagerText(), u"Page 2 of 2"_qs);
+    EXPECT_FALSE(workspace->passages()->canShowNextGroupPage());
 
-    workspace->setGroupPage(5);
-    EXPECT_EQ(workspace->passageGroups()->count(), 1);
-    EXPECT_EQ(workspace->groupPagerText(), u"Page 2 of 2"_qs);
-    workspace->showPreviousGroupPage();
-    EXPECT_EQ(workspace->groupPagerText(), u"Page 1 of 2"_qs);
+    workspace->passages()->setGroupPage(5);
+    EXPECT_EQ(workspace->passageCards()->passageGroups()->count(), 1);
+    EXPECT_EQ(workspace->passages()->groupPagerText(), u"Page 2 of 2"_qs);
+    workspace->passages()->showPreviousGroupPage();
+    EXPECT_EQ(workspace->passages()->groupPagerText(), u"Page 1 of 2"_qs);
 
     // A filter change goes back to the first page.
-    workspace->showNextGroupPage();
-    workspace->setEvidenceQuery(u"abc"_qs);
-    EXPECT_EQ(workspace->evidenceGroupPage(), 0);
-    EXPECT_EQ(workspace->groupPagerText(), u"Page 1 of 2"_qs);
+    workspace->passages()->showNextGroupPage();
+    workspace->passages()->setEvidenceQuery(u"abc"_qs);
+    EXPECT_EQ(workspace->passages()->evidenceGroupPage(), 0);
+    EXPECT_EQ(workspace->passages()->groupPagerText(), u"Page 1 of 2"_qs);
 }
 
 TEST_F(ResearchPassagesTest, ThirtyGroupsHaveNoPager)
 {
     open(saveSeparatePassages(30));
-    EXPECT_EQ(workspace->passageGroups()->count(), 30);
-    EXPECT_FALSE(workspace->showsGroupPager());
-    EXPECT_EQ(workspace->groupPagerText(), QString());
+    EXPECT_EQ(workspace->passageCards()->passageGroups()->count(), 30);
+    EXPECT_FALSE(workspace->passages()->showsGroupPager());
+    EXPECT_EQ(workspace->passages()->groupPagerText(), QString());
 }
 
 // The warnings Qt prints while it lives, from any thread.
@@ -185,15 +185,15 @@ private:
 TEST_F(ResearchPassagesTest, GroupsStillShownKeepTheirCardsAndTheOthersGo)
 {
     open(saveSeparatePassages(31));
-    const QPointer<ResearchEvidenceCardListModel> firstCards = workspace->passageGroups()->rows().front().cards;
+    const QPointer<ResearchEvidenceCardListModel> firstCards = workspace->passageCards()->passageGroups()->rows().front().cards;
     ASSERT_TRUE(firstCards);
     const QtWarnings warnings;
-    workspace->setEvidenceQuery(u"abc"_qs); // the same first page of groups again
+    workspace->passages()->setEvidenceQuery(u"abc"_qs); // the same first page of groups again
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_TRUE(firstCards);
-    EXPECT_EQ(workspace->passageGroups()->rows().front().cards, firstCards.data());
+    EXPECT_EQ(workspace->passageCards()->passageGroups()->rows().front().cards, firstCards.data());
 
-    workspace->showNextGroupPage();
+    workspace->passages()->showNextGroupPage();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(firstCards) << "the cards of a group no longer shown go";
     EXPECT_TRUE(warnings.seen().isEmpty()) << "no deletion of a card list that was kept: "
@@ -212,14 +212,14 @@ TEST_F(ResearchPassagesTest, FilteredPassagesKeepTheirNumbersAndUnsavedInclusion
         store->stageEvidenceEdit(dossier.id, e.id, e.note, e.tags, false);
     }
     ASSERT_TRUE(store->hasUnsavedEvidenceEdits());
-    workspace->setInclusionFilter(u"included"_qs);
+    workspace->passages()->setInclusionFilter(u"included"_qs);
     EXPECT_EQ(shownNumbers(), (std::vector<int>{3, 7, 12}));
-    EXPECT_EQ(workspace->passagesCountLine(), u"Matching 3 of 12 passages · 3 groups"_qs);
-    EXPECT_EQ(workspace->passagesInclusionLine(),
+    EXPECT_EQ(workspace->passages()->passagesCountLine(), u"Matching 3 of 12 passages · 3 groups"_qs);
+    EXPECT_EQ(workspace->passages()->passagesInclusionLine(),
               u"Included in analysis: 3 of 12 passages. Filters only change this list."_qs);
 
-    workspace->setInclusionFilter(u"excluded"_qs);
-    EXPECT_EQ(workspace->passageList().matching.size(), 9u);
+    workspace->passages()->setInclusionFilter(u"excluded"_qs);
+    EXPECT_EQ(workspace->passages()->passageList().matching.size(), 9u);
 }
 
 TEST_F(ResearchPassagesTest, IncludeMatchingChangesEveryPageAndClearFiltersResetsAll)
@@ -227,33 +227,33 @@ TEST_F(ResearchPassagesTest, IncludeMatchingChangesEveryPageAndClearFiltersReset
     const ResearchDossier dossier = saveSeparatePassages(45);
     open(dossier);
     const int changesBefore = dossierChanges;
-    ASSERT_TRUE(workspace->canUseMatchingActions());
-    workspace->setMatchingInclusion(false);
+    ASSERT_TRUE(workspace->passages()->canUseMatchingActions());
+    workspace->passages()->setMatchingInclusion(false);
     pump();
     ASSERT_TRUE(QM_PUMP_UNTIL(!store->hasUnsavedEvidenceEdits() && !store->isBusy()));
     EXPECT_EQ(dossierChanges - changesBefore, 1); // one write for both pages
-    EXPECT_EQ(workspace->passagesInclusionLine(),
+    EXPECT_EQ(workspace->passages()->passagesInclusionLine(),
               u"Included in analysis: 0 of 45 passages. Filters only change this list."_qs);
     for (const ResearchEvidence& e : storedDossier(dossier.id).evidence)
         EXPECT_FALSE(e.isIncluded);
 
-    workspace->setEvidenceSourceID(source.id);
-    workspace->setRelationFilter(u"indirect"_qs);
-    workspace->setInclusionFilter(u"included"_qs);
-    workspace->setEvidenceQuery(u"zzz"_qs);
-    EXPECT_TRUE(workspace->showsNoMatchNotice());
-    EXPECT_FALSE(workspace->canUseMatchingActions());
-    workspace->clearPassageFilters();
-    EXPECT_TRUE(workspace->passageFilters().isCleared());
-    EXPECT_EQ(workspace->evidenceGroupPage(), 0);
-    EXPECT_FALSE(workspace->showsNoMatchNotice());
-    EXPECT_TRUE(workspace->canUseMatchingActions());
+    workspace->passages()->setEvidenceSourceID(source.id);
+    workspace->passages()->setRelationFilter(u"indirect"_qs);
+    workspace->passages()->setInclusionFilter(u"included"_qs);
+    workspace->passages()->setEvidenceQuery(u"zzz"_qs);
+    EXPECT_TRUE(workspace->passages()->showsNoMatchNotice());
+    EXPECT_FALSE(workspace->passages()->canUseMatchingActions());
+    workspace->passages()->clearPassageFilters();
+    EXPECT_TRUE(workspace->passages()->passageFilters().isCleared());
+    EXPECT_EQ(workspace->passages()->evidenceGroupPage(), 0);
+    EXPECT_FALSE(workspace->passages()->showsNoMatchNotice());
+    EXPECT_TRUE(workspace->passages()->canUseMatchingActions());
 
-    workspace->setEvidenceQuery(u"abcde"_qs);
-    workspace->requestDeleteMatching();
-    ASSERT_TRUE(workspace->pendingDeletion().has_value());
-    EXPECT_EQ(workspace->pendingDeletion()->kind, ResearchDeletionRequest::Kind::evidence);
-    EXPECT_EQ(workspace->pendingDeletion()->evidenceIDs.size(), 45u);
+    workspace->passages()->setEvidenceQuery(u"abcde"_qs);
+    workspace->passages()->requestDeleteMatching();
+    ASSERT_TRUE(workspace->deletion()->pendingDeletion().has_value());
+    EXPECT_EQ(workspace->deletion()->pendingDeletion()->kind, ResearchDeletionRequest::Kind::evidence);
+    EXPECT_EQ(workspace->deletion()->pendingDeletion()->evidenceIDs.size(), 45u);
 }
 
 TEST_F(ResearchPassagesTest, TheSourcePickerNamesSourcesByTitleOrDisplayName)
@@ -264,7 +264,7 @@ TEST_F(ResearchPassagesTest, TheSourcePickerNamesSourcesByTitleOrDisplayName)
     repository->saveSource(first);
     repository->saveSource(second);
     open(saveDossier(u"Marsh"_qs, u"marsh in the novel"_qs, {first, second}));
-    const QVariantList options = workspace->sourceFilterOptions();
+    const QVariantList options = workspace->passages()->sourceFilterOptions();
     ASSERT_EQ(options.size(), 3);
     EXPECT_EQ(options[0].toMap().value(u"label"_qs).toString(), u"All sources"_qs);
     EXPECT_EQ(options[1].toMap().value(u"label"_qs).toString(), u"The Fen"_qs);
@@ -277,13 +277,13 @@ TEST_F(ResearchPassagesTest, AResearchWithoutPassagesSaysWhy)
     saveMarshSources();
     ResearchDossier dossier = saveDossier(u"Marsh"_qs, u"marsh in the novel"_qs, {first});
     open(dossier);
-    EXPECT_FALSE(workspace->hasDisplayedPassages());
-    EXPECT_EQ(workspace->passagesCountLine(), u"Matching 0 of 0 passages · 0 groups"_qs);
-    EXPECT_EQ(workspace->passagesEmptyText(),
+    EXPECT_FALSE(workspace->passages()->hasDisplayedPassages());
+    EXPECT_EQ(workspace->passages()->passagesCountLine(), u"Matching 0 of 0 passages · 0 groups"_qs);
+    EXPECT_EQ(workspace->passages()->passagesEmptyText(),
               u"Passages appear here during the scan. Exact text counts work before or after scanning."_qs);
-    EXPECT_FALSE(workspace->showsNoMatchNotice());
-    EXPECT_FALSE(workspace->canUseMatchingActions());
-    EXPECT_FALSE(workspace->showsGroupPager());
+    EXPECT_FALSE(workspace->passages()->showsNoMatchNotice());
+    EXPECT_FALSE(workspace->passages()->canUseMatchingActions());
+    EXPECT_FALSE(workspace->passages()->showsGroupPager());
 }
 
 ResearchSourceSection section(const QString& title, qint64 start, qint64 end, std::optional<qint64> page)

@@ -105,10 +105,10 @@ protected:
     {
         if (!workspace)
             makeWorkspace();
-        workspace->setModal(ResearchModal::reader(source.id, range));
-        EXPECT_NE(workspace->sourceReader(), nullptr);
-        workspace->sourceReader()->appear();
-        return *workspace->sourceReader();
+        workspace->sheet()->setModal(ResearchModal::reader(source.id, range));
+        EXPECT_NE(workspace->sheet()->sourceReader(), nullptr);
+        workspace->sheet()->sourceReader()->appear();
+        return *workspace->sheet()->sourceReader();
     }
 };
 
@@ -200,8 +200,8 @@ TEST_F(ResearchSourceReaderTest, TheInitialRangeIsShownAndOneOutsideTheTextChang
 {
     const ResearchSource source = saveSource(u"A heron \U0001F426\u0301 stood."_qs);
     makeWorkspace();
-    workspace->setModal(ResearchModal::reader(source.id, ResearchModal::Range{8, 3}));
-    ResearchSourceReader& reader = *workspace->sourceReader();
+    workspace->sheet()->setModal(ResearchModal::reader(source.id, ResearchModal::Range{8, 3}));
+    ResearchSourceReader& reader = *workspace->sheet()->sourceReader();
     QSignalSpy reveals(&reader, &ResearchSourceReader::revealRequested);
     reader.appear();
     EXPECT_EQ(reader.selection(), (ResearchModal::Range{8, 3}));
@@ -287,17 +287,17 @@ TEST_F(ResearchSourceReaderTest, ReadInFullSourceOpensTheReaderOnExactlyThePassa
     store->setSelectedDossierID(dossier.id);
     pump();
     const ResearchEvidence& e = dossier.evidence[1];
-    workspace->openPassageInSource(e.id.toString());
-    EXPECT_EQ(workspace->modalKind(), u"reader"_qs);
-    ASSERT_NE(workspace->sourceReader(), nullptr);
-    workspace->sourceReader()->appear();
-    EXPECT_EQ(workspace->sourceReader()->selection(),
+    workspace->sheet()->openPassageInSource(e.id.toString());
+    EXPECT_EQ(workspace->sheet()->modalKind(), u"reader"_qs);
+    ASSERT_NE(workspace->sheet()->sourceReader(), nullptr);
+    workspace->sheet()->sourceReader()->appear();
+    EXPECT_EQ(workspace->sheet()->sourceReader()->selection(),
               (ResearchModal::Range{e.startUTF16Offset, e.endUTF16Offset - e.startUTF16Offset}));
-    workspace->sourceReader()->done();
-    EXPECT_EQ(workspace->modalKind(), QString());
+    workspace->sheet()->sourceReader()->done();
+    EXPECT_EQ(workspace->sheet()->modalKind(), QString());
 
-    workspace->openSourceReader(QUuid::createUuid().toString());
-    EXPECT_EQ(workspace->modalKind(), QString()); // no such source
+    workspace->sheet()->openSourceReader(QUuid::createUuid().toString());
+    EXPECT_EQ(workspace->sheet()->modalKind(), QString()); // no such source
 }
 
 TEST_F(ResearchSourceReaderTest, AFindHitOpensTheReaderOnExactlyTheHit)
@@ -307,15 +307,15 @@ TEST_F(ResearchSourceReaderTest, AFindHitOpensTheReaderOnExactlyTheHit)
     makeWorkspace();
     store->setSelectedDossierID(dossier.id);
     pump();
-    workspace->setTerm(u"marsh"_qs);
-    workspace->findOccurrences();
-    ASSERT_TRUE(QM_PUMP_UNTIL(!workspace->isSearching()));
-    ASSERT_TRUE(workspace->hasSearchPage());
-    ASSERT_GE(workspace->searchPage()->matches.size(), 2u);
-    const ResearchTextSearch::Match hit = workspace->searchPage()->matches[1];
-    workspace->openSearchMatch(hit.id);
-    ASSERT_NE(workspace->sourceReader(), nullptr);
-    ResearchSourceReader& reader = *workspace->sourceReader();
+    workspace->counts()->setTerm(u"marsh"_qs);
+    workspace->counts()->findOccurrences();
+    ASSERT_TRUE(QM_PUMP_UNTIL(!workspace->find()->isSearching()));
+    ASSERT_TRUE(workspace->find()->hasSearchPage());
+    ASSERT_GE(workspace->find()->searchPage()->matches.size(), 2u);
+    const ResearchTextSearch::Match hit = workspace->find()->searchPage()->matches[1];
+    workspace->find()->openSearchMatch(hit.id);
+    ASSERT_NE(workspace->sheet()->sourceReader(), nullptr);
+    ResearchSourceReader& reader = *workspace->sheet()->sourceReader();
     reader.appear();
     EXPECT_EQ(reader.source().id, hit.sourceID);
     EXPECT_EQ(reader.selection(), (ResearchModal::Range{hit.startUTF16Offset, hit.endUTF16Offset - hit.startUTF16Offset}));

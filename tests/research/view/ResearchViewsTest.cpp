@@ -204,10 +204,10 @@ protected:
         case State::countComplete:
         case State::deletion:
             store->setSelectedDossierID(countID);
-            workspace->countTopicTerm();
-            ASSERT_TRUE(QM_PUMP_UNTIL(workspace->countComplete() && !store->isBusy()));
-            workspace->findResultOccurrences();
-            ASSERT_TRUE(QM_PUMP_UNTIL(!workspace->isSearching()));
+            workspace->counts()->countTopicTerm();
+            ASSERT_TRUE(QM_PUMP_UNTIL(workspace->counts()->countComplete() && !store->isBusy()));
+            workspace->counts()->findResultOccurrences();
+            ASSERT_TRUE(QM_PUMP_UNTIL(!workspace->find()->isSearching()));
             break;
         case State::busyWithError:
             store->setSelectedDossierID(scanID);
@@ -225,13 +225,13 @@ protected:
             store->setSelectedDossierID(scanID);
             workspace->setSelectedPane(ResearchPane::passages);
             if (state == State::passagesNoMatch)
-                workspace->setEvidenceQuery(u"no such words"_qs);
+                workspace->passages()->setEvidenceQuery(u"no such words"_qs);
             if (state == State::passagesOpened || state == State::passagesBusy) {
                 // Every group and passage open: the cards with their details.
-                for (const auto& row : workspace->passageGroups()->rows()) {
-                    workspace->setGroupExpanded(row.group.id().toString(), true);
+                for (const auto& row : workspace->passageCards()->passageGroups()->rows()) {
+                    workspace->passageCards()->setGroupExpanded(row.group.id().toString(), true);
                     for (const ResearchEvidence& e : row.group.evidence)
-                        workspace->setPassageExpanded(e.id.toString(), true);
+                        workspace->passageCards()->setPassageExpanded(e.id.toString(), true);
                 }
             }
             if (state == State::passagesBusy)
@@ -244,40 +244,40 @@ protected:
         case State::reader:
         case State::readerNoMatch:
             store->setSelectedDossierID(scanID);
-            workspace->setModal(ResearchModal::reader(notedID, ResearchModal::Range{7, 6}));
+            workspace->sheet()->setModal(ResearchModal::reader(notedID, ResearchModal::Range{7, 6}));
             break;
         case State::analysis:
         case State::analysisBusy:
             store->setSelectedDossierID(scanID);
             workspace->setSelectedPane(ResearchPane::analysis);
-            workspace->setQuestion(u"Where do herons nest?"_qs);
+            workspace->analysis()->setQuestion(u"Where do herons nest?"_qs);
             if (state == State::analysisBusy)
                 store->beginJob(u"Scanning…"_qs);
             break;
         }
         switch (state) {
         case State::pasteSheet:
-            workspace->pasteText();
-            workspace->pasteEditor()->setTitle(u"Marsh notes"_qs);
+            workspace->sidebar()->pasteText();
+            workspace->sheet()->pasteEditor()->setTitle(u"Marsh notes"_qs);
             break;
         case State::renameSheet:
-            workspace->renameResearch();
+            workspace->header()->renameResearch();
             break;
         case State::metadataSheet:
-            workspace->editSource(first.id.toString());
+            workspace->sidebar()->editSource(first.id.toString());
             break;
         case State::addSourcesSheet:
-            workspace->addSourcesToResearch();
+            workspace->header()->addSourcesToResearch();
             break;
         case State::sourceUsageSheet:
-            workspace->requestSourceDeletion(first.id.toString());
+            workspace->sidebar()->requestSourceDeletion(first.id.toString());
             break;
         case State::deletion:
-            workspace->requestResearchDeletion();
+            workspace->header()->requestResearchDeletion();
             break;
         case State::readerNoMatch:
-            workspace->sourceReader()->setFindTerm(u"egret"_qs);
-            workspace->sourceReader()->findNext();
+            workspace->sheet()->sourceReader()->setFindTerm(u"egret"_qs);
+            workspace->sheet()->sourceReader()->findNext();
             store->setErrorMessage(u"This passage is already saved."_qs);
             break;
         default:
@@ -323,8 +323,8 @@ TEST_P(ResearchViewsTest, EveryStateLoadsWithoutAWarningAndEscapeCancels)
         if (isSheet(c.state) || c.state == State::deletion) {
             QTest::keyClick(&harness.window(), Qt::Key_Escape);
             harness.settle();
-            EXPECT_EQ(workspace->modalKind(), QString());
-            EXPECT_FALSE(workspace->hasPendingDeletion());
+            EXPECT_EQ(workspace->sheet()->modalKind(), QString());
+            EXPECT_FALSE(workspace->deletion()->hasPendingDeletion());
             EXPECT_FALSE(store->dossiers().empty()); // nothing deleted
         }
         if (c.state == State::busyWithError)
@@ -410,7 +410,7 @@ TEST_F(ResearchViewsScaleTest, TenThousandPassagesMakeOnlyThePagesThirtyGroups)
     const auto cards = made.size();
     RecordProperty("passageCardsMade", static_cast<int>(cards));
     EXPECT_EQ(cards, 30u);
-    EXPECT_EQ(workspace->groupPagerText(), u"Page 1 of 334"_qs);
+    EXPECT_EQ(workspace->passages()->groupPagerText(), u"Page 1 of 334"_qs);
     EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
 }
 
@@ -435,7 +435,7 @@ TEST_F(ResearchViewsScaleTest, APassageLinkBringsItsCardToTheTopOfTheDetail)
     pump();
     harness.settle();
     harness.settle();
-    EXPECT_EQ(workspace->groupPagerText(), u"Page 2 of 2"_qs);
+    EXPECT_EQ(workspace->passages()->groupPagerText(), u"Page 2 of 2"_qs);
     auto* card = findNamed<QQuickItem>(harness.window().contentItem(), u"passage-"_qs + wanted.toString(QUuid::WithoutBraces));
     ASSERT_NE(card, nullptr);
     auto* detail = findNamed<QQuickItem>(harness.window().contentItem(), u"researchDetail"_qs);
@@ -476,7 +476,7 @@ TEST_F(ResearchViewsScaleTest, ThePersonsPathFindsEveryPartItClicks)
     const QUuid seededID = seeded.id;
     const std::vector<QUuid> seededPassages{seeded.evidence[0].id, seeded.evidence[1].id};
     makeWorkspace();
-    workspace->setShowNewDossier(true); // the form the first path fills, beside the seeded research
+    workspace->sidebar()->setShowNewDossier(true); // the form the first path fills, beside the seeded research
     FileResearchOpenPanel openPanel;
     ViewHarness harness;
     ResearchViewModule::prepareEngine(harness.engine(), &harness.appearance());
@@ -489,14 +489,14 @@ TEST_F(ResearchViewsScaleTest, ThePersonsPathFindsEveryPartItClicks)
     harness.settle();
     QSet<QString> found = placedParts(harness.window());
 
-    workspace->pasteText();
+    workspace->sidebar()->pasteText();
     harness.settle();
     found.unite(placedParts(harness.window()));
-    workspace->closeModal();
-    workspace->setTopic(u"How many times does the word marsh appear?"_qs);
-    workspace->setSourceChecked(first.id.toString(), true);
-    workspace->submitNewResearch();
-    ASSERT_TRUE(QM_PUMP_UNTIL(workspace->countComplete() && !store->isBusy()));
+    workspace->sheet()->closeModal();
+    workspace->sidebar()->setTopic(u"How many times does the word marsh appear?"_qs);
+    workspace->sidebar()->setSourceChecked(first.id.toString(), true);
+    workspace->sidebar()->submitNewResearch();
+    ASSERT_TRUE(QM_PUMP_UNTIL(workspace->counts()->countComplete() && !store->isBusy()));
     harness.settle();
     found.unite(placedParts(harness.window()));
     // A menu's entries are placed while it is open.
@@ -506,28 +506,28 @@ TEST_F(ResearchViewsScaleTest, ThePersonsPathFindsEveryPartItClicks)
     harness.settle();
     found.unite(placedParts(harness.window()));
     QMetaObject::invokeMethod(menu, "close");
-    workspace->requestResearchDeletion();
+    workspace->header()->requestResearchDeletion();
     harness.settle();
     found.unite(placedParts(harness.window()));
-    workspace->cancelDeletion();
+    workspace->deletion()->cancelDeletion();
 
     // The seeded research's path: its passages over two pages, a note, the
     // analysis and its links, the reader and the export.
-    workspace->selectDossier(seededID.toString());
+    workspace->sidebar()->selectDossier(seededID.toString());
     workspace->setSelectedPane(ResearchPane::passages);
     harness.settle();
     found.unite(placedParts(harness.window()));
-    workspace->setPassageExpanded(seededPassages[0].toString(), true);
+    workspace->passageCards()->setPassageExpanded(seededPassages[0].toString(), true);
     harness.settle();
     found.unite(placedParts(harness.window()));
     workspace->setSelectedPane(ResearchPane::analysis);
     harness.settle();
     found.unite(placedParts(harness.window()));
-    workspace->openPassageInSource(seededPassages[1].toString());
+    workspace->sheet()->openPassageInSource(seededPassages[1].toString());
     harness.settle();
     harness.settle();
     found.unite(placedParts(harness.window()));
-    workspace->closeModal();
+    workspace->sheet()->closeModal();
     harness.settle();
     QMetaObject::invokeMethod(menu, "open");
     harness.settle();
@@ -553,7 +553,7 @@ TEST_F(ResearchViewsScaleTest, ResearchMaterialOnAButtonIsPlainText)
     const QString title = u"<img src=\"http://127.0.0.1:9/x.png\"><b>Marsh</b>"_qs;
     saveDossier(title, u"marshes"_qs, {first});
     makeWorkspace();
-    workspace->requestSourceDeletion(first.id.toString());
+    workspace->sidebar()->requestSourceDeletion(first.id.toString());
     FileResearchOpenPanel openPanel;
     ViewHarness harness;
     ResearchViewModule::prepareEngine(harness.engine(), &harness.appearance());
@@ -680,7 +680,7 @@ TEST_F(ResearchViewsScaleTest, AnAnswersImageLoadsNothingAndItsNumberOpensThePas
     pump();
     harness.settle();
     EXPECT_EQ(workspace->selectedPane(), ResearchPane::passages);
-    EXPECT_TRUE(workspace->expandedPassages().contains(second));
+    EXPECT_TRUE(workspace->passageCards()->expandedPassages().contains(second));
     EXPECT_NE(findNamed<QQuickItem>(harness.window().contentItem(), u"passage-"_qs + second.toString(QUuid::WithoutBraces)),
               nullptr);
     EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());

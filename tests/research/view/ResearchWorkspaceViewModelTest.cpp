@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The workspace's state without a screen: a change of research, bringing a
-// passage into view, links, the strip, the overview, counts and find.
+// passage into view, links, the strip, originals, closing and the texts that
+// follow the interface language.
 #include "research/view/ResearchWorkspaceFixture.h"
 
 #include "core/settings/SettingsKeys.h"
@@ -9,6 +10,7 @@
 
 #include "support/EventLoop.h"
 
+#include <QMetaProperty>
 #include <QSignalSpy>
 
 #include <gmock/gmock.h>
@@ -31,43 +33,43 @@ TEST_F(ResearchWorkspaceViewModelTest, SelectingAnotherResearchResetsItsViewAndK
     store->setSelectedDossierID(rivers.id);
     pump();
 
-    workspace->setTitle(u"Birds"_qs);
-    workspace->setTopic(u"birds over water"_qs);
-    workspace->setSourceChecked(first.id.toString(), true);
-    workspace->setEvidenceQuery(u"reed"_qs);
-    workspace->setTerm(u"reed"_qs);
-    workspace->setCaseSensitive(true);
-    workspace->setQuestion(u"What do the birds mean?"_qs);
-    workspace->expandPassage(QUuid::createUuid());
+    workspace->sidebar()->setTitle(u"Birds"_qs);
+    workspace->sidebar()->setTopic(u"birds over water"_qs);
+    workspace->sidebar()->setSourceChecked(first.id.toString(), true);
+    workspace->passages()->setEvidenceQuery(u"reed"_qs);
+    workspace->counts()->setTerm(u"reed"_qs);
+    workspace->counts()->setCaseSensitive(true);
+    workspace->analysis()->setQuestion(u"What do the birds mean?"_qs);
+    workspace->passageCards()->expandPassage(QUuid::createUuid());
     workspace->revealPassage(40, QUuid::createUuid(), 25, QUuid::createUuid());
-    workspace->setModal(ResearchModal::paste());
-    workspace->findOccurrences();
-    ASSERT_TRUE(workspace->isSearching());
+    workspace->sheet()->setModal(ResearchModal::paste());
+    workspace->counts()->findOccurrences();
+    ASSERT_TRUE(workspace->find()->isSearching());
 
-    workspace->selectDossier(marsh.id.toString());
+    workspace->sidebar()->selectDossier(marsh.id.toString());
 
-    EXPECT_EQ(workspace->evidenceQuery(), QString());
-    EXPECT_FALSE(workspace->isSearching());
-    EXPECT_FALSE(workspace->hasSearchPage());
-    EXPECT_EQ(workspace->term(), u"marsh"_qs); // refilled from the new topic
-    EXPECT_FALSE(workspace->caseSensitive());
-    EXPECT_EQ(workspace->question(), QString());
-    EXPECT_TRUE(workspace->expandedGroups().isEmpty());
-    EXPECT_TRUE(workspace->expandedPassages().isEmpty());
-    EXPECT_EQ(workspace->evidenceGroupPage(), 0);
-    EXPECT_TRUE(workspace->evidencePagesByGroup().empty());
+    EXPECT_EQ(workspace->passages()->evidenceQuery(), QString());
+    EXPECT_FALSE(workspace->find()->isSearching());
+    EXPECT_FALSE(workspace->find()->hasSearchPage());
+    EXPECT_EQ(workspace->counts()->term(), u"marsh"_qs); // refilled from the new topic
+    EXPECT_FALSE(workspace->counts()->caseSensitive());
+    EXPECT_EQ(workspace->analysis()->question(), QString());
+    EXPECT_TRUE(workspace->passageCards()->expandedGroups().isEmpty());
+    EXPECT_TRUE(workspace->passageCards()->expandedPassages().isEmpty());
+    EXPECT_EQ(workspace->passages()->evidenceGroupPage(), 0);
+    EXPECT_TRUE(workspace->passages()->evidencePagesByGroup().empty());
     EXPECT_EQ(workspace->selectedPane(), ResearchPane::overview);
-    EXPECT_EQ(workspace->title(), u"Birds"_qs);
-    EXPECT_EQ(workspace->topic(), u"birds over water"_qs);
-    EXPECT_TRUE(workspace->sourceIDs().contains(first.id));
-    EXPECT_EQ(workspace->modalKind(), u"paste"_qs);
-    EXPECT_FALSE(workspace->showNewDossier());
+    EXPECT_EQ(workspace->sidebar()->title(), u"Birds"_qs);
+    EXPECT_EQ(workspace->sidebar()->topic(), u"birds over water"_qs);
+    EXPECT_TRUE(workspace->sidebar()->sourceIDs().contains(first.id));
+    EXPECT_EQ(workspace->sheet()->modalKind(), u"paste"_qs);
+    EXPECT_FALSE(workspace->sidebar()->showNewDossier());
 
     // The find started for the other research answers late: nothing shows.
     ASSERT_EQ(searches.size(), 1u);
     searches.front().done({ResearchTextSearch::Page{}, nullptr});
-    EXPECT_FALSE(workspace->hasSearchPage());
-    EXPECT_FALSE(workspace->isSearching());
+    EXPECT_FALSE(workspace->find()->hasSearchPage());
+    EXPECT_FALSE(workspace->find()->isSearching());
 }
 
 TEST_F(ResearchWorkspaceViewModelTest, RevealingAPassagePagesToItsGroupAndPlace)
@@ -83,10 +85,10 @@ TEST_F(ResearchWorkspaceViewModelTest, RevealingAPassagePagesToItsGroupAndPlace)
         const QUuid group = QUuid::createUuid();
         const QUuid evidence = QUuid::createUuid();
         workspace->revealPassage(c.group, group, c.passage, evidence);
-        EXPECT_EQ(workspace->evidenceGroupPage(), c.groupPage) << c.group;
-        EXPECT_EQ(workspace->evidencePagesByGroup().at(group), c.passagePage) << c.passage;
-        EXPECT_TRUE(workspace->expandedGroups().contains(group));
-        EXPECT_TRUE(workspace->expandedPassages().contains(evidence));
+        EXPECT_EQ(workspace->passages()->evidenceGroupPage(), c.groupPage) << c.group;
+        EXPECT_EQ(workspace->passages()->evidencePagesByGroup().at(group), c.passagePage) << c.passage;
+        EXPECT_TRUE(workspace->passageCards()->expandedGroups().contains(group));
+        EXPECT_TRUE(workspace->passageCards()->expandedPassages().contains(evidence));
         EXPECT_EQ(workspace->selectedPane(), ResearchPane::passages);
     }
 }
@@ -110,7 +112,7 @@ TEST_F(ResearchWorkspaceViewModelTest, OnlyAPassageLinkOfAKnownPassageIsHandled)
     EXPECT_TRUE(workspace->handlePassageLink(u"quillmarsh-research://passage/"_qs + id));
     pump();
     EXPECT_EQ(workspace->selectedPane(), ResearchPane::passages);
-    EXPECT_TRUE(workspace->expandedPassages().contains(dossier.evidence[1].id));
+    EXPECT_TRUE(workspace->passageCards()->expandedPassages().contains(dossier.evidence[1].id));
 }
 
 TEST_F(ResearchWorkspaceViewModelTest, APassageOfAnotherResearchSelectsItAndAnUnknownOneIsDropped)
@@ -131,280 +133,41 @@ TEST_F(ResearchWorkspaceViewModelTest, APassageOfAnotherResearchSelectsItAndAnUn
     pump();
     EXPECT_EQ(store->selectedDossierID(), other.id);
     EXPECT_EQ(workspace->selectedPane(), ResearchPane::passages);
-    EXPECT_TRUE(workspace->expandedPassages().contains(other.evidence[0].id));
+    EXPECT_TRUE(workspace->passageCards()->expandedPassages().contains(other.evidence[0].id));
     EXPECT_EQ(workspace->pendingFocusEvidenceID(), std::nullopt);
 
     workspace->setPendingFocusEvidenceID(QUuid::createUuid());
     EXPECT_EQ(workspace->pendingFocusEvidenceID(), std::nullopt);
     // Nothing pending: the next research opens on its overview.
-    workspace->selectDossier(shown.id.toString());
+    workspace->sidebar()->selectDossier(shown.id.toString());
     EXPECT_EQ(workspace->selectedPane(), ResearchPane::overview);
 }
 
 TEST_F(ResearchWorkspaceViewModelTest, TheStripTicksOnlyWhileAJobRunsAndStopWaitsForIt)
 {
     makeWorkspace();
-    EXPECT_FALSE(workspace->showsActivity());
-    EXPECT_FALSE(workspace->isTicking());
+    EXPECT_FALSE(workspace->activity()->showsActivity());
+    EXPECT_FALSE(workspace->activity()->isTicking());
 
     const QUuid job = store->beginJob(u"Counting exact occurrences…"_qs);
     store->setJob(std::make_shared<ResearchJob>());
-    EXPECT_TRUE(workspace->showsActivity());
-    EXPECT_TRUE(workspace->isTicking());
-    EXPECT_EQ(workspace->activityTitle(), u"Counting exact occurrences…"_qs);
+    EXPECT_TRUE(workspace->activity()->showsActivity());
+    EXPECT_TRUE(workspace->activity()->isTicking());
+    EXPECT_EQ(workspace->activity()->activityTitle(), u"Counting exact occurrences…"_qs);
     clockNow = store->activityStartedAt()->addSecs(3600);
-    EXPECT_EQ(workspace->elapsedLine(), u"Elapsed: 1:00:00"_qs);
-    EXPECT_TRUE(workspace->showsStop());
-    EXPECT_FALSE(workspace->canConfirmDeletion()); // a job runs
+    EXPECT_EQ(workspace->activity()->elapsedLine(), u"Elapsed: 1:00:00"_qs);
+    EXPECT_TRUE(workspace->activity()->showsStop());
+    EXPECT_FALSE(workspace->deletion()->canConfirmDeletion()); // a job runs
 
-    workspace->stop();
-    EXPECT_EQ(workspace->stopTitle(), u"Stopping…"_qs);
-    EXPECT_FALSE(workspace->canStop());
-    EXPECT_EQ(workspace->activityTitle(), u"Stopping after the current operation…"_qs);
+    workspace->activity()->stop();
+    EXPECT_EQ(workspace->activity()->stopTitle(), u"Stopping…"_qs);
+    EXPECT_FALSE(workspace->activity()->canStop());
+    EXPECT_EQ(workspace->activity()->activityTitle(), u"Stopping after the current operation…"_qs);
 
     store->finishJob(job);
-    EXPECT_FALSE(workspace->showsActivity());
-    EXPECT_FALSE(workspace->isTicking());
-    EXPECT_TRUE(workspace->canConfirmDeletion());
-}
-
-TEST_F(ResearchWorkspaceViewModelTest, TheScanSummaryFollowsTheRunStatus)
-{
-    const ResearchSource source = sourceNumbered(1);
-    repository->saveSource(source);
-    struct Case {
-        ResearchRunStatus status;
-        qint64 totalChunks;
-        int processed;
-        const char* title;
-        bool bar;
-        const char* control; // empty: none
-    };
-    std::vector<Case> cases{
-        {ResearchRunStatus::ready, 4, 0, "Not started", false, "Start research"},
-        {ResearchRunStatus::ready, 4, 1, "Not started", false, "Start research"},
-        {ResearchRunStatus::paused, 4, 2, "Scan paused", true, "Resume full scan"},
-        {ResearchRunStatus::paused, 0, 0, "Scan paused", false, "Resume full scan"},
-        {ResearchRunStatus::failed, 4, 3, "Scan needs attention", true, "Resume full scan"},
-        {ResearchRunStatus::completed, 4, 4, "Full scan completed", false, ""},
-    };
-    std::vector<QUuid> ids;
-    for (const Case& c : cases) {
-        ResearchDossier dossier = researchDossier({source});
-        dossier.id = QUuid::createUuid();
-        dossier.status = c.status;
-        dossier.totalChunks = c.totalChunks;
-        for (int i = 0; i < c.processed; ++i)
-            dossier.processedChunkIDs << QString::number(i);
-        repository->saveDossier(dossier);
-        ids.push_back(dossier.id);
-    }
-    makeWorkspace();
-    // Loading turns a research left running into a paused one; a running
-    // one is what the store itself writes.
-    ResearchDossier running = *std::ranges::find_if(store->dossiers(), [&](const ResearchDossier& d) { return d.id == ids[1]; });
-    running.id = QUuid::createUuid();
-    running.status = ResearchRunStatus::running;
-    bool written = false;
-    store->persistDossier(running, [&](ResearchDone) { written = true; });
-    ASSERT_TRUE(QM_PUMP_UNTIL(written));
-    cases.insert(cases.begin() + 2, {ResearchRunStatus::running, 4, 1, "Scanning source text", true, "Resume full scan"});
-    ids.insert(ids.begin() + 2, running.id);
-    for (std::size_t i = 0; i < cases.size(); ++i) {
-        const Case& c = cases[i];
-        store->setSelectedDossierID(ids[i]);
-        EXPECT_FALSE(workspace->isCountLayout());
-        EXPECT_EQ(workspace->scanStatusTitle(), QString::fromUtf8(c.title)) << i;
-        EXPECT_EQ(workspace->showsProgressBar(), c.bar) << i;
-        EXPECT_EQ(workspace->showsRunControl(), *c.control != 0) << i;
-        if (*c.control)
-            EXPECT_EQ(workspace->runControlTitle(), QString::fromUtf8(c.control)) << i;
-        EXPECT_EQ(workspace->scanProgressIsHint(), c.status == ResearchRunStatus::ready && c.processed == 0) << i;
-    }
-    // Busy with any job: no run control anywhere.
-    store->setSelectedDossierID(ids[0]);
-    const QUuid job = store->beginJob(u"Working…"_qs);
-    EXPECT_FALSE(workspace->showsRunControl());
-    store->finishJob(job);
-}
-
-TEST_F(ResearchWorkspaceViewModelTest, ACompletedResearchSaysWhyItHasNoPassages)
-{
-    const ResearchSource source = sourceNumbered(1);
-    repository->saveSource(source);
-    ResearchDossier emptied = researchDossier({source});
-    emptied.id = QUuid::createUuid();
-    emptied.status = ResearchRunStatus::completed;
-    emptied.deletedEvidenceIDs = std::vector<QUuid>{QUuid::createUuid()};
-    repository->saveDossier(emptied);
-    ResearchDossier none = emptied;
-    none.id = QUuid::createUuid();
-    none.deletedEvidenceIDs.reset();
-    repository->saveDossier(none);
-    makeWorkspace();
-    store->setSelectedDossierID(emptied.id);
-    EXPECT_EQ(workspace->scanFinishedText(), u"All saved passages have been deleted. Source documents are kept."_qs);
-    store->setSelectedDossierID(none.id);
-    EXPECT_EQ(workspace->scanFinishedText(), u"The full scan finished. No passages matching this topic were found."_qs);
-}
-
-TEST_F(ResearchWorkspaceViewModelTest, ACountTopicIsCountedAndAnsweredNeverScanned)
-{
-    saveMarshSources();
-    const ResearchDossier marsh = saveDossier(u"Marsh"_qs, countTopic, {first});
-    const ResearchDossier heron =
-        saveDossier(u"Heron"_qs, u"How many times does the word heron appear?"_qs, {first, second});
-    makeWorkspace();
-    store->setSelectedDossierID(marsh.id);
-    EXPECT_TRUE(workspace->isCountLayout());
-    EXPECT_FALSE(workspace->countComplete());
-    EXPECT_FALSE(workspace->showsRunControl());
-    EXPECT_EQ(workspace->countTopicButtonTitle(), u"Count “marsh”"_qs);
-    EXPECT_EQ(ResearchWorkspaceViewModel::researchSummary(*store->selectedDossier()), u"Exact count not started"_qs);
-
-    workspace->countTopicTerm();
-    ASSERT_TRUE(QM_PUMP_UNTIL(workspace->countComplete() && !store->isBusy()));
-    EXPECT_EQ(workspace->countAnswer(), u"“marsh” occurs 3 times."_qs);
-    EXPECT_EQ(workspace->countCheckedLine(), u"Checked the complete extracted text of the 1 selected source."_qs);
-    EXPECT_FALSE(workspace->showsZeroSentence());
-    EXPECT_EQ(ResearchWorkspaceViewModel::researchSummary(*store->selectedDossier()), u"“marsh”: 3 occurrences"_qs);
-    ASSERT_EQ(workspace->countCards()->count(), 1);
-
-    store->setSelectedDossierID(heron.id);
-    workspace->countTopicTerm();
-    ASSERT_TRUE(QM_PUMP_UNTIL(workspace->countComplete() && !store->isBusy()));
-    EXPECT_EQ(workspace->countAnswer(), u"“heron” occurs 0 times."_qs);
-    EXPECT_TRUE(workspace->showsZeroSentence());
-    EXPECT_EQ(workspace->countCheckedLine(), u"Checked the complete extracted text of all 2 selected sources."_qs);
-
-    SettingsKeys::uiLanguageRaw.write(UserDefaults::standard(), QStringLiteral("ru"));
-    store->setSelectedDossierID(marsh.id);
-    EXPECT_EQ(workspace->countAnswer(), u"«marsh» встречается 3 раза."_qs);
-    SettingsKeys::uiLanguageRaw.write(UserDefaults::standard(), QStringLiteral("es"));
-    EXPECT_EQ(workspace->countAnswer(), u"«marsh» aparece 3 veces."_qs);
-}
-
-TEST_F(ResearchWorkspaceViewModelTest, OnlyTheNewestFindOfTheSameResearchIsShown)
-{
-    saveMarshSources();
-    const ResearchDossier marsh = saveDossier(u"Marsh"_qs, countTopic, {first, second});
-    makeWorkspace(true);
-    store->setSelectedDossierID(marsh.id);
-    workspace->setTerm(u"marsh"_qs);
-    workspace->findOccurrences();
-    workspace->findOccurrences();
-    ASSERT_EQ(searches.size(), 2u);
-    ResearchTextSearch::Page older;
-    older.term = u"old"_qs;
-    ResearchTextSearch::Page newer;
-    newer.term = u"marsh"_qs;
-    newer.totalCount = 4;
-
-    searches[0].done({older, nullptr});
-    EXPECT_TRUE(workspace->isSearching()); // the newer one still runs
-    EXPECT_FALSE(workspace->hasSearchPage());
-    searches[1].done({newer, nullptr});
-    EXPECT_FALSE(workspace->isSearching());
-    ASSERT_TRUE(workspace->hasSearchPage());
-    EXPECT_EQ(workspace->searchHeading(), u"4 exact occurrences of “marsh”"_qs);
-
-    // A failure of the newest request shows its message and removes the list.
-    workspace->findOccurrences();
-    searches.back().done({std::nullopt, std::make_exception_ptr(std::runtime_error("search failed"))});
-    EXPECT_FALSE(workspace->hasSearchPage());
-    EXPECT_FALSE(workspace->errorMessage().isEmpty());
-}
-
-TEST_F(ResearchWorkspaceViewModelTest, FindPagesThroughTheStoresSourcesFiftyAtATime)
-{
-    QString text;
-    for (int i = 0; i < 120; ++i)
-        text += u"marsh "_qs;
-    const ResearchSource source = sourceNumbered(1, text);
-    repository->saveSource(source);
-    const ResearchDossier dossier = saveDossier(u"Many"_qs, u"marshes"_qs, {source});
-    makeWorkspace();
-    store->setSelectedDossierID(dossier.id);
-    workspace->setTerm(u"  marsh "_qs);
-    workspace->findOccurrences();
-    ASSERT_TRUE(QM_PUMP_UNTIL(!workspace->isSearching()));
-    ASSERT_TRUE(workspace->hasSearchPage());
-    EXPECT_EQ(workspace->searchMatches()->count(), 50);
-    EXPECT_FALSE(workspace->canSearchPrevious());
-    EXPECT_TRUE(workspace->canSearchNext());
-    workspace->searchNext();
-    ASSERT_TRUE(QM_PUMP_UNTIL(!workspace->isSearching()));
-    workspace->searchNext();
-    ASSERT_TRUE(QM_PUMP_UNTIL(!workspace->isSearching()));
-    EXPECT_EQ(workspace->searchPage()->offset, 100);
-    EXPECT_EQ(workspace->searchMatches()->count(), 20);
-    EXPECT_FALSE(workspace->canSearchNext());
-    EXPECT_EQ(workspace->searchHeading(), u"120 exact occurrences of “marsh”"_qs);
-}
-
-TEST_F(ResearchWorkspaceViewModelTest, CreatingACountResearchCountsItAndClosesTheForm)
-{
-    saveMarshSources();
-    makeWorkspace();
-    EXPECT_TRUE(workspace->showNewDossier()); // no research yet
-    EXPECT_FALSE(workspace->canCreate());
-    workspace->setTopic(countTopic);
-    EXPECT_EQ(workspace->countHint(),
-              u"Exact count: “marsh”. Counts all selected source text without the model."_qs);
-    EXPECT_EQ(workspace->createButtonLabel(), u"Create and count"_qs);
-    EXPECT_FALSE(workspace->canCreate()); // no source ticked
-    workspace->setSourceChecked(first.id.toString(), true);
-    workspace->setTopic(u"   "_qs);
-    EXPECT_FALSE(workspace->canCreate());
-    workspace->setTopic(countTopic);
-    ASSERT_TRUE(workspace->canCreate());
-
-    workspace->submitNewResearch();
-    ASSERT_TRUE(QM_PUMP_UNTIL(workspace->hasSelection() && workspace->countComplete() && !store->isBusy()));
-    EXPECT_EQ(workspace->countAnswer(), u"“marsh” occurs 3 times."_qs);
-    EXPECT_FALSE(workspace->showNewDossier());
-    EXPECT_EQ(workspace->topic(), QString());
-    EXPECT_TRUE(workspace->sourceIDs().contains(first.id)); // kept for the next research
-
-    workspace->setTopic(u"reeds and birds"_qs);
-    EXPECT_EQ(workspace->countHint(), QString());
-    EXPECT_EQ(workspace->createButtonLabel(), u"Create and start research"_qs);
-}
-
-TEST_F(ResearchWorkspaceViewModelTest, ImportedSourcesArriveTickedAndOldTicksStay)
-{
-    saveMarshSources();
-    makeWorkspace();
-    workspace->setSourceChecked(first.id.toString(), true);
-    const QString a = outsideFile(u"a.txt"_qs, "Reeds by the water.");
-    const QString b = outsideFile(u"b.txt"_qs, "Herons in the reeds.");
-    workspace->chooseSourceFiles();
-    ASSERT_EQ(panel.asked, std::vector{ResearchOpenPanel::Purpose::documents});
-    panel.answer({a, b});
-    ASSERT_TRUE(QM_PUMP_UNTIL(store->sources().size() == 4 && !store->isBusy()));
-    pump();
-    EXPECT_EQ(workspace->sourceIDs().size(), 3);
-    EXPECT_FALSE(workspace->sourceIDs().contains(second.id));
-
-    // A cancelled panel starts nothing.
-    workspace->chooseResearchArchive();
-    panel.answer({});
-    EXPECT_FALSE(store->isBusy());
-}
-
-TEST_F(ResearchWorkspaceViewModelTest, AnArchiveOverTheLimitIsRefusedAndAddsNothing)
-{
-    makeWorkspace();
-    const QString path = m_dir.path() + u"/huge.json"_qs;
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_TRUE(file.resize(ResearchArchive::maximumBytes + 1)); // sparse
-    file.close();
-    workspace->importResearchArchive(path);
-    ASSERT_TRUE(QM_PUMP_UNTIL(!store->isBusy() && !workspace->errorMessage().isEmpty()));
-    EXPECT_EQ(workspace->errorMessage(), u"Research archive exceeds the 256 MB import limit."_qs);
-    EXPECT_TRUE(store->dossiers().empty());
-    EXPECT_TRUE(store->sources().empty());
+    EXPECT_FALSE(workspace->activity()->showsActivity());
+    EXPECT_FALSE(workspace->activity()->isTicking());
+    EXPECT_TRUE(workspace->deletion()->canConfirmDeletion());
 }
 
 TEST_F(ResearchWorkspaceViewModelTest, OnlyAVerifiedOriginalThatCannotRunIsOpened)
@@ -439,49 +202,6 @@ TEST_F(ResearchWorkspaceViewModelTest, ContactSupportOpensHelpOnTheResearchConte
     EXPECT_EQ(help.openedWith, QList<FeedbackContext>{FeedbackContext::research});
 }
 
-} // namespace
-} // namespace qm::test
-
-namespace qm::test {
-namespace {
-
-TEST_F(ResearchWorkspaceViewModelTest, CreatingAScanTopicStartsTheScanAndStopEndsIt)
-{
-    saveMarshSources();
-    makeWorkspace();
-    workspace->setTopic(u"birds over the marsh"_qs);
-    workspace->setSourceChecked(first.id.toString(), true);
-    workspace->submitNewResearch();
-    ASSERT_TRUE(QM_PUMP_UNTIL(workspace->hasSelection() && workspace->showsActivity()));
-    EXPECT_FALSE(workspace->isCountLayout());
-    EXPECT_TRUE(workspace->showsStop());
-    EXPECT_FALSE(workspace->showsRunControl()); // busy
-    workspace->stop();
-    ASSERT_TRUE(QM_PUMP_UNTIL(!store->isBusy()));
-    EXPECT_FALSE(workspace->showsActivity());
-}
-
-TEST_F(ResearchWorkspaceViewModelTest, ARunForAResearchLeftBeforeTheNotesAreSavedStartsNothing)
-{
-    const ResearchDossier left = savedDossier(1);
-    const ResearchDossier other = saveDossier(u"Other"_qs, u"mills"_qs, {});
-    makeWorkspace();
-    store->setSelectedDossierID(left.id);
-    store->stageEvidenceEdit(left.id, left.evidence.front().id, u"a note"_qs, {}, true);
-    workspace->runSelectedResearch();
-    store->setSelectedDossierID(other.id);
-    ASSERT_TRUE(QM_PUMP_UNTIL(!store->hasUnsavedEvidenceEdits() && !store->isBusy()));
-    pump();
-    EXPECT_EQ(store->activeJobID(), std::nullopt);
-    EXPECT_EQ(store->selectedDossier()->status, ResearchRunStatus::ready);
-}
-
-} // namespace
-} // namespace qm::test
-
-namespace qm::test {
-namespace {
-
 TEST_F(ResearchWorkspaceViewModelTest, DoneClosesOnlyOnceTheNotesAreSaved)
 {
     const ResearchDossier dossier = savedDossier(1);
@@ -500,32 +220,53 @@ TEST_F(ResearchWorkspaceViewModelTest, DoneClosesOnlyOnceTheNotesAreSaved)
     EXPECT_FALSE(store->hasUnsavedEvidenceEdits());
 }
 
-} // namespace
-} // namespace qm::test
-
-namespace qm::test {
-namespace {
-
 TEST_F(ResearchWorkspaceViewModelTest, ComposedTextsFollowTheInterfaceLanguageInTheRightPluralForm)
 {
     const ResearchDossier dossier = savedDossier(1);
     makeWorkspace();
     store->setSelectedDossierID(dossier.id);
-    EXPECT_EQ(ResearchWorkspaceViewModel::researchSummary(dossier), u"1 saved passage"_qs);
-    EXPECT_EQ(workspace->browsePassagesTitle(), u"Browse 1 passage"_qs);
+    EXPECT_EQ(ResearchSidebarModel::researchSummary(dossier), u"1 saved passage"_qs);
+    EXPECT_EQ(workspace->overview()->browsePassagesTitle(), u"Browse 1 passage"_qs);
     QSignalSpy changed(workspace.get(), &ResearchWorkspaceViewModel::changed);
 
     SettingsKeys::uiLanguageRaw.write(UserDefaults::standard(), QStringLiteral("ru"));
     EXPECT_GE(changed.count(), 1);
-    EXPECT_EQ(workspace->createButtonLabel(), u"Создать и начать исследование"_qs);
-    EXPECT_EQ(ResearchWorkspaceViewModel::researchSummary(dossier), u"1 сохранённый фрагмент"_qs);
+    EXPECT_EQ(workspace->sidebar()->createButtonLabel(), u"Создать и начать исследование"_qs);
+    EXPECT_EQ(ResearchSidebarModel::researchSummary(dossier), u"1 сохранённый фрагмент"_qs);
     ResearchDossier three = dossier;
     three.evidence.resize(3, dossier.evidence.front());
-    EXPECT_EQ(ResearchWorkspaceViewModel::researchSummary(three), u"3 сохранённых фрагмента"_qs);
+    EXPECT_EQ(ResearchSidebarModel::researchSummary(three), u"3 сохранённых фрагмента"_qs);
 
     SettingsKeys::uiLanguageRaw.write(UserDefaults::standard(), QStringLiteral("es"));
-    EXPECT_EQ(ResearchWorkspaceViewModel::researchSummary(three), u"3 fragmentos guardados"_qs);
-    EXPECT_EQ(workspace->scanStatusTitle(), u"Sin empezar"_qs);
+    EXPECT_EQ(ResearchSidebarModel::researchSummary(three), u"3 fragmentos guardados"_qs);
+    EXPECT_EQ(workspace->overview()->scanStatusTitle(), u"Sin empezar"_qs);
+}
+
+// Every section's texts redraw when the store moves: each section that
+// announces `changed` hears it from the workspace.
+TEST_F(ResearchWorkspaceViewModelTest, EverySectionRedrawsWhenTheStoreChanges)
+{
+    makeWorkspace();
+    const QMetaObject* meta = workspace->metaObject();
+    std::vector<std::pair<std::string, std::unique_ptr<QSignalSpy>>> spies;
+    for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
+        const QMetaProperty property = meta->property(i);
+        auto* section = property.read(workspace.get()).value<QObject*>();
+        if (!section)
+            continue;
+        const int changed = section->metaObject()->indexOfSignal("changed()");
+        if (changed >= 0)
+            spies.emplace_back(property.name(),
+                               std::make_unique<QSignalSpy>(section, section->metaObject()->method(changed)));
+    }
+    ASSERT_EQ(spies.size(), 10u); // all but the sheet and the export, which have no such texts
+
+    store->setErrorMessage(u"The disk is full."_qs);
+    for (const auto& [name, spy] : spies)
+        EXPECT_GE(spy->count(), 1) << name;
+    workspace->setSelectedPane(ResearchPane::analysis);
+    for (const auto& [name, spy] : spies)
+        EXPECT_GE(spy->count(), 2) << name;
 }
 
 } // namespace

@@ -38,7 +38,7 @@ TEST_F(ResearchWorkspaceWindowTest, OpeningAgainRaisesTheSameWindowAndDoneCloses
     ResearchWorkspaceWindow::open(*store, {}, dossier.evidence.front().id);
     EXPECT_EQ(ResearchWorkspaceWindow::window(), window);
     pump();
-    EXPECT_TRUE(viewModel->expandedPassages().contains(dossier.evidence.front().id));
+    EXPECT_TRUE(viewModel->passageCards()->expandedPassages().contains(dossier.evidence.front().id));
 
     QPointer<ResearchWorkspaceViewModel> closing(viewModel);
     viewModel->closeWorkspace();

@@ -32,7 +32,7 @@ QuillmarshContentSurfaceModifier {
             Text {
                 objectName: "activityTitle"
                 Layout.fillWidth: true
-                text: strip.viewModel.activityTitle
+                text: strip.viewModel.activity.activityTitle
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 font.pixelSize: 13
@@ -42,23 +42,23 @@ QuillmarshContentSurfaceModifier {
             Text {
                 Layout.fillWidth: true
                 visible: text !== ""
-                text: strip.viewModel.activityDetail
+                text: strip.viewModel.activity.activityDetail
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 font.pixelSize: 11
                 color: QuillmarshPalette.inkSecondary
             }
             RowLayout {
-                visible: strip.viewModel.elapsedLine !== ""
+                visible: strip.viewModel.activity.elapsedLine !== ""
                 spacing: 12
                 Text {
-                    text: strip.viewModel.elapsedLine
+                    text: strip.viewModel.activity.elapsedLine
                     font.pixelSize: 11
                     color: QuillmarshPalette.inkSecondary
                 }
                 Text {
                     visible: text !== ""
-                    text: strip.viewModel.charactersLine
+                    text: strip.viewModel.activity.charactersLine
                     font.pixelSize: 11
                     color: QuillmarshPalette.inkSecondary
                 }
@@ -67,11 +67,11 @@ QuillmarshContentSurfaceModifier {
         QuillmarshActionButtonStyle {
             objectName: "researchStop"
             Layout.alignment: Qt.AlignTop
-            visible: strip.viewModel.showsStop
-            enabled: strip.viewModel.canStop
+            visible: strip.viewModel.activity.showsStop
+            enabled: strip.viewModel.activity.canStop
             controlSize: ControlSize.Small
-            text: strip.viewModel.stopTitle
-            onClicked: strip.viewModel.stop()
+            text: strip.viewModel.activity.stopTitle
+            onClicked: strip.viewModel.activity.stop()
         }
     }
 }

@@ -60,8 +60,8 @@ QuillmarshContentSurfaceModifier {
                 Accessible.name: qsTr("Delete analysis result")
                 ToolTip.text: qsTr("Delete analysis result")
                 ToolTip.visible: hovered
-                enabled: card.viewModel.canDeleteResults
-                onClicked: card.viewModel.requestAnalysisDeletion(card.analysisID)
+                enabled: card.viewModel.analysis.canDeleteResults
+                onClicked: card.viewModel.analysis.requestAnalysisDeletion(card.analysisID)
             }
         }
         Text {
@@ -93,8 +93,8 @@ QuillmarshContentSurfaceModifier {
                     objectName: "analysisResume"
                     visible: card.canResume
                     text: qsTr("Resume analysis")
-                    enabled: card.viewModel.canResumeAnalysis
-                    onClicked: card.viewModel.resumeAnalysisAction(card.analysisID)
+                    enabled: card.viewModel.analysis.canResumeAnalysis
+                    onClicked: card.viewModel.analysis.resumeAnalysisAction(card.analysisID)
                 }
             }
             Text {

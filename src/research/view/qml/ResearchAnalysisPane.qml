@@ -42,8 +42,8 @@ ColumnLayout {
             placeholderText: qsTr("Ask a comparison or analysis question")
             placeholderTextColor: QuillmarshPalette.inkTertiary
             Accessible.name: qsTr("Ask a comparison or analysis question")
-            text: pane.viewModel.question
-            onTextChanged: if (text !== pane.viewModel.question) pane.viewModel.question = text
+            text: pane.viewModel.analysis.question
+            onTextChanged: if (text !== pane.viewModel.analysis.question) pane.viewModel.analysis.question = text
             wrapMode: TextEdit.Wrap
             font.pixelSize: 13
             color: QuillmarshPalette.ink
@@ -64,7 +64,7 @@ ColumnLayout {
     Text {
         objectName: "researchAnalysisIncluded"
         Layout.fillWidth: true
-        text: pane.viewModel.passagesInclusionLine
+        text: pane.viewModel.passages.passagesInclusionLine
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         font.pixelSize: 11
@@ -74,11 +74,11 @@ ColumnLayout {
         objectName: "researchAnalyze"
         icon.name: "sparkles"
         text: qsTr("Analyze included passages")
-        enabled: pane.viewModel.canAnalyze
-        onClicked: pane.viewModel.analyzeIncludedPassages()
+        enabled: pane.viewModel.analysis.canAnalyze
+        onClicked: pane.viewModel.analysis.analyzeIncludedPassages()
     }
     Repeater {
-        model: pane.viewModel.analysisCards
+        model: pane.viewModel.analysis.analysisCards
         delegate: ResearchAnalysisCardView {
             Layout.fillWidth: true
             Layout.rightMargin: 6

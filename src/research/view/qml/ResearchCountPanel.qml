@@ -16,7 +16,7 @@ ColumnLayout {
 
     // Not started.
     RowLayout {
-        visible: !panel.viewModel.countComplete
+        visible: !panel.viewModel.counts.countComplete
         spacing: 6
         SymbolImage { systemName: "number"; size: 15; color: QuillmarshPalette.ink }
         Text {
@@ -28,7 +28,7 @@ ColumnLayout {
     }
     Text {
         Layout.fillWidth: true
-        visible: !panel.viewModel.countComplete
+        visible: !panel.viewModel.counts.countComplete
         text: qsTr("This question needs a complete text count. No model or thematic scan is needed.")
         wrapMode: Text.Wrap
         font.pixelSize: 13
@@ -37,16 +37,16 @@ ColumnLayout {
     LiquidGoldButtonStyle {
         id: countButton
         objectName: "researchCountTopic"
-        visible: !panel.viewModel.countComplete
+        visible: !panel.viewModel.counts.countComplete
         icon.name: "number"
-        text: panel.viewModel.countTopicButtonTitle
+        text: panel.viewModel.counts.countTopicButtonTitle
         enabled: !panel.viewModel.isBusy
-        onClicked: panel.viewModel.countTopicTerm()
+        onClicked: panel.viewModel.counts.countTopicTerm()
     }
 
     // Complete.
     RowLayout {
-        visible: panel.viewModel.countComplete
+        visible: panel.viewModel.counts.countComplete
         spacing: 6
         SymbolImage { systemName: "checkmark.circle.fill"; size: 13; color: QuillmarshPalette.accent }
         Text {
@@ -60,8 +60,8 @@ ColumnLayout {
         objectName: "research.exactCount.answer"
         Accessible.name: "research.exactCount.answer"
         Layout.fillWidth: true
-        visible: panel.viewModel.countComplete
-        text: panel.viewModel.countAnswer
+        visible: panel.viewModel.counts.countComplete
+        text: panel.viewModel.counts.countAnswer
         textFormat: TextEdit.PlainText
         readOnly: true
         selectByMouse: true
@@ -72,22 +72,22 @@ ColumnLayout {
     }
     Text {
         Layout.fillWidth: true
-        visible: panel.viewModel.countComplete
-        text: panel.viewModel.countCheckedLine
+        visible: panel.viewModel.counts.countComplete
+        text: panel.viewModel.counts.countCheckedLine
         wrapMode: Text.Wrap
         font.pixelSize: 13
         color: QuillmarshPalette.ink
     }
     Text {
         Layout.fillWidth: true
-        visible: panel.viewModel.countComplete
-        text: panel.viewModel.countedAtLine
+        visible: panel.viewModel.counts.countComplete
+        text: panel.viewModel.counts.countedAtLine
         font.pixelSize: 11
         color: QuillmarshPalette.inkSecondary
     }
     Text {
         Layout.fillWidth: true
-        visible: panel.viewModel.showsZeroSentence
+        visible: panel.viewModel.counts.showsZeroSentence
         text: qsTr("Zero is the completed result: the exact word or phrase was not found.")
         wrapMode: Text.Wrap
         font.pixelSize: 13
@@ -96,10 +96,10 @@ ColumnLayout {
     QuillmarshActionButtonStyle {
         id: findButton
         objectName: "researchFindResult"
-        visible: panel.viewModel.countComplete
+        visible: panel.viewModel.counts.countComplete
         text: qsTr("Find occurrences")
-        enabled: panel.viewModel.canFindResult
-        onClicked: panel.viewModel.findResultOccurrences()
+        enabled: panel.viewModel.counts.canFindResult
+        onClicked: panel.viewModel.counts.findResultOccurrences()
         ResearchPlacementNote { target: findButton; part: "find occurrences"; viewModel: panel.viewModel }
     }
 

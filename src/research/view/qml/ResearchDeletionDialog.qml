@@ -12,7 +12,7 @@ QuillmarshPopup {
     objectName: "researchDeletion"
 
     required property ResearchWorkspaceViewModel viewModel
-    readonly property bool shown: viewModel.hasPendingDeletion
+    readonly property bool shown: viewModel.deletion.hasPendingDeletion
 
     background: Rectangle {
         radius: 16
@@ -23,19 +23,19 @@ QuillmarshPopup {
 
     onShownChanged: shown ? open() : close()
     Component.onCompleted: if (shown) open()
-    onClosed: if (dialog.viewModel.hasPendingDeletion) dialog.viewModel.cancelDeletion()
+    onClosed: if (dialog.viewModel.deletion.hasPendingDeletion) dialog.viewModel.deletion.cancelDeletion()
 
     contentItem: QuillmarshSheetScaffold {
         sheetWidth: 440
         header: QuillmarshSheetHeader {
             systemImage: "exclamationmark.triangle.fill"
             tone: QuillmarshStatusTone.Warning
-            title: dialog.viewModel.deletionTitle
+            title: dialog.viewModel.deletion.deletionTitle
             subtitleLineLimit: 0
         }
         content: Text {
             objectName: "deletionMessage"
-            text: dialog.viewModel.deletionMessage
+            text: dialog.viewModel.deletion.deletionMessage
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font.pixelSize: 13
@@ -48,15 +48,15 @@ QuillmarshPopup {
                 objectName: "deletionCancel"
                 text: qsTr("Cancel")
                 role: ButtonRole.Cancel
-                onClicked: dialog.viewModel.cancelDeletion()
+                onClicked: dialog.viewModel.deletion.cancelDeletion()
             }
             QuillmarshDestructiveButtonStyle {
                 id: deleteButton
                 objectName: "deletionConfirm"
                 text: qsTr("Delete")
                 role: ButtonRole.Destructive
-                enabled: dialog.viewModel.canConfirmDeletion
-                onClicked: dialog.viewModel.confirmDeletion()
+                enabled: dialog.viewModel.deletion.canConfirmDeletion
+                onClicked: dialog.viewModel.deletion.confirmDeletion()
                 ResearchPlacementNote { target: deleteButton; part: "confirm delete"; viewModel: dialog.viewModel }
             }
         }

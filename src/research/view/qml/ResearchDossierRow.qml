@@ -22,7 +22,7 @@ T.AbstractButton {
     implicitWidth: implicitContentWidth + leftPadding + rightPadding
     implicitHeight: implicitContentHeight + topPadding + bottomPadding
     Accessible.name: title
-    onClicked: row.viewModel.selectDossier(row.dossierID)
+    onClicked: row.viewModel.sidebar.selectDossier(row.dossierID)
 
     ResearchPlacementNote { target: row; part: "research row " + row.index; viewModel: row.viewModel }
 

@@ -29,13 +29,13 @@ QuillmarshContentSurfaceModifier {
 
     // The tags field's own text, kept as typed while it names the tags.
     property string tagsText: tags.join(", ")
-    readonly property bool canEdit: viewModel.canEditPassages
+    readonly property bool canEdit: viewModel.passageCards.canEditPassages
 
     objectName: "passage-" + evidenceID
     cornerRadius: 12
     padding: 14
 
-    onTagsChanged: tagsText = viewModel.syncTagsText(tagsText, tags)
+    onTagsChanged: tagsText = viewModel.passageCards.syncTagsText(tagsText, tags)
 
     contentItem: ColumnLayout {
         spacing: 10
@@ -71,7 +71,7 @@ QuillmarshContentSurfaceModifier {
                 text: qsTr("Include in analysis")
                 checked: card.isIncluded
                 enabled: card.canEdit
-                onToggled: card.viewModel.stagePassage(card.evidenceID, card.note, card.tags, checked)
+                onToggled: card.viewModel.passageCards.stagePassage(card.evidenceID, card.note, card.tags, checked)
             }
             QuillmarshActionButtonStyle {
                 objectName: "passageDelete"
@@ -83,7 +83,7 @@ QuillmarshContentSurfaceModifier {
                 ToolTip.text: qsTr("Delete passage")
                 ToolTip.visible: hovered
                 enabled: card.canEdit
-                onClicked: card.viewModel.requestPassageDeletion(card.evidenceID)
+                onClicked: card.viewModel.passageCards.requestPassageDeletion(card.evidenceID)
             }
         }
 
@@ -118,7 +118,7 @@ QuillmarshContentSurfaceModifier {
             QuillmarshCompactGhostButtonStyle {
                 id: detailsButton
                 text: card.isExpanded ? qsTr("Hide passage details") : qsTr("Show passage details")
-                onClicked: card.viewModel.setPassageExpanded(card.evidenceID, !card.isExpanded)
+                onClicked: card.viewModel.passageCards.setPassageExpanded(card.evidenceID, !card.isExpanded)
                 ResearchPlacementNote { target: detailsButton; part: "passage details " + card.number; viewModel: card.viewModel }
             }
             Item { Layout.fillWidth: true }
@@ -127,7 +127,7 @@ QuillmarshContentSurfaceModifier {
                 objectName: "passageReadInSource"
                 ResearchPlacementNote { target: readButton; part: "read in full source " + card.number; viewModel: card.viewModel }
                 text: qsTr("Read in full source")
-                onClicked: card.viewModel.openPassageInSource(card.evidenceID)
+                onClicked: card.viewModel.sheet.openPassageInSource(card.evidenceID)
             }
         }
 
@@ -211,7 +211,7 @@ QuillmarshContentSurfaceModifier {
                 Accessible.name: qsTr("Your note")
                 enabled: card.canEdit
                 text: card.note
-                onTextEdited: card.viewModel.stagePassage(card.evidenceID, text, card.tags, card.isIncluded)
+                onTextEdited: card.viewModel.passageCards.stagePassage(card.evidenceID, text, card.tags, card.isIncluded)
             }
             QuillmarshTextFieldStyle {
                 objectName: "passageTags"
@@ -222,7 +222,7 @@ QuillmarshContentSurfaceModifier {
                 text: card.tagsText
                 onTextEdited: {
                     card.tagsText = text;
-                    card.viewModel.stagePassage(card.evidenceID, card.note, card.viewModel.parseTags(text),
+                    card.viewModel.passageCards.stagePassage(card.evidenceID, card.note, card.viewModel.passageCards.parseTags(text),
                                                 card.isIncluded);
                 }
             }

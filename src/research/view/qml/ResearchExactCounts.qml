@@ -35,13 +35,13 @@ ColumnLayout {
             Layout.fillWidth: true
             placeholderText: qsTr("Word or phrase")
             Accessible.name: qsTr("Word or phrase")
-            text: section.viewModel.term
-            onTextEdited: section.viewModel.term = text
+            text: section.viewModel.counts.term
+            onTextEdited: section.viewModel.counts.term = text
         }
         QuillmarshCheckBox {
             text: qsTr("Match case")
-            checked: section.viewModel.caseSensitive
-            onToggled: section.viewModel.caseSensitive = checked
+            checked: section.viewModel.counts.caseSensitive
+            onToggled: section.viewModel.counts.caseSensitive = checked
         }
     }
     RowLayout {
@@ -49,33 +49,33 @@ ColumnLayout {
         QuillmarshActionButtonStyle {
             controlSize: ControlSize.Small
             text: qsTr("Count")
-            enabled: section.viewModel.canCount
-            onClicked: section.viewModel.runCount()
+            enabled: section.viewModel.counts.canCount
+            onClicked: section.viewModel.counts.runCount()
         }
         QuillmarshActionButtonStyle {
             objectName: "researchFindOccurrences"
             controlSize: ControlSize.Small
             text: qsTr("Find occurrences")
-            enabled: section.viewModel.canFind
-            onClicked: section.viewModel.findOccurrences()
+            enabled: section.viewModel.counts.canFind
+            onClicked: section.viewModel.counts.findOccurrences()
         }
     }
     GoldProgressBar {
         Layout.preferredWidth: 60
         implicitHeight: 4
-        visible: section.viewModel.isSearching
+        visible: section.viewModel.find.isSearching
     }
 
     // The page of hits on show.
     ColumnLayout {
         objectName: "researchSearchResults"
         Layout.fillWidth: true
-        visible: section.viewModel.hasSearchPage
+        visible: section.viewModel.find.hasSearchPage
         spacing: 10
         Text {
             objectName: "researchSearchHeading"
             Layout.fillWidth: true
-            text: section.viewModel.searchHeading
+            text: section.viewModel.find.searchHeading
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font.pixelSize: 13
@@ -83,7 +83,7 @@ ColumnLayout {
             color: QuillmarshPalette.ink
         }
         Repeater {
-            model: section.viewModel.searchMatches
+            model: section.viewModel.find.searchMatches
             // A hit opens the source in the reader with exactly the hit selected.
             delegate: T.AbstractButton {
                 id: hit
@@ -98,7 +98,7 @@ ColumnLayout {
                 implicitHeight: implicitContentHeight + topPadding + bottomPadding
                 Accessible.name: hit.header + " " + hit.quote
                 Accessible.description: qsTr("Read in full source")
-                onClicked: section.viewModel.openSearchMatch(hit.matchID)
+                onClicked: section.viewModel.find.openSearchMatch(hit.matchID)
                 background: Item {
                     QuillmarshContentSurfaceModifier { anchors.fill: parent; cornerRadius: 8 }
                     QuillmarshFocusRing { cornerRadius: 8; shown: hit.visualFocus }
@@ -139,14 +139,14 @@ ColumnLayout {
             QuillmarshActionButtonStyle {
                 controlSize: ControlSize.Small
                 text: qsTr("Previous")
-                enabled: section.viewModel.canSearchPrevious
-                onClicked: section.viewModel.searchPrevious()
+                enabled: section.viewModel.find.canSearchPrevious
+                onClicked: section.viewModel.find.searchPrevious()
             }
             QuillmarshActionButtonStyle {
                 controlSize: ControlSize.Small
                 text: qsTr("Next")
-                enabled: section.viewModel.canSearchNext
-                onClicked: section.viewModel.searchNext()
+                enabled: section.viewModel.find.canSearchNext
+                onClicked: section.viewModel.find.searchNext()
             }
             Item { Layout.fillWidth: true }
         }
@@ -154,7 +154,7 @@ ColumnLayout {
 
     // The stored counts, newest first.
     Repeater {
-        model: section.viewModel.countCards
+        model: section.viewModel.counts.countCards
         delegate: QuillmarshContentSurfaceModifier {
             id: card
             required property string countID
@@ -195,7 +195,7 @@ ColumnLayout {
                         ToolTip.text: qsTr("Delete count result")
                         ToolTip.visible: hovered
                         enabled: !section.viewModel.isBusy
-                        onClicked: section.viewModel.requestCountDeletion(card.countID)
+                        onClicked: section.viewModel.counts.requestCountDeletion(card.countID)
                     }
                 }
                 Repeater {

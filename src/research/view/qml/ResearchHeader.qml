@@ -20,7 +20,7 @@ ColumnLayout {
         Text {
             objectName: "researchTitle"
             Layout.fillWidth: true
-            text: header.viewModel.selectedTitle
+            text: header.viewModel.header.selectedTitle
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             maximumLineCount: 2
@@ -44,23 +44,23 @@ ColumnLayout {
                 y: menuButton.height
                 QuillmarshMenuItem {
                     text: qsTr("Rename research")
-                    onTriggered: header.viewModel.renameResearch()
+                    onTriggered: header.viewModel.header.renameResearch()
                 }
                 QuillmarshMenuItem {
                     text: qsTr("Add sources to research")
-                    onTriggered: header.viewModel.addSourcesToResearch()
+                    onTriggered: header.viewModel.header.addSourcesToResearch()
                 }
                 QuillmarshMenuItem {
                     objectName: "researchExportJSON"
                     text: qsTr("Export as JSON")
-                    onTriggered: header.viewModel.exportResearch(true)
+                    onTriggered: header.viewModel.exporter.exportResearch(true)
                 }
                 QuillmarshMenuItem {
                     id: exportMarkdownItem
                     objectName: "researchExportMarkdown"
                     ResearchPlacementNote { target: exportMarkdownItem; part: "export markdown"; viewModel: header.viewModel }
                     text: qsTr("Export as Markdown")
-                    onTriggered: header.viewModel.exportResearch(false)
+                    onTriggered: header.viewModel.exporter.exportResearch(false)
                 }
                 MenuSeparator {}
                 QuillmarshMenuItem {
@@ -68,7 +68,7 @@ ColumnLayout {
                     objectName: "researchDeleteItem"
                     text: qsTr("Delete research")
                     destructive: true
-                    onTriggered: header.viewModel.requestResearchDeletion()
+                    onTriggered: header.viewModel.header.requestResearchDeletion()
                     ResearchPlacementNote { target: deleteItem; part: "delete research"; viewModel: header.viewModel }
                 }
             }
@@ -116,18 +116,18 @@ ColumnLayout {
     }
 
     RowLayout {
-        visible: header.viewModel.showsUnsavedNotice
+        visible: header.viewModel.header.showsUnsavedNotice
         spacing: 10
         Text {
-            text: header.viewModel.unsavedNoticeText
+            text: header.viewModel.header.unsavedNoticeText
             font.pixelSize: 11
             color: QuillmarshPalette.inkSecondary
         }
         QuillmarshActionButtonStyle {
-            visible: header.viewModel.showsRetrySaving
+            visible: header.viewModel.header.showsRetrySaving
             controlSize: ControlSize.Mini
             text: qsTr("Try saving again")
-            onClicked: header.viewModel.retrySaving()
+            onClicked: header.viewModel.header.retrySaving()
         }
     }
 }

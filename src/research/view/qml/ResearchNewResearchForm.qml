@@ -27,8 +27,8 @@ ColumnLayout {
         Layout.fillWidth: true
         placeholderText: qsTr("Research title (optional)")
         Accessible.name: qsTr("Research title")
-        text: form.viewModel.title
-        onTextEdited: form.viewModel.title = text
+        text: form.viewModel.sidebar.title
+        onTextEdited: form.viewModel.sidebar.title = text
     }
     ScrollView {
         Layout.fillWidth: true
@@ -40,8 +40,8 @@ ColumnLayout {
             placeholderText: qsTr("Topic and what to collect")
             placeholderTextColor: QuillmarshPalette.inkTertiary
             Accessible.name: qsTr("Topic and what to collect")
-            text: form.viewModel.topic
-            onTextChanged: if (text !== form.viewModel.topic) form.viewModel.topic = text
+            text: form.viewModel.sidebar.topic
+            onTextChanged: if (text !== form.viewModel.sidebar.topic) form.viewModel.sidebar.topic = text
             wrapMode: TextEdit.Wrap
             font.pixelSize: 13
             color: QuillmarshPalette.ink
@@ -66,7 +66,7 @@ ColumnLayout {
         objectName: "researchCountHint"
         Layout.fillWidth: true
         visible: text !== ""
-        text: form.viewModel.countHint
+        text: form.viewModel.sidebar.countHint
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         font.pixelSize: 11
@@ -86,7 +86,7 @@ ColumnLayout {
         Layout.preferredHeight: Math.min(contentHeight, 220)
         clip: true
         interactive: contentHeight > height
-        model: form.viewModel.sources
+        model: form.viewModel.sidebar.sources
         delegate: QuillmarshCheckBox {
             id: check
             objectName: "sourceCheck"
@@ -97,7 +97,7 @@ ColumnLayout {
             width: checks.width
             text: title
             checked: ticked
-            onToggled: form.viewModel.setSourceChecked(sourceID, check.checked)
+            onToggled: form.viewModel.sidebar.setSourceChecked(sourceID, check.checked)
             ResearchPlacementNote { target: check; part: "source check " + check.index; viewModel: form.viewModel }
         }
     }
@@ -106,9 +106,9 @@ ColumnLayout {
         objectName: "researchCreate"
         Layout.fillWidth: true
         icon.name: "folder.badge.plus"
-        text: form.viewModel.createButtonLabel
-        enabled: form.viewModel.canCreate
-        onClicked: form.viewModel.submitNewResearch()
+        text: form.viewModel.sidebar.createButtonLabel
+        enabled: form.viewModel.sidebar.canCreate
+        onClicked: form.viewModel.sidebar.submitNewResearch()
         ResearchPlacementNote { target: createButton; part: "create"; viewModel: form.viewModel }
     }
 }

@@ -23,7 +23,7 @@ ColumnLayout {
         TextEdit {
             objectName: "researchQuestion"
             Layout.fillWidth: true
-            text: pane.viewModel.questionLine
+            text: pane.viewModel.overview.questionLine
             textFormat: TextEdit.PlainText
             readOnly: true
             selectByMouse: true
@@ -33,7 +33,7 @@ ColumnLayout {
         }
         Text {
             Layout.fillWidth: true
-            text: pane.viewModel.sourcesLine
+            text: pane.viewModel.overview.sourcesLine
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font.pixelSize: 11
@@ -45,7 +45,7 @@ ColumnLayout {
     QuillmarshContentSurfaceModifier {
         Layout.fillWidth: true
         Layout.rightMargin: 6
-        visible: pane.viewModel.isCountLayout
+        visible: pane.viewModel.overview.isCountLayout
         cornerRadius: 12
         padding: 16
         contentItem: ResearchCountPanel { viewModel: pane.viewModel }
@@ -53,7 +53,7 @@ ColumnLayout {
     ResearchExactCounts {
         Layout.fillWidth: true
         Layout.rightMargin: 6
-        visible: pane.viewModel.isCountLayout
+        visible: pane.viewModel.overview.isCountLayout
         viewModel: pane.viewModel
     }
 
@@ -63,14 +63,14 @@ ColumnLayout {
         Accessible.name: "research.scan.summary"
         Layout.fillWidth: true
         Layout.rightMargin: 6
-        visible: !pane.viewModel.isCountLayout
+        visible: !pane.viewModel.overview.isCountLayout
         spacing: 10
 
         RowLayout {
             spacing: 6
-            SymbolImage { systemName: pane.viewModel.scanStatusSymbol; size: 15; color: QuillmarshPalette.ink }
+            SymbolImage { systemName: pane.viewModel.overview.scanStatusSymbol; size: 15; color: QuillmarshPalette.ink }
             Text {
-                text: pane.viewModel.scanStatusTitle
+                text: pane.viewModel.overview.scanStatusTitle
                 font.pixelSize: 15
                 font.weight: Font.DemiBold
                 color: QuillmarshPalette.ink
@@ -78,22 +78,22 @@ ColumnLayout {
         }
         Text {
             Layout.fillWidth: true
-            text: pane.viewModel.scanProgressText
+            text: pane.viewModel.overview.scanProgressText
             wrapMode: Text.Wrap
             font.pixelSize: 13
-            color: pane.viewModel.scanProgressIsHint ? QuillmarshPalette.inkSecondary : QuillmarshPalette.ink
+            color: pane.viewModel.overview.scanProgressIsHint ? QuillmarshPalette.inkSecondary : QuillmarshPalette.ink
         }
         Text {
             Layout.fillWidth: true
             visible: text !== ""
-            text: pane.viewModel.scanFinishedText
+            text: pane.viewModel.overview.scanFinishedText
             wrapMode: Text.Wrap
             font.pixelSize: 13
             color: QuillmarshPalette.ink
         }
         ColumnLayout {
             Layout.fillWidth: true
-            visible: pane.viewModel.showsProgressBar
+            visible: pane.viewModel.overview.showsProgressBar
             spacing: 6
             Rectangle {
                 objectName: "researchScanProgress"
@@ -102,8 +102,8 @@ ColumnLayout {
                 radius: 3
                 color: QuillmarshPalette.hairline
                 Rectangle {
-                    width: pane.viewModel.progressTotal > 0
-                           ? parent.width * Math.min(1, pane.viewModel.progressValue / pane.viewModel.progressTotal) : 0
+                    width: pane.viewModel.overview.progressTotal > 0
+                           ? parent.width * Math.min(1, pane.viewModel.overview.progressValue / pane.viewModel.overview.progressTotal) : 0
                     height: parent.height
                     radius: 3
                     color: QuillmarshPalette.accent
@@ -119,15 +119,15 @@ ColumnLayout {
         }
         LiquidGoldButtonStyle {
             objectName: "researchRun"
-            visible: pane.viewModel.showsRunControl
+            visible: pane.viewModel.overview.showsRunControl
             icon.name: "text.magnifyingglass"
-            text: pane.viewModel.runControlTitle
-            onClicked: pane.viewModel.runSelectedResearch()
+            text: pane.viewModel.overview.runControlTitle
+            onClicked: pane.viewModel.overview.runSelectedResearch()
         }
         ResearchErrorNoticeView {
             Layout.fillWidth: true
-            visible: pane.viewModel.lastError !== ""
-            message: pane.viewModel.lastError
+            visible: pane.viewModel.overview.lastError !== ""
+            message: pane.viewModel.overview.lastError
             fontSize: 11
         }
         ResearchDisclosure {
@@ -143,7 +143,7 @@ ColumnLayout {
             Text {
                 Layout.fillWidth: true
                 visible: text !== ""
-                text: pane.viewModel.modelLabel
+                text: pane.viewModel.overview.modelLabel
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 font.pixelSize: 11
@@ -154,19 +154,19 @@ ColumnLayout {
     ColumnLayout {
         Layout.fillWidth: true
         Layout.rightMargin: 6
-        visible: pane.viewModel.showsCollectionActions
+        visible: pane.viewModel.overview.showsCollectionActions
         spacing: 8
         RowLayout {
             spacing: 10
             QuillmarshActionButtonStyle {
                 icon.name: "quote.opening"
-                text: pane.viewModel.browsePassagesTitle
-                onClicked: pane.viewModel.browsePassages()
+                text: pane.viewModel.overview.browsePassagesTitle
+                onClicked: pane.viewModel.overview.browsePassages()
             }
             QuillmarshActionButtonStyle {
                 icon.name: "sparkles"
                 text: qsTr("Analyze the collection")
-                onClicked: pane.viewModel.analyzeCollection()
+                onClicked: pane.viewModel.overview.analyzeCollection()
             }
         }
         Text {
@@ -181,7 +181,7 @@ ColumnLayout {
         Layout.fillWidth: true
         Layout.rightMargin: 6
         Layout.bottomMargin: 12
-        visible: !pane.viewModel.isCountLayout
+        visible: !pane.viewModel.overview.isCountLayout
         title: qsTr("Exact text counts")
         fontSize: 13
         ResearchExactCounts {

@@ -14,20 +14,20 @@ RowLayout {
     // Where the pager stands ("top" or "bottom"), in the name its placement is logged under.
     property string place: "top"
 
-    visible: viewModel.showsGroupPager
+    visible: viewModel.passages.showsGroupPager
     spacing: 8
 
     QuillmarshActionButtonStyle {
         objectName: "researchGroupsPrevious"
         controlSize: ControlSize.Small
         text: qsTr("Previous")
-        enabled: pager.viewModel.canShowPreviousGroupPage
-        onClicked: pager.viewModel.showPreviousGroupPage()
+        enabled: pager.viewModel.passages.canShowPreviousGroupPage
+        onClicked: pager.viewModel.passages.showPreviousGroupPage()
     }
     Item { Layout.fillWidth: true }
     Text {
         objectName: "researchGroupsPage"
-        text: pager.viewModel.groupPagerText
+        text: pager.viewModel.passages.groupPagerText
         textFormat: Text.PlainText
         font.pixelSize: 11
         font.family: "monospace"
@@ -40,7 +40,7 @@ RowLayout {
         ResearchPlacementNote { target: nextButton; part: "next groups " + pager.place; viewModel: pager.viewModel }
         controlSize: ControlSize.Small
         text: qsTr("Next")
-        enabled: pager.viewModel.canShowNextGroupPage
-        onClicked: pager.viewModel.showNextGroupPage()
+        enabled: pager.viewModel.passages.canShowNextGroupPage
+        onClicked: pager.viewModel.passages.showNextGroupPage()
     }
 }

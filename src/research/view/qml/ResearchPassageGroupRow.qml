@@ -40,7 +40,7 @@ ColumnLayout {
             controlSize: ControlSize.Small
             text: qsTr("Previous")
             enabled: row.cards.canShowPrevious
-            onClicked: row.viewModel.setGroupPassagePage(row.groupID, row.cards.page - 1)
+            onClicked: row.viewModel.passages.setGroupPassagePage(row.groupID, row.cards.page - 1)
         }
         Item { Layout.fillWidth: true }
         Text {
@@ -55,7 +55,7 @@ ColumnLayout {
             controlSize: ControlSize.Small
             text: qsTr("Next")
             enabled: row.cards.canShowNext
-            onClicked: row.viewModel.setGroupPassagePage(row.groupID, row.cards.page + 1)
+            onClicked: row.viewModel.passages.setGroupPassagePage(row.groupID, row.cards.page + 1)
         }
     }
 
@@ -75,7 +75,7 @@ ColumnLayout {
                 Layout.fillWidth: true
                 Accessible.name: row.header
                 Accessible.role: Accessible.Button
-                onClicked: row.viewModel.setGroupExpanded(row.groupID, !row.isExpanded)
+                onClicked: row.viewModel.passageCards.setGroupExpanded(row.groupID, !row.isExpanded)
                 background: QuillmarshFocusRing { cornerRadius: 6; shown: toggle.visualFocus }
                 contentItem: RowLayout {
                     spacing: 8

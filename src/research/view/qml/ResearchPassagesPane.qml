@@ -25,7 +25,7 @@ ColumnLayout {
         objectName: "research.passages.filterCount"
         Accessible.name: "research.passages.filterCount"
         Layout.fillWidth: true
-        text: pane.viewModel.passagesCountLine
+        text: pane.viewModel.passages.passagesCountLine
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         font.pixelSize: 13
@@ -33,7 +33,7 @@ ColumnLayout {
     }
     Text {
         Layout.fillWidth: true
-        text: pane.viewModel.passagesInclusionLine
+        text: pane.viewModel.passages.passagesInclusionLine
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         font.pixelSize: 11
@@ -42,8 +42,8 @@ ColumnLayout {
     Text {
         objectName: "researchPassagesEmpty"
         Layout.fillWidth: true
-        visible: !pane.viewModel.hasDisplayedPassages
-        text: pane.viewModel.passagesEmptyText
+        visible: !pane.viewModel.passages.hasDisplayedPassages
+        text: pane.viewModel.passages.passagesEmptyText
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         font.pixelSize: 13
@@ -57,22 +57,22 @@ ColumnLayout {
         ResearchPlacementNote { target: searchField; part: "passage search"; viewModel: pane.viewModel }
         Layout.fillWidth: true
         Layout.rightMargin: 6
-        visible: pane.viewModel.hasDisplayedPassages
+        visible: pane.viewModel.passages.hasDisplayedPassages
         placeholderText: qsTr("Search passages, notes, or tags")
         Accessible.name: qsTr("Search passages, notes, or tags")
-        text: pane.viewModel.evidenceQuery
-        onTextEdited: pane.viewModel.evidenceQuery = text
+        text: pane.viewModel.passages.evidenceQuery
+        onTextEdited: pane.viewModel.passages.evidenceQuery = text
     }
     Flow {
         Layout.fillWidth: true
-        visible: pane.viewModel.hasDisplayedPassages
+        visible: pane.viewModel.passages.hasDisplayedPassages
         spacing: 8
         ResearchFilterPicker {
             objectName: "researchSourceFilter"
             title: qsTr("Source")
-            options: pane.viewModel.sourceFilterOptions
-            value: pane.viewModel.evidenceSourceID
-            onChosen: value => pane.viewModel.evidenceSourceID = value
+            options: pane.viewModel.passages.sourceFilterOptions
+            value: pane.viewModel.passages.evidenceSourceID
+            onChosen: value => pane.viewModel.passages.evidenceSourceID = value
         }
         ResearchFilterPicker {
             objectName: "researchConnectionFilter"
@@ -80,8 +80,8 @@ ColumnLayout {
             options: [{ label: qsTr("All connections"), value: "all" },
                       { label: qsTr("Direct connection"), value: "direct" },
                       { label: qsTr("Indirect connection"), value: "indirect" }]
-            value: pane.viewModel.relationFilter
-            onChosen: value => pane.viewModel.relationFilter = value
+            value: pane.viewModel.passages.relationFilter
+            onChosen: value => pane.viewModel.passages.relationFilter = value
         }
         ResearchFilterPicker {
             objectName: "researchInclusionFilter"
@@ -89,35 +89,35 @@ ColumnLayout {
             options: [{ label: qsTr("All passages"), value: "all" },
                       { label: qsTr("Included passages"), value: "included" },
                       { label: qsTr("Excluded passages"), value: "excluded" }]
-            value: pane.viewModel.inclusionFilter
-            onChosen: value => pane.viewModel.inclusionFilter = value
+            value: pane.viewModel.passages.inclusionFilter
+            onChosen: value => pane.viewModel.passages.inclusionFilter = value
         }
     }
     RowLayout {
         Layout.fillWidth: true
         Layout.rightMargin: 6
-        visible: pane.viewModel.hasDisplayedPassages
+        visible: pane.viewModel.passages.hasDisplayedPassages
         QuillmarshActionButtonStyle {
             objectName: "researchMatchingActions"
             controlSize: ControlSize.Small
             text: qsTr("Actions for matching passages")
-            enabled: pane.viewModel.canUseMatchingActions
+            enabled: pane.viewModel.passages.canUseMatchingActions
             onClicked: matchingMenu.open()
             QuillmarshMenu {
                 id: matchingMenu
                 QuillmarshMenuItem {
                     text: qsTr("Include matching")
-                    onTriggered: pane.viewModel.setMatchingInclusion(true)
+                    onTriggered: pane.viewModel.passages.setMatchingInclusion(true)
                 }
                 QuillmarshMenuItem {
                     text: qsTr("Exclude matching")
-                    onTriggered: pane.viewModel.setMatchingInclusion(false)
+                    onTriggered: pane.viewModel.passages.setMatchingInclusion(false)
                 }
                 MenuSeparator {}
                 QuillmarshMenuItem {
                     text: qsTr("Delete matching")
                     destructive: true
-                    onTriggered: pane.viewModel.requestDeleteMatching()
+                    onTriggered: pane.viewModel.passages.requestDeleteMatching()
                 }
             }
         }
@@ -125,7 +125,7 @@ ColumnLayout {
         QuillmarshActionButtonStyle {
             controlSize: ControlSize.Small
             text: qsTr("Clear filters")
-            onClicked: pane.viewModel.clearPassageFilters()
+            onClicked: pane.viewModel.passages.clearPassageFilters()
         }
     }
 
@@ -133,7 +133,7 @@ ColumnLayout {
     ColumnLayout {
         objectName: "researchPassagesNoMatch"
         Layout.fillWidth: true
-        visible: pane.viewModel.showsNoMatchNotice
+        visible: pane.viewModel.passages.showsNoMatchNotice
         spacing: 6
         Text {
             Layout.fillWidth: true
@@ -146,7 +146,7 @@ ColumnLayout {
         QuillmarshActionButtonStyle {
             controlSize: ControlSize.Small
             text: qsTr("Clear filters")
-            onClicked: pane.viewModel.clearPassageFilters()
+            onClicked: pane.viewModel.passages.clearPassageFilters()
         }
     }
 
@@ -157,7 +157,7 @@ ColumnLayout {
     }
     // Only the page's groups are made: at most thirty rows.
     Repeater {
-        model: pane.viewModel.passageGroups
+        model: pane.viewModel.passageCards.passageGroups
         delegate: ResearchPassageGroupRow {
             Layout.fillWidth: true
             Layout.rightMargin: 6

@@ -56,7 +56,7 @@ ColumnLayout {
             objectName: "sheetCancel"
             text: qsTr("Cancel")
             role: ButtonRole.Cancel
-            onClicked: frame.viewModel.closeModal()
+            onClicked: frame.viewModel.sheet.closeModal()
         }
         Item { Layout.fillWidth: true }
         QuillmarshActionButtonStyle {

@@ -12,7 +12,7 @@ QuillmarshPopup {
     objectName: "researchSheet"
 
     required property ResearchWorkspaceViewModel viewModel
-    readonly property string kind: viewModel.modalKind
+    readonly property string kind: viewModel.sheet.modalKind
 
     background: Rectangle {
         radius: 16
@@ -23,7 +23,7 @@ QuillmarshPopup {
 
     onKindChanged: kind === "" ? close() : open()
     Component.onCompleted: if (kind !== "") open()
-    onClosed: if (host.viewModel.modalKind !== "") host.viewModel.closeModal()
+    onClosed: if (host.viewModel.sheet.modalKind !== "") host.viewModel.sheet.closeModal()
 
     contentItem: Loader {
         sourceComponent: host.kind === "paste" ? paste
@@ -31,24 +31,24 @@ QuillmarshPopup {
                        : host.kind === "metadata" ? metadata
                        : host.kind === "addSources" ? addSources
                        : host.kind === "sourceUsage" ? sourceUsage
-                       : host.kind === "reader" && host.viewModel.sourceReader ? reader : empty
+                       : host.kind === "reader" && host.viewModel.sheet.sourceReader ? reader : empty
     }
 
     Component {
         id: paste
-        ResearchPasteSheet { viewModel: host.viewModel; fields: host.viewModel.pasteEditor }
+        ResearchPasteSheet { viewModel: host.viewModel; fields: host.viewModel.sheet.pasteEditor }
     }
     Component {
         id: rename
-        ResearchRenameSheet { viewModel: host.viewModel; fields: host.viewModel.renameEditor }
+        ResearchRenameSheet { viewModel: host.viewModel; fields: host.viewModel.sheet.renameEditor }
     }
     Component {
         id: metadata
-        ResearchMetadataSheet { viewModel: host.viewModel; fields: host.viewModel.metadataEditor }
+        ResearchMetadataSheet { viewModel: host.viewModel; fields: host.viewModel.sheet.metadataEditor }
     }
     Component {
         id: addSources
-        ResearchAddSourcesSheet { viewModel: host.viewModel; fields: host.viewModel.addSourcesEditor }
+        ResearchAddSourcesSheet { viewModel: host.viewModel; fields: host.viewModel.sheet.addSourcesEditor }
     }
     Component {
         id: sourceUsage
@@ -58,7 +58,7 @@ QuillmarshPopup {
         id: reader
         ResearchSourceReaderSheet {
             viewModel: host.viewModel
-            reader: host.viewModel.sourceReader
+            reader: host.viewModel.sheet.sourceReader
             availableWidth: host.parent ? host.parent.width - 48 : 880
             availableHeight: host.parent ? host.parent.height - 48 : 700
         }
@@ -74,7 +74,7 @@ QuillmarshPopup {
                 QuillmarshActionButtonStyle {
                     text: qsTr("Cancel")
                     role: ButtonRole.Cancel
-                    onClicked: host.viewModel.closeModal()
+                    onClicked: host.viewModel.sheet.closeModal()
                 }
             }
         }

@@ -19,7 +19,7 @@ ListView {
     // Nothing is current: the list stays where the user scrolled it.
     currentIndex: -1
     boundsBehavior: Flickable.StopAtBounds
-    model: sidebar.viewModel.sources
+    model: sidebar.viewModel.sidebar.sources
     ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
 
     header: ColumnLayout {
@@ -44,7 +44,7 @@ ListView {
             icon.name: "plus"
             text: qsTr("Import books or documents")
             enabled: !sidebar.viewModel.isBusy
-            onClicked: sidebar.viewModel.chooseSourceFiles()
+            onClicked: sidebar.viewModel.sidebar.chooseSourceFiles()
         }
         ColumnLayout {
             spacing: 7
@@ -54,7 +54,7 @@ ListView {
                 controlSize: ControlSize.Small
                 text: qsTr("Paste text")
                 enabled: !sidebar.viewModel.isBusy
-                onClicked: sidebar.viewModel.pasteText()
+                onClicked: sidebar.viewModel.sidebar.pasteText()
                 ResearchPlacementNote { target: pasteButton; part: "paste text"; viewModel: sidebar.viewModel }
             }
             QuillmarshActionButtonStyle {
@@ -62,17 +62,17 @@ ListView {
                 controlSize: ControlSize.Small
                 text: qsTr("Import research archive")
                 enabled: !sidebar.viewModel.isBusy
-                onClicked: sidebar.viewModel.chooseResearchArchive()
+                onClicked: sidebar.viewModel.sidebar.chooseResearchArchive()
             }
         }
         QuillmarshActionButtonStyle {
             objectName: "researchAddAttachments"
-            visible: sidebar.viewModel.hasAttachments
+            visible: sidebar.viewModel.sidebar.hasAttachments
             controlSize: ControlSize.Small
             icon.name: "paperclip"
             text: qsTr("Add current chat attachments")
             enabled: !sidebar.viewModel.isBusy
-            onClicked: sidebar.viewModel.addChatAttachments()
+            onClicked: sidebar.viewModel.sidebar.addChatAttachments()
         }
         Text {
             Layout.fillWidth: true
@@ -132,13 +132,13 @@ ListView {
             }
             QuillmarshNeutralIconButtonStyle {
                 objectName: "researchToggleNewDossier"
-                icon.name: sidebar.viewModel.showNewDossier ? "minus.circle" : "plus.circle"
+                icon.name: sidebar.viewModel.sidebar.showNewDossier ? "minus.circle" : "plus.circle"
                 Accessible.name: qsTr("New research")
-                onClicked: sidebar.viewModel.toggleNewDossier()
+                onClicked: sidebar.viewModel.sidebar.toggleNewDossier()
             }
         }
         Repeater {
-            model: sidebar.viewModel.dossiers
+            model: sidebar.viewModel.sidebar.dossiers
             delegate: ResearchDossierRow {
                 Layout.fillWidth: true
                 viewModel: sidebar.viewModel
@@ -147,7 +147,7 @@ ListView {
         ResearchNewResearchForm {
             Layout.fillWidth: true
             Layout.topMargin: 11
-            visible: sidebar.viewModel.showNewDossier
+            visible: sidebar.viewModel.sidebar.showNewDossier
             enabled: !sidebar.viewModel.isBusy
             viewModel: sidebar.viewModel
         }

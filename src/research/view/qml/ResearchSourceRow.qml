@@ -41,7 +41,7 @@ RowLayout {
             ToolTip.text: qsTr("Read full source")
             ToolTip.visible: hovered
             ToolTip.delay: 600
-            onClicked: row.viewModel.openSourceReader(row.sourceID)
+            onClicked: row.viewModel.sheet.openSourceReader(row.sourceID)
             contentItem: Text {
                 id: sourceTitle
                 objectName: "sourceTitle"
@@ -102,7 +102,7 @@ RowLayout {
             QuillmarshMenuItem {
                 text: qsTr("Edit source details")
                 enabled: !row.viewModel.isBusy
-                onTriggered: row.viewModel.editSource(row.sourceID)
+                onTriggered: row.viewModel.sidebar.editSource(row.sourceID)
             }
             QuillmarshMenuItem {
                 visible: row.hasOriginal
@@ -114,7 +114,7 @@ RowLayout {
                 text: qsTr("Delete source")
                 destructive: true
                 enabled: !row.viewModel.isBusy
-                onTriggered: row.viewModel.requestSourceDeletion(row.sourceID)
+                onTriggered: row.viewModel.sidebar.requestSourceDeletion(row.sourceID)
             }
         }
     }

@@ -42,7 +42,7 @@ ColumnLayout {
         Layout.preferredHeight: Math.min(contentHeight, 280)
         clip: true
         spacing: 10
-        model: sheet.viewModel.sourceUsage
+        model: sheet.viewModel.sheet.sourceUsage
         ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
         delegate: QuillmarshActionButtonStyle {
             required property string dossierID
@@ -50,7 +50,7 @@ ColumnLayout {
             width: list.width
             icon.name: "folder"
             text: title
-            onClicked: sheet.viewModel.openUsingResearch(dossierID)
+            onClicked: sheet.viewModel.sheet.openUsingResearch(dossierID)
         }
     }
     RowLayout {
@@ -62,7 +62,7 @@ ColumnLayout {
         QuillmarshActionButtonStyle {
             text: qsTr("Done")
             role: ButtonRole.Cancel
-            onClicked: sheet.viewModel.closeModal()
+            onClicked: sheet.viewModel.sheet.closeModal()
         }
     }
 }

@@ -51,7 +51,7 @@ Rectangle {
     // Escape closes the workspace like "Done" while no sheet or question is up.
     Shortcut {
         sequences: [StandardKey.Cancel]
-        enabled: view.viewModel.modalKind === "" && !view.viewModel.hasPendingDeletion
+        enabled: view.viewModel.sheet.modalKind === "" && !view.viewModel.deletion.hasPendingDeletion
         onActivated: view.viewModel.closeWorkspace()
     }
 
@@ -80,7 +80,7 @@ Rectangle {
 
         ResearchActivityStrip {
             Layout.fillWidth: true
-            visible: view.viewModel.showsActivity
+            visible: view.viewModel.activity.showsActivity
             viewModel: view.viewModel
         }
 

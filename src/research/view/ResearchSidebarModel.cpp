@@ -1,31 +1,34 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The workspace's sidebar and new-research form: bringing sources in, the
-// source rows' actions, the saved-research list and creating a research.
-#include "research/view/ResearchWorkspaceViewModel.h"
+#include "research/view/ResearchSidebarModel.h"
 
 #include "core/Localization.h"
-#include "research/repository/ResearchRepository.h"
 #include "research/statistics/ResearchCollectionDetail.h"
 #include "research/statistics/ResearchMatchingCountResult.h"
 #include "research/statistics/ResearchRequestPlanner.h"
+#include "research/view/ResearchDeletionQuestion.h"
 #include "research/view/ResearchOpenPanel.h"
-#include "research/view/ResearchOriginalOpener.h"
+#include "research/view/ResearchSheetModel.h"
+#include "research/view/ResearchWorkspaceSelection.h"
 
-#include <QFileDevice>
-#include <QFileInfo>
+#include <QPointer>
 
 #include <algorithm>
 
 namespace qm {
 
-const ResearchSource* ResearchWorkspaceViewModel::sourceWithID(const QUuid& id) const
+ResearchSidebarModel::ResearchSidebarModel(ResearchWorkspaceSelection& selection, ResearchSheetModel& sheet,
+                                           ResearchDeletionQuestion& deletion, Environment environment,
+                                           QObject* parent)
+    : QObject(parent),
+      m_selection(selection),
+      m_store(&selection.store()),
+      m_sheet(sheet),
+      m_deletion(deletion),
+      m_env(std::move(environment))
 {
-    const auto& all = m_store->sources();
-    const auto found = std::ranges::find_if(all, [&](const ResearchSource& s) { return s.id == id; });
-    return found == all.end() ? nullptr : &*found;
 }
 
-void ResearchWorkspaceViewModel::refreshSources()
+void ResearchSidebarModel::refreshSources()
 {
     std::vector<ResearchSourceListModel::Row> rows;
     rows.reserve(m_store->sources().size());
@@ -35,60 +38,59 @@ void ResearchWorkspaceViewModel::refreshSources()
     m_sources.setChecked(m_sourceIDs);
 }
 
-QString ResearchWorkspaceViewModel::researchSummary(const ResearchDossier& dossier)
+QString ResearchSidebarModel::researchSummary(const ResearchDossier& dossier)
 {
     if (ResearchRequestPlanner::countTerm(dossier.topic) && !matchingCountResult(dossier))
         return localized(QStringLiteral("Exact count not started"));
     return researchCollectionDetail(dossier);
 }
 
-void ResearchWorkspaceViewModel::refreshDossiers()
+void ResearchSidebarModel::refreshDossiers()
 {
     std::vector<ResearchDossierListModel::Row> rows;
     const std::optional<QUuid> selected = m_store->selectedDossierID();
     for (const ResearchDossier& dossier : m_store->dossiers())
         rows.push_back({dossier.id, dossier.title, researchSummary(dossier), selected == dossier.id});
     m_dossiers.setRows(std::move(rows));
-    if (m_modal && m_modal->kind == ResearchModal::Kind::sourceUsage)
-        makeSheetContent();
+    m_sheet.refreshSourceUsage();
 }
 
-void ResearchWorkspaceViewModel::setShowNewDossier(bool shown)
+void ResearchSidebarModel::setShowNewDossier(bool shown)
 {
     if (shown == m_showNewDossier)
         return;
     m_showNewDossier = shown;
-    emit changed();
+    m_selection.notify();
 }
 
-void ResearchWorkspaceViewModel::toggleNewDossier()
+void ResearchSidebarModel::toggleNewDossier()
 {
     setShowNewDossier(!m_showNewDossier);
 }
 
-void ResearchWorkspaceViewModel::selectDossier(const QString& dossierID)
+void ResearchSidebarModel::selectDossier(const QString& dossierID)
 {
     m_store->setSelectedDossierID(QUuid(dossierID));
     setShowNewDossier(false);
 }
 
-void ResearchWorkspaceViewModel::setTitle(const QString& title)
+void ResearchSidebarModel::setTitle(const QString& title)
 {
     if (title == m_title)
         return;
     m_title = title;
-    emit changed();
+    m_selection.notify();
 }
 
-void ResearchWorkspaceViewModel::setTopic(const QString& topic)
+void ResearchSidebarModel::setTopic(const QString& topic)
 {
     if (topic == m_topic)
         return;
     m_topic = topic;
-    emit changed();
+    m_selection.notify();
 }
 
-QString ResearchWorkspaceViewModel::countHint() const
+QString ResearchSidebarModel::countHint() const
 {
     const std::optional<QString> term = ResearchRequestPlanner::countTerm(m_topic);
     if (!term)
@@ -97,18 +99,18 @@ QString ResearchWorkspaceViewModel::countHint() const
         .replace(QStringLiteral("%@"), *term);
 }
 
-QString ResearchWorkspaceViewModel::createButtonLabel() const
+QString ResearchSidebarModel::createButtonLabel() const
 {
     return ResearchRequestPlanner::countTerm(m_topic) ? localized(QStringLiteral("Create and count"))
                                                       : localized(QStringLiteral("Create and start research"));
 }
 
-bool ResearchWorkspaceViewModel::canCreate() const
+bool ResearchSidebarModel::canCreate() const
 {
     return !m_store->isBusy() && !m_sourceIDs.isEmpty() && !m_topic.trimmed().isEmpty();
 }
 
-void ResearchWorkspaceViewModel::setSourceChecked(const QString& sourceID, bool checked)
+void ResearchSidebarModel::setSourceChecked(const QString& sourceID, bool checked)
 {
     const QUuid id(sourceID);
     if (checked)
@@ -116,10 +118,10 @@ void ResearchWorkspaceViewModel::setSourceChecked(const QString& sourceID, bool 
     else
         m_sourceIDs.remove(id);
     m_sources.setChecked(m_sourceIDs);
-    emit changed();
+    m_selection.notify();
 }
 
-void ResearchWorkspaceViewModel::submitNewResearch()
+void ResearchSidebarModel::submitNewResearch()
 {
     if (!canCreate())
         return;
@@ -136,7 +138,7 @@ void ResearchWorkspaceViewModel::submitNewResearch()
         if (std::ranges::find(ids, id) == ids.end())
             ids.push_back(id);
     }
-    QPointer<ResearchWorkspaceViewModel> self(this);
+    QPointer<ResearchSidebarModel> self(this);
     m_store->flushEvidenceEdits([self, title, topic, ids](bool flushed) {
         if (!self || !flushed)
             return;
@@ -146,7 +148,7 @@ void ResearchWorkspaceViewModel::submitNewResearch()
             self->m_title.clear();
             self->m_topic.clear();
             self->m_showNewDossier = false;
-            emit self->changed();
+            self->m_selection.notify();
             // A count topic was counted while it was created.
             if (!ResearchRequestPlanner::countTerm(topic))
                 self->m_store->startScan(false);
@@ -154,7 +156,7 @@ void ResearchWorkspaceViewModel::submitNewResearch()
     });
 }
 
-QSet<QUuid> ResearchWorkspaceViewModel::currentSourceIDs() const
+QSet<QUuid> ResearchSidebarModel::currentSourceIDs() const
 {
     QSet<QUuid> ids;
     for (const ResearchSource& source : m_store->sources())
@@ -162,7 +164,7 @@ QSet<QUuid> ResearchWorkspaceViewModel::currentSourceIDs() const
     return ids;
 }
 
-void ResearchWorkspaceViewModel::addNewSourceIDs(const QSet<QUuid>& before)
+void ResearchSidebarModel::addNewSourceIDs(const QSet<QUuid>& before)
 {
     bool added = false;
     for (const ResearchSource& source : m_store->sources()) {
@@ -174,105 +176,91 @@ void ResearchWorkspaceViewModel::addNewSourceIDs(const QSet<QUuid>& before)
     if (!added)
         return;
     m_sources.setChecked(m_sourceIDs);
-    emit changed();
+    m_selection.notify();
 }
 
-void ResearchWorkspaceViewModel::chooseSourceFiles()
+void ResearchSidebarModel::chooseSourceFiles()
 {
     if (!m_env.openPanel || m_store->isBusy())
         return;
-    QPointer<ResearchWorkspaceViewModel> self(this);
+    QPointer<ResearchSidebarModel> self(this);
     m_env.openPanel->choose(ResearchOpenPanel::Purpose::documents, [self](const QStringList& paths) {
         if (self && !paths.isEmpty())
             self->importSourceFiles(paths);
     });
 }
 
-void ResearchWorkspaceViewModel::importSourceFiles(const QStringList& paths)
+void ResearchSidebarModel::importSourceFiles(const QStringList& paths)
 {
     const QSet<QUuid> before = currentSourceIDs();
-    QPointer<ResearchWorkspaceViewModel> self(this);
+    QPointer<ResearchSidebarModel> self(this);
     m_store->importFiles(paths, [self, before] {
         if (self)
             self->addNewSourceIDs(before);
     });
 }
 
-void ResearchWorkspaceViewModel::chooseResearchArchive()
+void ResearchSidebarModel::chooseResearchArchive()
 {
     if (!m_env.openPanel || m_store->isBusy())
         return;
-    QPointer<ResearchWorkspaceViewModel> self(this);
+    QPointer<ResearchSidebarModel> self(this);
     m_env.openPanel->choose(ResearchOpenPanel::Purpose::archive, [self](const QStringList& paths) {
         if (self && !paths.isEmpty())
             self->importResearchArchive(paths.front());
     });
 }
 
-void ResearchWorkspaceViewModel::importResearchArchive(const QString& path)
+void ResearchSidebarModel::importResearchArchive(const QString& path)
 {
     m_store->importArchive(path, [](bool) {});
 }
 
-void ResearchWorkspaceViewModel::addChatAttachments()
+void ResearchSidebarModel::addChatAttachments()
 {
     if (m_env.attachments.empty() || m_store->isBusy())
         return;
     const QSet<QUuid> before = currentSourceIDs();
-    QPointer<ResearchWorkspaceViewModel> self(this);
+    QPointer<ResearchSidebarModel> self(this);
     m_store->addAttachmentSources(m_env.attachments, [self, before] {
         if (self)
             self->addNewSourceIDs(before);
     });
 }
 
-void ResearchWorkspaceViewModel::pasteText()
+void ResearchSidebarModel::pasteText()
 {
     if (!m_store->isBusy())
-        setModal(ResearchModal::paste());
+        m_sheet.setModal(ResearchModal::paste());
 }
 
-void ResearchWorkspaceViewModel::editSource(const QString& sourceID)
+void ResearchSidebarModel::editSource(const QString& sourceID)
 {
-    if (!m_store->isBusy() && sourceWithID(QUuid(sourceID)))
-        setModal(ResearchModal::metadata(QUuid(sourceID)));
+    if (!m_store->isBusy() && m_selection.sourceWithID(QUuid(sourceID)))
+        m_sheet.setModal(ResearchModal::metadata(QUuid(sourceID)));
 }
 
-// The store hands back only an original it verified (inside the originals
-// folder, not a link, its digest the recorded one). It is opened as a local
-// file URL, and a file that could run as a program is never handed to the
-// desktop, which might execute it instead of showing it.
-void ResearchWorkspaceViewModel::openOriginalDocument(const QString& sourceID)
-{
-    QPointer<ResearchWorkspaceViewModel> self(this);
-    m_store->savedOriginalURL(QUuid(sourceID), [self](std::optional<QString> path) {
-        if (!self || !path)
-            return;
-        const QFileInfo info(*path);
-        const auto executable = QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther
-                                | QFileDevice::ExeUser;
-        if (!info.isFile() || info.isSymLink() || (info.permissions() & executable)) {
-            self->m_store->setErrorMessage(localized(QString::fromLatin1(ResearchRepository::originalUnverifiedMessage)));
-            return;
-        }
-        if (self->m_env.originalOpener)
-            self->m_env.originalOpener->open(info.absoluteFilePath());
-    });
-}
-
-void ResearchWorkspaceViewModel::requestSourceDeletion(const QString& sourceID)
+void ResearchSidebarModel::requestSourceDeletion(const QString& sourceID)
 {
     const QUuid id(sourceID);
-    const ResearchSource* source = sourceWithID(id);
+    const ResearchSource* source = m_selection.sourceWithID(id);
     if (!source || m_store->isBusy())
         return;
     const bool inUse = std::ranges::any_of(m_store->dossiers(), [&](const ResearchDossier& dossier) {
         return std::ranges::find(dossier.sourceIDs, id) != dossier.sourceIDs.end();
     });
     if (inUse)
-        setModal(ResearchModal::sourceUsage(id));
+        m_sheet.setModal(ResearchModal::sourceUsage(id));
     else
-        setPendingDeletion(ResearchDeletionRequest::ofSource(*source));
+        m_deletion.setPendingDeletion(ResearchDeletionRequest::ofSource(*source));
+}
+
+
+void ResearchSidebarModel::forgetSource(const QUuid& sourceID)
+{
+    m_sourceIDs.remove(sourceID);
+    m_sources.setChecked(m_sourceIDs);
+    m_selection.notify();
 }
 
 } // namespace qm

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A research leaves as a JSON archive or a Markdown report: the notes are
-// saved first, the user picks where, and the file is replaced only whole.
-#include "research/view/ResearchWorkspaceViewModel.h"
+#include "research/view/ResearchExporter.h"
 
 #include "base/AtomicFile.h"
 #include "core/Localization.h"
 #include "research/ResearchFailure.h"
+#include "research/store/ResearchStore.h"
 #include "research/view/ResearchSavePanel.h"
+#include "research/view/ResearchWorkspaceSelection.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -29,7 +29,13 @@ std::optional<QString> writeWhole(const QString& path, const QByteArray& bytes)
 
 } // namespace
 
-QString ResearchWorkspaceViewModel::exportFileName(const QString& title, bool asJSON)
+ResearchExporter::ResearchExporter(ResearchWorkspaceSelection& selection, ResearchSavePanel* savePanel,
+                                   QObject* parent)
+    : QObject(parent), m_selection(selection), m_store(&selection.store()), m_savePanel(savePanel)
+{
+}
+
+QString ResearchExporter::exportFileName(const QString& title, bool asJSON)
 {
     QStringList pieces;
     QString piece;
@@ -47,19 +53,19 @@ QString ResearchWorkspaceViewModel::exportFileName(const QString& title, bool as
     return name + (asJSON ? QStringLiteral(".json") : QStringLiteral(".md"));
 }
 
-void ResearchWorkspaceViewModel::exportResearch(bool asJSON)
+void ResearchExporter::exportResearch(bool asJSON)
 {
     const std::optional<QUuid> dossierID = m_store->selectedDossierID();
-    QPointer<ResearchWorkspaceViewModel> self(this);
+    QPointer<ResearchExporter> self(this);
     QTimer::singleShot(0, this, [self, asJSON, dossierID] {
         if (self)
             self->exportSelectedResearch(asJSON, dossierID);
     });
 }
 
-void ResearchWorkspaceViewModel::exportSelectedResearch(bool asJSON, const std::optional<QUuid>& dossierID)
+void ResearchExporter::exportSelectedResearch(bool asJSON, const std::optional<QUuid>& dossierID)
 {
-    QPointer<ResearchWorkspaceViewModel> self(this);
+    QPointer<ResearchExporter> self(this);
     m_store->flushEvidenceEdits([self, asJSON, dossierID](bool saved) {
         // Unsaved notes keep the store's own message; a research left
         // meanwhile is not exported.
@@ -69,13 +75,13 @@ void ResearchWorkspaceViewModel::exportSelectedResearch(bool asJSON, const std::
     });
 }
 
-void ResearchWorkspaceViewModel::presentExportPanel(bool asJSON)
+void ResearchExporter::presentExportPanel(bool asJSON)
 {
-    const std::optional<ResearchDossier> selected = selectedDossier();
-    if (!selected || !m_env.savePanel)
+    const std::optional<ResearchDossier> selected = m_selection.selectedDossier();
+    if (!selected || !m_savePanel)
         return;
-    QPointer<ResearchWorkspaceViewModel> self(this);
-    m_env.savePanel->chooseSaveLocation(
+    QPointer<ResearchExporter> self(this);
+    m_savePanel->chooseSaveLocation(
         asJSON ? ResearchSavePanel::Format::json : ResearchSavePanel::Format::markdown,
         exportFileName(selected->title, asJSON), [self, asJSON](std::optional<QString> path) {
             if (self && path && !path->isEmpty())
@@ -83,7 +89,7 @@ void ResearchWorkspaceViewModel::presentExportPanel(bool asJSON)
         });
 }
 
-void ResearchWorkspaceViewModel::writeExport(bool asJSON, const QString& path)
+void ResearchExporter::writeExport(bool asJSON, const QString& path)
 {
     QByteArray bytes;
     if (asJSON) {
@@ -116,7 +122,7 @@ void ResearchWorkspaceViewModel::writeExport(bool asJSON, const QString& path)
         });
 }
 
-void ResearchWorkspaceViewModel::failExport(const QString& cause)
+void ResearchExporter::failExport(const QString& cause)
 {
     m_store->setErrorMessage(localized(QStringLiteral("Could not export research.")) + u' ' + cause);
 }
