@@ -30,6 +30,7 @@
 #include "app/view/AppViewModule.h"
 #include "app/view/MainWindowViewModel.h"
 #include "core/ApplicationPackage.h"
+#include "core/MenuBarNotifications.h"
 #include "app/view/RootViewModel.h"
 #include "base/MainThread.h"
 #include "core/CoreWiring.h"
@@ -303,7 +304,7 @@ bool LanterwickApp::hasMenuBar() const
 
 void LanterwickApp::installMenuBar()
 {
-    auto controller = std::make_unique<MenuBarController>(m_context, *m_shell, m_defaults);
+    auto controller = std::make_unique<MenuBarController>(m_context, *m_shell, m_defaults, MenuBarNotifications::shared());
     connect(controller.get(), &MenuBarController::quitRequested, m_appDelegate.get(), &AppDelegate::requestQuit);
     auto makeItem = m_options.makeStatusItem;
     if (!makeItem) {

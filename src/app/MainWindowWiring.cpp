@@ -55,6 +55,8 @@ MainWindowModel* wireMainWindow(const AppContext& context, const AppModules& mod
     env.languageModel = &modules.llm.engine;
     env.meetingBrief = &modules.llm.meetingAssistant;
     env.nemotron = &modules.speech.nemotron;
+    env.fastSpeech = &modules.speech.parakeet;
+    env.diarization = &modules.speech.diarization;
     env.speechPacks = &modules.speech.packLookup;
     env.speechServer = &QwenSpeechSidecarManager::shared();
     env.channelBatch = &modules.services.channelBatch;

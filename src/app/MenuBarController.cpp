@@ -46,8 +46,8 @@ MenuBarController::MenuEntry separator()
 } // namespace
 
 MenuBarController::MenuBarController(const AppContext& context, ApplicationShell& shell, UserDefaults& defaults,
-                                     QObject* parent)
-    : QObject(parent), m_context(context), m_shell(shell), m_defaults(defaults)
+                                     MenuBarNotifications& navigation, QObject* parent)
+    : QObject(parent), m_context(context), m_shell(shell), m_defaults(defaults), m_navigation(navigation)
 {
 }
 
@@ -196,11 +196,11 @@ void MenuBarController::perform(const MenuEntry& entry)
     case Action::showAskBar: m_context.askBar->showPanel(); break;
     case Action::openHistory:
         m_shell.bringMainWindowToFront();
-        emit MenuBarNotifications::shared().ostrelOpenHistory({});
+        emit m_navigation.ostrelOpenHistory({});
         break;
     case Action::openSettings:
         m_shell.bringMainWindowToFront();
-        emit MenuBarNotifications::shared().ostrelOpenSettings({});
+        emit m_navigation.ostrelOpenSettings({});
         break;
     case Action::openAccessibility: m_context.dictation->requestAccessibility(); break;
     case Action::quitApp: emit quitRequested(); break;

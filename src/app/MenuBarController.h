@@ -14,6 +14,7 @@
 namespace qm {
 
 class ApplicationShell;
+class MenuBarNotifications;
 class MenuBarStatusItem;
 class UserDefaults;
 struct AppContext;
@@ -63,9 +64,10 @@ public:
     using HistoryEntry = TranscriptHistory::Entry;
 
     // Dictation, Listen mode, the Ask bar, the library and pasting are reached
-    // through `context`; the main window through `shell`. Both outlive the item.
+    // through `context`; the main window through `shell`, and its library and
+    // settings through `navigation`. All outlive the item.
     MenuBarController(const AppContext& context, ApplicationShell& shell, UserDefaults& defaults,
-                      QObject* parent = nullptr);
+                      MenuBarNotifications& navigation, QObject* parent = nullptr);
     ~MenuBarController() override;
 
     // Creates the status item (through `statusItem`, which may be null where
@@ -106,6 +108,7 @@ private:
     const AppContext& m_context;
     ApplicationShell& m_shell;
     UserDefaults& m_defaults;
+    MenuBarNotifications& m_navigation;
     std::unique_ptr<MenuBarStatusItem> m_statusItem;
     Appearance m_appearance;
 };

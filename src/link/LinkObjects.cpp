@@ -7,6 +7,7 @@
 #include "link/LinkCredentialStore.h"
 #include "link/SeenMessageStore.h"
 #include "link/view/PhoneLinkRole.h"
+#include "core/MenuBarNotifications.h"
 #include "platform/SecretServiceKeychain.h"
 #include "platform/StandardFolders.h"
 #include "platform/UserDefaults.h"
@@ -28,7 +29,7 @@ LinkObjects::LinkObjects(Dependencies dependencies)
       m_companion(std::make_unique<iPhoneCompanion>(iPhoneCompanion::Dependencies{
           m_deps.transport, m_deps.clock, m_deps.defaults, *m_credentials,
           m_deps.dataFolder + QStringLiteral("/PhoneTasks-v1"), m_deps.answer, {}, m_seenMessages.get()})),
-      m_role(std::make_unique<PhoneLinkRole>(*m_companion, m_deps.clock))
+      m_role(std::make_unique<PhoneLinkRole>(*m_companion, m_deps.clock, m_deps.navigation))
 {
 }
 
@@ -41,7 +42,7 @@ LinkObjects& LinkObjects::makeProcess(iPhoneCompanion::Answerer answer)
         auto* made = new LinkObjects({network->transport, network->keychain, LinkClock::system(),
                                       UserDefaults::standard(),
                                       StandardFolders::applicationSupport() + QStringLiteral("/Quillmarsh"),
-                                      std::move(answer)});
+                                      std::move(answer), MenuBarNotifications::shared()});
         made->m_network = std::move(network);
         // Task writes and the replay guard's last ids asked for before the
         // end still reach the disk.

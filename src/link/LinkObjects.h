@@ -14,6 +14,7 @@ class Keychain;
 class LinkClock;
 class LinkCredentialStore;
 class LinkTransport;
+class MenuBarNotifications;
 class SeenMessageStore;
 class UserDefaults;
 
@@ -33,6 +34,9 @@ public:
         // "PhoneTasks-v1" under it, the replay guard's ids in "PhoneLink-v1".
         QString dataFolder;
         iPhoneCompanion::Answerer answer;
+        // Where the settings block's "show the tasks" asks the window to open
+        // the activity centre.
+        MenuBarNotifications& navigation;
     };
 
     explicit LinkObjects(Dependencies dependencies);

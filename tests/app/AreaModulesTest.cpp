@@ -10,6 +10,7 @@
 #include "health/crash/CrashReporter.h"
 #include "health/view/HelpWindow.h"
 #include "library/LibraryObjects.h"
+#include "core/MenuBarNotifications.h"
 #include "link/InMemoryLinkTransport.h"
 #include "link/LinkObjects.h"
 #include "link/ManualLinkClock.h"
@@ -34,6 +35,7 @@
 #include "translation/jobs/TranslationWorkPools.h"
 
 #include <QDir>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -133,10 +135,12 @@ TEST(AreaModules, EveryAreaBuildsItsModuleOverTheObjectsItIsGiven)
     ManualLinkClock linkClock;
     InMemoryLinkTransport linkTransport(u"192.168.1.10"_qs);
     InMemoryKeychain keychain;
+    MenuBarNotifications navigation;
     LinkObjects linkObjects({linkTransport, keychain, linkClock, settings, home.filePath(u"link"_qs),
                              [](const QString&, const QString& prompt, const QStringList&, std::stop_token) {
                                  return QtFuture::makeReadyFuture(u"answer to "_qs + prompt);
-                             }});
+                             },
+                             navigation});
     const LinkModule link = linkObjects.module();
     EXPECT_EQ(&link.companion, &linkObjects.companion());
     EXPECT_EQ(&link.role, &linkObjects.role());
@@ -148,6 +152,10 @@ TEST(AreaModules, EveryAreaBuildsItsModuleOverTheObjectsItIsGiven)
                                  [&](std::optional<QString> answer, std::exception_ptr) { answered = answer; });
     EXPECT_TRUE(QM_PUMP_UNTIL(answered.has_value()));
     EXPECT_EQ(answered, u"answer to q"_qs) << "the phone's requests go to the model it was given";
+    QSignalSpy activityOpened(&navigation, &MenuBarNotifications::ostrelOpenActivity);
+    std::unique_ptr<QObject> block(link.role.makeSettingsBlock(nullptr));
+    QMetaObject::invokeMethod(block.get(), "openTaskList");
+    EXPECT_EQ(activityOpened.count(), 1) << "the settings block's task list opens through the notifier given";
 }
 
 // The translation area's root over a scripted model and in-memory platform

@@ -34,6 +34,7 @@ struct RecordingStatusItem : MenuBarStatusItem {
 
 struct MenuFixture {
     InMemoryUserDefaults defaults;
+    MenuBarNotifications navigation;
     test::FakeRoles roles;
     test::FakeApplicationShell shell{roles.journal};
     bool dictationGone = false;
@@ -44,7 +45,7 @@ struct MenuFixture {
         m_context = roles.context();
         if (dictationGone)
             m_context.dictation = AppContext().dictation;
-        auto item = std::make_unique<MenuBarController>(m_context, shell, defaults);
+        auto item = std::make_unique<MenuBarController>(m_context, shell, defaults, navigation);
         QObject::connect(item.get(), &MenuBarController::quitRequested, [this] { roles.journal->append("quit"); });
         return item;
     }
@@ -217,8 +218,8 @@ TEST(MenuBarController, ActionsReachTheirServicesAndTheMainWindow)
     MenuFixture fixture;
     fixture.roles.history->entries << MenuBarController::HistoryEntry{QStringLiteral("dictation"), QStringLiteral("line one\nline two")};
     const auto controller = fixture.controller();
-    QSignalSpy history(&MenuBarNotifications::shared(), &MenuBarNotifications::ostrelOpenHistory);
-    QSignalSpy settings(&MenuBarNotifications::shared(), &MenuBarNotifications::ostrelOpenSettings);
+    QSignalSpy history(&fixture.navigation, &MenuBarNotifications::ostrelOpenHistory);
+    QSignalSpy settings(&fixture.navigation, &MenuBarNotifications::ostrelOpenSettings);
 
     for (const auto& entry : controller->menuEntries())
         controller->perform(entry);

@@ -46,9 +46,11 @@ struct ModelsPaneLiveServices final {
             speechPacks = std::make_unique<LiveSpeechPackDownloader>(*env.speechPacks);
         if (env.nemotron)
             readings = std::make_shared<LiveModelsPaneReadings>(*env.nemotron);
-        if (env.catalog)
-            fastSpeech = std::make_unique<LiveFastSpeechSetup>(ParakeetEngine::shared(), *env.catalog,
+        if (env.catalog && env.fastSpeech)
+            fastSpeech = std::make_unique<LiveFastSpeechSetup>(*env.fastSpeech, *env.catalog,
                                                                ParakeetPackLayout::platformChoices());
+        if (env.diarization)
+            speakerModels = std::make_unique<LiveSpeakerModelsSetup>(*env.diarization);
         if (env.embeddingPacks)
             sentenceEmbeddings = std::make_unique<LiveSentenceEmbeddingSetup>(*env.embeddingPacks);
     }
@@ -57,8 +59,8 @@ struct ModelsPaneLiveServices final {
     std::unique_ptr<LiveRolePreparation> rolePreparation; // none without a transcription service and engines
     std::shared_ptr<LiveModelsPaneReadings> readings;      // none without the streaming recogniser
     LiveEngineAvailability engines;
-    LiveSpeakerModelsSetup speakerModels{DiarizationService::shared()};
-    std::unique_ptr<LiveFastSpeechSetup> fastSpeech; // none without the catalog
+    std::unique_ptr<LiveSpeakerModelsSetup> speakerModels; // none without the speaker service
+    std::unique_ptr<LiveFastSpeechSetup> fastSpeech; // none without the catalog and the fast engine
     std::unique_ptr<LiveSentenceEmbeddingSetup> sentenceEmbeddings; // none without the library's packs
 };
 
@@ -107,7 +109,7 @@ void registerModelsPane(SettingsPaneRegistry& panes, MainWindowModel& window)
              pane.readings = services->readings;
              pane.regionalPacks = &services->regionalPacks;
              pane.speechPacks = services->speechPacks.get();
-             pane.speakerModels = &services->speakerModels;
+             pane.speakerModels = services->speakerModels.get();
              pane.fastSpeech = services->fastSpeech.get();
              pane.sentenceEmbeddings = services->sentenceEmbeddings.get();
              pane.voice = voice.get();

@@ -26,7 +26,7 @@
 #include "core/SettingsSectionRequest.h"
 #include "core/roles/HelpWindowControl.h"
 #include "core/roles/TranscriptionControl.h"
-#include "health/BetaTelemetry.h"
+#include "core/roles/TechnicalRecordControl.h"
 #include "models/RegionalModelCatalog.h"
 #include "app/view/settings/SupportPaneModel.h"
 #include "health/HealthConfiguration.h"
@@ -69,7 +69,7 @@ void registerGeneralPane(SettingsPaneRegistry& panes, MainWindowModel& window)
         SettingsSection::general,
         {[&window](QObject* parent) -> QObject* {
              const MainWindowEnvironment& env = window.environment();
-             const ApplicationPackage& package = env.package ? *env.package : ApplicationPackage::shared();
+             const ApplicationPackage& package = requiredCollaborator(env.package, "GeneralPane", "application package");
              auto launch = std::make_shared<DesktopLaunchAtLogin>(std::make_shared<XdgAutostartLoginItem>(
                  XdgAutostartLoginItem::forApplication(package.bundleIdentifier())));
              std::shared_ptr<LibraryDictations> dictations;
@@ -128,10 +128,12 @@ LinkHelperSettingsModel::Helper linkHelper()
 TechnicalRecordSettingsModel::Record technicalRecord(const MainWindowEnvironment& env)
 {
     TechnicalRecordSettingsModel::Record record;
-    record.count = [] { return BetaTelemetry::shared().queued(); };
-    record.observeCount = [](QObject* context, std::function<void()> changed) {
-        QObject::connect(&BetaTelemetry::shared(), &BetaTelemetry::queuedChanged, context, std::move(changed));
-    };
+    if (std::shared_ptr<TechnicalRecordControl> shown = env.technicalRecord) {
+        record.count = [shown] { return static_cast<int>(shown->state().events.size()); };
+        record.observeCount = [shown](QObject* context, std::function<void()> changed) {
+            QObject::connect(shown.get(), &TechnicalRecordControl::changed, context, std::move(changed));
+        };
+    }
     if (std::shared_ptr<HelpWindowControl> help = env.helpWindow)
         record.reportProblem = [help] { help->openDiagnostics(QStringLiteral("settings")); };
     record.shown = env.technicalRecord;
@@ -154,11 +156,13 @@ void registerTranscriptionPane(SettingsPaneRegistry& panes, MainWindowModel& win
              if (std::shared_ptr<TranscriptionControl> transcriber = env.transcriber)
                  context.loadModel = [transcriber](const QString& name) { transcriber->loadModel(name, true, true); };
              // The engine logs a failed install itself.
-             context.installFastEngine = [] { ParakeetEngine::shared().ensureLoaded(true); };
+             if (ParakeetEngine* fastSpeech = env.fastSpeech)
+                 context.installFastEngine = [fastSpeech] { fastSpeech->ensureLoaded(true); };
              context.mirrorsAvailable = &RegionalModelCatalog::mirrorsAvailable;
              context.helper = linkHelper();
              context.record = technicalRecord(env);
-             context.speakers = std::make_shared<LiveSpeakerDetection>(DiarizationService::shared());
+             if (DiarizationService* diarization = env.diarization)
+                 context.speakers = std::make_shared<LiveSpeakerDetection>(*diarization);
              return new TranscriptionPaneModel(std::move(context), parent);
          },
          QUrl(QStringLiteral("qrc:/qt/qml/Quillmarsh/Settings/qml/TranscriptionPane.qml"))});
@@ -195,7 +199,7 @@ void registerAboutPane(SettingsPaneRegistry& panes, MainWindowModel& window)
         {[&window](QObject* parent) -> QObject* {
              const MainWindowEnvironment& env = window.environment();
              AboutPaneModel::Context context;
-             context.package = env.package ? env.package : &ApplicationPackage::shared();
+             context.package = env.package; // none: the pane shows no version
              if (env.transcriptWriter) {
                  std::shared_ptr<TranscriptWriter> writer = env.transcriptWriter;
                  context.historyFolder = writer->root();

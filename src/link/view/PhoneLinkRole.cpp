@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "link/view/PhoneLinkRole.h"
 
+#include "core/MenuBarNotifications.h"
 #include "link/iPhoneCompanion.h"
 #include "link/view/LinkViewModule.h"
 #include "link/view/PhoneLinkSettingsModel.h"
@@ -8,7 +9,8 @@
 
 namespace qm {
 
-PhoneLinkRole::PhoneLinkRole(iPhoneCompanion& companion, LinkClock& clock) : m_companion(companion), m_clock(clock)
+PhoneLinkRole::PhoneLinkRole(iPhoneCompanion& companion, LinkClock& clock, MenuBarNotifications& navigation)
+    : m_companion(companion), m_clock(clock), m_navigation(navigation)
 {
     LinkViewModule::registerTypes();
 }
@@ -47,7 +49,10 @@ QUrl PhoneLinkRole::taskListView() const
 
 QObject* PhoneLinkRole::makeSettingsBlock(QObject* parent)
 {
-    return new PhoneLinkSettingsModel(m_companion, m_clock, parent);
+    auto* block = new PhoneLinkSettingsModel(m_companion, m_clock, parent);
+    QObject::connect(block, &PhoneLinkSettingsModel::taskListRequested, &m_navigation,
+                     [navigation = &m_navigation] { emit navigation->ostrelOpenActivity({}); });
+    return block;
 }
 
 QUrl PhoneLinkRole::settingsBlockView() const

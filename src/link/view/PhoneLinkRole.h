@@ -6,13 +6,15 @@
 namespace qm {
 
 class LinkClock;
+class MenuBarNotifications;
 class iPhoneCompanion;
 
 // The phone companion as the lower areas reach it: start-up starts it, the
 // activity centre and the settings window read its state and make its views.
 class PhoneLinkRole final : public PhoneLinkControl {
 public:
-    PhoneLinkRole(iPhoneCompanion& companion, LinkClock& clock);
+    // `navigation` is where the settings block's task list is asked to open.
+    PhoneLinkRole(iPhoneCompanion& companion, LinkClock& clock, MenuBarNotifications& navigation);
 
     void start() override;
     bool hasQueuedTasks() const override;
@@ -26,6 +28,7 @@ public:
 private:
     iPhoneCompanion& m_companion;
     LinkClock& m_clock;
+    MenuBarNotifications& m_navigation;
 };
 
 } // namespace qm

@@ -2,7 +2,6 @@
 #include "link/view/PhoneLinkSettingsModel.h"
 
 #include "core/Localization.h"
-#include "core/MenuBarNotifications.h"
 #include "link/LinkClock.h"
 #include "link/iPhoneCompanion.h"
 
@@ -159,7 +158,6 @@ void PhoneLinkSettingsModel::revoke()
 void PhoneLinkSettingsModel::openTaskList()
 {
     emit taskListRequested();
-    emit MenuBarNotifications::shared().ostrelOpenActivity({});
 }
 
 } // namespace qm

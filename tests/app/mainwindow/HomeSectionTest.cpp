@@ -171,7 +171,7 @@ TEST(HomeSectionTest, TheStartScreensLibraryLinksOpenTheLibraryAtTheItemChosen)
     HomeWindow home;
     MainWindowModel& window = home.window;
     const auto startScreen = [&window] {
-        window.setSelectedNav(QuillmarshNav::home);
+        window.navigation()->setSelectedNav(QuillmarshNav::home);
         auto* hub = qobject_cast<AssistantHubViewModel*>(window.sections()->currentViewModel());
         return hub && hub->pieces() ? hub->pieces()->start()->startScreen() : nullptr;
     };
@@ -181,17 +181,17 @@ TEST(HomeSectionTest, TheStartScreensLibraryLinksOpenTheLibraryAtTheItemChosen)
     AssistantStartScreenModel* start = startScreen();
     ASSERT_NE(start, nullptr);
     emit start->openLibraryRequested(item.toString(QUuid::WithoutBraces));
-    EXPECT_EQ(window.selectedNav(), QuillmarshNav::library);
-    EXPECT_EQ(window.historyInitialSelection(), item);
+    EXPECT_EQ(window.navigation()->selectedNav(), QuillmarshNav::library);
+    EXPECT_EQ(window.navigation()->historyInitialSelection(), item);
     ASSERT_EQ(posted.count(), 1);
     EXPECT_EQ(posted.first().first().toMap(), (QVariantMap{{u"id"_qs, item.toString(QUuid::WithoutBraces)}}));
 
-    window.setHistoryInitialSelection(std::nullopt);
+    window.navigation()->setHistoryInitialSelection(std::nullopt);
     start = startScreen();
     ASSERT_NE(start, nullptr);
     start->openLibrary();
-    EXPECT_EQ(window.selectedNav(), QuillmarshNav::library);
-    EXPECT_EQ(window.historyInitialSelection(), std::nullopt);
+    EXPECT_EQ(window.navigation()->selectedNav(), QuillmarshNav::library);
+    EXPECT_EQ(window.navigation()->historyInitialSelection(), std::nullopt);
     EXPECT_EQ(posted.count(), 1);
 }
 

@@ -29,7 +29,9 @@ class LiveCaptionsControl;
 class LocalResourceCoordinator;
 class MediaFileChooser;
 class ModelDownloadCenter;
+class DiarizationService;
 class NemotronStreamEngine;
+class ParakeetEngine;
 class PhoneLinkControl;
 class ProductHealthControl;
 class HelpWindowControl;
@@ -83,6 +85,8 @@ struct MainWindowEnvironment {
     MLXEngine* languageModel = nullptr;               // none: the language model cannot be prepared
     MeetingBriefControl* meetingBrief = nullptr;      // none: the library's brief sheet is a placeholder
     NemotronStreamEngine* nemotron = nullptr;         // none: the models pane prepares and reads no live engine
+    ParakeetEngine* fastSpeech = nullptr;             // none: the panes install and offer no fast speech engine
+    DiarizationService* diarization = nullptr;        // none: the panes offer no speaker models or detection
     QwenSpeechPackLookup* speechPacks = nullptr;      // none: the models pane downloads no speech pack
     QwenSpeechSidecarManager* speechServer = nullptr; // none: the speech server was never requested
     ChannelBatchController* channelBatch = nullptr;
