@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The analysis pane of the selected research: the question, the included
 // count, starting and resuming an analysis, and the cards of its analyses.
+#include "research/store/ResearchAnalysisRunner.h"
+#include "research/store/ResearchEvidenceEditor.h"
 #include "research/view/ResearchWorkspaceViewModel.h"
 
 #include <QPointer>
@@ -48,10 +50,10 @@ void ResearchWorkspaceViewModel::analyzeIncludedPassages()
     const QString question = m_question;
     const QUuid dossierID = shown->id;
     QPointer<ResearchWorkspaceViewModel> self(this);
-    m_store->flushEvidenceEdits([self, question, dossierID](bool saved) {
+    m_store->evidence().flushEvidenceEdits([self, question, dossierID](bool saved) {
         if (!self || !saved || self->m_store->selectedDossierID() != dossierID)
             return;
-        self->m_store->startAnalysis(question);
+        self->m_store->analyses().start(question);
     });
 }
 
@@ -62,10 +64,10 @@ void ResearchWorkspaceViewModel::resumeAnalysisAction(const QString& analysisID)
         return;
     const std::optional<QUuid> selectedAtClick = m_store->selectedDossierID();
     QPointer<ResearchWorkspaceViewModel> self(this);
-    m_store->flushEvidenceEdits([self, id, selectedAtClick](bool saved) {
+    m_store->evidence().flushEvidenceEdits([self, id, selectedAtClick](bool saved) {
         if (!self || !saved || self->m_store->selectedDossierID() != selectedAtClick)
             return;
-        self->m_store->resumeAnalysis(id);
+        self->m_store->analyses().resume(id);
     });
 }
 

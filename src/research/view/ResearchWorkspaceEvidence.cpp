@@ -4,6 +4,7 @@
 #include "research/view/ResearchWorkspaceViewModel.h"
 
 #include "core/Localization.h"
+#include "research/store/ResearchEvidenceEditor.h"
 #include "research/view/ResearchEvidenceCard.h"
 #include "research/view/ResearchNumberedText.h"
 #include "research/view/ResearchPassageLocator.h"
@@ -151,7 +152,7 @@ void ResearchWorkspaceViewModel::stagePassage(const QString& evidenceID, const Q
     const std::optional<QUuid> id = uuidOf(evidenceID);
     if (!selected || !id)
         return;
-    m_store->stageEvidenceEdit(selected->id, *id, note, tags, isIncluded);
+    m_store->evidence().stageEvidenceEdit(selected->id, *id, note, tags, isIncluded);
 }
 
 QStringList ResearchWorkspaceViewModel::parseTags(const QString& text) const

@@ -6,6 +6,8 @@
 #include "base/AtomicFile.h"
 #include "core/Localization.h"
 #include "research/ResearchFailure.h"
+#include "research/store/ResearchArchiveTransfer.h"
+#include "research/store/ResearchEvidenceEditor.h"
 #include "research/view/ResearchSavePanel.h"
 
 #include <QPointer>
@@ -60,7 +62,7 @@ void ResearchWorkspaceViewModel::exportResearch(bool asJSON)
 void ResearchWorkspaceViewModel::exportSelectedResearch(bool asJSON, const std::optional<QUuid>& dossierID)
 {
     QPointer<ResearchWorkspaceViewModel> self(this);
-    m_store->flushEvidenceEdits([self, asJSON, dossierID](bool saved) {
+    m_store->evidence().flushEvidenceEdits([self, asJSON, dossierID](bool saved) {
         // Unsaved notes keep the store's own message; a research left
         // meanwhile is not exported.
         if (!self || !saved || self->m_store->selectedDossierID() != dossierID)
@@ -88,17 +90,17 @@ void ResearchWorkspaceViewModel::writeExport(bool asJSON, const QString& path)
     QByteArray bytes;
     if (asJSON) {
         try {
-            bytes = m_store->exportArchive();
+            bytes = m_store->archive().exportArchive();
         } catch (const ResearchFailure& failure) {
             failExport(failure.message());
             return;
         }
     } else {
         // No text is a refusal, never an empty report written over the file.
-        const std::optional<QString> text = m_store->exportMarkdown();
+        const std::optional<QString> text = m_store->archive().exportMarkdown();
         if (!text) {
             if (!m_store->errorMessage())
-                failExport(localized(QString::fromUtf8(ResearchStore::chooseDossierMessage)));
+                failExport(localized(QString::fromUtf8(ResearchArchiveTransfer::chooseDossierMessage)));
             return;
         }
         bytes = text->toUtf8();

@@ -11,6 +11,9 @@
 #include "research/ResearchRunStatus.h"
 #include "research/statistics/ResearchMatchingCountResult.h"
 #include "research/statistics/ResearchRequestPlanner.h"
+#include "research/store/ResearchCounting.h"
+#include "research/store/ResearchEvidenceEditor.h"
+#include "research/store/ResearchScanRunner.h"
 #include "research/view/ResearchNumberedText.h"
 #include "research/view/ResearchSourceName.h"
 
@@ -192,11 +195,11 @@ void ResearchWorkspaceViewModel::runSelectedResearch()
 void ResearchWorkspaceViewModel::runResearch(const QUuid& dossierID)
 {
     QPointer<ResearchWorkspaceViewModel> self(this);
-    m_store->flushEvidenceEdits([self, dossierID](bool flushed) {
+    m_store->evidence().flushEvidenceEdits([self, dossierID](bool flushed) {
         if (!self || !flushed || self->m_store->selectedDossierID() != dossierID)
             return;
         // The store counts a count topic exactly and scans any other.
-        self->m_store->startScan(false);
+        self->m_store->scans().start(false);
     });
 }
 
@@ -330,7 +333,7 @@ void ResearchWorkspaceViewModel::runCount()
 {
     if (!canCount())
         return;
-    m_store->countOccurrences(m_term, m_caseSensitive);
+    m_store->counting().countOccurrences(m_term, m_caseSensitive);
 }
 
 void ResearchWorkspaceViewModel::requestCountDeletion(const QString& countID)
@@ -372,7 +375,7 @@ void ResearchWorkspaceViewModel::startSearch(qint64 offset, std::optional<QStrin
     }
     m_store->runDetached<ResearchTextSearch::Page>(
         [searched, sources = std::move(sources), exact, offset](std::stop_token token) {
-            return ResearchStore::searchSources(searched, sources, exact, offset, searchPageSize, token);
+            return ResearchCounting::searchSources(searched, sources, exact, offset, searchPageSize, token);
         },
         {}, done);
 }

@@ -6,6 +6,7 @@
 #include "core/Localization.h"
 #include "core/LocalizedCount.h"
 #include "core/QuillmarshLog.h"
+#include "research/store/ResearchEvidenceEditor.h"
 #include "research/view/ResearchPassageLocator.h"
 #include "research/view/ResearchNumberedText.h"
 #include "research/view/ResearchSourceName.h"
@@ -30,7 +31,7 @@ void ResearchWorkspaceViewModel::refreshPassages()
         m_cardModels.clear();
         return;
     }
-    m_passageList = ResearchPassageList::make(*selected, m_store->displayedEvidence(*selected), passageFilters(),
+    m_passageList = ResearchPassageList::make(*selected, m_store->evidence().displayedEvidence(*selected), passageFilters(),
                                               m_evidenceGroupPage, groupsPerPage);
     std::vector<ResearchPassageGroupListModel::Row> rows;
     const auto range = m_passageList.pageRange;
@@ -216,7 +217,7 @@ void ResearchWorkspaceViewModel::setMatchingInclusion(bool included)
     QPointer<ResearchWorkspaceViewModel> self(this);
     QTimer::singleShot(0, this, [self, dossierID = selected->id, ids = m_passageList.matchingIDs(), included] {
         if (self)
-            self->m_store->setEvidenceInclusion(dossierID, ids, included, [](bool) {});
+            self->m_store->evidence().setEvidenceInclusion(dossierID, ids, included, [](bool) {});
     });
 }
 

@@ -3,6 +3,7 @@
 #include "research/view/ResearchWorkspaceViewModel.h"
 
 #include "core/Localization.h"
+#include "research/store/ResearchDeletion.h"
 #include "research/view/ResearchAddSourcesEditor.h"
 #include "research/view/ResearchMetadataEditor.h"
 #include "research/view/ResearchPasteEditor.h"
@@ -178,10 +179,10 @@ void ResearchWorkspaceViewModel::performDeletion(const ResearchDeletionRequest& 
     QPointer<ResearchWorkspaceViewModel> self(this);
     switch (request.kind) {
     case ResearchDeletionRequest::Kind::dossier:
-        m_store->deleteDossier(request.dossier.id);
+        m_store->deletion().deleteDossier(request.dossier.id);
         return;
     case ResearchDeletionRequest::Kind::source:
-        m_store->deleteSource(request.source.id, [self, id = request.source.id](bool) {
+        m_store->deletion().deleteSource(request.source.id, [self, id = request.source.id](bool) {
             if (!self || self->sourceWithID(id))
                 return;
             self->m_sourceIDs.remove(id);
@@ -190,13 +191,13 @@ void ResearchWorkspaceViewModel::performDeletion(const ResearchDeletionRequest& 
         });
         return;
     case ResearchDeletionRequest::Kind::count:
-        m_store->deleteCount(request.dossierID, request.count.id);
+        m_store->deletion().deleteCount(request.dossierID, request.count.id);
         return;
     case ResearchDeletionRequest::Kind::analysis:
-        m_store->deleteAnalysis(request.dossierID, request.analysis.id);
+        m_store->deletion().deleteAnalysis(request.dossierID, request.analysis.id);
         return;
     case ResearchDeletionRequest::Kind::evidence:
-        m_store->deleteEvidence(request.dossierID, request.evidenceIDs, [self, ids = request.evidenceIDs](bool deleted) {
+        m_store->deletion().deleteEvidence(request.dossierID, request.evidenceIDs, [self, ids = request.evidenceIDs](bool deleted) {
             if (!self || !deleted)
                 return;
             for (const QUuid& id : ids)

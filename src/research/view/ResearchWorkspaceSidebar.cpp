@@ -8,6 +8,11 @@
 #include "research/repository/ResearchRepository.h"
 #include "research/statistics/ResearchMatchingCountResult.h"
 #include "research/statistics/ResearchRequestPlanner.h"
+#include "research/store/ResearchArchiveTransfer.h"
+#include "research/store/ResearchEvidenceEditor.h"
+#include "research/store/ResearchPassageCollector.h"
+#include "research/store/ResearchScanRunner.h"
+#include "research/store/ResearchSourceIntake.h"
 #include "research/view/ResearchOpenPanel.h"
 #include "research/view/ResearchOriginalOpener.h"
 
@@ -148,7 +153,7 @@ void ResearchWorkspaceViewModel::submitNewResearch()
             ids.push_back(id);
     }
     QPointer<ResearchWorkspaceViewModel> self(this);
-    m_store->flushEvidenceEdits([self, title, topic, ids](bool flushed) {
+    m_store->evidence().flushEvidenceEdits([self, title, topic, ids](bool flushed) {
         if (!self || !flushed)
             return;
         self->m_store->createResearch(title, topic, ids, [self, topic](bool created) {
@@ -160,7 +165,7 @@ void ResearchWorkspaceViewModel::submitNewResearch()
             emit self->changed();
             // A count topic was counted while it was created.
             if (!ResearchRequestPlanner::countTerm(topic))
-                self->m_store->startScan(false);
+                self->m_store->scans().start(false);
         });
     });
 }
@@ -203,7 +208,7 @@ void ResearchWorkspaceViewModel::importSourceFiles(const QStringList& paths)
 {
     const QSet<QUuid> before = currentSourceIDs();
     QPointer<ResearchWorkspaceViewModel> self(this);
-    m_store->importFiles(paths, [self, before] {
+    m_store->intake().importFiles(paths, [self, before] {
         if (self)
             self->addNewSourceIDs(before);
     });
@@ -222,7 +227,7 @@ void ResearchWorkspaceViewModel::chooseResearchArchive()
 
 void ResearchWorkspaceViewModel::importResearchArchive(const QString& path)
 {
-    m_store->importArchive(path, [](bool) {});
+    m_store->archive().importArchive(path, [](bool) {});
 }
 
 void ResearchWorkspaceViewModel::addChatAttachments()
@@ -231,7 +236,7 @@ void ResearchWorkspaceViewModel::addChatAttachments()
         return;
     const QSet<QUuid> before = currentSourceIDs();
     QPointer<ResearchWorkspaceViewModel> self(this);
-    m_store->addAttachmentSources(m_env.attachments, [self, before] {
+    m_store->intake().addAttachmentSources(m_env.attachments, [self, before] {
         if (self)
             self->addNewSourceIDs(before);
     });
@@ -256,7 +261,7 @@ void ResearchWorkspaceViewModel::editSource(const QString& sourceID)
 void ResearchWorkspaceViewModel::openOriginalDocument(const QString& sourceID)
 {
     QPointer<ResearchWorkspaceViewModel> self(this);
-    m_store->savedOriginalURL(QUuid(sourceID), [self](std::optional<QString> path) {
+    m_store->passages().savedOriginalURL(QUuid(sourceID), [self](std::optional<QString> path) {
         if (!self || !path)
             return;
         const QFileInfo info(*path);

@@ -8,6 +8,7 @@
 #include "core/roles/HelpWindowControl.h"
 #include "research/ResearchEvidenceGrouping.h"
 #include "research/statistics/ResearchRequestPlanner.h"
+#include "research/store/ResearchEvidenceEditor.h"
 #include "research/view/ResearchEditorSheet.h"
 #include "ui/InterfaceLanguage.h"
 
@@ -215,7 +216,7 @@ void ResearchWorkspaceViewModel::setPendingFocusEvidenceID(std::optional<QUuid> 
 void ResearchWorkspaceViewModel::closeWorkspace()
 {
     QPointer<ResearchWorkspaceViewModel> self(this);
-    m_store->flushEvidenceEdits([self](bool saved) {
+    m_store->evidence().flushEvidenceEdits([self](bool saved) {
         if (self && saved)
             emit self->closeRequested();
     });
@@ -310,7 +311,7 @@ bool ResearchWorkspaceViewModel::focusPassage(const QUuid& evidenceID)
     emit changed();
 
     const std::vector<ResearchEvidenceGrouping::Group> groups =
-        ResearchEvidenceGrouping::groups(m_store->displayedEvidence(*dossier));
+        ResearchEvidenceGrouping::groups(m_store->evidence().displayedEvidence(*dossier));
     for (std::size_t g = 0; g < groups.size(); ++g) {
         const auto& passages = groups[g].evidence;
         const auto found = std::ranges::find_if(passages, [&](const ResearchEvidence& e) { return e.id == evidenceID; });
@@ -411,7 +412,7 @@ bool ResearchWorkspaceViewModel::showsRetrySaving() const
 
 void ResearchWorkspaceViewModel::retrySaving()
 {
-    m_store->flushEvidenceEdits([](bool) {});
+    m_store->evidence().flushEvidenceEdits([](bool) {});
 }
 
 void ResearchWorkspaceViewModel::renameResearch()

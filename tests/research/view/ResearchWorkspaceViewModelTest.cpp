@@ -5,6 +5,7 @@
 
 #include "core/settings/SettingsKeys.h"
 #include "platform/UserDefaults.h"
+#include "research/store/ResearchEvidenceEditor.h"
 #include "research/store/ResearchJob.h"
 
 #include "support/EventLoop.h"
@@ -467,7 +468,7 @@ TEST_F(ResearchWorkspaceViewModelTest, ARunForAResearchLeftBeforeTheNotesAreSave
     const ResearchDossier other = saveDossier(u"Other"_qs, u"mills"_qs, {});
     makeWorkspace();
     store->setSelectedDossierID(left.id);
-    store->stageEvidenceEdit(left.id, left.evidence.front().id, u"a note"_qs, {}, true);
+    store->evidence().stageEvidenceEdit(left.id, left.evidence.front().id, u"a note"_qs, {}, true);
     workspace->runSelectedResearch();
     store->setSelectedDossierID(other.id);
     ASSERT_TRUE(QM_PUMP_UNTIL(!store->hasUnsavedEvidenceEdits() && !store->isBusy()));
@@ -487,7 +488,7 @@ TEST_F(ResearchWorkspaceViewModelTest, DoneClosesOnlyOnceTheNotesAreSaved)
     const ResearchDossier dossier = savedDossier(1);
     makeWorkspace();
     QSignalSpy closed(workspace.get(), &ResearchWorkspaceViewModel::closeRequested);
-    store->stageEvidenceEdit(dossier.id, dossier.evidence.front().id, u"a note"_qs, {}, true);
+    store->evidence().stageEvidenceEdit(dossier.id, dossier.evidence.front().id, u"a note"_qs, {}, true);
     const QUuid job = store->beginJob(u"Working…"_qs); // the notes cannot be saved while a job runs
     workspace->closeWorkspace();
     pump();
