@@ -37,8 +37,13 @@
 #include "translation/jobs/TranslationJobController.h"
 #include "translation/jobs/TranslationWorkPools.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
 
 #include <gtest/gtest.h>
 
@@ -233,6 +238,38 @@ TEST(AreaModules, ResearchBuildsItsModuleOverTheFolderOrRepositoryItIsGiven)
     ASSERT_TRUE(QM_PUMP_UNTIL(loaded));
     ASSERT_EQ(over.store().sources().size(), 1u);
     EXPECT_EQ(over.store().sources().front().displayName, u"Marsh notes"_qs);
+}
+
+// Going away stops a computation still running on the root's threads, and
+// waits for it, before the store goes; its result is never handed on.
+TEST(AreaModules, ResearchStopsItsComputationsBeforeItsStoreGoes)
+{
+    QTemporaryDir home;
+    ResearchStore::Dependencies store;
+    store.languageModel = std::make_shared<FakeLanguageModelControl>();
+    auto objects = std::make_unique<ResearchObjects>(ResearchObjects::Dependencies{nullptr, home.path(), store});
+    std::atomic<bool> started = false;
+    std::atomic<bool> storeGone = false;
+    std::atomic<bool> stoppedWhileTheStoreLived = false;
+    bool delivered = false;
+    QObject::connect(&objects->store(), &QObject::destroyed, [&] { storeGone = true; });
+    objects->store().runDetached<int>(
+        [&](std::stop_token token) {
+            started = true;
+            std::mutex mutex;
+            std::condition_variable_any wake;
+            std::unique_lock lock(mutex);
+            wake.wait(lock, token, [] { return false; });
+            stoppedWhileTheStoreLived = !storeGone;
+            return 1;
+        },
+        {}, [&](ResearchOutcome<int>) { delivered = true; });
+    ASSERT_TRUE(QM_PUMP_UNTIL(started.load()));
+    objects.reset();
+    EXPECT_TRUE(storeGone);
+    EXPECT_TRUE(stoppedWhileTheStoreLived) << "the computation was stopped while the store it works for still lived";
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(delivered);
 }
 
 } // namespace
