@@ -9,6 +9,7 @@
 #include "core/roles/LanguageModelControl.h"
 #include "research/ResearchEngine.h"
 #include "research/repository/ResearchRepository.h"
+#include "research/store/ResearchScanRunner.h"
 #include "research/store/ResearchStore.h"
 #include "models/SHA256Digest.h"
 
@@ -107,7 +108,7 @@ double timeScan(const QString& root, const qm::ResearchSource& source, qm::Resea
     loop.exec();
 
     const auto start = std::chrono::steady_clock::now();
-    store.startScan(true);
+    store.scans().start(true);
     loop.exec();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     scanned = store.dossiers().front();

@@ -6,6 +6,7 @@
 #include "link/LinkModule.h"
 #include "llm/LlmModule.h"
 #include "models/ModelsModule.h"
+#include "research/ResearchModule.h"
 #include "resources/ResourcesModule.h"
 #include "services/wiring/ServicesModule.h"
 #include "speech/SpeechModule.h"
@@ -28,6 +29,7 @@ struct AppModules {
     HealthModule health;
     LlmModule llm;
     TranslationModule translation;
+    ResearchModule research;
     LinkModule link;
 };
 

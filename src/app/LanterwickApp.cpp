@@ -48,7 +48,7 @@
 #include "llm/view/MeetingBriefSheetWiring.h"
 #include "models/adaptive/AdaptiveSetupController.h"
 #include "models/ModelsWiring.h"
-#include "research/store/ResearchWiring.h"
+#include "research/ResearchWiring.h"
 #include "resources/ResourcesWiring.h"
 #include "services/adaptive/AdaptiveSetupWiring.h"
 #include "models/ModelDownloadCenter.h"
@@ -215,7 +215,7 @@ void LanterwickApp::wireAreas()
     setAdaptiveSetupLanguageModel(m_context.languageModel);
     wireMeetingBriefSheet(llm.meetingAssistant, m_context.readAloud.get(), UserDefaults::standard());
     const TranslationModule translation = wireTranslation(m_context, llm);
-    wireResearch(m_context, feedbackErrorCode);
+    const ResearchModule research = wireResearch(m_context, feedbackErrorCode);
     const LinkModule link = wireLink(m_context, llm.engine);
     wireAssistant(m_context);
     wireAskBarWithItsQuestion(llm);
@@ -225,7 +225,7 @@ void LanterwickApp::wireAreas()
     wireAssistantResearch(m_context);
     wireAssistantToolServices(m_context, services, library, llm);
     wireDictationShell();
-    m_modules.emplace(AppModules{resources, models, library, libraryEditing, speech, services, health, llm, translation, link});
+    m_modules.emplace(AppModules{resources, models, library, libraryEditing, speech, services, health, llm, translation, research, link});
     m_objects = std::make_unique<AppObjects>(models);
 }
 
@@ -434,7 +434,7 @@ bool LanterwickApp::showMainWindow()
     HealthViewModule::registerTypes();
     // The window's own view model lives as long as the engine that shows it.
     MainWindowViewModel* windowModel = makeWindowModel(*this, m_engine.get());
-    wireResearchWorkspace(*windowModel, m_context);
+    wireResearchWorkspace(*windowModel, m_context, m_modules->research.store);
     // The main screen's shared state, over the process-wide controllers and the roles.
     MainWindowModel* mainModel = wireMainWindow(m_context, *m_modules, *m_objects, m_adaptiveSetup, m_engine.get(),
                                                 m_objects->appearance(), m_updater);

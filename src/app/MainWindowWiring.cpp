@@ -50,6 +50,7 @@ MainWindowModel* wireMainWindow(const AppContext& context, const AppModules& mod
     env.videoDownload = &VideoDownloadController::shared();
     env.systemAudio = &SystemAudioCaptureController::shared();
     env.modelDownloads = &modules.models.downloads;
+    env.research = &modules.research.store;
     env.catalog = &modules.models.catalog;
     env.supertonic = &modules.speech.supertonic;
     env.languageModel = &modules.llm.engine;

@@ -22,6 +22,9 @@
 #include "platform/InMemoryProcessActivity.h"
 #include "platform/InMemoryUserDefaults.h"
 #include "platform/http/HttpClient.h"
+#include "research/ResearchObjects.h"
+#include "research/repository/ResearchRepository.h"
+#include "research/store/ResearchSourceIntake.h"
 #include "resources/ResourcesObjects.h"
 #include "services/transcription/TranscriptionService.h"
 #include "services/wiring/ServicesObjects.h"
@@ -29,14 +32,20 @@
 #include "speech/server/SpeechTelemetry.h"
 #include "support/EventLoop.h"
 #include "support/fakes/FakeFileManager.h"
+#include "support/fakes/FakeLanguageModelControl.h"
 #include "translation/FakeEngine.h"
 #include "translation/TranslationObjects.h"
 #include "translation/jobs/TranslationJobController.h"
 #include "translation/jobs/TranslationWorkPools.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
 
 #include <gtest/gtest.h>
 
@@ -197,6 +206,78 @@ TEST(AreaModules, TranslationBuildsItsModuleOverTheModelItIsGivenForAsLongAsItLi
     EXPECT_EQ(outer.recorded().size(), 1u) << "the model calls current before are back";
     EXPECT_EQ(TranslationClient::current().workers, nullptr);
     EXPECT_FALSE(TranslationClient::current().detectServer()) << "the client current before is back";
+}
+
+// The research area's root over a temporary folder and a model role of this
+// test's: its module hands on the repository it made over that folder (or the
+// one it is given) and the store over it, the store's computations run on the
+// root's threads, and the store is not the process's.
+TEST(AreaModules, ResearchBuildsItsModuleOverTheFolderOrRepositoryItIsGiven)
+{
+    QTemporaryDir home;
+    const QString root = home.filePath(u"research"_qs);
+    ResearchStore::Dependencies store;
+    store.languageModel = std::make_shared<FakeLanguageModelControl>();
+    ResearchObjects objects({nullptr, root, store});
+    const ResearchModule research = objects.module();
+    EXPECT_EQ(&research.repository, &objects.repository());
+    EXPECT_EQ(&research.store, &objects.store());
+    EXPECT_EQ(research.repository.root(), root);
+    EXPECT_EQ(&research.store.work(), &objects.pool()) << "the store computes on the root's threads";
+    EXPECT_NE(ResearchStore::shared(), &research.store) << "a root made here is not the process's";
+    EXPECT_FALSE(QDir(root).exists()) << "nothing is written before the store is used";
+
+    bool loaded = false;
+    research.store.loadIfNeeded([&] { loaded = true; });
+    ASSERT_TRUE(QM_PUMP_UNTIL(loaded));
+    std::optional<bool> saved;
+    research.store.intake().addPastedSource(u"Marsh notes"_qs, u"The marsh lay still."_qs, [&](bool ok) { saved = ok; });
+    ASSERT_TRUE(QM_PUMP_UNTIL(saved.has_value()));
+    ASSERT_TRUE(*saved);
+    ASSERT_EQ(research.store.sources().size(), 1u);
+    EXPECT_FALSE(QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty())
+        << "the source is written under the folder the root was given";
+
+    // A second root over that same repository reads what the first wrote.
+    ResearchObjects over({&objects.repository(), std::nullopt, store});
+    EXPECT_EQ(&over.module().repository, &objects.repository());
+    loaded = false;
+    over.store().loadIfNeeded([&] { loaded = true; });
+    ASSERT_TRUE(QM_PUMP_UNTIL(loaded));
+    ASSERT_EQ(over.store().sources().size(), 1u);
+    EXPECT_EQ(over.store().sources().front().displayName, u"Marsh notes"_qs);
+}
+
+// Going away stops a computation still running on the root's threads, and
+// waits for it, before the store goes; its result is never handed on.
+TEST(AreaModules, ResearchStopsItsComputationsBeforeItsStoreGoes)
+{
+    QTemporaryDir home;
+    ResearchStore::Dependencies store;
+    store.languageModel = std::make_shared<FakeLanguageModelControl>();
+    auto objects = std::make_unique<ResearchObjects>(ResearchObjects::Dependencies{nullptr, home.path(), store});
+    std::atomic<bool> started = false;
+    std::atomic<bool> storeGone = false;
+    std::atomic<bool> stoppedWhileTheStoreLived = false;
+    bool delivered = false;
+    QObject::connect(&objects->store(), &QObject::destroyed, [&] { storeGone = true; });
+    objects->store().runDetached<int>(
+        [&](std::stop_token token) {
+            started = true;
+            std::mutex mutex;
+            std::condition_variable_any wake;
+            std::unique_lock lock(mutex);
+            wake.wait(lock, token, [] { return false; });
+            stoppedWhileTheStoreLived = !storeGone;
+            return 1;
+        },
+        {}, [&](ResearchOutcome<int>) { delivered = true; });
+    ASSERT_TRUE(QM_PUMP_UNTIL(started.load()));
+    objects.reset();
+    EXPECT_TRUE(storeGone);
+    EXPECT_TRUE(stoppedWhileTheStoreLived) << "the computation was stopped while the store it works for still lived";
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(delivered);
 }
 
 } // namespace

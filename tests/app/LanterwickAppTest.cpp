@@ -44,6 +44,7 @@
 #include "models/LanguageModelPacks.h"
 #include "core/roles/AssistantToolsControl.h"
 #include "core/roles/FastSpeechControl.h"
+#include "research/store/ResearchSourceIntake.h"
 #include "research/store/ResearchStore.h"
 #include "research/view/ResearchWorkspaceViewModel.h"
 #include "research/view/ResearchWorkspaceWindow.h"
@@ -479,7 +480,7 @@ TEST(LanterwickApp, TheWiredChatStoreAnswersAResearchQuestionThroughTheResearchS
     research.loadIfNeeded([&] { loaded = true; });
     ASSERT_TRUE(QM_PUMP_UNTIL(loaded));
     std::optional<bool> added;
-    research.addPastedSource(QStringLiteral("Marsh notes"), QStringLiteral("The marsh, the marsh and the marsh."),
+    research.intake().addPastedSource(QStringLiteral("Marsh notes"), QStringLiteral("The marsh, the marsh and the marsh."),
                              [&](bool ok) { added = ok; });
     ASSERT_TRUE(QM_PUMP_UNTIL(added.has_value()));
     ASSERT_TRUE(*added);

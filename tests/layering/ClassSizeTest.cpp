@@ -23,7 +23,6 @@ const QMap<QString, int>& stillTooLarge()
 {
     static const QMap<QString, int> classes{
         {QStringLiteral("AssistantStore"), 175},
-        {QStringLiteral("ResearchStore"), 171},
     };
     return classes;
 }

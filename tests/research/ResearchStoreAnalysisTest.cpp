@@ -6,6 +6,9 @@
 #include "research/ResearchAnalysisError.h"
 #include "research/ResearchCoding.h"
 #include "research/ResearchEngine.h"
+#include "research/store/ResearchAnalysisRunner.h"
+#include "research/store/ResearchEvidenceEditor.h"
+#include "research/store/ResearchPassageCollector.h"
 
 #include "support/EventLoop.h"
 
@@ -70,12 +73,12 @@ protected:
     {
         dossier.evidence.clear();
         for (int i = 0; i < count; ++i)
-            dossier.evidence.push_back(ResearchStore::manualPassage(sources[std::size_t(i)], 0, 6, words(noteLength)));
+            dossier.evidence.push_back(ResearchPassageCollector::manualPassage(sources[std::size_t(i)], 0, 6, words(noteLength)));
     }
 
     void analyse(const QString& question = u"Where do herons live?"_qs)
     {
-        run([&] { store->startAnalysis(question); });
+        run([&] { store->analyses().start(question); });
     }
 
     // The analysis as a stopped run left it before its first request.
@@ -129,8 +132,8 @@ TEST_F(ResearchStoreAnalysisTest, OneBatchIsOneDraftWithoutHeadingOrConsolidatio
                              "Evidence batches analyzed: 1 of 1.\n\n"_qs
                                  + work.parts[0]);
     ASSERT_EQ(scripted.requests.size(), 1u);
-    EXPECT_EQ(scripted.requests[0].system, QString::fromUtf8(ResearchStore::analysisSystemPrompt));
-    EXPECT_EQ(scripted.requests[0].policy, ResearchStore::analysisPolicy);
+    EXPECT_EQ(scripted.requests[0].system, QString::fromUtf8(ResearchAnalysisRunner::analysisSystemPrompt));
+    EXPECT_EQ(scripted.requests[0].policy, ResearchAnalysisRunner::analysisPolicy);
     EXPECT_TRUE(progress.contains(u"Analyzing part 1 of 1…"_qs));
     EXPECT_EQ(store->errorMessage(), std::nullopt);
     ASSERT_TRUE(QM_PUMP_UNTIL(health->succeeded.size() == 1));
@@ -167,7 +170,7 @@ TEST_F(ResearchStoreAnalysisTest, NoClaimsAtAllSayNotEnoughEvidenceOnlyOnceCompl
     analyse();
     EXPECT_EQ(storedWork().status, ResearchRunStatus::paused);
     EXPECT_FALSE(storedAnalysis().text.contains(notEnough));
-    run([&] { store->resumeAnalysis(storedAnalysis().id); });
+    run([&] { store->analyses().resume(storedAnalysis().id); });
     EXPECT_EQ(storedWork().status, ResearchRunStatus::completed);
     EXPECT_TRUE(storedAnalysis().text.contains(notEnough));
 }
@@ -209,7 +212,7 @@ TEST_F(ResearchStoreAnalysisTest, ConsolidationRoundsMustShrinkAndFitTheirBudget
     const std::vector<Row> rows{
         {"a round as long as its input", 7000, 7000, 20, 4, "not shorter"},
         {"a shorter round goes on to one summary", 7000, 5000, 20, 5, nullptr},
-        {"a question that leaves no room for the drafts", 5400, 30, 4000, 2, ResearchStore::summaryBudgetMessage},
+        {"a question that leaves no room for the drafts", 5400, 30, 4000, 2, ResearchAnalysisRunner::summaryBudgetMessage},
     };
     addPassages(2);
     for (const Row& row : rows) {
@@ -262,7 +265,7 @@ TEST_F(ResearchStoreAnalysisTest, AStopDuringADraftPausesAndTheResumeRedoesThatB
 
     scripted.requests.clear();
     scripted.answer = cite;
-    run([&] { store->resumeAnalysis(storedAnalysis().id); });
+    run([&] { store->analyses().resume(storedAnalysis().id); });
     work = storedWork();
     EXPECT_EQ(work.status, ResearchRunStatus::completed);
     EXPECT_EQ(work.parts.size(), 2);
@@ -281,12 +284,12 @@ TEST_F(ResearchStoreAnalysisTest, AnAnalysisRunningAtQuitComesBackPausedAndResum
     open();
     EXPECT_EQ(storedWork().status, ResearchRunStatus::paused);
     EXPECT_EQ(store->dossiers().front().analyses.front().work->status, ResearchRunStatus::paused);
-    run([&] { store->resumeAnalysis(analysis.id); });
+    run([&] { store->analyses().resume(analysis.id); });
     EXPECT_EQ(storedWork().status, ResearchRunStatus::completed);
     EXPECT_EQ(storedAnalysis().createdAt, 200);
 
     // A completed analysis is not run again.
-    store->resumeAnalysis(analysis.id);
+    store->analyses().resume(analysis.id);
     EXPECT_FALSE(store->isBusy());
 }
 
@@ -305,16 +308,16 @@ TEST_F(ResearchStoreAnalysisTest, AResumeRefusesWhatNoLongerMatchesItsCheckpoint
          [](ResearchAnalysisWork& w) { w.sourceContexts.push_back({QUuid::createUuid(), u"Gone"_qs, {}}); },
          ResearchStore::sourceMissingMessage},
         {"another model", [](ResearchAnalysisWork& w) { w.modelLabel = u"other-model"_qs; },
-         ResearchStore::analysisModelChangedMessage},
+         ResearchAnalysisRunner::analysisModelChangedMessage},
         {"a pin the model no longer has", [&](ResearchAnalysisWork& w) {
              w.modelLabel = pinned;
              w.modelRevision = QString(40, u'0');
-         }, ResearchStore::analysisModelVersionMessage},
+         }, ResearchAnalysisRunner::analysisModelVersionMessage},
         {"another processing version", [](ResearchAnalysisWork& w) { w.algorithmVersion = 3; },
-         ResearchStore::analysisVersionMessage},
-        {"another batch count", [](ResearchAnalysisWork& w) { w.batchCount = 2; }, ResearchStore::analysisVersionMessage},
+         ResearchAnalysisRunner::analysisVersionMessage},
+        {"another batch count", [](ResearchAnalysisWork& w) { w.batchCount = 2; }, ResearchAnalysisRunner::analysisVersionMessage},
         {"a note too long for one prompt", [](ResearchAnalysisWork& w) { w.evidence[0].note = words(25000); },
-         ResearchStore::passageTooLongMessage},
+         ResearchAnalysisRunner::passageTooLongMessage},
     };
     model->builtinModels = {pinned};
     addPassages(1, 20);
@@ -327,7 +330,7 @@ TEST_F(ResearchStoreAnalysisTest, AResumeRefusesWhatNoLongerMatchesItsCheckpoint
         row.change(*analysis.work);
         dossier.analyses = {analysis};
         open();
-        run([&] { store->resumeAnalysis(analysis.id); });
+        run([&] { store->analyses().resume(analysis.id); });
         const ResearchAnalysisWork work = storedWork();
         const QString message = QString::fromUtf8(row.message);
         EXPECT_TRUE(scripted.requests.empty());
@@ -341,14 +344,14 @@ TEST_F(ResearchStoreAnalysisTest, AResumeRefusesWhatNoLongerMatchesItsCheckpoint
 TEST_F(ResearchStoreAnalysisTest, AQuestionAndAnIncludedPassageAreNeededToStart)
 {
     addPassages(1, 20);
-    dossier.evidence.push_back(ResearchStore::manualPassage(sources[1], 0, 6, {}));
+    dossier.evidence.push_back(ResearchPassageCollector::manualPassage(sources[1], 0, 6, {}));
     dossier.evidence.back().isIncluded = false;
     ResearchDossier nothingIncluded = dossier;
     nothingIncluded.id = QUuid::createUuid();
     nothingIncluded.evidence.erase(nothingIncluded.evidence.begin());
     repository->saveDossier(nothingIncluded);
     open();
-    const QString refusal = QString::fromUtf8(ResearchStore::analysisQuestionMessage);
+    const QString refusal = QString::fromUtf8(ResearchAnalysisRunner::analysisQuestionMessage);
     struct Row {
         const char* name;
         QString question;
@@ -365,7 +368,7 @@ TEST_F(ResearchStoreAnalysisTest, AQuestionAndAnIncludedPassageAreNeededToStart)
         SCOPED_TRACE(row.name);
         store->setSelectedDossierID(row.dossierID);
         if (row.message) {
-            store->startAnalysis(row.question);
+            store->analyses().start(row.question);
             EXPECT_FALSE(store->isBusy());
             EXPECT_EQ(store->errorMessage(), row.message);
             continue;
@@ -377,8 +380,8 @@ TEST_F(ResearchStoreAnalysisTest, AQuestionAndAnIncludedPassageAreNeededToStart)
     EXPECT_EQ(storedDossier(nothingIncluded.id).analyses.size(), 0u);
 
     store->setSelectedDossierID(dossier.id);
-    store->stageEvidenceEdit(dossier.id, dossier.evidence[0].id, u"note"_qs, {}, true);
-    store->startAnalysis(u"Where?"_qs);
+    store->evidence().stageEvidenceEdit(dossier.id, dossier.evidence[0].id, u"note"_qs, {}, true);
+    store->analyses().start(u"Where?"_qs);
     EXPECT_FALSE(store->isBusy());
     EXPECT_EQ(store->errorMessage(), u"Wait for notes to finish saving."_qs);
 }

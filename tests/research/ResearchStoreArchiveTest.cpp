@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "research/ResearchFailureText.h"
 #include "research/ResearchStoreFixture.h"
+#include "research/store/ResearchArchiveTransfer.h"
+#include "research/store/ResearchEvidenceEditor.h"
 
 #include "base/Json.h"
 #include "models/SHA256Digest.h"
@@ -30,7 +32,7 @@ protected:
     {
         const QString path = outsideFile(u"collection.json"_qs, bytes);
         std::optional<bool> imported;
-        store->importArchive(path, [&](bool ok) { imported = ok; });
+        store->archive().importArchive(path, [&](bool ok) { imported = ok; });
         EXPECT_TRUE(QM_PUMP_UNTIL(imported.has_value()));
         EXPECT_FALSE(store->isBusy());
         return imported.value_or(false);
@@ -51,7 +53,7 @@ protected:
 
 TEST_F(ResearchStoreArchiveTest, AnArchiveComesBackIntoTheSameStoreAsASelectedCopy)
 {
-    const QByteArray bytes = store->exportArchive();
+    const QByteArray bytes = store->archive().exportArchive();
     const QJsonObject top = json::parseObject(bytes);
     EXPECT_EQ(top.keys(), (QStringList{u"dossier"_qs, u"schemaVersion"_qs, u"sources"_qs}));
     EXPECT_EQ(top.value(u"schemaVersion"_qs).toInt(), 2);
@@ -121,8 +123,8 @@ TEST_F(ResearchStoreArchiveTest, AConflictingSourceOrAnUnknownVersionWritesNothi
         QByteArray bytes;
         QString message;
     } cases[] = {
-        {conflicting, QString::fromUtf8(ResearchStore::importConflictMessage)},
-        {withDossier(store->exportArchive(), [](QJsonObject&) {}).replace("\"schemaVersion\": 2", "\"schemaVersion\": 3"),
+        {conflicting, QString::fromUtf8(ResearchArchiveTransfer::importConflictMessage)},
+        {withDossier(store->archive().exportArchive(), [](QJsonObject&) {}).replace("\"schemaVersion\": 2", "\"schemaVersion\": 3"),
          QString::fromUtf8(ResearchArchive::structureMessage)},
     };
     for (const auto& c : cases) {
@@ -138,23 +140,23 @@ TEST_F(ResearchStoreArchiveTest, AConflictingSourceOrAnUnknownVersionWritesNothi
 
 TEST_F(ResearchStoreArchiveTest, PendingNotesOrNoSelectionGiveNoExport)
 {
-    const std::optional<QString> report = store->exportMarkdown();
+    const std::optional<QString> report = store->archive().exportMarkdown();
     ASSERT_TRUE(report.has_value());
     EXPECT_FALSE(report->isEmpty());
 
-    store->stageEvidenceEdit(dossier.id, dossier.evidence[0].id, u"pending"_qs, {}, true);
-    EXPECT_EQ(store->exportMarkdown(), std::nullopt);
+    store->evidence().stageEvidenceEdit(dossier.id, dossier.evidence[0].id, u"pending"_qs, {}, true);
+    EXPECT_EQ(store->archive().exportMarkdown(), std::nullopt);
     EXPECT_EQ(store->errorMessage(), QString::fromUtf8(ResearchStore::waitForNotesMessage));
-    EXPECT_EQ(failureText([&] { store->exportArchive(); }), QString::fromUtf8(ResearchStore::waitForNotesMessage));
+    EXPECT_EQ(failureText([&] { store->archive().exportArchive(); }), QString::fromUtf8(ResearchStore::waitForNotesMessage));
     bool flushed = false;
-    store->flushEvidenceEdits([&](bool) { flushed = true; });
+    store->evidence().flushEvidenceEdits([&](bool) { flushed = true; });
     ASSERT_TRUE(QM_PUMP_UNTIL(flushed));
 
     store->setErrorMessage(std::nullopt);
     store->setSelectedDossierID(std::nullopt);
-    EXPECT_EQ(store->exportMarkdown(), std::nullopt);
+    EXPECT_EQ(store->archive().exportMarkdown(), std::nullopt);
     EXPECT_EQ(store->errorMessage(), std::nullopt);
-    EXPECT_EQ(failureText([&] { store->exportArchive(); }), QString::fromUtf8(ResearchStore::chooseDossierMessage));
+    EXPECT_EQ(failureText([&] { store->archive().exportArchive(); }), QString::fromUtf8(ResearchArchiveTransfer::chooseDossierMessage));
 }
 
 } // namespace

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "research/ResearchFailureText.h"
 #include "research/ResearchStoreFixture.h"
+#include "research/store/ResearchCounting.h"
+#include "research/store/ResearchPassageCollector.h"
+#include "research/store/ResearchSourceIntake.h"
 
 #include "models/SHA256Digest.h"
 #include "research/ResearchFailure.h"
@@ -37,14 +40,14 @@ protected:
     void countNow(const QString& term, bool caseSensitive)
     {
         bool done = false;
-        store->countOccurrences(term, caseSensitive, [&] { done = true; });
+        store->counting().countOccurrences(term, caseSensitive, [&] { done = true; });
         ASSERT_TRUE(QM_PUMP_UNTIL(done));
         EXPECT_FALSE(store->isBusy());
     }
 
     void exactCount(const QString& term)
     {
-        store->startExactCount(*store->selectedDossier(), term);
+        store->counting().startExactCount(*store->selectedDossier(), term);
         EXPECT_TRUE(store->isBusy());
         ASSERT_TRUE(QM_PUMP_UNTIL(!store->isBusy()));
     }
@@ -52,7 +55,7 @@ protected:
     ResearchDone adopt(const std::vector<QUuid>& ids)
     {
         std::optional<ResearchDone> adopted;
-        store->adoptSource(ids, [&](ResearchDone outcome) { adopted = outcome; });
+        store->intake().adoptSource(ids, [&](ResearchDone outcome) { adopted = outcome; });
         EXPECT_TRUE(QM_PUMP_UNTIL(adopted.has_value()));
         return adopted.value_or(ResearchDone{});
     }
@@ -70,7 +73,7 @@ TEST_F(ResearchStoreCountingTest, ACountTopicIsAnsweredOnceUntilItsSourcesChange
     EXPECT_EQ(store->errorMessage(), std::nullopt);
 
     bool added = false;
-    store->addSourcesToDossier({second.id}, [&](bool) { added = true; });
+    store->passages().addSourcesToDossier({second.id}, [&](bool) { added = true; });
     ASSERT_TRUE(QM_PUMP_UNTIL(added));
     exactCount(u"marsh"_qs);
     const ResearchDossier after = storedDossier(id);
@@ -85,7 +88,7 @@ TEST_F(ResearchStoreCountingTest, ACountTopicIsAnsweredOnceUntilItsSourcesChange
 TEST_F(ResearchStoreCountingTest, AStoppedExactCountKeepsNothingAndSaysNothing)
 {
     ResearchDossier dossier = storedDossier(create(u"marsh birds"_qs, {first.id}));
-    store->startExactCount(dossier, u"marsh"_qs);
+    store->counting().startExactCount(dossier, u"marsh"_qs);
     store->stop();
     ASSERT_TRUE(QM_PUMP_UNTIL(!store->isBusy()));
     EXPECT_EQ(store->errorMessage(), std::nullopt);
@@ -123,7 +126,7 @@ TEST_F(ResearchStoreCountingTest, StatisticsReportTheirSuccess)
     ResearchRequestPlan plan;
     plan.terms = {u"marsh"_qs};
     std::optional<ResearchOutcome<ResearchStatisticsResult>> outcome;
-    store->runStatistics(plan, id, [&](ResearchOutcome<ResearchStatisticsResult> o) { outcome = o; });
+    store->counting().runStatistics(plan, id, [&](ResearchOutcome<ResearchStatisticsResult> o) { outcome = o; });
     ASSERT_TRUE(QM_PUMP_UNTIL(outcome.has_value() && health->succeeded.size() == 1));
     EXPECT_TRUE(outcome->succeeded());
 }

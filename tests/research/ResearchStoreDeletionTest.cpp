@@ -4,6 +4,9 @@
 #include "research/ResearchCoding.h"
 #include "research/ResearchEngine.h"
 #include "research/repository/ResearchRepository.h"
+#include "research/store/ResearchCounting.h"
+#include "research/store/ResearchDeletion.h"
+#include "research/store/ResearchPassageCollector.h"
 
 #include "support/EventLoop.h"
 
@@ -44,7 +47,7 @@ protected:
         ResearchRequestPlan plan;
         plan.terms = terms;
         std::optional<ResearchOutcome<ResearchStatisticsResult>> outcome;
-        store->runStatistics(plan, dossierID, [&](ResearchOutcome<ResearchStatisticsResult> o) { outcome = o; });
+        store->counting().runStatistics(plan, dossierID, [&](ResearchOutcome<ResearchStatisticsResult> o) { outcome = o; });
         EXPECT_TRUE(QM_PUMP_UNTIL(outcome.has_value()));
         EXPECT_TRUE(outcome->succeeded()) << ResearchStore::userMessage(outcome->error).toStdString();
         return outcome->value.value_or(ResearchStatisticsResult{});
@@ -52,7 +55,7 @@ protected:
 
     bool savePassage(const ResearchSource& source, qint64 start, qint64 end, const QString& note = {})
     {
-        return awaited([&](auto done) { store->saveManualPassage(source.id, start, end, note, done); });
+        return awaited([&](auto done) { store->passages().saveManualPassage(source.id, start, end, note, done); });
     }
 
     QUuid dossierID;
@@ -66,7 +69,7 @@ TEST_F(ResearchStoreDeletionTest, ACountOfACalculationTakesTheWholeCalculationAn
     ASSERT_EQ(before.counts.size(), 4u);
     ASSERT_EQ(before.analyses.size(), 2u);
 
-    EXPECT_TRUE(awaited([&](auto done) { store->deleteCount(dossierID, three.terms.at(1).id, done); }));
+    EXPECT_TRUE(awaited([&](auto done) { store->deletion().deleteCount(dossierID, three.terms.at(1).id, done); }));
     ResearchDossier after = current();
     ASSERT_EQ(after.counts.size(), 1u);
     EXPECT_EQ(after.counts[0].id, other.terms[0].id);
@@ -77,15 +80,15 @@ TEST_F(ResearchStoreDeletionTest, ACountOfACalculationTakesTheWholeCalculationAn
     EXPECT_EQ(store->selectedDossier(), after);
 
     // The report of the other calculation takes its count; the list stays, empty.
-    EXPECT_TRUE(awaited([&](auto done) { store->deleteAnalysis(dossierID, other.id, done); }));
+    EXPECT_TRUE(awaited([&](auto done) { store->deletion().deleteAnalysis(dossierID, other.id, done); }));
     after = current();
     EXPECT_TRUE(after.counts.empty());
     EXPECT_TRUE(after.analyses.empty());
     ASSERT_TRUE(after.statistics.has_value());
     EXPECT_TRUE(after.statistics->empty());
 
-    EXPECT_FALSE(awaited([&](auto done) { store->deleteCount(dossierID, QUuid::createUuid(), done); }));
-    EXPECT_FALSE(awaited([&](auto done) { store->deleteAnalysis(QUuid::createUuid(), other.id, done); }));
+    EXPECT_FALSE(awaited([&](auto done) { store->deletion().deleteCount(dossierID, QUuid::createUuid(), done); }));
+    EXPECT_FALSE(awaited([&](auto done) { store->deletion().deleteAnalysis(QUuid::createUuid(), other.id, done); }));
     EXPECT_FALSE(store->isBusy());
 }
 
@@ -113,9 +116,9 @@ TEST_F(ResearchStoreDeletionTest, ADeletedPassageLeavesItsIdsSortedAndTakesTheAn
     store->setSelectedDossierID(dossierID);
 
     const std::vector<QUuid> doomed{staged.evidence[0].id, scanned.id, QUuid::createUuid()};
-    EXPECT_EQ(store->analysesCitingEvidence(dossierID, doomed), 2);
-    EXPECT_EQ(store->analysesCitingEvidence(QUuid::createUuid(), doomed), 0);
-    EXPECT_TRUE(awaited([&](auto done) { store->deleteEvidence(dossierID, doomed, done); }));
+    EXPECT_EQ(store->deletion().analysesCitingEvidence(dossierID, doomed), 2);
+    EXPECT_EQ(store->deletion().analysesCitingEvidence(QUuid::createUuid(), doomed), 0);
+    EXPECT_TRUE(awaited([&](auto done) { store->deletion().deleteEvidence(dossierID, doomed, done); }));
 
     const ResearchDossier after = current();
     const QUuid rangeOfScanned = ResearchEngine::evidenceID(first, 26, 5);
@@ -132,13 +135,13 @@ TEST_F(ResearchStoreDeletionTest, ADeletedPassageLeavesItsIdsSortedAndTakesTheAn
 
     // Nothing of the collection: refused, nothing written.
     const int writes = dossierChanges;
-    EXPECT_FALSE(awaited([&](auto done) { store->deleteEvidence(dossierID, {QUuid::createUuid()}, done); }));
+    EXPECT_FALSE(awaited([&](auto done) { store->deletion().deleteEvidence(dossierID, {QUuid::createUuid()}, done); }));
     EXPECT_EQ(dossierChanges, writes);
 }
 
 TEST_F(ResearchStoreDeletionTest, DeletingCollectionsMovesTheSelectionAndAUsedSourceStays)
 {
-    EXPECT_FALSE(awaited([&](auto done) { store->deleteSource(first.id, done); }));
+    EXPECT_FALSE(awaited([&](auto done) { store->deletion().deleteSource(first.id, done); }));
     EXPECT_EQ(store->errorMessage(),
               QString::fromLatin1("This source is used by a research collection. Remove that collection first."));
     EXPECT_EQ(store->sources().size(), 2u);
@@ -146,18 +149,18 @@ TEST_F(ResearchStoreDeletionTest, DeletingCollectionsMovesTheSelectionAndAUsedSo
     ASSERT_TRUE(awaited([&](auto done) { store->createResearch(u"Second"_qs, u"rivers"_qs, {second.id}, done); }));
     const QUuid newer = *store->selectedDossierID();
     // Not selected: the selection stays.
-    EXPECT_TRUE(awaited([&](auto done) { store->deleteDossier(dossierID, done); }));
+    EXPECT_TRUE(awaited([&](auto done) { store->deletion().deleteDossier(dossierID, done); }));
     EXPECT_EQ(store->selectedDossierID(), newer);
     EXPECT_EQ(store->errorMessage(), std::nullopt);
     ASSERT_TRUE(awaited([&](auto done) { store->createResearch(u"Third"_qs, u"birds"_qs, {second.id}, done); }));
     const QUuid third = *store->selectedDossierID();
-    EXPECT_TRUE(awaited([&](auto done) { store->deleteDossier(third, done); }));
+    EXPECT_TRUE(awaited([&](auto done) { store->deletion().deleteDossier(third, done); }));
     EXPECT_EQ(store->selectedDossierID(), newer);
-    EXPECT_TRUE(awaited([&](auto done) { store->deleteDossier(newer, done); }));
+    EXPECT_TRUE(awaited([&](auto done) { store->deletion().deleteDossier(newer, done); }));
     EXPECT_EQ(store->selectedDossierID(), std::nullopt);
     EXPECT_FALSE(QFile::exists(at("dossiers/" + researchcoding::uuidText(newer) + ".json")));
 
-    EXPECT_TRUE(awaited([&](auto done) { store->deleteSource(first.id, done); }));
+    EXPECT_TRUE(awaited([&](auto done) { store->deletion().deleteSource(first.id, done); }));
     ASSERT_EQ(store->sources().size(), 1u);
     EXPECT_EQ(store->sources()[0].id, second.id);
 }
@@ -165,9 +168,9 @@ TEST_F(ResearchStoreDeletionTest, DeletingCollectionsMovesTheSelectionAndAUsedSo
 TEST_F(ResearchStoreDeletionTest, ABusyStoreRefusesEveryDeletionSilently)
 {
     const QUuid job = store->beginJob(u"Scanning…"_qs);
-    EXPECT_FALSE(awaited([&](auto done) { store->deleteDossier(dossierID, done); }));
-    EXPECT_FALSE(awaited([&](auto done) { store->deleteSource(first.id, done); }));
-    EXPECT_FALSE(awaited([&](auto done) { store->deleteEvidence(dossierID, {QUuid::createUuid()}, done); }));
+    EXPECT_FALSE(awaited([&](auto done) { store->deletion().deleteDossier(dossierID, done); }));
+    EXPECT_FALSE(awaited([&](auto done) { store->deletion().deleteSource(first.id, done); }));
+    EXPECT_FALSE(awaited([&](auto done) { store->deletion().deleteEvidence(dossierID, {QUuid::createUuid()}, done); }));
     EXPECT_EQ(store->errorMessage(), std::nullopt);
     store->finishJob(job);
     EXPECT_EQ(store->dossiers().size(), 1u);
@@ -183,7 +186,7 @@ TEST_F(ResearchStoreDeletionTest, AManualPassageNeedsAReadableRangeOfACollection
     for (const auto& range : refused) {
         store->setErrorMessage(std::nullopt);
         EXPECT_FALSE(savePassage(second, range.start, range.end)) << range.start << ' ' << range.end;
-        EXPECT_EQ(store->errorMessage(), QString::fromUtf8(ResearchStore::rangeMessage));
+        EXPECT_EQ(store->errorMessage(), QString::fromUtf8(ResearchPassageCollector::rangeMessage));
     }
     EXPECT_TRUE(current().evidence.empty());
 
@@ -194,20 +197,20 @@ TEST_F(ResearchStoreDeletionTest, AManualPassageNeedsAReadableRangeOfACollection
     EXPECT_EQ(saved.id, ResearchEngine::evidenceID(second, pair - 1, 3));
     EXPECT_EQ(saved.contextBefore, second.text.left(pair - 1));
     EXPECT_EQ(saved.contextAfter, u" bird."_qs);
-    EXPECT_EQ(saved.reason, QString::fromUtf8(ResearchStore::manualReason));
-    EXPECT_EQ(saved.tags, QStringList{QString::fromUtf8(ResearchStore::manualTag)});
+    EXPECT_EQ(saved.reason, QString::fromUtf8(ResearchPassageCollector::manualReason));
+    EXPECT_EQ(saved.tags, QStringList{QString::fromUtf8(ResearchPassageCollector::manualTag)});
     EXPECT_EQ(saved.note, u"a bird"_qs);
     EXPECT_EQ(saved.sourceDigest, second.digest);
 
     EXPECT_FALSE(savePassage(second, pair - 1, pair + 2, u"other note"_qs));
-    EXPECT_EQ(store->errorMessage(), QString::fromUtf8(ResearchStore::duplicatePassageMessage));
+    EXPECT_EQ(store->errorMessage(), QString::fromUtf8(ResearchPassageCollector::duplicatePassageMessage));
 
     // A source outside the collection, or a busy store, is refused too.
     const ResearchSource outside = sourceNumbered(3, u"Elsewhere."_qs);
     repository->saveSource(outside);
     store->setErrorMessage(std::nullopt);
     EXPECT_FALSE(savePassage(outside, 0, 4));
-    EXPECT_EQ(store->errorMessage(), QString::fromUtf8(ResearchStore::rangeMessage));
+    EXPECT_EQ(store->errorMessage(), QString::fromUtf8(ResearchPassageCollector::rangeMessage));
 }
 
 TEST_F(ResearchStoreDeletionTest, ContextsAroundAManualPassageAreFiveHundredCharacters)
@@ -219,7 +222,7 @@ TEST_F(ResearchStoreDeletionTest, ContextsAroundAManualPassageAreFiveHundredChar
     store.reset();
     load();
     store->setSelectedDossierID(dossierID);
-    ASSERT_TRUE(awaited([&](auto done) { store->addSourcesToDossier({long_.id}, done); }));
+    ASSERT_TRUE(awaited([&](auto done) { store->passages().addSourcesToDossier({long_.id}, done); }));
     ASSERT_TRUE(savePassage(long_, accented.size(), accented.size() + 5));
     const ResearchEvidence saved = current().evidence.at(0);
     EXPECT_EQ(saved.contextBefore.size(), 1000);
@@ -231,7 +234,7 @@ TEST_F(ResearchStoreDeletionTest, ResavingADeletedRangeTakesItsIdOutOfTheDeleted
     ASSERT_TRUE(savePassage(first, 4, 9));
     ASSERT_TRUE(savePassage(first, 20, 25));
     const std::vector<QUuid> ids{current().evidence[0].id, current().evidence[1].id};
-    ASSERT_TRUE(awaited([&](auto done) { store->deleteEvidence(dossierID, ids, done); }));
+    ASSERT_TRUE(awaited([&](auto done) { store->deletion().deleteEvidence(dossierID, ids, done); }));
     EXPECT_EQ(current().deletedEvidenceIDs->size(), 2u);
 
     ASSERT_TRUE(savePassage(first, 4, 9));
@@ -255,10 +258,10 @@ TEST_F(ResearchStoreDeletionTest, AddedSourcesCountOnceAndPutTheScanBack)
     load();
     store->setSelectedDossierID(dossierID);
 
-    EXPECT_FALSE(awaited([&](auto done) { store->addSourcesToDossier({first.id, QUuid::createUuid()}, done); }));
+    EXPECT_FALSE(awaited([&](auto done) { store->passages().addSourcesToDossier({first.id, QUuid::createUuid()}, done); }));
     EXPECT_FALSE(store->isBusy());
     EXPECT_TRUE(awaited([&](auto done) {
-        store->addSourcesToDossier({third.id, third.id, first.id, QUuid::createUuid(), second.id}, done);
+        store->passages().addSourcesToDossier({third.id, third.id, first.id, QUuid::createUuid(), second.id}, done);
     }));
     ResearchDossier after = current();
     EXPECT_EQ(after.sourceIDs, (std::vector<QUuid>{first.id, third.id, second.id}));
@@ -270,18 +273,18 @@ TEST_F(ResearchStoreDeletionTest, AddedSourcesCountOnceAndPutTheScanBack)
     // Never scanned: ready.
     ASSERT_TRUE(awaited([&](auto done) { store->createResearch(u"New"_qs, u"rivers"_qs, {first.id}, done); }));
     const QUuid fresh = *store->selectedDossierID();
-    ASSERT_TRUE(awaited([&](auto done) { store->addSourcesToDossier({second.id}, done); }));
+    ASSERT_TRUE(awaited([&](auto done) { store->passages().addSourcesToDossier({second.id}, done); }));
     EXPECT_EQ(storedDossier(fresh).status, ResearchRunStatus::ready);
 }
 
 TEST_F(ResearchStoreDeletionTest, AnOriginalIsFoundOnlyForAKnownSource)
 {
     std::optional<std::optional<QString>> found;
-    store->savedOriginalURL(QUuid::createUuid(), [&](std::optional<QString> url) { found = url; });
+    store->passages().savedOriginalURL(QUuid::createUuid(), [&](std::optional<QString> url) { found = url; });
     ASSERT_TRUE(found.has_value());
     EXPECT_EQ(*found, std::nullopt);
     found.reset();
-    store->savedOriginalURL(first.id, [&](std::optional<QString> url) { found = url; });
+    store->passages().savedOriginalURL(first.id, [&](std::optional<QString> url) { found = url; });
     ASSERT_TRUE(QM_PUMP_UNTIL(found.has_value()));
     EXPECT_EQ(*found, std::nullopt); // pasted-like: no original
     EXPECT_EQ(store->errorMessage(), std::nullopt);

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "research/ResearchFailureText.h"
 #include "research/ResearchStoreFixture.h"
+#include "research/store/ResearchCounting.h"
+#include "research/store/ResearchModelAccess.h"
+#include "research/store/ResearchSourceIntake.h"
 
 #include "research/ResearchCoding.h"
 #include "research/ResearchFailure.h"
@@ -53,7 +56,7 @@ protected:
     ResearchOutcome<ResearchStatisticsResult> statistics(const ResearchRequestPlan& plan, const QUuid& dossierID)
     {
         std::optional<ResearchOutcome<ResearchStatisticsResult>> outcome;
-        store->runStatistics(plan, dossierID, [&](ResearchOutcome<ResearchStatisticsResult> o) { outcome = std::move(o); });
+        store->counting().runStatistics(plan, dossierID, [&](ResearchOutcome<ResearchStatisticsResult> o) { outcome = std::move(o); });
         EXPECT_TRUE(QM_PUMP_UNTIL(outcome.has_value()));
         return outcome.value_or(ResearchOutcome<ResearchStatisticsResult>{});
     }
@@ -61,7 +64,7 @@ protected:
     void importAll(const QStringList& paths)
     {
         bool done = false;
-        store->importFiles(paths, [&] { done = true; });
+        store->intake().importFiles(paths, [&] { done = true; });
         ASSERT_TRUE(QM_PUMP_UNTIL(done));
     }
 
@@ -170,7 +173,7 @@ TEST_F(ResearchStoreIntakeTest, StatisticsRefusalsSayWhatIsWrong)
     EXPECT_EQ(failureText([&] { std::rethrow_exception(statistics(countPlan(u"marsh"_qs), id).error); }),
               QString::fromUtf8(ResearchStore::busyMessage));
     std::optional<ResearchOutcome<ResearchRequestPlan>> planned;
-    store->planRequest(u"marsh"_qs, {first}, false, [&](ResearchOutcome<ResearchRequestPlan> o) { planned = o; });
+    store->model().planRequest(u"marsh"_qs, {first}, false, [&](ResearchOutcome<ResearchRequestPlan> o) { planned = o; });
     ASSERT_TRUE(planned);
     EXPECT_EQ(failureText([&] { std::rethrow_exception(planned->error); }), QString::fromUtf8(ResearchStore::busyMessage));
     store->finishJob(job);
@@ -184,7 +187,7 @@ TEST_F(ResearchStoreIntakeTest, ARefusedAttachmentImportSaysTheStoreIsBusy)
     const ResearchStore::AttachmentSource ready{true, u"scan.png"_qs, u"abc"_qs, u"Read by OCR."_qs, u"Marsh text."_qs};
     const auto import = [&] {
         std::optional<std::optional<QString>> outcome;
-        store->addAttachmentSources({ready}, std::function<void(std::optional<QString>)>(
+        store->intake().addAttachmentSources({ready}, std::function<void(std::optional<QString>)>(
                                                  [&](std::optional<QString> failure) { outcome = failure; }));
         EXPECT_TRUE(QM_PUMP_UNTIL(outcome.has_value()));
         return outcome.value_or(std::nullopt);
@@ -199,10 +202,10 @@ TEST_F(ResearchStoreIntakeTest, ARefusedAttachmentImportSaysTheStoreIsBusy)
 TEST_F(ResearchStoreIntakeTest, PlanningASimpleCountNeedsNoModelAndEndsTheJob)
 {
     std::optional<ResearchOutcome<ResearchRequestPlan>> planned;
-    store->planRequest(u"How many times does the word marsh appear?"_qs, {first}, false,
+    store->model().planRequest(u"How many times does the word marsh appear?"_qs, {first}, false,
                        [&](ResearchOutcome<ResearchRequestPlan> o) { planned = o; });
     EXPECT_TRUE(store->isBusy());
-    EXPECT_EQ(store->progressText(), QString::fromUtf8(ResearchStore::planningKey));
+    EXPECT_EQ(store->progressText(), QString::fromUtf8(ResearchModelAccess::planningKey));
     ASSERT_TRUE(QM_PUMP_UNTIL(planned.has_value()));
     ASSERT_TRUE(planned->succeeded()) << ResearchStore::userMessage(planned->error).toStdString();
     EXPECT_EQ(planned->value->terms, QStringList{u"marsh"_qs});
@@ -213,7 +216,7 @@ TEST_F(ResearchStoreIntakeTest, PlanningASimpleCountNeedsNoModelAndEndsTheJob)
 TEST_F(ResearchStoreIntakeTest, AStoppedPlanningEndsInCancellation)
 {
     std::optional<ResearchOutcome<ResearchRequestPlan>> planned;
-    store->planRequest(u"Which birds live by the marsh?"_qs, {first}, false,
+    store->model().planRequest(u"Which birds live by the marsh?"_qs, {first}, false,
                        [&](ResearchOutcome<ResearchRequestPlan> o) { planned = o; });
     store->stop();
     EXPECT_TRUE(store->isStopping());
@@ -267,23 +270,23 @@ TEST_F(ResearchStoreIntakeTest, ARecordThatCannotBeWrittenTakesItsOriginalAlong)
 
 TEST_F(ResearchStoreIntakeTest, PastedTextUpToTheLimitBecomesASource)
 {
-    const QString exact(ResearchStore::maximumPastedBytes, u'a');
-    EXPECT_TRUE(saved([&](auto done) { store->addPastedSource(u"  "_qs, exact, done); }));
+    const QString exact(ResearchSourceIntake::maximumPastedBytes, u'a');
+    EXPECT_TRUE(saved([&](auto done) { store->intake().addPastedSource(u"  "_qs, exact, done); }));
     ASSERT_EQ(store->sources().size(), 3u);
-    EXPECT_EQ(store->sources()[0].displayName, QString::fromUtf8(ResearchStore::pastedSourceName));
+    EXPECT_EQ(store->sources()[0].displayName, QString::fromUtf8(ResearchSourceIntake::pastedSourceName));
     EXPECT_TRUE(store->sources()[0].bibliography.title.isEmpty());
     EXPECT_EQ(store->sources()[0].text.size(), exact.size());
 
     for (const QString& refused : {exact + u'a', u" \n\t"_qs}) {
         store->setErrorMessage(std::nullopt);
-        EXPECT_FALSE(saved([&](auto done) { store->addPastedSource(u"Name"_qs, refused, done); }));
-        EXPECT_EQ(store->errorMessage(), QString::fromUtf8(ResearchStore::pasteMessage));
+        EXPECT_FALSE(saved([&](auto done) { store->intake().addPastedSource(u"Name"_qs, refused, done); }));
+        EXPECT_EQ(store->errorMessage(), QString::fromUtf8(ResearchSourceIntake::pasteMessage));
     }
     EXPECT_EQ(store->sources().size(), 3u);
 
     // The same text twice gives two sources; the text is kept untrimmed.
-    EXPECT_TRUE(saved([&](auto done) { store->addPastedSource(u" Notes "_qs, u" marsh \n"_qs, done); }));
-    EXPECT_TRUE(saved([&](auto done) { store->addPastedSource(u" Notes "_qs, u" marsh \n"_qs, done); }));
+    EXPECT_TRUE(saved([&](auto done) { store->intake().addPastedSource(u" Notes "_qs, u" marsh \n"_qs, done); }));
+    EXPECT_TRUE(saved([&](auto done) { store->intake().addPastedSource(u" Notes "_qs, u" marsh \n"_qs, done); }));
     EXPECT_EQ(store->sources()[0].text, u" marsh \n"_qs);
     EXPECT_EQ(store->sources()[0].displayName, u"Notes"_qs);
     EXPECT_EQ(store->sources().size(), 5u);
@@ -294,7 +297,7 @@ TEST_F(ResearchStoreIntakeTest, AttachmentsWithTextBecomeSourcesOnceAndOthersAre
     const ResearchStore::AttachmentSource ready{true, u"scan.png"_qs, u"abc"_qs, u"Read by OCR."_qs, u"Marsh text."_qs};
     const ResearchStore::AttachmentSource preparing{false, u"later.png"_qs, u"def"_qs, {}, u"Other text."_qs};
     bool done = false;
-    store->addAttachmentSources({preparing, ready, ready}, [&] { done = true; });
+    store->intake().addAttachmentSources({preparing, ready, ready}, [&] { done = true; });
     ASSERT_TRUE(QM_PUMP_UNTIL(done));
     ASSERT_EQ(store->sources().size(), 3u);
     const ResearchSource& added = store->sources()[0];
@@ -302,14 +305,14 @@ TEST_F(ResearchStoreIntakeTest, AttachmentsWithTextBecomeSourcesOnceAndOthersAre
     EXPECT_EQ(added.originalDigest, u"abc"_qs);
     EXPECT_EQ(added.importNote, u"Read by OCR."_qs);
     EXPECT_EQ(added.bibliography.title, u"scan.png"_qs);
-    EXPECT_EQ(added.warnings, QStringList{QString::fromUtf8(ResearchStore::attachmentWarning)});
+    EXPECT_EQ(added.warnings, QStringList{QString::fromUtf8(ResearchSourceIntake::attachmentWarning)});
     EXPECT_EQ(store->errorMessage(), std::nullopt);
 
-    for (const QString& text : {u"  "_qs, QString::fromUtf8(ResearchStore::noImageTextMarker)}) {
+    for (const QString& text : {u"  "_qs, QString::fromUtf8(ResearchSourceIntake::noImageTextMarker)}) {
         done = false;
-        store->addAttachmentSources({{true, u"blank.png"_qs, u"x"_qs, {}, text}}, [&] { done = true; });
+        store->intake().addAttachmentSources({{true, u"blank.png"_qs, u"x"_qs, {}, text}}, [&] { done = true; });
         ASSERT_TRUE(QM_PUMP_UNTIL(done));
-        EXPECT_EQ(store->errorMessage(), QString::fromUtf8(ResearchStore::noReadableTextMessage));
+        EXPECT_EQ(store->errorMessage(), QString::fromUtf8(ResearchSourceIntake::noReadableTextMessage));
         EXPECT_FALSE(store->isBusy());
     }
     EXPECT_EQ(store->sources().size(), 3u);
@@ -318,8 +321,8 @@ TEST_F(ResearchStoreIntakeTest, AttachmentsWithTextBecomeSourcesOnceAndOthersAre
 TEST_F(ResearchStoreIntakeTest, EditsOfSourcesAndTitlesSaveOnlyRealChanges)
 {
     ResearchBibliography record{u"Marsh Book"_qs, u"A. Writer"_qs, u"Press"_qs, u"en"_qs};
-    EXPECT_FALSE(saved([&](auto done) { store->updateSource(QUuid::createUuid(), record, done); }));
-    EXPECT_TRUE(saved([&](auto done) { store->updateSource(second.id, record, done); }));
+    EXPECT_FALSE(saved([&](auto done) { store->intake().updateSource(QUuid::createUuid(), record, done); }));
+    EXPECT_TRUE(saved([&](auto done) { store->intake().updateSource(second.id, record, done); }));
     EXPECT_EQ(repository->loadAll().sources.size(), 2u);
     const auto edited = std::ranges::find_if(store->sources(), [&](const ResearchSource& s) { return s.id == second.id; });
     EXPECT_EQ(edited->bibliography, record);

@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "research/ResearchFailureText.h"
 #include "research/ResearchStoreFixture.h"
+#include "research/store/ResearchCounting.h"
+#include "research/store/ResearchEvidenceEditor.h"
+#include "research/store/ResearchModelAccess.h"
+#include "research/store/ResearchScanRunner.h"
 
 #include "research/ResearchCoding.h"
 #include "research/ResearchEngineFailure.h"
@@ -147,7 +151,7 @@ TEST_F(ResearchStoreJobTest, AFlushWithNothingPendingSucceedsEvenWhileBusy)
     load();
     store->beginJob(u"Scanning…"_qs);
     std::optional<bool> saved;
-    store->flushEvidenceEdits([&](bool ok) { saved = ok; });
+    store->evidence().flushEvidenceEdits([&](bool ok) { saved = ok; });
     EXPECT_EQ(saved, true);
     EXPECT_EQ(store->errorMessage(), std::nullopt);
 }
@@ -173,9 +177,9 @@ TEST_F(ResearchStoreJobTest, BackgroundWorkRunsOffTheMainThreadAndCarriesItsFail
     EXPECT_TRUE(isCancellation(skipped->error));
     EXPECT_FALSE(computed);
 
-    EXPECT_EQ(ResearchStore::totalChunkCount({}), 0);
+    EXPECT_EQ(ResearchScanRunner::totalChunkCount({}), 0);
     const std::vector<ResearchSource> two{sourceNumbered(1), sourceNumbered(2)};
-    EXPECT_EQ(ResearchStore::totalChunkCount(two), 2);
+    EXPECT_EQ(ResearchScanRunner::totalChunkCount(two), 2);
 }
 
 // A computation that runs until it is told to stop: its caller's token tells
@@ -218,18 +222,18 @@ TEST_F(ResearchStoreJobTest, FindInSourcesPagesWithBoundedContextOffTheMainThrea
     std::optional<ResearchOutcome<ResearchTextSearch::Page>> page;
     const std::vector<ResearchSource> sources{source};
     store->runDetached<ResearchTextSearch::Page>(
-        [sources](std::stop_token stop) { return ResearchStore::searchSources(u"river"_qs, sources, false, 0, 50, stop); },
+        [sources](std::stop_token stop) { return ResearchCounting::searchSources(u"river"_qs, sources, false, 0, 50, stop); },
         {}, [&](ResearchOutcome<ResearchTextSearch::Page> outcome) { page = std::move(outcome); });
     ASSERT_TRUE(QM_PUMP_UNTIL(page.has_value()));
     ASSERT_TRUE(page->succeeded()) << ResearchStore::userMessage(page->error).toStdString();
     EXPECT_EQ(page->value->totalCount, 2);
     ASSERT_EQ(page->value->matches.size(), 2u);
     for (const auto& match : page->value->matches) {
-        EXPECT_LE(match.contextBefore.size(), ResearchStore::searchContextLength);
-        EXPECT_LE(match.contextAfter.size(), ResearchStore::searchContextLength);
+        EXPECT_LE(match.contextBefore.size(), ResearchCounting::searchContextLength);
+        EXPECT_LE(match.contextAfter.size(), ResearchCounting::searchContextLength);
     }
-    EXPECT_THROW(ResearchStore::searchSources(u"river"_qs, sources, false, -1, 50), ResearchTextSearch::SearchError);
-    EXPECT_THROW(ResearchStore::searchSources(u"river"_qs, sources, false, 0, 0), ResearchTextSearch::SearchError);
+    EXPECT_THROW(ResearchCounting::searchSources(u"river"_qs, sources, false, -1, 50), ResearchTextSearch::SearchError);
+    EXPECT_THROW(ResearchCounting::searchSources(u"river"_qs, sources, false, 0, 0), ResearchTextSearch::SearchError);
 }
 
 class InterfaceLanguage {
@@ -250,8 +254,8 @@ TEST_F(ResearchStoreJobTest, UserMessagesNumberFromOneInEveryLanguage)
         EXPECT_FALSE(text.contains(u"%d"_qs));
         EXPECT_FALSE(text.startsWith(u"Quotation"_qs)) << language.toStdString();
         const QString failure = ResearchStore::userMessage(
-            std::make_exception_ptr(ResearchFailure(QString::fromLatin1(ResearchStore::installModelMessage))));
-        EXPECT_NE(failure, QString::fromLatin1(ResearchStore::installModelMessage));
+            std::make_exception_ptr(ResearchFailure(QString::fromLatin1(ResearchModelAccess::installModelMessage))));
+        EXPECT_NE(failure, QString::fromLatin1(ResearchModelAccess::installModelMessage));
     }
     const auto storage = std::make_exception_ptr(
         ResearchStorageError(ResearchStorageError::Code::corruptFile, u"sources/x.json"_qs, u"detail"_qs));

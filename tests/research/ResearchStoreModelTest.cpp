@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "research/ResearchFailureText.h"
 #include "research/ResearchStoreFixture.h"
+#include "research/store/ResearchModelAccess.h"
 
 #include "research/AssistantResearchRouting.h"
 #include "research/ResearchFailure.h"
@@ -32,7 +33,7 @@ protected:
     void request(const QUuid& jobID, const Policy& policy, std::optional<ResearchOutcome<QString>>& outcome,
                  std::stop_token token = {})
     {
-        store->generate(u"system"_qs, u"prompt"_qs, TranslationEngine::builtInServer(u"gemma4-e2b-4bit"_qs), jobID,
+        store->model().generate(u"system"_qs, u"prompt"_qs, TranslationEngine::builtInServer(u"gemma4-e2b-4bit"_qs), jobID,
                         policy, token, [&outcome](ResearchOutcome<QString> o) { outcome = std::move(o); });
     }
     // A loaded store whose resolver always picks `modelID`.
@@ -53,7 +54,7 @@ TEST_F(ResearchStoreModelTest, CharactersCountAcrossTheRequestsOfAJobAndLateText
     const QUuid job = store->beginJob(u"Scanning…"_qs);
     std::optional<ResearchOutcome<QString>> first, second, third;
     request(job, {}, first);
-    EXPECT_EQ(store->engineProgressText(), QString::fromUtf8(ResearchStore::waitingKey));
+    EXPECT_EQ(store->engineProgressText(), QString::fromUtf8(ResearchModelAccess::waitingKey));
     model->generations.at(0).reply(u"12345"_qs);
     ASSERT_TRUE(first && first->succeeded());
     EXPECT_EQ(store->generatedCharacters(), 5);
@@ -62,7 +63,7 @@ TEST_F(ResearchStoreModelTest, CharactersCountAcrossTheRequestsOfAJobAndLateText
     request(job, {4096, true, ResearchStore::ReasoningEffort::medium}, second);
     model->generations.at(1).request.onText(u"abc"_qs);
     EXPECT_EQ(store->generatedCharacters(), 8);
-    EXPECT_EQ(store->engineProgressText(), QString::fromUtf8(ResearchStore::thinkingKey));
+    EXPECT_EQ(store->engineProgressText(), QString::fromUtf8(ResearchModelAccess::thinkingKey));
     model->generations.at(1).done(u"abcd"_qs, nullptr);
     EXPECT_EQ(store->generatedCharacters(), 9);
 
@@ -71,7 +72,7 @@ TEST_F(ResearchStoreModelTest, CharactersCountAcrossTheRequestsOfAJobAndLateText
     model->generations.at(1).request.onText(u"abcdefghijklmnop"_qs);
     EXPECT_EQ(store->generatedCharacters(), 9);
     model->generations.at(2).request.onText(u"xyz"_qs);
-    EXPECT_EQ(store->engineProgressText(), QString::fromUtf8(ResearchStore::generatingKey));
+    EXPECT_EQ(store->engineProgressText(), QString::fromUtf8(ResearchModelAccess::generatingKey));
     // A reply shorter than what was streamed keeps the larger count.
     model->generations.at(2).done(u"x"_qs, nullptr);
     EXPECT_EQ(store->generatedCharacters(), 12);
@@ -173,9 +174,9 @@ TEST_F(ResearchStoreModelTest, PlanningThinksOnlyForAFollowUpThatDecodes)
     context.previousAnswer = u"Twice."_qs;
     context.latestReply = u"And in chapter 2?"_qs;
     const QString followUp = header + QString::fromUtf8(QJsonDocument(context.toJson()).toJson());
-    EXPECT_EQ(ResearchStore::planningPolicy(followUp), (Policy{4096, true, ResearchStore::ReasoningEffort::low}));
-    EXPECT_EQ(ResearchStore::planningPolicy(header + u"not json"_qs), (Policy{2048, false, std::nullopt}));
-    EXPECT_EQ(ResearchStore::planningPolicy(u"How often does war appear?"_qs), (Policy{2048, false, std::nullopt}));
+    EXPECT_EQ(ResearchModelAccess::planningPolicy(followUp), (Policy{4096, true, ResearchStore::ReasoningEffort::low}));
+    EXPECT_EQ(ResearchModelAccess::planningPolicy(header + u"not json"_qs), (Policy{2048, false, std::nullopt}));
+    EXPECT_EQ(ResearchModelAccess::planningPolicy(u"How often does war appear?"_qs), (Policy{2048, false, std::nullopt}));
 }
 
 TEST_F(ResearchStoreModelTest, APlanningResolvesOnceAndARefusedResolutionLeavesTheSlotEmpty)
@@ -186,7 +187,7 @@ TEST_F(ResearchStoreModelTest, APlanningResolvesOnceAndARefusedResolutionLeavesT
     deps.modelResolver = [&](std::stop_token, ResearchStore::Completion<TranslationEngine::Server> done) {
         ++resolutions;
         if (refuse)
-            done({std::nullopt, std::make_exception_ptr(ResearchFailure(QString::fromLatin1(ResearchStore::installModelMessage)))});
+            done({std::nullopt, std::make_exception_ptr(ResearchFailure(QString::fromLatin1(ResearchModelAccess::installModelMessage)))});
         else
             done({TranslationEngine::builtInServer(u"gemma4-e4b-4bit"_qs), nullptr});
     };
@@ -196,15 +197,15 @@ TEST_F(ResearchStoreModelTest, APlanningResolvesOnceAndARefusedResolutionLeavesT
     const QUuid job = store->beginJob(u"Planning…"_qs);
     auto slot = std::make_shared<std::optional<TranslationEngine::Server>>();
     std::optional<ResearchOutcome<QString>> first;
-    store->planCompletion(u"s"_qs, u"p"_qs, slot, job, u"q"_qs, {}, [&](ResearchOutcome<QString> o) { first = o; });
+    store->model().planCompletion(u"s"_qs, u"p"_qs, slot, job, u"q"_qs, {}, [&](ResearchOutcome<QString> o) { first = o; });
     ASSERT_TRUE(first);
-    EXPECT_EQ(failureText([&] { std::rethrow_exception(first->error); }), QString::fromLatin1(ResearchStore::installModelMessage));
+    EXPECT_EQ(failureText([&] { std::rethrow_exception(first->error); }), QString::fromLatin1(ResearchModelAccess::installModelMessage));
     EXPECT_FALSE(slot->has_value());
 
     refuse = false;
     for (int turn = 0; turn < 2; ++turn) {
         std::optional<ResearchOutcome<QString>> reply;
-        store->planCompletion(u"s"_qs, u"p"_qs, slot, job, u"q"_qs, {}, [&](ResearchOutcome<QString> o) { reply = o; });
+        store->model().planCompletion(u"s"_qs, u"p"_qs, slot, job, u"q"_qs, {}, [&](ResearchOutcome<QString> o) { reply = o; });
         ASSERT_TRUE(reply && reply->succeeded());
     }
     EXPECT_EQ(resolutions, 2);
@@ -217,7 +218,7 @@ TEST_F(ResearchStoreModelTest, ThePlannersCompletionWaitsOnItsWorkerForTheMainTh
     makeStoreResolving(u"gemma4-e2b-4bit"_qs);
     model->answer = [](const FakeLanguageModelControl::Generation& g) { g.reply(u"{\"plan\":1}"_qs); };
     const QUuid job = store->beginJob(u"Planning…"_qs);
-    auto complete = store->plannerCompletion(std::make_shared<std::optional<TranslationEngine::Server>>(), job, u"q"_qs);
+    auto complete = store->model().plannerCompletion(std::make_shared<std::optional<TranslationEngine::Server>>(), job, u"q"_qs);
     std::future<QString> running = std::async(std::launch::async, [&] { return complete(u"system"_qs, u"message"_qs, {}); });
     EXPECT_EQ(serveMainThreadUntilReady(running), u"{\"plan\":1}"_qs);
     EXPECT_EQ(model->generations.at(0).request.prompt, u"message"_qs);
@@ -233,7 +234,7 @@ TEST_F(ResearchStoreModelTest, TheRequestPlannerReachesTheModelThroughTheStore)
     };
     const QUuid job = store->beginJob(u"Planning…"_qs);
     const QString question = u"Which chapters speak of rivers and why?"_qs;
-    auto complete = store->plannerCompletion(std::make_shared<std::optional<TranslationEngine::Server>>(), job, question);
+    auto complete = store->model().plannerCompletion(std::make_shared<std::optional<TranslationEngine::Server>>(), job, question);
     const std::vector<ResearchSource> sources{sourceNumbered(1)};
     std::future<QString> planned = std::async(std::launch::async, [&] {
         return failureText([&] { ResearchRequestPlanner::plan(question, sources, false, complete); });
@@ -250,7 +251,7 @@ TEST_F(ResearchStoreModelTest, TheResolverWaitsForTheSetupsScanThenNeedsTheModel
     setup.published = {};
     setup.published.phase = Phase::idle; // nothing verified yet: a scan runs first
     auto resolved = std::make_shared<std::optional<ResearchOutcome<TranslationEngine::Server>>>();
-    store->defaultModelResolver({}, [resolved](ResearchOutcome<TranslationEngine::Server> o) { *resolved = std::move(o); });
+    store->model().defaultModelResolver({}, [resolved](ResearchOutcome<TranslationEngine::Server> o) { *resolved = std::move(o); });
     EXPECT_EQ(setup.scans, 1);
     // Another caller's scan is still running when this one's check ends.
     setup.published.phase = Phase::scanning;
@@ -264,11 +265,11 @@ TEST_F(ResearchStoreModelTest, TheResolverWaitsForTheSetupsScanThenNeedsTheModel
     setup.set(Phase::ready);
     ASSERT_TRUE(QM_PUMP_UNTIL(resolved->has_value()));
     EXPECT_EQ(failureText([&] { std::rethrow_exception((*resolved)->error); }),
-              QString::fromLatin1(ResearchStore::installModelMessage));
+              QString::fromLatin1(ResearchModelAccess::installModelMessage));
 
     model->installedModels = {u"gemma4-e2b-4bit"_qs};
     resolved->reset();
-    store->defaultModelResolver({}, [resolved](ResearchOutcome<TranslationEngine::Server> o) { *resolved = std::move(o); });
+    store->model().defaultModelResolver({}, [resolved](ResearchOutcome<TranslationEngine::Server> o) { *resolved = std::move(o); });
     ASSERT_TRUE(QM_PUMP_UNTIL(resolved->has_value()));
     EXPECT_EQ((*resolved)->value, TranslationEngine::builtInServer(u"gemma4-e2b-4bit"_qs));
     EXPECT_EQ(setup.scans, 1);
@@ -281,7 +282,7 @@ TEST_F(ResearchStoreModelTest, AModelTheSetupsScanFoundNeedsNoFileCheck)
     deps.modelsInstalledAtLastScan = [] { return QSet<QString>{u"gemma4-e4b-4bit"_qs}; };
     makeStore(deps);
     auto resolved = std::make_shared<std::optional<ResearchOutcome<TranslationEngine::Server>>>();
-    store->defaultModelResolver({}, [resolved](ResearchOutcome<TranslationEngine::Server> o) { *resolved = std::move(o); });
+    store->model().defaultModelResolver({}, [resolved](ResearchOutcome<TranslationEngine::Server> o) { *resolved = std::move(o); });
     ASSERT_TRUE(QM_PUMP_UNTIL(resolved->has_value()));
     // The retired choice runs its successor.
     EXPECT_EQ((*resolved)->value, TranslationEngine::builtInServer(u"gemma4-e4b-4bit"_qs));
@@ -294,7 +295,7 @@ TEST_F(ResearchStoreModelTest, AResolverWaitingOnAScanEndsWhenStopped)
     setup.published.phase = Phase::scanning;
     std::stop_source stop;
     auto resolved = std::make_shared<std::optional<ResearchOutcome<TranslationEngine::Server>>>();
-    store->defaultModelResolver(stop.get_token(), [resolved](ResearchOutcome<TranslationEngine::Server> o) { *resolved = std::move(o); });
+    store->model().defaultModelResolver(stop.get_token(), [resolved](ResearchOutcome<TranslationEngine::Server> o) { *resolved = std::move(o); });
     drainMainThread();
     EXPECT_FALSE(*resolved);
     stop.request_stop();
@@ -306,13 +307,13 @@ TEST_F(ResearchStoreModelTest, AResolverWaitingOnAScanEndsWhenStopped)
 TEST_F(ResearchStoreModelTest, PinnedRevisionsComeFromThisPlatformsPacks)
 {
     makeStore(dependencies());
-    EXPECT_EQ(store->pinnedModelRevision(u"gemma4-e2b-4bit"_qs), u"f6d5376be1edb4d416d56da11e5397a961aca8ae"_qs);
+    EXPECT_EQ(store->model().pinnedModelRevision(u"gemma4-e2b-4bit"_qs), u"f6d5376be1edb4d416d56da11e5397a961aca8ae"_qs);
     // A retired id takes its successor's pin.
-    EXPECT_EQ(store->pinnedModelRevision(u"gemma4-e4b"_qs), store->pinnedModelRevision(u"gemma4-e4b-4bit"_qs));
-    EXPECT_TRUE(store->pinnedModelRevision(u"gemma4-e4b-4bit"_qs).has_value());
+    EXPECT_EQ(store->model().pinnedModelRevision(u"gemma4-e4b"_qs), store->model().pinnedModelRevision(u"gemma4-e4b-4bit"_qs));
+    EXPECT_TRUE(store->model().pinnedModelRevision(u"gemma4-e4b-4bit"_qs).has_value());
     // No pin on this platform, or not a built-in model at all.
-    EXPECT_EQ(store->pinnedModelRevision(u"qwen3.8-27b-4bit"_qs), std::nullopt);
-    EXPECT_EQ(store->pinnedModelRevision(u"llama3:8b"_qs), std::nullopt);
+    EXPECT_EQ(store->model().pinnedModelRevision(u"qwen3.8-27b-4bit"_qs), std::nullopt);
+    EXPECT_EQ(store->model().pinnedModelRevision(u"llama3:8b"_qs), std::nullopt);
 }
 
 } // namespace

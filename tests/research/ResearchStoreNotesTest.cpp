@@ -2,6 +2,7 @@
 #include "research/ResearchStoreFixture.h"
 
 #include "research/ResearchCoding.h"
+#include "research/store/ResearchEvidenceEditor.h"
 
 #include "support/EventLoop.h"
 #include "support/Gate.h"
@@ -24,13 +25,13 @@ protected:
     const ResearchEvidence& passage(int index) const { return dossier.evidence.at(std::size_t(index)); }
     void stageNote(int index, const QString& note, bool isIncluded = true)
     {
-        store->stageEvidenceEdit(dossier.id, passage(index).id, note, {}, isIncluded);
+        store->evidence().stageEvidenceEdit(dossier.id, passage(index).id, note, {}, isIncluded);
     }
     QString recordFile() const { return at("dossiers/" + researchcoding::uuidText(dossier.id) + ".json"); }
     bool flush()
     {
         std::optional<bool> saved;
-        store->flushEvidenceEdits([&](bool ok) { saved = ok; });
+        store->evidence().flushEvidenceEdits([&](bool ok) { saved = ok; });
         EXPECT_TRUE(QM_PUMP_UNTIL(saved.has_value()));
         return saved.value_or(false);
     }
@@ -45,7 +46,7 @@ TEST_F(ResearchStoreNotesTest, ABurstOfEditsIsWrittenOnce350MillisecondsAfterThe
     stageNote(0, u"fi"_qs);
     advance(100ms);
     stageNote(0, u"fir"_qs);
-    EXPECT_EQ(store->displayedEvidence(store->dossiers().at(0)).at(0).note, u"fir"_qs);
+    EXPECT_EQ(store->evidence().displayedEvidence(store->dossiers().at(0)).at(0).note, u"fir"_qs);
     EXPECT_TRUE(store->hasUnsavedEvidenceEdits());
     advance(349ms);
     EXPECT_EQ(dossierChanges, 0);
@@ -62,7 +63,7 @@ TEST_F(ResearchStoreNotesTest, ReturningToTheStoredTextLeavesNothingToWrite)
     stageNote(0, u"draft"_qs);
     advance(200ms);
     stageNote(0, QString());
-    EXPECT_TRUE(store->evidenceEdits().empty());
+    EXPECT_TRUE(store->evidence().edits().empty());
     advance(350ms);
     EXPECT_EQ(dossierChanges, 0);
     EXPECT_EQ(store->errorMessage(), std::nullopt);
@@ -70,18 +71,18 @@ TEST_F(ResearchStoreNotesTest, ReturningToTheStoredTextLeavesNothingToWrite)
 
 TEST_F(ResearchStoreNotesTest, TagsAreTrimmedWithoutEmptiesOrRepeats)
 {
-    store->stageEvidenceEdit(dossier.id, passage(0).id, QString(), {u"  war "_qs, u"war"_qs, u""_qs, u"peace\n"_qs}, true);
-    const auto& edit = store->evidenceEdits().begin()->second;
+    store->evidence().stageEvidenceEdit(dossier.id, passage(0).id, QString(), {u"  war "_qs, u"war"_qs, u""_qs, u"peace\n"_qs}, true);
+    const auto& edit = store->evidence().edits().begin()->second;
     EXPECT_EQ(edit.tags, QStringList({u"war"_qs, u"peace"_qs}));
 }
 
 TEST_F(ResearchStoreNotesTest, StagingIsIgnoredWhileAJobRunsOrForAnUnknownPassage)
 {
-    store->stageEvidenceEdit(dossier.id, QUuid::createUuid(), u"x"_qs, {}, true);
-    store->stageEvidenceEdit(QUuid::createUuid(), passage(0).id, u"x"_qs, {}, true);
+    store->evidence().stageEvidenceEdit(dossier.id, QUuid::createUuid(), u"x"_qs, {}, true);
+    store->evidence().stageEvidenceEdit(QUuid::createUuid(), passage(0).id, u"x"_qs, {}, true);
     const QUuid job = store->beginJob(u"Scanning…"_qs);
     stageNote(0, u"during the job"_qs);
-    EXPECT_TRUE(store->evidenceEdits().empty());
+    EXPECT_TRUE(store->evidence().edits().empty());
     store->finishJob(job);
 }
 
@@ -91,7 +92,7 @@ TEST_F(ResearchStoreNotesTest, PendingEditsWhileBusyAreRefusedAndKept)
     const QUuid job = store->beginJob(u"Scanning…"_qs);
     EXPECT_FALSE(flush());
     EXPECT_EQ(store->errorMessage(), QString::fromLatin1(ResearchStore::waitForNotesMessage));
-    EXPECT_EQ(store->evidenceEdits().size(), 1u);
+    EXPECT_EQ(store->evidence().edits().size(), 1u);
     store->finishJob(job);
     EXPECT_TRUE(flush());
 }
@@ -103,16 +104,16 @@ TEST_F(ResearchStoreNotesTest, AnEditStagedDuringTheWriteSurvivesAndIsWrittenNex
     repository->perform([&gate](ResearchRepository&) { gate.pass(); return 0; }, [](ResearchOutcome<int>) {});
     stageNote(0, u"older"_qs);
     std::optional<bool> saved;
-    store->flushEvidenceEdits([&](bool ok) { saved = ok; });
+    store->evidence().flushEvidenceEdits([&](bool ok) { saved = ok; });
     drainMainThread();
     ASSERT_TRUE(store->isSavingEvidence());
     stageNote(0, u"newer"_qs);
     stageNote(1, QString()); // the stored value, staged during a save: still written
-    EXPECT_EQ(store->evidenceEdits().size(), 2u);
+    EXPECT_EQ(store->evidence().edits().size(), 2u);
     gate.open();
     ASSERT_TRUE(QM_PUMP_UNTIL(saved.has_value()));
     EXPECT_TRUE(*saved);
-    EXPECT_TRUE(store->evidenceEdits().empty());
+    EXPECT_TRUE(store->evidence().edits().empty());
     EXPECT_EQ(dossierChanges, 2);
     EXPECT_EQ(storedDossier(dossier.id).evidence.at(0).note, u"newer"_qs);
 }
@@ -125,11 +126,11 @@ TEST_F(ResearchStoreNotesTest, AFailingWriteKeepsEveryEditAndSaysSo)
     stageNote(0, u"first"_qs);
     stageNote(1, u"second"_qs, false);
     EXPECT_FALSE(flush());
-    EXPECT_EQ(store->errorMessage(), QString::fromLatin1(ResearchStore::notesNotSavedMessage));
-    EXPECT_EQ(store->evidenceEdits().size(), 2u);
+    EXPECT_EQ(store->errorMessage(), QString::fromLatin1(ResearchEvidenceEditor::notesNotSavedMessage));
+    EXPECT_EQ(store->evidence().edits().size(), 2u);
     EXPECT_FALSE(store->isBusy());
     EXPECT_FALSE(store->isSavingEvidence());
-    const auto shown = store->displayedEvidence(store->dossiers().at(0));
+    const auto shown = store->evidence().displayedEvidence(store->dossiers().at(0));
     EXPECT_EQ(shown.at(0).note, u"first"_qs);
     EXPECT_FALSE(shown.at(1).isIncluded);
 
@@ -149,14 +150,14 @@ TEST_F(ResearchStoreNotesTest, EachCollectionIsOnePassAndAMissingOneStopsTheSave
     EXPECT_EQ(store->dossiers().front().id, second.id);
     dossierChanges = 0;
 
-    store->stageEvidenceEdit(second.id, passage(0).id, u"in the second"_qs, {}, true);
+    store->evidence().stageEvidenceEdit(second.id, passage(0).id, u"in the second"_qs, {}, true);
     stageNote(0, u"in the first"_qs);
     EXPECT_TRUE(flush());
     EXPECT_EQ(dossierChanges, 2);
 
     // The second collection's pass writes; the first one's passage is gone
     // by the time its pass comes, so the save stops there.
-    store->stageEvidenceEdit(second.id, passage(1).id, u"again"_qs, {}, true);
+    store->evidence().stageEvidenceEdit(second.id, passage(1).id, u"again"_qs, {}, true);
     stageNote(1, u"later"_qs);
     ResearchDossier shorter = store->dossiers().at(1);
     ASSERT_EQ(shorter.id, dossier.id);
@@ -165,9 +166,9 @@ TEST_F(ResearchStoreNotesTest, EachCollectionIsOnePassAndAMissingOneStopsTheSave
     store->persistDossier(shorter, [&](ResearchDone outcome) { written = outcome; });
     ASSERT_TRUE(QM_PUMP_UNTIL(written.has_value()));
     EXPECT_FALSE(flush());
-    EXPECT_EQ(store->errorMessage(), QString::fromLatin1(ResearchStore::notesNotSavedMessage));
-    ASSERT_EQ(store->evidenceEdits().size(), 1u);
-    EXPECT_EQ(store->evidenceEdits().begin()->first.dossierID, dossier.id);
+    EXPECT_EQ(store->errorMessage(), QString::fromLatin1(ResearchEvidenceEditor::notesNotSavedMessage));
+    ASSERT_EQ(store->evidence().edits().size(), 1u);
+    EXPECT_EQ(store->evidence().edits().begin()->first.dossierID, dossier.id);
     EXPECT_EQ(storedDossier(second.id).evidence.at(1).note, u"again"_qs);
 }
 
@@ -175,7 +176,7 @@ TEST_F(ResearchStoreNotesTest, BulkInclusionChangesOnlyWhatDiffersAndFlushesAtOn
 {
     stageNote(0, u"noted"_qs);
     std::optional<bool> saved;
-    store->setEvidenceInclusion(dossier.id, {passage(0).id, passage(1).id, QUuid::createUuid()}, true,
+    store->evidence().setEvidenceInclusion(dossier.id, {passage(0).id, passage(1).id, QUuid::createUuid()}, true,
                                 [&](bool ok) { saved = ok; });
     ASSERT_TRUE(QM_PUMP_UNTIL(saved.has_value()));
     EXPECT_TRUE(*saved);
@@ -184,7 +185,7 @@ TEST_F(ResearchStoreNotesTest, BulkInclusionChangesOnlyWhatDiffersAndFlushesAtOn
     EXPECT_EQ(storedDossier(dossier.id).evidence.at(0).note, u"noted"_qs);
 
     saved.reset();
-    store->setEvidenceInclusion(dossier.id, {passage(1).id}, false, [&](bool ok) { saved = ok; });
+    store->evidence().setEvidenceInclusion(dossier.id, {passage(1).id}, false, [&](bool ok) { saved = ok; });
     ASSERT_TRUE(QM_PUMP_UNTIL(saved.has_value()));
     const ResearchDossier stored = storedDossier(dossier.id);
     EXPECT_EQ(stored.evidence.at(0).note, u"noted"_qs);

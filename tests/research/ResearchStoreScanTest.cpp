@@ -8,6 +8,11 @@
 #include "research/ResearchEngineFailure.h"
 #include "research/ResearchFailure.h"
 #include "research/ResearchPassageSelector.h"
+#include "research/store/ResearchEvidenceEditor.h"
+#include "research/store/ResearchModelAccess.h"
+#include "research/store/ResearchPartReviewer.h"
+#include "research/store/ResearchPassageCollector.h"
+#include "research/store/ResearchScanRunner.h"
 
 #include "support/EventLoop.h"
 
@@ -15,11 +20,11 @@ namespace qm::test {
 namespace {
 
 using Policy = ResearchStore::CompletionPolicy;
-using Method = ResearchStore::ReviewMethod;
+using Method = ResearchPartReviewer::ReviewMethod;
 using Case = ResearchEngine::Failure::Case;
 
-const Policy plain = ResearchStore::firstReviewPolicy;
-const Policy thorough = ResearchStore::thoroughReviewPolicy;
+const Policy plain = ResearchPartReviewer::firstReviewPolicy;
+const Policy thorough = ResearchPartReviewer::thoroughReviewPolicy;
 
 const QString selectFirst = u"{\"evidence\":[{\"first\":\"P1\",\"last\":\"P1\",\"relation\":\"direct\",\"reason\":\"herons\"}]}"_qs;
 const QString selectNothing = u"{\"evidence\":[]}"_qs;
@@ -36,7 +41,7 @@ protected:
     // Starts the scan and waits for its job to end.
     void scan(bool forceCollection = true)
     {
-        run([&] { store->startScan(forceCollection); });
+        run([&] { store->scans().start(forceCollection); });
     }
 
     QString chunkIDOf(std::size_t part) const { return ResearchEngine::chunks(sources[part]).front().id; }
@@ -89,7 +94,7 @@ TEST_F(ResearchStoreScanTest, ThreePartsAreWrittenOneByOneAndEndCompleted)
 
     ASSERT_EQ(requests.size(), 3u);
     for (std::size_t i = 0; i < 3; ++i) {
-        EXPECT_EQ(requests[i].system, QString::fromUtf8(ResearchStore::reviewSystemPrompt));
+        EXPECT_EQ(requests[i].system, QString::fromUtf8(ResearchPartReviewer::reviewSystemPrompt));
         EXPECT_EQ(requests[i].policy, plain);
         EXPECT_EQ(partOf(requests[i].prompt), int(i) + 1);
     }
@@ -195,11 +200,11 @@ TEST_F(ResearchStoreScanTest, AnotherModelOrVersionKeepsTheSavedPassagesAndSaysW
         const char* message; // none: the scan goes on
     };
     const std::vector<Row> rows{
-        {"another model", u"marsh-model"_qs, std::nullopt, u"other-model"_qs, ResearchStore::modelChangedMessage},
+        {"another model", u"marsh-model"_qs, std::nullopt, u"other-model"_qs, ResearchScanRunner::modelChangedMessage},
         {"a revision stored, the model has no pin", u"marsh-model"_qs, u"abc"_qs, u"marsh-model"_qs,
-         ResearchStore::modelVersionChangedMessage},
+         ResearchScanRunner::modelVersionChangedMessage},
         {"a built-in model whose pin moved", pinned, u"0123456789abcdef0123456789abcdef01234567"_qs, pinned,
-         ResearchStore::modelVersionChangedMessage},
+         ResearchScanRunner::modelVersionChangedMessage},
         {"the same pin", pinned, pin, pinned, nullptr},
         {"no revision stored", u"marsh-model"_qs, std::nullopt, u"marsh-model"_qs, nullptr},
     };
@@ -212,7 +217,7 @@ TEST_F(ResearchStoreScanTest, AnotherModelOrVersionKeepsTheSavedPassagesAndSaysW
         dossier.modelLabel = row.savedModel;
         dossier.modelRevision = row.savedRevision;
         dossier.status = ResearchRunStatus::paused;
-        dossier.evidence = {ResearchStore::manualPassage(sources[0], 0, 6, {})};
+        dossier.evidence = {ResearchPassageCollector::manualPassage(sources[0], 0, 6, {})};
         backendModel = row.backend;
         open();
         replies = {selectFirst, selectFirst};
@@ -229,7 +234,7 @@ TEST_F(ResearchStoreScanTest, AnotherModelOrVersionKeepsTheSavedPassagesAndSaysW
         } else {
             EXPECT_EQ(requests.size(), 2u);
             EXPECT_EQ(stored.status, ResearchRunStatus::completed);
-            EXPECT_EQ(stored.modelRevision, store->pinnedModelRevision(row.backend));
+            EXPECT_EQ(stored.modelRevision, store->model().pinnedModelRevision(row.backend));
         }
     }
 }
@@ -273,8 +278,8 @@ TEST_F(ResearchStoreScanTest, CollectionsTheSourcesNoLongerFitAreRefused)
         const ResearchDossier stored = storedDossier(dossier.id);
         EXPECT_TRUE(requests.empty());
         EXPECT_EQ(stored.status, ResearchRunStatus::failed);
-        EXPECT_EQ(stored.lastError, QString::fromUtf8(ResearchStore::processingVersionMessage));
-        EXPECT_EQ(store->errorMessage(), QString::fromUtf8(ResearchStore::processingVersionMessage));
+        EXPECT_EQ(stored.lastError, QString::fromUtf8(ResearchScanRunner::processingVersionMessage));
+        EXPECT_EQ(store->errorMessage(), QString::fromUtf8(ResearchScanRunner::processingVersionMessage));
         EXPECT_EQ(stored.processedChunkIDs, dossier.processedChunkIDs);
     }
 }
@@ -316,9 +321,9 @@ TEST_F(ResearchStoreScanTest, StartingRoutesCountTopicsAndWaitsForNotes)
     EXPECT_EQ(requests.size(), 3u);
     EXPECT_EQ(stored.status, ResearchRunStatus::completed);
 
-    store->stageEvidenceEdit(dossier.id, stored.evidence[0].id, u"note"_qs, {}, true);
+    store->evidence().stageEvidenceEdit(dossier.id, stored.evidence[0].id, u"note"_qs, {}, true);
     const int writes = dossierChanges;
-    store->startScan(true);
+    store->scans().start(true);
     EXPECT_FALSE(store->isBusy());
     EXPECT_EQ(store->errorMessage(), u"Wait for notes to finish saving."_qs);
     EXPECT_EQ(dossierChanges, writes);
@@ -373,7 +378,7 @@ TEST_F(ResearchStoreScanTest, APartIsRepairedOnceAndReviewedInExcerptsWhereItYie
         requests.clear();
         replies.assign(row.replies.begin(), row.replies.end());
         std::optional<ResearchOutcome<std::vector<ResearchEvidence>>> outcome;
-        store->reviewPart(part, source, u"herons"_qs, row.method, TranslationEngine::builtInServer(backendModel),
+        store->scans().reviewer().reviewPart(part, source, u"herons"_qs, row.method, TranslationEngine::builtInServer(backendModel),
                           QUuid::createUuid(), row.policy, row.maySplit, {},
                           [&](ResearchOutcome<std::vector<ResearchEvidence>> reviewed) { outcome = std::move(reviewed); });
         ASSERT_TRUE(QM_PUMP_UNTIL(outcome.has_value()));
@@ -400,13 +405,13 @@ TEST_F(ResearchStoreScanTest, TheRepairTurnShowsTheRejectedReplyAndWhatWasWrong)
     const QString rejected = QString(30000, u'x');
     replies = {rejected, selectFirst};
     std::optional<ResearchOutcome<std::vector<ResearchEvidence>>> outcome;
-    store->reviewPart(part, source, u"herons"_qs, Method::passageSelection, TranslationEngine::builtInServer(backendModel),
+    store->scans().reviewer().reviewPart(part, source, u"herons"_qs, Method::passageSelection, TranslationEngine::builtInServer(backendModel),
                       QUuid::createUuid(), plain, true, {},
                       [&](ResearchOutcome<std::vector<ResearchEvidence>> reviewed) { outcome = std::move(reviewed); });
     ASSERT_TRUE(QM_PUMP_UNTIL(outcome.has_value()));
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[1].system, requests[0].system);
-    const QString block = QString::fromUtf8(ResearchStore::repairBlock);
+    const QString block = QString::fromUtf8(ResearchPartReviewer::repairBlock);
     ASSERT_TRUE(requests[1].prompt.startsWith(requests[0].prompt + block));
     const QJsonObject data = json::parseObject(requests[1].prompt.mid(requests[0].prompt.size() + block.size()).toUtf8());
     EXPECT_EQ(data.keys(), (QStringList{u"rejected_response"_qs, u"validation_issue"_qs}));

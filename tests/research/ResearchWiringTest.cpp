@@ -2,12 +2,15 @@
 // The research store as the application wires it: the shared repository under
 // the (temporary) home, the document importer, the context's model role and
 // product health, and the services' failure codes the application hands over.
-#include "research/store/ResearchWiring.h"
+#include "research/ResearchWiring.h"
 
 #include "base/Json.h"
 #include "core/AppContext.h"
 #include "research/ResearchDossier.h"
 #include "research/repository/ResearchRepository.h"
+#include "research/store/ResearchModelAccess.h"
+#include "research/store/ResearchScanRunner.h"
+#include "research/store/ResearchSourceIntake.h"
 #include "research/store/ResearchStore.h"
 
 #include "support/EventLoop.h"
@@ -31,8 +34,10 @@ TEST(ResearchWiringTest, AnImportedTextIsCountedIntoASavedCollectionAndAFailedSc
     context.languageModel = std::make_shared<FakeLanguageModelControl>();
     auto health = std::make_shared<FakeProductHealthControl>();
     context.productHealth = health;
-    ResearchStore& store = wireResearch(context, feedbackErrorCode);
+    const ResearchModule research = wireResearch(context, feedbackErrorCode);
+    ResearchStore& store = research.store;
     EXPECT_EQ(ResearchStore::shared(), &store);
+    EXPECT_EQ(&research.repository, &ResearchRepository::shared()) << "the store writes through the process's repository";
     ASSERT_TRUE(context.notes);
 
     bool loaded = false;
@@ -47,7 +52,7 @@ TEST(ResearchWiringTest, AnImportedTextIsCountedIntoASavedCollectionAndAFailedSc
     text.write("The marsh lay still. A marsh bird called over the Marsh.");
     text.close();
     bool imported = false;
-    store.importFiles({file}, [&] { imported = true; });
+    store.intake().importFiles({file}, [&] { imported = true; });
     ASSERT_TRUE(QM_PUMP_UNTIL(imported));
     ASSERT_EQ(store.errorMessage(), std::nullopt);
     ASSERT_EQ(store.sources().size(), 1u);
@@ -70,9 +75,9 @@ TEST(ResearchWiringTest, AnImportedTextIsCountedIntoASavedCollectionAndAFailedSc
     EXPECT_EQ(saved.counts[0].counts[0].count, 3);
 
     // No local model is installed: the scan fails, and says so to product health.
-    store.startScan(true);
+    store.scans().start(true);
     ASSERT_TRUE(QM_PUMP_UNTIL(!store.isBusy()));
-    EXPECT_EQ(store.errorMessage(), QString::fromLatin1(ResearchStore::installModelMessage));
+    EXPECT_EQ(store.errorMessage(), QString::fromLatin1(ResearchModelAccess::installModelMessage));
     ASSERT_EQ(health->failures.size(), 1);
     EXPECT_EQ(health->failures[0], std::pair(FeedbackContext::research, FeedbackErrorCode::engineFailed));
 }

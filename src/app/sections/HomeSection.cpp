@@ -47,21 +47,22 @@ AssistantHubEnvironment hubEnvironment(MainWindowModel& window, AssistantStore& 
                 listening->clearTranscript();
         };
     }
-    hub.loadResearch = [](std::function<void()> done) {
-        if (ResearchStore* research = ResearchStore::shared())
+    ResearchStore* research = env.research;
+    hub.loadResearch = [research](std::function<void()> done) {
+        if (research)
             research->loadIfNeeded(std::move(done));
         else if (done)
             done();
     };
-    hub.openResearchWorkspace = [] {
-        if (ResearchStore* research = ResearchStore::shared())
+    hub.openResearchWorkspace = [research] {
+        if (research)
             ResearchWorkspaceWindow::open(*research);
     };
-    hub.openResearchTask = [](const std::optional<QUuid>& passageID) {
-        if (ResearchStore* research = ResearchStore::shared())
+    hub.openResearchTask = [research](const std::optional<QUuid>& passageID) {
+        if (research)
             ResearchWorkspaceWindow::open(*research, {}, passageID);
     };
-    hub.research = ResearchStore::shared();
+    hub.research = research;
     hub.downloads = env.modelDownloads;
     hub.history = env.history;
     hub.notifications = env.notifications;
@@ -104,7 +105,7 @@ AssistantHubPieces* hubPieces(MainWindowModel& window, AssistantStore& store, QO
     start.providers.channelBatch = env.channelBatch;
     start.providers.defaults = env.defaults;
     start.providers.voice = microphone;
-    auto* pieces = new AssistantHubPieces(store, start, ResearchStore::shared(), parent);
+    auto* pieces = new AssistantHubPieces(store, start, env.research, parent);
     // A child of the pieces, so it goes only after the models that watch it.
     microphone->setParent(pieces);
     pieces->voice()->observeDictation(env.dictation.get());

@@ -3,26 +3,19 @@
 
 #include "app/view/MainWindowViewModel.h"
 #include "core/AppContext.h"
-#include "core/QuillmarshLog.h"
 #include "research/store/ResearchStore.h"
 #include "research/view/ResearchWorkspaceWindow.h"
 
 namespace qm {
 
-void wireResearchWorkspace(MainWindowViewModel& windowModel, AppContext& context)
+void wireResearchWorkspace(MainWindowViewModel& windowModel, AppContext& context, ResearchStore& store)
 {
     ResearchWorkspaceWindow::setHelpWindow(context.helpWindow);
     // The workspace and the help window it holds go with the main window's
     // model, while the application object still exists.
     QObject::connect(&windowModel, &QObject::destroyed, [] { ResearchWorkspaceWindow::release(); });
-    QObject::connect(&windowModel, &MainWindowViewModel::researchWorkspaceRequested, &windowModel, [] {
-        ResearchStore* store = ResearchStore::shared();
-        if (!store) {
-            QuillmarshLog::app.error(QStringLiteral("The research workspace has no research store in this build"));
-            return;
-        }
-        ResearchWorkspaceWindow::open(*store);
-    });
+    QObject::connect(&windowModel, &MainWindowViewModel::researchWorkspaceRequested, &windowModel,
+                     [&store] { ResearchWorkspaceWindow::open(store); });
 }
 
 } // namespace qm

@@ -5,10 +5,11 @@ namespace qm {
 
 struct AppContext;
 class MainWindowViewModel;
+class ResearchStore;
 
 // The application menu's "Research Workspace…": opens the research workspace
-// over the process's research store, without chat attachments, with
-// "Contact support" going to the help and feedback window.
-void wireResearchWorkspace(MainWindowViewModel& windowModel, AppContext& context);
+// over `store`, without chat attachments, with "Contact support" going to the
+// help and feedback window.
+void wireResearchWorkspace(MainWindowViewModel& windowModel, AppContext& context, ResearchStore& store);
 
 } // namespace qm

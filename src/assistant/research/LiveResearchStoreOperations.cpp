@@ -3,6 +3,12 @@
 
 #include "research/statistics/ResearchCountReport.h"
 #include "research/statistics/ResearchStatistics.h"
+#include "research/store/ResearchAnalysisRunner.h"
+#include "research/store/ResearchCounting.h"
+#include "research/store/ResearchEvidenceEditor.h"
+#include "research/store/ResearchModelAccess.h"
+#include "research/store/ResearchScanRunner.h"
+#include "research/store/ResearchSourceIntake.h"
 #include "research/store/ResearchStore.h"
 
 namespace qm {
@@ -79,7 +85,7 @@ std::optional<QDateTime> LiveResearchStoreOperations::activityStartedAt() const
 
 void LiveResearchStoreOperations::flushEvidenceEdits(std::function<void(bool)> done)
 {
-    m_store.flushEvidenceEdits(std::move(done));
+    m_store.evidence().flushEvidenceEdits(std::move(done));
 }
 
 void LiveResearchStoreOperations::loadIfNeeded(std::function<void()> done)
@@ -90,7 +96,7 @@ void LiveResearchStoreOperations::loadIfNeeded(std::function<void()> done)
 void LiveResearchStoreOperations::planRequest(const QString& question, const std::vector<ResearchSource>& sources,
                                               bool hasSavedPassages, Completion<ResearchRequestPlan> done)
 {
-    m_store.planRequest(question, sources, hasSavedPassages, std::move(done));
+    m_store.model().planRequest(question, sources, hasSavedPassages, std::move(done));
 }
 
 void LiveResearchStoreOperations::createResearch(const QString& title, const QString& topic,
@@ -101,7 +107,7 @@ void LiveResearchStoreOperations::createResearch(const QString& title, const QSt
 
 void LiveResearchStoreOperations::adoptSource(const std::vector<QUuid>& sourceIDs, Completion<std::monostate> done)
 {
-    m_store.adoptSource(sourceIDs, std::move(done));
+    m_store.intake().adoptSource(sourceIDs, std::move(done));
 }
 
 void LiveResearchStoreOperations::addAttachmentSources(const std::vector<AssistantAttachmentContext>& attachments,
@@ -113,18 +119,18 @@ void LiveResearchStoreOperations::addAttachmentSources(const std::vector<Assista
         sources.push_back({attachment.status == AssistantAttachmentStatus::ready, attachment.displayName,
                            attachment.sha256, attachment.note, context.extractedText});
     }
-    m_store.addAttachmentSources(sources, std::move(done));
+    m_store.intake().addAttachmentSources(sources, std::move(done));
 }
 
 void LiveResearchStoreOperations::countOccurrences(const QString& term, bool caseSensitive, std::function<void()> done)
 {
-    m_store.countOccurrences(term, caseSensitive, std::move(done));
+    m_store.counting().countOccurrences(term, caseSensitive, std::move(done));
 }
 
 void LiveResearchStoreOperations::runStatistics(const ResearchRequestPlan& plan, const QUuid& dossierID,
                                                 Completion<ResearchStatisticsResult> done)
 {
-    m_store.runStatistics(plan, dossierID, std::move(done));
+    m_store.counting().runStatistics(plan, dossierID, std::move(done));
 }
 
 QString LiveResearchStoreOperations::countReportText(const ResearchStatisticsResult& result) const
@@ -141,17 +147,17 @@ bool LiveResearchStoreOperations::statisticsIsCurrent(const ResearchStatisticsRe
 
 void LiveResearchStoreOperations::startScan(bool forceCollection)
 {
-    m_store.startScan(forceCollection);
+    m_store.scans().start(forceCollection);
 }
 
 void LiveResearchStoreOperations::startAnalysis(const QString& question)
 {
-    m_store.startAnalysis(question);
+    m_store.analyses().start(question);
 }
 
 void LiveResearchStoreOperations::resumeAnalysis(const QUuid& analysisID)
 {
-    m_store.resumeAnalysis(analysisID);
+    m_store.analyses().resume(analysisID);
 }
 
 void LiveResearchStoreOperations::awaitActiveJob(std::stop_token token, Completion<std::monostate> done)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "research/store/ResearchNotesStore.h"
 
+#include "research/store/ResearchEvidenceEditor.h"
 #include "research/store/ResearchStore.h"
 
 namespace qm {
@@ -13,12 +14,12 @@ void ResearchNotesStore::flushPendingEdits(std::function<void(bool saved)> done)
         done(true); // the store is gone, and its edits with it
         return;
     }
-    m_store->flushEvidenceEdits(std::move(done));
+    m_store->evidence().flushEvidenceEdits(std::move(done));
 }
 
 int ResearchNotesStore::unsavedEditCount() const
 {
-    return m_store ? int(m_store->evidenceEdits().size()) : 0;
+    return m_store ? int(m_store->evidence().edits().size()) : 0;
 }
 
 } // namespace qm

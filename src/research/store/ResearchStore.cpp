@@ -11,7 +11,17 @@
 #include "research/ResearchMorphology.h"
 #include "research/repository/ResearchRepository.h"
 #include "research/repository/ResearchStorageError.h"
+#include "research/store/ResearchAnalysisRunner.h"
+#include "research/store/ResearchArchiveTransfer.h"
+#include "research/store/ResearchCounting.h"
+#include "research/store/ResearchDeletion.h"
+#include "research/store/ResearchEvidenceEditor.h"
 #include "research/store/ResearchJob.h"
+#include "research/store/ResearchModelAccess.h"
+#include "research/store/ResearchPassageCollector.h"
+#include "research/store/ResearchScanRunner.h"
+#include "research/store/ResearchSourceIntake.h"
+#include "research/store/ResearchTaskReporter.h"
 
 #include <QThread>
 
@@ -35,6 +45,13 @@ ResearchRepository& repositoryOf(const ResearchStore::Dependencies& dependencies
     return *dependencies.repository;
 }
 
+// Counting and planning run beside a search or a model check, as many at
+// once as the processor runs threads.
+std::unique_ptr<WorkPool> ownPool(const ResearchStore::Dependencies& dependencies)
+{
+    return dependencies.work ? nullptr : std::make_unique<WorkPool>(std::max(2, QThread::idealThreadCount()));
+}
+
 } // namespace
 
 bool ResearchStore::EvidenceEditKey::operator<(const EvidenceEditKey& other) const
@@ -47,9 +64,14 @@ bool ResearchStore::EvidenceEditKey::operator<(const EvidenceEditKey& other) con
 ResearchStore::ResearchStore(Dependencies dependencies, QObject* parent)
     : QObject(parent), m_deps(std::move(dependencies)), m_clock(clockOf(m_deps)), m_repository(repositoryOf(m_deps)),
       m_timers(m_clock),
-      // Counting and planning run beside a search or a model check, as many
-      // at once as the processor runs threads.
-      m_work(std::max(2, QThread::idealThreadCount()))
+      m_reports(std::make_unique<ResearchTaskReporter>(*this)), m_evidence(std::make_unique<ResearchEvidenceEditor>(*this)),
+      m_model(std::make_unique<ResearchModelAccess>(*this)),
+      m_scans(std::make_unique<ResearchScanRunner>(*this)), m_analyses(std::make_unique<ResearchAnalysisRunner>(*this)),
+      m_counting(std::make_unique<ResearchCounting>(*this)), m_intake(std::make_unique<ResearchSourceIntake>(*this)),
+      m_passages(std::make_unique<ResearchPassageCollector>(*this)), m_deletion(std::make_unique<ResearchDeletion>(*this)),
+      m_archive(std::make_unique<ResearchArchiveTransfer>(*this)),
+      m_ownWork(ownPool(m_deps)),
+      m_work(m_deps.work ? *m_deps.work : *m_ownWork)
 {
     if (!m_deps.languageModel)
         throw std::invalid_argument("the research store needs the language-model role");
@@ -153,17 +175,14 @@ void ResearchStore::setErrorMessage(std::optional<QString> message)
     emit errorMessageChanged();
 }
 
-void ResearchStore::setEvidenceEdits(EvidenceEdits edits)
+bool ResearchStore::isSavingEvidence() const
 {
-    m_evidenceEdits = std::move(edits);
-    emit evidenceEditsChanged();
+    return m_evidence->isSaving();
 }
 
-void ResearchStore::setSavingEvidence(bool saving)
+bool ResearchStore::hasUnsavedEvidenceEdits() const
 {
-    m_isSavingEvidence = saving;
-    emit isSavingEvidenceChanged();
-    emit evidenceEditsChanged(); // `hasUnsavedEvidenceEdits` follows both
+    return m_evidence->hasUnsavedEdits();
 }
 
 // Loading
@@ -313,24 +332,6 @@ void ResearchStore::awaitActiveJob(std::stop_token token, Completion<std::monost
         else
             done({std::monostate{}, nullptr});
     });
-}
-
-// Background computations
-
-qint64 ResearchStore::totalChunkCount(const std::vector<ResearchSource>& sources)
-{
-    qint64 total = 0;
-    for (const ResearchSource& source : sources)
-        total += qint64(ResearchEngine::chunks(source).size());
-    return total;
-}
-
-ResearchTextSearch::Page ResearchStore::searchSources(const QString& term, const std::vector<ResearchSource>& sources,
-                                                     bool caseSensitive, qint64 offset, qint64 pageSize,
-                                                     std::stop_token token)
-{
-    return ResearchTextSearch::search(term, sources, caseSensitive, offset, pageSize, searchContextLength,
-                                      std::move(token));
 }
 
 // Messages

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "research/view/ResearchAddSourcesEditor.h"
 
+#include "research/store/ResearchPassageCollector.h"
 #include "research/store/ResearchStore.h"
 
 #include <algorithm>
@@ -50,7 +51,7 @@ std::vector<QUuid> ResearchAddSourcesEditor::checkedIDs() const
 
 void ResearchAddSourcesEditor::save(Saved saved)
 {
-    store().addSourcesToDossier(checkedIDs(), std::move(saved));
+    store().passages().addSourcesToDossier(checkedIDs(), std::move(saved));
 }
 
 } // namespace qm

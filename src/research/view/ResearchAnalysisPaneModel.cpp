@@ -63,10 +63,10 @@ void ResearchAnalysisPaneModel::analyzeIncludedPassages()
     const QString question = m_question;
     const QUuid dossierID = shown->id;
     QPointer<ResearchAnalysisPaneModel> self(this);
-    m_store->flushEvidenceEdits([self, question, dossierID](bool saved) {
+    m_store->evidence().flushEvidenceEdits([self, question, dossierID](bool saved) {
         if (!self || !saved || self->m_store->selectedDossierID() != dossierID)
             return;
-        self->m_store->startAnalysis(question);
+        self->m_store->analyses().start(question);
     });
 }
 
@@ -77,10 +77,10 @@ void ResearchAnalysisPaneModel::resumeAnalysisAction(const QString& analysisID)
         return;
     const std::optional<QUuid> selectedAtClick = m_store->selectedDossierID();
     QPointer<ResearchAnalysisPaneModel> self(this);
-    m_store->flushEvidenceEdits([self, id, selectedAtClick](bool saved) {
+    m_store->evidence().flushEvidenceEdits([self, id, selectedAtClick](bool saved) {
         if (!self || !saved || self->m_store->selectedDossierID() != selectedAtClick)
             return;
-        self->m_store->resumeAnalysis(id);
+        self->m_store->analyses().resume(id);
     });
 }
 

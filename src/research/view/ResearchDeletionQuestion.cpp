@@ -50,22 +50,22 @@ void ResearchDeletionQuestion::performDeletion(const ResearchDeletionRequest& re
     QPointer<ResearchDeletionQuestion> self(this);
     switch (request.kind) {
     case ResearchDeletionRequest::Kind::dossier:
-        m_store->deleteDossier(request.dossier.id);
+        m_store->deletion().deleteDossier(request.dossier.id);
         return;
     case ResearchDeletionRequest::Kind::source:
-        m_store->deleteSource(request.source.id, [self, id = request.source.id](bool) {
+        m_store->deletion().deleteSource(request.source.id, [self, id = request.source.id](bool) {
             if (self && !self->m_selection.sourceWithID(id))
                 emit self->sourceDeleted(id);
         });
         return;
     case ResearchDeletionRequest::Kind::count:
-        m_store->deleteCount(request.dossierID, request.count.id);
+        m_store->deletion().deleteCount(request.dossierID, request.count.id);
         return;
     case ResearchDeletionRequest::Kind::analysis:
-        m_store->deleteAnalysis(request.dossierID, request.analysis.id);
+        m_store->deletion().deleteAnalysis(request.dossierID, request.analysis.id);
         return;
     case ResearchDeletionRequest::Kind::evidence:
-        m_store->deleteEvidence(request.dossierID, request.evidenceIDs, [self, ids = request.evidenceIDs](bool deleted) {
+        m_store->deletion().deleteEvidence(request.dossierID, request.evidenceIDs, [self, ids = request.evidenceIDs](bool deleted) {
             if (self && deleted)
                 emit self->passagesDeleted(ids);
         });

@@ -4,6 +4,7 @@
 #include "core/Localization.h"
 #include "core/LocalizedCount.h"
 #include "research/AssistantResearchRouting.h"
+#include "research/store/ResearchDeletion.h"
 #include "research/store/ResearchStore.h"
 #include "research/view/ResearchSourceName.h"
 
@@ -129,7 +130,7 @@ QString ResearchDeletionRequest::message(const ResearchStore& store) const
             text.replace(first, 2, QString::number(evidenceIDs.size()));
         const qsizetype second = text.indexOf(QStringLiteral("%d"));
         if (second >= 0)
-            text.replace(second, 2, QString::number(store.analysesCitingEvidence(dossierID, evidenceIDs)));
+            text.replace(second, 2, QString::number(store.deletion().analysesCitingEvidence(dossierID, evidenceIDs)));
         return text;
     }
     }

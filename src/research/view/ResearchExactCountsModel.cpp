@@ -184,7 +184,7 @@ void ResearchExactCountsModel::runCount()
 {
     if (!canCount())
         return;
-    m_store->countOccurrences(m_term, m_caseSensitive);
+    m_store->counting().countOccurrences(m_term, m_caseSensitive);
 }
 
 void ResearchExactCountsModel::findOccurrences()

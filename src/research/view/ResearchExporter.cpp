@@ -66,7 +66,7 @@ void ResearchExporter::exportResearch(bool asJSON)
 void ResearchExporter::exportSelectedResearch(bool asJSON, const std::optional<QUuid>& dossierID)
 {
     QPointer<ResearchExporter> self(this);
-    m_store->flushEvidenceEdits([self, asJSON, dossierID](bool saved) {
+    m_store->evidence().flushEvidenceEdits([self, asJSON, dossierID](bool saved) {
         // Unsaved notes keep the store's own message; a research left
         // meanwhile is not exported.
         if (!self || !saved || self->m_store->selectedDossierID() != dossierID)
@@ -94,14 +94,14 @@ void ResearchExporter::writeExport(bool asJSON, const QString& path)
     QByteArray bytes;
     if (asJSON) {
         try {
-            bytes = m_store->exportArchive();
+            bytes = m_store->archive().exportArchive();
         } catch (const ResearchFailure& failure) {
             failExport(failure.message());
             return;
         }
     } else {
         // No text is a refusal, never an empty report written over the file.
-        const std::optional<QString> text = m_store->exportMarkdown();
+        const std::optional<QString> text = m_store->archive().exportMarkdown();
         if (!text) {
             if (!m_store->errorMessage())
                 failExport(localized(QString::fromUtf8(ResearchStore::chooseDossierMessage)));

@@ -39,7 +39,7 @@ bool ResearchHeaderModel::showsRetrySaving() const
 
 void ResearchHeaderModel::retrySaving()
 {
-    m_store->flushEvidenceEdits([](bool) {});
+    m_store->evidence().flushEvidenceEdits([](bool) {});
 }
 
 void ResearchHeaderModel::renameResearch()

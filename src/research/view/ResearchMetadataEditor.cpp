@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "research/view/ResearchMetadataEditor.h"
 
+#include "research/store/ResearchSourceIntake.h"
 #include "research/store/ResearchStore.h"
 
 namespace qm {
@@ -21,7 +22,7 @@ void ResearchMetadataEditor::setField(QString& field, const QString& value)
 
 void ResearchMetadataEditor::save(Saved saved)
 {
-    store().updateSource(m_sourceID, m_bibliography, std::move(saved));
+    store().intake().updateSource(m_sourceID, m_bibliography, std::move(saved));
 }
 
 } // namespace qm

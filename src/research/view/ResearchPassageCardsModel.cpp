@@ -186,7 +186,7 @@ void ResearchPassageCardsModel::stagePassage(const QString& evidenceID, const QS
     const std::optional<QUuid> id = uuidOf(evidenceID);
     if (!selected || !id)
         return;
-    m_store->stageEvidenceEdit(selected->id, *id, note, tags, isIncluded);
+    m_store->evidence().stageEvidenceEdit(selected->id, *id, note, tags, isIncluded);
 }
 
 QStringList ResearchPassageCardsModel::parseTags(const QString& text) const

@@ -77,7 +77,7 @@ ResearchPassageFilters ResearchPassagesPaneModel::passageFilters() const
 void ResearchPassagesPaneModel::refreshPassages()
 {
     const std::optional<ResearchDossier> selected = m_selection.selectedDossier();
-    m_passageList = selected ? ResearchPassageList::make(*selected, m_store->displayedEvidence(*selected),
+    m_passageList = selected ? ResearchPassageList::make(*selected, m_store->evidence().displayedEvidence(*selected),
                                                          passageFilters(), m_evidenceGroupPage, groupsPerPage)
                              : ResearchPassageList{};
     if (selected)
@@ -215,7 +215,7 @@ void ResearchPassagesPaneModel::setMatchingInclusion(bool included)
     QPointer<ResearchPassagesPaneModel> self(this);
     QTimer::singleShot(0, this, [self, dossierID = selected->id, ids = m_passageList.matchingIDs(), included] {
         if (self)
-            self->m_store->setEvidenceInclusion(dossierID, ids, included, [](bool) {});
+            self->m_store->evidence().setEvidenceInclusion(dossierID, ids, included, [](bool) {});
     });
 }
 

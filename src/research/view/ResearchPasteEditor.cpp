@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "research/view/ResearchPasteEditor.h"
 
+#include "research/store/ResearchSourceIntake.h"
 #include "research/store/ResearchStore.h"
 
 namespace qm {
@@ -30,7 +31,7 @@ bool ResearchPasteEditor::fieldsAllowConfirm() const
 
 void ResearchPasteEditor::save(Saved saved)
 {
-    store().addPastedSource(m_title, m_text, std::move(saved));
+    store().intake().addPastedSource(m_title, m_text, std::move(saved));
 }
 
 } // namespace qm

@@ -139,7 +139,7 @@ void ResearchSidebarModel::submitNewResearch()
             ids.push_back(id);
     }
     QPointer<ResearchSidebarModel> self(this);
-    m_store->flushEvidenceEdits([self, title, topic, ids](bool flushed) {
+    m_store->evidence().flushEvidenceEdits([self, title, topic, ids](bool flushed) {
         if (!self || !flushed)
             return;
         self->m_store->createResearch(title, topic, ids, [self, topic](bool created) {
@@ -151,7 +151,7 @@ void ResearchSidebarModel::submitNewResearch()
             self->m_selection.notify();
             // A count topic was counted while it was created.
             if (!ResearchRequestPlanner::countTerm(topic))
-                self->m_store->startScan(false);
+                self->m_store->scans().start(false);
         });
     });
 }
@@ -194,7 +194,7 @@ void ResearchSidebarModel::importSourceFiles(const QStringList& paths)
 {
     const QSet<QUuid> before = currentSourceIDs();
     QPointer<ResearchSidebarModel> self(this);
-    m_store->importFiles(paths, [self, before] {
+    m_store->intake().importFiles(paths, [self, before] {
         if (self)
             self->addNewSourceIDs(before);
     });
@@ -213,7 +213,7 @@ void ResearchSidebarModel::chooseResearchArchive()
 
 void ResearchSidebarModel::importResearchArchive(const QString& path)
 {
-    m_store->importArchive(path, [](bool) {});
+    m_store->archive().importArchive(path, [](bool) {});
 }
 
 void ResearchSidebarModel::addChatAttachments()
@@ -222,7 +222,7 @@ void ResearchSidebarModel::addChatAttachments()
         return;
     const QSet<QUuid> before = currentSourceIDs();
     QPointer<ResearchSidebarModel> self(this);
-    m_store->addAttachmentSources(m_env.attachments, [self, before] {
+    m_store->intake().addAttachmentSources(m_env.attachments, [self, before] {
         if (self)
             self->addNewSourceIDs(before);
     });

@@ -2,6 +2,7 @@
 #include "research/view/ResearchSourceReader.h"
 
 #include "core/Localization.h"
+#include "research/store/ResearchPassageCollector.h"
 #include "research/store/ResearchStore.h"
 #include "research/view/ResearchPassageLocator.h"
 
@@ -194,7 +195,7 @@ void ResearchSourceReader::saveSelectedPassage()
     const std::optional<ResearchDossier> dossier = m_store->selectedDossier();
     if (dossier && std::ranges::find(dossier->sourceIDs, m_source.id) == dossier->sourceIDs.end()) {
         QPointer<ResearchSourceReader> self(this);
-        m_store->addSourcesToDossier({m_source.id}, [self, range, note](bool) {
+        m_store->passages().addSourcesToDossier({m_source.id}, [self, range, note](bool) {
             if (!self || !self->m_store || self->m_store->errorMessage())
                 return;
             self->savePassage(range, note);
@@ -207,7 +208,7 @@ void ResearchSourceReader::saveSelectedPassage()
 void ResearchSourceReader::savePassage(Range range, const QString& note)
 {
     QPointer<ResearchSourceReader> self(this);
-    m_store->saveManualPassage(m_source.id, range.location, range.location + range.length, note,
+    m_store->passages().saveManualPassage(m_source.id, range.location, range.location + range.length, note,
                                [self, note](bool ok) {
                                    if (!self || !self->m_store)
                                        return;

@@ -42,11 +42,11 @@ void ResearchWorkspaceSelection::setPane(ResearchPane pane)
 void ResearchWorkspaceSelection::runResearch(const QUuid& dossierID)
 {
     QPointer<ResearchWorkspaceSelection> self(this);
-    m_store->flushEvidenceEdits([self, dossierID](bool flushed) {
+    m_store->evidence().flushEvidenceEdits([self, dossierID](bool flushed) {
         if (!self || !flushed || self->m_store->selectedDossierID() != dossierID)
             return;
         // The store counts a count topic exactly and scans any other.
-        self->m_store->startScan(false);
+        self->m_store->scans().start(false);
     });
 }
 

@@ -185,7 +185,7 @@ void ResearchWorkspaceViewModel::setPendingFocusEvidenceID(std::optional<QUuid> 
 void ResearchWorkspaceViewModel::closeWorkspace()
 {
     QPointer<ResearchWorkspaceViewModel> self(this);
-    m_store->flushEvidenceEdits([self](bool saved) {
+    m_store->evidence().flushEvidenceEdits([self](bool saved) {
         if (self && saved)
             emit self->closeRequested();
     });
@@ -252,7 +252,7 @@ std::optional<ResearchDossier> ResearchWorkspaceViewModel::holderOf(const QUuid&
 bool ResearchWorkspaceViewModel::queueReveal(const ResearchDossier& dossier, const QUuid& evidenceID)
 {
     const std::vector<ResearchEvidenceGrouping::Group> groups =
-        ResearchEvidenceGrouping::groups(m_store->displayedEvidence(dossier));
+        ResearchEvidenceGrouping::groups(m_store->evidence().displayedEvidence(dossier));
     for (std::size_t g = 0; g < groups.size(); ++g) {
         const auto& passages = groups[g].evidence;
         const auto found = std::ranges::find_if(passages, [&](const ResearchEvidence& e) { return e.id == evidenceID; });
@@ -312,7 +312,7 @@ bool ResearchWorkspaceViewModel::handlePassageLink(const QString& link)
 void ResearchWorkspaceViewModel::openOriginalDocument(const QString& sourceID)
 {
     QPointer<ResearchWorkspaceViewModel> self(this);
-    m_store->savedOriginalURL(QUuid(sourceID), [self](std::optional<QString> path) {
+    m_store->passages().savedOriginalURL(QUuid(sourceID), [self](std::optional<QString> path) {
         if (!self || !path)
             return;
         const QFileInfo info(*path);

@@ -3,6 +3,7 @@
 
 #include "AssistantStoreFixture.h"
 #include "research/ResearchStoreFixture.h"
+#include "research/store/ResearchScanRunner.h"
 
 #include "assistant/repository/ResearchRepositoryOriginals.h"
 #include "assistant/research/LiveResearchStoreOperations.h"
@@ -181,7 +182,7 @@ protected:
         store->createResearch(QStringLiteral("Rivers"), QStringLiteral("Rivers in the notes"), {notes.id},
                               [&](bool) { created = true; });
         ASSERT_TRUE(QM_PUMP_UNTIL(created));
-        store->startScan(false);
+        store->scans().start(false);
         ASSERT_TRUE(QM_PUMP_UNTIL(!heldReplies.empty()));
         ASSERT_TRUE(store->isBusy());
     }

@@ -9,6 +9,8 @@
 #include "research/ResearchCoding.h"
 #include "research/ResearchEngine.h"
 #include "research/ResearchFailure.h"
+#include "research/store/ResearchEvidenceEditor.h"
+#include "research/store/ResearchPassageCollector.h"
 #include "translation/engine/Server.h"
 
 #include "support/EventLoop.h"
@@ -266,7 +268,7 @@ TEST_F(AssistantResearchStoreTest, AnAnalysisIsAskedOnceAndAskedAgainAfterItsPas
     dossier.status = ResearchRunStatus::completed;
     dossier.processedChunkIDs = {ResearchEngine::chunks(notes).front().id};
     dossier.totalChunks = 1;
-    dossier.evidence = {ResearchStore::manualPassage(notes, 4, 9, u"the first river"_qs)};
+    dossier.evidence = {ResearchPassageCollector::manualPassage(notes, 4, 9, u"the first river"_qs)};
     repository->saveDossier(dossier);
     // The analysis model cites the passage every prompt names.
     modelReply = [&](const QString& prompt) {
@@ -293,7 +295,7 @@ TEST_F(AssistantResearchStoreTest, AnAnalysisIsAskedOnceAndAskedAgainAfterItsPas
     EXPECT_EQ(stored(dossier.id)->analyses.size(), 1u);
 
     // A changed note is saved by the run's first step and makes the passages differ.
-    store->stageEvidenceEdit(dossier.id, dossier.evidence.front().id, u"a changed note"_qs, {}, true);
+    store->evidence().stageEvidenceEdit(dossier.id, dossier.evidence.front().id, u"a changed note"_qs, {}, true);
     const Outcome changed = run(request);
     ASSERT_EQ(failureOf(changed), QString());
     EXPECT_GT(modelCalls, asked);

@@ -6,8 +6,9 @@
 #include "assistant/research/AssistantResearchService.h"
 #include "base/MainThread.h"
 #include "core/AppContext.h"
+#include "research/ResearchWiring.h"
+#include "research/store/ResearchSourceIntake.h"
 #include "research/store/ResearchStore.h"
-#include "research/store/ResearchWiring.h"
 
 #include "support/EventLoop.h"
 #include "support/fakes/FakeLanguageModelControl.h"
@@ -24,7 +25,7 @@ TEST(AssistantResearchWiringTest, AChatCountRunsThroughTheApplicationsResearchSt
 {
     AppContext context;
     context.languageModel = std::make_shared<FakeLanguageModelControl>();
-    ResearchStore& store = wireResearch(context);
+    ResearchStore& store = wireResearch(context).store;
     AssistantResearchService& service = wireAssistantResearch(context);
     EXPECT_EQ(AssistantResearchService::shared(), &service);
     EXPECT_FALSE(service.isExecuting());
@@ -39,7 +40,7 @@ TEST(AssistantResearchWiringTest, AChatCountRunsThroughTheApplicationsResearchSt
     text.write("The river was high. We crossed the river at dawn.");
     text.close();
     bool imported = false;
-    store.importFiles({file}, [&] { imported = true; });
+    store.intake().importFiles({file}, [&] { imported = true; });
     ASSERT_TRUE(QM_PUMP_UNTIL(imported));
     ASSERT_EQ(store.sources().size(), 1u);
 

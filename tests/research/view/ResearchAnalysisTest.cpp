@@ -240,9 +240,9 @@ TEST_F(ResearchAnalysisPaneTest, WhileOnlyNotesSaveResumeStaysOpenAndAnalyzeWait
     const ResearchDossier dossier = saveResearch();
     open(dossier);
     workspace->analysis()->setQuestion(u"Why?"_qs);
-    store->stageEvidenceEdit(dossier.id, dossier.evidence.front().id, u"typed"_qs, {}, true);
+    store->evidence().stageEvidenceEdit(dossier.id, dossier.evidence.front().id, u"typed"_qs, {}, true);
     bool saved = false;
-    store->flushEvidenceEdits([&](bool ok) { saved = ok; });
+    store->evidence().flushEvidenceEdits([&](bool ok) { saved = ok; });
     if (store->isSavingEvidence()) {
         EXPECT_TRUE(workspace->analysis()->canResumeAnalysis());
         EXPECT_FALSE(workspace->analysis()->canAnalyze());
@@ -268,7 +268,7 @@ TEST_F(ResearchAnalysisPaneTest, AnActionWhoseResearchChangedDuringTheNoteSaveSt
         store->setSelectedDossierID(dossier.id);
         pump();
         workspace->analysis()->setQuestion(u"Why?"_qs);
-        store->stageEvidenceEdit(dossier.id, dossier.evidence.front().id, c.name, {}, true);
+        store->evidence().stageEvidenceEdit(dossier.id, dossier.evidence.front().id, c.name, {}, true);
         c.act();
         ASSERT_TRUE(store->isSavingEvidence()) << c.name;
         store->setSelectedDossierID(other.id);
@@ -286,7 +286,7 @@ TEST_F(ResearchAnalysisPaneTest, AnalyzeSavesTheNotesFirstThenStartsAndKeepsTheQ
     const ResearchDossier dossier = saveResearch();
     open(dossier);
     workspace->analysis()->setQuestion(u"Where are the herons?"_qs);
-    store->stageEvidenceEdit(dossier.id, dossier.evidence.front().id, u"first"_qs, {}, true);
+    store->evidence().stageEvidenceEdit(dossier.id, dossier.evidence.front().id, u"first"_qs, {}, true);
     workspace->analysis()->analyzeIncludedPassages();
     const auto analyses = [&] { return store->selectedDossier()->analyses; };
     ASSERT_TRUE(QM_PUMP_UNTIL(!analyses().empty()));

@@ -3,6 +3,7 @@
 // staged whole, and the controls closed while the store takes no edits.
 #include "research/view/ResearchWorkspaceFixture.h"
 
+#include "research/store/ResearchEvidenceEditor.h"
 #include "research/store/ResearchJob.h"
 #include "research/view/ResearchEvidenceCard.h"
 
@@ -86,9 +87,9 @@ TEST_F(ResearchEvidenceCardTest, DuringAScanTheCardsAreClosedAndWhileNotesSaveTh
     store->finishJob(job);
 
     // Saving notes alone keeps the cards open for more typing.
-    store->stageEvidenceEdit(dossier.id, dossier.evidence.front().id, u"typed"_qs, {}, true);
+    store->evidence().stageEvidenceEdit(dossier.id, dossier.evidence.front().id, u"typed"_qs, {}, true);
     bool saved = false;
-    store->flushEvidenceEdits([&](bool ok) { saved = ok; });
+    store->evidence().flushEvidenceEdits([&](bool ok) { saved = ok; });
     if (store->isSavingEvidence()) {
         EXPECT_TRUE(store->isBusy());
         EXPECT_TRUE(workspace->passageCards()->canEditPassages());

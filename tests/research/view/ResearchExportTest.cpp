@@ -3,6 +3,7 @@
 // name, the notes saved first, and a failed write that keeps the old file.
 #include "research/view/ResearchWorkspaceFixture.h"
 
+#include "research/store/ResearchEvidenceEditor.h"
 #include "support/EventLoop.h"
 
 #include <QFile>
@@ -138,13 +139,13 @@ TEST_F(ResearchExportTest, AFailedWriteSaysWhyAndLeavesTheOldFileIntact)
     // A note staged while the panel is open: the report is refused, not written empty.
     workspace->exporter()->exportResearch(false);
     ASSERT_TRUE(QM_PUMP_UNTIL(savePanel.pending != nullptr));
-    store->stageEvidenceEdit(dossier.id, dossier.evidence.front().id, u"typed meanwhile"_qs, {}, true);
+    store->evidence().stageEvidenceEdit(dossier.id, dossier.evidence.front().id, u"typed meanwhile"_qs, {}, true);
     savePanel.answer(report);
     pump();
     EXPECT_EQ(workspace->errorMessage(), u"Wait for notes to finish saving."_qs);
     EXPECT_EQ(bytesOf(report), QByteArray("old report"));
     bool saved = false;
-    store->flushEvidenceEdits([&](bool ok) { saved = ok; });
+    store->evidence().flushEvidenceEdits([&](bool ok) { saved = ok; });
     ASSERT_TRUE(QM_PUMP_UNTIL(saved));
 
     // A read-only folder (which does not stop the superuser).
@@ -164,7 +165,7 @@ TEST_F(ResearchExportTest, NotesThatCannotBeSavedOrALeftResearchExportNothing)
     store->setSelectedDossierID(dossier.id);
     pump();
 
-    store->stageEvidenceEdit(dossier.id, dossier.evidence.front().id, u"a note"_qs, {}, true);
+    store->evidence().stageEvidenceEdit(dossier.id, dossier.evidence.front().id, u"a note"_qs, {}, true);
     const QUuid job = store->beginJob(u"Working…"_qs); // the notes cannot be saved while a job runs
     workspace->exporter()->exportResearch(false);
     pump();

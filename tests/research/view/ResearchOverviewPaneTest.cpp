@@ -99,7 +99,7 @@ TEST_F(ResearchOverviewPaneTest, ARunForAResearchLeftBeforeTheNotesAreSavedStart
     const ResearchDossier other = saveDossier(u"Other"_qs, u"mills"_qs, {});
     makeWorkspace();
     store->setSelectedDossierID(left.id);
-    store->stageEvidenceEdit(left.id, left.evidence.front().id, u"a note"_qs, {}, true);
+    store->evidence().stageEvidenceEdit(left.id, left.evidence.front().id, u"a note"_qs, {}, true);
     workspace->overview()->runSelectedResearch();
     store->setSelectedDossierID(other.id);
     ASSERT_TRUE(QM_PUMP_UNTIL(!store->hasUnsavedEvidenceEdits() && !store->isBusy()));

@@ -5,6 +5,7 @@
 
 #include "core/settings/SettingsKeys.h"
 #include "platform/UserDefaults.h"
+#include "research/store/ResearchEvidenceEditor.h"
 
 #include "support/EventLoop.h"
 #include "research/view/ResearchPassageLocator.h"
@@ -209,7 +210,7 @@ TEST_F(ResearchPassagesTest, FilteredPassagesKeepTheirNumbersAndUnsavedInclusion
     // Passages 3, 7 and 12 are left included, the others excluded: staged, not yet saved.
     for (int i : {0, 1, 3, 4, 5, 7, 8, 9, 10}) {
         const ResearchEvidence& e = dossier.evidence[static_cast<std::size_t>(i)];
-        store->stageEvidenceEdit(dossier.id, e.id, e.note, e.tags, false);
+        store->evidence().stageEvidenceEdit(dossier.id, e.id, e.note, e.tags, false);
     }
     ASSERT_TRUE(store->hasUnsavedEvidenceEdits());
     workspace->passages()->setInclusionFilter(u"included"_qs);

@@ -3,7 +3,9 @@
 // confirming does, and that a sheet closes only when the store saved.
 #include "research/view/ResearchWorkspaceFixture.h"
 
+#include "research/store/ResearchEvidenceEditor.h"
 #include "research/store/ResearchJob.h"
+#include "research/store/ResearchSourceIntake.h"
 #include "research/view/ResearchAddSourcesEditor.h"
 #include "research/view/ResearchMetadataEditor.h"
 #include "research/view/ResearchPasteEditor.h"
@@ -86,9 +88,9 @@ TEST_F(ResearchWorkspaceSheetsTest, DeleteWaitsForAJobButNotForSavingNotes)
 
     // Saving a note alone keeps Delete enabled.
     const ResearchEvidence& evidence = dossier.evidence.front();
-    store->stageEvidenceEdit(dossier.id, evidence.id, u"a note"_qs, {}, true);
+    store->evidence().stageEvidenceEdit(dossier.id, evidence.id, u"a note"_qs, {}, true);
     bool saved = false;
-    store->flushEvidenceEdits([&](bool) { saved = true; });
+    store->evidence().flushEvidenceEdits([&](bool) { saved = true; });
     ASSERT_TRUE(store->isSavingEvidence());
     EXPECT_TRUE(workspace->deletion()->canConfirmDeletion());
     ASSERT_TRUE(QM_PUMP_UNTIL(saved));
@@ -132,7 +134,7 @@ TEST_F(ResearchWorkspaceSheetsTest, APasteThatIsNotSavedKeepsTheSheetOpenWithIts
     ASSERT_NE(paste, nullptr);
     EXPECT_FALSE(paste->canConfirm());
     paste->setTitle(u"Too long"_qs);
-    const QString huge(static_cast<qsizetype>(ResearchStore::maximumPastedBytes) + 1, u'a');
+    const QString huge(static_cast<qsizetype>(ResearchSourceIntake::maximumPastedBytes) + 1, u'a');
     paste->setText(huge);
     ASSERT_TRUE(paste->canConfirm());
     paste->confirm();

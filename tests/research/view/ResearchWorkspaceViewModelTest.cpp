@@ -207,7 +207,7 @@ TEST_F(ResearchWorkspaceViewModelTest, DoneClosesOnlyOnceTheNotesAreSaved)
     const ResearchDossier dossier = savedDossier(1);
     makeWorkspace();
     QSignalSpy closed(workspace.get(), &ResearchWorkspaceViewModel::closeRequested);
-    store->stageEvidenceEdit(dossier.id, dossier.evidence.front().id, u"a note"_qs, {}, true);
+    store->evidence().stageEvidenceEdit(dossier.id, dossier.evidence.front().id, u"a note"_qs, {}, true);
     const QUuid job = store->beginJob(u"Working…"_qs); // the notes cannot be saved while a job runs
     workspace->closeWorkspace();
     pump();

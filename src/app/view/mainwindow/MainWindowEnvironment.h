@@ -38,6 +38,7 @@ class HelpWindowControl;
 class QwenSpeechPackLookup;
 class QwenSpeechSidecarManager;
 class RegionalModelCatalog;
+class ResearchStore;
 class SourcesControl;
 class SemanticSearch;
 class SentenceEmbeddingPacks;
@@ -80,6 +81,7 @@ struct MainWindowEnvironment {
     VideoDownloadController* videoDownload = nullptr;
     SystemAudioCaptureController* systemAudio = nullptr;
     ModelDownloadCenter* modelDownloads = nullptr;
+    ResearchStore* research = nullptr;              // none: the home screen shows no research
     const RegionalModelCatalog* catalog = nullptr;    // the models pane's engine facts
     SupertonicTTS* supertonic = nullptr;              // none: the local voice stays idle
     MLXEngine* languageModel = nullptr;               // none: the language model cannot be prepared

@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Adding library sources to the selected collection, saving a passage the
-// researcher selected by hand, and finding a source's saved original.
-#include "research/store/ResearchStore.h"
+#include "research/store/ResearchPassageCollector.h"
 
 #include "base/text/Graphemes.h"
 #include "core/Localization.h"
 #include "research/ResearchEngine.h"
 #include "research/ResearchText.h"
 #include "research/repository/ResearchRepository.h"
+#include "research/store/ResearchEvidenceEditor.h"
+#include "research/store/ResearchScanRunner.h"
+#include "research/store/ResearchStore.h"
 
 #include <algorithm>
 
@@ -31,13 +32,17 @@ bool isReadableRange(const QString& text, qint64 start, qint64 end)
 
 } // namespace
 
-void ResearchStore::addSourcesToDossier(const std::vector<QUuid>& sourceIDs, std::function<void(bool)> done)
+ResearchPassageCollector::ResearchPassageCollector(ResearchStore& store) : ResearchStorePart(store) {}
+
+ResearchPassageCollector::~ResearchPassageCollector() = default;
+
+void ResearchPassageCollector::addSourcesToDossier(const std::vector<QUuid>& sourceIDs, std::function<void(bool)> done)
 {
     QM_EXPECT_MAIN_THREAD();
-    QPointer<ResearchStore> self(this);
-    openChange(
+    QPointer<ResearchPassageCollector> self(this);
+    m_store.openChange(
         [self, sourceIDs, done] {
-            std::optional<ResearchDossier> copy = self->selectedDossier();
+            std::optional<ResearchDossier> copy = self->m_store.selectedDossier();
             if (!copy) {
                 if (done)
                     done(false);
@@ -45,7 +50,7 @@ void ResearchStore::addSourcesToDossier(const std::vector<QUuid>& sourceIDs, std
             }
             std::vector<QUuid> kept;
             for (const QUuid& id : sourceIDs) {
-                const bool known = std::ranges::any_of(self->m_sources, [&](const ResearchSource& s) { return s.id == id; });
+                const bool known = std::ranges::any_of(self->m_store.m_sources, [&](const ResearchSource& s) { return s.id == id; });
                 if (known && std::ranges::find(copy->sourceIDs, id) == copy->sourceIDs.end()
                     && std::ranges::find(kept, id) == kept.end())
                     kept.push_back(id);
@@ -55,55 +60,55 @@ void ResearchStore::addSourcesToDossier(const std::vector<QUuid>& sourceIDs, std
                     done(false);
                 return;
             }
-            self->setBusy(true);
+            self->m_store.setBusy(true);
             copy->sourceIDs.insert(copy->sourceIDs.end(), kept.begin(), kept.end());
             std::vector<ResearchSource> sources;
             for (const QUuid& id : copy->sourceIDs) {
-                const auto source = std::ranges::find_if(self->m_sources, [&](const ResearchSource& s) { return s.id == id; });
-                if (source != self->m_sources.end())
+                const auto source = std::ranges::find_if(self->m_store.m_sources, [&](const ResearchSource& s) { return s.id == id; });
+                if (source != self->m_store.m_sources.end())
                     sources.push_back(*source);
             }
-            self->runDetached<qint64>([sources](std::stop_token) { return totalChunkCount(sources); }, {},
+            self->m_store.runDetached<qint64>([sources](std::stop_token) { return ResearchScanRunner::totalChunkCount(sources); }, {},
                                       [self, dossier = *copy, done](ResearchOutcome<qint64> total) mutable {
                                           if (!self)
                                               return;
                                           if (!total.succeeded()) {
-                                              self->endChange({std::nullopt, total.error}, done);
+                                              self->m_store.endChange({std::nullopt, total.error}, done);
                                               return;
                                           }
                                           dossier.totalChunks = *total.value;
                                           dossier.status = dossier.processedChunkIDs.isEmpty() ? ResearchRunStatus::ready
                                                                                               : ResearchRunStatus::paused;
                                           dossier.lastError.reset();
-                                          self->persistDossier(dossier, [self, done](ResearchDone saved) {
+                                          self->m_store.persistDossier(dossier, [self, done](ResearchDone saved) {
                                               if (self)
-                                                  self->endChange(saved, done);
+                                                  self->m_store.endChange(saved, done);
                                           });
                                       });
         },
         done);
 }
 
-void ResearchStore::saveManualPassage(const QUuid& sourceID, qint64 start, qint64 end, const QString& note,
+void ResearchPassageCollector::saveManualPassage(const QUuid& sourceID, qint64 start, qint64 end, const QString& note,
                                       std::function<void(bool)> done)
 {
     QM_EXPECT_MAIN_THREAD();
-    QPointer<ResearchStore> self(this);
-    flushEvidenceEdits([self, sourceID, start, end, note, done](bool flushed) {
+    QPointer<ResearchPassageCollector> self(this);
+    m_store.evidence().flushEvidenceEdits([self, sourceID, start, end, note, done](bool flushed) {
         if (!self || !flushed) {
             if (done)
                 done(false);
             return;
         }
         const auto refuse = [&](const char* message) {
-            self->setErrorMessage(localizedFromDefaults(QString::fromUtf8(message)));
+            self->m_store.setErrorMessage(localizedFromDefaults(QString::fromUtf8(message)));
             if (done)
                 done(false);
         };
-        std::optional<ResearchDossier> copy = self->selectedDossier();
-        const auto source = std::ranges::find_if(self->m_sources, [&](const ResearchSource& s) { return s.id == sourceID; });
-        if (!self->canStartWork() || !copy || std::ranges::find(copy->sourceIDs, sourceID) == copy->sourceIDs.end()
-            || source == self->m_sources.end() || !isReadableRange(source->text, start, end)) {
+        std::optional<ResearchDossier> copy = self->m_store.selectedDossier();
+        const auto source = std::ranges::find_if(self->m_store.m_sources, [&](const ResearchSource& s) { return s.id == sourceID; });
+        if (!self->m_store.canStartWork() || !copy || std::ranges::find(copy->sourceIDs, sourceID) == copy->sourceIDs.end()
+            || source == self->m_store.m_sources.end() || !isReadableRange(source->text, start, end)) {
             refuse(rangeMessage);
             return;
         }
@@ -114,7 +119,7 @@ void ResearchStore::saveManualPassage(const QUuid& sourceID, qint64 start, qint6
             refuse(duplicatePassageMessage);
             return;
         }
-        self->setBusy(true);
+        self->m_store.setBusy(true);
         ResearchEvidence passage = manualPassage(*source, start, end, note);
         if (copy->deletedEvidenceIDs) {
             std::erase(*copy->deletedEvidenceIDs, passage.id);
@@ -122,14 +127,14 @@ void ResearchStore::saveManualPassage(const QUuid& sourceID, qint64 start, qint6
                 copy->deletedEvidenceIDs.reset();
         }
         copy->evidence.push_back(std::move(passage));
-        self->persistDossier(*copy, [self, done](ResearchDone saved) {
+        self->m_store.persistDossier(*copy, [self, done](ResearchDone saved) {
             if (self)
-                self->endChange(saved, done);
+                self->m_store.endChange(saved, done);
         });
     });
 }
 
-ResearchEvidence ResearchStore::manualPassage(const ResearchSource& source, qint64 start, qint64 end,
+ResearchEvidence ResearchPassageCollector::manualPassage(const ResearchSource& source, qint64 start, qint64 end,
                                               const QString& note)
 {
     const QString before = source.text.left(start);
@@ -150,20 +155,20 @@ ResearchEvidence ResearchStore::manualPassage(const ResearchSource& source, qint
     return passage;
 }
 
-void ResearchStore::savedOriginalURL(const QUuid& sourceID, std::function<void(std::optional<QString>)> done)
+void ResearchPassageCollector::savedOriginalURL(const QUuid& sourceID, std::function<void(std::optional<QString>)> done)
 {
     QM_EXPECT_MAIN_THREAD();
-    const auto source = std::ranges::find_if(m_sources, [&](const ResearchSource& s) { return s.id == sourceID; });
-    if (source == m_sources.end()) {
+    const auto source = std::ranges::find_if(m_store.m_sources, [&](const ResearchSource& s) { return s.id == sourceID; });
+    if (source == m_store.m_sources.end()) {
         done(std::nullopt);
         return;
     }
-    QPointer<ResearchStore> self(this);
-    m_repository.perform([copy = *source](ResearchRepository& repository) { return repository.originalURL(copy); },
+    QPointer<ResearchPassageCollector> self(this);
+    m_store.m_repository.perform([copy = *source](ResearchRepository& repository) { return repository.originalURL(copy); },
                          [self, done = std::move(done)](ResearchOutcome<std::optional<QString>> found) {
                              if (!found.succeeded()) {
                                  if (self)
-                                     self->setErrorMessage(userMessage(found.error));
+                                     self->m_store.setErrorMessage(ResearchStore::userMessage(found.error));
                                  done(std::nullopt);
                                  return;
                              }

@@ -1,10 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The staged analysis: the model never sees every passage at once. It drafts
-// an interpretation of each batch of included passages, the drafts are
-// consolidated in rounds that must shrink, and every reference is checked
-// against the passages. The checkpoint is saved after every step, so a
-// stopped, failed or interrupted analysis resumes at the step it describes.
-#include "research/store/ResearchStore.h"
+#include "research/store/ResearchAnalysisRunner.h"
 
 #include "base/text/Graphemes.h"
 #include "core/Localization.h"
@@ -12,27 +7,17 @@
 #include "research/ResearchFailure.h"
 #include "research/ResearchText.h"
 #include "research/store/ResearchJob.h"
+#include "research/store/ResearchModelAccess.h"
+#include "research/store/ResearchKeyText.h"
+#include "research/store/ResearchScanRunner.h"
+#include "research/store/ResearchStore.h"
+#include "research/store/ResearchTaskReporter.h"
 
 #include <QJsonArray>
 
 #include <algorithm>
 
 namespace qm {
-
-// One run of an analysis: the collection as last written, the analysis
-// record and the checkpoint it advances, its sources, model and batches.
-struct ResearchStore::AnalysisRun {
-    QUuid jobID;
-    std::shared_ptr<ResearchJob> job;
-    ResearchDossier dossier;
-    ResearchAnalysis analysis;
-    ResearchAnalysisWork work;
-    std::vector<ResearchSource> sources;
-    Server backend;
-    std::vector<ResearchAnalysisEngine::Batch> batches;
-
-    std::stop_token token() const { return job->token(); }
-};
 
 namespace {
 
@@ -70,7 +55,7 @@ qsizetype draftsLength(const QStringList& drafts)
 bool roundDidNotConverge(const ResearchAnalysisWork& work)
 {
     if (work.reductionInput.isEmpty() || work.reductionOutput.isEmpty()
-        || work.reductionRound >= ResearchStore::maximumConsolidationRounds)
+        || work.reductionRound >= ResearchAnalysisRunner::maximumConsolidationRounds)
         return true;
     if (std::ranges::any_of(work.reductionOutput, [](const QString& text) { return trimmedText(text).isEmpty(); }))
         return true;
@@ -92,16 +77,35 @@ bool sourcesMatch(const ResearchAnalysisWork& work, const std::vector<ResearchSo
 
 } // namespace
 
-QString ResearchStore::analysisText(const ResearchAnalysisWork& work)
+ResearchAnalysisRunner::ResearchAnalysisRunner(ResearchStore& store) : ResearchStorePart(store) {}
+
+ResearchAnalysisRunner::~ResearchAnalysisRunner() = default;
+
+// One run of an analysis: the collection as last written, the analysis
+// record and the checkpoint it advances, its sources, model and batches.
+struct ResearchAnalysisRunner::AnalysisRun {
+    QUuid jobID;
+    std::shared_ptr<ResearchJob> job;
+    ResearchDossier dossier;
+    ResearchAnalysis analysis;
+    ResearchAnalysisWork work;
+    std::vector<ResearchSource> sources;
+    Server backend;
+    std::vector<ResearchAnalysisEngine::Batch> batches;
+
+    std::stop_token token() const { return job->token(); }
+};
+
+QString ResearchAnalysisRunner::analysisText(const ResearchAnalysisWork& work)
 {
     const QStringList drafts = nonEmpty(work.parts);
     const qsizetype emptyParts = work.parts.size() - drafts.size();
     QString text = localized("AI interpretation draft. Check the cited passages.") + u"\n\n"_qs;
-    text += numberedText("Analysis snapshot: %d of %d parts reviewed; %d passages included.",
+    text += researchKeyText("Analysis snapshot: %d of %d parts reviewed; %d passages included.",
                      {work.scanProcessed, work.scanTotal, qint64(work.evidence.size())});
-    text += u'\n' + numberedText("Evidence batches analyzed: %d of %d.", {qint64(work.parts.size()), work.batchCount});
+    text += u'\n' + researchKeyText("Evidence batches analyzed: %d of %d.", {qint64(work.parts.size()), work.batchCount});
     if (emptyParts > 0)
-        text += u'\n' + numberedText("Batches without evidence for this question: %d.", {qint64(emptyParts)});
+        text += u'\n' + researchKeyText("Batches without evidence for this question: %d.", {qint64(emptyParts)});
     text += u"\n\n"_qs;
     if (work.status == ResearchRunStatus::completed && drafts.isEmpty())
         text += localized("The selected passages do not provide enough evidence to answer this question.");
@@ -125,14 +129,14 @@ QString ResearchStore::analysisText(const ResearchAnalysisWork& work)
 
 // Starting and resuming
 
-void ResearchStore::startAnalysis(const QString& question)
+void ResearchAnalysisRunner::start(const QString& question)
 {
     QM_EXPECT_MAIN_THREAD();
-    const std::optional<ResearchDossier> dossier = selectedDossier();
-    if (!canStartWork() || !dossier)
+    const std::optional<ResearchDossier> dossier = m_store.selectedDossier();
+    if (!m_store.canStartWork() || !dossier)
         return;
-    if (hasUnsavedEvidenceEdits()) {
-        setErrorMessage(localized(waitForNotesMessage));
+    if (m_store.hasUnsavedEvidenceEdits()) {
+        m_store.setErrorMessage(localized(ResearchStore::waitForNotesMessage));
         return;
     }
     const QString trimmed = trimmedText(question);
@@ -141,13 +145,13 @@ void ResearchStore::startAnalysis(const QString& question)
                          [](const ResearchEvidence& passage) { return passage.isIncluded; });
     if (trimmed.isEmpty() || included.empty()
         || graphemeCount(trimmed, maximumQuestionCharacters + 1) > maximumQuestionCharacters) {
-        setErrorMessage(localized(analysisQuestionMessage));
+        m_store.setErrorMessage(localized(analysisQuestionMessage));
         return;
     }
     ResearchAnalysisWork work;
     work.algorithmVersion = 2;
     work.status = ResearchRunStatus::running;
-    for (const ResearchSource& source : selectedSources())
+    for (const ResearchSource& source : m_store.selectedSources())
         work.sourceContexts.push_back({source.id, source.displayName, source.bibliography});
     work.scanProcessed = dossier->processedChunkIDs.size();
     work.scanTotal = dossier->totalChunks;
@@ -156,28 +160,28 @@ void ResearchStore::startAnalysis(const QString& question)
     ResearchAnalysis analysis;
     analysis.id = QUuid::createUuid();
     analysis.question = trimmed;
-    analysis.createdAt = nowSeconds();
+    analysis.createdAt = m_store.nowSeconds();
     analysis.work = std::move(work);
     launchAnalysis(*dossier, analysis);
 }
 
-void ResearchStore::resumeAnalysis(const QUuid& analysisID)
+void ResearchAnalysisRunner::resume(const QUuid& analysisID)
 {
     QM_EXPECT_MAIN_THREAD();
-    const std::optional<ResearchDossier> dossier = selectedDossier();
-    if (!canStartWork() || !dossier)
+    const std::optional<ResearchDossier> dossier = m_store.selectedDossier();
+    if (!m_store.canStartWork() || !dossier)
         return;
     const auto analysis = std::ranges::find_if(dossier->analyses, [&](const ResearchAnalysis& a) { return a.id == analysisID; });
     if (analysis == dossier->analyses.end() || !analysis->work || analysis->work->status == ResearchRunStatus::completed)
         return;
-    if (hasUnsavedEvidenceEdits()) {
-        setErrorMessage(localized(waitForNotesMessage));
+    if (m_store.hasUnsavedEvidenceEdits()) {
+        m_store.setErrorMessage(localized(ResearchStore::waitForNotesMessage));
         return;
     }
     launchAnalysis(*dossier, *analysis);
 }
 
-void ResearchStore::launchAnalysis(const ResearchDossier& dossier, const ResearchAnalysis& analysis)
+void ResearchAnalysisRunner::launchAnalysis(const ResearchDossier& dossier, const ResearchAnalysis& analysis)
 {
     if (!analysis.work)
         return;
@@ -186,7 +190,7 @@ void ResearchStore::launchAnalysis(const ResearchDossier& dossier, const Researc
     run->analysis = analysis;
     run->work = *analysis.work;
     // The prompts name each source as it was when the analysis started.
-    for (const ResearchSource& source : m_sources) {
+    for (const ResearchSource& source : m_store.m_sources) {
         const auto context = std::ranges::find_if(run->work.sourceContexts, [&](const ResearchAnalysisSourceContext& c) {
             return c.sourceID == source.id;
         });
@@ -197,10 +201,10 @@ void ResearchStore::launchAnalysis(const ResearchDossier& dossier, const Researc
         named.bibliography = context->bibliography;
         run->sources.push_back(std::move(named));
     }
-    run->jobID = beginJob(QString::fromUtf8(preparingAnalysisKey));
+    run->jobID = m_store.beginJob(QString::fromUtf8(preparingAnalysisKey));
     run->job = std::make_shared<ResearchJob>();
-    setJob(run->job);
-    QPointer<ResearchStore> self(this);
+    m_store.setJob(run->job);
+    QPointer<ResearchAnalysisRunner> self(this);
     postToMainThread([self, run] {
         if (!self) {
             run->job->end();
@@ -212,7 +216,7 @@ void ResearchStore::launchAnalysis(const ResearchDossier& dossier, const Researc
 
 // The run
 
-void ResearchStore::runAnalysis(std::shared_ptr<AnalysisRun> run)
+void ResearchAnalysisRunner::runAnalysis(std::shared_ptr<AnalysisRun> run)
 {
     if (run->token().stop_requested()) {
         failAnalysis(run, cancelled());
@@ -223,15 +227,15 @@ void ResearchStore::runAnalysis(std::shared_ptr<AnalysisRun> run)
         return;
     }
     if (!sourcesMatch(run->work, run->sources)) {
-        failAnalysis(run, researchFailure(sourceMissingMessage));
+        failAnalysis(run, researchFailure(ResearchStore::sourceMissingMessage));
         return;
     }
     run->work.status = ResearchRunStatus::running;
     run->work.lastError.reset();
     saveAnalysisStep(run, [this, run] {
-        updateProgress(QString::fromUtf8(checkingModelKey), run->jobID);
-        QPointer<ResearchStore> self(this);
-        resolveModel(run->token(), [self, run](ResearchOutcome<Server> resolved) {
+        m_store.updateProgress(QString::fromUtf8(ResearchStore::checkingModelKey), run->jobID);
+        QPointer<ResearchAnalysisRunner> self(this);
+        m_store.model().resolveModel(run->token(), [self, run](ResearchOutcome<Server> resolved) {
             if (!self) {
                 run->job->end();
                 return;
@@ -246,7 +250,7 @@ void ResearchStore::runAnalysis(std::shared_ptr<AnalysisRun> run)
     });
 }
 
-void ResearchStore::analysisWithBackend(std::shared_ptr<AnalysisRun> run)
+void ResearchAnalysisRunner::analysisWithBackend(std::shared_ptr<AnalysisRun> run)
 {
     ResearchAnalysisWork& work = run->work;
     const QString& model = run->backend.model;
@@ -255,7 +259,7 @@ void ResearchStore::analysisWithBackend(std::shared_ptr<AnalysisRun> run)
         failAnalysis(run, researchFailure(analysisModelChangedMessage));
         return;
     }
-    const std::optional<QString> pin = pinnedModelRevision(model);
+    const std::optional<QString> pin = m_store.model().pinnedModelRevision(model);
     if (work.modelRevision && pin != work.modelRevision) {
         failAnalysis(run, researchFailure(analysisModelVersionMessage));
         return;
@@ -274,7 +278,7 @@ void ResearchStore::analysisWithBackend(std::shared_ptr<AnalysisRun> run)
 
 // Exactly one step of the checkpoint: the next draft, the next group of the
 // round, the end of the round, or the finish.
-void ResearchStore::analysisStep(std::shared_ptr<AnalysisRun> run)
+void ResearchAnalysisRunner::analysisStep(std::shared_ptr<AnalysisRun> run)
 {
     ResearchAnalysisWork& work = run->work;
     if (qint64(work.parts.size()) < work.batchCount) {
@@ -310,7 +314,7 @@ void ResearchStore::analysisStep(std::shared_ptr<AnalysisRun> run)
         completeRound(run);
 }
 
-void ResearchStore::draftBatch(std::shared_ptr<AnalysisRun> run)
+void ResearchAnalysisRunner::draftBatch(std::shared_ptr<AnalysisRun> run)
 {
     if (run->token().stop_requested()) {
         failAnalysis(run, cancelled());
@@ -318,7 +322,7 @@ void ResearchStore::draftBatch(std::shared_ptr<AnalysisRun> run)
     }
     const ResearchAnalysisWork& work = run->work;
     const std::size_t index = std::size_t(work.parts.size());
-    updateProgress(numberedText(analyzingPartKey, {qint64(index) + 1, work.batchCount}), run->jobID);
+    m_store.updateProgress(researchKeyText(analyzingPartKey, {qint64(index) + 1, work.batchCount}), run->jobID);
     const QString prompt =
         ResearchAnalysisEngine::draftPrompt(run->analysis.question, run->batches[index], run->sources);
     if (graphemeCount(prompt, maximumDraftPromptCharacters + 1) > maximumDraftPromptCharacters) {
@@ -334,19 +338,19 @@ void ResearchStore::draftBatch(std::shared_ptr<AnalysisRun> run)
             return;
         }
         run->work.parts.append(draft);
-        updateProgress(QString::fromUtf8(savingFindingsKey), run->jobID);
+        m_store.updateProgress(QString::fromUtf8(ResearchScanRunner::savingFindingsKey), run->jobID);
         saveAnalysisStep(run, [this, run] { analysisStep(run); });
     });
 }
 
-void ResearchStore::consolidateGroup(std::shared_ptr<AnalysisRun> run, QStringList group, qsizetype index,
+void ResearchAnalysisRunner::consolidateGroup(std::shared_ptr<AnalysisRun> run, QStringList group, qsizetype index,
                                      qsizetype groupCount)
 {
     if (run->token().stop_requested()) {
         failAnalysis(run, cancelled());
         return;
     }
-    updateProgress(numberedText(comparingFindingsKey, {run->work.reductionRound + 1, qint64(index) + 1, qint64(groupCount)}),
+    m_store.updateProgress(researchKeyText(comparingFindingsKey, {run->work.reductionRound + 1, qint64(index) + 1, qint64(groupCount)}),
                    run->jobID);
     const std::optional<QString> prompt = ResearchAnalysisEngine::consolidationPrompt(run->analysis.question, group);
     if (!prompt) {
@@ -362,12 +366,12 @@ void ResearchStore::consolidateGroup(std::shared_ptr<AnalysisRun> run, QStringLi
             return;
         }
         run->work.reductionOutput.append(text);
-        updateProgress(QString::fromUtf8(savingFindingsKey), run->jobID);
+        m_store.updateProgress(QString::fromUtf8(ResearchScanRunner::savingFindingsKey), run->jobID);
         saveAnalysisStep(run, [this, run] { analysisStep(run); });
     });
 }
 
-void ResearchStore::completeRound(std::shared_ptr<AnalysisRun> run)
+void ResearchAnalysisRunner::completeRound(std::shared_ptr<AnalysisRun> run)
 {
     ResearchAnalysisWork& work = run->work;
     if (roundDidNotConverge(work)) {
@@ -385,7 +389,7 @@ void ResearchStore::completeRound(std::shared_ptr<AnalysisRun> run)
     saveAnalysisStep(run, [this, run] { analysisStep(run); });
 }
 
-void ResearchStore::finishAnalysis(std::shared_ptr<AnalysisRun> run)
+void ResearchAnalysisRunner::finishAnalysis(std::shared_ptr<AnalysisRun> run)
 {
     if (run->token().stop_requested()) {
         failAnalysis(run, cancelled());
@@ -393,16 +397,16 @@ void ResearchStore::finishAnalysis(std::shared_ptr<AnalysisRun> run)
     }
     run->work.status = ResearchRunStatus::completed;
     saveAnalysisStep(run, [this, run] {
-        reportSucceeded();
+        m_store.reports().reportSucceeded();
         endAnalysis(run);
     });
 }
 
-void ResearchStore::askForAnalysis(std::shared_ptr<AnalysisRun> run, const QString& prompt,
+void ResearchAnalysisRunner::askForAnalysis(std::shared_ptr<AnalysisRun> run, const QString& prompt,
                                    std::function<void(QString)> then)
 {
-    QPointer<ResearchStore> self(this);
-    generate(QString::fromUtf8(analysisSystemPrompt), prompt, run->backend, run->jobID, analysisPolicy, run->token(),
+    QPointer<ResearchAnalysisRunner> self(this);
+    m_store.model().generate(QString::fromUtf8(analysisSystemPrompt), prompt, run->backend, run->jobID, analysisPolicy, run->token(),
              [self, run, then = std::move(then)](ResearchOutcome<QString> reply) {
                  if (!self) {
                      run->job->end();
@@ -412,14 +416,14 @@ void ResearchStore::askForAnalysis(std::shared_ptr<AnalysisRun> run, const QStri
                      self->failAnalysis(run, reply.succeeded() ? cancelled() : reply.error);
                      return;
                  }
-                 self->updateProgress(QString::fromUtf8(verifyingReferencesKey), run->jobID);
+                 self->m_store.updateProgress(QString::fromUtf8(verifyingReferencesKey), run->jobID);
                  then(*reply.value);
              });
 }
 
 // Saving and ending
 
-void ResearchStore::saveAnalysisCheckpoint(std::shared_ptr<AnalysisRun> run, Completion<std::monostate> done)
+void ResearchAnalysisRunner::saveAnalysisCheckpoint(std::shared_ptr<AnalysisRun> run, Completion<std::monostate> done)
 {
     ResearchAnalysis analysis = run->analysis;
     analysis.text = analysisText(run->work);
@@ -430,8 +434,8 @@ void ResearchStore::saveAnalysisCheckpoint(std::shared_ptr<AnalysisRun> run, Com
         *held = analysis;
     else
         copy.analyses.push_back(analysis);
-    QPointer<ResearchStore> self(this);
-    persistDossier(copy, [self, run, copy, analysis, done = std::move(done)](ResearchDone saved) {
+    QPointer<ResearchAnalysisRunner> self(this);
+    m_store.persistDossier(copy, [self, run, copy, analysis, done = std::move(done)](ResearchDone saved) {
         if (self && saved.succeeded()) {
             run->dossier = copy;
             run->analysis = analysis;
@@ -440,9 +444,9 @@ void ResearchStore::saveAnalysisCheckpoint(std::shared_ptr<AnalysisRun> run, Com
     });
 }
 
-void ResearchStore::saveAnalysisStep(std::shared_ptr<AnalysisRun> run, std::function<void()> then)
+void ResearchAnalysisRunner::saveAnalysisStep(std::shared_ptr<AnalysisRun> run, std::function<void()> then)
 {
-    QPointer<ResearchStore> self(this);
+    QPointer<ResearchAnalysisRunner> self(this);
     saveAnalysisCheckpoint(run, [self, run, then = std::move(then)](ResearchDone saved) {
         if (!self) {
             run->job->end();
@@ -456,23 +460,23 @@ void ResearchStore::saveAnalysisStep(std::shared_ptr<AnalysisRun> run, std::func
     });
 }
 
-void ResearchStore::failAnalysis(std::shared_ptr<AnalysisRun> run, const std::exception_ptr& error)
+void ResearchAnalysisRunner::failAnalysis(std::shared_ptr<AnalysisRun> run, const std::exception_ptr& error)
 {
     const bool stopped = isCancellation(error) || run->token().stop_requested();
     run->work.status = stopped ? ResearchRunStatus::paused : ResearchRunStatus::failed;
-    run->work.lastError = stopped ? std::nullopt : std::optional(userMessage(error));
-    QPointer<ResearchStore> self(this);
+    run->work.lastError = stopped ? std::nullopt : std::optional(ResearchStore::userMessage(error));
+    QPointer<ResearchAnalysisRunner> self(this);
     saveAnalysisCheckpoint(run, [self, run, error, stopped](ResearchDone saved) {
         if (self)
-            self->endFailedJob(run->jobID, run->job, saved, error, stopped);
+            self->m_store.reports().endFailedJob(run->jobID, run->job, saved, error, stopped);
         else
             run->job->end();
     });
 }
 
-void ResearchStore::endAnalysis(const std::shared_ptr<AnalysisRun>& run)
+void ResearchAnalysisRunner::endAnalysis(const std::shared_ptr<AnalysisRun>& run)
 {
-    finishJob(run->jobID);
+    m_store.finishJob(run->jobID);
     run->job->end();
 }
 

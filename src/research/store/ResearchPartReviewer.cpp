@@ -1,22 +1,38 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The review of one part by the local model: its reply is never trusted, so
-// every passage is verified against the source; a rejected reply gets one
-// repair turn, and a part that still yields nothing usable may be reviewed
-// again as two smaller excerpts, one level deep.
-#include "research/store/ResearchStore.h"
+#include "research/store/ResearchPartReviewer.h"
 
 #include "base/text/Graphemes.h"
 #include "research/ResearchEngine.h"
 #include "research/ResearchEngineFailure.h"
 #include "research/ResearchPassageSelector.h"
+#include "research/store/ResearchModelAccess.h"
+#include "research/store/ResearchStore.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
 
 namespace qm {
 
+namespace {
+
+using Failure = ResearchEngine::Failure;
+
+bool isRecoverable(const Failure& failure)
+{
+    using Case = Failure::Case;
+    const Case c = failure.failureCase();
+    return c == Case::invalidEvidence || c == Case::quoteNotFound || c == Case::ambiguousQuote
+           || c == Case::invalidResponse;
+}
+
+} // namespace
+
+ResearchPartReviewer::ResearchPartReviewer(ResearchStore& store) : ResearchStorePart(store) {}
+
+ResearchPartReviewer::~ResearchPartReviewer() = default;
+
 // One review in progress: its inputs, the first request's prompt and reply.
-struct ResearchStore::PartReview {
+struct ResearchPartReviewer::PartReview {
     ResearchChunk part;
     ResearchSource source;
     QString topic;
@@ -34,21 +50,7 @@ struct ResearchStore::PartReview {
     void fail(std::exception_ptr error) { done({std::nullopt, std::move(error)}); }
 };
 
-namespace {
-
-using Failure = ResearchEngine::Failure;
-
-bool isRecoverable(const Failure& failure)
-{
-    using Case = Failure::Case;
-    const Case c = failure.failureCase();
-    return c == Case::invalidEvidence || c == Case::quoteNotFound || c == Case::ambiguousQuote
-           || c == Case::invalidResponse;
-}
-
-} // namespace
-
-QString ResearchStore::repairData(const QString& rejectedResponse, const QString& validationIssue)
+QString ResearchPartReviewer::repairData(const QString& rejectedResponse, const QString& validationIssue)
 {
     // QJsonObject keeps its keys sorted: "rejected_response" comes first.
     const QJsonObject data{{"rejected_response", leadingGraphemes(rejectedResponse, rejectedResponseCharacters)},
@@ -56,7 +58,7 @@ QString ResearchStore::repairData(const QString& rejectedResponse, const QString
     return QString::fromUtf8(QJsonDocument(data).toJson(QJsonDocument::Compact));
 }
 
-void ResearchStore::reviewPart(const ResearchChunk& part, const ResearchSource& source, const QString& topic,
+void ResearchPartReviewer::reviewPart(const ResearchChunk& part, const ResearchSource& source, const QString& topic,
                                ReviewMethod method, const Server& backend, const QUuid& jobID,
                                const CompletionPolicy& policy, bool maySplit, std::stop_token token,
                                Completion<std::vector<ResearchEvidence>> done)
@@ -77,9 +79,9 @@ void ResearchStore::reviewPart(const ResearchChunk& part, const ResearchSource& 
                          ? ResearchPassageSelector::selectionPrompt(topic, part, source.sections)
                          : ResearchEngine::extractionInput(topic, part);
     if (policy.thinking)
-        updateProgress(QString::fromUtf8(thinkingKey), jobID);
-    QPointer<ResearchStore> self(this);
-    generate(QString::fromUtf8(reviewSystemPrompt), review->prompt, backend, jobID, policy, token,
+        m_store.updateProgress(QString::fromUtf8(ResearchModelAccess::thinkingKey), jobID);
+    QPointer<ResearchPartReviewer> self(this);
+    m_store.model().generate(QString::fromUtf8(reviewSystemPrompt), review->prompt, backend, jobID, policy, token,
              [self, review](ResearchOutcome<QString> reply) {
                  if (!reply.succeeded() || !self) {
                      review->fail(reply.error ? reply.error : std::make_exception_ptr(CancellationError()));
@@ -90,13 +92,13 @@ void ResearchStore::reviewPart(const ResearchChunk& part, const ResearchSource& 
 }
 
 // Verifies a reply of the first request or of the repair turn and decides what follows.
-void ResearchStore::checkReply(std::shared_ptr<PartReview> review, const QString& reply, bool isRepair)
+void ResearchPartReviewer::checkReply(std::shared_ptr<PartReview> review, const QString& reply, bool isRepair)
 {
     if (review->token.stop_requested()) {
         review->fail(std::make_exception_ptr(CancellationError()));
         return;
     }
-    updateProgress(QString::fromUtf8(verifyingKey), review->jobID);
+    m_store.updateProgress(QString::fromUtf8(verifyingKey), review->jobID);
     const bool selecting = review->method == ReviewMethod::passageSelection;
     std::vector<ResearchEvidence> passages;
     try {
@@ -137,7 +139,7 @@ void ResearchStore::checkReply(std::shared_ptr<PartReview> review, const QString
         review->finish({});
 }
 
-void ResearchStore::repairPart(std::shared_ptr<PartReview> review, const QString& rejected,
+void ResearchPartReviewer::repairPart(std::shared_ptr<PartReview> review, const QString& rejected,
                                const std::exception_ptr& failure)
 {
     review->firstFailure = failure;
@@ -150,9 +152,9 @@ void ResearchStore::repairPart(std::shared_ptr<PartReview> review, const QString
                     : first.message();
     }
     const QString prompt = review->prompt + QString::fromUtf8(repairBlock) + repairData(rejected, issue);
-    updateProgress(QString::fromUtf8(thinkingKey), review->jobID);
-    QPointer<ResearchStore> self(this);
-    generate(QString::fromUtf8(reviewSystemPrompt), prompt, review->backend, review->jobID, thoroughReviewPolicy,
+    m_store.updateProgress(QString::fromUtf8(ResearchModelAccess::thinkingKey), review->jobID);
+    QPointer<ResearchPartReviewer> self(this);
+    m_store.model().generate(QString::fromUtf8(reviewSystemPrompt), prompt, review->backend, review->jobID, thoroughReviewPolicy,
              review->token, [self, review](ResearchOutcome<QString> reply) {
                  if (!reply.succeeded() || !self) {
                      review->fail(reply.error ? reply.error : std::make_exception_ptr(CancellationError()));
@@ -162,9 +164,9 @@ void ResearchStore::repairPart(std::shared_ptr<PartReview> review, const QString
              });
 }
 
-void ResearchStore::reviewExcerpts(std::shared_ptr<PartReview> review)
+void ResearchPartReviewer::reviewExcerpts(std::shared_ptr<PartReview> review)
 {
-    updateProgress(QString::fromUtf8(smallerExcerptsKey), review->jobID);
+    m_store.updateProgress(QString::fromUtf8(smallerExcerptsKey), review->jobID);
     std::vector<ResearchChunk> pieces;
     try {
         pieces = ResearchEngine::splitChunk(review->part, review->source);
@@ -175,7 +177,7 @@ void ResearchStore::reviewExcerpts(std::shared_ptr<PartReview> review)
     reviewNextExcerpt(std::move(review), std::move(pieces), 0, {});
 }
 
-void ResearchStore::reviewNextExcerpt(std::shared_ptr<PartReview> review, std::vector<ResearchChunk> pieces,
+void ResearchPartReviewer::reviewNextExcerpt(std::shared_ptr<PartReview> review, std::vector<ResearchChunk> pieces,
                                       std::size_t index, std::vector<ResearchEvidence> found)
 {
     if (index >= pieces.size()) {
@@ -187,7 +189,7 @@ void ResearchStore::reviewNextExcerpt(std::shared_ptr<PartReview> review, std::v
         return;
     }
     const ResearchChunk piece = pieces[index];
-    QPointer<ResearchStore> self(this);
+    QPointer<ResearchPartReviewer> self(this);
     // A piece is not split again and is reviewed without thinking.
     reviewPart(piece, review->source, review->topic, ReviewMethod::passageSelection, review->backend, review->jobID,
                firstReviewPolicy, false, review->token,

@@ -1,20 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "research/store/ResearchWiring.h"
+#include "research/ResearchWiring.h"
 
 #include "core/AppContext.h"
 #include "models/adaptive/AdaptiveModelSpec.h"
 #include "models/adaptive/AdaptiveSetupController.h"
-#include "research/repository/ResearchRepository.h"
+#include "research/ResearchObjects.h"
 #include "research/store/ResearchNotesStore.h"
 #include "research/store/ResearchStore.h"
 
 namespace qm {
 
-ResearchStore& wireResearch(AppContext& context,
+ResearchModule wireResearch(AppContext& context,
                             std::function<std::optional<FeedbackErrorCode>(const std::exception_ptr&)> feedbackErrorCode)
 {
     ResearchStore::Dependencies dependencies;
-    dependencies.repository = &ResearchRepository::shared();
     dependencies.languageModel = context.languageModel;
     // The process's model setup, read at each resolution; none in a build without it.
     dependencies.adaptiveSetup = []() -> AdaptiveSetupControl* { return AdaptiveSetupController::shared(); };
@@ -30,11 +29,9 @@ ResearchStore& wireResearch(AppContext& context,
     // Product health is wired after research: read when a task reports.
     dependencies.productHealth = [&context] { return context.productHealth; };
     dependencies.feedbackErrorCode = std::move(feedbackErrorCode);
-    // Kept to the end of the process, like the repository it writes through.
-    static ResearchStore* store = new ResearchStore(std::move(dependencies));
-    ResearchStore::setShared(store);
-    context.notes = std::make_shared<ResearchNotesStore>(*store);
-    return *store;
+    ResearchObjects& objects = ResearchObjects::makeProcess({nullptr, std::nullopt, std::move(dependencies)});
+    context.notes = std::make_shared<ResearchNotesStore>(objects.store());
+    return objects.module();
 }
 
 } // namespace qm

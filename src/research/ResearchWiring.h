@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/FeedbackErrorCode.h"
+#include "research/ResearchModule.h"
 
 #include <exception>
 #include <functional>
@@ -10,16 +11,16 @@
 namespace qm {
 
 struct AppContext;
-class ResearchStore;
 
-// Makes the one research store over the one repository, the language model
-// already in `context` and the process's model setup, and hands the quit
-// sequence its notes. Called after the language model's wiring; the store is
-// made once and lives to the end of the process. `feedbackErrorCode` gives the
+// Makes the research area's objects (the one store over the one repository,
+// the language model already in `context` and the process's model setup),
+// hands the quit sequence its notes and returns the area's module. Called
+// after the language model's wiring; the objects are made once and live to
+// the end of the process. `feedbackErrorCode` gives the
 // product-health code of a failed research task; the failure-code mapping
 // lives above research, so the application hands it over (empty: failures
 // are not reported).
-ResearchStore& wireResearch(
+ResearchModule wireResearch(
     AppContext& context, std::function<std::optional<FeedbackErrorCode>(const std::exception_ptr&)> feedbackErrorCode = {});
 
 } // namespace qm

@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Deleting collections, sources, counts, analyses and passages, each with
-// what depends on it. Nothing in memory changes before the write succeeded.
-#include "research/store/ResearchStore.h"
+#include "research/store/ResearchDeletion.h"
 
 #include "research/ResearchAnalysisEngine.h"
 #include "research/ResearchCoding.h"
 #include "research/ResearchEngine.h"
 #include "research/repository/ResearchRepository.h"
+#include "research/store/ResearchStore.h"
 
 #include <algorithm>
 
@@ -22,81 +21,85 @@ void eraseIDs(std::vector<Record>& records, const QSet<QUuid>& ids)
 
 } // namespace
 
-void ResearchStore::openDossierChange(const QUuid& dossierID,
+ResearchDeletion::ResearchDeletion(ResearchStore& store) : ResearchStorePart(store) {}
+
+ResearchDeletion::~ResearchDeletion() = default;
+
+void ResearchDeletion::openDossierChange(const QUuid& dossierID,
                                       std::function<std::optional<ResearchDossier>(const ResearchDossier&)> change,
                                       std::function<void(bool)> done)
 {
-    QPointer<ResearchStore> self(this);
-    openChange(
+    QPointer<ResearchDeletion> self(this);
+    m_store.openChange(
         [self, dossierID, change = std::move(change), done] {
-            const auto known = std::ranges::find_if(self->m_dossiers, [&](const ResearchDossier& d) { return d.id == dossierID; });
+            const auto known = std::ranges::find_if(self->m_store.m_dossiers, [&](const ResearchDossier& d) { return d.id == dossierID; });
             std::optional<ResearchDossier> changed =
-                known == self->m_dossiers.end() ? std::nullopt : change(*known);
+                known == self->m_store.m_dossiers.end() ? std::nullopt : change(*known);
             if (!changed) {
                 if (done)
                     done(false);
                 return;
             }
-            self->setBusy(true);
-            self->persistDossier(*changed, [self, done](ResearchDone saved) {
+            self->m_store.setBusy(true);
+            self->m_store.persistDossier(*changed, [self, done](ResearchDone saved) {
                 if (self)
-                    self->endChange(saved, done);
+                    self->m_store.endChange(saved, done);
             });
         },
         done);
 }
 
-void ResearchStore::deleteDossier(const QUuid& id, std::function<void(bool)> done)
+void ResearchDeletion::deleteDossier(const QUuid& id, std::function<void(bool)> done)
 {
     QM_EXPECT_MAIN_THREAD();
-    QPointer<ResearchStore> self(this);
-    openChange(
+    QPointer<ResearchDeletion> self(this);
+    m_store.openChange(
         [self, id, done] {
-            self->setBusy(true);
-            self->m_repository.performVoid([id](ResearchRepository& repository) { repository.deleteDossier(id); },
+            self->m_store.setBusy(true);
+            self->m_store.m_repository.performVoid([id](ResearchRepository& repository) { repository.deleteDossier(id); },
                                            [self, id, done](ResearchDone deleted) {
                                                if (!self)
                                                    return;
                                                if (deleted.succeeded())
                                                    self->dropDossier(id);
-                                               self->endChange(deleted, done);
+                                               self->m_store.endChange(deleted, done);
                                            });
         },
         done);
 }
 
-void ResearchStore::dropDossier(const QUuid& id)
+void ResearchDeletion::dropDossier(const QUuid& id)
 {
-    std::vector<ResearchDossier> dossiers = m_dossiers;
+    std::vector<ResearchDossier> dossiers = m_store.m_dossiers;
     std::erase_if(dossiers, [&](const ResearchDossier& d) { return d.id == id; });
-    setDossiers(std::move(dossiers));
-    if (m_selectedDossierID == id)
-        setSelectedDossierID(m_dossiers.empty() ? std::nullopt : std::optional(m_dossiers.front().id));
+    m_store.setDossiers(std::move(dossiers));
+    if (m_store.m_selectedDossierID == id)
+        m_store.setSelectedDossierID(m_store.m_dossiers.empty() ? std::nullopt : std::optional(m_store.m_dossiers.front().id));
 }
 
-void ResearchStore::deleteSource(const QUuid& id, std::function<void(bool)> done)
+void ResearchDeletion::deleteSource(const QUuid& id, std::function<void(bool)> done)
 {
     QM_EXPECT_MAIN_THREAD();
-    QPointer<ResearchStore> self(this);
-    openChange(
+    QPointer<ResearchDeletion> self(this);
+    m_store.openChange(
         [self, id, done] {
-            self->setBusy(true);
-            self->m_repository.performVoid([id](ResearchRepository& repository) { repository.deleteSource(id); },
+            self->m_store.setBusy(true);
+            self->m_store.m_repository.performVoid([id](ResearchRepository& repository) { repository.deleteSource(id); },
                                            [self, id, done](ResearchDone deleted) {
                                                if (!self)
                                                    return;
                                                if (deleted.succeeded()) {
-                                                   std::vector<ResearchSource> sources = self->m_sources;
+                                                   std::vector<ResearchSource> sources = self->m_store.m_sources;
                                                    eraseIDs(sources, {id});
-                                                   self->setSources(std::move(sources));
+                                                   self->m_store.setSources(std::move(sources));
                                                }
-                                               self->endChange(deleted, done);
+                                               self->m_store.endChange(deleted, done);
                                            });
         },
         done);
 }
 
-void ResearchStore::deleteCount(const QUuid& dossierID, const QUuid& countID, std::function<void(bool)> done)
+void ResearchDeletion::deleteCount(const QUuid& dossierID, const QUuid& countID, std::function<void(bool)> done)
 {
     QM_EXPECT_MAIN_THREAD();
     openDossierChange(
@@ -124,7 +127,7 @@ void ResearchStore::deleteCount(const QUuid& dossierID, const QUuid& countID, st
         std::move(done));
 }
 
-void ResearchStore::deleteAnalysis(const QUuid& dossierID, const QUuid& analysisID, std::function<void(bool)> done)
+void ResearchDeletion::deleteAnalysis(const QUuid& dossierID, const QUuid& analysisID, std::function<void(bool)> done)
 {
     QM_EXPECT_MAIN_THREAD();
     openDossierChange(
@@ -150,11 +153,11 @@ void ResearchStore::deleteAnalysis(const QUuid& dossierID, const QUuid& analysis
         std::move(done));
 }
 
-void ResearchStore::deleteEvidence(const QUuid& dossierID, const std::vector<QUuid>& evidenceIDs,
+void ResearchDeletion::deleteEvidence(const QUuid& dossierID, const std::vector<QUuid>& evidenceIDs,
                                    std::function<void(bool)> done)
 {
     QM_EXPECT_MAIN_THREAD();
-    QPointer<ResearchStore> self(this);
+    QPointer<ResearchDeletion> self(this);
     const QSet<QUuid> requested(evidenceIDs.begin(), evidenceIDs.end());
     openDossierChange(
         dossierID,
@@ -177,8 +180,8 @@ void ResearchStore::deleteEvidence(const QUuid& dossierID, const std::vector<QUu
             // The range id too, so a later scan that finds the same text again
             // leaves it deleted, unless a kept passage carries that id.
             for (const ResearchEvidence& evidence : removed) {
-                const auto source = std::ranges::find_if(self->m_sources, [&](const ResearchSource& s) { return s.id == evidence.sourceID; });
-                if (source == self->m_sources.end())
+                const auto source = std::ranges::find_if(self->m_store.m_sources, [&](const ResearchSource& s) { return s.id == evidence.sourceID; });
+                if (source == self->m_store.m_sources.end())
                     continue;
                 const QUuid rangeID = ResearchEngine::evidenceID(*source, evidence.startUTF16Offset,
                                                                  evidence.endUTF16Offset - evidence.startUTF16Offset);
@@ -200,16 +203,16 @@ void ResearchStore::deleteEvidence(const QUuid& dossierID, const std::vector<QUu
         std::move(done));
 }
 
-int ResearchStore::analysesCitingEvidence(const QUuid& dossierID, const std::vector<QUuid>& evidenceIDs) const
+int ResearchDeletion::analysesCitingEvidence(const QUuid& dossierID, const std::vector<QUuid>& evidenceIDs) const
 {
     QM_EXPECT_MAIN_THREAD();
-    const auto known = std::ranges::find_if(m_dossiers, [&](const ResearchDossier& d) { return d.id == dossierID; });
-    if (known == m_dossiers.end())
+    const auto known = std::ranges::find_if(m_store.m_dossiers, [&](const ResearchDossier& d) { return d.id == dossierID; });
+    if (known == m_store.m_dossiers.end())
         return 0;
     return int(analysisIDsUsingEvidence(*known, QSet<QUuid>(evidenceIDs.begin(), evidenceIDs.end())).size());
 }
 
-QSet<QUuid> ResearchStore::analysisIDsUsingEvidence(const ResearchDossier& dossier, const QSet<QUuid>& evidenceIDs)
+QSet<QUuid> ResearchDeletion::analysisIDsUsingEvidence(const ResearchDossier& dossier, const QSet<QUuid>& evidenceIDs)
 {
     QSet<QUuid> users;
     for (const ResearchAnalysis& analysis : dossier.analyses) {

@@ -1,39 +1,25 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The passage scan: every part of a collection's sources reviewed by the
-// local model, the verified passages saved after each part, so a stopped,
-// failed or interrupted scan resumes right after the last saved part.
-#include "research/store/ResearchStore.h"
+#include "research/store/ResearchScanRunner.h"
 
 #include "core/Localization.h"
 #include "research/ResearchEngine.h"
 #include "research/ResearchEngineFailure.h"
 #include "research/ResearchFailure.h"
+#include "research/repository/ResearchRepository.h"
 #include "research/statistics/ResearchRequestPlanner.h"
+#include "research/store/ResearchCounting.h"
 #include "research/store/ResearchJob.h"
+#include "research/store/ResearchModelAccess.h"
+#include "research/store/ResearchKeyText.h"
+#include "research/store/ResearchPartReviewer.h"
+#include "research/store/ResearchStore.h"
+#include "research/store/ResearchTaskReporter.h"
 
 #include <QSet>
 
 #include <algorithm>
 
 namespace qm {
-
-// The state of one running scan; every change goes to `dossier`, the copy
-// that was last written.
-struct ResearchStore::PassageScan {
-    QUuid jobID;
-    std::shared_ptr<ResearchJob> job;
-    ResearchDossier dossier;
-    std::vector<ResearchSource> sources;
-    std::vector<ResearchChunk> chunks;
-    QSet<QString> processed;
-    // The last part an earlier run saved; parts before it that are still
-    // unprocessed failed their review then and get the thorough one now.
-    qint64 furthestProcessed = -1;
-    Server backend;
-    std::size_t next = 0;
-
-    std::stop_token token() const { return job->token(); }
-};
 
 namespace {
 
@@ -76,7 +62,42 @@ void mergePassages(ResearchDossier& dossier, const std::vector<ResearchEvidence>
 
 } // namespace
 
-std::vector<ResearchChunk> ResearchStore::collectChunks(const std::vector<ResearchSource>& sources)
+ResearchScanRunner::ResearchScanRunner(ResearchStore& store)
+    : ResearchStorePart(store), m_reviewer(std::make_unique<ResearchPartReviewer>(store))
+{
+}
+
+ResearchScanRunner::~ResearchScanRunner() = default;
+
+// The state of one running scan; every change goes to `dossier`, the copy
+// that was last written.
+struct ResearchScanRunner::PassageScan {
+    QUuid jobID;
+    std::shared_ptr<ResearchJob> job;
+    ResearchDossier dossier;
+    std::vector<ResearchSource> sources;
+    std::vector<ResearchChunk> chunks;
+    QSet<QString> processed;
+    // The last part an earlier run saved; parts before it that are still
+    // unprocessed failed their review then and get the thorough one now.
+    qint64 furthestProcessed = -1;
+    Server backend;
+    std::size_t next = 0;
+
+    std::stop_token token() const { return job->token(); }
+};
+
+// Background computations
+
+qint64 ResearchScanRunner::totalChunkCount(const std::vector<ResearchSource>& sources)
+{
+    qint64 total = 0;
+    for (const ResearchSource& source : sources)
+        total += qint64(ResearchEngine::chunks(source).size());
+    return total;
+}
+
+std::vector<ResearchChunk> ResearchScanRunner::collectChunks(const std::vector<ResearchSource>& sources)
 {
     std::vector<ResearchChunk> all;
     for (const ResearchSource& source : sources) {
@@ -86,29 +107,29 @@ std::vector<ResearchChunk> ResearchStore::collectChunks(const std::vector<Resear
     return all;
 }
 
-void ResearchStore::startScan(bool forceCollection)
+void ResearchScanRunner::start(bool forceCollection)
 {
     QM_EXPECT_MAIN_THREAD();
-    if (hasUnsavedEvidenceEdits()) {
-        setErrorMessage(localizedFromDefaults(QString::fromUtf8(waitForNotesMessage)));
+    if (m_store.hasUnsavedEvidenceEdits()) {
+        m_store.setErrorMessage(localizedFromDefaults(QString::fromUtf8(ResearchStore::waitForNotesMessage)));
         return;
     }
-    const std::optional<ResearchDossier> dossier = selectedDossier();
-    if (!canStartWork() || !dossier)
+    const std::optional<ResearchDossier> dossier = m_store.selectedDossier();
+    if (!m_store.canStartWork() || !dossier)
         return;
     if (!forceCollection) {
         if (const std::optional<QString> term = ResearchRequestPlanner::countTerm(dossier->topic)) {
-            startExactCount(*dossier, *term);
+            m_store.counting().startExactCount(*dossier, *term);
             return;
         }
     }
     auto scan = std::make_shared<PassageScan>();
     scan->dossier = *dossier;
-    scan->sources = selectedSources();
-    scan->jobID = beginJob(QString::fromUtf8(preparingKey));
+    scan->sources = m_store.selectedSources();
+    scan->jobID = m_store.beginJob(QString::fromUtf8(ResearchStore::preparingKey));
     scan->job = std::make_shared<ResearchJob>();
-    setJob(scan->job);
-    QPointer<ResearchStore> self(this);
+    m_store.setJob(scan->job);
+    QPointer<ResearchScanRunner> self(this);
     postToMainThread([self, scan] {
         if (!self) {
             scan->job->end();
@@ -118,7 +139,7 @@ void ResearchStore::startScan(bool forceCollection)
     });
 }
 
-void ResearchStore::runPassageScan(std::shared_ptr<PassageScan> scan)
+void ResearchScanRunner::runPassageScan(std::shared_ptr<PassageScan> scan)
 {
     if (scan->token().stop_requested()) {
         failScan(scan, std::make_exception_ptr(CancellationError()));
@@ -130,8 +151,8 @@ void ResearchStore::runPassageScan(std::shared_ptr<PassageScan> scan)
         failScan(scan, researchFailure(processingVersionMessage));
         return;
     }
-    QPointer<ResearchStore> self(this);
-    runDetached<std::vector<ResearchChunk>>(
+    QPointer<ResearchScanRunner> self(this);
+    m_store.runDetached<std::vector<ResearchChunk>>(
         [sources = scan->sources](std::stop_token) { return collectChunks(sources); }, scan->token(),
         [self, scan](ResearchOutcome<std::vector<ResearchChunk>> cut) {
             if (!self) {
@@ -147,7 +168,7 @@ void ResearchStore::runPassageScan(std::shared_ptr<PassageScan> scan)
         });
 }
 
-void ResearchStore::scanWithChunks(std::shared_ptr<PassageScan> scan)
+void ResearchScanRunner::scanWithChunks(std::shared_ptr<PassageScan> scan)
 {
     QSet<QString> current;
     for (const ResearchChunk& chunk : scan->chunks)
@@ -164,9 +185,9 @@ void ResearchStore::scanWithChunks(std::shared_ptr<PassageScan> scan)
     running.lastError.reset();
     running.totalChunks = qint64(scan->chunks.size());
     saveScanState(scan, std::move(running), [this, scan] {
-        updateProgress(QString::fromUtf8(checkingModelKey), scan->jobID);
-        QPointer<ResearchStore> self(this);
-        resolveModel(scan->token(), [self, scan](ResearchOutcome<Server> resolved) {
+        m_store.updateProgress(QString::fromUtf8(ResearchStore::checkingModelKey), scan->jobID);
+        QPointer<ResearchScanRunner> self(this);
+        m_store.model().resolveModel(scan->token(), [self, scan](ResearchOutcome<Server> resolved) {
             if (!self) {
                 scan->job->end();
                 return;
@@ -181,7 +202,7 @@ void ResearchStore::scanWithChunks(std::shared_ptr<PassageScan> scan)
     });
 }
 
-void ResearchStore::scanWithBackend(std::shared_ptr<PassageScan> scan)
+void ResearchScanRunner::scanWithBackend(std::shared_ptr<PassageScan> scan)
 {
     if (scan->token().stop_requested()) {
         failScan(scan, std::make_exception_ptr(CancellationError()));
@@ -195,7 +216,7 @@ void ResearchStore::scanWithBackend(std::shared_ptr<PassageScan> scan)
         failScan(scan, researchFailure(modelChangedMessage));
         return;
     }
-    const std::optional<QString> pin = pinnedModelRevision(model);
+    const std::optional<QString> pin = m_store.model().pinnedModelRevision(model);
     if (hasSavedParts && dossier.modelRevision && pin != dossier.modelRevision) {
         failScan(scan, researchFailure(modelVersionChangedMessage));
         return;
@@ -217,7 +238,7 @@ void ResearchStore::scanWithBackend(std::shared_ptr<PassageScan> scan)
     });
 }
 
-void ResearchStore::scanNextPart(std::shared_ptr<PassageScan> scan)
+void ResearchScanRunner::scanNextPart(std::shared_ptr<PassageScan> scan)
 {
     while (scan->next < scan->chunks.size() && scan->processed.contains(scan->chunks[scan->next].id))
         ++scan->next;
@@ -233,15 +254,15 @@ void ResearchStore::scanNextPart(std::shared_ptr<PassageScan> scan)
     const ResearchChunk& part = scan->chunks[index];
     const auto source = std::ranges::find_if(scan->sources, [&](const ResearchSource& s) { return s.id == part.sourceID; });
     if (source == scan->sources.end()) {
-        failScan(scan, researchFailure(sourceMissingMessage));
+        failScan(scan, researchFailure(ResearchStore::sourceMissingMessage));
         return;
     }
-    updateProgress(numberedText(readingPartKey, {qint64(index) + 1, qint64(scan->chunks.size())}), scan->jobID);
-    const CompletionPolicy policy = qint64(index) < scan->furthestProcessed ? thoroughReviewPolicy : firstReviewPolicy;
-    const ReviewMethod method =
-        scan->dossier.extractionVersion == 2 ? ReviewMethod::passageSelection : ReviewMethod::quotationExtraction;
-    QPointer<ResearchStore> self(this);
-    reviewPart(part, *source, scan->dossier.topic, method, scan->backend, scan->jobID, policy, true, scan->token(),
+    m_store.updateProgress(researchKeyText(readingPartKey, {qint64(index) + 1, qint64(scan->chunks.size())}), scan->jobID);
+    const CompletionPolicy policy = qint64(index) < scan->furthestProcessed ? ResearchPartReviewer::thoroughReviewPolicy : ResearchPartReviewer::firstReviewPolicy;
+    const ResearchPartReviewer::ReviewMethod method =
+        scan->dossier.extractionVersion == 2 ? ResearchPartReviewer::ReviewMethod::passageSelection : ResearchPartReviewer::ReviewMethod::quotationExtraction;
+    QPointer<ResearchScanRunner> self(this);
+    reviewer().reviewPart(part, *source, scan->dossier.topic, method, scan->backend, scan->jobID, policy, true, scan->token(),
                [self, scan](ResearchOutcome<std::vector<ResearchEvidence>> reviewed) {
                    if (!self) {
                        scan->job->end();
@@ -251,7 +272,7 @@ void ResearchStore::scanNextPart(std::shared_ptr<PassageScan> scan)
                });
 }
 
-void ResearchStore::scanPartReviewed(std::shared_ptr<PassageScan> scan,
+void ResearchScanRunner::scanPartReviewed(std::shared_ptr<PassageScan> scan,
                                      ResearchOutcome<std::vector<ResearchEvidence>> reviewed)
 {
     const QString partID = scan->chunks[scan->next].id;
@@ -260,7 +281,7 @@ void ResearchStore::scanPartReviewed(std::shared_ptr<PassageScan> scan,
         ResearchDossier copy = scan->dossier;
         mergePassages(copy, *reviewed.value);
         copy.processedChunkIDs.append(partID);
-        updateProgress(QString::fromUtf8(savingFindingsKey), scan->jobID);
+        m_store.updateProgress(QString::fromUtf8(savingFindingsKey), scan->jobID);
         saveScanState(scan, std::move(copy), [this, scan, partID] {
             scan->processed.insert(partID);
             ++scan->next;
@@ -278,15 +299,15 @@ void ResearchStore::scanPartReviewed(std::shared_ptr<PassageScan> scan,
     }
     // The part stays unprocessed, so a later run reviews it again.
     ResearchDossier copy = scan->dossier;
-    copy.lastError = userMessage(reviewed.error);
+    copy.lastError = ResearchStore::userMessage(reviewed.error);
     saveScanState(scan, std::move(copy), [this, scan] {
-        updateProgress(QString::fromUtf8(anotherReviewKey), scan->jobID);
+        m_store.updateProgress(QString::fromUtf8(anotherReviewKey), scan->jobID);
         ++scan->next;
         scanNextPart(scan);
     });
 }
 
-void ResearchStore::completeScan(std::shared_ptr<PassageScan> scan)
+void ResearchScanRunner::completeScan(std::shared_ptr<PassageScan> scan)
 {
     if (scan->token().stop_requested()) {
         failScan(scan, std::make_exception_ptr(CancellationError()));
@@ -299,23 +320,23 @@ void ResearchStore::completeScan(std::shared_ptr<PassageScan> scan)
         ended.lastError.reset();
     } else {
         ended.status = ResearchRunStatus::failed;
-        ended.lastError = numberedText(unverifiedPartsKey, {unverified});
+        ended.lastError = researchKeyText(unverifiedPartsKey, {unverified});
     }
     saveScanState(scan, std::move(ended), [this, scan, unverified] {
-        setErrorMessage(scan->dossier.lastError);
+        m_store.setErrorMessage(scan->dossier.lastError);
         if (unverified == 0)
-            reportSucceeded();
+            m_store.reports().reportSucceeded();
         else
-            reportFailureCode(FeedbackErrorCode::engineFailed);
+            m_store.reports().reportFailureCode(FeedbackErrorCode::engineFailed);
         endScan(scan);
     });
 }
 
-void ResearchStore::saveScanState(std::shared_ptr<PassageScan> scan, ResearchDossier changed,
+void ResearchScanRunner::saveScanState(std::shared_ptr<PassageScan> scan, ResearchDossier changed,
                                   std::function<void()> then)
 {
-    QPointer<ResearchStore> self(this);
-    persistDossier(changed, [self, scan, changed, then = std::move(then)](ResearchDone saved) {
+    QPointer<ResearchScanRunner> self(this);
+    m_store.persistDossier(changed, [self, scan, changed, then = std::move(then)](ResearchDone saved) {
         if (!self) {
             scan->job->end();
             return;
@@ -329,49 +350,24 @@ void ResearchStore::saveScanState(std::shared_ptr<PassageScan> scan, ResearchDos
     });
 }
 
-void ResearchStore::failScan(std::shared_ptr<PassageScan> scan, const std::exception_ptr& error)
+void ResearchScanRunner::failScan(std::shared_ptr<PassageScan> scan, const std::exception_ptr& error)
 {
     const bool cancelled = isCancellation(error) || scan->token().stop_requested();
     ResearchDossier ended = scan->dossier;
     ended.status = cancelled ? ResearchRunStatus::paused : ResearchRunStatus::failed;
-    ended.lastError = cancelled ? std::nullopt : std::optional(userMessage(error));
-    QPointer<ResearchStore> self(this);
-    persistDossier(ended, [self, scan, error, cancelled](ResearchDone saved) {
+    ended.lastError = cancelled ? std::nullopt : std::optional(ResearchStore::userMessage(error));
+    QPointer<ResearchScanRunner> self(this);
+    m_store.persistDossier(ended, [self, scan, error, cancelled](ResearchDone saved) {
         if (self)
-            self->endFailedJob(scan->jobID, scan->job, saved, error, cancelled);
+            self->m_store.reports().endFailedJob(scan->jobID, scan->job, saved, error, cancelled);
         else
             scan->job->end();
     });
 }
 
-void ResearchStore::endFailedJob(const QUuid& jobID, const std::shared_ptr<ResearchJob>& job, const ResearchDone& saved,
-                                 const std::exception_ptr& error, bool stopped)
+void ResearchScanRunner::endScan(const std::shared_ptr<PassageScan>& scan)
 {
-    if (!saved.succeeded())
-        setErrorMessage(userMessage(saved.error));
-    if (!stopped) {
-        setErrorMessage(userMessage(error));
-        reportFailure(error);
-    }
-    finishJob(jobID);
-    job->end();
-}
-
-QString ResearchStore::numberedText(const char* key, std::initializer_list<qint64> numbers)
-{
-    QString line = localizedFromDefaults(QString::fromUtf8(key));
-    for (const qint64 number : numbers) {
-        const qsizetype at = line.indexOf(u"%d"_qs);
-        if (at < 0)
-            break;
-        line.replace(at, 2, QString::number(number));
-    }
-    return line;
-}
-
-void ResearchStore::endScan(const std::shared_ptr<PassageScan>& scan)
-{
-    finishJob(scan->jobID);
+    m_store.finishJob(scan->jobID);
     scan->job->end();
 }
 

@@ -1,7 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The one road from research to the local language model: the request with
-// its live progress, the planning policy, and the choice of the model.
-#include "research/store/ResearchStore.h"
+#include "research/store/ResearchModelAccess.h"
 
 #include "base/Json.h"
 #include "base/OneShot.h"
@@ -13,10 +11,23 @@
 #include "models/LanguageModelPacks.h"
 #include "research/AssistantResearchRouting.h"
 #include "research/ResearchFailure.h"
+#include "research/ResearchText.h"
+#include "research/statistics/ResearchRequestPlanner.h"
+#include "research/store/ResearchJob.h"
+#include "research/store/ResearchStore.h"
+
+#include <QSet>
+
+#include <algorithm>
 
 namespace qm {
 
 namespace {
+
+std::exception_ptr failure(const char* message)
+{
+    return std::make_exception_ptr(ResearchFailure(QString::fromUtf8(message)));
+}
 
 QString effortName(ResearchStore::ReasoningEffort effort)
 {
@@ -45,19 +56,52 @@ ResearchOutcome<T> failed(std::exception_ptr error)
 
 } // namespace
 
-bool ResearchStore::isCurrentCompletion(const QUuid& jobID, const QUuid& completionID) const
-{
-    return m_activeJobID == jobID && m_activeCompletionID == completionID && !m_isStopping;
-}
+ResearchModelAccess::ResearchModelAccess(ResearchStore& store) : ResearchStorePart(store) {}
 
-void ResearchStore::clearActiveCompletion(const QUuid& completionID)
+ResearchModelAccess::~ResearchModelAccess() = default;
+
+// Planning a question
+
+void ResearchModelAccess::planRequest(const QString& question, const std::vector<ResearchSource>& sources,
+                                bool hasSavedPassages, Completion<ResearchRequestPlan> done)
 {
     QM_EXPECT_MAIN_THREAD();
-    if (m_activeCompletionID == completionID)
-        m_activeCompletionID.reset();
+    if (!m_store.canStartWork()) {
+        done({std::nullopt, failure(ResearchStore::busyMessage)});
+        return;
+    }
+    const QUuid jobID = m_store.beginJob(QString::fromUtf8(planningKey));
+    // A job of its own, so a stop reaches the planner and its model request.
+    auto job = std::make_shared<ResearchJob>();
+    m_store.setJob(job);
+    const BlockingCompletion complete = plannerCompletion(std::make_shared<std::optional<Server>>(), jobID, question);
+    QPointer<ResearchModelAccess> self(this);
+    m_store.runDetached<ResearchRequestPlan>(
+        [question, sources, hasSavedPassages, complete](std::stop_token token) {
+            return ResearchRequestPlanner::plan(question, sources, hasSavedPassages, complete, token);
+        },
+        job->token(),
+        [self, job, jobID, done = std::move(done)](ResearchOutcome<ResearchRequestPlan> planned) {
+            if (self)
+                self->m_store.finishJob(jobID);
+            job->end();
+            done(std::move(planned));
+        });
 }
 
-void ResearchStore::generate(const QString& systemPrompt, const QString& prompt, const Server& backend,
+bool ResearchModelAccess::isCurrentCompletion(const QUuid& jobID, const QUuid& completionID) const
+{
+    return m_store.m_activeJobID == jobID && m_store.m_activeCompletionID == completionID && !m_store.m_isStopping;
+}
+
+void ResearchModelAccess::clearActiveCompletion(const QUuid& completionID)
+{
+    QM_EXPECT_MAIN_THREAD();
+    if (m_store.m_activeCompletionID == completionID)
+        m_store.m_activeCompletionID.reset();
+}
+
+void ResearchModelAccess::generate(const QString& systemPrompt, const QString& prompt, const Server& backend,
                              const QUuid& jobID, const CompletionPolicy& policy, std::stop_token token,
                              Completion<QString> done)
 {
@@ -67,12 +111,12 @@ void ResearchStore::generate(const QString& systemPrompt, const QString& prompt,
         return;
     }
     const QUuid completionID = QUuid::createUuid();
-    m_activeCompletionID = completionID;
-    const int base = m_generatedCharacters;
-    setEngineProgressText(localizedFromDefaults(QString::fromUtf8(waitingKey)));
-    touchActivity();
+    m_store.m_activeCompletionID = completionID;
+    const int base = m_store.m_generatedCharacters;
+    m_store.setEngineProgressText(localizedFromDefaults(QString::fromUtf8(waitingKey)));
+    m_store.touchActivity();
 
-    QPointer<ResearchStore> self(this);
+    QPointer<ResearchModelAccess> self(this);
     auto finished = [self, jobID, completionID, base, token, done = std::move(done)](ResearchOutcome<QString> outcome) {
         if (!self) {
             done(std::move(outcome));
@@ -90,8 +134,8 @@ void ResearchStore::generate(const QString& systemPrompt, const QString& prompt,
             return;
         }
         if (self->isCurrentCompletion(jobID, completionID)) {
-            self->setGeneratedCharacters(std::max(self->m_generatedCharacters, base + characterCount(*outcome.value)));
-            self->touchActivity();
+            self->m_store.setGeneratedCharacters(std::max(self->m_store.m_generatedCharacters, base + characterCount(*outcome.value)));
+            self->m_store.touchActivity();
         }
         self->clearActiveCompletion(completionID);
         done(std::move(outcome));
@@ -99,21 +143,21 @@ void ResearchStore::generate(const QString& systemPrompt, const QString& prompt,
     sendRequest(systemPrompt, prompt, backend, jobID, completionID, base, policy, token, std::move(finished));
 }
 
-void ResearchStore::sendRequest(const QString& systemPrompt, const QString& prompt, const Server& backend,
+void ResearchModelAccess::sendRequest(const QString& systemPrompt, const QString& prompt, const Server& backend,
                                 const QUuid& jobID, const QUuid& completionID, int base, const CompletionPolicy& policy,
                                 std::stop_token token, Completion<QString> done)
 {
-    if (m_deps.configuredCompletion) {
-        m_deps.configuredCompletion(systemPrompt, prompt, backend, policy, token, std::move(done));
+    if (m_store.m_deps.configuredCompletion) {
+        m_store.m_deps.configuredCompletion(systemPrompt, prompt, backend, policy, token, std::move(done));
         return;
     }
-    if (m_deps.completion) {
-        m_deps.completion(systemPrompt, prompt, backend, token, std::move(done));
+    if (m_store.m_deps.completion) {
+        m_store.m_deps.completion(systemPrompt, prompt, backend, token, std::move(done));
         return;
     }
-    QPointer<ResearchStore> self(this);
+    QPointer<ResearchModelAccess> self(this);
     LanguageModelControl::ChatGeneration request;
-    request.modelID = m_deps.languageModel->resolveBuiltinModel(backend.model);
+    request.modelID = m_store.m_deps.languageModel->resolveBuiltinModel(backend.model);
     request.systemPrompt = systemPrompt;
     request.prompt = prompt;
     request.maxTokens = policy.maxTokens;
@@ -125,27 +169,27 @@ void ResearchStore::sendRequest(const QString& systemPrompt, const QString& prom
     request.onText = [self, jobID, completionID, base, streamingKey](const QString& soFar) {
         if (!self || !self->isCurrentCompletion(jobID, completionID))
             return;
-        self->setGeneratedCharacters(base + characterCount(soFar));
-        self->setEngineProgressText(localizedFromDefaults(streamingKey));
-        self->touchActivity();
+        self->m_store.setGeneratedCharacters(base + characterCount(soFar));
+        self->m_store.setEngineProgressText(localizedFromDefaults(streamingKey));
+        self->m_store.touchActivity();
     };
     // The engine may report from its own threads; the store is touched only
     // on the main thread.
     request.status = [self, jobID, completionID](const QString& line) {
         postToMainThread([self, jobID, completionID, line] {
-            if (!self || !self->isCurrentCompletion(jobID, completionID) || line == self->m_engineProgressText)
+            if (!self || !self->isCurrentCompletion(jobID, completionID) || line == self->m_store.m_engineProgressText)
                 return;
-            self->setEngineProgressText(line);
-            self->touchActivity();
+            self->m_store.setEngineProgressText(line);
+            self->m_store.touchActivity();
         });
     };
-    m_deps.languageModel->generateChat(std::move(request), token,
+    m_store.m_deps.languageModel->generateChat(std::move(request), token,
                                        [done = std::move(done)](std::optional<QString> reply, std::exception_ptr error) {
                                            done({std::move(reply), std::move(error)});
                                        });
 }
 
-ResearchStore::CompletionPolicy ResearchStore::planningPolicy(const QString& question)
+ResearchStore::CompletionPolicy ResearchModelAccess::planningPolicy(const QString& question)
 {
     const QString& header = AssistantResearchRouting::followupPrefix;
     if (question.startsWith(header)) {
@@ -160,7 +204,7 @@ ResearchStore::CompletionPolicy ResearchStore::planningPolicy(const QString& que
     return {2048, false, std::nullopt};
 }
 
-void ResearchStore::planCompletion(const QString& systemPrompt, const QString& prompt, BackendSlot slot,
+void ResearchModelAccess::planCompletion(const QString& systemPrompt, const QString& prompt, BackendSlot slot,
                                    const QUuid& jobID, const QString& question, std::stop_token token,
                                    Completion<QString> done)
 {
@@ -170,7 +214,7 @@ void ResearchStore::planCompletion(const QString& systemPrompt, const QString& p
         generate(systemPrompt, prompt, **slot, jobID, policy, token, std::move(done));
         return;
     }
-    QPointer<ResearchStore> self(this);
+    QPointer<ResearchModelAccess> self(this);
     resolveModel(token, [self, systemPrompt, prompt, slot, jobID, policy, token,
                          done = std::move(done)](ResearchOutcome<Server> resolved) mutable {
         if (!resolved.succeeded() || !self) {
@@ -183,11 +227,11 @@ void ResearchStore::planCompletion(const QString& systemPrompt, const QString& p
     });
 }
 
-ResearchStore::BlockingCompletion ResearchStore::plannerCompletion(BackendSlot slot, const QUuid& jobID,
+ResearchModelAccess::BlockingCompletion ResearchModelAccess::plannerCompletion(BackendSlot slot, const QUuid& jobID,
                                                                   const QString& question)
 {
     QM_EXPECT_MAIN_THREAD();
-    QPointer<ResearchStore> self(this);
+    QPointer<ResearchModelAccess> self(this);
     return [self, slot, jobID, question](const QString& systemPrompt, const QString& prompt, std::stop_token stop) {
         if (isMainThread())
             throw std::logic_error("the planner's completion waits for the main thread and cannot run on it");
@@ -209,31 +253,31 @@ ResearchStore::BlockingCompletion ResearchStore::plannerCompletion(BackendSlot s
     };
 }
 
-std::optional<QString> ResearchStore::pinnedModelRevision(const QString& modelID) const
+std::optional<QString> ResearchModelAccess::pinnedModelRevision(const QString& modelID) const
 {
     QM_EXPECT_MAIN_THREAD();
     // Only built-in ids have a pin; a retired one shares its successor's.
-    if (!m_deps.languageModel->isBuiltinModel(modelID))
+    if (!m_store.m_deps.languageModel->isBuiltinModel(modelID))
         return std::nullopt;
-    const LanguageModelPack* pack = LanguageModelPacks::forModel(m_deps.languageModel->resolveBuiltinModel(modelID));
+    const LanguageModelPack* pack = LanguageModelPacks::forModel(m_store.m_deps.languageModel->resolveBuiltinModel(modelID));
     if (!pack)
         return std::nullopt;
     return pack->revision;
 }
 
-void ResearchStore::resolveModel(std::stop_token token, Completion<Server> done)
+void ResearchModelAccess::resolveModel(std::stop_token token, Completion<Server> done)
 {
     QM_EXPECT_MAIN_THREAD();
-    if (m_deps.modelResolver)
-        m_deps.modelResolver(std::move(token), std::move(done));
+    if (m_store.m_deps.modelResolver)
+        m_store.m_deps.modelResolver(std::move(token), std::move(done));
     else
         defaultModelResolver(std::move(token), std::move(done));
 }
 
-void ResearchStore::defaultModelResolver(std::stop_token token, Completion<Server> done)
+void ResearchModelAccess::defaultModelResolver(std::stop_token token, Completion<Server> done)
 {
     QM_EXPECT_MAIN_THREAD();
-    QPointer<ResearchStore> self(this);
+    QPointer<ResearchModelAccess> self(this);
     waitForSetupScan(token, [self, token, done = std::move(done)](bool cancelled) mutable {
         if (cancelled || !self || token.stop_requested()) {
             done(failed<Server>(std::make_exception_ptr(CancellationError())));
@@ -243,14 +287,14 @@ void ResearchStore::defaultModelResolver(std::stop_token token, Completion<Serve
     });
 }
 
-AdaptiveSetupControl* ResearchStore::adaptiveSetup() const
+AdaptiveSetupControl* ResearchModelAccess::adaptiveSetup() const
 {
-    return m_deps.adaptiveSetup ? m_deps.adaptiveSetup() : nullptr;
+    return m_store.m_deps.adaptiveSetup ? m_store.m_deps.adaptiveSetup() : nullptr;
 }
 
 // Runs the setup's inventory check when nothing verified the installed models
 // yet, then waits while a scan runs: on the setup's changes, never by polling.
-void ResearchStore::waitForSetupScan(std::stop_token token, std::function<void(bool cancelled)> done)
+void ResearchModelAccess::waitForSetupScan(std::stop_token token, std::function<void(bool cancelled)> done)
 {
     using Phase = AdaptiveSetupControl::Phase;
     AdaptiveSetupControl* setup = adaptiveSetup();
@@ -259,7 +303,7 @@ void ResearchStore::waitForSetupScan(std::stop_token token, std::function<void(b
         return;
     }
     const AdaptiveSetupControl::State state = setup->state();
-    QPointer<ResearchStore> self(this);
+    QPointer<ResearchModelAccess> self(this);
     if (state.phase == Phase::idle && !state.hasVerifiedInventory) {
         setup->scanInstalledComponents([self, token, done = std::move(done)]() mutable {
             if (!self) {
@@ -306,18 +350,18 @@ void ResearchStore::waitForSetupScan(std::stop_token token, std::function<void(b
     }));
 }
 
-void ResearchStore::resolveInstalledModel(std::stop_token token, Completion<Server> done)
+void ResearchModelAccess::resolveInstalledModel(std::stop_token token, Completion<Server> done)
 {
-    const QString stored = m_deps.builtinModelSetting ? m_deps.builtinModelSetting()
+    const QString stored = m_store.m_deps.builtinModelSetting ? m_store.m_deps.builtinModelSetting()
                                                       : SettingsKeys::builtinLLMModelRaw.read();
-    const QString modelID = m_deps.languageModel->resolveBuiltinModel(stored);
-    if (m_deps.modelsInstalledAtLastScan && m_deps.modelsInstalledAtLastScan().contains(modelID)) {
+    const QString modelID = m_store.m_deps.languageModel->resolveBuiltinModel(stored);
+    if (m_store.m_deps.modelsInstalledAtLastScan && m_store.m_deps.modelsInstalledAtLastScan().contains(modelID)) {
         done({TranslationEngine::builtInServer(modelID), nullptr});
         return;
     }
-    std::shared_ptr<LanguageModelControl> languageModel = m_deps.languageModel;
+    std::shared_ptr<LanguageModelControl> languageModel = m_store.m_deps.languageModel;
     // The check may read the model's files: off the main thread.
-    runDetached<bool>([languageModel, modelID](std::stop_token) { return languageModel->isBuiltinModelInstalled(modelID); },
+    m_store.runDetached<bool>([languageModel, modelID](std::stop_token) { return languageModel->isBuiltinModelInstalled(modelID); },
                       token, [modelID, done = std::move(done)](ResearchOutcome<bool> installed) {
                           if (!installed.succeeded()) {
                               done(failed<Server>(installed.error));

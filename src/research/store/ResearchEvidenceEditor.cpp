@@ -2,7 +2,7 @@
 // Pending passage edits: shown at once, written 350 ms after the last change,
 // dossier by dossier, with a revision on every edit so that one staged during
 // a write is never lost.
-#include "research/store/ResearchStore.h"
+#include "research/store/ResearchEvidenceEditor.h"
 
 #include "core/Localization.h"
 #include "research/ResearchCoding.h"
@@ -43,12 +43,16 @@ const ResearchEvidence* findEvidence(const ResearchDossier& dossier, const QUuid
 
 } // namespace
 
+ResearchEvidenceEditor::ResearchEvidenceEditor(ResearchStore& store) : ResearchStorePart(store) {}
+
+ResearchEvidenceEditor::~ResearchEvidenceEditor() = default;
+
 // The running save and everyone waiting for its outcome.
-struct ResearchStore::FlushTask {
+struct ResearchEvidenceEditor::FlushTask {
     std::vector<std::function<void(bool)>> waiters;
 };
 
-std::vector<ResearchEvidence> ResearchStore::displayedEvidence(const ResearchDossier& dossier) const
+std::vector<ResearchEvidence> ResearchEvidenceEditor::displayedEvidence(const ResearchDossier& dossier) const
 {
     QM_EXPECT_MAIN_THREAD();
     std::vector<ResearchEvidence> shown = dossier.evidence;
@@ -63,40 +67,40 @@ std::vector<ResearchEvidence> ResearchStore::displayedEvidence(const ResearchDos
     return shown;
 }
 
-void ResearchStore::stageEvidenceEdit(const QUuid& dossierID, const QUuid& evidenceID, const QString& note,
+void ResearchEvidenceEditor::stageEvidenceEdit(const QUuid& dossierID, const QUuid& evidenceID, const QString& note,
                                       const QStringList& tags, bool isIncluded)
 {
     QM_EXPECT_MAIN_THREAD();
     // A research job or another store operation runs; a notes save does not block.
-    if (!m_loaded || (m_isBusy && !m_isSavingEvidence))
+    if (!m_store.m_loaded || (m_store.m_isBusy && !m_isSavingEvidence))
         return;
-    const auto dossier = std::ranges::find_if(m_dossiers, [&](const ResearchDossier& d) { return d.id == dossierID; });
-    if (dossier == m_dossiers.end())
+    const auto dossier = std::ranges::find_if(m_store.m_dossiers, [&](const ResearchDossier& d) { return d.id == dossierID; });
+    if (dossier == m_store.m_dossiers.end())
         return;
     const ResearchEvidence* stored = findEvidence(*dossier, evidenceID);
     if (!stored)
         return;
     const QStringList normalized = normalizedTags(tags);
-    EvidenceEdits edits = m_evidenceEdits;
-    const EvidenceEditKey key{dossierID, evidenceID};
+    ResearchStore::EvidenceEdits edits = m_evidenceEdits;
+    const ResearchStore::EvidenceEditKey key{dossierID, evidenceID};
     // While a save runs, even a return to the stored values is written, so
     // the pass that carries an older revision cannot drop it.
     if (m_isSavingEvidence || !researchcoding::sameText(note, stored->note)
         || !researchcoding::sameText(normalized, stored->tags) || isIncluded != stored->isIncluded)
-        edits[key] = EvidenceEdit{QUuid::createUuid(), note, normalized, isIncluded};
+        edits[key] = ResearchStore::EvidenceEdit{QUuid::createUuid(), note, normalized, isIncluded};
     else
         edits.erase(key);
     setEvidenceEdits(std::move(edits));
     scheduleEvidenceSave();
 }
 
-void ResearchStore::scheduleEvidenceSave()
+void ResearchEvidenceEditor::scheduleEvidenceSave()
 {
     if (m_evidenceDebounce)
         m_evidenceDebounce->cancel();
-    QPointer<ResearchStore> self(this);
+    QPointer<ResearchEvidenceEditor> self(this);
     auto handle = std::make_shared<std::weak_ptr<SerialWorkQueue::ScheduledWork>>();
-    m_evidenceDebounce = m_timers.postAt(m_clock.now() + std::chrono::milliseconds(evidenceSaveDelayMilliseconds), [self, handle] {
+    m_evidenceDebounce = m_store.m_timers.postAt(m_store.m_clock.now() + std::chrono::milliseconds(evidenceSaveDelayMilliseconds), [self, handle] {
         postToMainThread([self, handle] {
             // Cancelled after the delay ran out but before this turn came.
             if (!self || !self->m_evidenceDebounce || self->m_evidenceDebounce != handle->lock())
@@ -108,30 +112,30 @@ void ResearchStore::scheduleEvidenceSave()
     *handle = m_evidenceDebounce;
 }
 
-void ResearchStore::setEvidenceInclusion(const QUuid& dossierID, const std::vector<QUuid>& evidenceIDs,
+void ResearchEvidenceEditor::setEvidenceInclusion(const QUuid& dossierID, const std::vector<QUuid>& evidenceIDs,
                                          bool isIncluded, std::function<void(bool)> done)
 {
     QM_EXPECT_MAIN_THREAD();
-    if (!m_loaded || (m_isBusy && !m_isSavingEvidence)) {
+    if (!m_store.m_loaded || (m_store.m_isBusy && !m_isSavingEvidence)) {
         done(false);
         return;
     }
-    const auto dossier = std::ranges::find_if(m_dossiers, [&](const ResearchDossier& d) { return d.id == dossierID; });
-    if (dossier == m_dossiers.end()) {
+    const auto dossier = std::ranges::find_if(m_store.m_dossiers, [&](const ResearchDossier& d) { return d.id == dossierID; });
+    if (dossier == m_store.m_dossiers.end()) {
         done(false);
         return;
     }
     const QSet<QUuid> chosen(evidenceIDs.begin(), evidenceIDs.end());
-    EvidenceEdits edits = m_evidenceEdits;
+    ResearchStore::EvidenceEdits edits = m_evidenceEdits;
     for (const ResearchEvidence& shown : displayedEvidence(*dossier)) {
         if (chosen.contains(shown.id) && shown.isIncluded != isIncluded)
-            edits[{dossierID, shown.id}] = EvidenceEdit{QUuid::createUuid(), shown.note, shown.tags, isIncluded};
+            edits[{dossierID, shown.id}] = ResearchStore::EvidenceEdit{QUuid::createUuid(), shown.note, shown.tags, isIncluded};
     }
     setEvidenceEdits(std::move(edits));
     flushEvidenceEdits(std::move(done));
 }
 
-void ResearchStore::flushEvidenceEdits(std::function<void(bool)> done)
+void ResearchEvidenceEditor::flushEvidenceEdits(std::function<void(bool)> done)
 {
     QM_EXPECT_MAIN_THREAD();
     if (m_evidenceDebounce) {
@@ -146,16 +150,16 @@ void ResearchStore::flushEvidenceEdits(std::function<void(bool)> done)
         done(true);
         return;
     }
-    if (!m_loaded || m_isBusy) {
-        setErrorMessage(localizedFromDefaults(QString::fromLatin1(waitForNotesMessage)));
+    if (!m_store.m_loaded || m_store.m_isBusy) {
+        m_store.setErrorMessage(localizedFromDefaults(QString::fromLatin1(ResearchStore::waitForNotesMessage)));
         done(false);
         return;
     }
     setSavingEvidence(true);
-    setBusy(true);
+    m_store.setBusy(true);
     m_evidenceFlush = std::make_shared<FlushTask>();
     m_evidenceFlush->waiters.push_back(std::move(done));
-    QPointer<ResearchStore> self(this);
+    QPointer<ResearchEvidenceEditor> self(this);
     postToMainThread([self] {
         if (self)
             self->savePendingEvidenceEdits();
@@ -163,20 +167,20 @@ void ResearchStore::flushEvidenceEdits(std::function<void(bool)> done)
 }
 
 // One pass of the save task: the edits of one dossier in one write.
-void ResearchStore::savePendingEvidenceEdits()
+void ResearchEvidenceEditor::savePendingEvidenceEdits()
 {
     if (m_evidenceEdits.empty()) {
-        setErrorMessage(std::nullopt);
+        m_store.setErrorMessage(std::nullopt);
         endEvidenceSave(true);
         return;
     }
     const QUuid dossierID = m_evidenceEdits.begin()->first.dossierID;
-    const auto stored = std::ranges::find_if(m_dossiers, [&](const ResearchDossier& d) { return d.id == dossierID; });
-    if (stored == m_dossiers.end()) {
+    const auto stored = std::ranges::find_if(m_store.m_dossiers, [&](const ResearchDossier& d) { return d.id == dossierID; });
+    if (stored == m_store.m_dossiers.end()) {
         failEvidenceSave();
         return;
     }
-    std::vector<std::pair<EvidenceEditKey, QUuid>> batch;
+    std::vector<std::pair<ResearchStore::EvidenceEditKey, QUuid>> batch;
     ResearchDossier copy = *stored;
     for (const auto& [key, edit] : m_evidenceEdits) {
         if (key.dossierID != dossierID)
@@ -191,8 +195,8 @@ void ResearchStore::savePendingEvidenceEdits()
         evidence->isIncluded = edit.isIncluded;
         batch.emplace_back(key, edit.revision);
     }
-    QPointer<ResearchStore> self(this);
-    persistDossier(copy, [self, batch = std::move(batch)](ResearchDone outcome) {
+    QPointer<ResearchEvidenceEditor> self(this);
+    m_store.persistDossier(copy, [self, batch = std::move(batch)](ResearchDone outcome) {
         if (!self) {
             return;
         }
@@ -200,7 +204,7 @@ void ResearchStore::savePendingEvidenceEdits()
             self->failEvidenceSave();
             return;
         }
-        EvidenceEdits edits = self->m_evidenceEdits;
+        ResearchStore::EvidenceEdits edits = self->m_evidenceEdits;
         for (const auto& [key, revision] : batch) {
             const auto it = edits.find(key);
             if (it != edits.end() && it->second.revision == revision)
@@ -211,16 +215,16 @@ void ResearchStore::savePendingEvidenceEdits()
     });
 }
 
-void ResearchStore::failEvidenceSave()
+void ResearchEvidenceEditor::failEvidenceSave()
 {
-    setErrorMessage(localizedFromDefaults(QString::fromLatin1(notesNotSavedMessage)));
+    m_store.setErrorMessage(localizedFromDefaults(QString::fromLatin1(notesNotSavedMessage)));
     endEvidenceSave(false);
 }
 
-void ResearchStore::endEvidenceSave(bool saved)
+void ResearchEvidenceEditor::endEvidenceSave(bool saved)
 {
     setSavingEvidence(false);
-    setBusy(false);
+    m_store.setBusy(false);
     const std::shared_ptr<FlushTask> task = std::exchange(m_evidenceFlush, nullptr);
     if (task) {
         for (auto& waiter : task->waiters)
@@ -228,26 +232,16 @@ void ResearchStore::endEvidenceSave(bool saved)
     }
 }
 
-void ResearchStore::persistDossier(const ResearchDossier& dossier, Completion<std::monostate> done)
+void ResearchEvidenceEditor::setEvidenceEdits(ResearchStore::EvidenceEdits edits)
 {
-    QM_EXPECT_MAIN_THREAD();
-    ResearchDossier copy = dossier;
-    copy.updatedAt = nowSeconds();
-    QPointer<ResearchStore> self(this);
-    m_repository.performVoid([copy](ResearchRepository& repository) { repository.saveDossier(copy); },
-                             [self, copy, done = std::move(done)](ResearchDone outcome) {
-                                 if (self && outcome.succeeded()) {
-                                     std::vector<ResearchDossier> dossiers = self->m_dossiers;
-                                     const auto known = std::ranges::find_if(
-                                         dossiers, [&](const ResearchDossier& d) { return d.id == copy.id; });
-                                     if (known != dossiers.end())
-                                         *known = copy;
-                                     else
-                                         dossiers.insert(dossiers.begin(), copy);
-                                     self->setDossiers(std::move(dossiers));
-                                 }
-                                 done(std::move(outcome));
-                             });
+    m_evidenceEdits = std::move(edits);
+    emit m_store.evidenceEditsChanged();
 }
 
+void ResearchEvidenceEditor::setSavingEvidence(bool saving)
+{
+    m_isSavingEvidence = saving;
+    emit m_store.isSavingEvidenceChanged();
+    emit m_store.evidenceEditsChanged(); // `hasUnsavedEvidenceEdits` follows both
+}
 } // namespace qm
