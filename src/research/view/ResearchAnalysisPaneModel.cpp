@@ -5,6 +5,8 @@
 #include "research/view/ResearchDeletionQuestion.h"
 #include "research/view/ResearchPassagesPaneModel.h"
 #include "research/view/ResearchWorkspaceSelection.h"
+#include "research/store/ResearchAnalysisRunner.h"
+#include "research/store/ResearchEvidenceEditor.h"
 
 #include <QPointer>
 

@@ -4,6 +4,7 @@
 #include "core/Localization.h"
 #include "research/store/ResearchStore.h"
 #include "research/view/ResearchWorkspaceSelection.h"
+#include "research/store/ResearchDeletion.h"
 
 #include <QPointer>
 

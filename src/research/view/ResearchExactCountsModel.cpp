@@ -9,6 +9,7 @@
 #include "research/view/ResearchFindModel.h"
 #include "research/view/ResearchSourceName.h"
 #include "research/view/ResearchWorkspaceSelection.h"
+#include "research/store/ResearchCounting.h"
 
 #include <algorithm>
 

@@ -7,6 +7,8 @@
 #include "research/store/ResearchStore.h"
 #include "research/view/ResearchSavePanel.h"
 #include "research/view/ResearchWorkspaceSelection.h"
+#include "research/store/ResearchArchiveTransfer.h"
+#include "research/store/ResearchEvidenceEditor.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -104,7 +106,7 @@ void ResearchExporter::writeExport(bool asJSON, const QString& path)
         const std::optional<QString> text = m_store->archive().exportMarkdown();
         if (!text) {
             if (!m_store->errorMessage())
-                failExport(localized(QString::fromUtf8(ResearchStore::chooseDossierMessage)));
+                failExport(localized(QString::fromUtf8(ResearchArchiveTransfer::chooseDossierMessage)));
             return;
         }
         bytes = text->toUtf8();

@@ -6,6 +6,7 @@
 #include "research/store/ResearchStore.h"
 #include "research/view/ResearchSheetModel.h"
 #include "research/view/ResearchWorkspaceSelection.h"
+#include "research/store/ResearchCounting.h"
 
 #include <QPointer>
 
@@ -49,7 +50,7 @@ void ResearchFindModel::startSearch(qint64 offset, QString term, bool caseSensit
     }
     m_store->runDetached<ResearchTextSearch::Page>(
         [term, sources = std::move(sources), caseSensitive, offset](std::stop_token token) {
-            return ResearchStore::searchSources(term, sources, caseSensitive, offset, searchPageSize, token);
+            return ResearchCounting::searchSources(term, sources, caseSensitive, offset, searchPageSize, token);
         },
         {}, done);
 }

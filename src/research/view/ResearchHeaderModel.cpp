@@ -6,6 +6,7 @@
 #include "research/view/ResearchDeletionQuestion.h"
 #include "research/view/ResearchSheetModel.h"
 #include "research/view/ResearchWorkspaceSelection.h"
+#include "research/store/ResearchEvidenceEditor.h"
 
 namespace qm {
 

@@ -11,6 +11,7 @@
 #include "research/view/ResearchPassagesPaneModel.h"
 #include "research/view/ResearchSourceName.h"
 #include "research/view/ResearchWorkspaceSelection.h"
+#include "research/store/ResearchEvidenceEditor.h"
 
 namespace qm {
 

@@ -10,6 +10,7 @@
 #include "research/view/ResearchNumberedText.h"
 #include "research/view/ResearchSourceName.h"
 #include "research/view/ResearchWorkspaceSelection.h"
+#include "research/store/ResearchEvidenceEditor.h"
 
 #include <QPointer>
 #include <QTimer>

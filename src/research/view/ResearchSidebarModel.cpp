@@ -9,6 +9,10 @@
 #include "research/view/ResearchOpenPanel.h"
 #include "research/view/ResearchSheetModel.h"
 #include "research/view/ResearchWorkspaceSelection.h"
+#include "research/store/ResearchArchiveTransfer.h"
+#include "research/store/ResearchEvidenceEditor.h"
+#include "research/store/ResearchScanRunner.h"
+#include "research/store/ResearchSourceIntake.h"
 
 #include <QPointer>
 

@@ -3,6 +3,8 @@
 
 #include "research/statistics/ResearchRequestPlanner.h"
 #include "research/store/ResearchStore.h"
+#include "research/store/ResearchEvidenceEditor.h"
+#include "research/store/ResearchScanRunner.h"
 
 #include <algorithm>
 

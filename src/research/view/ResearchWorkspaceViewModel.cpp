@@ -8,6 +8,8 @@
 #include "research/ResearchEvidenceGrouping.h"
 #include "research/repository/ResearchRepository.h"
 #include "research/view/ResearchOriginalOpener.h"
+#include "research/store/ResearchEvidenceEditor.h"
+#include "research/store/ResearchPassageCollector.h"
 #include "ui/InterfaceLanguage.h"
 
 #include <QFileDevice>

@@ -8,6 +8,7 @@
 #include "research/ResearchCoding.h"
 #include "research/view/ResearchAnalysisAnswerText.h"
 #include "research/view/ResearchAnalysisCard.h"
+#include "research/store/ResearchEvidenceEditor.h"
 
 #include "support/EventLoop.h"
 

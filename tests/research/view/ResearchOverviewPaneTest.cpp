@@ -2,6 +2,7 @@
 // The overview pane without a screen: the scan's summary and run control
 // after the run status, and a run that waits for the notes.
 #include "research/view/ResearchWorkspaceFixture.h"
+#include "research/store/ResearchEvidenceEditor.h"
 
 #include "support/EventLoop.h"
 

@@ -7,6 +7,7 @@
 #include "core/settings/SettingsKeys.h"
 #include "platform/UserDefaults.h"
 #include "research/store/ResearchJob.h"
+#include "research/store/ResearchEvidenceEditor.h"
 
 #include "support/EventLoop.h"
 
