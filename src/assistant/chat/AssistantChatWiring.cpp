@@ -54,17 +54,17 @@ void wireAssistantChat(AppContext& context, std::function<QFuture<QString>(ChatR
 {
     const std::shared_ptr<AssistantStore> store = AssistantStore::sharedPointer();
     context.assistantChat = store;
-    store->setReadAloud(context.readAloud);
-    store->setAnswerSaveDialog(std::move(saveDialog));
+    store->answerActions().setReadAloud(context.readAloud);
+    store->answerActions().setAnswerSaveDialog(std::move(saveDialog));
     // Product health is wired after the chat: read it at each report.
     store->setResearchFailureReports([&context] { return context.productHealth; }, std::move(failureCode));
-    store->setLanguageModel(context.languageModel);
-    store->setAdaptiveSetup([&context] { return context.adaptiveSetup; });
-    store->setProductHealth([&context] { return context.productHealth; });
+    store->modelConsent().setLanguageModel(context.languageModel);
+    store->modelConsent().setAdaptiveSetup([&context] { return context.adaptiveSetup; });
+    store->telemetry().setProductHealth([&context] { return context.productHealth; });
     store->setToolServices([] { return registeredServices(); });
     // The answer's usage event opens the log on the main thread before the
     // turn's worker first reads it.
-    store->setActionLog([] { return &AssistantActionLog::shared(); });
+    store->telemetry().setActionLog([] { return &AssistantActionLog::shared(); });
     store->setAnswerRun([deps = agentDependencies(std::move(generate), search)](
                             AssistantAgentHost& host, const AssistantAgent::Request& request, std::stop_token token) {
         AssistantAgent::Dependencies turn = deps;

@@ -165,27 +165,13 @@ bool AssistantStore::isReadyForInput()
 {
     QM_EXPECT_MAIN_THREAD();
     return !m_isGenerating && !m_isImporting && !m_isLoading && !m_isChangingConversation &&
-           !m_waitingForModelInventory && !m_pendingApproval && !m_pendingModelDownload;
+           !m_modelConsent.isWaitingForModelInventory() && !m_approvals.pendingApproval() &&
+           !m_modelConsent.pendingModelDownload();
 }
 
 OneShot<bool> AssistantStore::requestAgentApproval(const AssistantToolProposal& proposal)
 {
-    QM_EXPECT_MAIN_THREAD();
-    m_pendingApproval = proposal;
-    notify();
-    return m_agentApprovalContinuation.begin();
-}
-
-void AssistantStore::resumeAgentApproval(bool approved)
-{
-    QM_EXPECT_MAIN_THREAD();
-    m_agentApprovalContinuation.resume(approved);
-}
-
-void AssistantStore::cancelAgentApproval()
-{
-    QM_EXPECT_MAIN_THREAD();
-    m_agentApprovalContinuation.cancel();
+    return m_approvals.requestAgentApproval(proposal);
 }
 
 void AssistantStore::appendAgentToolMessage(const AssistantMessage& message)
@@ -223,15 +209,14 @@ void AssistantStore::stashComposerDraft()
 
 void AssistantStore::resetApprovalState()
 {
-    cancelInventoryWait();
-    m_queuedModelDownloadSend.reset();
-    m_pendingModelDownload.reset();
-    m_pendingApproval.reset();
+    m_modelConsent.cancelInventoryWait();
+    m_modelConsent.dropPendingDownload();
+    m_approvals.dropPending();
 }
 
 void AssistantStore::activateConversation(const QUuid& id, bool restoreComposer, Failure done)
 {
-    cancelAgentApproval();
+    m_approvals.cancelAgentApproval();
     onRepository<LoadedChat>(
         [id](AssistantRepository& repository) {
             LoadedChat chat;
@@ -264,7 +249,7 @@ void AssistantStore::insertNewConversation(const QString& title, const std::opti
                                            const QString& customInstructions, Failure done)
 {
     stashComposerDraft();
-    cancelAgentApproval();
+    m_approvals.cancelAgentApproval();
     AssistantConversation conversation;
     conversation.id = QUuid::createUuid();
     conversation.title = normalizedTitle(title);

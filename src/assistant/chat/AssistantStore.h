@@ -6,10 +6,14 @@
 #include "assistant/AssistantMessage.h"
 #include "assistant/AssistantResearchRequest.h"
 #include "assistant/AssistantToolProposal.h"
-#include "assistant/agent/AgentApprovalContinuation.h"
 #include "assistant/agent/AssistantAgent.h"
 #include "assistant/agent/AssistantAgentHost.h"
 #include "assistant/repository/AssistantRepository.h"
+#include "assistant/chat/AssistantAnswerActions.h"
+#include "assistant/chat/AssistantAnswerTelemetry.h"
+#include "assistant/chat/AssistantChatApprovals.h"
+#include "assistant/chat/AssistantModelConsent.h"
+#include "assistant/chat/AssistantPendingSend.h"
 #include "assistant/chat/StreamedTextLength.h"
 #include "assistant/research/AssistantResearchService.h"
 #include "assistant/research/ResearchStoreOperations.h"
@@ -69,22 +73,8 @@ class AssistantStore : public AssistantChatControl, public AssistantAgentHost {
     Q_PROPERTY(QUuid selectedConversationID READ selectedConversationUuid NOTIFY changed)
 
 public:
-    // One send: its text and attachments, whether it empties the composer,
-    // the failed answer it replaces and its research request.
-    struct PendingSend {
-        QString text;
-        std::vector<QUuid> attachmentIDs;
-        bool consumeComposer = true;
-        std::optional<QUuid> retryAssistantMessageID;
-        std::optional<AssistantResearchRequest> researchRequest;
-    };
-    // A download of the built-in model waiting for the user's consent.
-    struct BuiltInModelConsent {
-        QUuid id;
-        QString modelLabel;
-        QString sizeText;
-        friend bool operator==(const BuiltInModelConsent&, const BuiltInModelConsent&) = default;
-    };
+    using PendingSend = AssistantPendingSend;
+    using BuiltInModelConsent = AssistantModelConsent::BuiltInModelConsent;
     // What the built-in model would need and what is free, when too little is.
     struct MemoryShortfall {
         qint64 requiredBytes = 0;
@@ -138,8 +128,6 @@ public:
     void setErrorMessage(const QString& message) override;
     const std::optional<MemoryShortfall>& memoryShortfall() const { return m_memoryShortfall; }
     QString engineLabel() const { return m_engineLabel; }
-    const std::optional<AssistantToolProposal>& pendingApproval() const { return m_pendingApproval; }
-    const std::optional<BuiltInModelConsent>& pendingModelDownload() const { return m_pendingModelDownload; }
     const std::map<QUuid, ComposerStash>& conversationDrafts() const { return m_conversationDrafts; }
 
     // Nothing loading, generating, importing or changing, no send waiting for
@@ -176,18 +164,18 @@ public:
     void saveConversationReportingError(const AssistantConversation& conversation);
     void refreshConversationList(std::function<void()> done = {});
 
-    // The agent's approvals: the proposal waits in `pendingApproval` until
-    // the user answers; Stop or a chat change cancels the wait.
+    // The agent's approvals go to `approvals`, where the proposal waits
+    // until the user answers.
     OneShot<bool> requestAgentApproval(const AssistantToolProposal& proposal) override;
-    void resumeAgentApproval(bool approved);
-    // The store's own proposals of a long job on an attachment, and the
-    // user's answer to whichever proposal is pending.
-    void proposeSummarizeAttachment(const QUuid& attachmentID);
-    void proposeTranslateAttachment(const QUuid& attachmentID, const std::optional<QString>& targetLanguage);
-    void approvePendingApproval();
-    void declinePendingApproval();
-    void cancelAgentApproval();
     void appendAgentToolMessage(const AssistantMessage& message) override;
+
+    // The store's collaborators: the proposals waiting for the user, the
+    // built-in model's inventory wait and download consent, the answers'
+    // usage events and what the user does with an answer.
+    AssistantChatApprovals& approvals() { return m_approvals; }
+    AssistantModelConsent& modelConsent() { return m_modelConsent; }
+    AssistantAnswerTelemetry& telemetry() { return m_telemetry; }
+    AssistantAnswerActions& answerActions() { return m_answerActions; }
 
     // The ordinary answer of a turn without a research request: stores the
     // question and a generating answer, runs the agent turn on a worker and
@@ -211,7 +199,6 @@ protected:
     void setGenerating(bool value);
     std::optional<QUuid> m_activeAssistantMessageID;
     std::optional<QUuid> m_activeConversationID;
-    std::optional<QDateTime> m_askFirstTokenAt;
 
 private:
     template <typename Result>
@@ -225,6 +212,8 @@ private:
                                const QString& customInstructions, Failure done);
     void stashComposerDraft();
     void resetApprovalState();
+    friend class AssistantChatApprovals;
+    friend class AssistantModelConsent;
     void changePreference(const std::function<void(AssistantConversationPreferences&)>& change);
     void deleteNextConversation(std::vector<QUuid> targets, std::function<void()> done);
     void finishConversationDeletion(std::exception_ptr kept, std::function<void()> done);
@@ -260,13 +249,7 @@ private:
     std::optional<QString> m_errorMessage;
     std::optional<MemoryShortfall> m_memoryShortfall;
     QString m_engineLabel;
-    std::optional<AssistantToolProposal> m_pendingApproval;
-    std::optional<BuiltInModelConsent> m_pendingModelDownload;
 
-    AgentApprovalContinuation m_agentApprovalContinuation;
-    bool m_waitingForModelInventory = false;
-    std::optional<PendingSend> m_queuedModelDownloadSend;
-    bool m_builtInDownloadApproved = false;
     qint64 m_lastPartialCheckpointCount = 0;
     std::map<QUuid, ComposerStash> m_conversationDrafts;
 
@@ -280,29 +263,8 @@ private:
     // inventory, the built-in model's download consent, the engine check of
     // an answer, retries, the answer's usage events and the stop at quit.
 public:
-    // What sending reaches. Each may stay unset (a test of one step): no
-    // language model means no engine check, no adaptive setup means the
-    // inventory counts as settled, no product health records nothing, no
-    // services provider hands the agent no services.
-    void setLanguageModel(std::shared_ptr<LanguageModelControl> languageModel) { m_languageModel = std::move(languageModel); }
-    // The adaptive setup and product health are asked for at each use, since
-    // the application may hand over others after the store is wired.
-    void setAdaptiveSetup(std::function<std::shared_ptr<AdaptiveSetupControl>()> adaptiveSetup) { m_adaptiveSetup = std::move(adaptiveSetup); }
-    void setAdaptiveSetup(std::shared_ptr<AdaptiveSetupControl> adaptiveSetup)
-    {
-        m_adaptiveSetup = [adaptiveSetup] { return adaptiveSetup; };
-    }
-    void setProductHealth(std::function<std::shared_ptr<ProductHealthControl>()> productHealth) { m_productHealth = std::move(productHealth); }
-    void setProductHealth(std::shared_ptr<ProductHealthControl> productHealth)
-    {
-        m_productHealth = [productHealth] { return productHealth; };
-    }
     // The services of a turn; none while the application is still starting.
     void setToolServices(std::function<std::optional<AssistantToolServices>()> services) { m_toolServices = std::move(services); }
-    // The action log whose new records an answer's usage event counts.
-    void setActionLog(std::function<AssistantActionLog*()> log) { m_actionLog = std::move(log); }
-    // The clock the inventory wait's time limit runs on (tests move it).
-    void setWaitClock(Clock* clock) { m_waitClock = clock; }
     // The composer's submit: the trimmed draft with the pending attachments.
     void submitDraft() override;
     // The research request a typed message makes with its attachments, none
@@ -315,61 +277,17 @@ public:
     // Answers the nearest earlier question of an answer again, in place when
     // that answer is the chat's last and failed or was stopped.
     void retryAnswer(const QUuid& assistantMessageID);
-    void approveModelDownload();
-    void declineModelDownload();
-    bool isWaitingForModelInventory() const { return m_waitingForModelInventory; }
-    bool builtInDownloadApproved() const { return m_builtInDownloadApproved; }
-    // The download question for a missing model: a new id, its name and its
-    // download size.
-    static BuiltInModelConsent builtInModelConsent(BuiltinModel model);
-    // Records "assistant.asked" for an ordinary answer that ended, and its
-    // product-health report.
-    void recordAskTelemetry(const QDateTime& start, const QMap<QString, QString>& baseTags, qsizetype actionsBefore,
-                            const std::optional<QString>& failureCode);
     // The application quits: a running turn is stopped and its worker ends
     // before the store can go.
     void stopForQuit();
 
-    static constexpr std::chrono::seconds inventoryWaitLimit{60};
-
 private:
-    struct InventoryWait;
-    struct AnswerTelemetry {
-        QDateTime start;
-        QMap<QString, QString> tags{{QStringLiteral("tier"), QStringLiteral("unknown")},
-                                    {QStringLiteral("model"), QStringLiteral("unknown")}};
-        qsizetype actionsBefore = 0;
-    };
-    bool isInventorySettled() const;
-    void waitForModelInventory(const PendingSend& pending);
-    void endInventoryWait(quint64 generation, const PendingSend& pending);
-    void cancelInventoryWait();
-    void sendPastInventory(const PendingSend& pending);
-    void parkForModelDownload(const PendingSend& pending, BuiltinModel model);
     void startAnswerTask(const PendingSend& pending);
     void consumeComposer(const PendingSend& pending);
-    void recordEvent(const QString& name, const QMap<QString, double>& numbers, const QMap<QString, QString>& tags);
-    // The engine check of an answer's worker, made on the main thread: the
-    // chosen model must have a file here and be installed, or be approved
-    // for download, which this load then fetches.
-    std::function<void(std::stop_token)> builtInEngineCheck() const;
-    static void prepareBuiltInEngine(LanguageModelControl& languageModel, BuiltinModel model, bool approved,
-                                     std::stop_token token);
     void applyEngineLabel(const QUuid& answerID);
     void endAnswerWithTelemetry(const std::optional<QString>& failureCode, std::function<void()> done);
-    qsizetype actionCount() const;
 
-    std::shared_ptr<LanguageModelControl> m_languageModel;
-    std::function<std::shared_ptr<AdaptiveSetupControl>()> m_adaptiveSetup;
-    std::function<std::shared_ptr<ProductHealthControl>()> m_productHealth;
-    std::shared_ptr<AdaptiveSetupControl> adaptiveSetup() const { return m_adaptiveSetup ? m_adaptiveSetup() : nullptr; }
-    std::shared_ptr<ProductHealthControl> productHealth() const { return m_productHealth ? m_productHealth() : nullptr; }
     std::function<std::optional<AssistantToolServices>()> m_toolServices;
-    std::function<AssistantActionLog*()> m_actionLog;
-    Clock* m_waitClock = &Clock::system();
-    std::shared_ptr<InventoryWait> m_inventoryWait;
-    quint64 m_sendGeneration = 0;
-    AnswerTelemetry m_answerTelemetry;
     // Serves the main-thread waits of a running turn until its worker ends.
     void joinGenerationWorker();
     std::shared_ptr<std::atomic<bool>> m_workerRunning = std::make_shared<std::atomic<bool>>(false);
@@ -443,16 +361,8 @@ public:
         m_attachmentRecognizer = std::move(recognizer);
     }
 
-    // Answer actions: the text read, copied and exported, and the actions.
-    QString answerText(const AssistantMessage& message, bool withReferences, bool markdownEscaping) const;
-    // The text the copy action puts on the clipboard; empty when the id is no answer.
-    QString copyText(const QUuid& messageID) const;
-    void readAnswerAloud(const QUuid& messageID);
-    void exportAnswer(const QUuid& messageID, std::function<void()> done = {});
-    void setReadAloud(std::shared_ptr<SpeechSynthesizerControl> readAloud) { m_readAloud = std::move(readAloud); }
-    void setAnswerSaveDialog(std::shared_ptr<AnswerSaveDialog> dialog) { m_answerSaveDialog = std::move(dialog); }
-    // An approved proposal to read an answer aloud or export it.
-    void carryOutAnswerProposal(const AssistantToolProposal& proposal);
+    // The shown message with that id, none when the chat has no such message.
+    const AssistantMessage* shownMessage(const QUuid& id) const;
 
 private:
     using ResearchRequestCell = std::shared_ptr<AssistantResearchRequest>;
@@ -490,19 +400,22 @@ private:
     void registerResearchSource(const AssistantAttachment& stored, std::function<void(std::exception_ptr)> done);
     void recoverFromAttachmentDeletion(const QUuid& conversationID, std::exception_ptr error,
                                        std::function<void(bool)> done);
-    const AssistantMessage* shownMessage(const QUuid& id) const;
-    void exportText(const QString& text, std::function<void()> done);
 
     ResearchStoreOperations* m_researchStore = nullptr;
     ResearchOriginalStore* m_researchOriginals = nullptr;
     std::unique_ptr<AssistantResearchService> m_researchService;
     ResearchDocumentImporter::Recognizer m_attachmentRecognizer;
-    std::shared_ptr<SpeechSynthesizerControl> m_readAloud;
-    std::shared_ptr<AnswerSaveDialog> m_answerSaveDialog;
     ProductHealthSource m_researchHealth;
     FailureCode m_researchFailureCode;
     std::jthread m_importWorker;
     // ---- end of research material, research answers, attachments and answer actions ----
+
+    // The store's collaborators; the pool below ends before them, so a
+    // result of the pool never reaches one that is gone.
+    AssistantChatApprovals m_approvals{*this};
+    AssistantModelConsent m_modelConsent{*this};
+    AssistantAnswerTelemetry m_telemetry{[this] { return now(); }};
+    AssistantAnswerActions m_answerActions{*this};
 
     // Last: the model check, the document reads of imports and the views'
     // file checks, a few at once so a slow disk or a large cited file does not

@@ -35,8 +35,7 @@ void AssistantStore::deliverPartialText(const QString& text, const QUuid& messag
         [store, text, messageID] {
             if (!store)
                 return;
-            if (!store->m_askFirstTokenAt)
-                store->m_askFirstTokenAt = store->now();
+            store->m_telemetry.noteFirstToken();
             store->applyPartialText(text, messageID);
         },
         Qt::QueuedConnection);

@@ -8,6 +8,7 @@
 #include "library/TelemetryFailureCategory.h"
 #include "resources/LocalResourceCoordinatorError.h"
 #include "core/Localization.h"
+#include "core/settings/SettingsKeys.h"
 #include "llm/query/LLMQuery.h"
 
 #include <QCoreApplication>
@@ -85,10 +86,7 @@ void AssistantStore::performSend(const PendingSend& send, std::function<void()> 
 {
     QM_EXPECT_MAIN_THREAD();
     setGenerating(true);
-    m_askFirstTokenAt.reset();
-    m_answerTelemetry = AnswerTelemetry();
-    m_answerTelemetry.start = now();
-    m_answerTelemetry.actionsBefore = actionCount();
+    m_telemetry.beginAnswer();
     m_generationStop = std::stop_source();
     const auto failed = [this, done](std::exception_ptr error) {
         reportFailure(error);
@@ -170,7 +168,7 @@ void AssistantStore::startAnswer(const AssistantConversation& conversation, cons
     // Read here, on the main thread; the worker only uses the copies.
     const std::optional<AssistantToolServices> services =
         m_toolServices ? m_toolServices() : std::optional<AssistantToolServices>(AssistantToolServices());
-    std::function<void(std::stop_token)> engineCheck = builtInEngineCheck();
+    std::function<void(std::stop_token)> engineCheck = m_modelConsent.builtInEngineCheck();
     const std::stop_token token = m_generationStop.get_token();
     if (m_generationWorker.joinable())
         m_generationWorker.join();
@@ -201,7 +199,7 @@ void AssistantStore::startAnswer(const AssistantConversation& conversation, cons
                 // A turn that failed before its engine was known is counted
                 // without one.
                 if (!engineReady)
-                    store->m_answerTelemetry.tags = AnswerTelemetry().tags;
+                    store->m_telemetry.forgetEngine();
                 store->finishAnswer(answer, result, error, stopped, done);
             },
             Qt::QueuedConnection);
@@ -241,8 +239,7 @@ void AssistantStore::finishAnswer(const AssistantMessage& answer, std::optional<
     onRepository(
         [finished](AssistantRepository& repository) { repository.updateMessage(finished); },
         [this, done] {
-            recordAskTelemetry(m_answerTelemetry.start, m_answerTelemetry.tags, m_answerTelemetry.actionsBefore,
-                               std::nullopt);
+            m_telemetry.recordAnswer(std::nullopt);
             refreshConversationList([this, done] { endAnswer(done); });
         },
         [this, done](std::exception_ptr error) {
@@ -251,6 +248,24 @@ void AssistantStore::finishAnswer(const AssistantMessage& answer, std::optional<
             reportFailure(error);
             endAnswerWithTelemetry(failureCode(error), [this, done] { refreshConversationList(done); });
         });
+}
+
+void AssistantStore::applyEngineLabel(const QUuid& answerID)
+{
+    const BuiltinModel model = AssistantModelConsent::chosenModel();
+    m_engineLabel = SettingsKeys::showModelNames.read() ? BuiltinModels::displayName(model)
+                                                         : localized(QStringLiteral("Local AI"));
+    m_telemetry.setEngine(QStringLiteral("builtin"), BuiltinModels::id(model));
+    for (auto& message : m_messages)
+        if (message.id == answerID)
+            message.modelLabel = BuiltinModels::id(model);
+    notify();
+}
+
+void AssistantStore::endAnswerWithTelemetry(const std::optional<QString>& failureCode, std::function<void()> done)
+{
+    m_telemetry.recordAnswer(failureCode);
+    endAnswer(std::move(done));
 }
 
 void AssistantStore::endAnswer(std::function<void()> done)
@@ -267,12 +282,11 @@ void AssistantStore::stopGeneration()
     QM_EXPECT_MAIN_THREAD();
     // A turn held for the model inventory or its check ends here; the
     // composer keeps it.
-    cancelInventoryWait();
+    m_modelConsent.cancelInventoryWait();
     if (!m_isGenerating)
         return;
-    if (m_pendingApproval && m_pendingApproval->kind == AssistantToolKind::agentAction)
-        m_pendingApproval.reset();
-    cancelAgentApproval();
+    m_approvals.dropPendingAgentStep();
+    m_approvals.cancelAgentApproval();
     m_generationStop.request_stop();
     if (m_researchProgress) {
         m_researchProgress = localized(QStringLiteral("Stopping; keeping saved results…"));

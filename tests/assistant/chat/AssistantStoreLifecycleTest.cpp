@@ -85,7 +85,7 @@ TEST_F(AssistantStoreLifecycle, NothingChangesWhileAProposalWaits)
     EXPECT_EQ(repository->listConversations().size(), 2u);
     EXPECT_EQ(repository->loadMessages(a.id).size(), 1u);
     EXPECT_FALSE(store->isChangingConversation());
-    store->cancelAgentApproval();
+    store->approvals().cancelAgentApproval();
     EXPECT_THROW(wait.wait(), CancellationError);
 }
 

@@ -199,19 +199,19 @@ TEST_F(ComposerModelTest, TranslateProposesTheEnglishWordAndSummarizeItsOwnJob)
     UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), u"es"_qs);
     actions->translate(text(notes), u"Russian"_qs);
     UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), u"en"_qs);
-    ASSERT_TRUE(store->pendingApproval());
-    EXPECT_EQ(store->pendingApproval()->kind, AssistantToolKind::translateAttachment);
-    EXPECT_EQ(store->pendingApproval()->attachmentID, notes);
-    EXPECT_EQ(store->pendingApproval()->argument, u"Russian"_qs);
+    ASSERT_TRUE(store->approvals().pendingApproval());
+    EXPECT_EQ(store->approvals().pendingApproval()->kind, AssistantToolKind::translateAttachment);
+    EXPECT_EQ(store->approvals().pendingApproval()->attachmentID, notes);
+    EXPECT_EQ(store->approvals().pendingApproval()->argument, u"Russian"_qs);
 
     // A word that is not one of the three is refused.
-    store->declinePendingApproval();
+    store->approvals().declinePendingApproval();
     actions->translate(text(notes), u"Русский"_qs);
-    EXPECT_FALSE(store->pendingApproval());
+    EXPECT_FALSE(store->approvals().pendingApproval());
 
     actions->summarize(text(notes));
-    ASSERT_TRUE(store->pendingApproval());
-    EXPECT_EQ(store->pendingApproval()->kind, AssistantToolKind::summarizeAttachment);
+    ASSERT_TRUE(store->approvals().pendingApproval());
+    EXPECT_EQ(store->approvals().pendingApproval()->kind, AssistantToolKind::summarizeAttachment);
 }
 
 TEST_F(ComposerModelTest, DeleteNamesTheTargetOnlyWhileTheChatIsReady)

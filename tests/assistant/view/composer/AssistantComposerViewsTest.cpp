@@ -321,9 +321,9 @@ TEST_F(ComposerViews, TheMenuTranslatesIntoTheEnglishWordWhateverTheInterfaceLan
     EXPECT_EQ(russian->property("text").toString(), u"Ruso"_qs);
     QMetaObject::invokeMethod(russian, "triggered");
     UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), u"en"_qs);
-    ASSERT_TRUE(store->pendingApproval());
-    EXPECT_EQ(store->pendingApproval()->kind, AssistantToolKind::translateAttachment);
-    EXPECT_EQ(store->pendingApproval()->argument, u"Russian"_qs);
+    ASSERT_TRUE(store->approvals().pendingApproval());
+    EXPECT_EQ(store->approvals().pendingApproval()->kind, AssistantToolKind::translateAttachment);
+    EXPECT_EQ(store->approvals().pendingApproval()->argument, u"Russian"_qs);
 
     // With a proposal open the chat is not ready: Delete from chat waits.
     harness->settle();

@@ -33,7 +33,7 @@ protected:
 
     void makeHub()
     {
-        store->setReadAloud(voice);
+        store->answerActions().setReadAloud(voice);
         AssistantHubEnvironment environment;
         environment.store = store.get();
         environment.defaults = &defaults;
