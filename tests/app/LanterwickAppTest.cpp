@@ -493,7 +493,7 @@ TEST(LanterwickApp, TheWiredChatStoreAnswersAResearchQuestionThroughTheResearchS
     send.text = request.query;
     send.researchRequest = request;
     bool finished = false;
-    chats.sendResearchRequest(send, request, [&] { finished = true; });
+    chats.researchAnswers().sendResearchRequest(send, request, [&] { finished = true; });
     ASSERT_TRUE(QM_PUMP_UNTIL(finished));
     AssistantRepository::Options reader;
     reader.root = AssistantRepository::defaultRoot();

@@ -23,7 +23,6 @@ const QMap<QString, int>& stillTooLarge()
 {
     static const QMap<QString, int> classes{
         {QStringLiteral("ResearchWorkspaceViewModel"), 240},
-        {QStringLiteral("AssistantStore"), 138},
         {QStringLiteral("ResearchStore"), 171},
         {QStringLiteral("MainWindowModel"), 128},
         {QStringLiteral("TranslateViewModel"), 118},

@@ -29,7 +29,6 @@ const QMap<QString, int>& stillTooLong()
         {QStringLiteral("src/models/adaptive/internal/AdaptiveInstallRun.cpp"), 637},
         {QStringLiteral("src/resources/LocalResourceCoordinator.cpp"), 634},
         {QStringLiteral("src/services/listen/ListeningSessionController.cpp"), 630},
-        {QStringLiteral("src/assistant/chat/AssistantStore.cpp"), 635},
     };
     return files;
 }

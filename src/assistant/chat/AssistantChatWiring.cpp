@@ -57,7 +57,8 @@ void wireAssistantChat(AppContext& context, std::function<QFuture<QString>(ChatR
     store->answerActions().setReadAloud(context.readAloud);
     store->answerActions().setAnswerSaveDialog(std::move(saveDialog));
     // Product health is wired after the chat: read it at each report.
-    store->setResearchFailureReports([&context] { return context.productHealth; }, std::move(failureCode));
+    store->researchAnswers().setResearchFailureReports([&context] { return context.productHealth; },
+                                                       std::move(failureCode));
     store->modelConsent().setLanguageModel(context.languageModel);
     store->modelConsent().setAdaptiveSetup([&context] { return context.adaptiveSetup; });
     store->telemetry().setProductHealth([&context] { return context.productHealth; });

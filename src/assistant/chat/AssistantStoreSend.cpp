@@ -85,7 +85,7 @@ void AssistantStore::ensureConversation(
 void AssistantStore::performSend(const PendingSend& send, std::function<void()> done)
 {
     QM_EXPECT_MAIN_THREAD();
-    setGenerating(true);
+    m_answerProgress.setGenerating(true);
     m_telemetry.beginAnswer();
     m_generationStop = std::stop_source();
     const auto failed = [this, done](std::exception_ptr error) {
@@ -105,7 +105,7 @@ void AssistantStore::performSend(const PendingSend& send, std::function<void()> 
             answer.citations.reset();
             answer.citationValidationVersion.reset();
             answer.status = AssistantMessageStatus::generating;
-            replaceMessage(answer);
+            m_answerProgress.replaceMessage(answer);
             return onRepository(
                 [answer](AssistantRepository& repository) { repository.updateMessage(answer); },
                 [this, conversation, answer, done] { startAnswer(*conversation, answer, done); }, failed);
@@ -139,7 +139,7 @@ void AssistantStore::performSend(const PendingSend& send, std::function<void()> 
                         failed);
                 };
                 if (conversation->title == QStringLiteral("New chat"))
-                    titleChatFromFirstMessage(conversation->id, send.text, storeAnswer);
+                    m_answerProgress.titleChatFromFirstMessage(conversation->id, send.text, storeAnswer);
                 else
                     storeAnswer(nullptr);
             },
@@ -150,7 +150,7 @@ void AssistantStore::performSend(const PendingSend& send, std::function<void()> 
 void AssistantStore::startAnswer(const AssistantConversation& conversation, const AssistantMessage& answer,
                                  std::function<void()> done)
 {
-    beginActiveAnswer(conversation.id, answer.id);
+    m_answerProgress.beginActiveAnswer(conversation.id, answer.id);
     if (!m_answerRun)
         return finishAnswer(answer, std::nullopt,
                             std::make_exception_ptr(LLMQuery::LLMError(
@@ -163,7 +163,7 @@ void AssistantStore::startAnswer(const AssistantConversation& conversation, cons
     QPointer<AssistantStore> store(this);
     request.onPartialReply = [store, id = answer.id](const QString& text) {
         if (store)
-            store->deliverPartialText(text, id);
+            store->m_answerProgress.deliverPartialText(text, id);
     };
     // Read here, on the main thread; the worker only uses the copies.
     const std::optional<AssistantToolServices> services =
@@ -211,7 +211,7 @@ void AssistantStore::finishAnswer(const AssistantMessage& answer, std::optional<
                                   std::exception_ptr error, bool stopped, std::function<void()> done)
 {
     if (stopped || (error && isCancellation(error)))
-        return markActiveAnswerInterrupted(generationStopped(), [this, done] {
+        return m_answerProgress.markActiveAnswerInterrupted(generationStopped(), [this, done] {
             endAnswerWithTelemetry(QStringLiteral("cancelled"), done);
         });
     if (error) {
@@ -220,7 +220,7 @@ void AssistantStore::finishAnswer(const AssistantMessage& answer, std::optional<
         const QString text = chatFailureText(error);
         m_errorMessage = text;
         notify();
-        return markActiveAnswerFailed(text, [this, error, done] { endAnswerWithTelemetry(failureCode(error), done); });
+        return m_answerProgress.markActiveAnswerFailed(text, [this, error, done] { endAnswerWithTelemetry(failureCode(error), done); });
     }
     AssistantMessage finished = answer;
     for (const auto& shown : m_messages)
@@ -235,18 +235,18 @@ void AssistantStore::finishAnswer(const AssistantMessage& answer, std::optional<
     finished.citationValidationVersion = result->citationValidationVersion;
     // The reasoning of this answer's own generation, never another call's.
     finished.reasoning = result->reasoning;
-    replaceMessage(finished);
+    m_answerProgress.replaceMessage(finished);
     onRepository(
         [finished](AssistantRepository& repository) { repository.updateMessage(finished); },
         [this, done] {
             m_telemetry.recordAnswer(std::nullopt);
-            refreshConversationList([this, done] { endAnswer(done); });
+            m_answerProgress.refreshConversationList([this, done] { m_answerProgress.endAnswer(done); });
         },
         [this, done](std::exception_ptr error) {
             // The answer is whole in memory and stays complete; only the
             // failed save is reported.
             reportFailure(error);
-            endAnswerWithTelemetry(failureCode(error), [this, done] { refreshConversationList(done); });
+            endAnswerWithTelemetry(failureCode(error), [this, done] { m_answerProgress.refreshConversationList(done); });
         });
 }
 
@@ -265,16 +265,7 @@ void AssistantStore::applyEngineLabel(const QUuid& answerID)
 void AssistantStore::endAnswerWithTelemetry(const std::optional<QString>& failureCode, std::function<void()> done)
 {
     m_telemetry.recordAnswer(failureCode);
-    endAnswer(std::move(done));
-}
-
-void AssistantStore::endAnswer(std::function<void()> done)
-{
-    m_activeConversationID.reset();
-    m_activeAssistantMessageID.reset();
-    setGenerating(false);
-    if (done)
-        done();
+    m_answerProgress.endAnswer(std::move(done));
 }
 
 void AssistantStore::stopGeneration()
@@ -303,7 +294,7 @@ void AssistantStore::stopGeneration()
         m_activeConversationID.reset();
         m_activeAssistantMessageID.reset();
         notify();
-        saveMessageCopy(message);
+        m_answerProgress.saveMessageCopy(message);
         return;
     }
 }

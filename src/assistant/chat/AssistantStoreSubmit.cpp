@@ -18,7 +18,7 @@ void AssistantStore::submitDraft()
     pending.text = text;
     pending.attachmentIDs = m_pendingAttachmentIDs;
     pending.consumeComposer = true;
-    pending.researchRequest = detectResearchRequest(text, m_pendingAttachmentIDs);
+    pending.researchRequest = m_researchAnswers.detectResearchRequest(text, m_pendingAttachmentIDs);
     send(pending);
 }
 
@@ -29,7 +29,7 @@ void AssistantStore::send(const PendingSend& pending)
     if (m_isGenerating || m_isChangingConversation || m_isImporting || m_modelConsent.isWaitingForModelInventory())
         return;
     if (pending.researchRequest)
-        return sendResearchRequest(pending, *pending.researchRequest);
+        return m_researchAnswers.sendResearchRequest(pending, *pending.researchRequest);
     m_modelConsent.sendOrdinaryTurn(pending);
 }
 

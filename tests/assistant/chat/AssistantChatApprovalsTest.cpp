@@ -80,11 +80,11 @@ TEST_F(AssistantChatApprovals, AttachmentProposalsWaitForAnIdleChatAndAKnownAtta
     EXPECT_EQ(store->approvals().pendingApproval(), std::nullopt);
     EXPECT_EQ(store->errorMessage(), std::nullopt);
 
-    store->setGenerating(true);
+    store->answerProgress().setGenerating(true);
     store->approvals().proposeTranslateAttachment(QUuid::createUuid(), QStringLiteral("German"));
     EXPECT_EQ(store->approvals().pendingApproval(), std::nullopt);
     EXPECT_EQ(store->errorMessage(), "Finish or stop the current answer first.");
-    store->setGenerating(false);
+    store->answerProgress().setGenerating(false);
 
     // Declining with nothing pending, or a proposal of the store's own, only clears.
     store->approvals().declinePendingApproval();

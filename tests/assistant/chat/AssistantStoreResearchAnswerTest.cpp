@@ -32,7 +32,7 @@ protected:
     void start(const AssistantStore::PendingSend& send)
     {
         finished = false;
-        chat->sendResearchRequest(send, *send.researchRequest, [this] { finished = true; });
+        chat->researchAnswers().sendResearchRequest(send, *send.researchRequest, [this] { finished = true; });
     }
     void answer(const AssistantStore::PendingSend& send)
     {
@@ -43,7 +43,7 @@ protected:
     std::shared_ptr<FakeProductHealthControl> reportHealth()
     {
         auto health = std::make_shared<FakeProductHealthControl>();
-        chat->setResearchFailureReports([health] { return health; },
+        chat->researchAnswers().setResearchFailureReports([health] { return health; },
                                         [](const std::exception_ptr&) { return FeedbackErrorCode::invalidInput; });
         return health;
     }
@@ -103,7 +103,7 @@ TEST_F(AssistantStoreResearchAnswerTest, ACountOverTheChatsOwnResearchLeavesTheC
         pointed.researchSourceIDs = current.sourceIDs;
         pointed.researchMode = AssistantResearchMode::collect;
         chats->saveConversation(pointed);
-        await([this](auto done) { chat->refreshConversationList(done); });
+        await([this](auto done) { chat->answerProgress().refreshConversationList(done); });
         answer(turn(count(c.counted)));
         ASSERT_EQ(lastShown().status, Status::complete);
         const AssistantConversation seen = storedSelected();
@@ -213,15 +213,15 @@ TEST_F(AssistantStoreResearchAnswerTest, OnlyAPlainReplyToAFinishedResearchAnswe
     AssistantStore::ResearchScope scope;
     scope.sourceIDs = {letters.id, notes.id, letters.id};
     const QString reply = QStringLiteral("And in the letters?");
-    EXPECT_TRUE(chat->researchFollowupText(reply, scope, {}));
-    EXPECT_FALSE(chat->researchFollowupText(reply, scope, {QUuid::createUuid()}));
+    EXPECT_TRUE(chat->researchAnswers().researchFollowupText(reply, scope, {}));
+    EXPECT_FALSE(chat->researchAnswers().researchFollowupText(reply, scope, {QUuid::createUuid()}));
     AssistantStore::ResearchScope attached = scope;
     attached.usesNewAttachments = true;
-    EXPECT_FALSE(chat->researchFollowupText(reply, attached, {}));
+    EXPECT_FALSE(chat->researchAnswers().researchFollowupText(reply, attached, {}));
     AssistantStore::ResearchScope other;
     other.sourceIDs = {notes.id};
-    EXPECT_FALSE(chat->researchFollowupText(reply, other, {}));
-    EXPECT_FALSE(chat->researchFollowupText(reply, AssistantStore::ResearchScope{}, {}));
+    EXPECT_FALSE(chat->researchAnswers().researchFollowupText(reply, other, {}));
+    EXPECT_FALSE(chat->researchAnswers().researchFollowupText(reply, AssistantStore::ResearchScope{}, {}));
 }
 
 } // namespace

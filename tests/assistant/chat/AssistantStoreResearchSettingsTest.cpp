@@ -10,15 +10,15 @@ class AssistantStoreResearchSettingsTest : public AssistantStoreResearchFixture 
 protected:
     void chooseSources(const std::vector<QUuid>& ids)
     {
-        await([&](auto done) { chat->setResearchSources(ids, done); });
+        await([&](auto done) { chat->researchSettings().setResearchSources(ids, done); });
     }
     void applySaved(const QUuid& id)
     {
-        await([&](auto done) { chat->applySavedResearch(id, done); });
+        await([&](auto done) { chat->researchSettings().applySavedResearch(id, done); });
     }
     void clearSources()
     {
-        await([&](auto done) { chat->clearResearchSources(done); });
+        await([&](auto done) { chat->researchSettings().clearResearchSources(done); });
     }
     // The selected chat with these settings, in memory and on disk.
     void settle(std::optional<std::vector<QUuid>> sources, std::optional<QUuid> dossier, std::optional<Mode> mode)
@@ -28,7 +28,7 @@ protected:
         changed.researchDossierID = dossier;
         changed.researchMode = mode;
         chats->saveConversation(changed);
-        await([this](auto done) { chat->refreshConversationList(done); });
+        await([this](auto done) { chat->answerProgress().refreshConversationList(done); });
     }
 };
 
@@ -122,7 +122,8 @@ TEST_F(AssistantStoreResearchSettingsTest, ATypedMessageBecomesTheResearchReques
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         settle(c.sources, c.dossier, c.mode);
-        const std::optional<AssistantResearchRequest> request = chat->detectResearchRequest(c.text, c.attachments);
+        const std::optional<AssistantResearchRequest> request =
+            chat->researchAnswers().detectResearchRequest(c.text, c.attachments);
         ASSERT_EQ(request.has_value(), c.kind.has_value());
         if (!request)
             continue;
@@ -189,7 +190,7 @@ TEST_F(AssistantStoreResearchSettingsTest, ClearingLeavesAnExplicitlyEmptyScopeW
     EXPECT_EQ(stored.researchSourceIDs, std::vector<QUuid>());
     EXPECT_FALSE(stored.researchDossierID);
     EXPECT_EQ(stored.researchMode, Mode::automatic);
-    const AssistantStore::ResearchScope scope = chat->currentResearchScope();
+    const AssistantStore::ResearchScope scope = chat->researchSettings().currentResearchScope();
     EXPECT_TRUE(scope.sourceIDs.empty());
     EXPECT_TRUE(scope.attachmentIDs.empty());
 }
@@ -225,7 +226,7 @@ TEST_F(AssistantStoreResearchSettingsTest, TheScopeIsTheTurnsReadyDocumentsOrEls
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         settle(c.sources, dossier.id, c.mode);
-        EXPECT_EQ(chat->researchScopeForAttachments(c.given), c.expected);
+        EXPECT_EQ(chat->researchSettings().researchScopeForAttachments(c.given), c.expected);
     }
 }
 
@@ -233,19 +234,19 @@ TEST_F(AssistantStoreResearchSettingsTest, NothingChangesWhileTheChatIsBusyAndTh
 {
     loadChats();
     settle(std::vector<QUuid>{notes.id}, std::nullopt, Mode::collect);
-    chat->setGenerating(true);
+    chat->answerProgress().setGenerating(true);
     chooseSources({letters.id});
     clearSources();
-    chat->setResearchMode(Mode::analyze);
+    chat->researchSettings().setResearchMode(Mode::analyze);
     EXPECT_EQ(selected().researchSourceIDs, std::vector<QUuid>{notes.id});
     EXPECT_EQ(selected().researchMode, Mode::collect);
     EXPECT_FALSE(chat->errorMessage());
-    chat->setGenerating(false);
+    chat->answerProgress().setGenerating(false);
     // Nor while the research store is busy.
     occupyResearch();
     chooseSources({letters.id});
     clearSources();
-    chat->setResearchMode(Mode::analyze);
+    chat->researchSettings().setResearchMode(Mode::analyze);
     EXPECT_EQ(selected().researchSourceIDs, std::vector<QUuid>{notes.id});
     EXPECT_EQ(selected().researchMode, Mode::collect);
     EXPECT_FALSE(chat->isChangingConversation());
@@ -253,14 +254,14 @@ TEST_F(AssistantStoreResearchSettingsTest, NothingChangesWhileTheChatIsBusyAndTh
 
     const QDateTime updated = selected().updatedAt;
     chatClock = chatClock.addSecs(60);
-    chat->setResearchMode(Mode::analyze);
+    chat->researchSettings().setResearchMode(Mode::analyze);
     EXPECT_EQ(selected().researchMode, Mode::analyze);
     EXPECT_EQ(selected().updatedAt, updated);
     ASSERT_TRUE(QM_PUMP_UNTIL(storedSelected().researchMode == Mode::analyze));
 
     // A save that fails keeps the mode in memory and says why.
     chatFiles->failing = FailingChatFileOperations::Step::write;
-    chat->setResearchMode(Mode::collect);
+    chat->researchSettings().setResearchMode(Mode::collect);
     EXPECT_EQ(selected().researchMode, Mode::collect);
     ASSERT_TRUE(QM_PUMP_UNTIL(chat->errorMessage().has_value()));
     EXPECT_EQ(storedSelected().researchMode, Mode::analyze);
@@ -272,14 +273,14 @@ TEST_F(AssistantStoreResearchSettingsTest, InstructionsKeepFourThousandCharacter
     QString emoji;
     for (int i = 0; i < 4001; ++i)
         emoji += QStringLiteral("👍🏽");
-    chat->setGenerating(true);
+    chat->answerProgress().setGenerating(true);
     chatClock = chatClock.addSecs(5);
-    chat->setCustomInstructions(emoji);
+    chat->preferences().setCustomInstructions(emoji);
     EXPECT_EQ(selected().preferences.customInstructions, emoji.left(4000 * 4));
     EXPECT_EQ(selected().updatedAt, chatClock);
     ASSERT_TRUE(QM_PUMP_UNTIL(storedSelected().preferences.customInstructions == emoji.left(4000 * 4)));
-    chat->setGenerating(false);
-    chat->setCustomInstructions(QString());
+    chat->answerProgress().setGenerating(false);
+    chat->preferences().setCustomInstructions(QString());
     EXPECT_EQ(selected().preferences.customInstructions, QString());
 }
 

@@ -22,9 +22,9 @@ TEST_F(AssistantStoreSubmit, AnEmptyDraftOrABusyStoreSendsNothingAndKeepsTheComp
 
     const QUuid attachment = QUuid::createUuid();
     type(u"Hello"_qs, {attachment});
-    store->setGenerating(true);
+    store->answerProgress().setGenerating(true);
     store->submitDraft();
-    store->setGenerating(false);
+    store->answerProgress().setGenerating(false);
     store->setChangingConversation(true);
     store->submitDraft();
     store->setChangingConversation(false);
@@ -66,7 +66,8 @@ TEST_F(AssistantStoreSubmit, AScanningSetupHoldsTheTurnUntilTheScanEnds)
     EXPECT_EQ(store->draft(), u"Hold me"_qs);
     // A second turn while one waits is dropped, and nothing changes chats.
     store->submitDraft();
-    EXPECT_FALSE(awaitBool([this](auto done) { store->clearConversation(*store->selectedConversationID(), done); }));
+    EXPECT_FALSE(awaitBool(
+        [this](auto done) { store->deletion().clearConversation(*store->selectedConversationID(), done); }));
     adaptive->set(Phase::scanning, u"still looking"_qs);
     EXPECT_TRUE(store->modelConsent().isWaitingForModelInventory());
     EXPECT_EQ(adaptive->scans, 0); // a scan was already running
@@ -225,7 +226,7 @@ TEST_F(AssistantStoreSubmit, AResearchTurnGoesOutWhileTheModelIsMissingAndTheSca
     languageModel->installedModels.clear();
     adaptive->published.phase = Phase::scanning;
     const std::optional<AssistantResearchRequest> detected =
-        store->detectResearchRequest(u"How many times does the word budget appear?"_qs, {});
+        store->researchAnswers().detectResearchRequest(u"How many times does the word budget appear?"_qs, {});
     ASSERT_TRUE(detected.has_value());
     EXPECT_EQ(detected->kind, AssistantResearchRequest::Kind::count);
     EXPECT_EQ(detected->term, u"budget"_qs);

@@ -64,7 +64,7 @@ void AssistantHubViewModel::deleteSelectedConversation()
     m_instructions.flush();
     // The store refuses while it is busy (an answer generating among them):
     // nothing is deleted then, and the menu item is disabled by the same rule.
-    m_store.deleteConversations({*id});
+    m_store.deletion().deleteConversations({*id});
 }
 
 // --- item deletions ---
@@ -129,13 +129,13 @@ void AssistantHubViewModel::confirmChatDeletion()
         const QSet<QUuid> exchange = exchangeMessageIDs(message->id, m_store.messages());
         if (m_readingMessageID && exchange.contains(*m_readingMessageID))
             stopReading();
-        m_store.deleteExchange(message->id);
+        m_store.deletion().deleteExchange(message->id);
     } else if (const auto* attachment = std::get_if<AssistantAttachment>(&target.item)) {
-        m_store.deleteAttachment(attachment->id);
+        m_store.attachmentImports().deleteAttachment(attachment->id);
     } else if (const auto* contents = std::get_if<ChatDeletionTarget::Contents>(&target.item)) {
         if (m_readingMessageID)
             stopReading();
-        m_store.clearConversation(contents->conversationID);
+        m_store.deletion().clearConversation(contents->conversationID);
     } else if (m_env.clearListeningTranscript) {
         m_env.clearListeningTranscript();
     }
@@ -170,25 +170,25 @@ QString AssistantHubViewModel::outputFormat() const
 void AssistantHubViewModel::setPersona(const QString& raw)
 {
     if (const auto value = enumFromRawValue<AssistantPersona>(raw, assistantPersonaRawValues))
-        m_store.setPersona(*value);
+        m_store.preferences().setPersona(*value);
 }
 
 void AssistantHubViewModel::setTone(const QString& raw)
 {
     if (const auto value = enumFromRawValue<AssistantTone>(raw, assistantToneRawValues))
-        m_store.setTone(*value);
+        m_store.preferences().setTone(*value);
 }
 
 void AssistantHubViewModel::setVerbosity(const QString& raw)
 {
     if (const auto value = enumFromRawValue<AssistantVerbosity>(raw, assistantVerbosityRawValues))
-        m_store.setVerbosity(*value);
+        m_store.preferences().setVerbosity(*value);
 }
 
 void AssistantHubViewModel::setOutputFormat(const QString& raw)
 {
     if (const auto value = enumFromRawValue<AssistantOutputFormat>(raw, assistantOutputFormatRawValues))
-        m_store.setOutputFormat(*value);
+        m_store.preferences().setOutputFormat(*value);
 }
 
 bool AssistantHubViewModel::thinkingEnabled() const
@@ -250,7 +250,7 @@ void AssistantHubViewModel::writeInstructions(const QUuid& conversationID, const
         return;
     }
     if (m_store.selectedConversationID() == conversationID) {
-        m_store.setCustomInstructions(text);
+        m_store.preferences().setCustomInstructions(text);
         return;
     }
     for (const AssistantConversation& conversation : m_store.conversations())
@@ -296,7 +296,7 @@ void AssistantHubViewModel::importAttachments(QList<QUrl> files)
     }
     const QUrl next = files.takeFirst();
     QPointer<AssistantHubViewModel> self(this);
-    m_store.importAttachments(pathOfUrl(next), [self, files] {
+    m_store.attachmentImports().importAttachments(pathOfUrl(next), [self, files] {
         if (self)
             self->importAttachments(files);
     });

@@ -65,13 +65,13 @@ TEST_F(ComposerModelTest, SendNeedsTextAndNoAnswerInProgress)
         EXPECT_EQ(composer->canSend(), d.canSend);
     }
     // Generating disables nothing here: the store's own refusal keeps the draft.
-    store->setGenerating(true);
+    store->answerProgress().setGenerating(true);
     composer->setDraft(u"Next question"_qs);
     EXPECT_TRUE(composer->canSend());
     composer->send();
     EXPECT_EQ(store->draft(), u"Next question"_qs);
     EXPECT_TRUE(store->messages().empty());
-    store->setGenerating(false);
+    store->answerProgress().setGenerating(false);
 }
 
 TEST_F(ComposerModelTest, SendHandsTheTrimmedDraftToTheStoreAndStopEndsTheAnswer)
@@ -186,10 +186,10 @@ TEST_F(ComposerModelTest, UnpendTakesEveryOccurrenceOffTheNextMessageOnly)
     EXPECT_EQ(store->attachments().count(one), 1u);
 
     // Taking a file off works while an answer is being written.
-    store->setGenerating(true);
+    store->answerProgress().setGenerating(true);
     actions->unpend(text(two));
     EXPECT_TRUE(store->pendingAttachmentIDs().empty());
-    store->setGenerating(false);
+    store->answerProgress().setGenerating(false);
 }
 
 TEST_F(ComposerModelTest, TranslateProposesTheEnglishWordAndSummarizeItsOwnJob)
@@ -218,11 +218,11 @@ TEST_F(ComposerModelTest, DeleteNamesTheTargetOnlyWhileTheChatIsReady)
 {
     const QUuid notes = storeAttachment(u"notes.txt"_qs, AssistantAttachmentKind::document);
     pend({notes});
-    store->setGenerating(true);
+    store->answerProgress().setGenerating(true);
     EXPECT_FALSE(actions->isReadyForInput());
     actions->requestDelete(text(notes));
     EXPECT_TRUE(deletionRequests.empty());
-    store->setGenerating(false);
+    store->answerProgress().setGenerating(false);
     actions->requestDelete(text(notes));
     EXPECT_EQ(deletionRequests, std::vector<QString>{text(notes)});
     // Nothing is deleted by the request itself.

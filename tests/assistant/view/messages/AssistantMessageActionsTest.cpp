@@ -149,10 +149,10 @@ TEST_F(AssistantMessageActionsTest, AnExchangeIsDeletedOnlyAfterTheConfirmation)
     makeHub();
     AssistantMessageActions& actions = *hub->messageActions();
 
-    store->setGenerating(true);
+    store->answerProgress().setGenerating(true);
     actions.requestDeletion(idText(ids[3]));
     EXPECT_FALSE(hub->hasChatDeletion());
-    store->setGenerating(false);
+    store->answerProgress().setGenerating(false);
 
     actions.requestDeletion(idText(ids[3]));
     ASSERT_TRUE(hub->hasChatDeletion());
