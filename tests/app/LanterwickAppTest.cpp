@@ -482,7 +482,7 @@ TEST(LanterwickApp, TheWiredChatStoreAnswersAResearchQuestionThroughTheResearchS
                              [&](bool ok) { added = ok; });
     ASSERT_TRUE(QM_PUMP_UNTIL(added.has_value()));
     ASSERT_TRUE(*added);
-    AssistantStore& chats = AssistantStore::shared();
+    auto& chats = dynamic_cast<AssistantStore&>(*app.context().assistantChat);
     ASSERT_NE(chats.researchStore(), nullptr);
     AssistantResearchRequest request;
     request.kind = AssistantResearchRequest::Kind::count;

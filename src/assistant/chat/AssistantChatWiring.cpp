@@ -47,13 +47,15 @@ std::optional<AssistantToolServices> registeredServices()
 
 } // namespace
 
-void wireAssistantChat(AppContext& context, std::function<QFuture<QString>(ChatRequest, std::stop_token)> generate,
+void wireAssistantChat(AppContext& context, const AssistantModule& assistant,
+                       std::function<QFuture<QString>(ChatRequest, std::stop_token)> generate,
                        std::shared_ptr<AnswerSaveDialog> saveDialog,
                        std::function<std::optional<FeedbackErrorCode>(const std::exception_ptr&)> failureCode,
                        SemanticSearch* search)
 {
-    const std::shared_ptr<AssistantStore> store = AssistantStore::sharedPointer();
-    context.assistantChat = store;
+    AssistantStore* store = &assistant.store;
+    // The assistant's root keeps the store to the end of the process.
+    context.assistantChat = std::shared_ptr<AssistantStore>(store, [](AssistantStore*) {});
     store->answerActions().setReadAloud(context.readAloud);
     store->answerActions().setAnswerSaveDialog(std::move(saveDialog));
     // Product health is wired after the chat: read it at each report.
@@ -73,7 +75,7 @@ void wireAssistantChat(AppContext& context, std::function<QFuture<QString>(ChatR
         return AssistantAgent::runAssistantAgentTurn(host, turn, request, std::move(token));
     });
     if (QCoreApplication* application = QCoreApplication::instance())
-        QObject::connect(application, &QCoreApplication::aboutToQuit, store.get(), [raw = store.get()] { raw->stopForQuit(); });
+        QObject::connect(application, &QCoreApplication::aboutToQuit, store, [store] { store->stopForQuit(); });
 }
 
 } // namespace qm

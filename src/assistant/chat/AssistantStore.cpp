@@ -5,10 +5,6 @@
 #include "assistant/chat/AssistantChatTitles.h"
 #include "assistant/chat/AttachmentsByID.h"
 #include "assistant/repository/AssistantRepository.h"
-#include "assistant/repository/ResearchRepositoryOriginals.h"
-#include "assistant/research/LiveResearchStoreOperations.h"
-#include "research/repository/ResearchRepository.h"
-#include "research/store/ResearchStore.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -54,26 +50,6 @@ AssistantStore::AssistantStore(AssistantRepository& repository, ResearchStoreOpe
     m_researchStore = &researchStore;
     m_researchOriginals = researchOriginals;
     m_researchService = std::make_unique<AssistantResearchService>(researchStore);
-}
-
-std::shared_ptr<AssistantStore> AssistantStore::sharedPointer()
-{
-    static const std::shared_ptr<AssistantStore> store = [] {
-        // Over the research store of the application once it is wired; kept,
-        // like the store, to the end of the process.
-        ResearchStore* research = ResearchStore::shared();
-        if (!research)
-            return std::make_shared<AssistantStore>(AssistantRepository::shared());
-        static auto* operations = new LiveResearchStoreOperations(*research);
-        static auto* originals = new ResearchRepositoryOriginals(ResearchRepository::shared());
-        return std::make_shared<AssistantStore>(AssistantRepository::shared(), *operations, originals);
-    }();
-    return store;
-}
-
-AssistantStore& AssistantStore::shared()
-{
-    return *sharedPointer();
 }
 
 AssistantStore::~AssistantStore()

@@ -97,11 +97,6 @@ public:
                    ResearchOriginalStore* researchOriginals, QObject* parent = nullptr);
     ~AssistantStore() override;
 
-    // The one store of the process, over the shared chat repository; built
-    // on first use, on the main thread.
-    static AssistantStore& shared();
-    static std::shared_ptr<AssistantStore> sharedPointer();
-
     // Published state.
     const std::vector<AssistantConversation>& conversations() const { return m_conversations; }
     const std::optional<QUuid>& selectedConversationID() const { return m_selectedConversationID; }
