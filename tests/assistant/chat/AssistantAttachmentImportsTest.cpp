@@ -6,7 +6,7 @@
 namespace qm::test {
 namespace {
 
-class AssistantStoreAttachmentsTest : public AssistantStoreResearchFixture {
+class AssistantAttachmentImportsTest : public AssistantStoreResearchFixture {
 protected:
     QTemporaryDir files;
 
@@ -39,7 +39,7 @@ protected:
     }
 };
 
-TEST_F(AssistantStoreAttachmentsTest, ADocumentBecomesAPendingAttachmentAndAResearchSourceOfANewChat)
+TEST_F(AssistantAttachmentImportsTest, ADocumentBecomesAPendingAttachmentAndAResearchSourceOfANewChat)
 {
     ASSERT_FALSE(chat->selectedConversation());
     import(fileWith(QStringLiteral("marsh.txt"), "The marsh was wide and the herons stood still."));
@@ -55,7 +55,7 @@ TEST_F(AssistantStoreAttachmentsTest, ADocumentBecomesAPendingAttachmentAndARese
     EXPECT_TRUE(chat->researchSettings().hasResearchSource(*context.attachment.researchSourceID));
 }
 
-TEST_F(AssistantStoreAttachmentsTest, ADocumentAttachedWhileResearchIsBusyIsPendingButNotYetAResearchSource)
+TEST_F(AssistantAttachmentImportsTest, ADocumentAttachedWhileResearchIsBusyIsPendingButNotYetAResearchSource)
 {
     loadChats();
     occupyResearch();
@@ -68,7 +68,7 @@ TEST_F(AssistantStoreAttachmentsTest, ADocumentAttachedWhileResearchIsBusyIsPend
     releaseResearch();
 }
 
-TEST_F(AssistantStoreAttachmentsTest, AnImageIsReadByTheRecognizerAndAFileWithoutTextIsRefused)
+TEST_F(AssistantAttachmentImportsTest, AnImageIsReadByTheRecognizerAndAFileWithoutTextIsRefused)
 {
     loadChats();
     chat->attachmentImports().setAttachmentRecognizer(
@@ -89,7 +89,7 @@ TEST_F(AssistantStoreAttachmentsTest, AnImageIsReadByTheRecognizerAndAFileWithou
     EXPECT_EQ(chats->loadAttachments(selected().id).size(), 1u);
 }
 
-TEST_F(AssistantStoreAttachmentsTest, AFileArrivesWhileAnAnswerGeneratesButNotWhileTheChatChanges)
+TEST_F(AssistantAttachmentImportsTest, AFileArrivesWhileAnAnswerGeneratesButNotWhileTheChatChanges)
 {
     loadChats();
     const QString notesFile = fileWith(QStringLiteral("notes.txt"), "Reeds and rushes.");
@@ -102,7 +102,7 @@ TEST_F(AssistantStoreAttachmentsTest, AFileArrivesWhileAnAnswerGeneratesButNotWh
     EXPECT_EQ(pendingNames(), std::vector<QString>{QStringLiteral("notes.txt")});
 }
 
-TEST_F(AssistantStoreAttachmentsTest, DeletingRemovesTheAttachmentFromTheComposerAndItsStash)
+TEST_F(AssistantAttachmentImportsTest, DeletingRemovesTheAttachmentFromTheComposerAndItsStash)
 {
     loadChats();
     import(fileWith(QStringLiteral("one.txt"), "First text."));
@@ -129,7 +129,7 @@ TEST_F(AssistantStoreAttachmentsTest, DeletingRemovesTheAttachmentFromTheCompose
     EXPECT_EQ(std::count(stash->second.attachments.begin(), stash->second.attachments.end(), removed), 0);
 }
 
-TEST_F(AssistantStoreAttachmentsTest, AFailedDeletionShowsWhatTheDiskStillHolds)
+TEST_F(AssistantAttachmentImportsTest, AFailedDeletionShowsWhatTheDiskStillHolds)
 {
     loadChats();
     import(fileWith(QStringLiteral("one.txt"), "First text."));

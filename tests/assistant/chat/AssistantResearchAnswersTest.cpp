@@ -9,7 +9,7 @@ namespace {
 using Kind = AssistantResearchRequest::Kind;
 using Status = AssistantMessageStatus;
 
-class AssistantStoreResearchAnswerTest : public AssistantStoreResearchFixture {
+class AssistantResearchAnswersTest : public AssistantStoreResearchFixture {
 protected:
     AssistantResearchRequest count(std::vector<QUuid> sources, std::vector<QUuid> attachments = {}) const
     {
@@ -53,7 +53,7 @@ protected:
     bool finished = false;
 };
 
-TEST_F(AssistantStoreResearchAnswerTest, ACountCompletesTheAnswerNamesTheChatAndPointsItAtTheDossier)
+TEST_F(AssistantResearchAnswersTest, ACountCompletesTheAnswerNamesTheChatAndPointsItAtTheDossier)
 {
     loadChats();
     const AssistantStore::PendingSend send = turn(count({notes.id, letters.id}));
@@ -86,7 +86,7 @@ TEST_F(AssistantStoreResearchAnswerTest, ACountCompletesTheAnswerNamesTheChatAnd
     EXPECT_FALSE(chat->errorMessage());
 }
 
-TEST_F(AssistantStoreResearchAnswerTest, ACountOverTheChatsOwnResearchLeavesTheChatWithThatResearch)
+TEST_F(AssistantResearchAnswersTest, ACountOverTheChatsOwnResearchLeavesTheChatWithThatResearch)
 {
     const ResearchDossier current = savedResearch({notes, letters});
     loadChats();
@@ -114,7 +114,7 @@ TEST_F(AssistantStoreResearchAnswerTest, ACountOverTheChatsOwnResearchLeavesTheC
     }
 }
 
-TEST_F(AssistantStoreResearchAnswerTest, AMissingAttachmentFailsTheAnswerAndARetryReusesIt)
+TEST_F(AssistantResearchAnswersTest, AMissingAttachmentFailsTheAnswerAndARetryReusesIt)
 {
     loadChats();
     const auto health = reportHealth();
@@ -143,7 +143,7 @@ TEST_F(AssistantStoreResearchAnswerTest, AMissingAttachmentFailsTheAnswerAndARet
     EXPECT_FALSE(reused.errorMessage);
 }
 
-TEST_F(AssistantStoreResearchAnswerTest, AFailingChatSaveLeavesTheAnswerCompleteAndShowsTheError)
+TEST_F(AssistantResearchAnswersTest, AFailingChatSaveLeavesTheAnswerCompleteAndShowsTheError)
 {
     loadChats();
     // The chat record refuses writes once the answer is finished in memory.
@@ -161,7 +161,7 @@ TEST_F(AssistantStoreResearchAnswerTest, AFailingChatSaveLeavesTheAnswerComplete
     EXPECT_FALSE(chat->isGenerating());
 }
 
-TEST_F(AssistantStoreResearchAnswerTest, AProgressLineLinksTheDossierOnceAndAStopKeepsTheLinkButNotTheChat)
+TEST_F(AssistantResearchAnswersTest, AProgressLineLinksTheDossierOnceAndAStopKeepsTheLinkButNotTheChat)
 {
     loadChats();
     const auto health = reportHealth();
@@ -206,7 +206,7 @@ TEST_F(AssistantStoreResearchAnswerTest, AProgressLineLinksTheDossierOnceAndASto
     EXPECT_FALSE(chat->isGenerating());
 }
 
-TEST_F(AssistantStoreResearchAnswerTest, OnlyAPlainReplyToAFinishedResearchAnswerOverTheSameSourcesIsAFollowUp)
+TEST_F(AssistantResearchAnswersTest, OnlyAPlainReplyToAFinishedResearchAnswerOverTheSameSourcesIsAFollowUp)
 {
     loadChats();
     answer(turn(count({notes.id, letters.id})));

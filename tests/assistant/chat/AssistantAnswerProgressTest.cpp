@@ -4,7 +4,7 @@
 namespace qm::test {
 namespace {
 
-class AssistantStoreAnswer : public AssistantStoreFixture {
+class AssistantAnswerProgressTest : public AssistantStoreFixture {
 protected:
     AssistantConversation chat;
     AssistantMessage answer;
@@ -33,7 +33,7 @@ protected:
     }
 };
 
-TEST_F(AssistantStoreAnswer, PartialTextIsShownAtOnceAndWrittenEvery384Characters)
+TEST_F(AssistantAnswerProgressTest, PartialTextIsShownAtOnceAndWrittenEvery384Characters)
 {
     store->answerProgress().applyPartialText(QString(383, 'a'), answer.id);
     settle();
@@ -53,7 +53,7 @@ TEST_F(AssistantStoreAnswer, PartialTextIsShownAtOnceAndWrittenEvery384Character
     EXPECT_EQ(storedText(), QString(768, 'a'));
 }
 
-TEST_F(AssistantStoreAnswer, PartialTextOfAnotherOrEndedAnswerChangesNothing)
+TEST_F(AssistantAnswerProgressTest, PartialTextOfAnotherOrEndedAnswerChangesNothing)
 {
     store->answerProgress().applyPartialText(QStringLiteral("other"), QUuid::createUuid());
     EXPECT_EQ(store->messages().back().text, "");
@@ -64,7 +64,7 @@ TEST_F(AssistantStoreAnswer, PartialTextOfAnotherOrEndedAnswerChangesNothing)
     EXPECT_EQ(storedText(), "");
 }
 
-TEST_F(AssistantStoreAnswer, DeliveredTextArrivesOnTheMainThreadInOrder)
+TEST_F(AssistantAnswerProgressTest, DeliveredTextArrivesOnTheMainThreadInOrder)
 {
     std::thread worker([&] {
         store->answerProgress().deliverPartialText(QStringLiteral("Hel"), answer.id);
@@ -74,7 +74,7 @@ TEST_F(AssistantStoreAnswer, DeliveredTextArrivesOnTheMainThreadInOrder)
     ASSERT_TRUE(pumpUntil([&] { return store->messages().back().text == "Hello"; }));
 }
 
-TEST_F(AssistantStoreAnswer, AStoppedAnswerKeepsItsTextAndIsStoredInterrupted)
+TEST_F(AssistantAnswerProgressTest, AStoppedAnswerKeepsItsTextAndIsStoredInterrupted)
 {
     store->answerProgress().applyPartialText(QStringLiteral("partial"), answer.id);
     await([&](auto done) {
@@ -91,7 +91,7 @@ TEST_F(AssistantStoreAnswer, AStoppedAnswerKeepsItsTextAndIsStoredInterrupted)
     EXPECT_EQ(store->messages().back().text, "partial");
 }
 
-TEST_F(AssistantStoreAnswer, TheFirstMessageNamesANewChat)
+TEST_F(AssistantAnswerProgressTest, TheFirstMessageNamesANewChat)
 {
     std::exception_ptr failure;
     bool finished = false;

@@ -6,7 +6,7 @@ namespace {
 
 using Mode = AssistantResearchMode;
 
-class AssistantStoreResearchSettingsTest : public AssistantStoreResearchFixture {
+class AssistantResearchSettingsTest : public AssistantStoreResearchFixture {
 protected:
     void chooseSources(const std::vector<QUuid>& ids)
     {
@@ -32,7 +32,7 @@ protected:
     }
 };
 
-TEST_F(AssistantStoreResearchSettingsTest, ChosenSourcesKeepTheirFirstOrderAndOnlyANewSetDropsTheSavedResearch)
+TEST_F(AssistantResearchSettingsTest, ChosenSourcesKeepTheirFirstOrderAndOnlyANewSetDropsTheSavedResearch)
 {
     loadChats();
     const QUuid saved = QUuid::createUuid();
@@ -72,7 +72,7 @@ TEST_F(AssistantStoreResearchSettingsTest, ChosenSourcesKeepTheirFirstOrderAndOn
 // message over research material, or a counting question without any; every
 // other message is an ordinary question. Only saved research holding an
 // included passage is continued by an automatic request.
-TEST_F(AssistantStoreResearchSettingsTest, ATypedMessageBecomesTheResearchRequestItsScopeAndWordingAsk)
+TEST_F(AssistantResearchSettingsTest, ATypedMessageBecomesTheResearchRequestItsScopeAndWordingAsk)
 {
     using Kind = AssistantResearchRequest::Kind;
     const ResearchDossier withResults = savedResearch({notes});
@@ -135,7 +135,7 @@ TEST_F(AssistantStoreResearchSettingsTest, ATypedMessageBecomesTheResearchReques
     }
 }
 
-TEST_F(AssistantStoreResearchSettingsTest, AnUnknownSourceOrSavedResearchChangesNothingAndSaysWhy)
+TEST_F(AssistantResearchSettingsTest, AnUnknownSourceOrSavedResearchChangesNothingAndSaysWhy)
 {
     loadChats();
     settle(std::vector<QUuid>{notes.id}, std::nullopt, Mode::collect);
@@ -150,7 +150,7 @@ TEST_F(AssistantStoreResearchSettingsTest, AnUnknownSourceOrSavedResearchChanges
     EXPECT_FALSE(chat->isChangingConversation());
 }
 
-TEST_F(AssistantStoreResearchSettingsTest, ASavedResearchTakesItsSourcesAndSendsDocumentsButNotImagesOutOfTheComposer)
+TEST_F(AssistantResearchSettingsTest, ASavedResearchTakesItsSourcesAndSendsDocumentsButNotImagesOutOfTheComposer)
 {
     const ResearchDossier dossier = savedResearch({notes, letters});
     loadChats();
@@ -168,7 +168,7 @@ TEST_F(AssistantStoreResearchSettingsTest, ASavedResearchTakesItsSourcesAndSends
     EXPECT_EQ(chat->pendingAttachmentIDs(), (std::vector<QUuid>{image, QUuid()}));
 }
 
-TEST_F(AssistantStoreResearchSettingsTest, SettingsWithoutAChatMakeANewChatAndKeepThemThere)
+TEST_F(AssistantResearchSettingsTest, SettingsWithoutAChatMakeANewChatAndKeepThemThere)
 {
     ASSERT_FALSE(chat->selectedConversation());
     chooseSources({notes.id});
@@ -177,7 +177,7 @@ TEST_F(AssistantStoreResearchSettingsTest, SettingsWithoutAChatMakeANewChatAndKe
     EXPECT_EQ(storedSelected().researchSourceIDs, std::vector<QUuid>{notes.id});
 }
 
-TEST_F(AssistantStoreResearchSettingsTest, ClearingLeavesAnExplicitlyEmptyScopeWhateverEarlierQuestionsCarried)
+TEST_F(AssistantResearchSettingsTest, ClearingLeavesAnExplicitlyEmptyScopeWhateverEarlierQuestionsCarried)
 {
     loadChats();
     const QUuid document = storeAttachment(AssistantAttachmentKind::document);
@@ -195,7 +195,7 @@ TEST_F(AssistantStoreResearchSettingsTest, ClearingLeavesAnExplicitlyEmptyScopeW
     EXPECT_TRUE(scope.attachmentIDs.empty());
 }
 
-TEST_F(AssistantStoreResearchSettingsTest, TheScopeIsTheTurnsReadyDocumentsOrElseTheChatsSettings)
+TEST_F(AssistantResearchSettingsTest, TheScopeIsTheTurnsReadyDocumentsOrElseTheChatsSettings)
 {
     const ResearchDossier dossier = savedResearch({letters});
     loadChats();
@@ -230,7 +230,7 @@ TEST_F(AssistantStoreResearchSettingsTest, TheScopeIsTheTurnsReadyDocumentsOrEls
     }
 }
 
-TEST_F(AssistantStoreResearchSettingsTest, NothingChangesWhileTheChatIsBusyAndTheModeChangesAtOnce)
+TEST_F(AssistantResearchSettingsTest, NothingChangesWhileTheChatIsBusyAndTheModeChangesAtOnce)
 {
     loadChats();
     settle(std::vector<QUuid>{notes.id}, std::nullopt, Mode::collect);
@@ -267,7 +267,7 @@ TEST_F(AssistantStoreResearchSettingsTest, NothingChangesWhileTheChatIsBusyAndTh
     EXPECT_EQ(storedSelected().researchMode, Mode::analyze);
 }
 
-TEST_F(AssistantStoreResearchSettingsTest, InstructionsKeepFourThousandCharactersAndWaitOnlyForALoad)
+TEST_F(AssistantResearchSettingsTest, InstructionsKeepFourThousandCharactersAndWaitOnlyForALoad)
 {
     loadChats();
     QString emoji;
