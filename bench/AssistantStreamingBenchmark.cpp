@@ -24,13 +24,6 @@ namespace {
 constexpr int steps = 8000;
 constexpr int charactersPerStep = 4;
 
-// The answer tasks' hooks, which a benchmark sets as they do.
-class StreamingStore : public qm::AssistantStore {
-public:
-    using AssistantStore::AssistantStore;
-    using AssistantStore::beginActiveAnswer;
-    using AssistantStore::setGenerating;
-};
 
 // Text of ordinary prose with an accented letter and an emoji now and then.
 QString finalText()
@@ -60,12 +53,12 @@ int main(int argc, char** argv)
     answer.status = qm::AssistantMessageStatus::generating;
     answer = repository.appendMessage(answer);
 
-    StreamingStore store(repository);
+    qm::AssistantStore store(repository);
     QEventLoop loop;
     store.load([&loop] { loop.quit(); });
     loop.exec();
-    store.setGenerating(true);
-    store.beginActiveAnswer(chat.id, answer.id);
+    store.answerProgress().setGenerating(true);
+    store.answerProgress().beginActiveAnswer(chat.id, answer.id);
 
     const QString text = finalText();
     const std::vector<qsizetype> boundaries = qm::graphemeBoundaries(text);
@@ -83,7 +76,7 @@ int main(int argc, char** argv)
 
     const auto streamStart = Clock::now();
     for (const QString& partial : partials)
-        store.applyPartialText(partial, answer.id);
+        store.answerProgress().applyPartialText(partial, answer.id);
     const std::chrono::duration<double> streamTime = Clock::now() - streamStart;
 
     // For the record (no target): the character counting of those steps alone.

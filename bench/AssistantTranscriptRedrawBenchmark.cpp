@@ -25,13 +25,6 @@ constexpr int messageCount = 60;
 constexpr int charactersPerMessage = 2500;
 constexpr int words = 300;
 
-// The answer tasks' hooks, which a benchmark sets as they do.
-class StreamingStore : public qm::AssistantStore {
-public:
-    using AssistantStore::AssistantStore;
-    using AssistantStore::beginActiveAnswer;
-    using AssistantStore::setGenerating;
-};
 
 // Prose with the inline Markdown an answer holds: emphasis, code, a link.
 QString longText(int number)
@@ -77,7 +70,7 @@ double streamWords(const QString& home, bool withScreen)
             answer = message;
     }
 
-    StreamingStore store(repository);
+    qm::AssistantStore store(repository);
     wait([&](auto done) { store.load(done); });
     wait([&](auto done) { store.selectConversation(chat.id, done); });
     qm::InMemoryUserDefaults defaults;
@@ -88,8 +81,8 @@ double streamWords(const QString& home, bool withScreen)
         environment.defaults = &defaults;
         screen = std::make_unique<qm::AssistantHubViewModel>(std::move(environment));
     }
-    store.setGenerating(true);
-    store.beginActiveAnswer(chat.id, answer.id);
+    store.answerProgress().setGenerating(true);
+    store.answerProgress().beginActiveAnswer(chat.id, answer.id);
 
     const QString final = longText(messageCount);
     QString partial;
@@ -97,7 +90,7 @@ double streamWords(const QString& home, bool withScreen)
     const auto start = Clock::now();
     for (int i = 0; i < words; ++i) {
         partial += final.mid((i * 8) % (final.size() - 8), 8);
-        store.applyPartialText(partial, answer.id);
+        store.answerProgress().applyPartialText(partial, answer.id);
     }
     const std::chrono::duration<double> elapsed = Clock::now() - start;
 

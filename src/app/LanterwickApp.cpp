@@ -217,9 +217,9 @@ void LanterwickApp::wireAreas()
     const TranslationModule translation = wireTranslation(m_context, llm);
     const ResearchModule research = wireResearch(m_context, feedbackErrorCode);
     const LinkModule link = wireLink(m_context, llm.engine);
-    wireAssistant(m_context);
+    const AssistantModule assistant = wireAssistant(m_context);
     wireAskBarWithItsQuestion(llm);
-    wireAssistantChat(m_context, llm.quickAnswers.generate, std::make_shared<DialogAnswerSaveDialog>(Appearance::shared()), feedbackErrorCode,
+    wireAssistantChat(m_context, assistant, llm.quickAnswers.generate, std::make_shared<DialogAnswerSaveDialog>(Appearance::shared()), feedbackErrorCode,
                       &library.search);
     wireAssistantAgent(m_context);
     wireAssistantResearch(m_context);

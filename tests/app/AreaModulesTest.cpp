@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/AppObjects.h"
 #include "app/UpdaterService.h"
+#include "assistant/AssistantObjects.h"
+#include "assistant/chat/AssistantStore.h"
+#include "assistant/repository/AssistantRepository.h"
 #include "core/settings/SettingsKeys.h"
 #include "health/BetaTelemetry.h"
 #include "health/FeedbackTransport.h"
@@ -278,6 +281,32 @@ TEST(AreaModules, ResearchStopsItsComputationsBeforeItsStoreGoes)
     EXPECT_TRUE(stoppedWhileTheStoreLived) << "the computation was stopped while the store it works for still lived";
     QCoreApplication::processEvents();
     EXPECT_FALSE(delivered);
+}
+
+// The assistant's root over a temporary chat folder and no research store:
+// its module hands on the repository it made there and the one store over
+// it, whose first listing writes its new chat through that repository.
+TEST(AreaModules, TheAssistantBuildsItsStoreOverTheRepositoryItMakesInTheFolderItIsGiven)
+{
+    QTemporaryDir home;
+    const QString folder = QDir(home.path()).filePath(u"chats"_qs);
+    AssistantObjects objects({.chatFolder = folder, .research = nullptr, .researchOriginals = nullptr});
+    const AssistantModule assistant = objects.module();
+    EXPECT_EQ(&assistant.repository, &objects.repository());
+    EXPECT_EQ(&assistant.store, &objects.store());
+    EXPECT_EQ(&assistant.store.repository(), &assistant.repository);
+    EXPECT_EQ(assistant.repository.root(), folder);
+    EXPECT_EQ(assistant.store.researchStore(), nullptr) << "without a research store the chat has no research material";
+
+    bool loaded = false;
+    assistant.store.load([&] { loaded = true; });
+    ASSERT_TRUE(QM_PUMP_UNTIL(loaded));
+    ASSERT_EQ(assistant.store.conversations().size(), 1u);
+    AssistantRepository::Options reader;
+    reader.root = folder;
+    AssistantRepository stored(reader);
+    ASSERT_EQ(stored.listConversations().size(), 1u) << "the store writes into the folder its root was given";
+    EXPECT_EQ(stored.listConversations().front().id, assistant.store.conversations().front().id);
 }
 
 } // namespace

@@ -484,7 +484,7 @@ TEST(LanterwickApp, TheWiredChatStoreAnswersAResearchQuestionThroughTheResearchS
                              [&](bool ok) { added = ok; });
     ASSERT_TRUE(QM_PUMP_UNTIL(added.has_value()));
     ASSERT_TRUE(*added);
-    AssistantStore& chats = AssistantStore::shared();
+    auto& chats = dynamic_cast<AssistantStore&>(*app.context().assistantChat);
     ASSERT_NE(chats.researchStore(), nullptr);
     AssistantResearchRequest request;
     request.kind = AssistantResearchRequest::Kind::count;
@@ -495,7 +495,7 @@ TEST(LanterwickApp, TheWiredChatStoreAnswersAResearchQuestionThroughTheResearchS
     send.text = request.query;
     send.researchRequest = request;
     bool finished = false;
-    chats.sendResearchRequest(send, request, [&] { finished = true; });
+    chats.researchAnswers().sendResearchRequest(send, request, [&] { finished = true; });
     ASSERT_TRUE(QM_PUMP_UNTIL(finished));
     AssistantRepository::Options reader;
     reader.root = AssistantRepository::defaultRoot();

@@ -22,7 +22,6 @@ constexpr int mostMemberFunctions = 80;
 const QMap<QString, int>& stillTooLarge()
 {
     static const QMap<QString, int> classes{
-        {QStringLiteral("AssistantStore"), 175},
     };
     return classes;
 }

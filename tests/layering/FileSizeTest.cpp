@@ -21,7 +21,6 @@ constexpr int mostLines = 600;
 const QMap<QString, int>& stillTooLong()
 {
     static const QMap<QString, int> files{
-        {QStringLiteral("src/assistant/chat/AssistantStore.cpp"), 650},
     };
     return files;
 }

@@ -47,24 +47,27 @@ std::optional<AssistantToolServices> registeredServices()
 
 } // namespace
 
-void wireAssistantChat(AppContext& context, std::function<QFuture<QString>(ChatRequest, std::stop_token)> generate,
+void wireAssistantChat(AppContext& context, const AssistantModule& assistant,
+                       std::function<QFuture<QString>(ChatRequest, std::stop_token)> generate,
                        std::shared_ptr<AnswerSaveDialog> saveDialog,
                        std::function<std::optional<FeedbackErrorCode>(const std::exception_ptr&)> failureCode,
                        SemanticSearch* search)
 {
-    const std::shared_ptr<AssistantStore> store = AssistantStore::sharedPointer();
-    context.assistantChat = store;
-    store->setReadAloud(context.readAloud);
-    store->setAnswerSaveDialog(std::move(saveDialog));
+    AssistantStore* store = &assistant.store;
+    // The assistant's root keeps the store to the end of the process.
+    context.assistantChat = std::shared_ptr<AssistantStore>(store, [](AssistantStore*) {});
+    store->answerActions().setReadAloud(context.readAloud);
+    store->answerActions().setAnswerSaveDialog(std::move(saveDialog));
     // Product health is wired after the chat: read it at each report.
-    store->setResearchFailureReports([&context] { return context.productHealth; }, std::move(failureCode));
-    store->setLanguageModel(context.languageModel);
-    store->setAdaptiveSetup([&context] { return context.adaptiveSetup; });
-    store->setProductHealth([&context] { return context.productHealth; });
+    store->researchAnswers().setResearchFailureReports([&context] { return context.productHealth; },
+                                                       std::move(failureCode));
+    store->modelConsent().setLanguageModel(context.languageModel);
+    store->modelConsent().setAdaptiveSetup([&context] { return context.adaptiveSetup; });
+    store->telemetry().setProductHealth([&context] { return context.productHealth; });
     store->setToolServices([] { return registeredServices(); });
     // The answer's usage event opens the log on the main thread before the
     // turn's worker first reads it.
-    store->setActionLog([] { return &AssistantActionLog::shared(); });
+    store->telemetry().setActionLog([] { return &AssistantActionLog::shared(); });
     store->setAnswerRun([deps = agentDependencies(std::move(generate), search)](
                             AssistantAgentHost& host, const AssistantAgent::Request& request, std::stop_token token) {
         AssistantAgent::Dependencies turn = deps;
@@ -72,7 +75,7 @@ void wireAssistantChat(AppContext& context, std::function<QFuture<QString>(ChatR
         return AssistantAgent::runAssistantAgentTurn(host, turn, request, std::move(token));
     });
     if (QCoreApplication* application = QCoreApplication::instance())
-        QObject::connect(application, &QCoreApplication::aboutToQuit, store.get(), [raw = store.get()] { raw->stopForQuit(); });
+        QObject::connect(application, &QCoreApplication::aboutToQuit, store, [store] { store->stopForQuit(); });
 }
 
 } // namespace qm

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "assistant/AssistantModule.h"
 #include "core/FeedbackErrorCode.h"
 #include "llm/ChatRequest.h"
 
@@ -19,9 +20,8 @@ struct AppContext;
 class AnswerSaveDialog;
 class SemanticSearch;
 
-// Builds the one chat store of the process over the shared chat repository
-// and the research store, and hands it to the main window as its assistant
-// chat. Its answers are the agent's turns over `generate` (the in-process
+// Wires the assistant's chat store and hands it to the main window as its
+// assistant chat. Its answers are the agent's turns over `generate` (the in-process
 // engine); the language model, the adaptive setup, product health and the
 // registered services are read from the context when a turn needs them. It
 // reads answers aloud with the context's voice, exports them through
@@ -30,7 +30,8 @@ class SemanticSearch;
 // application quits. A turn finds the passages of the chat's attachments it
 // may cite with `search` (none without it). The context and the search
 // outlive the store.
-void wireAssistantChat(AppContext& context, std::function<QFuture<QString>(ChatRequest, std::stop_token)> generate,
+void wireAssistantChat(AppContext& context, const AssistantModule& assistant,
+                       std::function<QFuture<QString>(ChatRequest, std::stop_token)> generate,
                        std::shared_ptr<AnswerSaveDialog> saveDialog = {},
                        std::function<std::optional<FeedbackErrorCode>(const std::exception_ptr&)> failureCode = {},
                        SemanticSearch* search = nullptr);

@@ -6,21 +6,27 @@
 #include "assistant/AssistantMessage.h"
 #include "assistant/AssistantResearchRequest.h"
 #include "assistant/AssistantToolProposal.h"
-#include "assistant/agent/AgentApprovalContinuation.h"
 #include "assistant/agent/AssistantAgent.h"
 #include "assistant/agent/AssistantAgentHost.h"
 #include "assistant/repository/AssistantRepository.h"
-#include "assistant/chat/StreamedTextLength.h"
+#include "assistant/chat/AssistantAnswerActions.h"
+#include "assistant/chat/AssistantAnswerProgress.h"
+#include "assistant/chat/AssistantAnswerTelemetry.h"
+#include "assistant/chat/AssistantAttachmentImports.h"
+#include "assistant/chat/AssistantChatApprovals.h"
+#include "assistant/chat/AssistantChatDeletion.h"
+#include "assistant/chat/AssistantChatPreferences.h"
+#include "assistant/chat/AssistantModelConsent.h"
+#include "assistant/chat/AssistantPendingSend.h"
+#include "assistant/chat/AssistantResearchAnswers.h"
+#include "assistant/chat/AssistantResearchScope.h"
+#include "assistant/chat/AssistantResearchSettings.h"
 #include "assistant/research/AssistantResearchService.h"
 #include "assistant/research/ResearchStoreOperations.h"
-#include "research/import/ResearchDocumentImporter.h"
-#include "core/FeedbackErrorCode.h"
 #include "core/roles/AssistantChatControl.h"
 #include "assistant/tools/AssistantToolServices.h"
-#include "base/Clock.h"
 #include "base/ThreadContract.h"
 #include "base/WorkPool.h"
-#include "llm/BuiltinModel.h"
 
 #include <QDateTime>
 #include <QMap>
@@ -41,13 +47,7 @@
 
 namespace qm {
 
-class AdaptiveSetupControl;
-class AnswerSaveDialog;
-class AssistantActionLog;
-class LanguageModelControl;
-class ProductHealthControl;
 class ResearchOriginalStore;
-class SpeechSynthesizerControl;
 
 // The one main-thread controller behind the chat screen, the sidebar's recent
 // chats and the header bar: the chat list and its selection, the selected
@@ -69,22 +69,9 @@ class AssistantStore : public AssistantChatControl, public AssistantAgentHost {
     Q_PROPERTY(QUuid selectedConversationID READ selectedConversationUuid NOTIFY changed)
 
 public:
-    // One send: its text and attachments, whether it empties the composer,
-    // the failed answer it replaces and its research request.
-    struct PendingSend {
-        QString text;
-        std::vector<QUuid> attachmentIDs;
-        bool consumeComposer = true;
-        std::optional<QUuid> retryAssistantMessageID;
-        std::optional<AssistantResearchRequest> researchRequest;
-    };
-    // A download of the built-in model waiting for the user's consent.
-    struct BuiltInModelConsent {
-        QUuid id;
-        QString modelLabel;
-        QString sizeText;
-        friend bool operator==(const BuiltInModelConsent&, const BuiltInModelConsent&) = default;
-    };
+    using PendingSend = AssistantPendingSend;
+    using BuiltInModelConsent = AssistantModelConsent::BuiltInModelConsent;
+    using ResearchScope = AssistantResearchScope;
     // What the built-in model would need and what is free, when too little is.
     struct MemoryShortfall {
         qint64 requiredBytes = 0;
@@ -102,12 +89,13 @@ public:
                                                          std::stop_token)>;
 
     explicit AssistantStore(AssistantRepository& repository, QObject* parent = nullptr);
+    // A store whose research material and research answers go through
+    // `researchStore` (which must outlive it); `researchOriginals` keeps the
+    // originals of attachments that become research sources (none: such an
+    // attachment is refused by the chat repository).
+    AssistantStore(AssistantRepository& repository, ResearchStoreOperations& researchStore,
+                   ResearchOriginalStore* researchOriginals, QObject* parent = nullptr);
     ~AssistantStore() override;
-
-    // The one store of the process, over the shared chat repository; built
-    // on first use, on the main thread.
-    static AssistantStore& shared();
-    static std::shared_ptr<AssistantStore> sharedPointer();
 
     // Published state.
     const std::vector<AssistantConversation>& conversations() const { return m_conversations; }
@@ -121,7 +109,10 @@ public:
     // The same two without a copy, for a main-thread reader that only looks.
     const std::vector<AssistantMessage>& currentMessages() const { return m_messages; }
     const std::map<QUuid, AssistantAttachmentContext>& currentAttachments() const { return m_attachments; }
+    // The shown message with that id, none when the chat has no such message.
+    const AssistantMessage* shownMessage(const QUuid& id) const;
     AssistantRepository& repository() override { return m_repository; }
+    ResearchStoreOperations* researchStore() const { return m_researchStore; }
     const std::vector<QUuid>& pendingAttachmentIDs() const { return m_pendingAttachmentIDs; }
     void setPendingAttachmentIDs(std::vector<QUuid> ids);
     QString draft() override { return m_draft; }
@@ -138,8 +129,6 @@ public:
     void setErrorMessage(const QString& message) override;
     const std::optional<MemoryShortfall>& memoryShortfall() const { return m_memoryShortfall; }
     QString engineLabel() const { return m_engineLabel; }
-    const std::optional<AssistantToolProposal>& pendingApproval() const { return m_pendingApproval; }
-    const std::optional<BuiltInModelConsent>& pendingModelDownload() const { return m_pendingModelDownload; }
     const std::map<QUuid, ComposerStash>& conversationDrafts() const { return m_conversationDrafts; }
 
     // Nothing loading, generating, importing or changing, no send waiting for
@@ -155,47 +144,51 @@ public:
     void createConversation(const QString& title, std::function<void(std::optional<QString> failure)> done) override;
     void updateConversationDetails(const QUuid& id, const QString& title, const std::optional<QString>& project,
                                    const QString& customInstructions, std::function<void(bool)> done = {});
-    void setPersona(AssistantPersona value);
-    void setTone(AssistantTone value);
-    void setVerbosity(AssistantVerbosity value);
-    void setOutputFormat(AssistantOutputFormat value);
-    void deleteConversations(const QSet<QUuid>& ids, std::function<void()> done = {});
-    void deleteExchange(const QUuid& messageID, std::function<void(bool)> done = {});
-    void clearConversation(const QUuid& id, std::function<void(bool)> done = {});
 
-    // A running answer: the streamed text (from any thread, and on the main
-    // thread), its end, and the chat record it changes.
-    void deliverPartialText(const QString& text, const QUuid& messageID);
-    void applyPartialText(const QString& text, const QUuid& messageID);
-    void replaceMessage(const AssistantMessage& message);
-    void markActiveAnswerInterrupted(const QString& errorText, std::function<void()> done = {});
-    void markActiveAnswerFailed(const QString& errorText, std::function<void()> done = {});
-    void saveMessageCopy(const AssistantMessage& message, std::function<void(bool failed)> done = {});
-    void titleChatFromFirstMessage(const QUuid& conversationID, const QString& text, Failure done);
-    void touchConversation(const AssistantConversation& conversation, Failure done);
-    void saveConversationReportingError(const AssistantConversation& conversation);
-    void refreshConversationList(std::function<void()> done = {});
-
-    // The agent's approvals: the proposal waits in `pendingApproval` until
-    // the user answers; Stop or a chat change cancels the wait.
+    // The agent's approvals go to `approvals`, where the proposal waits
+    // until the user answers.
     OneShot<bool> requestAgentApproval(const AssistantToolProposal& proposal) override;
-    void resumeAgentApproval(bool approved);
-    // The store's own proposals of a long job on an attachment, and the
-    // user's answer to whichever proposal is pending.
-    void proposeSummarizeAttachment(const QUuid& attachmentID);
-    void proposeTranslateAttachment(const QUuid& attachmentID, const std::optional<QString>& targetLanguage);
-    void approvePendingApproval();
-    void declinePendingApproval();
-    void cancelAgentApproval();
     void appendAgentToolMessage(const AssistantMessage& message) override;
 
+    // The store's collaborators, each over the store's state: the answer
+    // being generated and the chat records it changes, the selected chat's
+    // answer settings and deletions, the proposals waiting for the
+    // user, the built-in model's inventory wait and download consent, the
+    // answers' usage events, what the user does with an answer, the chat's
+    // research material and research answers, and its attachments.
+    AssistantAnswerProgress& answerProgress() { return m_answerProgress; }
+    AssistantChatPreferences& preferences() { return m_preferences; }
+    AssistantChatDeletion& deletion() { return m_deletion; }
+    AssistantChatApprovals& approvals() { return m_approvals; }
+    AssistantModelConsent& modelConsent() { return m_modelConsent; }
+    AssistantAnswerTelemetry& telemetry() { return m_telemetry; }
+    AssistantAnswerActions& answerActions() { return m_answerActions; }
+    AssistantResearchSettings& researchSettings() { return m_researchSettings; }
+    AssistantResearchAnswers& researchAnswers() { return m_researchAnswers; }
+    AssistantAttachmentImports& attachmentImports() { return m_attachmentImports; }
+
+    // The composer's submit: the trimmed draft with the pending attachments.
+    void submitDraft() override;
+    // The one entry of a chat turn; returns at once in every case.
+    void send(const PendingSend& pending);
+    // Answers the nearest earlier question of an answer again, in place when
+    // that answer is the chat's last and failed or was stopped.
+    void retryAnswer(const QUuid& assistantMessageID);
     // The ordinary answer of a turn without a research request: stores the
     // question and a generating answer, runs the agent turn on a worker and
     // finishes, interrupts or fails the answer. `done` follows its end.
     void performSend(const PendingSend& send, std::function<void()> done = {});
     // The user's Stop: the answer being generated ends as interrupted at once.
     void stopGeneration();
+    // The application quits: a running turn is stopped and its worker ends
+    // before the store can go.
+    void stopForQuit();
     void setAnswerRun(AnswerRun run) { m_answerRun = std::move(run); }
+    // The services of a turn; none while the application is still starting.
+    void setToolServices(std::function<std::optional<AssistantToolServices>()> services)
+    {
+        m_toolServices = std::move(services);
+    }
 
     // The store's threads, lent to the chat screen's views made over it (a
     // dropped path looked at, a cited file checked), each passing itself as
@@ -205,15 +198,16 @@ public:
     // The clock every date the store writes comes from (tests set it).
     void setClock(std::function<QDateTime()> now) { m_now = std::move(now); }
 
-protected:
-    // The answer being generated; set by the answer tasks.
-    void beginActiveAnswer(const QUuid& conversationID, const QUuid& messageID);
-    void setGenerating(bool value);
-    std::optional<QUuid> m_activeAssistantMessageID;
-    std::optional<QUuid> m_activeConversationID;
-    std::optional<QDateTime> m_askFirstTokenAt;
-
 private:
+    // The collaborators work on the store's state and its repository queue.
+    friend class AssistantAnswerProgress;
+    friend class AssistantAttachmentImports;
+    friend class AssistantChatDeletion;
+    friend class AssistantChatPreferences;
+    friend class AssistantModelConsent;
+    friend class AssistantResearchAnswers;
+    friend class AssistantResearchSettings;
+
     template <typename Result>
     void onRepository(std::function<Result(AssistantRepository&)> operation, std::function<void(Result)> succeeded,
                       Failure failed);
@@ -225,27 +219,26 @@ private:
                                const QString& customInstructions, Failure done);
     void stashComposerDraft();
     void resetApprovalState();
-    void changePreference(const std::function<void(AssistantConversationPreferences&)>& change);
-    void deleteNextConversation(std::vector<QUuid> targets, std::function<void()> done);
-    void finishConversationDeletion(std::exception_ptr kept, std::function<void()> done);
-    void endClearFailure(const QUuid& id, std::exception_ptr error, std::function<void(bool)> done);
-    bool canProposeAction();
-    void proposeAttachmentJob(const QUuid& attachmentID, AssistantToolKind kind,
-                              const std::optional<QString>& argument);
     void ensureConversation(std::function<void(std::optional<AssistantConversation>, std::exception_ptr)> done);
+    void startAnswerTask(const PendingSend& pending);
+    void consumeComposer(const PendingSend& pending);
     void startAnswer(const AssistantConversation& conversation, const AssistantMessage& answer,
                      std::function<void()> done);
+    void applyEngineLabel(const QUuid& answerID);
     void finishAnswer(const AssistantMessage& answer, std::optional<AssistantAgentResult> result,
                       std::exception_ptr error, bool stopped, std::function<void()> done);
-    void endAnswer(std::function<void()> done);
-    void markActiveAnswer(AssistantMessageStatus status, const QString& errorText, std::function<void()> done);
-    void keepDraftsOfListedChats();
+    void endAnswerWithTelemetry(const std::optional<QString>& failureCode, std::function<void()> done);
+    // Serves the main-thread waits of a running turn until its worker ends.
+    void joinGenerationWorker();
     bool isListed(const QUuid& id) const;
     void reportFailure(std::exception_ptr error);
     QDateTime now() const;
     void notify() { emit changed(); }
 
     AssistantRepository& m_repository;
+    ResearchStoreOperations* m_researchStore = nullptr;
+    ResearchOriginalStore* m_researchOriginals = nullptr;
+    std::unique_ptr<AssistantResearchService> m_researchService;
     std::vector<AssistantConversation> m_conversations;
     std::optional<QUuid> m_selectedConversationID;
     std::vector<AssistantMessage> m_messages;
@@ -260,255 +253,39 @@ private:
     std::optional<QString> m_errorMessage;
     std::optional<MemoryShortfall> m_memoryShortfall;
     QString m_engineLabel;
-    std::optional<AssistantToolProposal> m_pendingApproval;
-    std::optional<BuiltInModelConsent> m_pendingModelDownload;
-
-    AgentApprovalContinuation m_agentApprovalContinuation;
-    bool m_waitingForModelInventory = false;
-    std::optional<PendingSend> m_queuedModelDownloadSend;
-    bool m_builtInDownloadApproved = false;
-    qint64 m_lastPartialCheckpointCount = 0;
+    // The answer being generated, while one is.
+    std::optional<QUuid> m_activeAssistantMessageID;
+    std::optional<QUuid> m_activeConversationID;
     std::map<QUuid, ComposerStash> m_conversationDrafts;
-
-    StreamedTextLength m_partialLength;
 
     std::function<QDateTime()> m_now;
     AnswerRun m_answerRun;
+    std::function<std::optional<AssistantToolServices>()> m_toolServices;
     std::stop_source m_generationStop;
     std::jthread m_generationWorker;
-    // ---- Sending a turn: the composer's submit, the wait for the model
-    // inventory, the built-in model's download consent, the engine check of
-    // an answer, retries, the answer's usage events and the stop at quit.
-public:
-    // What sending reaches. Each may stay unset (a test of one step): no
-    // language model means no engine check, no adaptive setup means the
-    // inventory counts as settled, no product health records nothing, no
-    // services provider hands the agent no services.
-    void setLanguageModel(std::shared_ptr<LanguageModelControl> languageModel) { m_languageModel = std::move(languageModel); }
-    // The adaptive setup and product health are asked for at each use, since
-    // the application may hand over others after the store is wired.
-    void setAdaptiveSetup(std::function<std::shared_ptr<AdaptiveSetupControl>()> adaptiveSetup) { m_adaptiveSetup = std::move(adaptiveSetup); }
-    void setAdaptiveSetup(std::shared_ptr<AdaptiveSetupControl> adaptiveSetup)
-    {
-        m_adaptiveSetup = [adaptiveSetup] { return adaptiveSetup; };
-    }
-    void setProductHealth(std::function<std::shared_ptr<ProductHealthControl>()> productHealth) { m_productHealth = std::move(productHealth); }
-    void setProductHealth(std::shared_ptr<ProductHealthControl> productHealth)
-    {
-        m_productHealth = [productHealth] { return productHealth; };
-    }
-    // The services of a turn; none while the application is still starting.
-    void setToolServices(std::function<std::optional<AssistantToolServices>()> services) { m_toolServices = std::move(services); }
-    // The action log whose new records an answer's usage event counts.
-    void setActionLog(std::function<AssistantActionLog*()> log) { m_actionLog = std::move(log); }
-    // The clock the inventory wait's time limit runs on (tests move it).
-    void setWaitClock(Clock* clock) { m_waitClock = clock; }
-    // The composer's submit: the trimmed draft with the pending attachments.
-    void submitDraft() override;
-    // The research request a typed message makes with its attachments, none
-    // for an ordinary question: a count, the chat's research mode, or a
-    // counting question over the chat's research material.
-    std::optional<AssistantResearchRequest> detectResearchRequest(const QString& text,
-                                                                  const std::vector<QUuid>& attachmentIDs) const;
-    // The one entry of a chat turn; returns at once in every case.
-    void send(const PendingSend& pending);
-    // Answers the nearest earlier question of an answer again, in place when
-    // that answer is the chat's last and failed or was stopped.
-    void retryAnswer(const QUuid& assistantMessageID);
-    void approveModelDownload();
-    void declineModelDownload();
-    bool isWaitingForModelInventory() const { return m_waitingForModelInventory; }
-    bool builtInDownloadApproved() const { return m_builtInDownloadApproved; }
-    // The download question for a missing model: a new id, its name and its
-    // download size.
-    static BuiltInModelConsent builtInModelConsent(BuiltinModel model);
-    // Records "assistant.asked" for an ordinary answer that ended, and its
-    // product-health report.
-    void recordAskTelemetry(const QDateTime& start, const QMap<QString, QString>& baseTags, qsizetype actionsBefore,
-                            const std::optional<QString>& failureCode);
-    // The application quits: a running turn is stopped and its worker ends
-    // before the store can go.
-    void stopForQuit();
-
-    static constexpr std::chrono::seconds inventoryWaitLimit{60};
-
-private:
-    struct InventoryWait;
-    struct AnswerTelemetry {
-        QDateTime start;
-        QMap<QString, QString> tags{{QStringLiteral("tier"), QStringLiteral("unknown")},
-                                    {QStringLiteral("model"), QStringLiteral("unknown")}};
-        qsizetype actionsBefore = 0;
-    };
-    bool isInventorySettled() const;
-    void waitForModelInventory(const PendingSend& pending);
-    void endInventoryWait(quint64 generation, const PendingSend& pending);
-    void cancelInventoryWait();
-    void sendPastInventory(const PendingSend& pending);
-    void parkForModelDownload(const PendingSend& pending, BuiltinModel model);
-    void startAnswerTask(const PendingSend& pending);
-    void consumeComposer(const PendingSend& pending);
-    void recordEvent(const QString& name, const QMap<QString, double>& numbers, const QMap<QString, QString>& tags);
-    // The engine check of an answer's worker, made on the main thread: the
-    // chosen model must have a file here and be installed, or be approved
-    // for download, which this load then fetches.
-    std::function<void(std::stop_token)> builtInEngineCheck() const;
-    static void prepareBuiltInEngine(LanguageModelControl& languageModel, BuiltinModel model, bool approved,
-                                     std::stop_token token);
-    void applyEngineLabel(const QUuid& answerID);
-    void endAnswerWithTelemetry(const std::optional<QString>& failureCode, std::function<void()> done);
-    qsizetype actionCount() const;
-
-    std::shared_ptr<LanguageModelControl> m_languageModel;
-    std::function<std::shared_ptr<AdaptiveSetupControl>()> m_adaptiveSetup;
-    std::function<std::shared_ptr<ProductHealthControl>()> m_productHealth;
-    std::shared_ptr<AdaptiveSetupControl> adaptiveSetup() const { return m_adaptiveSetup ? m_adaptiveSetup() : nullptr; }
-    std::shared_ptr<ProductHealthControl> productHealth() const { return m_productHealth ? m_productHealth() : nullptr; }
-    std::function<std::optional<AssistantToolServices>()> m_toolServices;
-    std::function<AssistantActionLog*()> m_actionLog;
-    Clock* m_waitClock = &Clock::system();
-    std::shared_ptr<InventoryWait> m_inventoryWait;
-    quint64 m_sendGeneration = 0;
-    AnswerTelemetry m_answerTelemetry;
-    // Serves the main-thread waits of a running turn until its worker ends.
-    void joinGenerationWorker();
     std::shared_ptr<std::atomic<bool>> m_workerRunning = std::make_shared<std::atomic<bool>>(false);
     bool m_isBeingDestroyed = false;
-    // ---- end of sending
 
-    // ---- Research material, research answers, attachments and answer actions ----
-public:
-    // What a research request of the chat covers: research sources, chat
-    // attachments, the saved research it continues and how it is answered.
-    struct ResearchScope {
-        std::vector<QUuid> sourceIDs;
-        std::vector<QUuid> attachmentIDs;
-        std::optional<QUuid> dossierID;
-        AssistantResearchMode mode = AssistantResearchMode::automatic;
-        bool usesNewAttachments = false;
-        friend bool operator==(const ResearchScope&, const ResearchScope&) = default;
-    };
+    // The store's collaborators; the pool below ends before them, so a
+    // result of the pool never reaches one that is gone.
+    AssistantAnswerProgress m_answerProgress{*this};
+    AssistantChatPreferences m_preferences{*this};
+    AssistantChatDeletion m_deletion{*this};
+    AssistantChatApprovals m_approvals{*this};
+    AssistantModelConsent m_modelConsent{*this};
+    AssistantAnswerTelemetry m_telemetry{[this] { return now(); }};
+    AssistantAnswerActions m_answerActions{*this};
+    AssistantResearchSettings m_researchSettings{*this};
+    AssistantResearchAnswers m_researchAnswers{*this};
 
-    // A store whose research material and research answers go through
-    // `researchStore` (which must outlive it); `researchOriginals` keeps the
-    // originals of attachments that become research sources (none: such an
-    // attachment is refused by the chat repository).
-    AssistantStore(AssistantRepository& repository, ResearchStoreOperations& researchStore,
-                   ResearchOriginalStore* researchOriginals, QObject* parent = nullptr);
-
-    ResearchStoreOperations* researchStore() const { return m_researchStore; }
-    AssistantResearchService* researchService() const { return m_researchService.get(); }
-
-    // The research material: what a research request would cover now, and
-    // what it covers for the given attachments of a turn.
-    ResearchScope currentResearchScope() const;
-    ResearchScope researchScopeForAttachments(const std::vector<QUuid>& attachmentIDs) const;
-    bool hasResearchSource(const QUuid& sourceID) const;
-    // The chat's research settings; refused while the chat or the research
-    // store is busy. Failures show in `errorMessage`; `done` follows the end.
-    void applySavedResearch(const QUuid& dossierID, std::function<void()> done = {});
-    void setResearchSources(const std::vector<QUuid>& sourceIDs, std::function<void()> done = {});
-    void setResearchMode(AssistantResearchMode mode);
-    void clearResearchSources(std::function<void()> done = {});
-    // The chat's standing instructions, at most 4,000 characters.
-    void setCustomInstructions(const QString& text);
-
-    // Research answers: the follow-up prompt a reply to the last research
-    // answer becomes, the start of a research turn and its task.
-    std::optional<QString> researchFollowupText(const QString& text, const ResearchScope& scope,
-                                                const std::vector<QUuid>& attachmentIDs) const;
-    void sendResearchRequest(const PendingSend& send, const AssistantResearchRequest& request,
-                             std::function<void()> done = {});
-    void runResearchAnswer(const PendingSend& send, const AssistantResearchRequest& request,
-                           std::function<void()> done = {});
-    void endGeneration();
-    // Where a failed research answer is reported (read at each report; it
-    // checks the user's consent) and the failure's code, none when it has none.
-    using ProductHealthSource = std::function<std::shared_ptr<ProductHealthControl>()>;
-    using FailureCode = std::function<std::optional<FeedbackErrorCode>(const std::exception_ptr&)>;
-    void setResearchFailureReports(ProductHealthSource health, FailureCode code)
-    {
-        m_researchHealth = std::move(health);
-        m_researchFailureCode = std::move(code);
-    }
-
-    // Attachments: one file into the selected chat's composer, removing one,
-    // and the composer's attachments as shown.
-    void importAttachments(const QString& path, std::function<void()> done = {});
-    void deleteAttachment(const QUuid& attachmentID, std::function<void(bool)> done = {});
-    std::vector<AssistantAttachmentContext> pendingAttachmentContexts() const;
-    // Reads the text of an image or a scanned page; empty: the local recognizer.
-    void setAttachmentRecognizer(ResearchDocumentImporter::Recognizer recognizer)
-    {
-        m_attachmentRecognizer = std::move(recognizer);
-    }
-
-    // Answer actions: the text read, copied and exported, and the actions.
-    QString answerText(const AssistantMessage& message, bool withReferences, bool markdownEscaping) const;
-    // The text the copy action puts on the clipboard; empty when the id is no answer.
-    QString copyText(const QUuid& messageID) const;
-    void readAnswerAloud(const QUuid& messageID);
-    void exportAnswer(const QUuid& messageID, std::function<void()> done = {});
-    void setReadAloud(std::shared_ptr<SpeechSynthesizerControl> readAloud) { m_readAloud = std::move(readAloud); }
-    void setAnswerSaveDialog(std::shared_ptr<AnswerSaveDialog> dialog) { m_answerSaveDialog = std::move(dialog); }
-    // An approved proposal to read an answer aloud or export it.
-    void carryOutAnswerProposal(const AssistantToolProposal& proposal);
-
-private:
-    using ResearchRequestCell = std::shared_ptr<AssistantResearchRequest>;
-    bool canChangeResearchSettings();
-    // Runs `afterLoad` once the research store has loaded, or `done` at once
-    // when the settings cannot change now.
-    void startResearchSetting(std::function<void()> done, std::function<void()> afterLoad);
-    void endResearchSetting(std::exception_ptr error, std::function<void()> done);
-    void saveResearchSetting(std::optional<AssistantConversation> conversation, std::exception_ptr error,
-                             const std::function<void(AssistantConversation&)>& change, bool dropsDocuments,
-                             std::function<void()> done);
-    void dropPendingDocuments();
-    void storeResearchTurn(const AssistantConversation& conversation, const PendingSend& send,
-                           const AssistantResearchRequest& request, std::function<void(AssistantMessage)> stored,
-                           Failure failed);
-    void startResearchRun(const AssistantConversation& conversation, const AssistantMessage& answer,
-                          const AssistantResearchRequest& request, std::stop_token token, Failure failed,
-                          std::function<void()> done);
-    void finishResearchAnswer(const AssistantConversation& conversation, const AssistantMessage& answer,
-                              const AssistantResearchRequest& request, const ResearchRequestCell& cell,
-                              AssistantResearchService::Result result, Failure failed, std::function<void()> done);
-    void pointChatAtResearch(const QUuid& conversationID, const AssistantResearchRequest& turnRequest,
-                             const AssistantResearchRequest& request, const QUuid& dossierID,
-                             std::function<void()> done);
-    void failResearchAnswer(std::exception_ptr error, bool stopped, std::function<void()> done);
-    void recordResolvedResearchRequest(const QUuid& answerID, const ResearchRequestCell& cell,
-                                       const AssistantResearchRequest& request,
-                                       std::function<void(std::exception_ptr)> done);
-    void showResearchProgress(const QUuid& conversationID, const QUuid& answerID, const ResearchRequestCell& cell,
-                              const QString& text, const std::optional<QUuid>& dossierID);
-    void persistResearchProgress(const QUuid& conversationID, const QUuid& answerID, const QString& text,
-                                 const QUuid& dossierID, const AssistantResearchRequest& request);
-    AssistantMessage* generatingMessage(const QUuid& id);
-    void storeImportedAttachment(AssistantPreparedAttachment prepared, std::function<void(std::exception_ptr)> done);
-    void registerResearchSource(const AssistantAttachment& stored, std::function<void(std::exception_ptr)> done);
-    void recoverFromAttachmentDeletion(const QUuid& conversationID, std::exception_ptr error,
-                                       std::function<void(bool)> done);
-    const AssistantMessage* shownMessage(const QUuid& id) const;
-    void exportText(const QString& text, std::function<void()> done);
-
-    ResearchStoreOperations* m_researchStore = nullptr;
-    ResearchOriginalStore* m_researchOriginals = nullptr;
-    std::unique_ptr<AssistantResearchService> m_researchService;
-    ResearchDocumentImporter::Recognizer m_attachmentRecognizer;
-    std::shared_ptr<SpeechSynthesizerControl> m_readAloud;
-    std::shared_ptr<AnswerSaveDialog> m_answerSaveDialog;
-    ProductHealthSource m_researchHealth;
-    FailureCode m_researchFailureCode;
-    std::jthread m_importWorker;
-    // ---- end of research material, research answers, attachments and answer actions ----
-
-    // Last: the model check, the document reads of imports and the views'
-    // file checks, a few at once so a slow disk or a large cited file does not
+    // The model check, the document reads of imports and the views' file
+    // checks, a few at once so a slow disk or a large cited file does not
     // hold up the rest; going away stops them and waits for those running
     // before the state they reach goes.
     WorkPool m_work{4};
+    // Last: its import reads on the pool, so it ends, and waits for a running
+    // import, before the pool drains.
+    AssistantAttachmentImports m_attachmentImports{*this};
 };
 
 template <typename Result>

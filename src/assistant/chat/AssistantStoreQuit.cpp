@@ -11,9 +11,9 @@ namespace qm {
 void AssistantStore::stopForQuit()
 {
     QM_EXPECT_MAIN_THREAD();
-    cancelInventoryWait();
+    m_modelConsent.cancelInventoryWait();
     m_generationStop.request_stop();
-    m_agentApprovalContinuation.cancel();
+    m_approvals.cancelAgentApproval();
     joinGenerationWorker();
 }
 

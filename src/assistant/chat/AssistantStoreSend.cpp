@@ -8,6 +8,7 @@
 #include "library/TelemetryFailureCategory.h"
 #include "resources/LocalResourceCoordinatorError.h"
 #include "core/Localization.h"
+#include "core/settings/SettingsKeys.h"
 #include "llm/query/LLMQuery.h"
 
 #include <QCoreApplication>
@@ -84,11 +85,8 @@ void AssistantStore::ensureConversation(
 void AssistantStore::performSend(const PendingSend& send, std::function<void()> done)
 {
     QM_EXPECT_MAIN_THREAD();
-    setGenerating(true);
-    m_askFirstTokenAt.reset();
-    m_answerTelemetry = AnswerTelemetry();
-    m_answerTelemetry.start = now();
-    m_answerTelemetry.actionsBefore = actionCount();
+    m_answerProgress.setGenerating(true);
+    m_telemetry.beginAnswer();
     m_generationStop = std::stop_source();
     const auto failed = [this, done](std::exception_ptr error) {
         reportFailure(error);
@@ -107,7 +105,7 @@ void AssistantStore::performSend(const PendingSend& send, std::function<void()> 
             answer.citations.reset();
             answer.citationValidationVersion.reset();
             answer.status = AssistantMessageStatus::generating;
-            replaceMessage(answer);
+            m_answerProgress.replaceMessage(answer);
             return onRepository(
                 [answer](AssistantRepository& repository) { repository.updateMessage(answer); },
                 [this, conversation, answer, done] { startAnswer(*conversation, answer, done); }, failed);
@@ -141,7 +139,7 @@ void AssistantStore::performSend(const PendingSend& send, std::function<void()> 
                         failed);
                 };
                 if (conversation->title == QStringLiteral("New chat"))
-                    titleChatFromFirstMessage(conversation->id, send.text, storeAnswer);
+                    m_answerProgress.titleChatFromFirstMessage(conversation->id, send.text, storeAnswer);
                 else
                     storeAnswer(nullptr);
             },
@@ -152,7 +150,7 @@ void AssistantStore::performSend(const PendingSend& send, std::function<void()> 
 void AssistantStore::startAnswer(const AssistantConversation& conversation, const AssistantMessage& answer,
                                  std::function<void()> done)
 {
-    beginActiveAnswer(conversation.id, answer.id);
+    m_answerProgress.beginActiveAnswer(conversation.id, answer.id);
     if (!m_answerRun)
         return finishAnswer(answer, std::nullopt,
                             std::make_exception_ptr(LLMQuery::LLMError(
@@ -165,12 +163,12 @@ void AssistantStore::startAnswer(const AssistantConversation& conversation, cons
     QPointer<AssistantStore> store(this);
     request.onPartialReply = [store, id = answer.id](const QString& text) {
         if (store)
-            store->deliverPartialText(text, id);
+            store->m_answerProgress.deliverPartialText(text, id);
     };
     // Read here, on the main thread; the worker only uses the copies.
     const std::optional<AssistantToolServices> services =
         m_toolServices ? m_toolServices() : std::optional<AssistantToolServices>(AssistantToolServices());
-    std::function<void(std::stop_token)> engineCheck = builtInEngineCheck();
+    std::function<void(std::stop_token)> engineCheck = m_modelConsent.builtInEngineCheck();
     const std::stop_token token = m_generationStop.get_token();
     if (m_generationWorker.joinable())
         m_generationWorker.join();
@@ -201,7 +199,7 @@ void AssistantStore::startAnswer(const AssistantConversation& conversation, cons
                 // A turn that failed before its engine was known is counted
                 // without one.
                 if (!engineReady)
-                    store->m_answerTelemetry.tags = AnswerTelemetry().tags;
+                    store->m_telemetry.forgetEngine();
                 store->finishAnswer(answer, result, error, stopped, done);
             },
             Qt::QueuedConnection);
@@ -213,7 +211,7 @@ void AssistantStore::finishAnswer(const AssistantMessage& answer, std::optional<
                                   std::exception_ptr error, bool stopped, std::function<void()> done)
 {
     if (stopped || (error && isCancellation(error)))
-        return markActiveAnswerInterrupted(generationStopped(), [this, done] {
+        return m_answerProgress.markActiveAnswerInterrupted(generationStopped(), [this, done] {
             endAnswerWithTelemetry(QStringLiteral("cancelled"), done);
         });
     if (error) {
@@ -222,7 +220,7 @@ void AssistantStore::finishAnswer(const AssistantMessage& answer, std::optional<
         const QString text = chatFailureText(error);
         m_errorMessage = text;
         notify();
-        return markActiveAnswerFailed(text, [this, error, done] { endAnswerWithTelemetry(failureCode(error), done); });
+        return m_answerProgress.markActiveAnswerFailed(text, [this, error, done] { endAnswerWithTelemetry(failureCode(error), done); });
     }
     AssistantMessage finished = answer;
     for (const auto& shown : m_messages)
@@ -237,29 +235,37 @@ void AssistantStore::finishAnswer(const AssistantMessage& answer, std::optional<
     finished.citationValidationVersion = result->citationValidationVersion;
     // The reasoning of this answer's own generation, never another call's.
     finished.reasoning = result->reasoning;
-    replaceMessage(finished);
+    m_answerProgress.replaceMessage(finished);
     onRepository(
         [finished](AssistantRepository& repository) { repository.updateMessage(finished); },
         [this, done] {
-            recordAskTelemetry(m_answerTelemetry.start, m_answerTelemetry.tags, m_answerTelemetry.actionsBefore,
-                               std::nullopt);
-            refreshConversationList([this, done] { endAnswer(done); });
+            m_telemetry.recordAnswer(std::nullopt);
+            m_answerProgress.refreshConversationList([this, done] { m_answerProgress.endAnswer(done); });
         },
         [this, done](std::exception_ptr error) {
             // The answer is whole in memory and stays complete; only the
             // failed save is reported.
             reportFailure(error);
-            endAnswerWithTelemetry(failureCode(error), [this, done] { refreshConversationList(done); });
+            endAnswerWithTelemetry(failureCode(error), [this, done] { m_answerProgress.refreshConversationList(done); });
         });
 }
 
-void AssistantStore::endAnswer(std::function<void()> done)
+void AssistantStore::applyEngineLabel(const QUuid& answerID)
 {
-    m_activeConversationID.reset();
-    m_activeAssistantMessageID.reset();
-    setGenerating(false);
-    if (done)
-        done();
+    const BuiltinModel model = AssistantModelConsent::chosenModel();
+    m_engineLabel = SettingsKeys::showModelNames.read() ? BuiltinModels::displayName(model)
+                                                         : localized(QStringLiteral("Local AI"));
+    m_telemetry.setEngine(QStringLiteral("builtin"), BuiltinModels::id(model));
+    for (auto& message : m_messages)
+        if (message.id == answerID)
+            message.modelLabel = BuiltinModels::id(model);
+    notify();
+}
+
+void AssistantStore::endAnswerWithTelemetry(const std::optional<QString>& failureCode, std::function<void()> done)
+{
+    m_telemetry.recordAnswer(failureCode);
+    m_answerProgress.endAnswer(std::move(done));
 }
 
 void AssistantStore::stopGeneration()
@@ -267,12 +273,11 @@ void AssistantStore::stopGeneration()
     QM_EXPECT_MAIN_THREAD();
     // A turn held for the model inventory or its check ends here; the
     // composer keeps it.
-    cancelInventoryWait();
+    m_modelConsent.cancelInventoryWait();
     if (!m_isGenerating)
         return;
-    if (m_pendingApproval && m_pendingApproval->kind == AssistantToolKind::agentAction)
-        m_pendingApproval.reset();
-    cancelAgentApproval();
+    m_approvals.dropPendingAgentStep();
+    m_approvals.cancelAgentApproval();
     m_generationStop.request_stop();
     if (m_researchProgress) {
         m_researchProgress = localized(QStringLiteral("Stopping; keeping saved results…"));
@@ -289,7 +294,7 @@ void AssistantStore::stopGeneration()
         m_activeConversationID.reset();
         m_activeAssistantMessageID.reset();
         notify();
-        saveMessageCopy(message);
+        m_answerProgress.saveMessageCopy(message);
         return;
     }
 }

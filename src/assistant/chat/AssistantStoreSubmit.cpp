@@ -18,7 +18,7 @@ void AssistantStore::submitDraft()
     pending.text = text;
     pending.attachmentIDs = m_pendingAttachmentIDs;
     pending.consumeComposer = true;
-    pending.researchRequest = detectResearchRequest(text, m_pendingAttachmentIDs);
+    pending.researchRequest = m_researchAnswers.detectResearchRequest(text, m_pendingAttachmentIDs);
     send(pending);
 }
 
@@ -26,13 +26,11 @@ void AssistantStore::send(const PendingSend& pending)
 {
     QM_EXPECT_MAIN_THREAD();
     // A busy store drops the turn without a word; the composer keeps it.
-    if (m_isGenerating || m_isChangingConversation || m_isImporting || m_waitingForModelInventory)
+    if (m_isGenerating || m_isChangingConversation || m_isImporting || m_modelConsent.isWaitingForModelInventory())
         return;
     if (pending.researchRequest)
-        return sendResearchRequest(pending, *pending.researchRequest);
-    if (!m_builtInDownloadApproved && !isInventorySettled())
-        return waitForModelInventory(pending);
-    sendPastInventory(pending);
+        return m_researchAnswers.sendResearchRequest(pending, *pending.researchRequest);
+    m_modelConsent.sendOrdinaryTurn(pending);
 }
 
 void AssistantStore::retryAnswer(const QUuid& assistantMessageID)

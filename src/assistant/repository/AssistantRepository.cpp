@@ -72,14 +72,6 @@ AssistantRepository::AssistantRepository(Options options)
     }
 }
 
-AssistantRepository& AssistantRepository::shared()
-{
-    // Kept to the end of the process: its queue may still write at exit (an
-    // answer's last checkpoint), which a static's destructor would drop.
-    static AssistantRepository* repository = new AssistantRepository();
-    return *repository;
-}
-
 QString AssistantRepository::defaultRoot()
 {
     return QDir(appDataFolder(QStringLiteral("assistant"))).filePath(QStringLiteral("assistant/v1"));

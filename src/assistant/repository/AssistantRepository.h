@@ -63,8 +63,6 @@ public:
     AssistantRepository(const AssistantRepository&) = delete;
     AssistantRepository& operator=(const AssistantRepository&) = delete;
 
-    // The one store of the process, at the default place.
-    static AssistantRepository& shared();
     static QString defaultRoot();
     const QString& root() const { return m_root; }
 

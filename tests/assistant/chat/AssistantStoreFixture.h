@@ -9,13 +9,8 @@
 
 namespace qm::test {
 
-// The store's answer-task hooks, which the answer tasks set.
-class StoreUnderTest : public AssistantStore {
-public:
-    using AssistantStore::AssistantStore;
-    using AssistantStore::beginActiveAnswer;
-    using AssistantStore::setGenerating;
-};
+// The answer-task hooks the tests set are on the store's answer progress.
+using StoreUnderTest = AssistantStore;
 
 // The chat store's file steps, whose n-th removal of a folder fails.
 class CountedRemovals : public FailingChatFileOperations {

@@ -76,16 +76,16 @@ TEST_F(AssistantStoreLifecycle, NothingChangesWhileAProposalWaits)
 
     select(b.id);
     create();
-    await([&](auto done) { store->deleteConversations({a.id, b.id}, done); });
-    EXPECT_FALSE(awaitBool([&](auto done) { store->clearConversation(a.id, done); }));
-    EXPECT_FALSE(awaitBool([&](auto done) { store->deleteExchange(store->messages().front().id, done); }));
+    await([&](auto done) { store->deletion().deleteConversations({a.id, b.id}, done); });
+    EXPECT_FALSE(awaitBool([&](auto done) { store->deletion().clearConversation(a.id, done); }));
+    EXPECT_FALSE(awaitBool([&](auto done) { store->deletion().deleteExchange(store->messages().front().id, done); }));
     EXPECT_FALSE(awaitBool([&](auto done) { store->updateConversationDetails(a.id, "x", std::nullopt, "", done); }));
     EXPECT_EQ(store->selectedConversationID(), a.id);
     EXPECT_EQ(store->conversations().size(), 2u);
     EXPECT_EQ(repository->listConversations().size(), 2u);
     EXPECT_EQ(repository->loadMessages(a.id).size(), 1u);
     EXPECT_FALSE(store->isChangingConversation());
-    store->cancelAgentApproval();
+    store->approvals().cancelAgentApproval();
     EXPECT_THROW(wait.wait(), CancellationError);
 }
 
@@ -142,7 +142,7 @@ TEST_F(AssistantStoreLifecycle, AFailedDeletionStopsThereAndShowsTheFailure)
     select(kept.id);
     // The second chat's folder cannot be removed once it was moved aside.
     files->failingRemovalNumber = 2;
-    await([&](auto done) { store->deleteConversations({one.id, two.id, three.id}, done); });
+    await([&](auto done) { store->deletion().deleteConversations({one.id, two.id, three.id}, done); });
 
     QList<QUuid> listed;
     for (const auto& conversation : store->conversations())
@@ -164,11 +164,11 @@ TEST_F(AssistantStoreLifecycle, DeletingTheSelectedChatMovesToTheNextOrANewOne)
     select(b.id);
     store->setDraft(QStringLiteral("for B"));
     select(a.id);
-    await([&](auto done) { store->deleteConversations({a.id}, done); });
+    await([&](auto done) { store->deletion().deleteConversations({a.id}, done); });
     EXPECT_EQ(store->selectedConversationID(), b.id);
     EXPECT_EQ(store->draft(), "for B");
 
-    await([&](auto done) { store->deleteConversations({b.id}, done); });
+    await([&](auto done) { store->deletion().deleteConversations({b.id}, done); });
     ASSERT_EQ(store->conversations().size(), 1u);
     EXPECT_EQ(store->conversations().front().title, "New chat");
     EXPECT_NE(store->selectedConversationID(), b.id);
@@ -185,15 +185,15 @@ TEST_F(AssistantStoreLifecycle, ExchangesAndClearsChangeOnlyTheSelectedChat)
     repository->appendMessage(message(chat.id, "a1", AssistantMessageRole::assistant));
     const auto later = repository->appendMessage(message(chat.id, "q2"));
     load();
-    EXPECT_FALSE(awaitBool([&](auto done) { store->deleteExchange(QUuid::createUuid(), done); }));
-    EXPECT_TRUE(awaitBool([&](auto done) { store->deleteExchange(question.id, done); }));
+    EXPECT_FALSE(awaitBool([&](auto done) { store->deletion().deleteExchange(QUuid::createUuid(), done); }));
+    EXPECT_TRUE(awaitBool([&](auto done) { store->deletion().deleteExchange(question.id, done); }));
     ASSERT_EQ(store->messages().size(), 1u);
     EXPECT_EQ(store->messages().front().id, later.id);
     EXPECT_EQ(repository->loadMessages(chat.id).size(), 1u);
 
-    EXPECT_FALSE(awaitBool([&](auto done) { store->clearConversation(QUuid::createUuid(), done); }));
+    EXPECT_FALSE(awaitBool([&](auto done) { store->deletion().clearConversation(QUuid::createUuid(), done); }));
     store->setDraft(QStringLiteral("gone after clear"));
-    EXPECT_TRUE(awaitBool([&](auto done) { store->clearConversation(chat.id, done); }));
+    EXPECT_TRUE(awaitBool([&](auto done) { store->deletion().clearConversation(chat.id, done); }));
     EXPECT_TRUE(store->messages().empty());
     EXPECT_TRUE(repository->loadMessages(chat.id).empty());
     EXPECT_EQ(store->draft(), "");
@@ -203,15 +203,15 @@ TEST_F(AssistantStoreLifecycle, PreferenceChangesSaveInTheBackground)
 {
     const auto chat = makeConversation();
     load();
-    store->setTone(AssistantTone::professional);
-    store->setPersona(AssistantPersona::researcher);
+    store->preferences().setTone(AssistantTone::professional);
+    store->preferences().setPersona(AssistantPersona::researcher);
     EXPECT_EQ(store->conversations().front().preferences.tone, AssistantTone::professional);
     ASSERT_TRUE(pumpUntil([&] {
         const auto stored = repository->listConversations().front().preferences;
         return stored.tone == AssistantTone::professional && stored.persona == AssistantPersona::researcher;
     }));
     store->setChangingConversation(true);
-    store->setVerbosity(AssistantVerbosity::detailed);
+    store->preferences().setVerbosity(AssistantVerbosity::detailed);
     EXPECT_NE(store->conversations().front().preferences.verbosity, AssistantVerbosity::detailed);
 }
 

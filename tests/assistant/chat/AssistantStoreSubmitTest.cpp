@@ -22,9 +22,9 @@ TEST_F(AssistantStoreSubmit, AnEmptyDraftOrABusyStoreSendsNothingAndKeepsTheComp
 
     const QUuid attachment = QUuid::createUuid();
     type(u"Hello"_qs, {attachment});
-    store->setGenerating(true);
+    store->answerProgress().setGenerating(true);
     store->submitDraft();
-    store->setGenerating(false);
+    store->answerProgress().setGenerating(false);
     store->setChangingConversation(true);
     store->submitDraft();
     store->setChangingConversation(false);
@@ -61,14 +61,15 @@ TEST_F(AssistantStoreSubmit, AScanningSetupHoldsTheTurnUntilTheScanEnds)
     adaptive->published.phase = Phase::scanning;
     type(u"Hold me"_qs);
     store->submitDraft();
-    EXPECT_TRUE(store->isWaitingForModelInventory());
+    EXPECT_TRUE(store->modelConsent().isWaitingForModelInventory());
     EXPECT_FALSE(store->isReadyForInput());
     EXPECT_EQ(store->draft(), u"Hold me"_qs);
     // A second turn while one waits is dropped, and nothing changes chats.
     store->submitDraft();
-    EXPECT_FALSE(awaitBool([this](auto done) { store->clearConversation(*store->selectedConversationID(), done); }));
+    EXPECT_FALSE(awaitBool(
+        [this](auto done) { store->deletion().clearConversation(*store->selectedConversationID(), done); }));
     adaptive->set(Phase::scanning, u"still looking"_qs);
-    EXPECT_TRUE(store->isWaitingForModelInventory());
+    EXPECT_TRUE(store->modelConsent().isWaitingForModelInventory());
     EXPECT_EQ(adaptive->scans, 0); // a scan was already running
 
     adaptive->set(Phase::ready);
@@ -111,12 +112,12 @@ TEST_F(AssistantStoreSubmit, AScanThatNeverEndsLeadsToTheConsentCheckAfterSixtyS
     ASSERT_TRUE(waitClock.waitForSleepers(1));
     waitClock.advance(std::chrono::seconds(59));
     pumpUntil([] { return false; }, std::chrono::milliseconds(50));
-    EXPECT_TRUE(store->isWaitingForModelInventory());
-    EXPECT_FALSE(store->pendingModelDownload());
+    EXPECT_TRUE(store->modelConsent().isWaitingForModelInventory());
+    EXPECT_FALSE(store->modelConsent().pendingModelDownload());
 
     waitClock.advance(std::chrono::seconds(1));
-    ASSERT_TRUE(QM_PUMP_UNTIL(store->pendingModelDownload().has_value()));
-    EXPECT_FALSE(store->isWaitingForModelInventory());
+    ASSERT_TRUE(QM_PUMP_UNTIL(store->modelConsent().pendingModelDownload().has_value()));
+    EXPECT_FALSE(store->modelConsent().isWaitingForModelInventory());
     EXPECT_EQ(store->draft(), u"Are you there?"_qs);
 }
 
@@ -129,7 +130,7 @@ TEST_F(AssistantStoreSubmit, StopDuringTheWaitCancelsItAndKeepsTheComposer)
     store->submitDraft();
     ASSERT_TRUE(waitClock.waitForSleepers(1));
     store->stopGeneration();
-    EXPECT_FALSE(store->isWaitingForModelInventory());
+    EXPECT_FALSE(store->modelConsent().isWaitingForModelInventory());
     EXPECT_TRUE(store->isReadyForInput());
     EXPECT_EQ(waitClock.sleepers(), 0);
     adaptive->set(Phase::ready);
@@ -138,7 +139,7 @@ TEST_F(AssistantStoreSubmit, StopDuringTheWaitCancelsItAndKeepsTheComposer)
     EXPECT_TRUE(store->messages().empty());
     EXPECT_EQ(store->draft(), u"Never mind"_qs);
     EXPECT_EQ(store->pendingAttachmentIDs(), std::vector<QUuid>{attachment});
-    EXPECT_FALSE(store->pendingModelDownload());
+    EXPECT_FALSE(store->modelConsent().pendingModelDownload());
 }
 
 TEST_F(AssistantStoreSubmit, AMissingModelAsksOnceForEachTurnAndDecliningKeepsTheComposer)
@@ -147,8 +148,8 @@ TEST_F(AssistantStoreSubmit, AMissingModelAsksOnceForEachTurnAndDecliningKeepsTh
     languageModel->installedModels.clear();
     type(u"Summarise my week"_qs);
     store->submitDraft();
-    ASSERT_TRUE(QM_PUMP_UNTIL(store->pendingModelDownload().has_value()));
-    const AssistantStore::BuiltInModelConsent first = *store->pendingModelDownload();
+    ASSERT_TRUE(QM_PUMP_UNTIL(store->modelConsent().pendingModelDownload().has_value()));
+    const AssistantStore::BuiltInModelConsent first = *store->modelConsent().pendingModelDownload();
     EXPECT_EQ(first.sizeText, u"1.3 GB"_qs);
     EXPECT_EQ(first.modelLabel, BuiltinModels::displayName(BuiltinModel::gemma4E2B4Bit));
     EXPECT_FALSE(store->isReadyForInput());
@@ -160,10 +161,11 @@ TEST_F(AssistantStoreSubmit, AMissingModelAsksOnceForEachTurnAndDecliningKeepsTh
 
     // Handed to send again while the question shows: a new consent.
     store->submitDraft();
-    ASSERT_TRUE(QM_PUMP_UNTIL(store->pendingModelDownload() && store->pendingModelDownload()->id != first.id));
+    const auto& consent = store->modelConsent().pendingModelDownload();
+    ASSERT_TRUE(QM_PUMP_UNTIL(consent && consent->id != first.id));
 
-    store->declineModelDownload();
-    EXPECT_FALSE(store->pendingModelDownload());
+    store->modelConsent().declineModelDownload();
+    EXPECT_FALSE(store->modelConsent().pendingModelDownload());
     EXPECT_EQ(store->errorMessage(),
               u"Nothing was downloaded. The assistant cannot answer until The selected local AI is installed — ask "
               u"again to start the download, or install it in Settings → Models & Quality."_qs);
@@ -172,7 +174,7 @@ TEST_F(AssistantStoreSubmit, AMissingModelAsksOnceForEachTurnAndDecliningKeepsTh
 
     // With model names shown, the message names the model.
     SettingsKeys::showModelNames.write(UserDefaults::standard(), true);
-    store->declineModelDownload();
+    store->modelConsent().declineModelDownload();
     EXPECT_TRUE(store->errorMessage()->contains(BuiltinModels::displayName(BuiltinModel::gemma4E2B4Bit)));
 }
 
@@ -187,20 +189,20 @@ TEST_F(AssistantStoreSubmit, AcceptingTheDownloadLoadsTheModelThroughTheUserStar
     };
     type(u"Download and answer"_qs);
     store->submitDraft();
-    ASSERT_TRUE(QM_PUMP_UNTIL(store->pendingModelDownload().has_value()));
-    store->approveModelDownload();
+    ASSERT_TRUE(QM_PUMP_UNTIL(store->modelConsent().pendingModelDownload().has_value()));
+    store->modelConsent().approveModelDownload();
     ASSERT_TRUE(QM_PUMP_UNTIL(answered()));
     EXPECT_EQ(prepared.load(), 1);
     EXPECT_EQ(store->draft(), QString());
-    EXPECT_TRUE(store->builtInDownloadApproved());
+    EXPECT_TRUE(store->modelConsent().builtInDownloadApproved());
 
     // Approved once: later turns neither wait for the inventory nor ask again.
     adaptive->published.phase = Phase::scanning;
     type(u"And again"_qs);
     store->submitDraft();
-    EXPECT_FALSE(store->isWaitingForModelInventory());
+    EXPECT_FALSE(store->modelConsent().isWaitingForModelInventory());
     ASSERT_TRUE(QM_PUMP_UNTIL(answered() && turns.load() == 2));
-    EXPECT_FALSE(store->pendingModelDownload());
+    EXPECT_FALSE(store->modelConsent().pendingModelDownload());
 }
 
 TEST_F(AssistantStoreSubmit, AModelWithoutAFileForThisPlatformIsNeverOfferedAndItsAnswerSaysSo)
@@ -210,7 +212,7 @@ TEST_F(AssistantStoreSubmit, AModelWithoutAFileForThisPlatformIsNeverOfferedAndI
     type(u"Use the big one"_qs);
     store->submitDraft();
     ASSERT_TRUE(QM_PUMP_UNTIL(!store->isGenerating() && store->messages().size() == 2));
-    EXPECT_FALSE(store->pendingModelDownload());
+    EXPECT_FALSE(store->modelConsent().pendingModelDownload());
     EXPECT_TRUE(eventsNamed(u"feature.blocked"_qs).isEmpty());
     EXPECT_EQ(turns.load(), 0);
     EXPECT_EQ(store->messages().back().status, AssistantMessageStatus::failed);
@@ -224,7 +226,7 @@ TEST_F(AssistantStoreSubmit, AResearchTurnGoesOutWhileTheModelIsMissingAndTheSca
     languageModel->installedModels.clear();
     adaptive->published.phase = Phase::scanning;
     const std::optional<AssistantResearchRequest> detected =
-        store->detectResearchRequest(u"How many times does the word budget appear?"_qs, {});
+        store->researchAnswers().detectResearchRequest(u"How many times does the word budget appear?"_qs, {});
     ASSERT_TRUE(detected.has_value());
     EXPECT_EQ(detected->kind, AssistantResearchRequest::Kind::count);
     EXPECT_EQ(detected->term, u"budget"_qs);
@@ -233,8 +235,8 @@ TEST_F(AssistantStoreSubmit, AResearchTurnGoesOutWhileTheModelIsMissingAndTheSca
     EXPECT_TRUE(store->isGenerating());
     EXPECT_EQ(store->researchProgress(), u"Preparing research…"_qs);
     EXPECT_EQ(store->draft(), QString());
-    EXPECT_FALSE(store->isWaitingForModelInventory());
-    EXPECT_FALSE(store->pendingModelDownload());
+    EXPECT_FALSE(store->modelConsent().isWaitingForModelInventory());
+    EXPECT_FALSE(store->modelConsent().pendingModelDownload());
     EXPECT_EQ(languageModel->installChecks.load(), 0);
 }
 

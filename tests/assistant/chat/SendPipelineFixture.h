@@ -43,10 +43,10 @@ protected:
 
     void wire(AssistantStore& target)
     {
-        target.setAdaptiveSetup(adaptive);
-        target.setLanguageModel(languageModel);
-        target.setProductHealth(health);
-        target.setWaitClock(&waitClock);
+        target.modelConsent().setAdaptiveSetup(adaptive);
+        target.modelConsent().setLanguageModel(languageModel);
+        target.telemetry().setProductHealth(health);
+        target.modelConsent().setWaitClock(&waitClock);
         target.setAnswerRun([this](AssistantAgentHost&, const AssistantAgent::Request&, std::stop_token) {
             ++turns;
             AssistantAgentResult result;

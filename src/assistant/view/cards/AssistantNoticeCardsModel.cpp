@@ -72,12 +72,12 @@ bool AssistantNoticeCardsModel::showModelNames() const
 
 bool AssistantNoticeCardsModel::showsConsent() const
 {
-    return m_store.pendingModelDownload().has_value();
+    return m_store.modelConsent().pendingModelDownload().has_value();
 }
 
 QString AssistantNoticeCardsModel::consentTitle() const
 {
-    const auto& consent = m_store.pendingModelDownload();
+    const auto& consent = m_store.modelConsent().pendingModelDownload();
     if (!consent)
         return QString();
     return formatPlaceholders(localized(u"Download the assistant's language model (%@)?"_qs), {consent->sizeText});
@@ -85,7 +85,7 @@ QString AssistantNoticeCardsModel::consentTitle() const
 
 QString AssistantNoticeCardsModel::consentDetail() const
 {
-    const auto& consent = m_store.pendingModelDownload();
+    const auto& consent = m_store.modelConsent().pendingModelDownload();
     if (!consent)
         return QString();
     const QString model = showModelNames() ? consent->modelLabel : localized(u"The selected local AI"_qs);
@@ -96,32 +96,32 @@ QString AssistantNoticeCardsModel::consentDetail() const
 
 QString AssistantNoticeCardsModel::consentDownloadLabel() const
 {
-    const auto& consent = m_store.pendingModelDownload();
+    const auto& consent = m_store.modelConsent().pendingModelDownload();
     return consent ? formatPlaceholders(localized(u"Download %@"_qs), {consent->sizeText}) : QString();
 }
 
 void AssistantNoticeCardsModel::downloadModel()
 {
-    if (m_store.pendingModelDownload())
-        m_store.approveModelDownload();
+    if (m_store.modelConsent().pendingModelDownload())
+        m_store.modelConsent().approveModelDownload();
 }
 
 void AssistantNoticeCardsModel::declineDownload()
 {
-    if (m_store.pendingModelDownload())
-        m_store.declineModelDownload();
+    if (m_store.modelConsent().pendingModelDownload())
+        m_store.modelConsent().declineModelDownload();
 }
 
 // ---- The pending approval.
 
 bool AssistantNoticeCardsModel::showsApproval() const
 {
-    return m_store.pendingApproval().has_value();
+    return m_store.approvals().pendingApproval().has_value();
 }
 
 std::optional<AssistantApprovalCardText> AssistantNoticeCardsModel::approvalCard() const
 {
-    const auto& proposal = m_store.pendingApproval();
+    const auto& proposal = m_store.approvals().pendingApproval();
     if (!proposal)
         return std::nullopt;
     return AssistantApprovalCardText::of(*proposal, showModelNames());
@@ -153,7 +153,7 @@ QString AssistantNoticeCardsModel::approvalSymbol() const
 
 int AssistantNoticeCardsModel::approvalTone() const
 {
-    const auto& proposal = m_store.pendingApproval();
+    const auto& proposal = m_store.approvals().pendingApproval();
     return static_cast<int>(proposal ? approvalCardTone(*proposal) : QuillmarshStatusTone::Information);
 }
 
@@ -168,13 +168,13 @@ void AssistantNoticeCardsModel::approve()
     // A disabled button can still be pressed from outside the view (an
     // accessibility action, a script): the rule is held here too.
     if (canApprove())
-        m_store.approvePendingApproval();
+        m_store.approvals().approvePendingApproval();
 }
 
 void AssistantNoticeCardsModel::decline()
 {
-    if (m_store.pendingApproval())
-        m_store.declinePendingApproval();
+    if (m_store.approvals().pendingApproval())
+        m_store.approvals().declinePendingApproval();
 }
 
 // ---- The error row.

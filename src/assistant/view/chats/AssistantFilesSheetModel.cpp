@@ -66,7 +66,7 @@ void AssistantFilesSheetModel::confirmDeletion()
     m_failures.remove(id);
     emit changed();
     QPointer<AssistantFilesSheetModel> alive(this);
-    store.deleteAttachment(id, [alive, id, attempted](bool deleted) {
+    store.attachmentImports().deleteAttachment(id, [alive, id, attempted](bool deleted) {
         if (alive)
             alive->finishDeletion(id, attempted, deleted);
     });

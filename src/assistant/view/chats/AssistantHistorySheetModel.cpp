@@ -221,7 +221,7 @@ void AssistantHistorySheetModel::deleteNext(std::vector<AssistantConversation> t
     if (!m_store->isReadyForInput())
         return reportStoppedDeletion(target, localized(QStringLiteral("An answer is being written. Try again when it is done.")));
     QPointer<AssistantHistorySheetModel> alive(this);
-    m_store->deleteConversations(QSet<QUuid>{target.id}, [alive, targets = std::move(targets), next]() mutable {
+    m_store->deletion().deleteConversations(QSet<QUuid>{target.id}, [alive, targets = std::move(targets), next]() mutable {
         if (!alive || !alive->m_store)
             return;
         if (const auto& error = alive->m_store->errorMessage())

@@ -59,7 +59,7 @@ QString AssistantAttachmentActions::capabilityLine(const QString& kind, bool has
 
 void AssistantAttachmentActions::summarize(const QString& attachmentID)
 {
-    m_store.proposeSummarizeAttachment(QUuid(attachmentID));
+    m_store.approvals().proposeSummarizeAttachment(QUuid(attachmentID));
 }
 
 void AssistantAttachmentActions::translate(const QString& attachmentID, const QString& englishWord)
@@ -67,7 +67,7 @@ void AssistantAttachmentActions::translate(const QString& attachmentID, const QS
     static const QStringList targets{QStringLiteral("English"), QStringLiteral("Russian"), QStringLiteral("Spanish")};
     if (!targets.contains(englishWord))
         return;
-    m_store.proposeTranslateAttachment(QUuid(attachmentID), englishWord);
+    m_store.approvals().proposeTranslateAttachment(QUuid(attachmentID), englishWord);
 }
 
 void AssistantAttachmentActions::requestDelete(const QString& attachmentID)

@@ -47,7 +47,7 @@ bool AssistantComposerModel::isImporting() const
 
 bool AssistantComposerModel::hasResearchContext() const
 {
-    const AssistantStore::ResearchScope scope = m_store.currentResearchScope();
+    const AssistantStore::ResearchScope scope = m_store.researchSettings().currentResearchScope();
     if (!scope.sourceIDs.empty() || scope.dossierID)
         return true;
     const std::map<QUuid, AssistantAttachmentContext> attachments = m_store.attachments();
@@ -59,13 +59,13 @@ bool AssistantComposerModel::hasResearchContext() const
 
 bool AssistantComposerModel::hasPendingAttachments() const
 {
-    return !m_store.pendingAttachmentContexts().empty();
+    return !m_store.attachmentImports().pendingAttachmentContexts().empty();
 }
 
 QVariantList AssistantComposerModel::pendingAttachments() const
 {
     QVariantList cards;
-    for (const AssistantAttachmentContext& context : m_store.pendingAttachmentContexts())
+    for (const AssistantAttachmentContext& context : m_store.attachmentImports().pendingAttachmentContexts())
         cards.append(AssistantAttachmentActions::cardData(context.attachment));
     return cards;
 }

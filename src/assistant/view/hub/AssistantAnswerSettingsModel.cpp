@@ -60,25 +60,25 @@ QString AssistantAnswerSettingsModel::outputFormat() const
 void AssistantAnswerSettingsModel::setPersona(const QString& raw)
 {
     if (const auto value = enumFromRawValue<AssistantPersona>(raw, assistantPersonaRawValues))
-        m_store.setPersona(*value);
+        m_store.preferences().setPersona(*value);
 }
 
 void AssistantAnswerSettingsModel::setTone(const QString& raw)
 {
     if (const auto value = enumFromRawValue<AssistantTone>(raw, assistantToneRawValues))
-        m_store.setTone(*value);
+        m_store.preferences().setTone(*value);
 }
 
 void AssistantAnswerSettingsModel::setVerbosity(const QString& raw)
 {
     if (const auto value = enumFromRawValue<AssistantVerbosity>(raw, assistantVerbosityRawValues))
-        m_store.setVerbosity(*value);
+        m_store.preferences().setVerbosity(*value);
 }
 
 void AssistantAnswerSettingsModel::setOutputFormat(const QString& raw)
 {
     if (const auto value = enumFromRawValue<AssistantOutputFormat>(raw, assistantOutputFormatRawValues))
-        m_store.setOutputFormat(*value);
+        m_store.preferences().setOutputFormat(*value);
 }
 
 bool AssistantAnswerSettingsModel::thinkingEnabled() const
@@ -140,7 +140,7 @@ void AssistantAnswerSettingsModel::writeInstructions(const QUuid& conversationID
         return;
     }
     if (m_store.selectedConversationID() == conversationID) {
-        m_store.setCustomInstructions(text);
+        m_store.preferences().setCustomInstructions(text);
         return;
     }
     for (const AssistantConversation& conversation : m_store.conversations())

@@ -70,12 +70,12 @@ void AssistantChatDeletionModel::confirmChatDeletion()
     if (const auto* message = std::get_if<AssistantMessage>(&target.item)) {
         const QSet<QUuid> exchange = exchangeMessageIDs(message->id, m_store.messages());
         stopReadingIf([&exchange](const QUuid& reading) { return exchange.contains(reading); });
-        m_store.deleteExchange(message->id);
+        m_store.deletion().deleteExchange(message->id);
     } else if (const auto* attachment = std::get_if<AssistantAttachment>(&target.item)) {
-        m_store.deleteAttachment(attachment->id);
+        m_store.attachmentImports().deleteAttachment(attachment->id);
     } else if (const auto* contents = std::get_if<ChatDeletionTarget::Contents>(&target.item)) {
         stopReadingIf([](const QUuid&) { return true; });
-        m_store.clearConversation(contents->conversationID);
+        m_store.deletion().clearConversation(contents->conversationID);
     } else if (m_collaborators.clearListeningTranscript) {
         m_collaborators.clearListeningTranscript();
     }

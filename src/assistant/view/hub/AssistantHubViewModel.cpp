@@ -266,17 +266,17 @@ bool AssistantHubViewModel::canDeleteConversation() const
 
 bool AssistantHubViewModel::showsModelConsent() const
 {
-    return m_store.pendingModelDownload().has_value();
+    return m_store.modelConsent().pendingModelDownload().has_value();
 }
 
 bool AssistantHubViewModel::showsApproval() const
 {
-    return m_store.pendingApproval().has_value();
+    return m_store.approvals().pendingApproval().has_value();
 }
 
 int AssistantHubViewModel::approvalTone() const
 {
-    const auto& proposal = m_store.pendingApproval();
+    const auto& proposal = m_store.approvals().pendingApproval();
     return static_cast<int>(proposal ? approvalCardTone(*proposal) : QuillmarshStatusTone::Information);
 }
 

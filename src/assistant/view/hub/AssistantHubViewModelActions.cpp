@@ -57,7 +57,7 @@ void AssistantHubViewModel::deleteSelectedConversation()
     m_answerSettings.flushInstructions();
     // The store refuses while it is busy (an answer generating among them):
     // nothing is deleted then, and the menu item is disabled by the same rule.
-    m_store.deleteConversations({*id});
+    m_store.deletion().deleteConversations({*id});
 }
 
 // --- the instructions editor ---
@@ -105,7 +105,7 @@ void AssistantHubViewModel::importAttachments(QList<QUrl> files)
     }
     const QUrl next = files.takeFirst();
     QPointer<AssistantHubViewModel> self(this);
-    m_store.importAttachments(pathOfUrl(next), [self, files] {
+    m_store.attachmentImports().importAttachments(pathOfUrl(next), [self, files] {
         if (self)
             self->importAttachments(files);
     });

@@ -49,7 +49,7 @@ void AssistantMessageActions::readAloud(const QString& messageID)
         return;
     if (m_hooks.setReadingMessageID)
         m_hooks.setReadingMessageID(id);
-    m_store.readAnswerAloud(id);
+    m_store.answerActions().readAnswerAloud(id);
 }
 
 void AssistantMessageActions::stopReading()
@@ -60,7 +60,7 @@ void AssistantMessageActions::stopReading()
 
 void AssistantMessageActions::copy(const QString& messageID)
 {
-    const QString text = m_store.copyText(QUuid(messageID));
+    const QString text = m_store.answerActions().copyText(QUuid(messageID));
     if (text.isEmpty())
         return;
     QClipboard* clipboard = QGuiApplication::clipboard();
@@ -70,7 +70,7 @@ void AssistantMessageActions::copy(const QString& messageID)
 
 void AssistantMessageActions::exportAnswer(const QString& messageID)
 {
-    m_store.exportAnswer(QUuid(messageID));
+    m_store.answerActions().exportAnswer(QUuid(messageID));
 }
 
 void AssistantMessageActions::requestDeletion(const QString& messageID)

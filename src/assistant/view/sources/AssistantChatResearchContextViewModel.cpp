@@ -28,7 +28,7 @@ ResearchContextSummary AssistantChatResearchContextViewModel::summary() const
     static const std::vector<ResearchSource> noSources;
     static const std::vector<ResearchDossier> noDossiers;
     const ResearchStoreOperations* library = m_store.researchStore();
-    return ResearchContextSummary(m_store.currentResearchScope(), m_store.attachments(),
+    return ResearchContextSummary(m_store.researchSettings().currentResearchScope(), m_store.attachments(),
                                   library ? library->sources() : noSources, library ? library->dossiers() : noDossiers,
                                   m_store.draft());
 }
@@ -52,14 +52,14 @@ void AssistantChatResearchContextViewModel::chooseMode(int mode)
         return;
     if (mode == Analyze && !canAnalyze())
         return;
-    m_store.setResearchMode(static_cast<AssistantResearchMode>(mode));
+    m_store.researchSettings().setResearchMode(static_cast<AssistantResearchMode>(mode));
 }
 
 void AssistantChatResearchContextViewModel::remove()
 {
     if (isLocked())
         return;
-    const AssistantStore::ResearchScope scope = m_store.currentResearchScope();
+    const AssistantStore::ResearchScope scope = m_store.researchSettings().currentResearchScope();
     if (scope.usesNewAttachments) {
         // The waiting attachments leave the composer; the chat's own choice
         // stays as stored.
@@ -74,7 +74,7 @@ void AssistantChatResearchContextViewModel::remove()
     emit changed();
     // The removal runs to its end even when the panel goes meanwhile.
     QPointer<AssistantChatResearchContextViewModel> self(this);
-    m_store.clearResearchSources([self] {
+    m_store.researchSettings().clearResearchSources([self] {
         if (!self)
             return;
         self->m_isClearing = false;

@@ -53,8 +53,8 @@ std::vector<QUuid> AssistantChatResearchSourcesViewModel::selectedSourceIDs() co
 {
     static const std::vector<ResearchDossier> none;
     const ResearchStoreOperations* library = research();
-    return ResearchSourceSelection::selectedSourceIDs(m_store.currentResearchScope(), m_store.attachments(),
-                                                      m_store.selectedConversation(),
+    return ResearchSourceSelection::selectedSourceIDs(m_store.researchSettings().currentResearchScope(),
+                                                      m_store.attachments(), m_store.selectedConversation(),
                                                       library ? library->dossiers() : none);
 }
 
@@ -112,7 +112,7 @@ void AssistantChatResearchSourcesViewModel::setSourceChecked(int row, bool on)
     startUpdate();
     // The change runs to its end even when the sheet closes meanwhile.
     QPointer<AssistantChatResearchSourcesViewModel> self(this);
-    m_store.setResearchSources(ids, [self] {
+    m_store.researchSettings().setResearchSources(ids, [self] {
         if (self)
             self->finishUpdate();
     });
@@ -126,7 +126,7 @@ void AssistantChatResearchSourcesViewModel::useCollection(int row)
     const QUuid id = rows[static_cast<std::size_t>(row)].id;
     startUpdate();
     QPointer<AssistantChatResearchSourcesViewModel> self(this);
-    m_store.applySavedResearch(id, [self] {
+    m_store.researchSettings().applySavedResearch(id, [self] {
         if (self)
             self->finishUpdate();
     });

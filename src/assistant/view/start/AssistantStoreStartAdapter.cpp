@@ -44,7 +44,7 @@ void AssistantStoreStartAdapter::setDraft(const QString& text)
 
 void AssistantStoreStartAdapter::importAttachment(const QString& path, std::function<void()> done)
 {
-    m_store.importAttachments(path, std::move(done));
+    m_store.attachmentImports().importAttachments(path, std::move(done));
 }
 
 void AssistantStoreStartAdapter::setErrorMessage(const QString& message)

@@ -47,10 +47,10 @@ TEST_F(AssistantNoticeCards, TheConsentNamesThePinnedSizeTwiceAndTheModelOnlyWit
 TEST_F(AssistantNoticeCards, NotNowSaysWhyAndTheNextSendAsksAgain)
 {
     askWithoutTheModel();
-    const QUuid first = store->pendingModelDownload()->id;
+    const QUuid first = store->modelConsent().pendingModelDownload()->id;
     notices->declineDownload();
     EXPECT_FALSE(notices->showsConsent());
-    EXPECT_FALSE(store->builtInDownloadApproved());
+    EXPECT_FALSE(store->modelConsent().builtInDownloadApproved());
     EXPECT_TRUE(store->isReadyForInput());
     // The refusal is the store's own sentence: it stays, names hidden or not,
     // and is not turned into "Local AI needs attention".
@@ -60,8 +60,8 @@ TEST_F(AssistantNoticeCards, NotNowSaysWhyAndTheNextSendAsksAgain)
     EXPECT_FALSE(notices->showsCheckAndRetry());
 
     store->submitDraft();
-    ASSERT_TRUE(QM_PUMP_UNTIL(store->pendingModelDownload().has_value()));
-    EXPECT_NE(store->pendingModelDownload()->id, first);
+    ASSERT_TRUE(QM_PUMP_UNTIL(store->modelConsent().pendingModelDownload().has_value()));
+    EXPECT_NE(store->modelConsent().pendingModelDownload()->id, first);
     EXPECT_TRUE(notices->showsConsent());
 }
 

@@ -79,7 +79,7 @@ TEST_P(AssistantNoticeCardsViewsTest, TheConsentCardAsksAndForwardsTheAnswer)
     finish(harness, u"consent"_qs);
 
     QMetaObject::invokeMethod(findNamed(card, u"consentNotNowButton"_qs), "clicked");
-    EXPECT_FALSE(store->pendingModelDownload().has_value());
+    EXPECT_FALSE(store->modelConsent().pendingModelDownload().has_value());
     EXPECT_FALSE(store->errorMessageText().isEmpty());
 }
 
@@ -120,7 +120,7 @@ TEST_P(AssistantNoticeCardsViewsTest, TheApprovalCardShowsTheTargetAndHoldsAppro
         EXPECT_THAT(shownTexts(card), Contains(notices->approvalTitle()));
         finish(harness, QString::fromLatin1(row.name));
         QMetaObject::invokeMethod(findNamed(card, u"declineButton"_qs), "clicked");
-        EXPECT_FALSE(store->pendingApproval().has_value());
+        EXPECT_FALSE(store->approvals().pendingApproval().has_value());
     }
 }
 

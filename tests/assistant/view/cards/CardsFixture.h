@@ -47,7 +47,7 @@ protected:
         languageModel->installedModels.clear();
         type(text);
         store->submitDraft();
-        ASSERT_TRUE(QM_PUMP_UNTIL(store->pendingModelDownload().has_value()));
+        ASSERT_TRUE(QM_PUMP_UNTIL(store->modelConsent().pendingModelDownload().has_value()));
     }
 
     // A turn that fails because the model needs `required` bytes and only

@@ -65,13 +65,13 @@ TEST_F(ComposerModelTest, SendNeedsTextAndNoAnswerInProgress)
         EXPECT_EQ(composer->canSend(), d.canSend);
     }
     // Generating disables nothing here: the store's own refusal keeps the draft.
-    store->setGenerating(true);
+    store->answerProgress().setGenerating(true);
     composer->setDraft(u"Next question"_qs);
     EXPECT_TRUE(composer->canSend());
     composer->send();
     EXPECT_EQ(store->draft(), u"Next question"_qs);
     EXPECT_TRUE(store->messages().empty());
-    store->setGenerating(false);
+    store->answerProgress().setGenerating(false);
 }
 
 TEST_F(ComposerModelTest, SendHandsTheTrimmedDraftToTheStoreAndStopEndsTheAnswer)
@@ -186,10 +186,10 @@ TEST_F(ComposerModelTest, UnpendTakesEveryOccurrenceOffTheNextMessageOnly)
     EXPECT_EQ(store->attachments().count(one), 1u);
 
     // Taking a file off works while an answer is being written.
-    store->setGenerating(true);
+    store->answerProgress().setGenerating(true);
     actions->unpend(text(two));
     EXPECT_TRUE(store->pendingAttachmentIDs().empty());
-    store->setGenerating(false);
+    store->answerProgress().setGenerating(false);
 }
 
 TEST_F(ComposerModelTest, TranslateProposesTheEnglishWordAndSummarizeItsOwnJob)
@@ -199,30 +199,30 @@ TEST_F(ComposerModelTest, TranslateProposesTheEnglishWordAndSummarizeItsOwnJob)
     UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), u"es"_qs);
     actions->translate(text(notes), u"Russian"_qs);
     UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), u"en"_qs);
-    ASSERT_TRUE(store->pendingApproval());
-    EXPECT_EQ(store->pendingApproval()->kind, AssistantToolKind::translateAttachment);
-    EXPECT_EQ(store->pendingApproval()->attachmentID, notes);
-    EXPECT_EQ(store->pendingApproval()->argument, u"Russian"_qs);
+    ASSERT_TRUE(store->approvals().pendingApproval());
+    EXPECT_EQ(store->approvals().pendingApproval()->kind, AssistantToolKind::translateAttachment);
+    EXPECT_EQ(store->approvals().pendingApproval()->attachmentID, notes);
+    EXPECT_EQ(store->approvals().pendingApproval()->argument, u"Russian"_qs);
 
     // A word that is not one of the three is refused.
-    store->declinePendingApproval();
+    store->approvals().declinePendingApproval();
     actions->translate(text(notes), u"Русский"_qs);
-    EXPECT_FALSE(store->pendingApproval());
+    EXPECT_FALSE(store->approvals().pendingApproval());
 
     actions->summarize(text(notes));
-    ASSERT_TRUE(store->pendingApproval());
-    EXPECT_EQ(store->pendingApproval()->kind, AssistantToolKind::summarizeAttachment);
+    ASSERT_TRUE(store->approvals().pendingApproval());
+    EXPECT_EQ(store->approvals().pendingApproval()->kind, AssistantToolKind::summarizeAttachment);
 }
 
 TEST_F(ComposerModelTest, DeleteNamesTheTargetOnlyWhileTheChatIsReady)
 {
     const QUuid notes = storeAttachment(u"notes.txt"_qs, AssistantAttachmentKind::document);
     pend({notes});
-    store->setGenerating(true);
+    store->answerProgress().setGenerating(true);
     EXPECT_FALSE(actions->isReadyForInput());
     actions->requestDelete(text(notes));
     EXPECT_TRUE(deletionRequests.empty());
-    store->setGenerating(false);
+    store->answerProgress().setGenerating(false);
     actions->requestDelete(text(notes));
     EXPECT_EQ(deletionRequests, std::vector<QString>{text(notes)});
     // Nothing is deleted by the request itself.

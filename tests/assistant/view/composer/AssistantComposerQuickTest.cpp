@@ -54,7 +54,7 @@ public:
     {
         m_release = std::promise<void>();
         std::shared_future<void> released = m_release.get_future().share();
-        m_store.setAttachmentRecognizer([released](const QImage&, std::stop_token) {
+        m_store.attachmentImports().setAttachmentRecognizer([released](const QImage&, std::stop_token) {
             released.wait();
             return QStringLiteral("A heron on one leg.");
         });
@@ -62,7 +62,7 @@ public:
         picture.fill(Qt::white);
         const QString path = m_pictures + QStringLiteral("/heron.png");
         picture.save(path);
-        m_store.importAttachments(path);
+        m_store.attachmentImports().importAttachments(path);
     }
     Q_INVOKABLE void finishImport() { m_release.set_value(); }
 

@@ -239,7 +239,7 @@ TEST_F(ComposerViews, TheAttachButtonWaitsWithAnHourglassWhileFilesAreImported)
     // An image whose text recognition waits until the test lets it go.
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
-    store->setAttachmentRecognizer([released](const QImage&, std::stop_token) {
+    store->attachmentImports().setAttachmentRecognizer([released](const QImage&, std::stop_token) {
         released.wait();
         return u"A heron on one leg."_qs;
     });
@@ -248,7 +248,7 @@ TEST_F(ComposerViews, TheAttachButtonWaitsWithAnHourglassWhileFilesAreImported)
     const QString path = pictures.path() + u"/heron.png"_qs;
     ASSERT_TRUE(picture.save(path));
     bool imported = false;
-    store->importAttachments(path, [&] { imported = true; });
+    store->attachmentImports().importAttachments(path, [&] { imported = true; });
     ASSERT_TRUE(QM_PUMP_UNTIL(store->isImporting()));
     harness->settle();
     EXPECT_FALSE(attach->isEnabled());
@@ -280,7 +280,7 @@ TEST_F(ComposerViews, PendingChipsShowInOrderAndTheRemoveButtonTakesOneOff)
         EXPECT_LE(card->width(), 420);
 
     // Removing works while an answer is written; the menu waits for it.
-    store->setGenerating(true);
+    store->answerProgress().setGenerating(true);
     harness->settle();
     for (QQuickItem* menu : allNamed("attachmentMenuButton"))
         EXPECT_FALSE(menu->isEnabled());
@@ -288,7 +288,7 @@ TEST_F(ComposerViews, PendingChipsShowInOrderAndTheRemoveButtonTakesOneOff)
               u"Stop the current answer before summarizing or translating"_qs);
     click(allNamed("attachmentRemoveButton")[1]);
     EXPECT_EQ(store->pendingAttachmentIDs(), std::vector<QUuid>{scan});
-    store->setGenerating(false);
+    store->answerProgress().setGenerating(false);
     harness->settle();
     EXPECT_TRUE(allNamed("attachmentMenuButton")[0]->isEnabled());
     EXPECT_EQ(allNamed("attachmentMenuButton")[0]->property("toolTip").toString(), u"Attachment actions"_qs);
@@ -321,9 +321,9 @@ TEST_F(ComposerViews, TheMenuTranslatesIntoTheEnglishWordWhateverTheInterfaceLan
     EXPECT_EQ(russian->property("text").toString(), u"Ruso"_qs);
     QMetaObject::invokeMethod(russian, "triggered");
     UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), u"en"_qs);
-    ASSERT_TRUE(store->pendingApproval());
-    EXPECT_EQ(store->pendingApproval()->kind, AssistantToolKind::translateAttachment);
-    EXPECT_EQ(store->pendingApproval()->argument, u"Russian"_qs);
+    ASSERT_TRUE(store->approvals().pendingApproval());
+    EXPECT_EQ(store->approvals().pendingApproval()->kind, AssistantToolKind::translateAttachment);
+    EXPECT_EQ(store->approvals().pendingApproval()->argument, u"Russian"_qs);
 
     // With a proposal open the chat is not ready: Delete from chat waits.
     harness->settle();
@@ -413,10 +413,10 @@ TEST_P(ComposerPictures, EachStateDrawsWithoutAWarning)
     EXPECT_EQ(allNamed("slashCommandRow").size(), 10u);
 
     store->setDraft(u"Draft while the answer runs"_qs);
-    store->setGenerating(true);
+    store->answerProgress().setGenerating(true);
     keep(u"generating"_qs);
     EXPECT_TRUE(shown("composerStopButton"));
-    store->setGenerating(false);
+    store->answerProgress().setGenerating(false);
 }
 
 INSTANTIATE_TEST_SUITE_P(ThemesAndLanguages, ComposerPictures,

@@ -223,7 +223,7 @@ TEST_F(AssistantChatEditorModelTest, AnEditOfAChatDeletedMeanwhileStaysOpenAndWr
     load();
     open(chat.id.toString());
     editor.setTitle(u"Renamed"_qs);
-    await([&](auto done) { store->deleteConversations({chat.id}, done); });
+    await([&](auto done) { store->deletion().deleteConversations({chat.id}, done); });
     saveAndWait();
     EXPECT_EQ(closes.count(), 0);
     for (const auto& listed : repository->listConversations())

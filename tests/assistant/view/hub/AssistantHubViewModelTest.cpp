@@ -287,7 +287,7 @@ TEST_F(AssistantHubViewModelTest, WhileAnAnswerGeneratesTheMenuAndTheDeletionWai
     EXPECT_TRUE(hub->canClearChat());
     EXPECT_TRUE(hub->canDeleteConversation());
 
-    store->setGenerating(true);
+    store->answerProgress().setGenerating(true);
     EXPECT_FALSE(hub->canCreateConversation());
     EXPECT_FALSE(hub->canClearChat());
     EXPECT_FALSE(hub->canDeleteConversation());
@@ -303,7 +303,7 @@ TEST_F(AssistantHubViewModelTest, WhileAnAnswerGeneratesTheMenuAndTheDeletionWai
     drainMainThread();
     EXPECT_EQ(store->conversations().size(), 2u);
     EXPECT_EQ(store->selectedConversationID(), chat.id);
-    store->setGenerating(false);
+    store->answerProgress().setGenerating(false);
 }
 
 TEST_F(AssistantHubViewModelTest, ClearChatNeedsSomethingToClearAndABlankDraftCounts)

@@ -180,7 +180,7 @@ TEST_F(AssistantHubViewsTest, TheTranscriptFollowsWithinFortyEightPixelsOfTheEnd
     const auto streamAnswer = [&](const QString& text) {
         AssistantMessage answer = store->messages().back();
         answer.text = text;
-        store->replaceMessage(answer);
+        store->answerProgress().replaceMessage(answer);
         drainMainThread();
         harness.settle();
     };

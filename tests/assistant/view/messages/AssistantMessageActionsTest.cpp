@@ -33,7 +33,7 @@ protected:
 
     void makeHub()
     {
-        store->setReadAloud(voice);
+        store->answerActions().setReadAloud(voice);
         AssistantHubEnvironment environment;
         environment.store = store.get();
         environment.defaults = &defaults;
@@ -149,10 +149,10 @@ TEST_F(AssistantMessageActionsTest, AnExchangeIsDeletedOnlyAfterTheConfirmation)
     makeHub();
     AssistantMessageActions& actions = *hub->messageActions();
 
-    store->setGenerating(true);
+    store->answerProgress().setGenerating(true);
     actions.requestDeletion(idText(ids[3]));
     EXPECT_FALSE(hub->deletion()->hasChatDeletion());
-    store->setGenerating(false);
+    store->answerProgress().setGenerating(false);
 
     actions.requestDeletion(idText(ids[3]));
     ASSERT_TRUE(hub->deletion()->hasChatDeletion());

@@ -11,12 +11,8 @@
 
 namespace qm::test {
 
-// The chat store's access to its answer state, for the busy cases.
-class SourcesStoreUnderTest : public AssistantStore {
-public:
-    using AssistantStore::AssistantStore;
-    using AssistantStore::setGenerating;
-};
+// The busy cases set the chat store's answer state through its answer progress.
+using SourcesStoreUnderTest = AssistantStore;
 
 // The research repository as far as a chat attachment that is also a
 // research source needs it.
@@ -110,7 +106,7 @@ protected:
         changed.researchDossierID = dossier;
         changed.researchMode = mode;
         repository->saveConversation(changed);
-        await([this](auto done) { store->refreshConversationList(done); });
+        await([this](auto done) { store->answerProgress().refreshConversationList(done); });
     }
     // A document attached to the selected chat, a research source too when
     // `researchSource` is given; the chat is opened again to show it.

@@ -164,7 +164,8 @@ TEST_F(ResearchSourcesViewModelsTest, EveryControlWaitsWhileTheChatOrTheLibraryI
     const Case cases[] = {
         {"the chat is not ready", [&] { store->setChangingConversation(true); },
          [&] { store->setChangingConversation(false); }, true},
-        {"an answer is being written", [&] { store->setGenerating(true); }, [&] { store->setGenerating(false); }, true},
+        {"an answer is being written", [&] { store->answerProgress().setGenerating(true); },
+         [&] { store->answerProgress().setGenerating(false); }, true},
         {"the research library is busy", [&] { research.busy = true; }, [&] { research.busy = false; }, true},
     };
     for (const Case& test : cases) {

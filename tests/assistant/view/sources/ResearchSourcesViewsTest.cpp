@@ -157,7 +157,7 @@ TEST_P(ResearchSourcesViewsTest, TheSourcesSheet)
     view->forceActiveFocus();
     press(view, Qt::Key_Escape);
     EXPECT_EQ(closes.count(), 2);
-    store->setGenerating(true);
+    store->answerProgress().setGenerating(true);
     harness.settle();
     EXPECT_FALSE(third->isEnabled());
     EXPECT_FALSE(findNamed(view, u"attachButton"_qs)->isEnabled());
@@ -165,7 +165,7 @@ TEST_P(ResearchSourcesViewsTest, TheSourcesSheet)
     EXPECT_TRUE(findNamed(view, u"doneButton"_qs)->isEnabled());
     EXPECT_TRUE(findNamed(view, u"manageLibraryButton"_qs)->isEnabled());
     finish(harness, u"sources-sheet-busy"_qs);
-    store->setGenerating(false);
+    store->answerProgress().setGenerating(false);
 }
 
 TEST_P(ResearchSourcesViewsTest, AnEmptyLibrary)

@@ -105,9 +105,9 @@ TEST_F(ComposerVoiceDraftTest, APressWhileTranscribingCancelsAndTheDraftStays)
 TEST_F(ComposerVoiceDraftTest, TheMicrophoneIsOffWhileTheStoreWritesAnAnswer)
 {
     EXPECT_TRUE(voice().microphoneEnabled());
-    store->setGenerating(true);
+    store->answerProgress().setGenerating(true);
     EXPECT_FALSE(voice().microphoneEnabled());
-    store->setGenerating(false);
+    store->answerProgress().setGenerating(false);
     EXPECT_TRUE(voice().microphoneEnabled());
 }
 

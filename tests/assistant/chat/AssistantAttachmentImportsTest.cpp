@@ -6,7 +6,7 @@
 namespace qm::test {
 namespace {
 
-class AssistantStoreAttachmentsTest : public AssistantStoreResearchFixture {
+class AssistantAttachmentImportsTest : public AssistantStoreResearchFixture {
 protected:
     QTemporaryDir files;
 
@@ -20,26 +20,26 @@ protected:
     }
     void import(const QString& path)
     {
-        await([&](auto done) { chat->importAttachments(path, done); });
+        await([&](auto done) { chat->attachmentImports().importAttachments(path, done); });
         EXPECT_FALSE(chat->isImporting());
     }
     bool remove(const QUuid& id)
     {
         std::optional<bool> deleted;
-        chat->deleteAttachment(id, [&](bool value) { deleted = value; });
+        chat->attachmentImports().deleteAttachment(id, [&](bool value) { deleted = value; });
         EXPECT_TRUE(QM_PUMP_UNTIL(deleted.has_value()));
         return deleted.value_or(false);
     }
     std::vector<QString> pendingNames() const
     {
         std::vector<QString> names;
-        for (const auto& context : chat->pendingAttachmentContexts())
+        for (const auto& context : chat->attachmentImports().pendingAttachmentContexts())
             names.push_back(context.attachment.displayName);
         return names;
     }
 };
 
-TEST_F(AssistantStoreAttachmentsTest, ADocumentBecomesAPendingAttachmentAndAResearchSourceOfANewChat)
+TEST_F(AssistantAttachmentImportsTest, ADocumentBecomesAPendingAttachmentAndAResearchSourceOfANewChat)
 {
     ASSERT_FALSE(chat->selectedConversation());
     import(fileWith(QStringLiteral("marsh.txt"), "The marsh was wide and the herons stood still."));
@@ -47,38 +47,39 @@ TEST_F(AssistantStoreAttachmentsTest, ADocumentBecomesAPendingAttachmentAndARese
     EXPECT_EQ(selected().title, QStringLiteral("New chat"));
     EXPECT_FALSE(chat->errorMessage());
     ASSERT_EQ(pendingNames(), std::vector<QString>{QStringLiteral("marsh.txt")});
-    const AssistantAttachmentContext context = chat->pendingAttachmentContexts().front();
+    const AssistantAttachmentContext context = chat->attachmentImports().pendingAttachmentContexts().front();
     EXPECT_TRUE(context.extractedText.contains(QStringLiteral("herons")));
     EXPECT_EQ(chats->loadAttachments(selected().id).size(), 1u);
     // The research store lists the source the document became.
     ASSERT_TRUE(context.attachment.researchSourceID);
-    EXPECT_TRUE(chat->hasResearchSource(*context.attachment.researchSourceID));
+    EXPECT_TRUE(chat->researchSettings().hasResearchSource(*context.attachment.researchSourceID));
 }
 
-TEST_F(AssistantStoreAttachmentsTest, ADocumentAttachedWhileResearchIsBusyIsPendingButNotYetAResearchSource)
+TEST_F(AssistantAttachmentImportsTest, ADocumentAttachedWhileResearchIsBusyIsPendingButNotYetAResearchSource)
 {
     loadChats();
     occupyResearch();
     import(fileWith(QStringLiteral("marsh.txt"), "The marsh was wide and the herons stood still."));
     EXPECT_FALSE(chat->errorMessage());
     ASSERT_EQ(pendingNames(), std::vector<QString>{QStringLiteral("marsh.txt")});
-    const AssistantAttachmentContext context = chat->pendingAttachmentContexts().front();
+    const AssistantAttachmentContext context = chat->attachmentImports().pendingAttachmentContexts().front();
     ASSERT_TRUE(context.attachment.researchSourceID);
-    EXPECT_FALSE(chat->hasResearchSource(*context.attachment.researchSourceID));
+    EXPECT_FALSE(chat->researchSettings().hasResearchSource(*context.attachment.researchSourceID));
     releaseResearch();
 }
 
-TEST_F(AssistantStoreAttachmentsTest, AnImageIsReadByTheRecognizerAndAFileWithoutTextIsRefused)
+TEST_F(AssistantAttachmentImportsTest, AnImageIsReadByTheRecognizerAndAFileWithoutTextIsRefused)
 {
     loadChats();
-    chat->setAttachmentRecognizer([](const QImage&, std::stop_token) { return QStringLiteral("A heron on one leg."); });
+    chat->attachmentImports().setAttachmentRecognizer(
+        [](const QImage&, std::stop_token) { return QStringLiteral("A heron on one leg."); });
     QImage picture(32, 16, QImage::Format_RGB32);
     picture.fill(Qt::white);
     const QString image = files.path() + QStringLiteral("/heron.png");
     ASSERT_TRUE(picture.save(image));
     import(image);
     ASSERT_EQ(pendingNames(), std::vector<QString>{QStringLiteral("heron.png")});
-    const AssistantAttachmentContext context = chat->pendingAttachmentContexts().front();
+    const AssistantAttachmentContext context = chat->attachmentImports().pendingAttachmentContexts().front();
     EXPECT_EQ(context.attachment.kind, AssistantAttachmentKind::imageOCR);
     EXPECT_TRUE(context.extractedText.contains(QStringLiteral("heron on one leg")));
 
@@ -88,7 +89,7 @@ TEST_F(AssistantStoreAttachmentsTest, AnImageIsReadByTheRecognizerAndAFileWithou
     EXPECT_EQ(chats->loadAttachments(selected().id).size(), 1u);
 }
 
-TEST_F(AssistantStoreAttachmentsTest, AFileArrivesWhileAnAnswerGeneratesButNotWhileTheChatChanges)
+TEST_F(AssistantAttachmentImportsTest, AFileArrivesWhileAnAnswerGeneratesButNotWhileTheChatChanges)
 {
     loadChats();
     const QString notesFile = fileWith(QStringLiteral("notes.txt"), "Reeds and rushes.");
@@ -96,12 +97,12 @@ TEST_F(AssistantStoreAttachmentsTest, AFileArrivesWhileAnAnswerGeneratesButNotWh
     import(notesFile);
     EXPECT_TRUE(pendingNames().empty());
     chat->setChangingConversation(false);
-    chat->setGenerating(true);
+    chat->answerProgress().setGenerating(true);
     import(notesFile);
     EXPECT_EQ(pendingNames(), std::vector<QString>{QStringLiteral("notes.txt")});
 }
 
-TEST_F(AssistantStoreAttachmentsTest, DeletingRemovesTheAttachmentFromTheComposerAndItsStash)
+TEST_F(AssistantAttachmentImportsTest, DeletingRemovesTheAttachmentFromTheComposerAndItsStash)
 {
     loadChats();
     import(fileWith(QStringLiteral("one.txt"), "First text."));
@@ -128,7 +129,7 @@ TEST_F(AssistantStoreAttachmentsTest, DeletingRemovesTheAttachmentFromTheCompose
     EXPECT_EQ(std::count(stash->second.attachments.begin(), stash->second.attachments.end(), removed), 0);
 }
 
-TEST_F(AssistantStoreAttachmentsTest, AFailedDeletionShowsWhatTheDiskStillHolds)
+TEST_F(AssistantAttachmentImportsTest, AFailedDeletionShowsWhatTheDiskStillHolds)
 {
     loadChats();
     import(fileWith(QStringLiteral("one.txt"), "First text."));

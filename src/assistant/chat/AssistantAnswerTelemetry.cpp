@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The local usage events of answers and blocked asks, and the product-health
 // report of an answer. Product health checks the user's consent itself.
+#include "assistant/chat/AssistantAnswerTelemetry.h"
+
 #include "assistant/agent/AssistantActionLog.h"
-#include "assistant/chat/AssistantStore.h"
+#include "base/ThreadContract.h"
 #include "core/roles/ProductHealthControl.h"
 
 #include <QStringList>
@@ -23,21 +25,23 @@ double tenthsOfSecondsBetween(const QDateTime& from, const QDateTime& to)
 
 } // namespace
 
-qsizetype AssistantStore::actionCount() const
+AssistantAnswerTelemetry::AssistantAnswerTelemetry(std::function<QDateTime()> now) : m_now(std::move(now)) {}
+
+qsizetype AssistantAnswerTelemetry::actionCount() const
 {
     AssistantActionLog* log = m_actionLog ? m_actionLog() : nullptr;
     return log ? log->recent().size() : 0;
 }
 
-void AssistantStore::recordEvent(const QString& name, const QMap<QString, double>& numbers,
-                                 const QMap<QString, QString>& tags)
+void AssistantAnswerTelemetry::recordEvent(const QString& name, const QMap<QString, double>& numbers,
+                                           const QMap<QString, QString>& tags)
 {
     if (const std::shared_ptr<ProductHealthControl> health = productHealth())
         health->recordTelemetryEvent(name, numbers, tags);
 }
 
-void AssistantStore::recordAskTelemetry(const QDateTime& start, const QMap<QString, QString>& baseTags,
-                                        qsizetype actionsBefore, const std::optional<QString>& failureCode)
+void AssistantAnswerTelemetry::recordAskTelemetry(const QDateTime& start, const QMap<QString, QString>& baseTags,
+                                                  qsizetype actionsBefore, const std::optional<QString>& failureCode)
 {
     QM_EXPECT_MAIN_THREAD();
     AssistantActionLog* log = m_actionLog ? m_actionLog() : nullptr;
@@ -53,12 +57,12 @@ void AssistantStore::recordAskTelemetry(const QDateTime& start, const QMap<QStri
         // A denied run is the user's choice, not a tool failure.
         toolFailed = toolFailed || record.outcome == AssistantActionRecord::Outcome::failed;
     }
-    const QDateTime finished = now();
+    const QDateTime finished = m_now();
     QMap<QString, double> numbers{{QStringLiteral("seconds"), tenthsOfSecondsBetween(start, finished)},
                                   {QStringLiteral("toolRuns"), double(runs)}};
-    if (m_askFirstTokenAt)
-        numbers.insert(QStringLiteral("firstTokenSeconds"), tenthsOfSecondsBetween(start, *m_askFirstTokenAt));
-    m_askFirstTokenAt.reset();
+    if (m_firstTokenAt)
+        numbers.insert(QStringLiteral("firstTokenSeconds"), tenthsOfSecondsBetween(start, *m_firstTokenAt));
+    m_firstTokenAt.reset();
     QMap<QString, QString> tags = baseTags;
     tags.insert(QStringLiteral("tools"), tools.isEmpty() ? QStringLiteral("none") : QStringList(tools.mid(0, 4)).join(u','));
     tags.insert(QStringLiteral("toolFailed"), toolFailed ? QStringLiteral("yes") : QStringLiteral("no"));
@@ -74,10 +78,28 @@ void AssistantStore::recordAskTelemetry(const QDateTime& start, const QMap<QStri
         health->reportTaskSucceeded(FeedbackContext::assistant);
 }
 
-void AssistantStore::endAnswerWithTelemetry(const std::optional<QString>& failureCode, std::function<void()> done)
+void AssistantAnswerTelemetry::beginAnswer()
 {
-    recordAskTelemetry(m_answerTelemetry.start, m_answerTelemetry.tags, m_answerTelemetry.actionsBefore, failureCode);
-    endAnswer(std::move(done));
+    m_firstTokenAt.reset();
+    m_answer = Answer();
+    m_answer.start = m_now();
+    m_answer.actionsBefore = actionCount();
+}
+
+void AssistantAnswerTelemetry::setEngine(const QString& tier, const QString& model)
+{
+    m_answer.tags = {{QStringLiteral("tier"), tier}, {QStringLiteral("model"), model}};
+}
+
+void AssistantAnswerTelemetry::noteFirstToken()
+{
+    if (!m_firstTokenAt)
+        m_firstTokenAt = m_now();
+}
+
+void AssistantAnswerTelemetry::recordAnswer(const std::optional<QString>& failureCode)
+{
+    recordAskTelemetry(m_answer.start, m_answer.tags, m_answer.actionsBefore, failureCode);
 }
 
 } // namespace qm

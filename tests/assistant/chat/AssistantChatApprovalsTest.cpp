@@ -8,7 +8,7 @@
 namespace qm::test {
 namespace {
 
-using AssistantStoreApprovals = AssistantStoreFixture;
+using AssistantChatApprovals = AssistantStoreFixture;
 
 // An agent turn that asks for one approval and answers what it was told.
 AssistantStore::AnswerRun askingRun(AssistantStore& store)
@@ -30,7 +30,7 @@ AssistantStore::AnswerRun askingRun(AssistantStore& store)
     };
 }
 
-TEST_F(AssistantStoreApprovals, TheUsersAnswerResumesTheWaitingAgentStep)
+TEST_F(AssistantChatApprovals, TheUsersAnswerResumesTheWaitingAgentStep)
 {
     load();
     store->setAnswerRun(askingRun(*store));
@@ -39,20 +39,20 @@ TEST_F(AssistantStoreApprovals, TheUsersAnswerResumesTheWaitingAgentStep)
         AssistantStore::PendingSend send;
         send.text = QStringLiteral("Do it");
         store->performSend(send, [&] { finished = true; });
-        ASSERT_TRUE(pumpUntil([&] { return store->pendingApproval().has_value(); }));
+        ASSERT_TRUE(pumpUntil([&] { return store->approvals().pendingApproval().has_value(); }));
         EXPECT_FALSE(store->isReadyForInput());
         if (approve)
-            store->approvePendingApproval();
+            store->approvals().approvePendingApproval();
         else
-            store->declinePendingApproval();
-        EXPECT_EQ(store->pendingApproval(), std::nullopt);
+            store->approvals().declinePendingApproval();
+        EXPECT_EQ(store->approvals().pendingApproval(), std::nullopt);
         ASSERT_TRUE(pumpUntil([&] { return finished; }));
         EXPECT_EQ(store->messages().back().text, approve ? "approved" : "refused");
         EXPECT_EQ(store->messages().back().status, AssistantMessageStatus::complete);
     }
 }
 
-TEST_F(AssistantStoreApprovals, StopWhileTheAgentWaitsRemovesTheProposalAndInterrupts)
+TEST_F(AssistantChatApprovals, StopWhileTheAgentWaitsRemovesTheProposalAndInterrupts)
 {
     load();
     store->setAnswerRun(askingRun(*store));
@@ -60,9 +60,9 @@ TEST_F(AssistantStoreApprovals, StopWhileTheAgentWaitsRemovesTheProposalAndInter
     AssistantStore::PendingSend send;
     send.text = QStringLiteral("Do it");
     store->performSend(send, [&] { finished = true; });
-    ASSERT_TRUE(pumpUntil([&] { return store->pendingApproval().has_value(); }));
+    ASSERT_TRUE(pumpUntil([&] { return store->approvals().pendingApproval().has_value(); }));
     store->stopGeneration();
-    EXPECT_EQ(store->pendingApproval(), std::nullopt);
+    EXPECT_EQ(store->approvals().pendingApproval(), std::nullopt);
     ASSERT_TRUE(pumpUntil([&] { return finished; }));
     EXPECT_EQ(store->messages().back().status, AssistantMessageStatus::interrupted);
     // Stop's own save of the answer is not waited for.
@@ -73,22 +73,22 @@ TEST_F(AssistantStoreApprovals, StopWhileTheAgentWaitsRemovesTheProposalAndInter
     EXPECT_TRUE(store->isReadyForInput());
 }
 
-TEST_F(AssistantStoreApprovals, AttachmentProposalsWaitForAnIdleChatAndAKnownAttachment)
+TEST_F(AssistantChatApprovals, AttachmentProposalsWaitForAnIdleChatAndAKnownAttachment)
 {
     load();
-    store->proposeSummarizeAttachment(QUuid::createUuid());
-    EXPECT_EQ(store->pendingApproval(), std::nullopt);
+    store->approvals().proposeSummarizeAttachment(QUuid::createUuid());
+    EXPECT_EQ(store->approvals().pendingApproval(), std::nullopt);
     EXPECT_EQ(store->errorMessage(), std::nullopt);
 
-    store->setGenerating(true);
-    store->proposeTranslateAttachment(QUuid::createUuid(), QStringLiteral("German"));
-    EXPECT_EQ(store->pendingApproval(), std::nullopt);
+    store->answerProgress().setGenerating(true);
+    store->approvals().proposeTranslateAttachment(QUuid::createUuid(), QStringLiteral("German"));
+    EXPECT_EQ(store->approvals().pendingApproval(), std::nullopt);
     EXPECT_EQ(store->errorMessage(), "Finish or stop the current answer first.");
-    store->setGenerating(false);
+    store->answerProgress().setGenerating(false);
 
     // Declining with nothing pending, or a proposal of the store's own, only clears.
-    store->declinePendingApproval();
-    EXPECT_EQ(store->pendingApproval(), std::nullopt);
+    store->approvals().declinePendingApproval();
+    EXPECT_EQ(store->approvals().pendingApproval(), std::nullopt);
 }
 
 } // namespace

@@ -9,7 +9,7 @@ namespace {
 using Kind = AssistantResearchRequest::Kind;
 using Status = AssistantMessageStatus;
 
-class AssistantStoreResearchAnswerTest : public AssistantStoreResearchFixture {
+class AssistantResearchAnswersTest : public AssistantStoreResearchFixture {
 protected:
     AssistantResearchRequest count(std::vector<QUuid> sources, std::vector<QUuid> attachments = {}) const
     {
@@ -32,7 +32,7 @@ protected:
     void start(const AssistantStore::PendingSend& send)
     {
         finished = false;
-        chat->sendResearchRequest(send, *send.researchRequest, [this] { finished = true; });
+        chat->researchAnswers().sendResearchRequest(send, *send.researchRequest, [this] { finished = true; });
     }
     void answer(const AssistantStore::PendingSend& send)
     {
@@ -43,7 +43,7 @@ protected:
     std::shared_ptr<FakeProductHealthControl> reportHealth()
     {
         auto health = std::make_shared<FakeProductHealthControl>();
-        chat->setResearchFailureReports([health] { return health; },
+        chat->researchAnswers().setResearchFailureReports([health] { return health; },
                                         [](const std::exception_ptr&) { return FeedbackErrorCode::invalidInput; });
         return health;
     }
@@ -53,7 +53,7 @@ protected:
     bool finished = false;
 };
 
-TEST_F(AssistantStoreResearchAnswerTest, ACountCompletesTheAnswerNamesTheChatAndPointsItAtTheDossier)
+TEST_F(AssistantResearchAnswersTest, ACountCompletesTheAnswerNamesTheChatAndPointsItAtTheDossier)
 {
     loadChats();
     const AssistantStore::PendingSend send = turn(count({notes.id, letters.id}));
@@ -86,7 +86,7 @@ TEST_F(AssistantStoreResearchAnswerTest, ACountCompletesTheAnswerNamesTheChatAnd
     EXPECT_FALSE(chat->errorMessage());
 }
 
-TEST_F(AssistantStoreResearchAnswerTest, ACountOverTheChatsOwnResearchLeavesTheChatWithThatResearch)
+TEST_F(AssistantResearchAnswersTest, ACountOverTheChatsOwnResearchLeavesTheChatWithThatResearch)
 {
     const ResearchDossier current = savedResearch({notes, letters});
     loadChats();
@@ -103,7 +103,7 @@ TEST_F(AssistantStoreResearchAnswerTest, ACountOverTheChatsOwnResearchLeavesTheC
         pointed.researchSourceIDs = current.sourceIDs;
         pointed.researchMode = AssistantResearchMode::collect;
         chats->saveConversation(pointed);
-        await([this](auto done) { chat->refreshConversationList(done); });
+        await([this](auto done) { chat->answerProgress().refreshConversationList(done); });
         answer(turn(count(c.counted)));
         ASSERT_EQ(lastShown().status, Status::complete);
         const AssistantConversation seen = storedSelected();
@@ -114,7 +114,7 @@ TEST_F(AssistantStoreResearchAnswerTest, ACountOverTheChatsOwnResearchLeavesTheC
     }
 }
 
-TEST_F(AssistantStoreResearchAnswerTest, AMissingAttachmentFailsTheAnswerAndARetryReusesIt)
+TEST_F(AssistantResearchAnswersTest, AMissingAttachmentFailsTheAnswerAndARetryReusesIt)
 {
     loadChats();
     const auto health = reportHealth();
@@ -143,7 +143,7 @@ TEST_F(AssistantStoreResearchAnswerTest, AMissingAttachmentFailsTheAnswerAndARet
     EXPECT_FALSE(reused.errorMessage);
 }
 
-TEST_F(AssistantStoreResearchAnswerTest, AFailingChatSaveLeavesTheAnswerCompleteAndShowsTheError)
+TEST_F(AssistantResearchAnswersTest, AFailingChatSaveLeavesTheAnswerCompleteAndShowsTheError)
 {
     loadChats();
     // The chat record refuses writes once the answer is finished in memory.
@@ -161,7 +161,7 @@ TEST_F(AssistantStoreResearchAnswerTest, AFailingChatSaveLeavesTheAnswerComplete
     EXPECT_FALSE(chat->isGenerating());
 }
 
-TEST_F(AssistantStoreResearchAnswerTest, AProgressLineLinksTheDossierOnceAndAStopKeepsTheLinkButNotTheChat)
+TEST_F(AssistantResearchAnswersTest, AProgressLineLinksTheDossierOnceAndAStopKeepsTheLinkButNotTheChat)
 {
     loadChats();
     const auto health = reportHealth();
@@ -206,22 +206,22 @@ TEST_F(AssistantStoreResearchAnswerTest, AProgressLineLinksTheDossierOnceAndASto
     EXPECT_FALSE(chat->isGenerating());
 }
 
-TEST_F(AssistantStoreResearchAnswerTest, OnlyAPlainReplyToAFinishedResearchAnswerOverTheSameSourcesIsAFollowUp)
+TEST_F(AssistantResearchAnswersTest, OnlyAPlainReplyToAFinishedResearchAnswerOverTheSameSourcesIsAFollowUp)
 {
     loadChats();
     answer(turn(count({notes.id, letters.id})));
     AssistantStore::ResearchScope scope;
     scope.sourceIDs = {letters.id, notes.id, letters.id};
     const QString reply = QStringLiteral("And in the letters?");
-    EXPECT_TRUE(chat->researchFollowupText(reply, scope, {}));
-    EXPECT_FALSE(chat->researchFollowupText(reply, scope, {QUuid::createUuid()}));
+    EXPECT_TRUE(chat->researchAnswers().researchFollowupText(reply, scope, {}));
+    EXPECT_FALSE(chat->researchAnswers().researchFollowupText(reply, scope, {QUuid::createUuid()}));
     AssistantStore::ResearchScope attached = scope;
     attached.usesNewAttachments = true;
-    EXPECT_FALSE(chat->researchFollowupText(reply, attached, {}));
+    EXPECT_FALSE(chat->researchAnswers().researchFollowupText(reply, attached, {}));
     AssistantStore::ResearchScope other;
     other.sourceIDs = {notes.id};
-    EXPECT_FALSE(chat->researchFollowupText(reply, other, {}));
-    EXPECT_FALSE(chat->researchFollowupText(reply, AssistantStore::ResearchScope{}, {}));
+    EXPECT_FALSE(chat->researchAnswers().researchFollowupText(reply, other, {}));
+    EXPECT_FALSE(chat->researchAnswers().researchFollowupText(reply, AssistantStore::ResearchScope{}, {}));
 }
 
 } // namespace

@@ -1,8 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Research answers: a chat turn with a research request, answered by the
-// research service instead of the agent, with its progress in the answer and
-// the chat following the research it produced.
+// Research answers: which typed messages become research runs (a count of a
+// term always, the chat's collect and analyze modes always, and otherwise any
+// message over research material, or a counting question without any), and a
+// chat turn with a research request, answered by the research service
+// instead of the agent, with its progress in the answer and the chat
+// following the research it produced.
+#include "assistant/chat/AssistantResearchAnswers.h"
+
 #include "assistant/chat/AssistantChatFailureText.h"
+#include "assistant/chat/AssistantResearchSettings.h"
 #include "assistant/chat/AssistantStore.h"
 #include "assistant/repository/AssistantRepository.h"
 #include "assistant/research/AssistantResearchRouting.h"
@@ -11,6 +17,8 @@
 #include "core/roles/ProductHealthControl.h"
 #include "llm/query/LLMQuery.h"
 #include "research/ResearchFailure.h"
+#include "research/statistics/ResearchCountIntentPatterns.h"
+#include "research/statistics/ResearchRequestPlanner.h"
 
 #include <QMetaObject>
 #include <QPointer>
@@ -44,57 +52,60 @@ bool hasIncludedPassage(const ResearchDossier& dossier)
 
 } // namespace
 
-std::optional<QString> AssistantStore::researchFollowupText(const QString& text, const ResearchScope& scope,
-                                                            const std::vector<QUuid>& attachmentIDs) const
+AssistantResearchAnswers::AssistantResearchAnswers(AssistantStore& store) : m_store(store) {}
+
+std::optional<QString> AssistantResearchAnswers::researchFollowupText(const QString& text,
+                                                                      const AssistantResearchScope& scope,
+                                                                      const std::vector<QUuid>& attachmentIDs) const
 {
     QM_EXPECT_MAIN_THREAD();
-    if (!attachmentIDs.empty() || scope.usesNewAttachments || m_messages.empty())
+    if (!attachmentIDs.empty() || scope.usesNewAttachments || m_store.m_messages.empty())
         return std::nullopt;
-    const AssistantMessage& last = m_messages.back();
+    const AssistantMessage& last = m_store.m_messages.back();
     if (last.role != AssistantMessageRole::assistant || last.status == AssistantMessageStatus::generating ||
         !last.researchRequest)
         return std::nullopt;
     const AssistantResearchRequest& request = *last.researchRequest;
     QSet<QUuid> requestSources = asSet(request.sourceIDs);
     if (requestSources.isEmpty())
-        addAttachmentSources(requestSources, request.attachmentIDs, m_attachments);
+        addAttachmentSources(requestSources, request.attachmentIDs, m_store.m_attachments);
     QSet<QUuid> scopeSources = asSet(scope.sourceIDs);
-    addAttachmentSources(scopeSources, scope.attachmentIDs, m_attachments);
+    addAttachmentSources(scopeSources, scope.attachmentIDs, m_store.m_attachments);
     if (requestSources.isEmpty() || requestSources != scopeSources)
         return std::nullopt;
     return AssistantResearchRouting::followupPrompt(request.query, last.text, request.plan, text, scope.mode);
 }
 
-void AssistantStore::sendResearchRequest(const PendingSend& send, const AssistantResearchRequest& request,
-                                         std::function<void()> done)
+void AssistantResearchAnswers::sendResearchRequest(const AssistantPendingSend& send,
+                                                   const AssistantResearchRequest& request, std::function<void()> done)
 {
     QM_EXPECT_MAIN_THREAD();
-    m_isGenerating = true;
-    m_errorMessage.reset();
-    m_memoryShortfall.reset();
-    m_researchProgress = localized(QStringLiteral("Preparing research…"));
-    consumeComposer(send);
-    m_generationStop = std::stop_source();
-    notify();
-    QPointer<AssistantStore> store(this);
+    m_store.m_isGenerating = true;
+    m_store.m_errorMessage.reset();
+    m_store.m_memoryShortfall.reset();
+    m_store.m_researchProgress = localized(QStringLiteral("Preparing research…"));
+    m_store.consumeComposer(send);
+    m_store.m_generationStop = std::stop_source();
+    m_store.notify();
+    QPointer<AssistantStore> store(&m_store);
     QMetaObject::invokeMethod(
-        this,
+        &m_store,
         [store, send, request, done] {
             if (store)
-                store->runResearchAnswer(send, request, done);
+                store->researchAnswers().runResearchAnswer(send, request, done);
         },
         Qt::QueuedConnection);
 }
 
-void AssistantStore::runResearchAnswer(const PendingSend& send, const AssistantResearchRequest& request,
-                                       std::function<void()> done)
+void AssistantResearchAnswers::runResearchAnswer(const AssistantPendingSend& send,
+                                                 const AssistantResearchRequest& request, std::function<void()> done)
 {
     QM_EXPECT_MAIN_THREAD();
-    const std::stop_token token = m_generationStop.get_token();
+    const std::stop_token token = m_store.m_generationStop.get_token();
     const Failure failed = [this, token, done](std::exception_ptr error) {
         failResearchAnswer(error, token.stop_requested(), done);
     };
-    ensureConversation([this, send, request, token, failed, done](std::optional<AssistantConversation> chat,
+    m_store.ensureConversation([this, send, request, token, failed, done](std::optional<AssistantConversation> chat,
                                                                   std::exception_ptr error) {
         if (error)
             return failed(error);
@@ -107,25 +118,26 @@ void AssistantStore::runResearchAnswer(const PendingSend& send, const AssistantR
     });
 }
 
-void AssistantStore::storeResearchTurn(const AssistantConversation& conversation, const PendingSend& send,
-                                       const AssistantResearchRequest& request,
-                                       std::function<void(AssistantMessage)> stored, Failure failed)
+void AssistantResearchAnswers::storeResearchTurn(const AssistantConversation& conversation,
+                                                 const AssistantPendingSend& send,
+                                                 const AssistantResearchRequest& request,
+                                                 std::function<void(AssistantMessage)> stored, Failure failed)
 {
-    const bool reusesFailedAnswer = send.retryAssistantMessageID && !m_messages.empty() &&
-                                    m_messages.back().id == *send.retryAssistantMessageID &&
-                                    m_messages.back().role == AssistantMessageRole::assistant &&
-                                    (m_messages.back().status == AssistantMessageStatus::interrupted ||
-                                     m_messages.back().status == AssistantMessageStatus::failed);
+    const bool reusesFailedAnswer = send.retryAssistantMessageID && !m_store.m_messages.empty() &&
+                                    m_store.m_messages.back().id == *send.retryAssistantMessageID &&
+                                    m_store.m_messages.back().role == AssistantMessageRole::assistant &&
+                                    (m_store.m_messages.back().status == AssistantMessageStatus::interrupted ||
+                                     m_store.m_messages.back().status == AssistantMessageStatus::failed);
     if (reusesFailedAnswer) {
-        AssistantMessage answer = m_messages.back();
+        AssistantMessage answer = m_store.m_messages.back();
         answer.text.clear();
         answer.status = AssistantMessageStatus::generating;
         answer.errorMessage.reset();
         answer.researchRequest = request;
-        return onRepository(
+        return m_store.onRepository(
             [answer](AssistantRepository& repository) { repository.updateMessage(answer); },
             [this, answer, stored] {
-                replaceMessage(answer);
+                m_store.answerProgress().replaceMessage(answer);
                 stored(answer);
             },
             failed);
@@ -134,7 +146,7 @@ void AssistantStore::storeResearchTurn(const AssistantConversation& conversation
     question.conversationID = conversation.id;
     question.role = AssistantMessageRole::user;
     question.text = send.text;
-    question.createdAt = now();
+    question.createdAt = m_store.now();
     question.attachmentIDs = send.attachmentIDs;
     question.researchRequest = request;
     AssistantMessage answer;
@@ -146,59 +158,59 @@ void AssistantStore::storeResearchTurn(const AssistantConversation& conversation
         if (error)
             return failed(error);
         AssistantMessage made = answer;
-        made.createdAt = now();
-        onRepository<AssistantMessage>(
+        made.createdAt = m_store.now();
+        m_store.onRepository<AssistantMessage>(
             [made](AssistantRepository& repository) { return repository.appendMessage(made); },
             [this, stored](AssistantMessage written) {
-                m_messages.push_back(written);
-                notify();
+                m_store.m_messages.push_back(written);
+                m_store.notify();
                 stored(written);
             },
             failed);
     };
-    onRepository<AssistantMessage>(
+    m_store.onRepository<AssistantMessage>(
         [question](AssistantRepository& repository) { return repository.appendMessage(question); },
         [this, conversation, send, storeAnswer](AssistantMessage written) {
-            m_messages.push_back(written);
-            notify();
+            m_store.m_messages.push_back(written);
+            m_store.notify();
             if (conversation.title == QStringLiteral("New chat"))
-                titleChatFromFirstMessage(conversation.id, send.text, storeAnswer);
+                m_store.answerProgress().titleChatFromFirstMessage(conversation.id, send.text, storeAnswer);
             else
                 storeAnswer(nullptr);
         },
         failed);
 }
 
-void AssistantStore::startResearchRun(const AssistantConversation& conversation, const AssistantMessage& answer,
-                                      const AssistantResearchRequest& request, std::stop_token token,
-                                      Failure failed, std::function<void()> done)
+void AssistantResearchAnswers::startResearchRun(const AssistantConversation& conversation,
+                                                const AssistantMessage& answer, const AssistantResearchRequest& request,
+                                                std::stop_token token, Failure failed, std::function<void()> done)
 {
-    beginActiveAnswer(conversation.id, answer.id);
+    m_store.answerProgress().beginActiveAnswer(conversation.id, answer.id);
     if (token.stop_requested())
         return failed(std::make_exception_ptr(CancellationError()));
     std::vector<AssistantAttachmentContext> contexts;
     for (const QUuid& id : request.attachmentIDs)
-        if (const auto found = m_attachments.find(id); found != m_attachments.end())
+        if (const auto found = m_store.m_attachments.find(id); found != m_store.m_attachments.end())
             contexts.push_back(found->second);
     if (contexts.size() < request.attachmentIDs.size())
         return failed(std::make_exception_ptr(
             ResearchFailure(QStringLiteral("A research attachment is missing. Attach it again before retrying."))));
-    if (!m_researchService)
+    if (!m_store.m_researchService)
         return failed(std::make_exception_ptr(ResearchFailure(QStringLiteral("Research is not available in this build."))));
     const auto cell = std::make_shared<AssistantResearchRequest>(request);
-    QPointer<AssistantStore> store(this);
+    QPointer<AssistantStore> store(&m_store);
     const QUuid answerID = answer.id;
     const QUuid chatID = conversation.id;
-    m_researchService->run(
+    m_store.m_researchService->run(
         request, std::move(contexts),
         [store, answerID, cell](const AssistantResearchRequest& resolved, std::function<void(std::exception_ptr)> saved) {
             if (!store)
                 return saved(std::make_exception_ptr(CancellationError()));
-            store->recordResolvedResearchRequest(answerID, cell, resolved, std::move(saved));
+            store->researchAnswers().recordResolvedResearchRequest(answerID, cell, resolved, std::move(saved));
         },
         [store, chatID, answerID, cell](const QString& text, const std::optional<QUuid>& dossierID) {
             if (store)
-                store->showResearchProgress(chatID, answerID, cell, text, dossierID);
+                store->researchAnswers().showResearchProgress(chatID, answerID, cell, text, dossierID);
         },
         token,
         [store, conversation, answer, request, cell, token, failed,
@@ -210,29 +222,31 @@ void AssistantStore::startResearchRun(const AssistantConversation& conversation,
                 return failed(std::make_exception_ptr(CancellationError()));
             if (outcome.error)
                 return failed(outcome.error);
-            store->finishResearchAnswer(conversation, answer, request, cell, std::move(*outcome.value), failed, done);
+            store->researchAnswers().finishResearchAnswer(conversation, answer, request, cell, std::move(*outcome.value), failed, done);
         });
 }
 
-void AssistantStore::finishResearchAnswer(const AssistantConversation& conversation, const AssistantMessage& answer,
-                                          const AssistantResearchRequest& request, const ResearchRequestCell& cell,
-                                          AssistantResearchService::Result result, Failure failed,
-                                          std::function<void()> done)
+void AssistantResearchAnswers::finishResearchAnswer(const AssistantConversation& conversation,
+                                                    const AssistantMessage& answer,
+                                                    const AssistantResearchRequest& request,
+                                                    const ResearchRequestCell& cell,
+                                                    AssistantResearchService::Result result, Failure failed,
+                                                    std::function<void()> done)
 {
-    const AssistantMessage* shown = shownMessage(answer.id);
+    const AssistantMessage* shown = m_store.shownMessage(answer.id);
     AssistantMessage finished = shown ? *shown : answer;
     finished.text = result.text;
     finished.status = AssistantMessageStatus::complete;
     finished.errorMessage.reset();
     finished.researchDossierID = result.dossierID;
     finished.researchRequest = result.resolvedRequest ? *result.resolvedRequest : *cell;
-    onRepository(
+    m_store.onRepository(
         [finished](AssistantRepository& repository) { repository.updateMessage(finished); },
         [this, conversation, request, finished, done] {
-            replaceMessage(finished);
+            m_store.answerProgress().replaceMessage(finished);
             pointChatAtResearch(conversation.id, request, *finished.researchRequest, *finished.researchDossierID,
                                 [this, done] {
-                                    refreshConversationList([this, done] {
+                                    m_store.answerProgress().refreshConversationList([this, done] {
                                         endGeneration();
                                         if (done)
                                             done();
@@ -242,16 +256,17 @@ void AssistantStore::finishResearchAnswer(const AssistantConversation& conversat
         failed);
 }
 
-void AssistantStore::pointChatAtResearch(const QUuid& conversationID, const AssistantResearchRequest& turnRequest,
-                                         const AssistantResearchRequest& request, const QUuid& dossierID,
-                                         std::function<void()> done)
+void AssistantResearchAnswers::pointChatAtResearch(const QUuid& conversationID,
+                                                   const AssistantResearchRequest& turnRequest,
+                                                   const AssistantResearchRequest& request, const QUuid& dossierID,
+                                                   std::function<void()> done)
 {
-    const auto listed = std::find_if(m_conversations.begin(), m_conversations.end(),
+    const auto listed = std::find_if(m_store.m_conversations.begin(), m_store.m_conversations.end(),
                                      [&](const AssistantConversation& chat) { return chat.id == conversationID; });
-    const auto& dossiers = m_researchStore->dossiers();
+    const auto& dossiers = m_store.researchStore()->dossiers();
     const auto produced = std::find_if(dossiers.begin(), dossiers.end(),
                                        [&](const ResearchDossier& dossier) { return dossier.id == dossierID; });
-    if (listed == m_conversations.end() || produced == dossiers.end())
+    if (listed == m_store.m_conversations.end() || produced == dossiers.end())
         return done();
     AssistantConversation chat = *listed;
     const bool turnHasAttachments = !turnRequest.attachmentIDs.empty();
@@ -273,62 +288,62 @@ void AssistantStore::pointChatAtResearch(const QUuid& conversationID, const Assi
         if (turnHasAttachments || !chat.researchMode)
             chat.researchMode = AssistantResearchMode::automatic;
     }
-    touchConversation(chat, [this, done](std::exception_ptr error) {
+    m_store.answerProgress().touchConversation(chat, [this, done](std::exception_ptr error) {
         // The answer is stored complete by now and stays so; only the chat
         // record did not take the new research.
         if (error) {
-            m_errorMessage = chatFailureText(error);
-            notify();
+            m_store.m_errorMessage = chatFailureText(error);
+            m_store.notify();
         }
         done();
     });
 }
 
-void AssistantStore::failResearchAnswer(std::exception_ptr error, bool stopped, std::function<void()> done)
+void AssistantResearchAnswers::failResearchAnswer(std::exception_ptr error, bool stopped, std::function<void()> done)
 {
     const auto end = [this, done] {
-        refreshConversationList([this, done] {
+        m_store.answerProgress().refreshConversationList([this, done] {
             endGeneration();
             if (done)
                 done();
         });
     };
     if (LLMQuery::isCancellationError(error, stopped))
-        return markActiveAnswerInterrupted(localized(QStringLiteral("Generation stopped.")), end);
+        return m_store.answerProgress().markActiveAnswerInterrupted(localized(QStringLiteral("Generation stopped.")), end);
     if (m_researchFailureCode && m_researchHealth)
         if (const std::optional<FeedbackErrorCode> code = m_researchFailureCode(error))
             if (const std::shared_ptr<ProductHealthControl> health = m_researchHealth())
                 health->reportOperationFailure(FeedbackContext::research, *code);
     const QString text = chatFailureText(error);
-    markActiveAnswerFailed(text, [this, text, end] {
-        m_errorMessage = text;
-        notify();
+    m_store.answerProgress().markActiveAnswerFailed(text, [this, text, end] {
+        m_store.m_errorMessage = text;
+        m_store.notify();
         end();
     });
 }
 
-void AssistantStore::endGeneration()
+void AssistantResearchAnswers::endGeneration()
 {
     QM_EXPECT_MAIN_THREAD();
-    m_researchProgress.reset();
-    m_isGenerating = false;
-    m_activeConversationID.reset();
-    m_activeAssistantMessageID.reset();
-    notify();
+    m_store.m_researchProgress.reset();
+    m_store.m_isGenerating = false;
+    m_store.m_activeConversationID.reset();
+    m_store.m_activeAssistantMessageID.reset();
+    m_store.notify();
 }
 
-AssistantMessage* AssistantStore::generatingMessage(const QUuid& id)
+AssistantMessage* AssistantResearchAnswers::generatingMessage(const QUuid& id)
 {
-    if (m_activeAssistantMessageID != id)
+    if (m_store.m_activeAssistantMessageID != id)
         return nullptr;
-    const auto found = std::find_if(m_messages.begin(), m_messages.end(),
+    const auto found = std::find_if(m_store.m_messages.begin(), m_store.m_messages.end(),
                                     [&](const AssistantMessage& message) { return message.id == id; });
-    if (found == m_messages.end() || found->status != AssistantMessageStatus::generating)
+    if (found == m_store.m_messages.end() || found->status != AssistantMessageStatus::generating)
         return nullptr;
     return &*found;
 }
 
-void AssistantStore::recordResolvedResearchRequest(const QUuid& answerID, const ResearchRequestCell& cell,
+void AssistantResearchAnswers::recordResolvedResearchRequest(const QUuid& answerID, const ResearchRequestCell& cell,
                                                    const AssistantResearchRequest& request,
                                                    std::function<void(std::exception_ptr)> done)
 {
@@ -339,21 +354,21 @@ void AssistantStore::recordResolvedResearchRequest(const QUuid& answerID, const 
     answer->researchRequest = request;
     if (request.dossierID)
         answer->researchDossierID = *request.dossierID;
-    notify();
-    onRepository([copy = *answer](AssistantRepository& repository) { repository.updateMessage(copy); },
+    m_store.notify();
+    m_store.onRepository([copy = *answer](AssistantRepository& repository) { repository.updateMessage(copy); },
                  [done] { done(nullptr); }, done);
 }
 
-void AssistantStore::showResearchProgress(const QUuid& conversationID, const QUuid& answerID,
+void AssistantResearchAnswers::showResearchProgress(const QUuid& conversationID, const QUuid& answerID,
                                           const ResearchRequestCell& cell, const QString& text,
                                           const std::optional<QUuid>& dossierID)
 {
     if (!generatingMessage(answerID))
         return;
-    m_researchProgress = text;
-    notify();
+    m_store.m_researchProgress = text;
+    m_store.notify();
     // The answer shows the latest status line while the run works.
-    applyPartialText(text, answerID);
+    m_store.answerProgress().applyPartialText(text, answerID);
     AssistantMessage* answer = generatingMessage(answerID);
     if (!answer || !dossierID || answer->researchDossierID == dossierID)
         return;
@@ -361,17 +376,18 @@ void AssistantStore::showResearchProgress(const QUuid& conversationID, const QUu
     linked.dossierID = *dossierID;
     answer->researchDossierID = *dossierID;
     answer->researchRequest = linked;
-    notify();
+    m_store.notify();
     persistResearchProgress(conversationID, answerID, text, *dossierID, linked);
 }
 
-void AssistantStore::persistResearchProgress(const QUuid& conversationID, const QUuid& answerID, const QString& text,
-                                             const QUuid& dossierID, const AssistantResearchRequest& request)
+void AssistantResearchAnswers::persistResearchProgress(const QUuid& conversationID, const QUuid& answerID,
+                                                       const QString& text, const QUuid& dossierID,
+                                                       const AssistantResearchRequest& request)
 {
     // Nobody waits for this; it changes only an answer still stored as
     // generating, so one that runs after the answer ended writes nothing.
-    const QDateTime date = now();
-    m_repository.perform(
+    const QDateTime date = m_store.now();
+    m_store.m_repository.perform(
         [conversationID, answerID, text, dossierID, request, date](AssistantRepository& repository) {
             for (AssistantMessage message : repository.loadMessages(conversationID)) {
                 if (message.id != answerID)
@@ -386,7 +402,71 @@ void AssistantStore::persistResearchProgress(const QUuid& conversationID, const 
                 return;
             }
         },
-        this, [](std::exception_ptr) {});
+        &m_store, [](std::exception_ptr) {});
+}
+
+namespace {
+
+using Kind = AssistantResearchRequest::Kind;
+
+bool hasIncludedEvidence(const ResearchStoreOperations* research, const std::optional<QUuid>& dossierID)
+{
+    if (!research || !dossierID)
+        return false;
+    const std::vector<ResearchDossier>& dossiers = research->dossiers();
+    const auto dossier = std::find_if(dossiers.begin(), dossiers.end(),
+                                      [&](const ResearchDossier& candidate) { return candidate.id == *dossierID; });
+    return dossier != dossiers.end() && std::any_of(dossier->evidence.begin(), dossier->evidence.end(),
+                                                    [](const ResearchEvidence& entry) { return entry.isIncluded; });
+}
+
+} // namespace
+
+std::optional<AssistantResearchRequest> AssistantResearchAnswers::detectResearchRequest(
+    const QString& text, const std::vector<QUuid>& attachmentIDs) const
+{
+    QM_EXPECT_MAIN_THREAD();
+    const AssistantResearchScope scope = m_store.researchSettings().researchScopeForAttachments(attachmentIDs);
+    const bool savedResearchHasResults = hasIncludedEvidence(m_store.researchStore(), scope.dossierID);
+    QString query = text;
+    AssistantResearchMode mode = scope.mode;
+    if (const std::optional<QString> followup = researchFollowupText(text, scope, attachmentIDs)) {
+        query = *followup;
+        mode = AssistantResearchMode::automatic;
+    }
+    const bool hasDocument = std::any_of(scope.attachmentIDs.begin(), scope.attachmentIDs.end(), [&](const QUuid& id) {
+        const auto found = m_store.m_attachments.find(id);
+        return found != m_store.m_attachments.end() && found->second.attachment.kind == AssistantAttachmentKind::document;
+    });
+
+    AssistantResearchRequest request;
+    request.query = query;
+    request.sourceIDs = scope.sourceIDs;
+    request.attachmentIDs = scope.attachmentIDs;
+    request.analyzeAfterCollect = false;
+    if (const std::optional<QString> term = ResearchRequestPlanner::countTerm(query)) {
+        request.kind = Kind::count;
+        request.term = term;
+        return request;
+    }
+    switch (mode) {
+    case AssistantResearchMode::collect:
+        request.kind = Kind::collect;
+        return request;
+    case AssistantResearchMode::analyze:
+        request.kind = Kind::analyze;
+        request.dossierID = scope.dossierID;
+        return request;
+    case AssistantResearchMode::automatic:
+        break;
+    }
+    const bool hasMaterial = !scope.sourceIDs.empty() || scope.dossierID || hasDocument;
+    if (!hasMaterial && !isCountingRequest(query.trimmed()))
+        return std::nullopt;
+    request.kind = Kind::automatic;
+    if (savedResearchHasResults)
+        request.dossierID = scope.dossierID;
+    return request;
 }
 
 } // namespace qm

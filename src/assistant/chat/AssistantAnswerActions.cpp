@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the user can do with an answer: read it aloud, copy it and export it,
 // directly or after approving the proposal to do so.
+#include "assistant/chat/AssistantAnswerActions.h"
+
 #include "assistant/chat/AssistantStore.h"
+#include "base/ThreadContract.h"
 #include "assistant/prompt/CitationMarkerPresentation.h"
 #include "assistant/tools/AnswerExport.h"
 #include "core/Localization.h"
@@ -33,7 +36,10 @@ QString presentedCitations(const AssistantMessage& message, bool exportForm)
 
 } // namespace
 
-QString AssistantStore::answerText(const AssistantMessage& message, bool withReferences, bool markdownEscaping) const
+AssistantAnswerActions::AssistantAnswerActions(AssistantStore& store) : m_store(store) {}
+
+QString AssistantAnswerActions::answerText(const AssistantMessage& message, bool withReferences,
+                                           bool markdownEscaping) const
 {
     QM_EXPECT_MAIN_THREAD();
     if (!message.researchDossierID)
@@ -42,37 +48,37 @@ QString AssistantStore::answerText(const AssistantMessage& message, bool withRef
     // without the dossier (not loaded, or deleted) they are dropped.
     std::optional<ResearchDossier> dossier;
     std::vector<ResearchSource> sources;
-    if (m_researchStore) {
-        for (const ResearchDossier& candidate : m_researchStore->dossiers())
+    if (ResearchStoreOperations* research = m_store.researchStore()) {
+        for (const ResearchDossier& candidate : research->dossiers())
             if (candidate.id == *message.researchDossierID) {
                 dossier = candidate;
                 break;
             }
-        sources = m_researchStore->sources();
+        sources = research->sources();
     }
     return ResearchCitationPresentation::present(message.text, dossier, sources, withReferences, markdownEscaping);
 }
 
-QString AssistantStore::copyText(const QUuid& messageID) const
+QString AssistantAnswerActions::copyText(const QUuid& messageID) const
 {
     QM_EXPECT_MAIN_THREAD();
-    const AssistantMessage* message = shownMessage(messageID);
+    const AssistantMessage* message = m_store.shownMessage(messageID);
     return message ? answerText(*message, true, false) : QString();
 }
 
-void AssistantStore::readAnswerAloud(const QUuid& messageID)
+void AssistantAnswerActions::readAnswerAloud(const QUuid& messageID)
 {
     QM_EXPECT_MAIN_THREAD();
-    const AssistantMessage* message = shownMessage(messageID);
+    const AssistantMessage* message = m_store.shownMessage(messageID);
     if (!message || message->role != AssistantMessageRole::assistant || !m_readAloud)
         return;
     m_readAloud->speak(answerText(*message, false, false), std::nullopt);
 }
 
-void AssistantStore::exportAnswer(const QUuid& messageID, std::function<void()> done)
+void AssistantAnswerActions::exportAnswer(const QUuid& messageID, std::function<void()> done)
 {
     QM_EXPECT_MAIN_THREAD();
-    const AssistantMessage* message = shownMessage(messageID);
+    const AssistantMessage* message = m_store.shownMessage(messageID);
     if (!message || message->role != AssistantMessageRole::assistant || message->text.isEmpty()) {
         if (done)
             done();
@@ -81,15 +87,15 @@ void AssistantStore::exportAnswer(const QUuid& messageID, std::function<void()> 
     exportText(answerText(*message, true, true), std::move(done));
 }
 
-void AssistantStore::exportText(const QString& text, std::function<void()> done)
+void AssistantAnswerActions::exportText(const QString& text, std::function<void()> done)
 {
     if (!m_answerSaveDialog) {
-        setErrorMessage(localized(QStringLiteral("Saving files is not available in this build.")));
+        m_store.setErrorMessage(localized(QStringLiteral("Saving files is not available in this build.")));
         if (done)
             done();
         return;
     }
-    QPointer<AssistantStore> store(this);
+    QPointer<AssistantStore> store(&m_store);
     AnswerExport::exportAnswerToFile(*m_answerSaveDialog, text, suggestedAnswerName,
                                      [store, done](AnswerExport::Outcome outcome) {
                                          // A cancelled dialog is no failure and says nothing.
@@ -100,10 +106,10 @@ void AssistantStore::exportText(const QString& text, std::function<void()> done)
                                      });
 }
 
-void AssistantStore::carryOutAnswerProposal(const AssistantToolProposal& proposal)
+void AssistantAnswerActions::carryOutAnswerProposal(const AssistantToolProposal& proposal)
 {
     QM_EXPECT_MAIN_THREAD();
-    const AssistantMessage* message = proposal.messageID ? shownMessage(*proposal.messageID) : nullptr;
+    const AssistantMessage* message = proposal.messageID ? m_store.shownMessage(*proposal.messageID) : nullptr;
     if (!message)
         return;
     if (proposal.kind == AssistantToolKind::readAnswerAloud) {

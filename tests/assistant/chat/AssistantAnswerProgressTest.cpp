@@ -4,7 +4,7 @@
 namespace qm::test {
 namespace {
 
-class AssistantStoreAnswer : public AssistantStoreFixture {
+class AssistantAnswerProgressTest : public AssistantStoreFixture {
 protected:
     AssistantConversation chat;
     AssistantMessage answer;
@@ -19,8 +19,8 @@ protected:
         generating.status = AssistantMessageStatus::generating;
         answer = repository->appendMessage(generating);
         load();
-        store->setGenerating(true);
-        store->beginActiveAnswer(chat.id, answer.id);
+        store->answerProgress().setGenerating(true);
+        store->answerProgress().beginActiveAnswer(chat.id, answer.id);
     }
 
     QString storedText() { return repository->loadMessages(chat.id).back().text; }
@@ -33,51 +33,53 @@ protected:
     }
 };
 
-TEST_F(AssistantStoreAnswer, PartialTextIsShownAtOnceAndWrittenEvery384Characters)
+TEST_F(AssistantAnswerProgressTest, PartialTextIsShownAtOnceAndWrittenEvery384Characters)
 {
-    store->applyPartialText(QString(383, 'a'), answer.id);
+    store->answerProgress().applyPartialText(QString(383, 'a'), answer.id);
     settle();
     EXPECT_EQ(store->messages().back().text, QString(383, 'a'));
     EXPECT_EQ(storedText(), "");
 
-    store->applyPartialText(QString(384, 'a'), answer.id);
+    store->answerProgress().applyPartialText(QString(384, 'a'), answer.id);
     settle();
     EXPECT_EQ(storedText(), QString(384, 'a'));
 
     // The next write needs 384 more characters than the last one written.
-    store->applyPartialText(QString(767, 'a'), answer.id);
+    store->answerProgress().applyPartialText(QString(767, 'a'), answer.id);
     settle();
     EXPECT_EQ(storedText(), QString(384, 'a'));
-    store->applyPartialText(QString(768, 'a'), answer.id);
+    store->answerProgress().applyPartialText(QString(768, 'a'), answer.id);
     settle();
     EXPECT_EQ(storedText(), QString(768, 'a'));
 }
 
-TEST_F(AssistantStoreAnswer, PartialTextOfAnotherOrEndedAnswerChangesNothing)
+TEST_F(AssistantAnswerProgressTest, PartialTextOfAnotherOrEndedAnswerChangesNothing)
 {
-    store->applyPartialText(QStringLiteral("other"), QUuid::createUuid());
+    store->answerProgress().applyPartialText(QStringLiteral("other"), QUuid::createUuid());
     EXPECT_EQ(store->messages().back().text, "");
-    store->setGenerating(false);
-    store->applyPartialText(QString(400, 'x'), answer.id);
+    store->answerProgress().setGenerating(false);
+    store->answerProgress().applyPartialText(QString(400, 'x'), answer.id);
     settle();
     EXPECT_EQ(store->messages().back().text, "");
     EXPECT_EQ(storedText(), "");
 }
 
-TEST_F(AssistantStoreAnswer, DeliveredTextArrivesOnTheMainThreadInOrder)
+TEST_F(AssistantAnswerProgressTest, DeliveredTextArrivesOnTheMainThreadInOrder)
 {
     std::thread worker([&] {
-        store->deliverPartialText(QStringLiteral("Hel"), answer.id);
-        store->deliverPartialText(QStringLiteral("Hello"), answer.id);
+        store->answerProgress().deliverPartialText(QStringLiteral("Hel"), answer.id);
+        store->answerProgress().deliverPartialText(QStringLiteral("Hello"), answer.id);
     });
     worker.join();
     ASSERT_TRUE(pumpUntil([&] { return store->messages().back().text == "Hello"; }));
 }
 
-TEST_F(AssistantStoreAnswer, AStoppedAnswerKeepsItsTextAndIsStoredInterrupted)
+TEST_F(AssistantAnswerProgressTest, AStoppedAnswerKeepsItsTextAndIsStoredInterrupted)
 {
-    store->applyPartialText(QStringLiteral("partial"), answer.id);
-    await([&](auto done) { store->markActiveAnswerInterrupted(QStringLiteral("Generation stopped."), done); });
+    store->answerProgress().applyPartialText(QStringLiteral("partial"), answer.id);
+    await([&](auto done) {
+        store->answerProgress().markActiveAnswerInterrupted(QStringLiteral("Generation stopped."), done);
+    });
     const AssistantMessage stored = repository->loadMessages(chat.id).back();
     EXPECT_EQ(stored.status, AssistantMessageStatus::interrupted);
     EXPECT_EQ(stored.text, "partial");
@@ -85,20 +87,21 @@ TEST_F(AssistantStoreAnswer, AStoppedAnswerKeepsItsTextAndIsStoredInterrupted)
     EXPECT_EQ(store->messages().back(), stored);
     EXPECT_EQ(store->errorMessage(), std::nullopt);
     // A late piece of the stream no longer changes it.
-    store->applyPartialText(QStringLiteral("partial and more"), answer.id);
+    store->answerProgress().applyPartialText(QStringLiteral("partial and more"), answer.id);
     EXPECT_EQ(store->messages().back().text, "partial");
 }
 
-TEST_F(AssistantStoreAnswer, TheFirstMessageNamesANewChat)
+TEST_F(AssistantAnswerProgressTest, TheFirstMessageNamesANewChat)
 {
     std::exception_ptr failure;
     bool finished = false;
     clock = at("2026-03-02T12:00:00Z");
-    store->titleChatFromFirstMessage(chat.id, QStringLiteral("\n  Plan the trip to Lisbon \nwith dates"),
-                                     [&](std::exception_ptr error) {
-                                         failure = error;
-                                         finished = true;
-                                     });
+    store->answerProgress().titleChatFromFirstMessage(chat.id,
+                                                      QStringLiteral("\n  Plan the trip to Lisbon \nwith dates"),
+                                                      [&](std::exception_ptr error) {
+                                                          failure = error;
+                                                          finished = true;
+                                                      });
     ASSERT_TRUE(pumpUntil([&] { return finished; }));
     EXPECT_FALSE(failure);
     EXPECT_EQ(store->conversations().front().title, "Plan the trip to Lisbon");

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The operations of a running answer: its streamed text, its end and the
 // chat record it changes.
+#include "assistant/chat/AssistantAnswerProgress.h"
+
 #include "assistant/chat/AssistantChatFailureText.h"
 #include "assistant/chat/AssistantChatTitles.h"
 #include "assistant/chat/AssistantStore.h"
@@ -19,100 +21,116 @@ constexpr qint64 checkpointStep = 384;
 
 } // namespace
 
-void AssistantStore::beginActiveAnswer(const QUuid& conversationID, const QUuid& messageID)
+AssistantAnswerProgress::AssistantAnswerProgress(AssistantStore& store) : m_store(store) {}
+
+void AssistantAnswerProgress::setGenerating(bool value)
 {
-    m_activeConversationID = conversationID;
-    m_activeAssistantMessageID = messageID;
+    m_store.m_isGenerating = value;
+    m_store.notify();
+}
+
+void AssistantAnswerProgress::beginActiveAnswer(const QUuid& conversationID, const QUuid& messageID)
+{
+    m_store.m_activeConversationID = conversationID;
+    m_store.m_activeAssistantMessageID = messageID;
     m_lastPartialCheckpointCount = 0;
     m_partialLength.reset();
 }
 
-void AssistantStore::deliverPartialText(const QString& text, const QUuid& messageID)
+void AssistantAnswerProgress::deliverPartialText(const QString& text, const QUuid& messageID)
 {
-    QPointer<AssistantStore> store(this);
+    QPointer<AssistantStore> store(&m_store);
     QMetaObject::invokeMethod(
-        this,
+        &m_store,
         [store, text, messageID] {
             if (!store)
                 return;
-            if (!store->m_askFirstTokenAt)
-                store->m_askFirstTokenAt = store->now();
-            store->applyPartialText(text, messageID);
+            store->m_telemetry.noteFirstToken();
+            store->answerProgress().applyPartialText(text, messageID);
         },
         Qt::QueuedConnection);
 }
 
-void AssistantStore::applyPartialText(const QString& text, const QUuid& messageID)
+void AssistantAnswerProgress::applyPartialText(const QString& text, const QUuid& messageID)
 {
     QM_EXPECT_MAIN_THREAD();
-    if (!m_isGenerating || m_activeAssistantMessageID != messageID)
+    if (!m_store.m_isGenerating || m_store.m_activeAssistantMessageID != messageID)
         return;
-    const auto message = std::find_if(m_messages.begin(), m_messages.end(),
+    const auto message = std::find_if(m_store.m_messages.begin(), m_store.m_messages.end(),
                                       [&](const AssistantMessage& shown) { return shown.id == messageID; });
-    if (message == m_messages.end() || message->status != AssistantMessageStatus::generating)
+    if (message == m_store.m_messages.end() || message->status != AssistantMessageStatus::generating)
         return;
     message->text = text;
-    notify();
+    m_store.notify();
     const qint64 length = m_partialLength.count(text);
     if (length - m_lastPartialCheckpointCount < checkpointStep)
         return;
     m_lastPartialCheckpointCount = length;
     // Nobody waits for the checkpoint; the store writes it only while the
     // stored answer is still generating, and a failure changes nothing.
-    m_repository.perform(
+    m_store.m_repository.perform(
         [chat = message->conversationID, messageID, text](AssistantRepository& repository) {
             repository.checkpointGeneratingText(chat, messageID, text);
         },
-        this, [](std::exception_ptr) {});
+        &m_store, [](std::exception_ptr) {});
 }
 
-void AssistantStore::replaceMessage(const AssistantMessage& message)
+void AssistantAnswerProgress::replaceMessage(const AssistantMessage& message)
 {
     QM_EXPECT_MAIN_THREAD();
-    for (auto& shown : m_messages)
+    for (auto& shown : m_store.m_messages)
         if (shown.id == message.id) {
             shown = message;
-            notify();
+            m_store.notify();
             return;
         }
 }
 
-void AssistantStore::markActiveAnswer(AssistantMessageStatus status, const QString& errorText,
+void AssistantAnswerProgress::markActiveAnswer(AssistantMessageStatus status, const QString& errorText,
                                       std::function<void()> done)
 {
-    const auto message = std::find_if(m_messages.begin(), m_messages.end(), [&](const AssistantMessage& shown) {
-        return m_activeAssistantMessageID && shown.id == *m_activeAssistantMessageID;
-    });
-    if (message == m_messages.end()) {
+    const std::optional<QUuid>& active = m_store.m_activeAssistantMessageID;
+    const auto message = std::find_if(m_store.m_messages.begin(), m_store.m_messages.end(),
+                                      [&](const AssistantMessage& shown) { return active && shown.id == *active; });
+    if (message == m_store.m_messages.end()) {
         if (done)
             done();
         return;
     }
     message->status = status;
     message->errorMessage = errorText;
-    notify();
+    m_store.notify();
     saveMessageCopy(*message, [done](bool) {
         if (done)
             done();
     });
 }
 
-void AssistantStore::markActiveAnswerInterrupted(const QString& errorText, std::function<void()> done)
+void AssistantAnswerProgress::markActiveAnswerInterrupted(const QString& errorText, std::function<void()> done)
 {
     QM_EXPECT_MAIN_THREAD();
     markActiveAnswer(AssistantMessageStatus::interrupted, errorText, std::move(done));
 }
 
-void AssistantStore::markActiveAnswerFailed(const QString& errorText, std::function<void()> done)
+void AssistantAnswerProgress::markActiveAnswerFailed(const QString& errorText, std::function<void()> done)
 {
     QM_EXPECT_MAIN_THREAD();
     markActiveAnswer(AssistantMessageStatus::failed, errorText, std::move(done));
 }
 
-void AssistantStore::saveMessageCopy(const AssistantMessage& message, std::function<void(bool failed)> done)
+void AssistantAnswerProgress::endAnswer(std::function<void()> done)
+{
+    m_store.m_activeConversationID.reset();
+    m_store.m_activeAssistantMessageID.reset();
+    setGenerating(false);
+    if (done)
+        done();
+}
+
+void AssistantAnswerProgress::saveMessageCopy(const AssistantMessage& message, std::function<void(bool failed)> done)
 {
     QM_EXPECT_MAIN_THREAD();
-    onRepository(
+    m_store.onRepository(
         [message](AssistantRepository& repository) { repository.updateMessage(message); },
         [done] {
             if (done)
@@ -124,16 +142,16 @@ void AssistantStore::saveMessageCopy(const AssistantMessage& message, std::funct
         });
 }
 
-void AssistantStore::titleChatFromFirstMessage(const QUuid& conversationID, const QString& text, Failure done)
+void AssistantAnswerProgress::titleChatFromFirstMessage(const QUuid& conversationID, const QString& text, Failure done)
 {
     QM_EXPECT_MAIN_THREAD();
-    for (auto& conversation : m_conversations) {
+    for (auto& conversation : m_store.m_conversations) {
         if (conversation.id != conversationID)
             continue;
         conversation.title = titleFromFirstMessage(text);
-        conversation.updatedAt = now();
-        notify();
-        onRepository(
+        conversation.updatedAt = m_store.now();
+        m_store.notify();
+        m_store.onRepository(
             [copy = conversation](AssistantRepository& repository) { repository.saveConversation(copy); },
             [done] { done(nullptr); }, done);
         return;
@@ -141,18 +159,18 @@ void AssistantStore::titleChatFromFirstMessage(const QUuid& conversationID, cons
     done(nullptr);
 }
 
-void AssistantStore::touchConversation(const AssistantConversation& conversation, Failure done)
+void AssistantAnswerProgress::touchConversation(const AssistantConversation& conversation, Failure done)
 {
     QM_EXPECT_MAIN_THREAD();
     AssistantConversation copy = conversation;
-    copy.updatedAt = now();
-    onRepository(
+    copy.updatedAt = m_store.now();
+    m_store.onRepository(
         [copy](AssistantRepository& repository) { repository.saveConversation(copy); },
         [this, copy, done] {
-            for (auto& listed : m_conversations)
+            for (auto& listed : m_store.m_conversations)
                 if (listed.id == copy.id) {
                     listed = copy;
-                    notify();
+                    m_store.notify();
                     break;
                 }
             done(nullptr);
@@ -160,32 +178,32 @@ void AssistantStore::touchConversation(const AssistantConversation& conversation
         done);
 }
 
-void AssistantStore::saveConversationReportingError(const AssistantConversation& conversation)
+void AssistantAnswerProgress::saveConversationReportingError(const AssistantConversation& conversation)
 {
     QM_EXPECT_MAIN_THREAD();
-    onRepository(
+    m_store.onRepository(
         [conversation](AssistantRepository& repository) { repository.saveConversation(conversation); }, [] {},
         [this](std::exception_ptr error) {
-            m_errorMessage = localizedFromDefaults(chatFailureText(error));
-            notify();
+            m_store.m_errorMessage = localizedFromDefaults(chatFailureText(error));
+            m_store.notify();
         });
 }
 
-void AssistantStore::refreshConversationList(std::function<void()> done)
+void AssistantAnswerProgress::refreshConversationList(std::function<void()> done)
 {
     QM_EXPECT_MAIN_THREAD();
-    if (!m_selectedConversationID) {
+    if (!m_store.m_selectedConversationID) {
         if (done)
             done();
         return;
     }
-    const QUuid kept = *m_selectedConversationID;
-    onRepository<std::vector<AssistantConversation>>(
+    const QUuid kept = *m_store.m_selectedConversationID;
+    m_store.onRepository<std::vector<AssistantConversation>>(
         [](AssistantRepository& repository) { return repository.listConversations(); },
         [this, kept, done](std::vector<AssistantConversation> listed) {
-            m_conversations = std::move(listed);
-            m_selectedConversationID = kept;
-            notify();
+            m_store.m_conversations = std::move(listed);
+            m_store.m_selectedConversationID = kept;
+            m_store.notify();
             if (done)
                 done();
         },

@@ -6,19 +6,19 @@ namespace {
 
 using Mode = AssistantResearchMode;
 
-class AssistantStoreResearchSettingsTest : public AssistantStoreResearchFixture {
+class AssistantResearchSettingsTest : public AssistantStoreResearchFixture {
 protected:
     void chooseSources(const std::vector<QUuid>& ids)
     {
-        await([&](auto done) { chat->setResearchSources(ids, done); });
+        await([&](auto done) { chat->researchSettings().setResearchSources(ids, done); });
     }
     void applySaved(const QUuid& id)
     {
-        await([&](auto done) { chat->applySavedResearch(id, done); });
+        await([&](auto done) { chat->researchSettings().applySavedResearch(id, done); });
     }
     void clearSources()
     {
-        await([&](auto done) { chat->clearResearchSources(done); });
+        await([&](auto done) { chat->researchSettings().clearResearchSources(done); });
     }
     // The selected chat with these settings, in memory and on disk.
     void settle(std::optional<std::vector<QUuid>> sources, std::optional<QUuid> dossier, std::optional<Mode> mode)
@@ -28,11 +28,11 @@ protected:
         changed.researchDossierID = dossier;
         changed.researchMode = mode;
         chats->saveConversation(changed);
-        await([this](auto done) { chat->refreshConversationList(done); });
+        await([this](auto done) { chat->answerProgress().refreshConversationList(done); });
     }
 };
 
-TEST_F(AssistantStoreResearchSettingsTest, ChosenSourcesKeepTheirFirstOrderAndOnlyANewSetDropsTheSavedResearch)
+TEST_F(AssistantResearchSettingsTest, ChosenSourcesKeepTheirFirstOrderAndOnlyANewSetDropsTheSavedResearch)
 {
     loadChats();
     const QUuid saved = QUuid::createUuid();
@@ -72,7 +72,7 @@ TEST_F(AssistantStoreResearchSettingsTest, ChosenSourcesKeepTheirFirstOrderAndOn
 // message over research material, or a counting question without any; every
 // other message is an ordinary question. Only saved research holding an
 // included passage is continued by an automatic request.
-TEST_F(AssistantStoreResearchSettingsTest, ATypedMessageBecomesTheResearchRequestItsScopeAndWordingAsk)
+TEST_F(AssistantResearchSettingsTest, ATypedMessageBecomesTheResearchRequestItsScopeAndWordingAsk)
 {
     using Kind = AssistantResearchRequest::Kind;
     const ResearchDossier withResults = savedResearch({notes});
@@ -122,7 +122,8 @@ TEST_F(AssistantStoreResearchSettingsTest, ATypedMessageBecomesTheResearchReques
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         settle(c.sources, c.dossier, c.mode);
-        const std::optional<AssistantResearchRequest> request = chat->detectResearchRequest(c.text, c.attachments);
+        const std::optional<AssistantResearchRequest> request =
+            chat->researchAnswers().detectResearchRequest(c.text, c.attachments);
         ASSERT_EQ(request.has_value(), c.kind.has_value());
         if (!request)
             continue;
@@ -134,7 +135,7 @@ TEST_F(AssistantStoreResearchSettingsTest, ATypedMessageBecomesTheResearchReques
     }
 }
 
-TEST_F(AssistantStoreResearchSettingsTest, AnUnknownSourceOrSavedResearchChangesNothingAndSaysWhy)
+TEST_F(AssistantResearchSettingsTest, AnUnknownSourceOrSavedResearchChangesNothingAndSaysWhy)
 {
     loadChats();
     settle(std::vector<QUuid>{notes.id}, std::nullopt, Mode::collect);
@@ -149,7 +150,7 @@ TEST_F(AssistantStoreResearchSettingsTest, AnUnknownSourceOrSavedResearchChanges
     EXPECT_FALSE(chat->isChangingConversation());
 }
 
-TEST_F(AssistantStoreResearchSettingsTest, ASavedResearchTakesItsSourcesAndSendsDocumentsButNotImagesOutOfTheComposer)
+TEST_F(AssistantResearchSettingsTest, ASavedResearchTakesItsSourcesAndSendsDocumentsButNotImagesOutOfTheComposer)
 {
     const ResearchDossier dossier = savedResearch({notes, letters});
     loadChats();
@@ -167,7 +168,7 @@ TEST_F(AssistantStoreResearchSettingsTest, ASavedResearchTakesItsSourcesAndSends
     EXPECT_EQ(chat->pendingAttachmentIDs(), (std::vector<QUuid>{image, QUuid()}));
 }
 
-TEST_F(AssistantStoreResearchSettingsTest, SettingsWithoutAChatMakeANewChatAndKeepThemThere)
+TEST_F(AssistantResearchSettingsTest, SettingsWithoutAChatMakeANewChatAndKeepThemThere)
 {
     ASSERT_FALSE(chat->selectedConversation());
     chooseSources({notes.id});
@@ -176,7 +177,7 @@ TEST_F(AssistantStoreResearchSettingsTest, SettingsWithoutAChatMakeANewChatAndKe
     EXPECT_EQ(storedSelected().researchSourceIDs, std::vector<QUuid>{notes.id});
 }
 
-TEST_F(AssistantStoreResearchSettingsTest, ClearingLeavesAnExplicitlyEmptyScopeWhateverEarlierQuestionsCarried)
+TEST_F(AssistantResearchSettingsTest, ClearingLeavesAnExplicitlyEmptyScopeWhateverEarlierQuestionsCarried)
 {
     loadChats();
     const QUuid document = storeAttachment(AssistantAttachmentKind::document);
@@ -189,12 +190,12 @@ TEST_F(AssistantStoreResearchSettingsTest, ClearingLeavesAnExplicitlyEmptyScopeW
     EXPECT_EQ(stored.researchSourceIDs, std::vector<QUuid>());
     EXPECT_FALSE(stored.researchDossierID);
     EXPECT_EQ(stored.researchMode, Mode::automatic);
-    const AssistantStore::ResearchScope scope = chat->currentResearchScope();
+    const AssistantStore::ResearchScope scope = chat->researchSettings().currentResearchScope();
     EXPECT_TRUE(scope.sourceIDs.empty());
     EXPECT_TRUE(scope.attachmentIDs.empty());
 }
 
-TEST_F(AssistantStoreResearchSettingsTest, TheScopeIsTheTurnsReadyDocumentsOrElseTheChatsSettings)
+TEST_F(AssistantResearchSettingsTest, TheScopeIsTheTurnsReadyDocumentsOrElseTheChatsSettings)
 {
     const ResearchDossier dossier = savedResearch({letters});
     loadChats();
@@ -225,27 +226,27 @@ TEST_F(AssistantStoreResearchSettingsTest, TheScopeIsTheTurnsReadyDocumentsOrEls
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         settle(c.sources, dossier.id, c.mode);
-        EXPECT_EQ(chat->researchScopeForAttachments(c.given), c.expected);
+        EXPECT_EQ(chat->researchSettings().researchScopeForAttachments(c.given), c.expected);
     }
 }
 
-TEST_F(AssistantStoreResearchSettingsTest, NothingChangesWhileTheChatIsBusyAndTheModeChangesAtOnce)
+TEST_F(AssistantResearchSettingsTest, NothingChangesWhileTheChatIsBusyAndTheModeChangesAtOnce)
 {
     loadChats();
     settle(std::vector<QUuid>{notes.id}, std::nullopt, Mode::collect);
-    chat->setGenerating(true);
+    chat->answerProgress().setGenerating(true);
     chooseSources({letters.id});
     clearSources();
-    chat->setResearchMode(Mode::analyze);
+    chat->researchSettings().setResearchMode(Mode::analyze);
     EXPECT_EQ(selected().researchSourceIDs, std::vector<QUuid>{notes.id});
     EXPECT_EQ(selected().researchMode, Mode::collect);
     EXPECT_FALSE(chat->errorMessage());
-    chat->setGenerating(false);
+    chat->answerProgress().setGenerating(false);
     // Nor while the research store is busy.
     occupyResearch();
     chooseSources({letters.id});
     clearSources();
-    chat->setResearchMode(Mode::analyze);
+    chat->researchSettings().setResearchMode(Mode::analyze);
     EXPECT_EQ(selected().researchSourceIDs, std::vector<QUuid>{notes.id});
     EXPECT_EQ(selected().researchMode, Mode::collect);
     EXPECT_FALSE(chat->isChangingConversation());
@@ -253,33 +254,33 @@ TEST_F(AssistantStoreResearchSettingsTest, NothingChangesWhileTheChatIsBusyAndTh
 
     const QDateTime updated = selected().updatedAt;
     chatClock = chatClock.addSecs(60);
-    chat->setResearchMode(Mode::analyze);
+    chat->researchSettings().setResearchMode(Mode::analyze);
     EXPECT_EQ(selected().researchMode, Mode::analyze);
     EXPECT_EQ(selected().updatedAt, updated);
     ASSERT_TRUE(QM_PUMP_UNTIL(storedSelected().researchMode == Mode::analyze));
 
     // A save that fails keeps the mode in memory and says why.
     chatFiles->failing = FailingChatFileOperations::Step::write;
-    chat->setResearchMode(Mode::collect);
+    chat->researchSettings().setResearchMode(Mode::collect);
     EXPECT_EQ(selected().researchMode, Mode::collect);
     ASSERT_TRUE(QM_PUMP_UNTIL(chat->errorMessage().has_value()));
     EXPECT_EQ(storedSelected().researchMode, Mode::analyze);
 }
 
-TEST_F(AssistantStoreResearchSettingsTest, InstructionsKeepFourThousandCharactersAndWaitOnlyForALoad)
+TEST_F(AssistantResearchSettingsTest, InstructionsKeepFourThousandCharactersAndWaitOnlyForALoad)
 {
     loadChats();
     QString emoji;
     for (int i = 0; i < 4001; ++i)
         emoji += QStringLiteral("👍🏽");
-    chat->setGenerating(true);
+    chat->answerProgress().setGenerating(true);
     chatClock = chatClock.addSecs(5);
-    chat->setCustomInstructions(emoji);
+    chat->preferences().setCustomInstructions(emoji);
     EXPECT_EQ(selected().preferences.customInstructions, emoji.left(4000 * 4));
     EXPECT_EQ(selected().updatedAt, chatClock);
     ASSERT_TRUE(QM_PUMP_UNTIL(storedSelected().preferences.customInstructions == emoji.left(4000 * 4)));
-    chat->setGenerating(false);
-    chat->setCustomInstructions(QString());
+    chat->answerProgress().setGenerating(false);
+    chat->preferences().setCustomInstructions(QString());
     EXPECT_EQ(selected().preferences.customInstructions, QString());
 }
 

@@ -14,13 +14,13 @@ namespace {
 
 using Outcome = AssistantActionRecord::Outcome;
 
-class AssistantStoreTelemetry : public SendPipelineFixture {
+class AssistantAnswerTelemetry : public SendPipelineFixture {
 protected:
     AssistantActionLog log{home.filePath(u"actions"_qs)};
 
-    AssistantStoreTelemetry()
+    AssistantAnswerTelemetry()
     {
-        store->setActionLog([this] { return &log; });
+        store->telemetry().setActionLog([this] { return &log; });
     }
     void run(const QString& tool, Outcome outcome = Outcome::ok)
     {
@@ -35,14 +35,14 @@ protected:
     {
         const QDateTime start = clock;
         clock = start.addMSecs(milliseconds);
-        store->recordAskTelemetry(start, {{u"tier"_qs, u"builtin"_qs}, {u"model"_qs, u"gemma4-e2b-4bit"_qs}}, before,
-                                  code);
+        store->telemetry().recordAskTelemetry(
+            start, {{u"tier"_qs, u"builtin"_qs}, {u"model"_qs, u"gemma4-e2b-4bit"_qs}}, before, code);
         const auto asked = eventsNamed(u"assistant.asked"_qs);
         return asked.isEmpty() ? FakeProductHealthControl::Event() : asked.last();
     }
 };
 
-TEST_F(AssistantStoreTelemetry, CountsTheToolRunsAddedSinceTheAnswerBegan)
+TEST_F(AssistantAnswerTelemetry, CountsTheToolRunsAddedSinceTheAnswerBegan)
 {
     const struct {
         const char* name;
@@ -79,7 +79,7 @@ TEST_F(AssistantStoreTelemetry, CountsTheToolRunsAddedSinceTheAnswerBegan)
     }
 }
 
-TEST_F(AssistantStoreTelemetry, SecondsHaveOneDecimalAndNeverGoBelowZero)
+TEST_F(AssistantAnswerTelemetry, SecondsHaveOneDecimalAndNeverGoBelowZero)
 {
     const struct {
         qint64 milliseconds;
@@ -92,7 +92,7 @@ TEST_F(AssistantStoreTelemetry, SecondsHaveOneDecimalAndNeverGoBelowZero)
     }
 }
 
-TEST_F(AssistantStoreTelemetry, TheEndOfAnAnswerDecidesItsCodeAndItsProductHealthReport)
+TEST_F(AssistantAnswerTelemetry, TheEndOfAnAnswerDecidesItsCodeAndItsProductHealthReport)
 {
     askedAfter(10, 0);
     EXPECT_EQ(health->succeeded, QList<FeedbackContext>{FeedbackContext::assistant});
@@ -109,7 +109,7 @@ TEST_F(AssistantStoreTelemetry, TheEndOfAnAnswerDecidesItsCodeAndItsProductHealt
               (QList<std::pair<FeedbackContext, FeedbackErrorCode>>{{FeedbackContext::assistant, FeedbackErrorCode::engineFailed}}));
 }
 
-TEST_F(AssistantStoreTelemetry, AnAnswerCountsOnlyItsOwnRunsAndItsOwnFirstText)
+TEST_F(AssistantAnswerTelemetry, AnAnswerCountsOnlyItsOwnRunsAndItsOwnFirstText)
 {
     load();
     run(u"earlier"_qs);
@@ -139,7 +139,7 @@ TEST_F(AssistantStoreTelemetry, AnAnswerCountsOnlyItsOwnRunsAndItsOwnFirstText)
     EXPECT_FALSE(std::get<1>(eventsNamed(u"assistant.asked"_qs).last()).contains(u"firstTokenSeconds"_qs));
 }
 
-TEST_F(AssistantStoreTelemetry, AStoppedAnswerIsCountedAsCancelled)
+TEST_F(AssistantAnswerTelemetry, AStoppedAnswerIsCountedAsCancelled)
 {
     load();
     store->setAnswerRun([](AssistantAgentHost&, const AssistantAgent::Request&, std::stop_token token) {

@@ -2,6 +2,8 @@
 // Files attached to the selected chat: made into attachments off the main
 // thread, stored by the chat repository, offered to the research store when
 // they became research sources, and removed again.
+#include "assistant/chat/AssistantAttachmentImports.h"
+
 #include "assistant/attachments/AttachmentPreparation.h"
 #include "assistant/chat/AssistantChatFailureText.h"
 #include "assistant/chat/AssistantStore.h"
@@ -14,39 +16,41 @@
 
 namespace qm {
 
-void AssistantStore::importAttachments(const QString& path, std::function<void()> done)
+AssistantAttachmentImports::AssistantAttachmentImports(AssistantStore& store) : m_store(store) {}
+
+void AssistantAttachmentImports::importAttachments(const QString& path, std::function<void()> done)
 {
     QM_EXPECT_MAIN_THREAD();
     // An answer may be generating meanwhile; a chat change or a load may not.
-    if (m_isImporting || m_isChangingConversation || m_isLoading) {
+    if (m_store.m_isImporting || m_store.m_isChangingConversation || m_store.m_isLoading) {
         if (done)
             done();
         return;
     }
-    m_isImporting = true;
-    notify();
-    const Failure finish = [this, done](std::exception_ptr error) {
+    m_store.m_isImporting = true;
+    m_store.notify();
+    const std::function<void(std::exception_ptr)> finish = [this, done](std::exception_ptr error) {
         if (error)
-            m_errorMessage = chatFailureText(error);
-        m_isImporting = false;
-        notify();
+            m_store.m_errorMessage = chatFailureText(error);
+        m_store.m_isImporting = false;
+        m_store.notify();
         if (done)
             done();
     };
-    ensureConversation([this, path, finish](std::optional<AssistantConversation> chat, std::exception_ptr error) {
+    m_store.ensureConversation([this, path, finish](std::optional<AssistantConversation> chat, std::exception_ptr error) {
         if (error)
             return finish(error);
         // Linux has no security-scoped access: the file is read as it is.
         const ResearchDocumentImporter::Recognizer recognizer =
             m_attachmentRecognizer ? m_attachmentRecognizer : ResearchDocumentImporter::standardRecognizer();
-        QPointer<AssistantStore> store(this);
+        QPointer<AssistantStore> store(&m_store);
         const QUuid chatID = chat->id;
         // The previous import has handed its result over already.
         if (m_importWorker.joinable())
             m_importWorker.join();
         // The worker is joined before the store's pool goes.
         m_importWorker = std::jthread([store, path, chatID, recognizer, finish,
-                                       readers = &m_work](std::stop_token token) {
+                                       readers = &m_store.m_work](std::stop_token token) {
             std::optional<AssistantPreparedAttachment> prepared;
             std::exception_ptr failure;
             try {
@@ -59,43 +63,43 @@ void AssistantStore::importAttachments(const QString& path, std::function<void()
                     return;
                 if (failure)
                     return finish(failure);
-                store->storeImportedAttachment(std::move(*prepared), finish);
+                store->attachmentImports().storeImportedAttachment(std::move(*prepared), finish);
             });
         });
     });
 }
 
-void AssistantStore::storeImportedAttachment(AssistantPreparedAttachment prepared,
+void AssistantAttachmentImports::storeImportedAttachment(AssistantPreparedAttachment prepared,
                                              std::function<void(std::exception_ptr)> done)
 {
     const QString extractedText = prepared.extractedText;
-    ResearchOriginalStore* originals = m_researchOriginals;
-    onRepository<AssistantAttachment>(
+    ResearchOriginalStore* originals = m_store.m_researchOriginals;
+    m_store.onRepository<AssistantAttachment>(
         [prepared = std::move(prepared), originals](AssistantRepository& repository) mutable {
             return repository.importAttachment(std::move(prepared), originals);
         },
         [this, extractedText, done](AssistantAttachment stored) {
-            m_attachments[stored.id] = AssistantAttachmentContext{stored, extractedText};
-            notify();
+            m_store.m_attachments[stored.id] = AssistantAttachmentContext{stored, extractedText};
+            m_store.notify();
             registerResearchSource(stored, [this, id = stored.id, done](std::exception_ptr error) {
                 // The attachment is stored either way; only a success makes it pending.
-                if (!error && std::find(m_pendingAttachmentIDs.begin(), m_pendingAttachmentIDs.end(), id) ==
-                                  m_pendingAttachmentIDs.end())
-                    m_pendingAttachmentIDs.push_back(id);
+                if (!error && std::find(m_store.m_pendingAttachmentIDs.begin(), m_store.m_pendingAttachmentIDs.end(), id) ==
+                                  m_store.m_pendingAttachmentIDs.end())
+                    m_store.m_pendingAttachmentIDs.push_back(id);
                 done(error);
             });
         },
         done);
 }
 
-void AssistantStore::registerResearchSource(const AssistantAttachment& stored,
+void AssistantAttachmentImports::registerResearchSource(const AssistantAttachment& stored,
                                             std::function<void(std::exception_ptr)> done)
 {
-    if (!stored.researchSourceID || !m_researchStore)
+    if (!stored.researchSourceID || !m_store.researchStore())
         return done(nullptr);
-    QPointer<AssistantStore> store(this);
+    QPointer<AssistantStore> store(&m_store);
     const QUuid sourceID = *stored.researchSourceID;
-    m_researchStore->loadIfNeeded([store, sourceID, done] {
+    m_store.researchStore()->loadIfNeeded([store, sourceID, done] {
         if (!store)
             return;
         // A busy research store lists the source when it next loads.
@@ -108,51 +112,51 @@ void AssistantStore::registerResearchSource(const AssistantAttachment& stored,
     });
 }
 
-std::vector<AssistantAttachmentContext> AssistantStore::pendingAttachmentContexts() const
+std::vector<AssistantAttachmentContext> AssistantAttachmentImports::pendingAttachmentContexts() const
 {
     QM_EXPECT_MAIN_THREAD();
     std::vector<AssistantAttachmentContext> contexts;
-    for (const QUuid& id : m_pendingAttachmentIDs)
-        if (const auto found = m_attachments.find(id); found != m_attachments.end())
+    for (const QUuid& id : m_store.m_pendingAttachmentIDs)
+        if (const auto found = m_store.m_attachments.find(id); found != m_store.m_attachments.end())
             contexts.push_back(found->second);
     return contexts;
 }
 
-void AssistantStore::deleteAttachment(const QUuid& attachmentID, std::function<void(bool)> done)
+void AssistantAttachmentImports::deleteAttachment(const QUuid& attachmentID, std::function<void(bool)> done)
 {
     QM_EXPECT_MAIN_THREAD();
     const auto answer = [done](bool deleted) {
         if (done)
             done(deleted);
     };
-    if (!isReadyForInput() || !m_selectedConversationID || !m_attachments.contains(attachmentID))
+    if (!m_store.isReadyForInput() || !m_store.m_selectedConversationID || !m_store.m_attachments.contains(attachmentID))
         return answer(false);
-    const QUuid chatID = *m_selectedConversationID;
-    setChangingConversation(true);
+    const QUuid chatID = *m_store.m_selectedConversationID;
+    m_store.setChangingConversation(true);
     struct Reloaded {
         std::vector<AssistantMessage> messages;
         std::vector<AssistantConversation> conversations;
     };
-    onRepository<Reloaded>(
+    m_store.onRepository<Reloaded>(
         [chatID, attachmentID](AssistantRepository& repository) {
             repository.deleteAttachment(chatID, attachmentID);
             return Reloaded{repository.loadMessages(chatID), repository.listConversations()};
         },
         [this, chatID, attachmentID, answer](Reloaded reloaded) {
-            m_attachments.erase(attachmentID);
-            std::erase(m_pendingAttachmentIDs, attachmentID);
-            if (const auto stash = m_conversationDrafts.find(chatID); stash != m_conversationDrafts.end())
+            m_store.m_attachments.erase(attachmentID);
+            std::erase(m_store.m_pendingAttachmentIDs, attachmentID);
+            if (const auto stash = m_store.m_conversationDrafts.find(chatID); stash != m_store.m_conversationDrafts.end())
                 std::erase(stash->second.attachments, attachmentID);
-            m_messages = std::move(reloaded.messages);
-            m_conversations = std::move(reloaded.conversations);
-            m_errorMessage.reset();
-            setChangingConversation(false);
+            m_store.m_messages = std::move(reloaded.messages);
+            m_store.m_conversations = std::move(reloaded.conversations);
+            m_store.m_errorMessage.reset();
+            m_store.setChangingConversation(false);
             answer(true);
         },
         [this, chatID, answer](std::exception_ptr error) { recoverFromAttachmentDeletion(chatID, error, answer); });
 }
 
-void AssistantStore::recoverFromAttachmentDeletion(const QUuid& conversationID, std::exception_ptr error,
+void AssistantAttachmentImports::recoverFromAttachmentDeletion(const QUuid& conversationID, std::exception_ptr error,
                                                    std::function<void(bool)> done)
 {
     struct Reread {
@@ -179,22 +183,22 @@ void AssistantStore::recoverFromAttachmentDeletion(const QUuid& conversationID, 
         return out;
     };
     const auto end = [this, error, done] {
-        reportFailure(error);
-        setChangingConversation(false);
+        m_store.reportFailure(error);
+        m_store.setChangingConversation(false);
         done(false);
     };
-    onRepository<Reread>(
+    m_store.onRepository<Reread>(
         reread,
         [this, end](Reread out) {
             if (out.messages)
-                m_messages = std::move(*out.messages);
+                m_store.m_messages = std::move(*out.messages);
             if (out.conversations)
-                m_conversations = std::move(*out.conversations);
+                m_store.m_conversations = std::move(*out.conversations);
             if (out.attachments) {
-                m_attachments.clear();
+                m_store.m_attachments.clear();
                 for (auto& context : *out.attachments)
-                    m_attachments.emplace(context.attachment.id, std::move(context));
-                std::erase_if(m_pendingAttachmentIDs, [&](const QUuid& id) { return !m_attachments.contains(id); });
+                    m_store.m_attachments.emplace(context.attachment.id, std::move(context));
+                std::erase_if(m_store.m_pendingAttachmentIDs, [&](const QUuid& id) { return !m_store.m_attachments.contains(id); });
             }
             end();
         },

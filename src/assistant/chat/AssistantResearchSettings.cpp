@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The research material of a chat: the scope a research request covers, the
-// chat's research settings and its standing instructions.
+// The research material of a chat: the scope a research request covers and
+// the chat's research settings.
+#include "assistant/chat/AssistantResearchSettings.h"
+
 #include "assistant/chat/AssistantChatFailureText.h"
-#include "assistant/chat/AssistantChatTitles.h"
 #include "assistant/chat/AssistantStore.h"
 #include "core/Localization.h"
 #include "research/ResearchFailure.h"
@@ -35,41 +36,35 @@ std::exception_ptr researchFailure(const char* key)
 
 } // namespace
 
-AssistantStore::AssistantStore(AssistantRepository& repository, ResearchStoreOperations& researchStore,
-                               ResearchOriginalStore* researchOriginals, QObject* parent)
-    : AssistantStore(repository, parent)
-{
-    m_researchStore = &researchStore;
-    m_researchOriginals = researchOriginals;
-    m_researchService = std::make_unique<AssistantResearchService>(researchStore);
-}
+AssistantResearchSettings::AssistantResearchSettings(AssistantStore& store) : m_store(store) {}
 
-bool AssistantStore::hasResearchSource(const QUuid& sourceID) const
+bool AssistantResearchSettings::hasResearchSource(const QUuid& sourceID) const
 {
     QM_EXPECT_MAIN_THREAD();
-    if (!m_researchStore)
+    if (!m_store.researchStore())
         return false;
-    const auto& sources = m_researchStore->sources();
+    const auto& sources = m_store.researchStore()->sources();
     return std::any_of(sources.begin(), sources.end(), [&](const ResearchSource& source) { return source.id == sourceID; });
 }
 
-AssistantStore::ResearchScope AssistantStore::researchScopeForAttachments(const std::vector<QUuid>& attachmentIDs) const
+AssistantResearchScope AssistantResearchSettings::researchScopeForAttachments(
+    const std::vector<QUuid>& attachmentIDs) const
 {
     QM_EXPECT_MAIN_THREAD();
-    ResearchScope scope;
+    AssistantResearchScope scope;
     // A ready document with text among the turn's own attachments makes the
     // turn about those attachments alone.
     if (std::any_of(attachmentIDs.begin(), attachmentIDs.end(),
-                    [&](const QUuid& id) { return isUsableNewAttachment(m_attachments, id); })) {
+                    [&](const QUuid& id) { return isUsableNewAttachment(m_store.m_attachments, id); })) {
         scope.attachmentIDs = attachmentIDs;
         scope.usesNewAttachments = true;
         return scope;
     }
-    const std::optional<AssistantConversation> chat = selectedConversation();
+    const std::optional<AssistantConversation> chat = m_store.selectedConversation();
     if (chat && chat->researchSourceIDs) {
         scope.sourceIDs = *chat->researchSourceIDs;
-    } else if (chat && chat->researchDossierID && m_researchStore) {
-        for (const ResearchDossier& dossier : m_researchStore->dossiers())
+    } else if (chat && chat->researchDossierID && m_store.researchStore()) {
+        for (const ResearchDossier& dossier : m_store.researchStore()->dossiers())
             if (dossier.id == *chat->researchDossierID) {
                 scope.sourceIDs = dossier.sourceIDs;
                 break;
@@ -79,7 +74,7 @@ AssistantStore::ResearchScope AssistantStore::researchScopeForAttachments(const 
         scope.attachmentIDs = attachmentIDs;
     } else if (!(chat && chat->researchSourceIDs)) {
         // The newest question that carried attachments.
-        for (auto message = m_messages.rbegin(); message != m_messages.rend(); ++message)
+        for (auto message = m_store.m_messages.rbegin(); message != m_store.m_messages.rend(); ++message)
             if (message->role == AssistantMessageRole::user && !message->attachmentIDs.empty()) {
                 scope.attachmentIDs = message->attachmentIDs;
                 break;
@@ -90,94 +85,88 @@ AssistantStore::ResearchScope AssistantStore::researchScopeForAttachments(const 
     return scope;
 }
 
-AssistantStore::ResearchScope AssistantStore::currentResearchScope() const
+AssistantResearchScope AssistantResearchSettings::currentResearchScope() const
 {
     QM_EXPECT_MAIN_THREAD();
     // While a research answer generates, its request is what is covered.
-    if (m_isGenerating && m_activeAssistantMessageID)
-        if (const AssistantMessage* active = shownMessage(*m_activeAssistantMessageID);
+    if (m_store.m_isGenerating && m_store.m_activeAssistantMessageID)
+        if (const AssistantMessage* active = m_store.shownMessage(*m_store.m_activeAssistantMessageID);
             active && active->researchRequest) {
             const AssistantResearchRequest& request = *active->researchRequest;
-            ResearchScope scope;
+            AssistantResearchScope scope;
             scope.sourceIDs = request.sourceIDs;
             scope.attachmentIDs = request.attachmentIDs;
             scope.dossierID = request.dossierID;
             scope.usesNewAttachments = !request.attachmentIDs.empty();
             return scope;
         }
-    return researchScopeForAttachments(m_pendingAttachmentIDs);
+    return researchScopeForAttachments(m_store.m_pendingAttachmentIDs);
 }
 
-const AssistantMessage* AssistantStore::shownMessage(const QUuid& id) const
+bool AssistantResearchSettings::canChangeResearchSettings()
 {
-    const auto found = std::find_if(m_messages.begin(), m_messages.end(),
-                                    [&](const AssistantMessage& message) { return message.id == id; });
-    return found == m_messages.end() ? nullptr : &*found;
+    return m_store.isReadyForInput() && m_store.researchStore() && !m_store.researchStore()->isBusy();
 }
 
-bool AssistantStore::canChangeResearchSettings()
-{
-    return isReadyForInput() && m_researchStore && !m_researchStore->isBusy();
-}
-
-void AssistantStore::endResearchSetting(std::exception_ptr error, std::function<void()> done)
+void AssistantResearchSettings::endResearchSetting(std::exception_ptr error, std::function<void()> done)
 {
     if (error)
-        m_errorMessage = chatFailureText(error);
-    setChangingConversation(false);
+        m_store.m_errorMessage = chatFailureText(error);
+    m_store.setChangingConversation(false);
     if (done)
         done();
 }
 
-void AssistantStore::dropPendingDocuments()
+void AssistantResearchSettings::dropPendingDocuments()
 {
-    std::erase_if(m_pendingAttachmentIDs, [&](const QUuid& id) {
-        const auto found = m_attachments.find(id);
-        return found != m_attachments.end() && found->second.attachment.kind == AssistantAttachmentKind::document;
+    std::erase_if(m_store.m_pendingAttachmentIDs, [&](const QUuid& id) {
+        const auto found = m_store.m_attachments.find(id);
+        return found != m_store.m_attachments.end() && found->second.attachment.kind == AssistantAttachmentKind::document;
     });
-    notify();
+    m_store.notify();
 }
 
-void AssistantStore::saveResearchSetting(std::optional<AssistantConversation> conversation, std::exception_ptr error,
-                                         const std::function<void(AssistantConversation&)>& change,
-                                         bool dropsDocuments, std::function<void()> done)
+void AssistantResearchSettings::saveResearchSetting(std::optional<AssistantConversation> conversation,
+                                                    std::exception_ptr error,
+                                                    const std::function<void(AssistantConversation&)>& change,
+                                                    bool dropsDocuments, std::function<void()> done)
 {
     if (error)
         return endResearchSetting(error, done);
     change(*conversation);
-    touchConversation(*conversation, [this, dropsDocuments, done](std::exception_ptr failure) {
+    m_store.answerProgress().touchConversation(*conversation, [this, dropsDocuments, done](std::exception_ptr failure) {
         if (!failure && dropsDocuments)
             dropPendingDocuments();
         endResearchSetting(failure, done);
     });
 }
 
-void AssistantStore::startResearchSetting(std::function<void()> done, std::function<void()> afterLoad)
+void AssistantResearchSettings::startResearchSetting(std::function<void()> done, std::function<void()> afterLoad)
 {
     if (!canChangeResearchSettings()) {
         if (done)
             done();
         return;
     }
-    setChangingConversation(true);
-    QPointer<AssistantStore> store(this);
-    m_researchStore->loadIfNeeded([store, afterLoad] {
+    m_store.setChangingConversation(true);
+    QPointer<AssistantStore> store(&m_store);
+    m_store.researchStore()->loadIfNeeded([store, afterLoad] {
         if (store)
             afterLoad();
     });
 }
 
-void AssistantStore::applySavedResearch(const QUuid& dossierID, std::function<void()> done)
+void AssistantResearchSettings::applySavedResearch(const QUuid& dossierID, std::function<void()> done)
 {
     QM_EXPECT_MAIN_THREAD();
     startResearchSetting(done, [this, dossierID, done] {
-        const auto& dossiers = m_researchStore->dossiers();
+        const auto& dossiers = m_store.researchStore()->dossiers();
         const auto dossier = std::find_if(dossiers.begin(), dossiers.end(),
                                           [&](const ResearchDossier& candidate) { return candidate.id == dossierID; });
         if (dossier == dossiers.end())
             return endResearchSetting(researchFailure("The saved research is unavailable. Select sources again."), done);
         const std::vector<QUuid> sourceIDs = dossier->sourceIDs;
-        ensureConversation([this, dossierID, sourceIDs, done](std::optional<AssistantConversation> chat,
+        m_store.ensureConversation([this, dossierID, sourceIDs, done](std::optional<AssistantConversation> chat,
                                                               std::exception_ptr error) {
             saveResearchSetting(
                 std::move(chat), error,
@@ -191,7 +180,7 @@ void AssistantStore::applySavedResearch(const QUuid& dossierID, std::function<vo
     });
 }
 
-void AssistantStore::setResearchSources(const std::vector<QUuid>& sourceIDs, std::function<void()> done)
+void AssistantResearchSettings::setResearchSources(const std::vector<QUuid>& sourceIDs, std::function<void()> done)
 {
     QM_EXPECT_MAIN_THREAD();
     startResearchSetting(done, [this, sourceIDs, done] {
@@ -205,7 +194,7 @@ void AssistantStore::setResearchSources(const std::vector<QUuid>& sourceIDs, std
         for (const QUuid& id : chosen)
             if (!hasResearchSource(id))
                 return endResearchSetting(researchFailure("A research source is missing."), done);
-        ensureConversation([this, chosen, done](std::optional<AssistantConversation> chat, std::exception_ptr error) {
+        m_store.ensureConversation([this, chosen, done](std::optional<AssistantConversation> chat, std::exception_ptr error) {
             saveResearchSetting(
                 std::move(chat), error,
                 [&](AssistantConversation& conversation) {
@@ -226,22 +215,22 @@ void AssistantStore::setResearchSources(const std::vector<QUuid>& sourceIDs, std
     });
 }
 
-void AssistantStore::setResearchMode(AssistantResearchMode mode)
+void AssistantResearchSettings::setResearchMode(AssistantResearchMode mode)
 {
     QM_EXPECT_MAIN_THREAD();
-    if (!canChangeResearchSettings() || !m_selectedConversationID)
+    if (!canChangeResearchSettings() || !m_store.m_selectedConversationID)
         return;
-    for (auto& conversation : m_conversations) {
-        if (conversation.id != *m_selectedConversationID)
+    for (auto& conversation : m_store.m_conversations) {
+        if (conversation.id != *m_store.m_selectedConversationID)
             continue;
         conversation.researchMode = mode;
-        notify();
-        saveConversationReportingError(conversation);
+        m_store.notify();
+        m_store.answerProgress().saveConversationReportingError(conversation);
         return;
     }
 }
 
-void AssistantStore::clearResearchSources(std::function<void()> done)
+void AssistantResearchSettings::clearResearchSources(std::function<void()> done)
 {
     QM_EXPECT_MAIN_THREAD();
     if (!canChangeResearchSettings()) {
@@ -249,8 +238,8 @@ void AssistantStore::clearResearchSources(std::function<void()> done)
             done();
         return;
     }
-    setChangingConversation(true);
-    ensureConversation([this, done](std::optional<AssistantConversation> chat, std::exception_ptr error) {
+    m_store.setChangingConversation(true);
+    m_store.ensureConversation([this, done](std::optional<AssistantConversation> chat, std::exception_ptr error) {
         saveResearchSetting(
             std::move(chat), error,
             [](AssistantConversation& conversation) {
@@ -259,14 +248,6 @@ void AssistantStore::clearResearchSources(std::function<void()> done)
                 conversation.researchMode = AssistantResearchMode::automatic;
             },
             false, done);
-    });
-}
-
-void AssistantStore::setCustomInstructions(const QString& text)
-{
-    QM_EXPECT_MAIN_THREAD();
-    changePreference([text](AssistantConversationPreferences& preferences) {
-        preferences.customInstructions = leadingCustomInstructions(text);
     });
 }
 

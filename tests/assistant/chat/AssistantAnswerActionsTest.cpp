@@ -42,8 +42,8 @@ protected:
         dossier = savedResearch({notes});
         marker = QStringLiteral("[E:") + dossier.evidence.front().id.toString(QUuid::WithoutBraces).toUpper() +
                  QStringLiteral("]");
-        chat->setReadAloud(voice);
-        chat->setAnswerSaveDialog(dialog);
+        chat->answerActions().setReadAloud(voice);
+        chat->answerActions().setAnswerSaveDialog(dialog);
         loadChats();
     }
     // An answer stored in the selected chat and shown once the chat is opened again.
@@ -63,7 +63,7 @@ protected:
     QString exportedText(const QUuid& id)
     {
         dialog->path = exports.filePath(QStringLiteral("answer-%1.md").arg(dialog->asked));
-        await([&](auto done) { chat->exportAnswer(id, done); });
+        await([&](auto done) { chat->answerActions().exportAnswer(id, done); });
         return QString::fromUtf8(bytesOf(*dialog->path));
     }
 };
@@ -74,19 +74,19 @@ TEST_F(AssistantStoreActionsTest, EachActionShowsAResearchAnswerWithNumberedRefe
     const QUuid plain = storeAnswer(QStringLiteral("A *plain* answer [x]."), std::nullopt);
     const QUuid unknown = storeAnswer(QStringLiteral("Lost evidence ") + marker + QStringLiteral("."), QUuid::createUuid());
 
-    chat->readAnswerAloud(research);
-    chat->readAnswerAloud(plain);
+    chat->answerActions().readAnswerAloud(research);
+    chat->answerActions().readAnswerAloud(plain);
     EXPECT_EQ(voice->calls(), (QStringList{QStringLiteral("readAloud.speak(Rivers bend (see [1]).|)"),
                                            QStringLiteral("readAloud.speak(A *plain* answer [x].|)")}));
-    const QString copied = chat->copyText(research);
+    const QString copied = chat->answerActions().copyText(research);
     EXPECT_TRUE(copied.startsWith(QStringLiteral("Rivers bend (see [1]).\n\n"))) << copied.toStdString();
     EXPECT_GT(copied.size(), QStringLiteral("Rivers bend (see [1]).\n\n").size());
     // A plain answer is never rewritten, not even escaped for the export.
-    EXPECT_EQ(chat->copyText(plain), QStringLiteral("A *plain* answer [x]."));
+    EXPECT_EQ(chat->answerActions().copyText(plain), QStringLiteral("A *plain* answer [x]."));
     EXPECT_EQ(exportedText(plain), QStringLiteral("A *plain* answer [x]."));
     EXPECT_EQ(dialog->last.proposedName, QStringLiteral("Quillmarsh answer.md"));
     // Evidence no saved research holds is dropped, not shown raw.
-    EXPECT_FALSE(chat->copyText(unknown).contains(QStringLiteral("[E:")));
+    EXPECT_FALSE(chat->answerActions().copyText(unknown).contains(QStringLiteral("[E:")));
     const QString exported = exportedText(research);
     EXPECT_TRUE(exported.startsWith(QStringLiteral("Rivers bend \\(see \\[1\\]\\)\\.\n\n"))) << exported.toStdString();
 }
@@ -112,10 +112,10 @@ TEST_F(AssistantStoreActionsTest, CitationMarkersAreNumberedInTheExportAndGoneFr
     const QUuid checked = answerCiting(LLMQuery::citationValidationVersion);
     const QUuid unchecked = answerCiting(2);
 
-    EXPECT_EQ(chat->copyText(checked), QStringLiteral("Rivers bend often."));
+    EXPECT_EQ(chat->answerActions().copyText(checked), QStringLiteral("Rivers bend often."));
     EXPECT_EQ(exportedText(checked), QStringLiteral("Rivers bend [1] often."));
     EXPECT_EQ(exportedText(unchecked), QStringLiteral("Rivers bend often."));
-    chat->readAnswerAloud(checked);
+    chat->answerActions().readAnswerAloud(checked);
     EXPECT_EQ(voice->calls(), QStringList{QStringLiteral("readAloud.speak(Rivers bend often.|)")});
 }
 
@@ -131,16 +131,16 @@ TEST_F(AssistantStoreActionsTest, TheApprovedExportWritesTheSameBytesAsTheDirect
     proposal.title = QStringLiteral("Export the answer?");
     dialog->path = exports.filePath(QStringLiteral("approved.md"));
     OneShot<bool> exporting = chat->requestAgentApproval(proposal);
-    chat->approvePendingApproval();
-    EXPECT_FALSE(chat->pendingApproval());
+    chat->approvals().approvePendingApproval();
+    EXPECT_FALSE(chat->approvals().pendingApproval());
     EXPECT_EQ(bytesOf(*dialog->path), direct.toUtf8());
-    chat->cancelAgentApproval();
+    chat->approvals().cancelAgentApproval();
 
     proposal.kind = AssistantToolKind::readAnswerAloud;
     OneShot<bool> reading = chat->requestAgentApproval(proposal);
-    chat->approvePendingApproval();
+    chat->approvals().approvePendingApproval();
     EXPECT_EQ(voice->calls(), QStringList{QStringLiteral("readAloud.speak(Rivers bend [1] *often*.|)")});
-    chat->cancelAgentApproval();
+    chat->approvals().cancelAgentApproval();
 }
 
 TEST_F(AssistantStoreActionsTest, NothingIsExportedOrReadForAQuestionAnEmptyAnswerOrACancel)
@@ -148,20 +148,20 @@ TEST_F(AssistantStoreActionsTest, NothingIsExportedOrReadForAQuestionAnEmptyAnsw
     const QUuid question = storeAnswer(QStringLiteral("Where do rivers bend?"), std::nullopt, AssistantMessageRole::user);
     const QUuid empty = storeAnswer(QString(), dossier.id);
     const QUuid answer = storeAnswer(QStringLiteral("Everywhere."), std::nullopt);
-    chat->readAnswerAloud(question);
+    chat->answerActions().readAnswerAloud(question);
     EXPECT_TRUE(voice->calls().isEmpty());
-    await([&](auto done) { chat->exportAnswer(question, done); });
-    await([&](auto done) { chat->exportAnswer(empty, done); });
+    await([&](auto done) { chat->answerActions().exportAnswer(question, done); });
+    await([&](auto done) { chat->answerActions().exportAnswer(empty, done); });
     EXPECT_EQ(dialog->asked, 0);
 
     dialog->path.reset();
-    await([&](auto done) { chat->exportAnswer(answer, done); });
+    await([&](auto done) { chat->answerActions().exportAnswer(answer, done); });
     EXPECT_EQ(dialog->asked, 1);
     EXPECT_FALSE(chat->errorMessage());
 
     // A place that cannot be written says why.
     dialog->path = exports.filePath(QStringLiteral("missing-folder/answer.md"));
-    await([&](auto done) { chat->exportAnswer(answer, done); });
+    await([&](auto done) { chat->answerActions().exportAnswer(answer, done); });
     EXPECT_TRUE(chat->errorMessage());
 }
 

@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "assistant/AssistantObjects.h"
+
+#include "assistant/chat/AssistantStore.h"
+#include "assistant/repository/AssistantRepository.h"
+#include "assistant/repository/ResearchRepositoryOriginals.h"
+#include "assistant/research/LiveResearchStoreOperations.h"
+#include "base/ThreadContract.h"
+
+namespace qm {
+
+namespace {
+
+std::unique_ptr<AssistantRepository> makeRepository(const QString& folder)
+{
+    AssistantRepository::Options options;
+    if (!folder.isEmpty())
+        options.root = folder;
+    return std::make_unique<AssistantRepository>(std::move(options));
+}
+
+} // namespace
+
+AssistantObjects::AssistantObjects(Dependencies dependencies) : m_repository(makeRepository(dependencies.chatFolder))
+{
+    if (dependencies.researchOriginals)
+        m_originals = std::make_unique<ResearchRepositoryOriginals>(*dependencies.researchOriginals);
+    if (!dependencies.research) {
+        m_store = std::make_unique<AssistantStore>(*m_repository);
+        return;
+    }
+    m_research = std::make_unique<LiveResearchStoreOperations>(*dependencies.research);
+    m_store = std::make_unique<AssistantStore>(*m_repository, *m_research, m_originals.get());
+}
+
+// The store goes before the research operations, the originals and the
+// repository it works over.
+AssistantObjects::~AssistantObjects() = default;
+
+AssistantObjects& AssistantObjects::makeProcess(Dependencies dependencies)
+{
+    QM_EXPECT_MAIN_THREAD();
+    static AssistantObjects* objects = new AssistantObjects(std::move(dependencies));
+    return *objects;
+}
+
+} // namespace qm
