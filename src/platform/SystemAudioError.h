@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QString>
+#include "base/CodedError.h"
 
-#include <stdexcept>
+#include <QString>
 
 namespace qm {
 
 // A failure of system-audio capture, in the domain "SystemAudio": a code and the
 // description that callers log and may show.
-class SystemAudioError : public std::runtime_error {
+class SystemAudioError : public CodedError {
 public:
     enum Code : int {
         soundServerUnreachable = -1,
@@ -18,10 +18,7 @@ public:
         streamFailed = -4,
     };
 
-    SystemAudioError(int code, const QString& description)
-        : std::runtime_error(description.toStdString()), m_code(code), m_description(description)
-    {
-    }
+    using CodedError::CodedError;
 
     // The two failures every source reports the same way; plain English, as
     // they name the cause for the log (callers show their own fallback).
@@ -33,13 +30,6 @@ public:
     {
         return {Code::targetAppNotRunning, QStringLiteral("Target app is not running. Launch it first.")};
     }
-
-    int code() const { return m_code; }
-    QString description() const { return m_description; }
-
-private:
-    int m_code;
-    QString m_description;
 };
 
 } // namespace qm

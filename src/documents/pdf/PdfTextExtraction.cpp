@@ -48,7 +48,8 @@ PdfServices PdfServices::standard()
     return services;
 }
 
-std::unique_ptr<PdfDocument> openPDF(const QString& path, const PdfServices::Opener& open, std::stop_token token)
+std::unique_ptr<PdfDocument> openUnlockedPDF(const QString& path, const PdfServices::Opener& open,
+                                             std::stop_token token)
 {
     throwIfCancelled(token);
     const QString name = QFileInfo(path).fileName();
@@ -63,6 +64,12 @@ std::unique_ptr<PdfDocument> openPDF(const QString& path, const PdfServices::Ope
         throw Error::corrupt(QStringLiteral("the PDF reader could not open ") + name);
     if (document->isLocked())
         throw Error::passwordProtected(QStringLiteral("unlock the PDF and save an unprotected copy first"));
+    return document;
+}
+
+std::unique_ptr<PdfDocument> openPDF(const QString& path, const PdfServices::Opener& open, std::stop_token token)
+{
+    std::unique_ptr<PdfDocument> document = openUnlockedPDF(path, open, token);
     if (!document->allowsCopying())
         throw Error::drmProtected(QStringLiteral("the PDF permissions prohibit text extraction"));
     if (document->pageCount() > maximumPdfPages)

@@ -54,6 +54,12 @@ struct PdfServices {
 std::unique_ptr<PdfDocument> openPDF(const QString& path, const PdfServices::Opener& open = {},
                                      std::stop_token token = {});
 
+// The first of openPDF's checks, which every reader of PDFs shares: a regular
+// file within maximumPdfBytes that opens and is not locked. The reader then
+// checks copying, pages and content against its own rules and words.
+std::unique_ptr<PdfDocument> openUnlockedPDF(const QString& path, const PdfServices::Opener& open,
+                                             std::stop_token token);
+
 // The limits every reader of PDFs applies, with openPDF's messages: the open
 // file's size before any library reads it, and what the pages' content
 // decodes to before a text pass (counting stops just past the limit).

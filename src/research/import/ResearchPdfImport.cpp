@@ -1,17 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "research/import/ResearchPdfImport.h"
 
-#include "base/BoundedRead.h"
 #include "base/CancellationError.h"
 #include "documents/DocumentExtractorError.h"
 #include "documents/MeaningfulCharacterCount.h"
 #include "documents/pdf/PageText.h"
 #include "documents/pdf/PdfTextExtraction.h"
 #include "platform/pdf/PdfDocument.h"
-#include "platform/pdf/PopplerPdfDocument.h"
 #include "research/import/ResearchRecognition.h"
 
-#include <QFileInfo>
 
 namespace qm::ResearchDocumentImporter {
 
@@ -24,20 +21,9 @@ constexpr qsizetype sparseWordLimit = 55;
 
 std::unique_ptr<PdfDocument> openChecked(const QString& path, const PdfOpener& open, std::stop_token token)
 {
-    throwIfCancelled(token);
-    const QString name = QFileInfo(path).fileName();
-    // A FIFO or device under a PDF name would make the reader wait for ever;
-    // the file's size is held to the readers' limit before a library reads it.
-    std::unique_ptr<PdfDocument> document;
-    if (const std::unique_ptr<QFile> file = openRegularFile(path, FinalLink::follow)) {
-        DocumentExtractor::checkPDFFileSize(*file);
-        document = open ? open(path) : PopplerPdfDocument::open(path);
-    }
-    throwIfCancelled(token);
-    if (!document)
-        throw Error::corrupt(QStringLiteral("the PDF reader could not open ") + name);
-    if (document->isLocked())
-        throw Error::passwordProtected(QStringLiteral("unlock the PDF and save an unprotected copy first"));
+    // The checks every reader of PDFs shares; the research's own words and
+    // page rule follow.
+    std::unique_ptr<PdfDocument> document = DocumentExtractor::openUnlockedPDF(path, open, token);
     if (!document->allowsCopying())
         throw Error::drmProtected(QStringLiteral("PDF permissions prohibit text extraction"));
     if (document->pageCount() < 1 || document->pageCount() > DocumentExtractor::maximumPdfPages)

@@ -1,9 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QString>
-
-#include <stdexcept>
+#include "base/CodedError.h"
 
 namespace qm {
 
@@ -11,20 +9,13 @@ namespace qm {
 // "DubbingService": −1 for its own failures, −2 for a translated cue sheet that
 // lacks a line, and the exit status for a helper run that failed. The
 // description is English and is shown only when technical detail may be.
-class DubbingError : public std::runtime_error {
+class DubbingError : public CodedError {
 public:
     static constexpr const char* domain = "DubbingService";
     static constexpr int ownFailure = -1;
     static constexpr int incompleteTranslation = -2;
 
-    DubbingError(int code, const QString& description);
-
-    int code() const { return m_code; }
-    QString description() const { return m_description; }
-
-private:
-    int m_code;
-    QString m_description;
+    using CodedError::CodedError;
 };
 
 } // namespace qm
