@@ -6,6 +6,7 @@
 // stay are defined and called in the roots; the calls elsewhere are counted,
 // and the count may only fall.
 #include "layering/CodeOnly.h"
+#include "layering/CompositionRoots.h"
 #include "layering/CppSources.h"
 
 #include <gtest/gtest.h>
@@ -42,13 +43,6 @@ QList<int> sharedCallLines(const QString& source)
             lines << i + 1;
     }
     return lines;
-}
-
-bool isCompositionRoot(const QString& path)
-{
-    static const QRegularExpression root(QStringLiteral(R"((Objects|Wiring)\.(cpp|h)$)"));
-    return root.match(path).hasMatch() || path == QStringLiteral("src/app/LanterwickApp.cpp")
-        || path == QStringLiteral("src/app/main.cpp");
 }
 
 TEST(SharedAccess, TheCheckCountsCallsAndNotTheAccessorsDefinition)
