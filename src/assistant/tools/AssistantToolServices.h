@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "assistant/tools/DeepResearchTool.h"
 #include "services/media/ChannelMetadata.h"
 
 #include <QUrl>
@@ -56,6 +57,8 @@ struct AssistantToolServices {
     ModelDownloadCenter* modelDownloads = nullptr;
     // Blocking; called on the run's own thread.
     const WebSearchService* webSearch = nullptr;
+    // The user's deep-research service; empty: deep research is unavailable.
+    DeepResearchTool::Dependencies deepResearch;
     MeetingAssistant* meetingBrief = nullptr;
     // Outcome reports of the file transcriptions.
     ProductHealthControl* productHealth = nullptr;

@@ -2,7 +2,9 @@
 #include "assistant/tools/AssistantToolServicesWiring.h"
 
 #include "assistant/tools/AppServiceReferences.h"
+#include "base/MainThreadWait.h"
 #include "core/AppContext.h"
+#include "core/settings/AppSettings.h"
 #include "library/LibraryModule.h"
 #include "llm/LlmModule.h"
 #include "models/ModelDownloadCenter.h"
@@ -18,13 +20,41 @@ namespace {
 // The most videos a channel batch lists.
 constexpr int channelListingLimit = 500;
 
+// The user's deep-research service as the settings name it, read on the main
+// thread at every run, over the shared client.
+DeepResearchTool::Dependencies deepResearchOverTheSettings()
+{
+    DeepResearchTool::Dependencies dependencies;
+    dependencies.baseAddress = [] {
+        QString address;
+        runOnMainThreadAndWait([&] { address = AppSettings::shared().deepSearchURL(); });
+        return address;
+    };
+    dependencies.apiKey = [] {
+        QString key;
+        runOnMainThreadAndWait([&] { key = AppSettings::shared().deepSearchAPIKey(); });
+        return key;
+    };
+    dependencies.transport = [](const HttpRequest& request, std::stop_token token) {
+        return HttpClient::shared().fetch(request, DeepResearchTool::replyLimit, token);
+    };
+    return dependencies;
+}
+
 } // namespace
 
 void wireAssistantToolServices(AppContext& context, const ServicesModule& services, const LibraryModule& library,
                                const LlmModule& llm)
 {
-    // The process's one web search, over the shared client and the user's key.
-    static const WebSearchService webSearch(HttpClient::shared());
+    // The process's one web search, over the shared client and the user's
+    // key, read on the main thread at each search.
+    WebSearchService::Configuration search;
+    search.braveKey = [] {
+        QString key;
+        runOnMainThreadAndWait([&key] { key = AppSettings::shared().braveSearchAPIKey(); });
+        return key;
+    };
+    static const WebSearchService webSearch(HttpClient::shared(), search);
     AssistantToolServices tools;
     tools.transcription = context.transcription.get();
     tools.translation = context.translationJobs.get();
@@ -42,6 +72,7 @@ void wireAssistantToolServices(AppContext& context, const ServicesModule& servic
     tools.videoDownloads = &VideoDownloadController::shared();
     tools.modelDownloads = &ModelDownloadCenter::shared();
     tools.webSearch = &webSearch;
+    tools.deepResearch = deepResearchOverTheSettings();
     tools.meetingBrief = &llm.meetingAssistant;
     tools.productHealth = context.productHealth.get();
     AppServiceReferences::bindToolServices(tools);

@@ -4,8 +4,6 @@
 #include "assistant/tools/AssistantToolProtocol.h"
 #include "assistant/tools/DeepResearchReply.h"
 #include "assistant/tools/computer/ComputerToolError.h"
-#include "base/MainThreadWait.h"
-#include "core/settings/AppSettings.h"
 #include "core/settings/SettingsKeys.h"
 #include "llm/query/LoopbackHost.h"
 #include "platform/http/HttpClient.h"
@@ -34,25 +32,6 @@ bool mayCarryKey(const QUrl& url)
 }
 
 } // namespace
-
-Dependencies applicationDependencies()
-{
-    Dependencies dependencies;
-    dependencies.baseAddress = [] {
-        QString address;
-        runOnMainThreadAndWait([&] { address = AppSettings::shared().deepSearchURL(); });
-        return address;
-    };
-    dependencies.apiKey = [] {
-        QString key;
-        runOnMainThreadAndWait([&] { key = AppSettings::shared().deepSearchAPIKey(); });
-        return key;
-    };
-    dependencies.transport = [](const HttpRequest& request, std::stop_token token) {
-        return HttpClient::shared().fetch(request, replyLimit, token);
-    };
-    return dependencies;
-}
 
 std::optional<HttpRequest> researchRequest(const QString& base, const QString& apiKey, const QJsonObject& body)
 {
@@ -84,11 +63,13 @@ QString runDeepResearch(const AssistantToolCall& call, const Dependencies& depen
     const std::optional<QString> question = AssistantToolProtocol::readToolArgument(call.args, u"question"_qs);
     if (!question)
         throw ComputerToolError::message(u"question is required"_qs);
-    QString base = dependencies.baseAddress();
+    if (!dependencies.transport)
+        throw ComputerToolError::message(u"Deep research is not available in this application."_qs);
+    QString base = dependencies.baseAddress ? dependencies.baseAddress() : QString();
     if (base.isEmpty())
         base = SettingsKeys::deepSearchURL.defaultValue();
     const std::optional<HttpRequest> request =
-        researchRequest(base, dependencies.apiKey(), requestBody(call, *question));
+        researchRequest(base, dependencies.apiKey ? dependencies.apiKey() : QString(), requestBody(call, *question));
     if (!request)
         throw ComputerToolError::message(u"DeepSearch URL is invalid — check Settings → Listen & Ask."_qs);
     HttpResponse response;

@@ -31,13 +31,10 @@ struct Dependencies {
     std::function<QString()> baseAddress;
     std::function<QString()> apiKey;
     // Performs one exchange keeping up to the limit of the body; throws
-    // HttpError when it fails, CancellationError when the token stops.
+    // HttpError when it fails, CancellationError when the token stops. None:
+    // deep research is not available to the assistant.
     std::function<HttpResponse(const HttpRequest&, std::stop_token)> transport;
 };
-
-// The application's: the settings store (read on the main thread) and the
-// shared HTTP client.
-Dependencies applicationDependencies();
 
 // Blocks the calling worker until the report arrives or the run fails with
 // ComputerToolError `message`.

@@ -3,9 +3,7 @@
 
 #include "base/CancellationError.h"
 #include "base/Json.h"
-#include "base/MainThreadWait.h"
 #include "core/QuillmarshLog.h"
-#include "core/settings/AppSettings.h"
 #include "platform/http/HttpClient.h"
 #include "platform/http/HttpError.h"
 
@@ -31,13 +29,6 @@ public:
     explicit SearchFailure(const QString& description) : std::runtime_error(description.toStdString()) {}
     QString description() const { return QString::fromStdString(what()); }
 };
-
-QString defaultBraveKey()
-{
-    QString key;
-    runOnMainThreadAndWait([&key] { key = AppSettings::shared().braveSearchAPIKey(); });
-    return key;
-}
 
 // Every character but the unreserved ones percent-encoded, a space as "%20".
 QByteArray formValue(const QString& text)
@@ -97,7 +88,7 @@ WebSearchService::WebSearchService(const HttpClient& http, Configuration configu
     : m_http(http), m_configuration(std::move(configuration))
 {
     if (!m_configuration.braveKey)
-        m_configuration.braveKey = defaultBraveKey;
+        m_configuration.braveKey = [] { return QString(); };
 }
 
 WebSearchService::Outcome WebSearchService::search(const QString& query, int count, std::stop_token token) const

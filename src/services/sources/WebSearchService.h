@@ -45,8 +45,8 @@ public:
         QUrl duckDuckGoOrigin = QUrl(QStringLiteral("https://html.duckduckgo.com"));
         // The longest a request may take, from connecting to the last byte.
         std::chrono::milliseconds requestLimit = std::chrono::seconds(8);
-        // Reads the user's Brave key; by default the settings store's, read on
-        // the main thread.
+        // Reads the user's Brave key, on the searching thread; none: no key,
+        // so DuckDuckGo alone answers.
         std::function<QString()> braveKey;
     };
 

@@ -189,6 +189,14 @@ TEST(DeepResearchToolTest, ServiceErrorsAreReportedAsTheServiceWordsThem)
     }
 }
 
+// An application without the service wired in says so to the model instead
+// of calling an empty transport.
+TEST(DeepResearchToolTest, WithoutATransportTheToolSaysDeepResearchIsUnavailable)
+{
+    EXPECT_EQ(failureOf([] { Tool::runDeepResearch(researchCall({{u"question"_qs, u"q"_qs}}), {}, {}); }),
+              u"Deep research is not available in this application."_qs);
+}
+
 TEST(DeepResearchToolTest, AStoppedChatEndsTheWaitForTheReport)
 {
     LocalService service;

@@ -101,9 +101,10 @@ std::vector<AssistantTool> buildComputerTools()
              {{u"question"_qs, u"what to research"_qs},
               {u"depth"_qs, u"fast | balanced | deep (default balanced)"_qs},
               {u"language"_qs, u"report language code, e.g. ru / en (default: the question's)"_qs}},
-             {u"question"_qs}, ignoringServices([](const AssistantToolCall& call, std::stop_token token) {
-                 return DeepResearchTool::runDeepResearch(call, DeepResearchTool::applicationDependencies(), token);
-             })),
+             {u"question"_qs},
+             [](const AssistantToolCall& call, const AssistantToolServices& services, std::stop_token token) {
+                 return DeepResearchTool::runDeepResearch(call, services.deepResearch, token);
+             }),
     };
 }
 
