@@ -38,11 +38,14 @@
 # on a machine shared with other builds): our libraries' sources went from
 # about 120 CPU-minutes in 1,500 compilations to 37 in 356, the test programs'
 # from about 110 in 770 to 54 in 319, the QML bytecode from 20 to 2, and
-# llama.cpp with ggml from some 19 to 5. A batch of eight parses the headers
-# once for eight sources; a larger one would rebuild more after an edit.
+# llama.cpp with ggml from some 19 to 5. Batches of sixteen instead of eight
+# took a whole build of the tree from an empty cache on two cores from 112.6
+# to 102.4 CPU-minutes and from 89.6 to 82.6 minutes (two builds side by side
+# on a machine busy with others); an edit then recompiles up to sixteen
+# sources instead of eight.
 option(QM_SOURCE_BATCHES "Compile the sources of the marked targets in batches" ON)
-set(QM_TEST_BATCH_SIZE 8 CACHE STRING "Most sources in one batch of a test program")
-set(QM_LIBRARY_BATCH_SIZE 8 CACHE STRING "Most sources in one batch of an area's library")
+set(QM_TEST_BATCH_SIZE 16 CACHE STRING "Most sources in one batch of a test program")
+set(QM_LIBRARY_BATCH_SIZE 16 CACHE STRING "Most sources in one batch of an area's library")
 set(QM_QML_BYTECODE_BATCH_SIZE 64 CACHE STRING "Most QML files' bytecode in one batch")
 
 # qm_compile_in_batches(<target> <size>)
