@@ -17,7 +17,7 @@ namespace qm {
 ResearchAnalysisPaneModel::ResearchAnalysisPaneModel(ResearchWorkspaceSelection& selection,
                                                      const ResearchPassagesPaneModel& passages,
                                                      ResearchDeletionQuestion& deletion, QObject* parent)
-    : QObject(parent), m_selection(selection), m_store(&selection.store()), m_passages(passages), m_deletion(deletion)
+    : QObject(parent), m_selection(selection), m_passages(passages), m_deletion(deletion)
 {
 }
 
@@ -31,17 +31,17 @@ void ResearchAnalysisPaneModel::setQuestion(const QString& question)
 
 bool ResearchAnalysisPaneModel::canAnalyze() const
 {
-    return !m_store->isBusy() && m_passages.passageList().includedCount() > 0 && !m_question.trimmed().isEmpty();
+    return !m_selection.store().isBusy() && m_passages.passageList().includedCount() > 0 && !m_question.trimmed().isEmpty();
 }
 
 bool ResearchAnalysisPaneModel::canDeleteResults() const
 {
-    return !m_store->isBusy();
+    return !m_selection.store().isBusy();
 }
 
 bool ResearchAnalysisPaneModel::canResumeAnalysis() const
 {
-    return !(m_store->isBusy() && !m_store->isSavingEvidence());
+    return !(m_selection.store().isBusy() && !m_selection.store().isSavingEvidence());
 }
 
 void ResearchAnalysisPaneModel::refreshAnalysisCards()
@@ -65,10 +65,10 @@ void ResearchAnalysisPaneModel::analyzeIncludedPassages()
     const QString question = m_question;
     const QUuid dossierID = shown->id;
     QPointer<ResearchAnalysisPaneModel> self(this);
-    m_store->evidence().flushEvidenceEdits([self, question, dossierID](bool saved) {
-        if (!self || !saved || self->m_store->selectedDossierID() != dossierID)
+    m_selection.store().evidence().flushEvidenceEdits([self, question, dossierID](bool saved) {
+        if (!self || !saved || self->m_selection.store().selectedDossierID() != dossierID)
             return;
-        self->m_store->analyses().start(question);
+        self->m_selection.store().analyses().start(question);
     });
 }
 
@@ -77,12 +77,12 @@ void ResearchAnalysisPaneModel::resumeAnalysisAction(const QString& analysisID)
     const QUuid id(analysisID);
     if (id.isNull())
         return;
-    const std::optional<QUuid> selectedAtClick = m_store->selectedDossierID();
+    const std::optional<QUuid> selectedAtClick = m_selection.store().selectedDossierID();
     QPointer<ResearchAnalysisPaneModel> self(this);
-    m_store->evidence().flushEvidenceEdits([self, id, selectedAtClick](bool saved) {
-        if (!self || !saved || self->m_store->selectedDossierID() != selectedAtClick)
+    m_selection.store().evidence().flushEvidenceEdits([self, id, selectedAtClick](bool saved) {
+        if (!self || !saved || self->m_selection.store().selectedDossierID() != selectedAtClick)
             return;
-        self->m_store->analyses().resume(id);
+        self->m_selection.store().analyses().resume(id);
     });
 }
 

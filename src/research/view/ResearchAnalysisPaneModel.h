@@ -11,7 +11,6 @@ namespace qm {
 
 class ResearchDeletionQuestion;
 class ResearchPassagesPaneModel;
-class ResearchStore;
 class ResearchWorkspaceSelection;
 
 // The analysis pane of the selected research: the question, starting and
@@ -56,7 +55,6 @@ signals:
 
 private:
     ResearchWorkspaceSelection& m_selection;
-    ResearchStore* m_store;
     const ResearchPassagesPaneModel& m_passages;
     ResearchDeletionQuestion& m_deletion;
     QString m_question;
