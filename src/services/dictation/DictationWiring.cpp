@@ -3,6 +3,7 @@
 
 #include "core/AppContext.h"
 #include "core/Localization.h"
+#include "models/adaptive/AdaptiveSetupController.h"
 #include "platform/UserDefaults.h"
 #include "platform/desktop/RightCommandMonitor.h"
 #include "platform/desktop/SystemSounds.h"
@@ -13,6 +14,7 @@
 #include "services/dictation/VoiceTriggerController.h"
 #include "services/transcription/TranscriptionService.h"
 #include "speech/Notifier.h"
+#include "speech/nemotron/NemotronStreamEngine.h"
 #include "speech/translation/AppleTranslator.h"
 
 #include <QClipboard>
@@ -87,7 +89,11 @@ void wireDictation(AppContext& context, TranscriptionService& transcription)
     if (gui)
         deps.pipeline.copyToClipboard = [](const QString& text) { QGuiApplication::clipboard()->setText(text); };
     deps.pipeline.notify = [](const QString& title, const QString& body) { Notifier::post(title, body); };
-    deps.readiness = speechEngineReadinessOver(transcription);
+    // The setup's controller is asked for at each question: it exists once
+    // the setup has first run.
+    const SpeechEngineReadiness readiness = speechEngineReadinessOver(
+        transcription, [] { return AdaptiveSetupController::shared(); }, NemotronStreamEngine::shared());
+    deps.readiness = readiness;
     context.dictation = std::make_shared<DictationController>(std::move(deps));
 
     VoiceTriggerController::Dependencies trigger;
@@ -96,7 +102,7 @@ void wireDictation(AppContext& context, TranscriptionService& transcription)
     trigger.transcription = context.transcription;
     trigger.askBar = [&context]() -> AskBarControl& { return *context.askBar; };
     trigger.sounds = SystemSounds::desktop();
-    trigger.readiness = speechEngineReadinessOver(transcription);
+    trigger.readiness = readiness;
     context.voiceTrigger = std::make_shared<VoiceTriggerController>(std::move(trigger));
 }
 

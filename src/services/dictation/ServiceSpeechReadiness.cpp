@@ -8,7 +8,9 @@
 
 namespace qm {
 
-SpeechEngineReadiness speechEngineReadinessOver(TranscriptionService& service)
+SpeechEngineReadiness speechEngineReadinessOver(TranscriptionService& service,
+                                                std::function<AdaptiveSetupController*()> setup,
+                                                const NemotronStreamEngine& streaming)
 {
     SpeechEngineReadiness readiness;
     TranscriptionStatus* status = &service.status();
@@ -17,25 +19,25 @@ SpeechEngineReadiness speechEngineReadinessOver(TranscriptionService& service)
     readiness.engineNote = [status] { return status->state().engineNote; };
     readiness.progressNote = [status] { return status->state().progressNote; };
     readiness.markJobFailed = [status] { status->setLastJobFailed(true); };
-    readiness.hasVerifiedInventory = [] {
-        const AdaptiveSetupController* setup = AdaptiveSetupController::shared();
-        return setup && setup->hasVerifiedInventory();
+    readiness.hasVerifiedInventory = [setup] {
+        const AdaptiveSetupController* controller = setup();
+        return controller && controller->hasVerifiedInventory();
     };
-    readiness.scanInventory = [](std::function<void()> done) {
-        AdaptiveSetupController* setup = AdaptiveSetupController::shared();
-        if (!setup) {
+    readiness.scanInventory = [setup](std::function<void()> done) {
+        AdaptiveSetupController* controller = setup();
+        if (!controller) {
             done();
             return;
         }
-        setup->scanInstalledComponents(std::move(done));
+        controller->scanInstalledComponents(std::move(done));
     };
-    readiness.nemotronUsable = [] {
-        const AdaptiveSetupController* setup = AdaptiveSetupController::shared();
-        return (setup && setup->isNemotronVerifiedAtLastScan()) || NemotronStreamEngine::shared().hasSharedModels();
+    readiness.nemotronUsable = [setup, streaming = &streaming] {
+        const AdaptiveSetupController* controller = setup();
+        return (controller && controller->isNemotronVerifiedAtLastScan()) || streaming->hasSharedModels();
     };
-    readiness.ctcInstalled = [] {
-        const AdaptiveSetupController* setup = AdaptiveSetupController::shared();
-        return setup && setup->installedModelIDsAtLastScan().contains(AdaptiveModelID::gigaAMV3);
+    readiness.ctcInstalled = [setup] {
+        const AdaptiveSetupController* controller = setup();
+        return controller && controller->installedModelIDsAtLastScan().contains(AdaptiveModelID::gigaAMV3);
     };
     return readiness;
 }

@@ -3,13 +3,20 @@
 
 #include "services/dictation/SpeechEngineReadiness.h"
 
+#include <functional>
+
 namespace qm {
 
+class AdaptiveSetupController;
+class NemotronStreamEngine;
 class TranscriptionService;
 
-// The readiness answers over the application's transcription service and the
-// adaptive setup's last inventory scan, as dictation, the voice trigger and
-// Listen mode judge them.
-SpeechEngineReadiness speechEngineReadinessOver(TranscriptionService& service);
+// The readiness answers over the application's transcription service, the
+// adaptive setup's last inventory scan and the streaming engine's models, as
+// dictation, the voice trigger and Listen mode judge them. `setup` gives the
+// setup's controller at each question (none until the setup first ran).
+SpeechEngineReadiness speechEngineReadinessOver(TranscriptionService& service,
+                                                std::function<AdaptiveSetupController*()> setup,
+                                                const NemotronStreamEngine& streaming);
 
 } // namespace qm

@@ -2,6 +2,7 @@
 #include "services/listen/ListeningWiring.h"
 
 #include "core/AppContext.h"
+#include "models/adaptive/AdaptiveSetupController.h"
 #include "platform/UserDefaults.h"
 #include "platform/desktop/GlobalChordHotkey.h"
 #include "platform/pulse/PulseMicrophoneSource.h"
@@ -32,7 +33,8 @@ void wireListening(AppContext& context, TranscriptionService& transcription, Sou
         const QString language = transcription.status().detectedLanguage();
         return language.isEmpty() ? std::nullopt : std::optional<QString>(language);
     };
-    deps.readiness = speechEngineReadinessOver(transcription);
+    deps.readiness = speechEngineReadinessOver(
+        transcription, [] { return AdaptiveSetupController::shared(); }, NemotronStreamEngine::shared());
     deps.productHealth = [&context] { return context.productHealth.get(); };
     deps.readingPosition = [&sources](const std::optional<QString>& sessionText) {
         const std::optional<TrackedSource>& active = sources.activeSource();
