@@ -109,7 +109,7 @@ AdaptiveSetupController* makeController(const AppContext& context)
 
 } // namespace
 
-void wireAdaptiveSetup(AppContext& context)
+AdaptiveSetupController& wireAdaptiveSetup(AppContext& context)
 {
     static AdaptiveSetupController* const controller = makeController(context);
     static AdaptiveSetupReadAloudHooks readAloudHooks(
@@ -120,6 +120,7 @@ void wireAdaptiveSetup(AppContext& context)
     // setup whether the local voice is there.
     if (QuillmarshSpeechSynthesizer* readAloud = QuillmarshSpeechSynthesizer::sharedIfCreated())
         readAloud->setHooks(&readAloudHooks);
+    return *controller;
 }
 
 void setAdaptiveSetupLanguageModel(const std::shared_ptr<LanguageModelControl>& engine)

@@ -5,6 +5,7 @@
 
 namespace qm {
 
+class AdaptiveSetupController;
 struct AppContext;
 class LanguageModelControl;
 
@@ -12,7 +13,7 @@ class LanguageModelControl;
 // dependencies and reporting, and hands it to the application as its
 // adaptive-setup role, to the transcription service as its setup inventory
 // and to the read-aloud router as its hooks. Main thread.
-void wireAdaptiveSetup(AppContext& context);
+AdaptiveSetupController& wireAdaptiveSetup(AppContext& context);
 
 // Hands the setup the language-model engine, which is wired after this area;
 // the setup's language-model step prepares the model through it. Main thread.

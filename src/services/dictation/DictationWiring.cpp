@@ -3,18 +3,15 @@
 
 #include "core/AppContext.h"
 #include "core/Localization.h"
-#include "models/adaptive/AdaptiveSetupController.h"
 #include "platform/UserDefaults.h"
 #include "platform/desktop/RightCommandMonitor.h"
 #include "platform/desktop/SystemSounds.h"
 #include "platform/pulse/PulseMicrophoneSource.h"
 #include "services/dictation/DictationController.h"
 #include "services/dictation/DictationTray.h"
-#include "services/dictation/ServiceSpeechReadiness.h"
 #include "services/dictation/VoiceTriggerController.h"
 #include "services/transcription/TranscriptionService.h"
 #include "speech/Notifier.h"
-#include "speech/nemotron/NemotronStreamEngine.h"
 #include "speech/translation/AppleTranslator.h"
 
 #include <QClipboard>
@@ -64,7 +61,7 @@ private:
 
 } // namespace
 
-void wireDictation(AppContext& context, TranscriptionService& transcription)
+void wireDictation(AppContext& context, TranscriptionService& transcription, const SpeechEngineReadiness& readiness)
 {
     auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
     DictationController::Dependencies deps;
@@ -89,10 +86,6 @@ void wireDictation(AppContext& context, TranscriptionService& transcription)
     if (gui)
         deps.pipeline.copyToClipboard = [](const QString& text) { QGuiApplication::clipboard()->setText(text); };
     deps.pipeline.notify = [](const QString& title, const QString& body) { Notifier::post(title, body); };
-    // The setup's controller is asked for at each question: it exists once
-    // the setup has first run.
-    const SpeechEngineReadiness readiness = speechEngineReadinessOver(
-        transcription, [] { return AdaptiveSetupController::shared(); }, NemotronStreamEngine::shared());
     deps.readiness = readiness;
     context.dictation = std::make_shared<DictationController>(std::move(deps));
 

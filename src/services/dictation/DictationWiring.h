@@ -5,6 +5,7 @@ namespace qm {
 
 struct AppContext;
 class TranscriptionService;
+struct SpeechEngineReadiness;
 
 // Puts the dictation controller in the context's dictation role and the voice
 // trigger in its voice-trigger role, over this
@@ -12,6 +13,6 @@ class TranscriptionService;
 // transcription service. Roles of higher areas (product health, the
 // translation client) are looked up in the context at each use, so they may
 // be wired after this. Main thread.
-void wireDictation(AppContext& context, TranscriptionService& transcription);
+void wireDictation(AppContext& context, TranscriptionService& transcription, const SpeechEngineReadiness& readiness);
 
 } // namespace qm

@@ -8,8 +8,7 @@
 
 namespace qm {
 
-SpeechEngineReadiness speechEngineReadinessOver(TranscriptionService& service,
-                                                std::function<AdaptiveSetupController*()> setup,
+SpeechEngineReadiness speechEngineReadinessOver(TranscriptionService& service, AdaptiveSetupController& setup,
                                                 const NemotronStreamEngine& streaming)
 {
     SpeechEngineReadiness readiness;
@@ -19,25 +18,16 @@ SpeechEngineReadiness speechEngineReadinessOver(TranscriptionService& service,
     readiness.engineNote = [status] { return status->state().engineNote; };
     readiness.progressNote = [status] { return status->state().progressNote; };
     readiness.markJobFailed = [status] { status->setLastJobFailed(true); };
-    readiness.hasVerifiedInventory = [setup] {
-        const AdaptiveSetupController* controller = setup();
-        return controller && controller->hasVerifiedInventory();
-    };
-    readiness.scanInventory = [setup](std::function<void()> done) {
-        AdaptiveSetupController* controller = setup();
-        if (!controller) {
-            done();
-            return;
-        }
+    AdaptiveSetupController* controller = &setup;
+    readiness.hasVerifiedInventory = [controller] { return controller->hasVerifiedInventory(); };
+    readiness.scanInventory = [controller](std::function<void()> done) {
         controller->scanInstalledComponents(std::move(done));
     };
-    readiness.nemotronUsable = [setup, streaming = &streaming] {
-        const AdaptiveSetupController* controller = setup();
-        return (controller && controller->isNemotronVerifiedAtLastScan()) || streaming->hasSharedModels();
+    readiness.nemotronUsable = [controller, streaming = &streaming] {
+        return controller->isNemotronVerifiedAtLastScan() || streaming->hasSharedModels();
     };
-    readiness.ctcInstalled = [setup] {
-        const AdaptiveSetupController* controller = setup();
-        return controller && controller->installedModelIDsAtLastScan().contains(AdaptiveModelID::gigaAMV3);
+    readiness.ctcInstalled = [controller] {
+        return controller->installedModelIDsAtLastScan().contains(AdaptiveModelID::gigaAMV3);
     };
     return readiness;
 }

@@ -3,7 +3,6 @@
 
 #include "services/dictation/SpeechEngineReadiness.h"
 
-#include <functional>
 
 namespace qm {
 
@@ -13,10 +12,9 @@ class TranscriptionService;
 
 // The readiness answers over the application's transcription service, the
 // adaptive setup's last inventory scan and the streaming engine's models, as
-// dictation, the voice trigger and Listen mode judge them. `setup` gives the
-// setup's controller at each question (none until the setup first ran).
-SpeechEngineReadiness speechEngineReadinessOver(TranscriptionService& service,
-                                                std::function<AdaptiveSetupController*()> setup,
+// dictation, the voice trigger and Listen mode judge them. Each outlives
+// the answers.
+SpeechEngineReadiness speechEngineReadinessOver(TranscriptionService& service, AdaptiveSetupController& setup,
                                                 const NemotronStreamEngine& streaming);
 
 } // namespace qm

@@ -2,12 +2,10 @@
 #include "services/listen/ListeningWiring.h"
 
 #include "core/AppContext.h"
-#include "models/adaptive/AdaptiveSetupController.h"
 #include "platform/UserDefaults.h"
 #include "platform/desktop/GlobalChordHotkey.h"
 #include "platform/pulse/PulseMicrophoneSource.h"
 #include "platform/pulse/PulseSystemAudioSource.h"
-#include "services/dictation/ServiceSpeechReadiness.h"
 #include "services/listen/EngineCaptionStreaming.h"
 #include "services/listen/ListeningSessionController.h"
 #include "services/listen/LiveCaptionsController.h"
@@ -20,7 +18,8 @@
 
 namespace qm {
 
-void wireListening(AppContext& context, TranscriptionService& transcription, SourceLibraryController& sources)
+void wireListening(AppContext& context, TranscriptionService& transcription, SourceLibraryController& sources,
+                   const SpeechEngineReadiness& readiness)
 {
     ListeningSessionController::Dependencies deps;
     // A source per recorder: a restarted recorder must not share a capture
@@ -33,8 +32,7 @@ void wireListening(AppContext& context, TranscriptionService& transcription, Sou
         const QString language = transcription.status().detectedLanguage();
         return language.isEmpty() ? std::nullopt : std::optional<QString>(language);
     };
-    deps.readiness = speechEngineReadinessOver(
-        transcription, [] { return AdaptiveSetupController::shared(); }, NemotronStreamEngine::shared());
+    deps.readiness = readiness;
     deps.productHealth = [&context] { return context.productHealth.get(); };
     deps.readingPosition = [&sources](const std::optional<QString>& sessionText) {
         const std::optional<TrackedSource>& active = sources.activeSource();

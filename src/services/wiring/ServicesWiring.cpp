@@ -12,6 +12,7 @@
 #include "services/media/MediaWiring.h"
 #include "services/capture/SystemAudioCaptureWiring.h"
 #include "services/dictation/DictationWiring.h"
+#include "services/dictation/ServiceSpeechReadiness.h"
 #include "services/listen/ListeningWiring.h"
 #include "services/output/TranscriptWriter.h"
 #include "platform/UserDefaults.h"
@@ -55,8 +56,11 @@ ServicesModule wireServices(AppContext& context, const ResourcesModule& resource
     // The service lives as long as its composition root; the context only borrows it.
     context.transcription =
         std::shared_ptr<TranscriptionControl>(&services.transcription, [](TranscriptionControl*) {});
-    wireAdaptiveSetup(context);
-    wireDictation(context, services.transcription);
+    // Dictation, the voice trigger and Listen mode judge the engines over the
+    // setup controller made here and the speech area's streaming engine.
+    const SpeechEngineReadiness readiness =
+        speechEngineReadinessOver(services.transcription, wireAdaptiveSetup(context), speech.nemotron);
+    wireDictation(context, services.transcription, readiness);
     // Product health is made after the services: the batch reads it when it reports.
     if (auto* batch = qobject_cast<HelperChannelBatchController*>(&services.channelBatch))
         batch->setProductHealth([&context] { return context.productHealth.get(); });
@@ -77,7 +81,7 @@ ServicesModule wireServices(AppContext& context, const ResourcesModule& resource
         {[&context] { return context.productHealth.get(); }, [&transcription] { transcription.setLastJobFailed(false); },
          [&transcription] { return transcription.status().lastJobFailed(); }});
     context.sources = sources;
-    wireListening(context, transcription, *sourceLibrary);
+    wireListening(context, transcription, *sourceLibrary, readiness);
     context.dubbingTranscription = std::make_shared<ServiceDubbingTranscription>(transcription);
     context.dubbingMedia = std::make_shared<ServiceDubbingMediaPreparation>(resources.compute);
     return services;
