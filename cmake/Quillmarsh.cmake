@@ -57,6 +57,18 @@ function(qm_compile_without_debug_info)
   endif()
 endfunction()
 
+# qm_compile_tests_lightly()
+# Called at the top of the tests folder: the tests' own sources compile at -O1.
+# Eleven batches of test sources took 134 CPU-seconds at -O1 against 164 at
+# -O2 (a batch of GoogleTest and GoogleMock expansions as little as 62%), and
+# the suite's heavy computing happens in the libraries, which keep -O2. The sanitizer build keeps its own level, and the benchmarks
+# (bench/) keep -O2: they measure the code as users run it.
+function(qm_compile_tests_lightly)
+  if(NOT QM_SANITIZE)
+    add_compile_options(-O1)
+  endif()
+endfunction()
+
 # qm_qt_test: Qt's test library for the tests and benchmarks, without the
 # compile definitions Qt6::Test brings along. Those name the target's absolute
 # source and build folders (for QFINDTESTDATA, which no test uses), so every

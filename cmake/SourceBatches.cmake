@@ -15,8 +15,8 @@
 # One translation unit means one scope for what each file keeps to itself: two
 # helpers of one name in anonymous namespaces of two files would clash, and an
 # overload of one would be chosen in the other. So two sources that declare
-# the same name at the start of a line (qm_file_scope_names) never share a
-# batch; each source goes to the first batch with room where it clashes with
+# the same name at the start of a line (qm_file_scope_names), or hold
+# different using-directives at file level, never share a batch; each source goes to the first batch with room where it clashes with
 # none. The grouping is made when CMake runs: a name added later to a source
 # that clashes with another member of its batch shows as a redefinition,
 # solved by another name for the file's own helper, or until then by running
@@ -27,7 +27,7 @@
 # Left out of every batch, and compiled as before, are sources that:
 #  - carry SKIP_UNITY_BUILD_INCLUSION (a helper whose name clashes with one in
 #    another source of the same target in a way the scan below misses),
-#  - include X11's headers or hold a using-directive (see qm_file_scope_names),
+#  - include X11's headers (see qm_file_scope_names),
 #  - have their own compile definitions, options or include folders,
 #  - are listed by another target of the same folder (source properties are
 #    shared by a folder's targets, so marking one would drop it from both),
@@ -178,18 +178,27 @@ function(qm_file_scope_names path variable)
   endif()
   # Brackets and backslashes would change how CMake splits the list of matches.
   string(REGEX REPLACE "[][\\]" "" text "\n${text}")
-  # A using-directive at file level brings a whole namespace into the batch's
-  # scope, where any helper of another member can make a call ambiguous or
-  # pick another overload, whichever comes first: such a source compiles
-  # alone. Directives for literal suffixes only add operators that no source
-  # names otherwise.
+  # A using-directive at file level brings a whole namespace into the scope
+  # of every member after it, where it could make another member's call
+  # ambiguous or pick another overload. The directives a source holds are
+  # returned as one "<using:...>" entry: sources share a batch only with
+  # sources that hold the same directives, so each member's own code sees
+  # the namespaces it saw alone. Directives for literal suffixes only add
+  # operators that no source names otherwise.
   string(REGEX MATCHALL "\nusing namespace [A-Za-z0-9_:]+" directives "${text}")
+  set(namespaces "")
   foreach(directive IN LISTS directives)
     if(NOT directive MATCHES "[A-Za-z_]*[Ll]iterals$")
-      set(${variable} "<alone>" PARENT_SCOPE)
-      return()
+      string(REGEX REPLACE "^\nusing namespace " "" namespace "${directive}")
+      list(APPEND namespaces ${namespace})
     endif()
   endforeach()
+  if(namespaces)
+    list(REMOVE_DUPLICATES namespaces)
+    list(SORT namespaces)
+    list(JOIN namespaces "," namespaces)
+    list(APPEND names "<using:${namespaces}>")
+  endif()
   # A using-declaration at file level declares its name there, as a helper does.
   string(REGEX MATCHALL "\nusing [A-Za-z0-9_:]+::[A-Za-z0-9_]+" declarations "${text}")
   foreach(declaration IN LISTS declarations)
@@ -305,6 +314,30 @@ function(qm_form_target_batches target)
   set_source_files_properties(${batch_files} TARGET_DIRECTORY ${target} PROPERTIES SKIP_AUTOGEN ON)
 endfunction()
 
+# qm_split_directives(<names variable> <origins variable> <directives variable>)
+# Takes the "<using:...>" entries of qm_file_scope_names out of the names (and
+# their origins) and returns them as one text: the using-directives a member
+# brings, which every member of its batch must bring too.
+function(qm_split_directives names_variable origins_variable directives_variable)
+  set(kept_names "")
+  set(kept_origins "")
+  set(found "")
+  foreach(name origin IN ZIP_LISTS ${names_variable} ${origins_variable})
+    if(name MATCHES "^<using:")
+      list(APPEND found "${name}")
+    else()
+      list(APPEND kept_names ${name})
+      list(APPEND kept_origins ${origin})
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES found)
+  list(SORT found)
+  list(JOIN found "" found)
+  set(${names_variable} ${kept_names} PARENT_SCOPE)
+  set(${origins_variable} ${kept_origins} PARENT_SCOPE)
+  set(${directives_variable} "${found}" PARENT_SCOPE)
+endfunction()
+
 # qm_write_batches(<stem> <members> <size> <files variable> <batched variable>)
 # Groups <members> into batch files named <stem>_<n>.cpp and appends the
 # files and the members they hold to the two variables.
@@ -326,12 +359,13 @@ function(qm_write_batches stem members size files_variable batched_variable)
     if("<alone>" IN_LIST names)
       continue()
     endif()
+    qm_split_directives(names origins directives)
     set(placed FALSE)
     set(batch 0)
     while(batch LESS batches)
       math(EXPR batch "${batch} + 1")
       list(LENGTH batch_${batch}_members filled)
-      if(filled GREATER_EQUAL capacity)
+      if(filled GREATER_EQUAL capacity OR NOT "${directives}" STREQUAL "${batch_${batch}_directives}")
         continue()
       endif()
       # A name clashes unless the batch has it from the same header.
@@ -353,6 +387,7 @@ function(qm_write_batches stem members size files_variable batched_variable)
       set(batch_${placed}_members "")
       set(batch_${placed}_names "")
       set(batch_${placed}_keys "")
+      set(batch_${placed}_directives "${directives}")
     endif()
     list(APPEND batch_${placed}_members ${member})
     list(APPEND batch_${placed}_names ${names})
