@@ -338,6 +338,44 @@ function(qm_split_directives names_variable origins_variable directives_variable
   set(${directives_variable} "${found}" PARENT_SCOPE)
 endfunction()
 
+# qm_join_lone_members(<size>): a macro over qm_write_batches' batches. A
+# source that clashed with every batch that had room started one of its own,
+# and when no later source joined it, it would compile alone: it joins the
+# first other batch with its directives it does not clash with, up to <size>.
+macro(qm_join_lone_members size)
+  set(lone 0)
+  while(lone LESS batches)
+    math(EXPR lone "${lone} + 1")
+    list(LENGTH batch_${lone}_members filled)
+    if(NOT filled EQUAL 1)
+      continue()
+    endif()
+    set(other 0)
+    while(other LESS batches)
+      math(EXPR other "${other} + 1")
+      list(LENGTH batch_${other}_members other_filled)
+      if(other EQUAL lone OR other_filled EQUAL 0 OR NOT other_filled LESS ${size}
+         OR NOT "${batch_${lone}_directives}" STREQUAL "${batch_${other}_directives}")
+        continue()
+      endif()
+      set(clash FALSE)
+      foreach(name key IN ZIP_LISTS batch_${lone}_names batch_${lone}_keys)
+        if(name IN_LIST batch_${other}_names AND NOT key IN_LIST batch_${other}_keys)
+          set(clash TRUE)
+          break()
+        endif()
+      endforeach()
+      if(NOT clash)
+        list(APPEND batch_${other}_members ${batch_${lone}_members})
+        list(APPEND batch_${other}_names ${batch_${lone}_names})
+        list(APPEND batch_${other}_keys ${batch_${lone}_keys})
+        set(batch_${lone}_members "")
+        break()
+      endif()
+    endwhile()
+  endwhile()
+endmacro()
+
 # qm_write_batches(<stem> <members> <size> <files variable> <batched variable>)
 # Groups <members> into batch files named <stem>_<n>.cpp and appends the
 # files and the members they hold to the two variables.
@@ -395,6 +433,7 @@ function(qm_write_batches stem members size files_variable batched_variable)
       list(APPEND batch_${placed}_keys "${name}@${origin}")
     endforeach()
   endforeach()
+  qm_join_lone_members(${size})
 
   get_filename_component(folder ${stem} DIRECTORY)
   set(batch 0)
