@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "translation/TranslationWiring.h"
 
+#include "base/Clock.h"
 #include "core/AppContext.h"
 #include "library/HistoryStore.h"
 #include "llm/LlmModule.h"
 #include "llm/MLXEngine.h"
+#include "platform/http/HttpClient.h"
+#include "resources/SystemResourceProbe.h"
 #include "translation/ClientTextTranslation.h"
 #include "translation/TranslationObjects.h"
 #include "translation/dubbing/BuiltInSubtitleBatchTranslation.h"
@@ -33,9 +36,14 @@ TranslationJobEnvironment translationJobEnvironment(AppContext& context)
     return environment;
 }
 
+// The engine's model calls are the language-model area's; its HTTP client,
+// clock and machine probe are the process's own.
 TranslationEngine::EngineServices engineServices(const LlmModule& llm)
 {
     TranslationEngine::EngineServices services;
+    services.http = &HttpClient::shared();
+    services.clock = &Clock::system();
+    services.resources = &SystemResourceProbe::system();
     services.generate = [engine = &llm.engine](ChatRequest request, std::stop_token stop) {
         return engine->generateChat(std::move(request), std::move(stop));
     };

@@ -15,80 +15,6 @@
 
 namespace qm::test {
 
-// The in-process model in small: every generation is answered by `reply`
-// (which may throw) and recorded with what it was asked.
-struct FakeEngine {
-    std::mutex mutex;
-    std::vector<ChatRequest> requests;
-    bool allOnMainThread = true;
-    std::function<QString(const ChatRequest&)> reply = [](const ChatRequest& request) {
-        return u"[en] "_qs + request.prompt;
-    };
-    std::vector<BuiltinModel> loads;
-    std::function<void(BuiltinModel)> load = [](BuiltinModel) {};
-
-    TranslationEngine::EngineServices services(Clock* clock = nullptr, const SystemResourceProbe* probe = nullptr)
-    {
-        TranslationEngine::EngineServices services;
-        services.generate = [this](ChatRequest request, std::stop_token) {
-            QPromise<QString> promise;
-            promise.start();
-            std::function<QString(const ChatRequest&)> answer;
-            {
-                std::lock_guard lock(mutex);
-                allOnMainThread = allOnMainThread && isMainThread();
-                requests.push_back(request);
-                answer = reply;
-            }
-            try {
-                promise.addResult(answer(request));
-            } catch (...) {
-                promise.setException(std::current_exception());
-            }
-            promise.finish();
-            return promise.future();
-        };
-        services.ensureLoaded = [this](BuiltinModel model, std::function<void(const QString&)> status) {
-            QPromise<void> promise;
-            promise.start();
-            {
-                std::lock_guard lock(mutex);
-                loads.push_back(model);
-            }
-            if (status)
-                status(u"loading"_qs);
-            try {
-                load(model);
-            } catch (...) {
-                promise.setException(std::current_exception());
-            }
-            promise.finish();
-            return promise.future();
-        };
-        services.clock = clock;
-        services.resources = probe;
-        return services;
-    }
-
-    std::vector<ChatRequest> recorded()
-    {
-        std::lock_guard lock(mutex);
-        return requests;
-    }
-
-    // The requests that translated (not the bookkeeper's or the pre-scan's).
-    std::vector<ChatRequest> translations()
-    {
-        std::vector<ChatRequest> out;
-        for (const ChatRequest& request : recorded()) {
-            if (request.instructions.contains(u"professional translator"_qs)
-                || request.instructions.contains(u"subtitle translator"_qs))
-                out.push_back(request);
-        }
-        return out;
-    }
-};
-
 // A machine whose figures a test sets: 16 GiB, cool, on mains power.
 class FixedResourceProbe final : public SystemResourceProbe {
 public:
@@ -134,6 +60,84 @@ private:
     mutable std::mutex m_mutex;
     TimePoint m_now{};
     std::vector<std::chrono::milliseconds> m_pauses;
+};
+
+// The in-process model in small: every generation is answered by `reply`
+// (which may throw) and recorded with what it was asked. Its services pace
+// with `clock` and read `probe` when given them, else its own jumping clock
+// and fixed machine.
+struct FakeEngine {
+    std::mutex mutex;
+    std::vector<ChatRequest> requests;
+    bool allOnMainThread = true;
+    std::function<QString(const ChatRequest&)> reply = [](const ChatRequest& request) {
+        return u"[en] "_qs + request.prompt;
+    };
+    std::vector<BuiltinModel> loads;
+    std::function<void(BuiltinModel)> load = [](BuiltinModel) {};
+    JumpingClock ownClock;
+    FixedResourceProbe ownMachine;
+
+    TranslationEngine::EngineServices services(Clock* clock = nullptr, const SystemResourceProbe* probe = nullptr)
+    {
+        TranslationEngine::EngineServices services;
+        services.generate = [this](ChatRequest request, std::stop_token) {
+            QPromise<QString> promise;
+            promise.start();
+            std::function<QString(const ChatRequest&)> answer;
+            {
+                std::lock_guard lock(mutex);
+                allOnMainThread = allOnMainThread && isMainThread();
+                requests.push_back(request);
+                answer = reply;
+            }
+            try {
+                promise.addResult(answer(request));
+            } catch (...) {
+                promise.setException(std::current_exception());
+            }
+            promise.finish();
+            return promise.future();
+        };
+        services.ensureLoaded = [this](BuiltinModel model, std::function<void(const QString&)> status) {
+            QPromise<void> promise;
+            promise.start();
+            {
+                std::lock_guard lock(mutex);
+                loads.push_back(model);
+            }
+            if (status)
+                status(u"loading"_qs);
+            try {
+                load(model);
+            } catch (...) {
+                promise.setException(std::current_exception());
+            }
+            promise.finish();
+            return promise.future();
+        };
+        services.clock = clock ? clock : &ownClock;
+        services.resources = probe ? probe : &ownMachine;
+        return services;
+    }
+
+    std::vector<ChatRequest> recorded()
+    {
+        std::lock_guard lock(mutex);
+        return requests;
+    }
+
+    // The requests that translated (not the bookkeeper's or the pre-scan's).
+    std::vector<ChatRequest> translations()
+    {
+        std::vector<ChatRequest> out;
+        for (const ChatRequest& request : recorded()) {
+            if (request.instructions.contains(u"professional translator"_qs)
+                || request.instructions.contains(u"subtitle translator"_qs))
+                out.push_back(request);
+        }
+        return out;
+    }
 };
 
 } // namespace qm::test

@@ -71,6 +71,9 @@ TEST_F(TranslationWiringTest, TheLiveClientTranslatesThroughTheEngine)
     // on its threads.
     EXPECT_EQ(context.translationJobs.get(), &module.jobs);
     EXPECT_EQ(module.translationClient.workers, &module.jobs.pools().requests);
+    // A remote server is reached through the client the root hands in (the
+    // built-in model above needed its clock and machine probe).
+    EXPECT_NE(TranslationEngine::EngineServices::current().http, nullptr);
 }
 
 TEST_F(TranslationWiringTest, DictationsTranslateStepUsesTheClientItIsHanded)

@@ -163,7 +163,7 @@ QString streamChat(const HttpRequest& request, const Server& server, bool think,
     StreamReader reader{think, server.kind == Server::Kind::ollama, isThinkingModel(server), onActivity, onPartial,
                         token};
     LineSink sink([&](const QString& line) { return reader.read(line); });
-    EngineServices::current().httpOrShared().send(request, sink, token);
+    EngineServices::current().requiredHttp().send(request, sink, token);
     if (sink.status() >= 300)
         throw statusError(sink.status());
     sink.finish();

@@ -114,7 +114,7 @@ ChunkReport translateInChunks(const ChunkedRequest& r, const std::vector<TextPie
     if (carry)
         running = r.bookContext ? r.bookContext->snapshot() : BookContext{};
     const int window = r.numCtx.value_or(bookNumCtx(r.server));
-    ThrottleGate gate(EngineServices::current().clockOrSystem());
+    ThrottleGate gate(EngineServices::current().requiredClock());
     QStringList outputs;
     std::vector<int> failed;
 

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "translation/engine/EngineServices.h"
 
-#include "base/Clock.h"
-#include "platform/http/HttpClient.h"
-#include "resources/SystemResourceProbe.h"
+#include "base/RequiredCollaborator.h"
 
 #include <mutex>
 
 namespace qm::TranslationEngine {
 namespace {
+
+constexpr const char* owner = "The translation engine";
 
 std::mutex& servicesLock()
 {
@@ -24,19 +24,19 @@ EngineServices& installed()
 
 } // namespace
 
-Clock& EngineServices::clockOrSystem() const
+Clock& EngineServices::requiredClock() const
 {
-    return clock ? *clock : Clock::system();
+    return requiredCollaborator(clock, owner, "clock");
 }
 
-const HttpClient& EngineServices::httpOrShared() const
+const HttpClient& EngineServices::requiredHttp() const
 {
-    return http ? *http : HttpClient::shared();
+    return requiredCollaborator(http, owner, "HTTP client");
 }
 
-const SystemResourceProbe& EngineServices::resourcesOrSystem() const
+const SystemResourceProbe& EngineServices::requiredResources() const
 {
-    return resources ? *resources : SystemResourceProbe::system();
+    return requiredCollaborator(resources, owner, "machine probe");
 }
 
 EngineServices EngineServices::current()

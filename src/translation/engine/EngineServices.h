@@ -22,20 +22,22 @@ namespace qm::TranslationEngine {
 // What the engine works with beyond its arguments: the in-process model (its
 // two calls run on the main thread), the HTTP client, the clock of every pause
 // and throttle, and the machine probe. The application installs the real ones
-// at start-up; a test installs its fakes for its scope.
+// at start-up; a test installs its fakes for its scope. The engine asks for
+// the client, clock and probe only through the required* calls, so services
+// installed without one are a wiring fault named in the error.
 struct EngineServices {
     std::function<QFuture<QString>(ChatRequest, std::stop_token)> generate;
     std::function<QFuture<void>(BuiltinModel, std::function<void(const QString&)>)> ensureLoaded;
-    const HttpClient* http = nullptr;    // null: the shared client
-    Clock* clock = nullptr;              // null: the system clock
-    // The machine's thermal, power and memory figures; null: this machine's probe.
+    const HttpClient* http = nullptr;
+    Clock* clock = nullptr;
+    // The machine's thermal, power and memory figures.
     const SystemResourceProbe* resources = nullptr;
     // The largest context the in-process engine holds.
     int builtInContextLimit = 32768;
 
-    Clock& clockOrSystem() const;
-    const HttpClient& httpOrShared() const;
-    const SystemResourceProbe& resourcesOrSystem() const;
+    Clock& requiredClock() const;
+    const HttpClient& requiredHttp() const;
+    const SystemResourceProbe& requiredResources() const;
 
     // The services installed now (a copy; any thread).
     static EngineServices current();

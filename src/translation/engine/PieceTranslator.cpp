@@ -52,7 +52,7 @@ QString translateSplit(const PieceRequest& request, int depth, const std::vector
 
 QString translatePiece(const PieceRequest& request, int depth, std::stop_token token)
 {
-    Clock& clock = EngineServices::current().clockOrSystem();
+    Clock& clock = EngineServices::current().requiredClock();
     for (int attempt = 1;; ++attempt) {
         std::exception_ptr failure;
         try {

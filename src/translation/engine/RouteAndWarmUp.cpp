@@ -41,9 +41,13 @@ void warmUpOllama(const Server& server, std::optional<int> numCtx, std::stop_tok
     request.body = QJsonDocument(body).toJson(QJsonDocument::Compact);
     request.stallTimeout = std::chrono::seconds(180);
     request.totalTimeout = std::chrono::seconds(180);
+    // Taken outside the try: services without a client are a wiring fault,
+    // not a failed warm-up.
+    const EngineServices services = EngineServices::current();
+    const HttpClient& http = services.requiredHttp();
     try {
         // The reply is read and thrown away; a failure leaves no trace.
-        EngineServices::current().httpOrShared().fetch(request, 1 << 20, token);
+        http.fetch(request, 1 << 20, token);
     } catch (...) {
     }
 }

@@ -29,7 +29,7 @@ QString requestSubtitleBatch(const std::vector<NumberedCue>& cues, int depth, co
 {
     const QString message = batchMessage(cues);
     const qsizetype length = graphemeCount(message);
-    Clock& clock = EngineServices::current().clockOrSystem();
+    Clock& clock = EngineServices::current().requiredClock();
     for (int attempt = 1;; ++attempt) {
         std::exception_ptr failure;
         try {

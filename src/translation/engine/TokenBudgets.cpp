@@ -96,7 +96,7 @@ int builtInContextWindow(qint64 stored, bool constrained)
 int bookNumCtx(const Server& server)
 {
     const EngineServices services = EngineServices::current();
-    const SystemResourceReadings machine = services.resourcesOrSystem().read();
+    const SystemResourceReadings machine = services.requiredResources().read();
     if (server.kind == Server::Kind::builtInMLX) {
         using Thermal = SystemResourceReadings::ThermalState;
         const bool hot = machine.thermalState == Thermal::serious || machine.thermalState == Thermal::critical;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "translation/view/TranslateViewModel.h"
 
+#include "base/RequiredCollaborator.h"
 #include "base/ThreadContract.h"
 #include "core/settings/SettingsKeys.h"
 #include "platform/UserDefaults.h"
@@ -32,7 +33,7 @@ QuickTranslationServices withDefaults(QuickTranslationServices services)
 
 TranslateViewModel::TranslateViewModel(TranslateWorkspaceEnvironment environment, QObject* parent)
     : QObject(parent), m_env(std::move(environment)), m_jobs(*m_env.jobs),
-      m_defaults(m_env.defaults ? *m_env.defaults : UserDefaults::standard())
+      m_defaults(requiredCollaborator(m_env.defaults, "TranslateViewModel", "settings"))
 {
     m_env.quick = withDefaults(std::move(m_env.quick));
     if (!m_env.pools)

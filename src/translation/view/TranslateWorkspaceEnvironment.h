@@ -25,7 +25,7 @@ struct TranslationWorkPools;
 // its line says. Every object outlives the workspace.
 struct TranslateWorkspaceEnvironment {
     TranslationJobController* jobs = nullptr;
-    UserDefaults* defaults = nullptr;                 // none: the standard store
+    UserDefaults* defaults = nullptr;                 // required
     SpeechSynthesizerControl* speech = nullptr;       // none: nothing is read aloud
     SourceFileChooser* chooser = nullptr;             // none: "Choose…" opens nothing
     ReviewFileChooser* reviewChooser = nullptr;       // none: the review's file chips open nothing

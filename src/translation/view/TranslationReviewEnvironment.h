@@ -22,7 +22,7 @@ struct TranslationWorkPools;
 // Every object outlives the review.
 struct TranslationReviewEnvironment {
     TranslationJobController* jobs = nullptr;
-    UserDefaults* defaults = nullptr;     // none: the standard store
+    UserDefaults* defaults = nullptr;     // required
     ReviewFileChooser* chooser = nullptr; // none: the file chips open nothing
     // Reads a document's text, blocking the calling worker; throws, and
     // throws CancellationError when `stop` is requested (none: the document

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "translation/view/TranslationReviewModel.h"
 
+#include "base/RequiredCollaborator.h"
 #include "base/ThreadContract.h"
 #include "base/WorkPool.h"
 #include "core/Localization.h"
@@ -66,7 +67,7 @@ void runOffMainThread(WorkPool& pool, QObject* receiver, std::stop_token review,
 TranslationReviewModel::TranslationReviewModel(TranslationReviewEnvironment environment,
                                                std::optional<QUrl> initialSource, QObject* parent)
     : QObject(parent), m_env(std::move(environment)), m_jobs(*m_env.jobs),
-      m_defaults(m_env.defaults ? *m_env.defaults : UserDefaults::standard()), m_initialSource(std::move(initialSource))
+      m_defaults(requiredCollaborator(m_env.defaults, "TranslationReviewModel", "settings")), m_initialSource(std::move(initialSource))
 {
     if (!m_env.extract)
         m_env.extract = [](const QString& path, std::stop_token stop) { return DocumentExtractor::extract(path, stop); };
