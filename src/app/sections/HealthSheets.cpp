@@ -17,8 +17,7 @@ void registerHealthSheets(MainWindowModel& window)
     window.sections()->registerSheet(
         SectionRegistry::Sheet::betaNotice,
         {[](MainWindowModel& owner, QObject* parent) -> QObject* {
-             UserDefaults* defaults = owner.environment().defaults;
-             auto* notice = new BetaNoticeSheetModel(defaults ? *defaults : UserDefaults::standard(), parent);
+             auto* notice = new BetaNoticeSheetModel(owner.environment().requiredDefaults(), parent);
              QObject::connect(notice, &BetaNoticeSheetModel::dismissRequested, &owner,
                               [owner = QPointer<MainWindowModel>(&owner)] {
                                   if (owner)

@@ -80,7 +80,7 @@ AssistantVoiceInputController* chatMicrophone(const MainWindowEnvironment& env)
 {
     AssistantVoiceInputController::Dependencies deps;
     deps.microphone = std::make_shared<PulseMicrophoneSource>();
-    deps.defaults = env.defaults ? env.defaults : &UserDefaults::standard();
+    deps.defaults = &env.requiredDefaults();
     deps.trigger = dynamic_cast<VoiceTriggerController*>(env.voiceTrigger.get());
     deps.listening = dynamic_cast<ListeningSessionController*>(env.listening.get());
     auto* microphone = new AssistantVoiceInputController(std::move(deps));

@@ -27,7 +27,7 @@ TranslationModelPulls* processModelPulls(const MainWindowEnvironment& env, Trans
         return nullptr;
     static TranslationModelPulls* pulls = new TranslationModelPulls(
         *new EngineModelPreparation(*env.languageModel), jobs,
-        env.defaults ? *env.defaults : UserDefaults::standard(), env.modelDownloads);
+        env.requiredDefaults(), env.modelDownloads);
     return pulls;
 }
 

@@ -22,9 +22,7 @@ void registerTranslationPane(SettingsPaneRegistry& panes, MainWindowModel& windo
     panes.registerPane(
         SettingsSection::translation,
         {[&window, jobs](QObject* parent) -> QObject* {
-             const MainWindowEnvironment& env = window.environment();
-             UserDefaults& defaults = env.defaults ? *env.defaults : UserDefaults::standard();
-             return new TranslationPaneModel(*jobs, defaults, {}, parent);
+             return new TranslationPaneModel(*jobs, window.environment().requiredDefaults(), {}, parent);
          },
          QUrl(QStringLiteral("qrc:/qt/qml/Quillmarsh/Settings/qml/TranslationPane.qml"))});
 }

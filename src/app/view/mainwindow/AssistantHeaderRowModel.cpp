@@ -16,18 +16,9 @@
 
 namespace qm {
 
-namespace {
-
-UserDefaults& defaultsOf(const MainWindowEnvironment& env)
-{
-    return env.defaults ? *env.defaults : UserDefaults::standard();
-}
-
-} // namespace
-
 AssistantHeaderRowModel::AssistantHeaderRowModel(MainWindowModel* window)
     : QObject(window), m_window(*window),
-      m_settings(new SettingsWatch(defaultsOf(window->environment()), {SettingsKeys::assistantEnabled.name()}, this))
+      m_settings(new SettingsWatch(window->environment().requiredDefaults(), {SettingsKeys::assistantEnabled.name()}, this))
 {
     const MainWindowEnvironment& env = m_window.environment();
     connect(m_settings, &SettingsWatch::changed, this, &AssistantHeaderRowModel::changed);
@@ -49,7 +40,7 @@ bool AssistantHeaderRowModel::showsRecordingPill() const
 
 bool AssistantHeaderRowModel::assistantEnabled() const
 {
-    return SettingsKeys::assistantEnabled.read(defaultsOf(m_window.environment()));
+    return SettingsKeys::assistantEnabled.read(m_window.environment().requiredDefaults());
 }
 
 bool AssistantHeaderRowModel::isGenerating() const

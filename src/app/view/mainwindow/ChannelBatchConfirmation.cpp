@@ -116,8 +116,7 @@ void ChannelBatchConfirmation::changeListings(int by)
 
 QMap<QString, QString> ChannelBatchConfirmation::telemetryTags(const std::optional<QString>& code) const
 {
-    UserDefaults& defaults = m_env.defaults ? *m_env.defaults : UserDefaults::standard();
-    return JobTelemetry(m_env.productHealth, *m_env.transcription, defaults, *m_env.clock)
+    return JobTelemetry(m_env.productHealth, *m_env.transcription, m_env.requiredDefaults(), m_env.requiredClock())
         .tags(QStringLiteral("url"), code);
 }
 

@@ -64,7 +64,7 @@ void LocalEngineStatusModel::observeInputs()
     const MainWindowEnvironment& env = m_window.environment();
     auto changedNow = [this] { recompute(); };
     auto changedOnDisk = [this] { inputChanged(); };
-    m_settings = new SettingsWatch(*(env.defaults ? env.defaults : &UserDefaults::standard()), watchedKeys(), this);
+    m_settings = new SettingsWatch(env.requiredDefaults(), watchedKeys(), this);
     connect(m_settings, &SettingsWatch::changed, this, changedOnDisk);
     connect(m_installCheck, &SpeechServerInstallCheck::changed, this, changedNow);
     InterfaceLanguage::followChanges(this, changedNow);
@@ -104,8 +104,7 @@ void LocalEngineStatusModel::refreshInstallCheckIfUsed()
 
 const UserDefaults& LocalEngineStatusModel::defaults() const
 {
-    const MainWindowEnvironment& env = m_window.environment();
-    return env.defaults ? *env.defaults : UserDefaults::standard();
+    return m_window.environment().requiredDefaults();
 }
 
 LocalEngineStatus::Inputs LocalEngineStatusModel::gatherInputs() const

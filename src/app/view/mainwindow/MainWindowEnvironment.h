@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "base/RequiredCollaborator.h"
+
 #include <functional>
 #include <memory>
 
@@ -94,8 +96,8 @@ struct MainWindowEnvironment {
     ChannelBatchController* channelBatch = nullptr;
     std::shared_ptr<AdaptiveSetupControl> adaptiveSetup; // none: no inventory check; the setup never decides a lamp
     MediaFileChooser* fileChooser = nullptr;
-    UserDefaults* defaults = nullptr;
-    Clock* clock = nullptr;
+    UserDefaults* defaults = nullptr; // required: see requiredDefaults()
+    Clock* clock = nullptr;           // required: see requiredClock()
     const ApplicationPackage* package = nullptr;          // the sidebar's version line
     AppSettings* settings = nullptr;                      // none: the models pane reads no settings
     AdaptiveSetupController* adaptiveController = nullptr; // none: the models pane shows no setup
@@ -140,6 +142,11 @@ struct MainWindowEnvironment {
     std::shared_ptr<AssistantToolsControl> assistantTools; // the action log the Listen & Ask pane sums up
     // The local speech server's client (none: the Listen & Ask pane probes nothing).
     std::function<const MLXAudioClient&()> speechServerClient;
+
+    // The settings and the clock every view reads; a window made without
+    // them is a wiring fault, named here, not a switch to the process's own.
+    UserDefaults& requiredDefaults() const { return requiredCollaborator(defaults, "The main window", "settings"); }
+    Clock& requiredClock() const { return requiredCollaborator(clock, "The main window", "clock"); }
 };
 
 } // namespace qm

@@ -31,11 +31,6 @@ namespace {
 // The version a package without a usable short version string shows.
 const QString fallbackVersion = QStringLiteral("0.8");
 
-UserDefaults& defaultsOf(const MainWindowEnvironment& env)
-{
-    return env.defaults ? *env.defaults : UserDefaults::standard();
-}
-
 // The first of "Selected", "Needs attention" and "Active" that applies.
 QString accessibilityValue(const SidebarRow& row)
 {
@@ -66,7 +61,7 @@ SidebarModel::SidebarModel(MainWindowModel& window, const ApplicationPackage& pa
     , m_window(window)
     , m_version(package.shortVersion().isEmpty() ? fallbackVersion : package.shortVersion())
     , m_rows(new SidebarRowsModel(this))
-    , m_menus(new AppearanceMenuModel(defaultsOf(window.environment()), this))
+    , m_menus(new AppearanceMenuModel(window.environment().requiredDefaults(), this))
 {
     refresh();
     observeInputs();
@@ -100,7 +95,7 @@ void SidebarModel::observeInputs()
 
     // The home row's title and hint follow the assistant switch.
     auto* assistantSwitch =
-        new SettingsWatch(defaultsOf(env), {SettingsKeys::assistantEnabled.name()}, this);
+        new SettingsWatch(env.requiredDefaults(), {SettingsKeys::assistantEnabled.name()}, this);
     connect(assistantSwitch, &SettingsWatch::changed, this, recompute);
     if (env.adaptiveSetup)
         connect(env.adaptiveSetup.get(), &AdaptiveSetupControl::changed, this, recompute);
@@ -112,7 +107,7 @@ void SidebarModel::observeInputs()
 
 bool SidebarModel::assistantEnabled() const
 {
-    return SettingsKeys::assistantEnabled.read(defaultsOf(m_window.environment()));
+    return SettingsKeys::assistantEnabled.read(m_window.environment().requiredDefaults());
 }
 
 void SidebarModel::refresh()

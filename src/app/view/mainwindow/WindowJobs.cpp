@@ -39,16 +39,6 @@ const auto startedEvent = u"job.transcribe.started"_qs;
 const auto finishedEvent = u"job.transcribe.finished"_qs;
 const auto failedEvent = u"job.transcribe.failed"_qs;
 
-UserDefaults& defaultsOf(const MainWindowEnvironment& env)
-{
-    return env.defaults ? *env.defaults : UserDefaults::standard();
-}
-
-Clock& clockOf(const MainWindowEnvironment& env)
-{
-    return env.clock ? *env.clock : Clock::system();
-}
-
 // A job starts with no code left by an earlier one.
 void clearFailureCode(const MainWindowEnvironment& env)
 {
@@ -81,8 +71,8 @@ WindowJobs::WindowJobs(MainWindowModel& window, std::shared_ptr<TranscriptionCon
     , m_status(*window.environment().transcription)
     , m_jobs(*window.environment().transcriptionJobs)
     , m_transcriber(transcriber ? std::move(transcriber) : window.environment().transcriber)
-    , m_telemetry(window.environment().productHealth, m_status, defaultsOf(window.environment()),
-                  clockOf(window.environment()))
+    , m_telemetry(window.environment().productHealth, m_status, window.environment().requiredDefaults(),
+                  window.environment().requiredClock())
 {
     QM_EXPECT_MAIN_THREAD();
     connect(m_window.stagedJob(), &StagedJobSheet::pendingJobURLChanged, this, &WindowJobs::jobSheetChanged);

@@ -57,7 +57,7 @@ void WindowNavigation::openModelsAndQuality()
 
 UserDefaults& WindowNavigation::defaults() const
 {
-    return m_env.defaults ? *m_env.defaults : UserDefaults::standard();
+    return m_env.requiredDefaults();
 }
 
 bool WindowNavigation::assistantEnabled() const

@@ -71,7 +71,7 @@ void WindowStartupTask::startupFinishing()
     }
     // The pause runs on a worker so the window stays responsive; the window's
     // destruction stops and joins it, and its result then finds no window.
-    Clock* clock = m_env.clock ? m_env.clock : &Clock::system();
+    Clock* clock = &m_env.requiredClock();
     QPointer<WindowStartupTask> self(this);
     m_betaNoticeWait = std::jthread([clock, self](std::stop_token token) {
         try {
@@ -104,7 +104,7 @@ void WindowStartupTask::setShowBetaNotice(bool value)
 
 UserDefaults& WindowStartupTask::defaults() const
 {
-    return m_env.defaults ? *m_env.defaults : UserDefaults::standard();
+    return m_env.requiredDefaults();
 }
 
 } // namespace qm
