@@ -8,6 +8,7 @@
 #include "base/JsonFields.h"
 #include "base/MainThread.h"
 #include "base/PrivateFolder.h"
+#include "base/RequiredCollaborator.h"
 #include "base/SerialWorkQueue.h"
 #include "core/AppFolders.h"
 #include "core/TechnicalRecordText.h"
@@ -79,10 +80,8 @@ QString BetaTelemetry::defaultFilePath()
         .filePath(QStringLiteral("pending.json"));
 }
 
-BetaTelemetry::BetaTelemetry() : BetaTelemetry(Options{}) {}
-
 BetaTelemetry::BetaTelemetry(Options options, QObject* parent)
-    : TechnicalRecordControl(parent), m_defaults(options.defaults ? *options.defaults : UserDefaults::standard()),
+    : TechnicalRecordControl(parent), m_defaults(requiredCollaborator(options.defaults, "BetaTelemetry", "settings")),
       m_filePath(options.filePath.isEmpty() ? defaultFilePath() : options.filePath),
       m_now(options.now ? std::move(options.now) : [] { return QDateTime::currentDateTimeUtc(); }),
       m_writer(std::make_unique<SerialWorkQueue>())
@@ -134,7 +133,7 @@ void BetaTelemetry::handToWriter(std::optional<QByteArray> contents)
 
 BetaTelemetry& BetaTelemetry::shared()
 {
-    static BetaTelemetry* record = new BetaTelemetry();
+    static BetaTelemetry* record = new BetaTelemetry(Options{.defaults = &UserDefaults::standard()});
     return *record;
 }
 

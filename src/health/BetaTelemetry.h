@@ -33,12 +33,11 @@ public:
     using Event = TechnicalRecordControl::Event;
 
     struct Options {
-        UserDefaults* defaults = nullptr;      // none: the standard store
+        UserDefaults* defaults = nullptr;      // required
         QString filePath;                      // empty: <data>/telemetry/pending.json
         std::function<QDateTime()> now;        // none: the system's time
     };
 
-    BetaTelemetry();
     explicit BetaTelemetry(Options options, QObject* parent = nullptr);
     ~BetaTelemetry() override;
 

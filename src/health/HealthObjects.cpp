@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "health/HealthObjects.h"
 
+#include "base/Clock.h"
 #include "base/ThreadContract.h"
 #include "health/DiagnosticsReport.h"
 #include "health/ProductHealth.h"
@@ -18,6 +19,7 @@ HealthObjects::HealthObjects(Dependencies dependencies) : m_deps(std::move(depen
         .storePath = m_deps.storePath,
         .crashDirectory = m_deps.crashDirectory,
         .transport = m_deps.transport,
+        .clock = &Clock::system(),
         .telemetry = &m_deps.technicalRecord});
     ProductHealth* health = m_productHealth.get();
     WorkPool* work = &m_sheetWork;
@@ -34,7 +36,7 @@ HealthObjects::HealthObjects(Dependencies dependencies) : m_deps(std::move(depen
             environment.work = work;
             return new DiagnosticsSheetModel(openedFrom, environment, parent);
         },
-        nullptr, &m_deps.defaults);
+        m_deps.defaults);
 }
 
 HealthObjects::~HealthObjects() = default;

@@ -2,6 +2,7 @@
 #include "health/ProductHealth.h"
 
 #include "base/Clock.h"
+#include "base/RequiredCollaborator.h"
 #include "base/IsoDate.h"
 #include "base/ThreadContract.h"
 #include "core/AppFolders.h"
@@ -47,11 +48,11 @@ QString ProductHealth::defaultCrashDirectory()
 }
 
 ProductHealth::ProductHealth(Options options, QObject* parent)
-    : QObject(parent), m_defaults(options.defaults ? *options.defaults : UserDefaults::standard()),
+    : QObject(parent), m_defaults(requiredCollaborator(options.defaults, "ProductHealth", "settings")),
       m_transport(std::move(options.transport)),
       m_metadata(options.metadata ? std::move(options.metadata) : std::function<FeedbackMetadata()>(currentMetadata)),
       m_now(options.now ? std::move(options.now) : std::function<QDateTime()>(systemNow)),
-      m_clock(options.clock ? options.clock : &Clock::system()), m_automaticallyFlush(options.automaticallyFlush),
+      m_clock(&requiredCollaborator(options.clock, "ProductHealth", "clock")), m_automaticallyFlush(options.automaticallyFlush),
       m_telemetry(options.telemetry),
       m_crashDirectory(options.crashDirectory.isEmpty() ? defaultCrashDirectory() : options.crashDirectory),
       m_file(options.storePath.isEmpty() ? defaultStorePath() : options.storePath,

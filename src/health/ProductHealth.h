@@ -40,13 +40,13 @@ class ProductHealth final : public QObject, public ProductHealthControl {
     Q_OBJECT
 public:
     struct Options {
-        UserDefaults* defaults = nullptr;           // none: the standard store
+        UserDefaults* defaults = nullptr;           // required
         QString storePath;                          // empty: <data>/feedback/queue-v1.json
         QString crashDirectory;                     // empty: <data>/feedback/crash-markers
         std::shared_ptr<FeedbackTransport> transport; // required
         std::function<FeedbackMetadata()> metadata; // none: this installation's, in the interface language
         std::function<QDateTime()> now;             // none: the system's time
-        Clock* clock = nullptr;                     // the wake timer sleeps on it; none: the system clock
+        Clock* clock = nullptr;                     // required: the wake timer sleeps on it
         bool automaticallyFlush = true;
         BetaTelemetry* telemetry = nullptr;         // where recordTelemetryEvent goes; none: nowhere
     };

@@ -27,9 +27,9 @@ struct HelpWindowFixture {
                   return new FeedbackSheetModel(context, {&health, HealthConfiguration{}, [](const QUrl&) {}}, parent);
               },
               [this](const QString& context, QObject* parent) {
-                  return new DiagnosticsSheetModel(context, {.work = &sheetWork}, parent);
+                  return new DiagnosticsSheetModel(context, {.defaults = &settings, .work = &sheetWork}, parent);
               },
-              nullptr, &settings)
+              settings)
     {
     }
     int windowsShown() const

@@ -1,14 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "health/ProductHealthHarness.h"
 
+#include "health/BetaTelemetry.h"
 #include "health/FeedbackHTTPTransport.h"
 #include "health/ProductHealthCrashMarker.h"
+#include "health/crash/CrashReporter.h"
+#include "support/WiringFault.h"
 #include "support/https/HttpsTestServer.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+
+#include <functional>
 
 namespace qm {
 namespace {
@@ -20,6 +25,41 @@ int countOf(const QList<FeedbackQueueItem>& queue, std::optional<FeedbackChannel
 {
     return static_cast<int>(
         std::ranges::count_if(queue, [&](const FeedbackQueueItem& item) { return item.payload.channel() == channel; }));
+}
+
+// A health object made without the settings or the clock it works with is a
+// wiring fault named after it, never one that reads the user's own store.
+TEST(HealthWiringTest, AnObjectMadeWithoutItsSettingsOrClockSaysWhichOneItLacks)
+{
+    ProductHealthHarness h;
+    const ProductHealth::Options full{.defaults = &h.defaults,
+                                      .storePath = h.storePath(),
+                                      .crashDirectory = h.crashDirectory(),
+                                      .transport = h.scripted,
+                                      .clock = &h.clock,
+                                      .automaticallyFlush = false};
+    ProductHealth::Options withoutSettings = full;
+    withoutSettings.defaults = nullptr;
+    ProductHealth::Options withoutClock = full;
+    withoutClock.clock = nullptr;
+    const QString telemetryFile = QDir(h.folder.path()).filePath(QStringLiteral("telemetry.json"));
+    struct Case {
+        const char* made;
+        std::function<void()> make;
+        std::string fault;
+    };
+    const Case cases[] = {
+        {"product health without settings", [&] { ProductHealth health(withoutSettings); },
+         "ProductHealth was made without its settings"},
+        {"product health without a clock", [&] { ProductHealth health(withoutClock); },
+         "ProductHealth was made without its clock"},
+        {"the technical record", [&] { BetaTelemetry record({.filePath = telemetryFile}); },
+         "BetaTelemetry was made without its settings"},
+        {"the crash reporter", [&] { CrashReporter reporter({h.crashDirectory(), telemetryFile + QStringLiteral(".log")}); },
+         "CrashReporter was made without its settings"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(test::wiringFaultOf(c.make), c.fault) << c.made;
 }
 
 TEST(ProductHealthConsentTest, OnlyTheCurrentRevisionCountsAsConsent)

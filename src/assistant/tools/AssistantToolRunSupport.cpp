@@ -2,6 +2,7 @@
 #include "assistant/tools/AssistantToolRunSupport.h"
 
 #include "base/Clock.h"
+#include "base/RequiredCollaborator.h"
 #include "base/text/Graphemes.h"
 #include "platform/UserDefaults.h"
 
@@ -90,12 +91,12 @@ int characterCount(const QString& text)
 
 Clock& clockOf(const AssistantToolServices& services)
 {
-    return services.clock ? *services.clock : Clock::system();
+    return requiredCollaborator(services.clock, "AssistantToolServices", "clock");
 }
 
 UserDefaults& defaultsOf(const AssistantToolServices& services)
 {
-    return services.defaults ? *services.defaults : UserDefaults::standard();
+    return requiredCollaborator(services.defaults, "AssistantToolServices", "settings");
 }
 
 void pause(const AssistantToolServices& services, std::chrono::milliseconds duration, std::stop_token token)

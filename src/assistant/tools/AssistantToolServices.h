@@ -62,9 +62,9 @@ struct AssistantToolServices {
     MeetingAssistant* meetingBrief = nullptr;
     // Outcome reports of the file transcriptions.
     ProductHealthControl* productHealth = nullptr;
-    // The settings the tools read; none: the user's own.
+    // The settings the tools read, and the clock their waits run on: both
+    // required, a run that needs a missing one is a wiring fault.
     UserDefaults* defaults = nullptr;
-    // What the tools' waits run on; none: the system clock.
     Clock* clock = nullptr;
 };
 

@@ -2,12 +2,14 @@
 #include "assistant/tools/AssistantToolServicesWiring.h"
 
 #include "assistant/tools/AppServiceReferences.h"
+#include "base/Clock.h"
 #include "base/MainThreadWait.h"
 #include "core/AppContext.h"
 #include "core/settings/AppSettings.h"
 #include "library/LibraryModule.h"
 #include "llm/LlmModule.h"
 #include "models/ModelDownloadCenter.h"
+#include "platform/UserDefaults.h"
 #include "platform/http/HttpClient.h"
 #include "services/media/MediaDownloader.h"
 #include "services/media/VideoDownloadController.h"
@@ -75,6 +77,8 @@ void wireAssistantToolServices(AppContext& context, const ServicesModule& servic
     tools.deepResearch = deepResearchOverTheSettings();
     tools.meetingBrief = &llm.meetingAssistant;
     tools.productHealth = context.productHealth.get();
+    tools.defaults = &UserDefaults::standard();
+    tools.clock = &Clock::system();
     AppServiceReferences::bindToolServices(tools);
 }
 

@@ -3,6 +3,7 @@
 
 #include "base/IsoDate.h"
 #include "base/PrivateFolder.h"
+#include "base/RequiredCollaborator.h"
 #include "core/AppFolders.h"
 #include "health/ProductHealth.h"
 #include "health/ProductHealthCrashMarker.h"
@@ -78,7 +79,7 @@ QString defaultCrashLogPath()
 
 CrashReporter::CrashReporter(Configuration configuration)
     : m_configuration(std::move(configuration)),
-      m_defaults(m_configuration.defaults ? *m_configuration.defaults : UserDefaults::standard())
+      m_defaults(requiredCollaborator(m_configuration.defaults, "CrashReporter", "settings"))
 {
     if (m_configuration.markerFolder.isEmpty())
         m_configuration.markerFolder = ProductHealth::defaultCrashDirectory();
@@ -96,7 +97,7 @@ CrashReporter::~CrashReporter()
 
 CrashReporter& CrashReporter::shared()
 {
-    static CrashReporter* reporter = new CrashReporter(Configuration{});
+    static CrashReporter* reporter = new CrashReporter(Configuration{.defaults = &UserDefaults::standard()});
     return *reporter;
 }
 

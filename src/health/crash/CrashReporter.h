@@ -30,7 +30,7 @@ public:
     struct Configuration {
         QString markerFolder;   // empty: <data>/feedback/crash-markers
         QString crashLogPath;   // empty: <logs>/crash.log
-        UserDefaults* defaults = nullptr; // none: the standard store
+        UserDefaults* defaults = nullptr; // required
     };
 
     explicit CrashReporter(Configuration configuration);

@@ -26,7 +26,7 @@ DiagnosticsSheetModel::DiagnosticsSheetModel(QString context, Environment enviro
 
 UserDefaults& DiagnosticsSheetModel::defaults() const
 {
-    return m_environment.defaults ? *m_environment.defaults : UserDefaults::standard();
+    return requiredCollaborator(m_environment.defaults, "DiagnosticsSheetModel", "settings");
 }
 
 const HttpClient& DiagnosticsSheetModel::client() const

@@ -44,7 +44,7 @@ public:
         // in the models' client.
         const HttpClient* client = nullptr;
         FileManager* files = nullptr;       // none: the desktop's
-        UserDefaults* defaults = nullptr;   // none: the standard store
+        UserDefaults* defaults = nullptr;   // required
         std::function<void(const QString&)> copyText; // none: the clipboard
         // Required: where the report is built, saved and sent. It outlives
         // the sheet, and its draining stops a connection check or an upload.

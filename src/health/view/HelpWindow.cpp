@@ -12,8 +12,8 @@
 namespace qm {
 
 HelpWindow::HelpWindow(HelpWindowModel::FeedbackFactory makeFeedback,
-                       HelpWindowModel::DiagnosticsFactory makeDiagnostics, QObject* parent, UserDefaults* settings)
-    : QObject(parent), m_settings(settings ? *settings : UserDefaults::standard()),
+                       HelpWindowModel::DiagnosticsFactory makeDiagnostics, UserDefaults& settings, QObject* parent)
+    : QObject(parent), m_settings(settings),
       m_model(std::move(makeFeedback), std::move(makeDiagnostics))
 {
     connect(&m_model, &HelpWindowModel::closeRequested, this, [this] {

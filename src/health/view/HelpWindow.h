@@ -24,9 +24,9 @@ class UserDefaults;
 class HelpWindow final : public QObject, public HelpWindowControl {
     Q_OBJECT
 public:
-    // The theme is read from `settings` (none: the standard user defaults).
+    // The theme is read from `settings`, which outlives the window.
     HelpWindow(HelpWindowModel::FeedbackFactory makeFeedback, HelpWindowModel::DiagnosticsFactory makeDiagnostics,
-               QObject* parent = nullptr, UserDefaults* settings = nullptr);
+               UserDefaults& settings, QObject* parent = nullptr);
     ~HelpWindow() override;
 
     void open(FeedbackContext context) override;

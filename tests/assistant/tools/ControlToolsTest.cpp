@@ -283,6 +283,16 @@ TEST_F(ControlToolsTest, WebSearchNeedsTheSwitchAndReadsTheServiceNote)
     SettingsKeys::allowWebSearch.write(defaults, false);
 }
 
+// A run made without the settings says which collaborator its services lack
+// instead of reading another store's switches.
+TEST_F(ControlToolsTest, AToolMadeWithoutItsSettingsReportsTheWiringFault)
+{
+    SettingsKeys::allowWebSearch.write(defaults, false);
+    services.defaults = nullptr;
+    EXPECT_EQ(runTool(u"web_search"_qs, {{u"query"_qs, u"news"_qs}}, services),
+              failure(u"AssistantToolServices was made without its settings"_qs));
+}
+
 TEST_F(ControlToolsTest, ADiscardingCancelAfterAToolResultAsksFirst)
 {
     dictation->set(DictationControl::State::listening);

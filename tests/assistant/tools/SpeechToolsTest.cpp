@@ -88,6 +88,14 @@ TEST_F(SpeechToolsTest, CaptionsStartAndReportAfterTheWait)
     EXPECT_EQ(run.finish(), failure(u"The microphone could not start"_qs));
 }
 
+// A wait made without the clock is a wiring fault, not a wait on the system's time.
+TEST_F(SpeechToolsTest, AWaitMadeWithoutItsClockReportsTheWiringFault)
+{
+    services.clock = nullptr;
+    EXPECT_EQ(runTool(u"live_captions_control"_qs, {{u"action"_qs, u"start"_qs}}, services),
+              failure(u"AssistantToolServices was made without its clock"_qs));
+}
+
 TEST_F(SpeechToolsTest, CaptionsThatRunAreNotStartedAgain)
 {
     captions.running = true;

@@ -4,6 +4,7 @@
 #include "ToolRunHarness.h"
 
 #include "assistant/tools/AssistantToolServices.h"
+#include "base/Clock.h"
 #include "services/FakeChannelBatchController.h"
 #include "services/sources/ChannelSubscriptionStore.h"
 #include "support/fakes/FakeProductHealthControl.h"
@@ -38,6 +39,8 @@ protected:
     {
         services.transcription = &transcription;
         services.productHealth = &health;
+        // The subscription check polls the real store on the real time.
+        services.clock = &Clock::system();
         services.channelBatch = &batch;
         services.listChannel = [this](const QUrl& url, std::stop_token) {
             std::lock_guard lock(mutex);

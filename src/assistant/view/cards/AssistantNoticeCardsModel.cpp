@@ -44,8 +44,8 @@ QString memorySize(qint64 bytes)
 
 } // namespace
 
-AssistantNoticeCardsModel::AssistantNoticeCardsModel(AssistantStore& store, UserDefaults* defaults, QObject* parent)
-    : QObject(parent), m_store(store), m_defaults(defaults ? *defaults : UserDefaults::standard())
+AssistantNoticeCardsModel::AssistantNoticeCardsModel(AssistantStore& store, UserDefaults& defaults, QObject* parent)
+    : QObject(parent), m_store(store), m_defaults(defaults)
 {
     connect(&m_store, &AssistantStore::changed, this, &AssistantNoticeCardsModel::changed);
     // The wording switches at once with the technical-names setting and the

@@ -52,9 +52,8 @@ class AssistantNoticeCardsModel : public QObject {
     Q_PROPERTY(bool canContactSupport READ canContactSupport NOTIFY changed)
 
 public:
-    // `defaults` holds "ui.showModelNames"; none: the standard user defaults.
-    explicit AssistantNoticeCardsModel(AssistantStore& store, UserDefaults* defaults = nullptr,
-                                       QObject* parent = nullptr);
+    // `defaults` holds "ui.showModelNames"; both outlive the model.
+    AssistantNoticeCardsModel(AssistantStore& store, UserDefaults& defaults, QObject* parent = nullptr);
     ~AssistantNoticeCardsModel() override;
 
     // Where "Contact support" goes; none: the row offers no support.

@@ -27,7 +27,7 @@ class UserDefaults;
 // what it takes ownership of (`instructionsDelay`). Main thread only.
 struct AssistantHubEnvironment {
     AssistantStore* store = nullptr;                 // required
-    UserDefaults* defaults = nullptr;                // none: the standard user defaults
+    UserDefaults* defaults = nullptr;                // required
     ListeningControl* listening = nullptr;           // none: listen mode is never shown
     SpeechSynthesizerControl* speech = nullptr;      // none: nothing is read aloud
     AttachmentFileChooser* attachmentChooser = nullptr; // none: the attach panel does nothing

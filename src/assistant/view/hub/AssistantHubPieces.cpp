@@ -4,11 +4,21 @@
 #include "AssistantFilesSheetModel.h"
 #include "AssistantHistorySheetModel.h"
 #include "assistant/chat/AssistantStore.h"
+#include "base/RequiredCollaborator.h"
 #include "platform/UserDefaults.h"
 
 #include <QQmlEngine>
 
 namespace qm {
+
+namespace {
+
+UserDefaults& settingsOf(const AssistantStartPieces::Environment& start)
+{
+    return requiredCollaborator(start.providers.defaults, "AssistantHubPieces", "settings");
+}
+
+} // namespace
 
 AssistantHubPieces::AssistantHubPieces(AssistantStore& store, const AssistantStartPieces::Environment& start,
                                        ResearchStore* research, QObject* parent)
@@ -17,11 +27,10 @@ AssistantHubPieces::AssistantHubPieces(AssistantStore& store, const AssistantSta
     , m_start(std::make_unique<AssistantStartPieces>(start))
     , m_researchSources(std::make_unique<AssistantChatResearchSourcesViewModel>(store))
     , m_researchContext(std::make_unique<AssistantChatResearchContextViewModel>(store))
-    , m_notices(std::make_unique<AssistantNoticeCardsModel>(store, start.providers.defaults))
-    , m_voice(std::make_unique<AssistantComposerVoiceModel>(start.providers.voice, start.providers.defaults))
+    , m_notices(std::make_unique<AssistantNoticeCardsModel>(store, settingsOf(start)))
+    , m_voice(std::make_unique<AssistantComposerVoiceModel>(start.providers.voice, settingsOf(start)))
     , m_composer(std::make_unique<AssistantComposerModel>(store))
-    , m_attachmentActions(std::make_unique<AssistantAttachmentActions>(
-          store, start.providers.defaults ? *start.providers.defaults : UserDefaults::standard()))
+    , m_attachmentActions(std::make_unique<AssistantAttachmentActions>(store, settingsOf(start)))
 {
     connect(&store, &AssistantStore::changed, m_voice.get(), [this] { m_voice->setGenerating(m_store.isGenerating()); });
     m_voice->setGenerating(store.isGenerating());

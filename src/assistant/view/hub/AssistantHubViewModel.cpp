@@ -3,6 +3,7 @@
 
 #include "ApprovalCardTone.h"
 #include "assistant/chat/AssistantStore.h"
+#include "base/RequiredCollaborator.h"
 #include "core/Localization.h"
 #include "core/MenuBarNotifications.h"
 #include "core/UserFacingErrorText.h"
@@ -67,7 +68,7 @@ AssistantChatDeletionModel::Collaborators AssistantHubViewModel::deletionCollabo
 
 UserDefaults& AssistantHubViewModel::defaults() const
 {
-    return m_env.defaults ? *m_env.defaults : UserDefaults::standard();
+    return requiredCollaborator(m_env.defaults, "AssistantHubViewModel", "settings");
 }
 
 void AssistantHubViewModel::startUp()

@@ -4,6 +4,7 @@
 #include "ActiveTaskInputs.h"
 #include "ActiveTasks.h"
 
+#include "base/RequiredCollaborator.h"
 #include "core/Localization.h"
 #include "core/PlaceholderFormat.h"
 #include "core/roles/TranslationJobControl.h"
@@ -48,6 +49,7 @@ QList<QString> idsOf(const QList<ActiveTask>& tasks)
 ActiveTaskListModel::ActiveTaskListModel(ActiveTaskProviders providers, Scope scope, QObject* parent)
     : QAbstractListModel(parent)
     , m_providers(std::move(providers))
+    , m_defaults(requiredCollaborator(m_providers.defaults, "ActiveTaskListModel", "settings"))
     , m_scope(scope)
 {
     observeProviders();
@@ -68,8 +70,7 @@ void ActiveTaskListModel::observeProviders()
         connect(m_providers.channelBatch, &ChannelBatchController::changed, this, &ActiveTaskListModel::refresh);
     if (m_providers.voice)
         connect(m_providers.voice, &AssistantVoiceInputController::changed, this, &ActiveTaskListModel::refresh);
-    UserDefaults& defaults = m_providers.defaults ? *m_providers.defaults : UserDefaults::standard();
-    connect(new SettingsWatch(defaults, {SettingsKeys::showModelNames.name()}, this), &SettingsWatch::changed, this,
+    connect(new SettingsWatch(m_defaults, {SettingsKeys::showModelNames.name()}, this), &SettingsWatch::changed, this,
             &ActiveTaskListModel::refresh);
     InterfaceLanguage::followChanges(this, [this] { refresh(); });
 }
@@ -95,8 +96,7 @@ ActiveTaskInputs ActiveTaskListModel::readInputs() const
                         batch->currentTitle()};
     if (const AssistantVoiceInputController* voice = m_providers.voice)
         inputs.voiceTranscribing = voice->state() == AssistantVoiceInputController::State::transcribing;
-    inputs.showModelNames =
-        SettingsKeys::showModelNames.read(m_providers.defaults ? *m_providers.defaults : UserDefaults::standard());
+    inputs.showModelNames = SettingsKeys::showModelNames.read(m_defaults);
     return inputs;
 }
 

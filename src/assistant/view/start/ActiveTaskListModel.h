@@ -73,6 +73,7 @@ private:
     void replaceTasks(QList<ActiveTask> tasks);
 
     ActiveTaskProviders m_providers;
+    UserDefaults& m_defaults;
     Scope m_scope;
     QList<ActiveTask> m_tasks;
     QHash<QString, QString> m_refusals;

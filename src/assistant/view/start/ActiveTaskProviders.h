@@ -14,8 +14,8 @@ class TranslationJobControl;
 class UserDefaults;
 
 // The controllers the running-work list observes and stops. Any of them may
-// be absent (its work never shows); every one present outlives the models
-// built over it. Main thread only.
+// be absent (its work never shows), except the required settings; every one
+// present outlives the models built over it. Main thread only.
 struct ActiveTaskProviders {
     ModelDownloadCenter* downloads = nullptr;
     TranscriptionStatus* transcription = nullptr;
@@ -24,7 +24,7 @@ struct ActiveTaskProviders {
     ChannelBatchController* channelBatch = nullptr;
     // The chat's own microphone: its transcriptions are not shown as work.
     AssistantVoiceInputController* voice = nullptr;
-    // Where "ui.showModelNames" is read; absent: the standard user defaults.
+    // Where "ui.showModelNames" is read; required.
     UserDefaults* defaults = nullptr;
 };
 

@@ -16,7 +16,7 @@
 namespace qm {
 
 AssistantListenPanelModel::AssistantListenPanelModel(std::shared_ptr<ListeningControl> listening,
-                                                     UserDefaults* defaults, QObject* parent)
+                                                     UserDefaults& defaults, QObject* parent)
     : QObject(parent)
     , m_listening(std::move(listening))
     , m_defaults(defaults)
@@ -36,7 +36,7 @@ AssistantListenPanelModel::~AssistantListenPanelModel() = default;
 
 UserDefaults& AssistantListenPanelModel::defaults() const
 {
-    return m_defaults ? *m_defaults : UserDefaults::standard();
+    return m_defaults;
 }
 
 bool AssistantListenPanelModel::isListening() const

@@ -41,8 +41,8 @@ public:
     // How much of the transcript the folded panel's line shows.
     static constexpr int previewLength = 160;
 
-    // `listening` may be null (nothing listens); `defaults` null: the standard user defaults.
-    AssistantListenPanelModel(std::shared_ptr<ListeningControl> listening, UserDefaults* defaults = nullptr,
+    // `listening` may be null (nothing listens); `defaults` outlives the model.
+    AssistantListenPanelModel(std::shared_ptr<ListeningControl> listening, UserDefaults& defaults,
                               QObject* parent = nullptr);
     ~AssistantListenPanelModel() override;
 
@@ -90,7 +90,7 @@ private:
     UserDefaults& defaults() const;
 
     std::shared_ptr<ListeningControl> m_listening;
-    UserDefaults* m_defaults;
+    UserDefaults& m_defaults;
     bool m_expanded = false;
 };
 

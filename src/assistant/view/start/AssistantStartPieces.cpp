@@ -24,7 +24,8 @@ AssistantStartPieces::AssistantStartPieces(std::unique_ptr<AssistantStartStore> 
     , m_store(std::move(store))
     , m_startScreen(std::make_unique<AssistantStartScreenModel>(*m_store, std::move(history), providers))
     , m_taskCards(std::make_unique<ActiveTaskListModel>(providers, ActiveTaskListModel::Scope::everyTask))
-    , m_listenPanel(std::make_unique<AssistantListenPanelModel>(std::move(listening), providers.defaults))
+    , m_listenPanel(std::make_unique<AssistantListenPanelModel>(
+          std::move(listening), requiredCollaborator(providers.defaults, "AssistantStartPieces", "settings")))
     , m_dropImport(std::make_unique<AssistantDropImport>(*m_store, work))
 {
 }

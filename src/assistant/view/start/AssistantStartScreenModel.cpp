@@ -4,6 +4,7 @@
 #include "AssistantStartStore.h"
 
 #include "base/JsonFields.h"
+#include "base/RequiredCollaborator.h"
 #include "core/Localization.h"
 #include "core/roles/TranscriptHistory.h"
 #include "core/settings/SettingsKeys.h"
@@ -53,7 +54,7 @@ AssistantStartScreenModel::AssistantStartScreenModel(AssistantStartStore& store,
     : QObject(parent)
     , m_store(store)
     , m_history(std::move(history))
-    , m_defaults(providers.defaults)
+    , m_defaults(requiredCollaborator(providers.defaults, "AssistantStartScreenModel", "settings"))
     , m_tasks(providers, ActiveTaskListModel::Scope::withoutModelDownloads, this)
     , m_chats(this)
     , m_items(this)
@@ -73,7 +74,7 @@ AssistantStartScreenModel::~AssistantStartScreenModel() = default;
 
 UserDefaults& AssistantStartScreenModel::defaults() const
 {
-    return m_defaults ? *m_defaults : UserDefaults::standard();
+    return m_defaults;
 }
 
 bool AssistantStartScreenModel::recentCollapsed() const

@@ -77,7 +77,7 @@ private:
 
     AssistantStartStore& m_store;
     std::shared_ptr<TranscriptHistory> m_history;
-    UserDefaults* m_defaults;
+    UserDefaults& m_defaults;
     ActiveTaskListModel m_tasks;
     AssistantRecentRowsModel m_chats;
     AssistantRecentRowsModel m_items;

@@ -19,10 +19,10 @@ using MicrophoneState = AssistantVoiceInputController::State;
 } // namespace
 
 AssistantComposerVoiceModel::AssistantComposerVoiceModel(AssistantVoiceInputController* microphone,
-                                                         UserDefaults* defaults, QObject* parent)
+                                                         UserDefaults& defaults, QObject* parent)
     : QObject(parent)
     , m_microphone(microphone)
-    , m_defaults(defaults ? *defaults : UserDefaults::standard())
+    , m_defaults(defaults)
 {
     if (microphone) {
         connect(microphone, &AssistantVoiceInputController::changed, this, &AssistantComposerVoiceModel::changed);

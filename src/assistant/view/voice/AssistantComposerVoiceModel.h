@@ -42,9 +42,8 @@ class AssistantComposerVoiceModel : public QObject {
 public:
     // `microphone` and `dictation` may be absent (no button press does
     // anything; the panel reads as idle with its hotkey not ready); both
-    // outlive this model or are watched. `defaults` absent: the standard user
-    // defaults.
-    AssistantComposerVoiceModel(AssistantVoiceInputController* microphone, UserDefaults* defaults,
+    // outlive this model or are watched; so does `defaults`.
+    AssistantComposerVoiceModel(AssistantVoiceInputController* microphone, UserDefaults& defaults,
                                 QObject* parent = nullptr);
 
     // Follows the global dictation controller from now on.

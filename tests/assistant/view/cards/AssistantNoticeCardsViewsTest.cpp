@@ -157,10 +157,13 @@ TEST_P(AssistantNoticeCardsViewsTest, TheChatScreenShowsEachCardInItsRow)
 {
     AssistantHubEnvironment environment;
     environment.store = store.get();
+    // The cards read the same settings as the fixture writes.
+    environment.defaults = &UserDefaults::standard();
     environment.instructionsDelay = std::make_unique<ManualDelayedCall>(std::make_shared<ManualDelayedCall::State>());
     AssistantHubViewModel hub(std::move(environment));
     AssistantStartPieces::Environment start;
     start.store = store.get();
+    start.providers.defaults = &UserDefaults::standard();
     auto* pieces = new AssistantHubPieces(*store, start, nullptr, &hub);
     hub.setPieces(pieces);
 

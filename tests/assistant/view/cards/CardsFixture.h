@@ -25,7 +25,7 @@ protected:
     CardsFixture()
     {
         language("en");
-        notices = std::make_unique<AssistantNoticeCardsModel>(*store);
+        notices = std::make_unique<AssistantNoticeCardsModel>(*store, UserDefaults::standard());
         notices->setHelpWindow(help);
         load();
     }

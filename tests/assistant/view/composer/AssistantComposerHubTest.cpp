@@ -37,6 +37,7 @@ struct ChatScreen {
     {
         AssistantStartPieces::Environment start;
         start.store = &store;
+        start.providers.defaults = &defaults;
         pieces = std::make_unique<AssistantHubPieces>(store, start, research);
         AssistantHubEnvironment environment;
         environment.store = &store;

@@ -18,7 +18,7 @@ namespace {
 struct Panel {
     InMemoryUserDefaults defaults;
     std::shared_ptr<FakeListeningControl> listening = std::make_shared<FakeListeningControl>();
-    AssistantListenPanelModel model{listening, &defaults};
+    AssistantListenPanelModel model{listening, defaults};
 
     void set(bool isListening, const QString& transcript)
     {

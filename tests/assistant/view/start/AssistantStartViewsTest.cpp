@@ -205,7 +205,7 @@ TEST_P(AssistantStartViewsTest, TheListenButtonAndPanel)
     for (const bool expanded : {false, true}) {
         SCOPED_TRACE(expanded ? "expanded" : "folded");
         Seeded seeded(true);
-        AssistantListenPanelModel model(seeded.listening, &seeded.defaults);
+        AssistantListenPanelModel model(seeded.listening, seeded.defaults);
         model.setExpanded(expanded);
         ViewHarness harness;
         QQuickItem* column = load(harness,

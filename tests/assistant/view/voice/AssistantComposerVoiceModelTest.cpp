@@ -21,7 +21,7 @@ class AssistantComposerVoiceModelTest : public ::testing::Test {
 protected:
     ChatMicrophone mic;
     InMemoryUserDefaults settings;
-    AssistantComposerVoiceModel model{mic.controller.get(), &settings};
+    AssistantComposerVoiceModel model{mic.controller.get(), settings};
 };
 
 // The button, its tooltip and the status row follow the microphone through a
@@ -118,7 +118,7 @@ TEST_F(AssistantComposerVoiceModelTest, TheMicrophoneIsOffWhileAnAnswerIsWritten
     drainMainThread();
     EXPECT_EQ(mic.controller->state(), State::idle);
 
-    AssistantComposerVoiceModel without(nullptr, &settings);
+    AssistantComposerVoiceModel without(nullptr, settings);
     EXPECT_FALSE(without.microphoneEnabled());
     EXPECT_EQ(without.microphoneSymbol(), u"mic.fill"_qs);
 }
@@ -179,7 +179,7 @@ TEST_F(AssistantComposerVoiceModelTest, TheDictationPanelFollowsDictationAndTheH
     EXPECT_EQ(model.dictationTone(), static_cast<int>(QuillmarshStatusTone::Warning));
 
     // Without a dictation controller the panel reads as idle and not ready.
-    AssistantComposerVoiceModel without(nullptr, &settings);
+    AssistantComposerVoiceModel without(nullptr, settings);
     EXPECT_EQ(without.dictationTitle(), u"Right Super"_qs);
     EXPECT_EQ(without.dictationDetail(), u"Hotkey is not ready"_qs);
 }

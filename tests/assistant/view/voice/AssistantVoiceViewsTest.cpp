@@ -56,7 +56,7 @@ struct EveryState {
     {
         SettingsKeys::hotkeyModifierRaw.write(settings, u"rightOption"_qs);
         for (ChatMicrophone& microphone : microphones)
-            models.push_back(std::make_unique<AssistantComposerVoiceModel>(microphone.controller.get(), &settings));
+            models.push_back(std::make_unique<AssistantComposerVoiceModel>(microphone.controller.get(), settings));
         // recording
         microphones[1].controller->toggle();
         // transcribing, held
@@ -75,7 +75,7 @@ struct EveryState {
         dictation[3].set(DictationControl::State::transcribing);
         dictation[4].set(DictationControl::State::permissionNeeded);
         for (FakeDictationControl& one : dictation) {
-            models.push_back(std::make_unique<AssistantComposerVoiceModel>(nullptr, &settings));
+            models.push_back(std::make_unique<AssistantComposerVoiceModel>(nullptr, settings));
             models.back()->observeDictation(&one);
         }
     }
@@ -184,7 +184,7 @@ TEST_P(AssistantVoiceViewsTest, TheMicrophoneShowsFocusAndRecordsOnAPress)
 {
     ChatMicrophone microphone;
     InMemoryUserDefaults settings;
-    AssistantComposerVoiceModel model(microphone.controller.get(), &settings);
+    AssistantComposerVoiceModel model(microphone.controller.get(), settings);
     ViewHarness harness;
     QQuickItem* canvas = load(harness,
         "AssistantComposerVoiceButton { objectName: 'mic'; x: 20; y: 20; voiceModel: canvas.models[0] }",
