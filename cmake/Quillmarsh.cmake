@@ -58,14 +58,16 @@ function(qm_compile_without_debug_info)
 endfunction()
 
 # qm_compile_tests_lightly()
-# Called at the top of the tests folder: the tests' own sources compile at -O1.
-# Eleven batches of test sources took 134 CPU-seconds at -O1 against 164 at
-# -O2 (a batch of GoogleTest and GoogleMock expansions as little as 62%), and
-# the suite's heavy computing happens in the libraries, which keep -O2. The sanitizer build keeps its own level, and the benchmarks
-# (bench/) keep -O2: they measure the code as users run it.
+# Called at the top of the tests and fuzz folders: their own sources compile
+# unoptimised. A batch of test sources spends most of its time optimising the
+# expansions of GoogleTest's and GoogleMock's macros, which run once per test:
+# the same batches took about 164 CPU-seconds at -O2, 135 at -O1 and 114 at -O0. The
+# suite's heavy computing happens in the libraries, which keep -O2 (and the
+# sanitizer build runs the whole suite unoptimised). The benchmarks (bench/)
+# keep -O2: they measure the code as users run it.
 function(qm_compile_tests_lightly)
   if(NOT QM_SANITIZE)
-    add_compile_options(-O1)
+    add_compile_options(-O0)
   endif()
 endfunction()
 
