@@ -19,10 +19,12 @@
 namespace qm::test {
 
 // A library view over a store in the test home, with its own editing flag,
-// in-memory defaults, a manual search clock and a fake window.
+// in-memory defaults, manual clocks for the search and the find, and a fake
+// window.
 class HistoryViewFixture : public HistoryStoreFixture {
 protected:
     ManualClock searchClock;
+    ManualClock findClock;
     InMemoryUserDefaults defaults;
     LibraryEditingState editing;
     FakeHistoryViewWindow window;
@@ -47,6 +49,7 @@ protected:
         environment.detail.history = store.get();
         environment.detail.editing = &editing;
         environment.detail.defaults = &defaults;
+        environment.detail.clock = &findClock;
         environment.clock = &searchClock;
         environment.window = &window;
         environment.navigation = &navigation;
