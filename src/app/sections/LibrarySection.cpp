@@ -40,6 +40,7 @@ QObject* makeHistoryViewModel(MainWindowModel& window, QObject* parent)
     // detail keeps its placeholder.
     if (DubbingService::hasShared())
         environment.detail.dubbingSheet = QUrl(QStringLiteral("qrc:/qt/qml/Quillmarsh/Speech/qml/DubbingSheet.qml"));
+    environment.detail.clock = windowEnvironment.clock;
     environment.clock = windowEnvironment.clock;
     environment.search = windowEnvironment.search;
     environment.window = adapter;
@@ -86,10 +87,10 @@ void registerLibrarySection(MainWindowModel& window)
     sections.registerSection(QuillmarshNav::library, {makeHistoryViewModel, libraryView("HistoryView.qml")});
     sections.registerSheet(SectionRegistry::Sheet::undoToast,
                            {[](MainWindowModel& owner, QObject* parent) -> QObject* {
-                                Clock* clock = owner.environment().clock;
+                                Clock& clock =
+                                    requiredCollaborator(owner.environment().clock, "LibrarySection", "clock");
                                 return new UndoToastModel(*owner.environment().history,
-                                                          UndoToastModel::defaultTimeoutTenths,
-                                                          clock ? *clock : Clock::system(), parent);
+                                                          UndoToastModel::defaultTimeoutTenths, clock, parent);
                             },
                             libraryView("UndoToast.qml")});
 }

@@ -27,7 +27,7 @@ const auto jobSheetView = u"qrc:/qt/qml/Quillmarsh/Transcribe/qml/JobSetupSheet.
 
 UserDefaults& defaultsOf(MainWindowModel& window)
 {
-    return window.environment().defaults ? *window.environment().defaults : UserDefaults::standard();
+    return requiredCollaborator(window.environment().defaults, "TranscribeSection", "defaults");
 }
 
 QObject* makePane(MainWindowModel& window, QObject* parent)

@@ -26,7 +26,7 @@ struct HistoryDetailEnvironment {
     HistoryStore* history = nullptr;
     LibraryEditingState* editing = nullptr;
     UserDefaults* defaults = nullptr;
-    // The wait before find hits are counted; the system clock when null.
+    // The clock of the wait before find hits are counted (required).
     Clock* clock = nullptr;
     // Opens a video's page in the browser; a null object when null.
     WebLinkOpener* webLinks = nullptr;

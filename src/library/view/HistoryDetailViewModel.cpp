@@ -3,6 +3,7 @@
 
 #include "library/view/SubtitleEditorViewModel.h"
 
+#include "base/RequiredCollaborator.h"
 #include "base/text/Graphemes.h"
 #include "core/Localization.h"
 #include "library/HistoryStore.h"
@@ -36,7 +37,7 @@ bool sameText(const QString& a, const QString& b)
 HistoryDetailViewModel::HistoryDetailViewModel(HistoryDetailEnvironment environment, QObject* parent)
     : QObject(parent),
       m_environment(environment),
-      m_find(environment.clock ? *environment.clock : Clock::system(), this),
+      m_find(requiredCollaborator(environment.clock, "HistoryDetailViewModel", "clock"), this),
       m_video(webLinksOf(environment), this)
 {
     connect(&m_find, &TranscriptFindModel::resultsChanged, this, &HistoryDetailViewModel::applyMatches);

@@ -59,7 +59,7 @@ HistoryViewModel::HistoryViewModel(HistoryViewEnvironment environment, QObject* 
 {
     Q_ASSERT(m_environment.detail.history != nullptr);
     HistoryStore& store = *m_environment.detail.history;
-    Clock& clock = m_environment.clock ? *m_environment.clock : Clock::system();
+    Clock& clock = requiredCollaborator(m_environment.clock, "HistoryViewModel", "clock");
     m_list = new LibraryListModel(store, clock, m_environment.search, this);
     m_detail = new HistoryDetailViewModel(m_environment.detail, this);
     m_actions = new TranscriptActionsModel(*m_detail, m_environment.detail, this);

@@ -3,6 +3,7 @@
 
 #include "base/CancellationError.h"
 #include "base/MainThread.h"
+#include "base/RequiredCollaborator.h"
 #include "base/SerialWorkQueue.h"
 #include "core/Localization.h"
 #include "core/QuillmarshLog.h"
@@ -67,7 +68,7 @@ DictationController::DictationController(Dependencies dependencies, QObject* par
       m_recorder(std::make_unique<AudioRecorder>(m_deps.microphone)),
       m_worker(std::make_shared<SerialWorkQueue>()),
       m_permissionWorker(std::make_shared<SerialWorkQueue>()),
-      m_clock(m_deps.clock ? *m_deps.clock : Clock::system()),
+      m_clock(requiredCollaborator(m_deps.clock, "DictationController", "clock")),
       m_permissions(std::move(m_deps.permissions), m_deps.monitor, m_deps.pipeline.paste != nullptr,
                     m_accessibilityEnabled)
 {

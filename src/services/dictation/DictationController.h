@@ -61,7 +61,7 @@ public:
         // Empty fields take the desktop's answers over the monitor.
         PermissionDependencies permissions;
         Presenter presenter;
-        Clock* clock = nullptr; // default: the system clock
+        Clock* clock = nullptr; // required: times the session and its waits
         std::function<void()> relaunch;
         // Reads AT-SPI's state; blocking, run on the worker. Empty: the session bus.
         std::function<bool()> readAccessibility;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/dictation/DictationWiring.h"
 
+#include "base/Clock.h"
 #include "core/AppContext.h"
 #include "core/Localization.h"
 #include "platform/UserDefaults.h"
@@ -87,6 +88,7 @@ void wireDictation(AppContext& context, TranscriptionService& transcription, con
         deps.pipeline.copyToClipboard = [](const QString& text) { QGuiApplication::clipboard()->setText(text); };
     deps.pipeline.notify = [](const QString& title, const QString& body) { Notifier::post(title, body); };
     deps.readiness = readiness;
+    deps.clock = &Clock::system();
     context.dictation = std::make_shared<DictationController>(std::move(deps));
 
     VoiceTriggerController::Dependencies trigger;

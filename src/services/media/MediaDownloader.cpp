@@ -22,6 +22,7 @@ struct Installed {
     const HttpClient* http = nullptr;
     LocalComputeCoordinator* compute = nullptr;
     UsageTelemetry::FailureBox* failures = nullptr;
+    const Clock* clock = nullptr;
 };
 
 Installed& installed()
@@ -54,22 +55,28 @@ ChannelListing installedChannelListing()
     return ChannelListing(httpClientOf(slot), failureBoxOf(slot));
 }
 
-LocalComputeCoordinator& installedComputeCoordinator()
+// A video download's environment over the installed compute permit and clock.
+VideoDownload::Environment installedVideoEnvironment()
 {
     Installed& slot = installed();
     const std::lock_guard guard(slot.lock);
-    return computeCoordinatorOf(slot);
+    VideoDownload::Environment environment;
+    environment.coordinator = &computeCoordinatorOf(slot);
+    environment.clock = &requiredCollaborator(slot.clock, owner, "clock");
+    return environment;
 }
 
 } // namespace
 
-void setCollaborators(const HttpClient& http, LocalComputeCoordinator& compute, UsageTelemetry::FailureBox& failures)
+void setCollaborators(const HttpClient& http, LocalComputeCoordinator& compute, UsageTelemetry::FailureBox& failures,
+                      const Clock& clock)
 {
     Installed& slot = installed();
     const std::lock_guard guard(slot.lock);
     slot.http = &http;
     slot.compute = &compute;
     slot.failures = &failures;
+    slot.clock = &clock;
 }
 
 std::shared_ptr<LinkAcquisitionWays> linkAcquisitionWays()
@@ -118,9 +125,7 @@ ChannelMetadata listChannel(const QUrl& url, int limit, std::stop_token token)
 QString downloadVideo(const QUrl& url, const VideoFormat& format, std::stop_token token,
                       const ChildProcessRunner::StartCallback& onStart, const ProgressCallback& progress)
 {
-    VideoDownload::Environment environment;
-    environment.coordinator = &installedComputeCoordinator();
-    return VideoDownload(std::move(environment)).downloadVideo(url, format, token, onStart, progress);
+    return VideoDownload(installedVideoEnvironment()).downloadVideo(url, format, token, onStart, progress);
 }
 
 } // namespace qm::MediaDownloader

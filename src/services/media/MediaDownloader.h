@@ -8,6 +8,7 @@
 #include <memory>
 
 namespace qm {
+class Clock;
 class HttpClient;
 class LocalComputeCoordinator;
 } // namespace qm
@@ -20,11 +21,12 @@ namespace qm::MediaDownloader {
 
 // What the downloads work with, installed by the media wiring and outliving
 // every download: the HTTP client of the real link ways and of channel
-// listings, the compute permit of media preparation and video downloads, and
-// the usage telemetry's failure slot that their countable failures go to.
-// A download that needs one before it is installed is a wiring fault
-// (std::logic_error). Thread-safe.
-void setCollaborators(const HttpClient& http, LocalComputeCoordinator& compute, UsageTelemetry::FailureBox& failures);
+// listings, the compute permit of media preparation and video downloads, the
+// usage telemetry's failure slot that their countable failures go to, and the
+// clock that times video downloads. A download that needs one before it is
+// installed is a wiring fault (std::logic_error). Thread-safe.
+void setCollaborators(const HttpClient& http, LocalComputeCoordinator& compute, UsageTelemetry::FailureBox& failures,
+                      const Clock& clock);
 
 // The ways every link download of the application takes: those set here, else
 // the real ways over the installed collaborators, made on first use.

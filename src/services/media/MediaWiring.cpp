@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/media/MediaWiring.h"
 
+#include "base/Clock.h"
 #include "services/media/HelperLocation.h"
 #include "services/media/MediaDownloader.h"
 #include "services/media/YtDlpProvisioner.h"
@@ -10,7 +11,7 @@ namespace qm {
 void wireMedia(const HttpClient& http, LocalComputeCoordinator& compute, ModelDownloadCenter& downloads,
                UsageTelemetry::FailureBox& failures)
 {
-    MediaDownloader::setCollaborators(http, compute, failures);
+    MediaDownloader::setCollaborators(http, compute, failures, Clock::system());
     // Link flows install the pinned helper through the provisioner; its status
     // lines keep their "helper:" tag, which each flow strips.
     MediaDownloader::helperInstaller() = [&http, &downloads](const auto& status, std::stop_token token) {

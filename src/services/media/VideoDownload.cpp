@@ -73,7 +73,7 @@ public:
     Run(const Environment& environment, const QUrl& url, const VideoFormat& format, std::stop_token token,
         const ProgressCallback& progress)
         : m_environment(environment)
-        , m_clock(environment.clock ? *environment.clock : Clock::system())
+        , m_clock(requiredCollaborator(environment.clock, "VideoDownload", "clock"))
         , m_start(m_clock.now())
         , m_url(url)
         , m_format(format)

@@ -39,7 +39,7 @@ public:
         LocalComputeCoordinator* coordinator = nullptr;    // the compute permit; required
         FileManager* fileManager = nullptr;                // null: the desktop's, asked on the main thread
         BetaTelemetryRecorder record;                      // empty: the installed recorder
-        const Clock* clock = nullptr;                      // null: the system clock
+        const Clock* clock = nullptr;                      // the run's timing; required
     };
 
     explicit VideoDownload(Environment environment);

@@ -80,6 +80,7 @@ HelperChannelBatchController::HelperChannelBatchController(Dependencies dependen
 {
     requiredCollaborator(m_deps.history, "HelperChannelBatchController", "Library");
     requiredCollaborator(m_deps.navigation, "HelperChannelBatchController", "navigation notifier");
+    requiredCollaborator(m_deps.defaults, "HelperChannelBatchController", "user defaults");
     if (!m_deps.historyRoot)
         throw std::logic_error("HelperChannelBatchController was made without its transcripts' root");
     if (!m_deps.download)
@@ -330,7 +331,7 @@ void HelperChannelBatchController::reportOutcome(bool saved, bool engineFailed)
 std::optional<std::future<CommentsDownloader::FetchResult>> HelperChannelBatchController::startComments(
     const Batch& batch, const MediaDownloader::ChannelVideo& video, const QString& title)
 {
-    const UserDefaults& defaults = m_deps.defaults ? *m_deps.defaults : UserDefaults::standard();
+    const UserDefaults& defaults = *m_deps.defaults;
     if (!SettingsKeys::downloadComments.read(defaults) || !batch.comments || !batch.comments->isAvailable())
         return std::nullopt;
     const qint64 cap = SettingsKeys::commentsCap.read(defaults);
@@ -374,7 +375,7 @@ void HelperChannelBatchController::summarise(const Batch& batch, const Tally& ta
                                                                  : QStringLiteral("Channel batch finished"));
     const QString body = batch.channelName + QStringLiteral(": ") + joined;
     NotificationCenter& center = m_deps.notifications ? *m_deps.notifications : NotificationCenter::current();
-    const UserDefaults& defaults = m_deps.defaults ? *m_deps.defaults : UserDefaults::standard();
+    const UserDefaults& defaults = *m_deps.defaults;
     Notifier::post(title, body, center, defaults);
 }
 

@@ -51,7 +51,7 @@ public:
         std::function<QString()> historyRoot;
         MenuBarNotifications* navigation = nullptr;    // required: where the Library is asked to open
         NotificationCenter* notifications = nullptr;   // the desktop's centre when none
-        UserDefaults* defaults = nullptr;              // the standard defaults when none
+        UserDefaults* defaults = nullptr;              // required: the comments and notification settings
     };
 
     explicit HelperChannelBatchController(Dependencies dependencies, QObject* parent = nullptr);

@@ -50,7 +50,7 @@ ModelDownloadCenter& WhisperModelHost::downloadCenter() const
 
 Clock& WhisperModelHost::clock() const
 {
-    return m_deps.clock ? *m_deps.clock : Clock::system();
+    return requiredCollaborator(m_deps.clock, "WhisperModelHost", "clock");
 }
 
 bool WhisperModelHost::engineAvailable() const

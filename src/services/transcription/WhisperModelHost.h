@@ -45,8 +45,8 @@ public:
     using ModelGate = AsyncSemaphore;
     using DownloadProgressRelay = std::function<void(const RegionalModelDownloader::DownloadProgress&)>;
 
-    // What the host works with. All are required but the clock (none: the
-    // system's); a missing one is a wiring fault, reported when first needed.
+    // What the host works with. All are required; a missing one is a wiring
+    // fault, reported when first needed.
     struct Dependencies {
         std::shared_ptr<WhisperEngineBackend> backend;
         std::shared_ptr<TranscriptionNeighbours> neighbours;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/wiring/ServicesObjects.h"
 
+#include "base/Clock.h"
 #include "base/ThreadContract.h"
 #include "core/MenuBarNotifications.h"
 #include "core/settings/AppSettings.h"
@@ -41,6 +42,7 @@ TranscriptionService::Dependencies serviceDependencies(const ServicesAreas& area
     dependencies.registry = &areas.resources.registry;
     dependencies.downloadCenter = &areas.models.downloads;
     dependencies.settings = &AppSettings::shared();
+    dependencies.clock = &Clock::system();
     dependencies.history = &areas.library.history;
     dependencies.transcriptWriter = TranscriptWriter::shared().get();
     dependencies.comments = std::make_shared<HelperCommentsDownloader>();
@@ -66,6 +68,7 @@ ServicesObjects::ServicesObjects(const ServicesAreas& areas)
     // The writer's root follows the transcripts-folder setting: read per batch.
     batchDependencies.historyRoot = [] { return TranscriptWriter::shared()->root(); };
     batchDependencies.navigation = &MenuBarNotifications::shared();
+    batchDependencies.defaults = &UserDefaults::standard();
     auto batch = std::make_unique<HelperChannelBatchController>(std::move(batchDependencies));
     batch->setTranscription(std::make_shared<ServiceBatchTranscription>(*m_transcription));
     m_channelBatch = std::move(batch);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "library/view/FileExportSaveDialog.h"
+#include "library/view/DetailEnvironment.h"
 #include "library/view/HistoryDetailViewModel.h"
 #include "library/view/TranscriptActionsModel.h"
 #include "platform/StandardFolders.h"
@@ -45,7 +46,8 @@ TEST(FileExportSaveDialogTest, EachRequestIsAnsweredOnceWithALocalPathOrNothing)
 
 TEST(FileExportSaveDialogTest, WithoutAGivenDialogTheBarAsksItsOwnAndWritesTheChoice)
 {
-    HistoryDetailViewModel detail{HistoryDetailEnvironment{}};
+    ManualClock findClock;
+    HistoryDetailViewModel detail{test::detailEnvironment(findClock)};
     HistoryItem item;
     item.sourceName = QStringLiteral("talk.mp3");
     item.text = QStringLiteral("Hello there.");

@@ -19,10 +19,12 @@
 namespace qm::test {
 
 // A library view over a store in the test home, with its own editing flag,
-// in-memory defaults, a manual search clock and a fake window.
+// in-memory defaults, manual clocks for the search and the find, and a fake
+// window.
 class HistoryViewFixture : public HistoryStoreFixture {
 protected:
     ManualClock searchClock;
+    ManualClock findClock;
     InMemoryUserDefaults defaults;
     LibraryEditingState editing;
     FakeHistoryViewWindow window;
@@ -40,17 +42,25 @@ protected:
         openView();
     }
 
+    // What the view is made with: the store, the fixture's own flag,
+    // defaults, clocks, window and notifier.
+    HistoryViewEnvironment environment()
+    {
+        HistoryViewEnvironment result;
+        result.detail.history = store.get();
+        result.detail.editing = &editing;
+        result.detail.defaults = &defaults;
+        result.detail.clock = &findClock;
+        result.clock = &searchClock;
+        result.window = &window;
+        result.navigation = &navigation;
+        return result;
+    }
+
     // Opens the view on the store as it is.
     void openView()
     {
-        HistoryViewEnvironment environment;
-        environment.detail.history = store.get();
-        environment.detail.editing = &editing;
-        environment.detail.defaults = &defaults;
-        environment.clock = &searchClock;
-        environment.window = &window;
-        environment.navigation = &navigation;
-        view = std::make_unique<HistoryViewModel>(environment);
+        view = std::make_unique<HistoryViewModel>(environment());
         view->appear();
     }
 

@@ -4,11 +4,37 @@
 #include "core/MenuBarNotifications.h"
 #include "core/settings/SettingsKeys.h"
 #include "library/view/LibrarySourceChoicesModel.h"
+#include "support/WiringFault.h"
+
+#include <functional>
+#include <string>
 
 namespace qm::test {
 namespace {
 
 class HistoryViewModelTest : public HistoryViewFixture {};
+
+// The clocks come from the library section; a view made without one, or
+// with a detail without one, names what is missing instead of timing the
+// search or the find on the system clock.
+TEST_F(HistoryViewModelTest, AViewMadeWithoutItsSearchOrFindClockNamesIt)
+{
+    open({});
+    const struct {
+        const char* missing;
+        std::function<void(HistoryViewEnvironment&)> leaveOut;
+        std::string fault;
+    } cases[] = {
+        {"search clock", [](auto& e) { e.clock = nullptr; }, "HistoryViewModel was made without its clock"},
+        {"find clock", [](auto& e) { e.detail.clock = nullptr; }, "HistoryDetailViewModel was made without its clock"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.missing);
+        HistoryViewEnvironment given = environment();
+        c.leaveOut(given);
+        EXPECT_EQ(wiringFaultOf([&] { HistoryViewModel made(given); }), c.fault);
+    }
+}
 
 // Opening shows the window's requested item, else the newest; the query, the
 // filter and the meaning toggle of an earlier visit are gone.

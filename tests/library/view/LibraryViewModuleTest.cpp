@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "harness/ViewHarness.h"
 #include "library/HistoryItem.h"
+#include "library/view/DetailEnvironment.h"
 #include "library/view/HistoryDetailViewModel.h"
 #include "library/view/LibraryViewModule.h"
 
@@ -15,7 +16,8 @@ class LibraryViewModuleTest : public ::testing::Test {
 protected:
     void TearDown() override { EXPECT_THAT(harness.warnings(), ::testing::IsEmpty()); }
 
-    HistoryDetailViewModel detail{HistoryDetailEnvironment{}};
+    ManualClock findClock;
+    HistoryDetailViewModel detail{test::detailEnvironment(findClock)};
     test::ViewHarness harness;
 };
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/settings/SettingsKeys.h"
 #include "core/Localization.h"
+#include "library/view/DetailEnvironment.h"
 #include "library/view/HistoryDetailViewModel.h"
 #include "library/view/PlayerBarModel.h"
 #include "platform/UserDefaults.h"
@@ -34,7 +35,8 @@ protected:
     }
 
     test::FakeTranscriptPlayback player;
-    HistoryDetailViewModel detail{HistoryDetailEnvironment{}};
+    ManualClock findClock;
+    HistoryDetailViewModel detail{test::detailEnvironment(findClock)};
 };
 
 TEST_F(PlayerBarModelTest, LoadsTheShownItemsAudioAndNothingWithoutOne)

@@ -3,6 +3,7 @@
 #include "core/Localization.h"
 #include "library/HistoryStore.h"
 #include "library/export/SubtitleText.h"
+#include "library/view/DetailEnvironment.h"
 #include "library/view/HistoryDetailViewModel.h"
 #include "library/view/TranscriptActionsModel.h"
 #include "platform/UserDefaults.h"
@@ -94,7 +95,8 @@ protected:
     test::FakeSpeechSynthesizerControl speech;
     test::FakeTranscriptFileReveal files;
     test::FakeExportSaveDialog dialog;
-    EditableDetail detail{HistoryDetailEnvironment{}};
+    ManualClock findClock;
+    EditableDetail detail{test::detailEnvironment(findClock)};
 };
 
 TEST_F(TranscriptActionsModelTest, EditingDisablesEveryActionButSaveAndCancel)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/settings/SettingsKeys.h"
 #include "harness/ViewHarness.h"
+#include "library/view/DetailEnvironment.h"
 #include "library/view/HistoryDetailViewModel.h"
 #include "library/view/LibraryViewModule.h"
 #include "library/view/PlayerBarModel.h"
@@ -68,7 +69,8 @@ struct Bars {
     test::FakeTranscriptFileReveal files;
     test::FakeExportSaveDialog dialog;
     test::FakeTranscriptPlayback player;
-    EditableDetail detail{HistoryDetailEnvironment{}};
+    ManualClock findClock;
+    EditableDetail detail{test::detailEnvironment(findClock)};
     TranscriptActionsModel actions{detail, environment()};
     PlayerBarModel playerBar{detail, environment()};
 };

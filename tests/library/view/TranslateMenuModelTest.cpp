@@ -2,6 +2,7 @@
 // The detail's Translate menu over a fake card maker: the six targets, a card
 // per item made on the first pick and pointed at later picks, and the card
 // removed by its close button or by another item.
+#include "library/view/DetailEnvironment.h"
 #include "library/view/HistoryDetailViewModel.h"
 #include "library/view/TranscriptTranslation.h"
 #include "library/view/TranslateMenuModel.h"
@@ -48,7 +49,8 @@ protected:
     void SetUp() override { SettingsKeys::uiLanguageRaw.write(UserDefaults::standard(), u"en"_qs); }
 
     FakeTranscriptTranslation cards;
-    HistoryDetailViewModel detail{HistoryDetailEnvironment{}};
+    ManualClock findClock;
+    HistoryDetailViewModel detail{test::detailEnvironment(findClock)};
 };
 
 TEST_F(TranslateMenuModelTest, TheMenuListsSixTargetsAndOnlyEnglishIsLookedUp)

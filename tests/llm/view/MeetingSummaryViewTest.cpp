@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "base/Clock.h"
 #include "core/settings/SettingsKeys.h"
 #include "harness/ViewHarness.h"
 #include "library/HistoryItem.h"
@@ -131,6 +132,7 @@ protected:
         wireMeetingBriefSheet(assistant, &speech, defaults);
         HistoryDetailEnvironment environment;
         environment.editing = &editing;
+        environment.clock = &findClock;
         environment.meetingBrief = &assistant;
         detail = std::make_unique<HistoryDetailViewModel>(environment);
         item.sourceName = u"Release sync.m4a"_qs;
@@ -161,6 +163,7 @@ protected:
     test::FakeSpeechSynthesizerControl speech;
     MeetingAssistant assistant{held.generate(), defaults};
     LibraryEditingState editing;
+    ManualClock findClock;
     HistoryItem item;
     std::unique_ptr<HistoryDetailViewModel> detail;
     test::ViewHarness harness;

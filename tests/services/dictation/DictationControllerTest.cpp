@@ -8,6 +8,7 @@
 #include "services/dictation/FakeMicrophoneSource.h"
 #include "services/dictation/ScriptedMonitor.h"
 #include "support/EventLoop.h"
+#include "support/WiringFault.h"
 #include "support/fakes/FakePasteControl.h"
 #include "support/fakes/FakeProductHealthControl.h"
 #include "support/fakes/FakeTranscriptionControl.h"
@@ -111,6 +112,19 @@ struct DictationControllerTest : ::testing::Test {
     std::vector<bool> recorderShownFromUI;
     std::unique_ptr<DictationController> controller;
 };
+
+// The clock comes from the dictation wiring; a controller made without one
+// names it instead of timing its holds and waits on the system clock.
+TEST(DictationControllerWiring, AControllerMadeWithoutItsClockNamesIt)
+{
+    InMemoryUserDefaults defaults;
+    DictationController::Dependencies deps;
+    deps.monitor = std::make_shared<ScriptedMonitor>();
+    deps.microphone = std::make_shared<test::FakeMicrophoneSource>();
+    deps.pipeline.defaults = &defaults;
+    EXPECT_EQ(test::wiringFaultOf([&] { DictationController controller(std::move(deps)); }),
+              "DictationController was made without its clock");
+}
 
 TEST_F(DictationControllerTest, AHotkeyDictationIsTranscribedCleanedAndPasted)
 {

@@ -50,7 +50,7 @@ protected:
                                        const ChildProcessRunner::StartCallback& onStart,
                                        const MediaDownloader::ProgressCallback& progress) {
             const MediaDownloader::VideoDownload saver(
-                {s_folders->downloads, &LocalComputeCoordinator::shared(), s_files, [](auto&&...) {}, nullptr});
+                {s_folders->downloads, &LocalComputeCoordinator::shared(), s_files, [](auto&&...) {}, s_clock});
             return saver.downloadVideo(url, format, {}, onStart, progress);
         };
         environment.fileManager = s_files;

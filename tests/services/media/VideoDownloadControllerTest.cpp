@@ -214,7 +214,7 @@ TEST(VideoDownloadControllerWithHelper, ProbePickAndDownloadGiveTheSavedCardAndO
                                     const ChildProcessRunner::StartCallback& onStart,
                                     const MediaDownloader::ProgressCallback& progress) {
         const MediaDownloader::VideoDownload saver(
-            {folders.downloads, coordinator.get(), &files, [](auto&&...) {}, nullptr});
+            {folders.downloads, coordinator.get(), &files, [](auto&&...) {}, &clock});
         return saver.downloadVideo(url, format, {}, onStart, progress);
     };
     environment.fileManager = &files;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/media/VideoDownload.h"
 
+#include "base/Clock.h"
 #include "services/FakeHelper.h"
 #include "services/MediaFixtures.h"
 #include "support/fakes/FakeFileManager.h"
@@ -8,6 +9,7 @@
 #include "platform/process/ChildProcessHandle.h"
 #include "resources/LocalComputeCoordinator.h"
 #include "services/media/DownloadError.h"
+#include "support/WiringFault.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,12 +36,13 @@ struct VideoFixture {
     std::vector<Event> events;
     QStringList progress;
     std::shared_ptr<LocalComputeCoordinator> coordinator = LocalComputeCoordinator::create();
+    ManualClock clock;
     VideoDownload download{VideoDownload::Environment{
         downloadsFolder(), coordinator.get(), &files,
         [this](const QString& name, const QMap<QString, double>& numbers, const QMap<QString, QString>& tags) {
             events.push_back({name, numbers, tags});
         },
-        nullptr}};
+        &clock}};
 
     VideoFixture()
     {
@@ -83,6 +86,25 @@ struct VideoFixture {
 };
 
 const VideoFormat bestAvailable{-1, QStringLiteral("Best available"), Kind::video, std::nullopt};
+
+// The clock comes with the media wiring's collaborators; a download made
+// without one names it before the helper starts, instead of timing the run on
+// the system clock.
+TEST(VideoDownload, ADownloadMadeWithoutItsClockNamesItBeforeTheHelperRuns)
+{
+    VideoFixture fixture;
+    VideoDownload::Environment environment;
+    environment.downloadsFolder = fixture.downloadsFolder();
+    environment.coordinator = fixture.coordinator.get();
+    environment.fileManager = &fixture.files;
+    const VideoDownload download(environment);
+    EXPECT_EQ(test::wiringFaultOf([&] {
+                  download.downloadVideo(QUrl(QStringLiteral("https://video.example.org/clip")), bestAvailable, {},
+                                         {}, {});
+              }),
+              "VideoDownload was made without its clock");
+    EXPECT_EQ(fixture.downloadsEntries(), QStringList{});
+}
 
 TEST(VideoDownload, PictureAndSoundAreJoinedIntoOneFileInDownloads)
 {

@@ -5,6 +5,7 @@
 #include "core/settings/SettingsKeys.h"
 #include "library/HistoryStore.h"
 #include "platform/InMemoryNotificationCenter.h"
+#include "platform/InMemoryUserDefaults.h"
 #include "platform/UserDefaults.h"
 #include "services/media/DownloadError.h"
 #include "services/sources/ChannelBatchTranscription.h"
@@ -102,11 +103,11 @@ class HelperChannelBatchControllerTest : public ::testing::Test {
 protected:
     HelperChannelBatchControllerTest()
     {
-        UserDefaults& defaults = UserDefaults::standard();
-        defaults.setValue(QStringLiteral("ui.language"), QJsonValue(QStringLiteral("en")));
-        SettingsKeys::onboardingDone.write(defaults, true);
-        SettingsKeys::downloadComments.write(defaults, true);
-        SettingsKeys::commentsCap.write(defaults, 1000);
+        // Texts are looked up in the process-wide defaults' language.
+        UserDefaults::standard().setValue(QStringLiteral("ui.language"), QJsonValue(QStringLiteral("en")));
+        SettingsKeys::onboardingDone.write(m_defaults, true);
+        SettingsKeys::downloadComments.write(m_defaults, true);
+        SettingsKeys::commentsCap.write(m_defaults, 1000);
         HistoryStore::Dependencies store;
         store.directory = m_home.filePath(QStringLiteral("history"));
         store.mirrorDirectory = root();
@@ -153,6 +154,7 @@ protected:
         deps.historyRoot = [this] { return root(); };
         deps.navigation = &m_navigation;
         deps.notifications = &m_notifications;
+        deps.defaults = &m_defaults;
         m_controller = std::make_unique<HelperChannelBatchController>(deps);
         m_controller->setTranscription(m_transcription);
         m_controller->setProductHealth([this] { return &m_health; });
@@ -227,6 +229,7 @@ protected:
     std::shared_ptr<FakeBatchTranscription> m_transcription = std::make_shared<FakeBatchTranscription>();
     std::shared_ptr<FakeComments> m_comments = std::make_shared<FakeComments>();
     InMemoryNotificationCenter m_notifications;
+    InMemoryUserDefaults m_defaults;
     MenuBarNotifications m_navigation;
     test::FakeProductHealthControl m_health;
     test::Gate m_downloadGate{test::Gate::State::open};
@@ -239,10 +242,11 @@ protected:
     std::unique_ptr<HelperChannelBatchController> m_controller;
 };
 
-// The Library, the transcripts' root and the navigation notifier come from the
-// services root; a controller made without one names it instead of writing
-// into, or opening, whatever process-wide Library there is.
-TEST(HelperChannelBatchControllerWiring, AControllerMadeWithoutItsLibraryRootOrNavigationNamesWhatIsMissing)
+// The Library, the transcripts' root, the navigation notifier and the user
+// defaults come from the services root; a controller made without one names
+// it instead of writing into, opening or reading whatever process-wide one
+// there is.
+TEST(HelperChannelBatchControllerWiring, AControllerMadeWithoutItsLibraryRootNavigationOrDefaultsNamesWhatIsMissing)
 {
     HistoryStore::Dependencies storeDependencies;
     const QTemporaryDir home;
@@ -252,6 +256,7 @@ TEST(HelperChannelBatchControllerWiring, AControllerMadeWithoutItsLibraryRootOrN
     HistoryStore history(storeDependencies);
     history.waitForFirstLoad();
     MenuBarNotifications navigation;
+    InMemoryUserDefaults defaults;
     const struct {
         const char* missing;
         std::function<void(HelperChannelBatchController::Dependencies&)> leaveOut;
@@ -262,6 +267,8 @@ TEST(HelperChannelBatchControllerWiring, AControllerMadeWithoutItsLibraryRootOrN
          "HelperChannelBatchController was made without its transcripts' root"},
         {"navigation", [](auto& d) { d.navigation = nullptr; },
          "HelperChannelBatchController was made without its navigation notifier"},
+        {"defaults", [](auto& d) { d.defaults = nullptr; },
+         "HelperChannelBatchController was made without its user defaults"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.missing);
@@ -269,6 +276,7 @@ TEST(HelperChannelBatchControllerWiring, AControllerMadeWithoutItsLibraryRootOrN
         d.history = &history;
         d.historyRoot = [&home] { return home.path(); };
         d.navigation = &navigation;
+        d.defaults = &defaults;
         c.leaveOut(d);
         EXPECT_EQ(test::wiringFaultOf([&] { HelperChannelBatchController controller(d); }), c.fault);
     }
@@ -428,7 +436,7 @@ TEST_F(HelperChannelBatchControllerTest, CommentsGoBesideTheTranscriptsInsideThe
     m_comments->fails = true;
     run(QStringLiteral("Chan"), {video("C", "c")});
     EXPECT_EQ(kinds(), (QList<Kind>{Kind::done}));
-    SettingsKeys::downloadComments.write(UserDefaults::standard(), false);
+    SettingsKeys::downloadComments.write(m_defaults, false);
     m_comments->fails = false;
     run(QStringLiteral("Chan"), {video("D", "d")});
     EXPECT_FALSE(QFileInfo::exists(root() + QStringLiteral("/Chan/D — comments.txt")));

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "base/Clock.h"
 #include "library/HistoryStore.h"
 #include "models/ModelDownloadCenter.h"
 #include "models/ModelsObjects.h"
@@ -17,8 +18,9 @@ namespace qm::test {
 // flights, download centre and engine registry of model and resource objects
 // made for this test program (once, and kept to its end, as late worker notes
 // may still reach them), engines that answer nothing until a test scripts
-// them, and the library store and transcript writer of the process, which the
-// tests read back. The settings are left to the tests that prepare a model
+// them, the library store and transcript writer of the process, which the
+// tests read back, and the system clock, whose real waits the runs take
+// unless a test hands in its own. The settings are left to the tests that prepare a model
 // (`&AppSettings::shared()`): made earlier, their first reading would run
 // before a test's own settings are in place. A test overrides the members it
 // replaces.
@@ -37,6 +39,7 @@ inline TranscriptionService::Dependencies transcriptionDependencies()
     dependencies.installer = &models.installer;
     dependencies.registry = &objects->resources.module().registry;
     dependencies.downloadCenter = &models.downloads;
+    dependencies.clock = &Clock::system();
     dependencies.history = &HistoryStore::shared();
     dependencies.transcriptWriter = TranscriptWriter::shared().get();
     dependencies.fileEngines = std::make_shared<FakeFileTranscriptionEngines>();

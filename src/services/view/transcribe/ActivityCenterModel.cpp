@@ -47,8 +47,8 @@ ActivityCenterModel::ActivityCenterModel(ActivityCenterEnvironment environment, 
     m_videoDownloadCard = new VideoDownloadCardModel(m_env, this);
     m_modelDownloadCards = new ModelDownloadCardModel(
         requiredCollaborator(m_env.modelDownloads, "ActivityCenterModel", "modelDownloads"),
-        m_env.defaults ? *m_env.defaults : UserDefaults::standard(), m_env.files ? *m_env.files : FileManager::desktop(),
-        this);
+        requiredCollaborator(m_env.defaults, "ActivityCenterModel", "defaults"),
+        m_env.files ? *m_env.files : FileManager::desktop(), this);
     // The translation card's "Delete results" asks here, where the confirmation lives.
     connect(m_translationJobCard, &TranslationJobCardModel::deleteResultsRequested, this,
             &ActivityCenterModel::requestDeleteTranslations);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/view/transcribe/ChannelBatchCardModel.h"
 
+#include "base/RequiredCollaborator.h"
 #include "core/Localization.h"
 #include "core/settings/SettingsKeys.h"
 #include "platform/UserDefaults.h"
@@ -15,7 +16,7 @@ namespace qm {
 ChannelBatchCardModel::ChannelBatchCardModel(const ActivityCenterEnvironment& environment, QObject* parent)
     : QObject(parent),
       m_batch(*environment.channelBatch),
-      m_defaults(environment.defaults ? *environment.defaults : UserDefaults::standard()),
+      m_defaults(requiredCollaborator(environment.defaults, "ChannelBatchCardModel", "defaults")),
       m_queue(*environment.channelBatch, *environment.history, false, this)
 {
     // The queue model re-reads the batch and the library's folder on every change of either.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/view/transcribe/LinkDownloadCardModel.h"
 
+#include "base/RequiredCollaborator.h"
 #include "platform/UserDefaults.h"
 #include "services/transcription/TranscriptionJobs.h"
 #include "services/transcription/TranscriptionStatus.h"
@@ -9,7 +10,7 @@
 namespace qm {
 
 LinkDownloadCardModel::LinkDownloadCardModel(const ActivityCenterEnvironment& environment, QObject* parent)
-    : DownloadStatusCardModel(environment.defaults ? *environment.defaults : UserDefaults::standard(), parent)
+    : DownloadStatusCardModel(requiredCollaborator(environment.defaults, "LinkDownloadCardModel", "defaults"), parent)
     , m_status(*environment.transcription)
     , m_jobs(*environment.transcriptionJobs)
 {

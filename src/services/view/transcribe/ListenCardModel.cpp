@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/view/transcribe/ListenCardModel.h"
 
+#include "base/RequiredCollaborator.h"
 #include "core/Localization.h"
 #include "core/PlaceholderFormat.h"
 #include "core/roles/ListeningControl.h"
@@ -16,7 +17,7 @@ namespace qm {
 ListenCardModel::ListenCardModel(const ActivityCenterEnvironment& environment, QObject* parent)
     : QObject(parent),
       m_listening(environment.listening),
-      m_defaults(environment.defaults ? *environment.defaults : UserDefaults::standard())
+      m_defaults(requiredCollaborator(environment.defaults, "ListenCardModel", "defaults"))
 {
     if (m_listening)
         connect(m_listening.get(), &ListeningControl::changed, this, &ListenCardModel::changed);

@@ -24,7 +24,7 @@ struct TranscribePaneEnvironment {
     VideoDownloadController* videoDownload = nullptr;
     ChannelBatchController* channelBatch = nullptr;
     HistoryStore* history = nullptr;
-    UserDefaults* defaults = nullptr; // null: the standard user defaults
+    UserDefaults* defaults = nullptr;   // required: the pane's settings
     FileManager* fileManager = nullptr; // null: the desktop's
     std::function<QDateTime()> now;     // none: the current time (the recent results' dates)
 };

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/view/transcribe/TranscribePaneModel.h"
 
+#include "base/RequiredCollaborator.h"
 #include "core/Localization.h"
 #include "platform/UserDefaults.h"
 #include "services/sources/ChannelBatchController.h"
@@ -22,7 +23,7 @@ namespace {
 
 UserDefaults& defaultsOf(const TranscribePaneEnvironment& env)
 {
-    return env.defaults ? *env.defaults : UserDefaults::standard();
+    return requiredCollaborator(env.defaults, "TranscribePaneModel", "defaults");
 }
 
 // The raw value of the Automation pane of Settings.

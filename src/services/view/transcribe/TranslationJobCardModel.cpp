@@ -53,7 +53,7 @@ TranslationJobCardModel::TranslationJobCardModel(const ActivityCenterEnvironment
     : QObject(parent)
     , m_jobs(environment.translationJobs ? environment.translationJobs
                                          : std::make_shared<NullTranslationJobControl>())
-    , m_defaults(environment.defaults ? *environment.defaults : UserDefaults::standard())
+    , m_defaults(requiredCollaborator(environment.defaults, "TranslationJobCardModel", "defaults"))
     , m_navigation(environment.navigation)
 {
     connect(m_jobs.get(), &TranslationJobControl::changed, this, &TranslationJobCardModel::changed);

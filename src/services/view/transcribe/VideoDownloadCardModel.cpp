@@ -9,7 +9,7 @@
 namespace qm {
 
 VideoDownloadCardModel::VideoDownloadCardModel(const ActivityCenterEnvironment& environment, QObject* parent)
-    : DownloadStatusCardModel(environment.defaults ? *environment.defaults : UserDefaults::standard(), parent)
+    : DownloadStatusCardModel(requiredCollaborator(environment.defaults, "VideoDownloadCardModel", "defaults"), parent)
     , m_controller(requiredCollaborator(environment.videoDownload, "VideoDownloadCardModel", "videoDownload"))
 {
     connect(&m_controller, &VideoDownloadController::changed, this, &VideoDownloadCardModel::changed);

@@ -7,7 +7,11 @@
 #include "services/FakeChannelBatchController.h"
 #include "services/view/transcribe/ActivityCenterEnvironment.h"
 #include "services/view/transcribe/ChannelBatchCardModel.h"
+#include "services/view/transcribe/LinkDownloadCardModel.h"
 #include "services/view/transcribe/ListenCardModel.h"
+#include "services/view/transcribe/TranslationJobCardModel.h"
+#include "services/view/transcribe/VideoDownloadCardModel.h"
+#include "support/WiringFault.h"
 #include "support/fakes/FakeListeningControl.h"
 
 #include <QSignalSpy>
@@ -15,6 +19,9 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
 
 namespace qm {
 namespace {
@@ -46,6 +53,28 @@ struct ActivityCardsTest : ::testing::Test {
 BatchQueueItem video(const QString& title, Kind kind)
 {
     return {QUuid::createUuid(), title, BatchItemState::of(kind), std::nullopt};
+}
+
+// The user defaults come from the activity section; a card made without them
+// names what is missing instead of reading the process-wide settings.
+TEST_F(ActivityCardsTest, ACardMadeWithoutTheUserDefaultsNamesThem)
+{
+    ActivityCenterEnvironment withoutDefaults = environment();
+    withoutDefaults.defaults = nullptr;
+    const struct {
+        const char* card;
+        std::function<void()> make;
+    } cases[] = {
+        {"ListenCardModel", [&] { ListenCardModel card(withoutDefaults); }},
+        {"ChannelBatchCardModel", [&] { ChannelBatchCardModel card(withoutDefaults); }},
+        {"TranslationJobCardModel", [&] { TranslationJobCardModel card(withoutDefaults); }},
+        {"LinkDownloadCardModel", [&] { LinkDownloadCardModel card(withoutDefaults); }},
+        {"VideoDownloadCardModel", [&] { VideoDownloadCardModel card(withoutDefaults); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.card);
+        EXPECT_EQ(test::wiringFaultOf(c.make), std::string(c.card) + " was made without its defaults");
+    }
 }
 
 TEST_F(ActivityCardsTest, TheListenCardShowsTheSourceAndTheStatusWithTechnicalDetailHidden)

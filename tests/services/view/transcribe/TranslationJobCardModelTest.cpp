@@ -67,7 +67,9 @@ protected:
 TEST_F(TranslationJobCardModelTest, NothingRunningAndNothingToReportShowsNoCard)
 {
     EXPECT_FALSE(model.shown());
-    TranslationJobCardModel withoutController{ActivityCenterEnvironment{}};
+    ActivityCenterEnvironment withoutJobs;
+    withoutJobs.defaults = &defaults;
+    TranslationJobCardModel withoutController{withoutJobs};
     EXPECT_FALSE(withoutController.shown());
     withoutController.retry();
     withoutController.stop();
