@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "research/ResearchWiring.h"
 
+#include "base/Clock.h"
 #include "core/AppContext.h"
 #include "models/adaptive/AdaptiveModelSpec.h"
 #include "models/adaptive/AdaptiveSetupController.h"
@@ -15,6 +16,7 @@ ResearchModule wireResearch(AppContext& context,
 {
     ResearchStore::Dependencies dependencies;
     dependencies.languageModel = context.languageModel;
+    dependencies.clock = &Clock::system();
     // The process's model setup, read at each resolution; none in a build without it.
     dependencies.adaptiveSetup = []() -> AdaptiveSetupControl* { return AdaptiveSetupController::shared(); };
     dependencies.modelsInstalledAtLastScan = [] {

@@ -219,8 +219,10 @@ TEST(AreaModules, ResearchBuildsItsModuleOverTheFolderOrRepositoryItIsGiven)
 {
     QTemporaryDir home;
     const QString root = home.filePath(u"research"_qs);
+    ManualClock clock;
     ResearchStore::Dependencies store;
     store.languageModel = std::make_shared<FakeLanguageModelControl>();
+    store.clock = &clock;
     ResearchObjects objects({nullptr, root, store});
     const ResearchModule research = objects.module();
     EXPECT_EQ(&research.repository, &objects.repository());
@@ -256,8 +258,10 @@ TEST(AreaModules, ResearchBuildsItsModuleOverTheFolderOrRepositoryItIsGiven)
 TEST(AreaModules, ResearchStopsItsComputationsBeforeItsStoreGoes)
 {
     QTemporaryDir home;
+    ManualClock clock;
     ResearchStore::Dependencies store;
     store.languageModel = std::make_shared<FakeLanguageModelControl>();
+    store.clock = &clock;
     auto objects = std::make_unique<ResearchObjects>(ResearchObjects::Dependencies{nullptr, home.path(), store});
     std::atomic<bool> started = false;
     std::atomic<bool> storeGone = false;

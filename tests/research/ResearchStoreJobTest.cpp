@@ -14,6 +14,7 @@
 #include "platform/UserDefaults.h"
 
 #include "support/EventLoop.h"
+#include "support/WiringFault.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,6 +26,16 @@ namespace qm::test {
 namespace {
 
 using ResearchStoreJobTest = ResearchStoreFixture;
+
+// A store made without a clock names it, rather than timing its waits and
+// save delays on the system clock.
+TEST_F(ResearchStoreJobTest, AStoreMadeWithoutItsClockIsAWiringFault)
+{
+    ResearchStore::Dependencies deps = dependencies();
+    deps.clock = nullptr;
+    EXPECT_EQ(wiringFaultOf([&] { makeStore(std::move(deps)); }), "ResearchStore was made without its clock");
+    EXPECT_EQ(store, nullptr);
+}
 
 TEST_F(ResearchStoreJobTest, TwoLoadsReadTheDiskOnceAndSelectTheFirstCollection)
 {

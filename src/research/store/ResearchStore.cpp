@@ -33,11 +33,6 @@ namespace {
 
 ResearchStore* sharedStore = nullptr;
 
-Clock& clockOf(const ResearchStore::Dependencies& dependencies)
-{
-    return dependencies.clock ? *dependencies.clock : Clock::system();
-}
-
 ResearchRepository& repositoryOf(const ResearchStore::Dependencies& dependencies)
 {
     if (!dependencies.repository)
@@ -62,7 +57,8 @@ bool ResearchStore::EvidenceEditKey::operator<(const EvidenceEditKey& other) con
 }
 
 ResearchStore::ResearchStore(Dependencies dependencies, QObject* parent)
-    : QObject(parent), m_deps(std::move(dependencies)), m_clock(clockOf(m_deps)), m_repository(repositoryOf(m_deps)),
+    : QObject(parent), m_deps(std::move(dependencies)),
+      m_clock(requiredCollaborator(m_deps.clock, "ResearchStore", "clock")), m_repository(repositoryOf(m_deps)),
       m_timers(m_clock),
       m_reports(std::make_unique<ResearchTaskReporter>(*this)), m_evidence(std::make_unique<ResearchEvidenceEditor>(*this)),
       m_model(std::make_unique<ResearchModelAccess>(*this)),

@@ -134,7 +134,7 @@ public:
         ModelResolver modelResolver; // empty: `defaultModelResolver`
         ConfiguredCompletion configuredCompletion;
         PlainCompletion completion;
-        Clock* clock = nullptr;                  // none: the system clock; waits and the save delay
+        Clock* clock = nullptr;                  // required: waits and the save delay
         std::function<QDateTime()> now;          // empty: the current UTC time; dates
         // Reads one document file for research, on a worker thread; empty:
         // the document importer.
