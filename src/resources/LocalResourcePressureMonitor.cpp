@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "resources/LocalResourcePressureMonitor.h"
 
+#include "base/RequiredCollaborator.h"
 #include "resources/internal/LinuxResourcePressureSignals.h"
 #include "resources/LocalResourceCoordinator.h"
 #include "resources/LocalResourceEnvironment.h"
@@ -14,10 +15,11 @@ LocalResourcePressureMonitor::LocalResourcePressureMonitor(std::shared_ptr<Local
                                                            Options options)
     : m_coordinator(std::move(coordinator))
     , m_debounce(options.debounce)
-    , m_probe(options.probe ? *options.probe : SystemResourceProbe::system())
+    , m_probe(requiredCollaborator(options.probe, "LocalResourcePressureMonitor", "machine probe"))
     , m_signalSource(options.signalSource ? std::move(options.signalSource)
                                           : std::make_shared<LinuxResourcePressureSignals>())
-    , m_queue(std::make_unique<SerialWorkQueue>(options.clock ? *options.clock : Clock::system()))
+    , m_queue(std::make_unique<SerialWorkQueue>(
+          requiredCollaborator(options.clock, "LocalResourcePressureMonitor", "clock")))
 {
 }
 
@@ -26,12 +28,6 @@ std::shared_ptr<LocalResourcePressureMonitor> LocalResourcePressureMonitor::crea
 {
     return std::shared_ptr<LocalResourcePressureMonitor>(
         new LocalResourcePressureMonitor(std::move(coordinator), std::move(options)));
-}
-
-std::shared_ptr<LocalResourcePressureMonitor> LocalResourcePressureMonitor::create(
-    std::shared_ptr<LocalResourceCoordinator> coordinator)
-{
-    return create(std::move(coordinator), Options{});
 }
 
 LocalResourcePressureMonitor::~LocalResourcePressureMonitor()

@@ -38,14 +38,13 @@ public:
 
     struct Options {
         std::chrono::nanoseconds debounce = std::chrono::milliseconds(250);
-        Clock* clock = nullptr;                        // default: the system clock
-        const SystemResourceProbe* probe = nullptr;    // default: this machine's probe
+        Clock* clock = nullptr;                        // required: times the debounce
+        const SystemResourceProbe* probe = nullptr;    // required: read for each sample
         std::shared_ptr<ResourcePressureSignals> signalSource; // default: this machine's signals
     };
 
     static std::shared_ptr<LocalResourcePressureMonitor> create(std::shared_ptr<LocalResourceCoordinator> coordinator,
                                                                 Options options);
-    static std::shared_ptr<LocalResourcePressureMonitor> create(std::shared_ptr<LocalResourceCoordinator> coordinator);
     ~LocalResourcePressureMonitor() override;
     LocalResourcePressureMonitor(const LocalResourcePressureMonitor&) = delete;
     LocalResourcePressureMonitor& operator=(const LocalResourcePressureMonitor&) = delete;

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "resources/ResourcesObjects.h"
 
+#include "base/Clock.h"
 #include "resources/LocalComputeCoordinator.h"
 #include "resources/LocalEngineResourceRegistry.h"
 #include "resources/LocalResourceCoordinator.h"
 #include "resources/LocalResourcePressureMonitor.h"
+#include "resources/SystemResourceProbe.h"
 
 namespace qm {
 
@@ -24,7 +26,14 @@ ResourcesModule ResourcesObjects::module() const
 
 std::shared_ptr<LocalResourcePressureMonitor> ResourcesObjects::pressureMonitor() const
 {
-    std::call_once(m_pressureOnce, [this] { m_pressure = LocalResourcePressureMonitor::create(m_coordinator); });
+    std::call_once(m_pressureOnce, [this] {
+        // The process's clock and this machine's probe: the monitor watches
+        // the machine the application runs on.
+        LocalResourcePressureMonitor::Options options;
+        options.clock = &Clock::system();
+        options.probe = &SystemResourceProbe::system();
+        m_pressure = LocalResourcePressureMonitor::create(m_coordinator, std::move(options));
+    });
     return m_pressure;
 }
 

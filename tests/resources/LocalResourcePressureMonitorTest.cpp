@@ -5,6 +5,7 @@
 #include "resources/ResourcePressureSignals.h"
 #include "resources/SystemResourceProbe.h"
 #include "support/EventLoop.h"
+#include "support/WiringFault.h"
 
 #include <gtest/gtest.h>
 
@@ -106,6 +107,29 @@ protected:
         ASSERT_TRUE(coordinatorSees([](const auto& e) { return e.physicalMemoryBytes == 8 * GiB; }));
     }
 };
+
+// A monitor made without the clock or the probe names what it lacks, rather
+// than timing its samples on the system clock or reading this machine.
+TEST_F(LocalResourcePressureMonitorTest, OneMadeWithoutItsClockOrProbeIsAWiringFault)
+{
+    const struct {
+        const char* missing;
+        void (*leaveOut)(LocalResourcePressureMonitor::Options&);
+    } cases[] = {
+        {"clock", [](LocalResourcePressureMonitor::Options& o) { o.clock = nullptr; }},
+        {"machine probe", [](LocalResourcePressureMonitor::Options& o) { o.probe = nullptr; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.missing);
+        LocalResourcePressureMonitor::Options options;
+        options.clock = &clock;
+        options.probe = &probe;
+        options.signalSource = std::make_shared<ManualSignals>();
+        c.leaveOut(options);
+        EXPECT_EQ(test::wiringFaultOf([&] { LocalResourcePressureMonitor::create(coordinator, options); }),
+                  std::string("LocalResourcePressureMonitor was made without its ") + c.missing);
+    }
+}
 
 TEST_F(LocalResourcePressureMonitorTest, ABurstOfSignalsYieldsOneSampleAfterTheLastOne)
 {
