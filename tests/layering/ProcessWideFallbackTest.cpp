@@ -20,7 +20,7 @@ namespace {
 // The fallbacks today, nearly all of them to the standard user defaults and
 // the system clock, in view models and controllers made before their areas
 // had roots. Lower it with each change that hands one in; never raise it.
-constexpr int mostFallbacks = 12;
+constexpr int mostFallbacks = 8;
 
 // The alternative of a conditional that is a process-wide accessor:
 // `? … : Type::shared()`, `standard()` or `system()`, taken by reference,
