@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "speech/SpeechWiring.h"
 
+#include "base/Clock.h"
 #include "core/AppContext.h"
 #include "core/settings/SettingsKeys.h"
+#include "platform/UserDefaults.h"
 #include "platform/speechvoice/EspeakEngine.h"
 #include "speech/SpeechObjects.h"
 #include "speech/dubbing/DubbingWiring.h"
@@ -12,6 +14,8 @@
 #include "speech/voice/LiveReadAloudDependencies.h"
 #include "speech/voice/QuillmarshSpeechSynthesizer.h"
 #include "speech/voice/SupertonicDubbingPack.h"
+
+#include <utility>
 
 namespace qm {
 
@@ -25,8 +29,12 @@ SpeechModule wireSpeech(AppContext& context)
         [&objects = SpeechObjects::process()] { return objects.speechServerIfMade(); });
     // The read-aloud router lives from start-up to the end of the process;
     // the context only borrows it.
-    if (!QuillmarshSpeechSynthesizer::sharedIfCreated())
-        QuillmarshSpeechSynthesizer::installShared(liveReadAloudDependencies(speech, EspeakEngine::shared()));
+    if (!QuillmarshSpeechSynthesizer::sharedIfCreated()) {
+        auto readAloud = liveReadAloudDependencies(speech, EspeakEngine::shared());
+        readAloud.defaults = &UserDefaults::standard();
+        readAloud.clock = &Clock::system();
+        QuillmarshSpeechSynthesizer::installShared(std::move(readAloud));
+    }
     context.readAloud = std::shared_ptr<SpeechSynthesizerControl>(&QuillmarshSpeechSynthesizer::shared(),
                                                                   [](SpeechSynthesizerControl*) {});
     wireDubbing(context, [regional = SpeechObjects::process().voicePackLocations()] {

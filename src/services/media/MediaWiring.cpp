@@ -4,7 +4,10 @@
 #include "base/Clock.h"
 #include "services/media/HelperLocation.h"
 #include "services/media/MediaDownloader.h"
+#include "services/media/VideoDownloadController.h"
 #include "services/media/YtDlpProvisioner.h"
+
+#include <utility>
 
 namespace qm {
 
@@ -12,6 +15,11 @@ void wireMedia(const HttpClient& http, LocalComputeCoordinator& compute, ModelDo
                UsageTelemetry::FailureBox& failures)
 {
     MediaDownloader::setCollaborators(http, compute, failures, Clock::system());
+    // Before the main window and the assistant's tools first ask for the
+    // shared video downloads, which time their "Saved" note with it.
+    VideoDownloadController::Environment videos;
+    videos.clock = &Clock::system();
+    VideoDownloadController::setSharedEnvironment(std::move(videos));
     // Link flows install the pinned helper through the provisioner; its status
     // lines keep their "helper:" tag, which each flow strips.
     MediaDownloader::helperInstaller() = [&http, &downloads](const auto& status, std::stop_token token) {

@@ -4,6 +4,7 @@
 #include "base/CancellationError.h"
 #include "base/Clock.h"
 #include "base/MainThread.h"
+#include "base/RequiredCollaborator.h"
 #include "base/ThreadContract.h"
 #include "core/Localization.h"
 #include "core/QuillmarshLog.h"
@@ -146,6 +147,9 @@ void VideoDownloadController::download(const QUrl& link, const MediaDownloader::
                                        DownloadCompletion completion)
 {
     QM_EXPECT_MAIN_THREAD();
+    // A controller made without its clock is told so here, before anything is
+    // downloaded, rather than once the file is saved.
+    clock();
     if (m_isWorking) {
         if (completion)
             completion(VideoDownloadOutcome::busy);
@@ -198,11 +202,16 @@ void VideoDownloadController::downloadFailed(const QString& description, const D
         completion(cancelled ? VideoDownloadOutcome::cancelled : VideoDownloadOutcome::failed);
 }
 
+Clock& VideoDownloadController::clock() const
+{
+    return requiredCollaborator(m_environment.clock, "VideoDownloadController", "clock");
+}
+
 // "Saved to Downloads" goes away after 10 s unless something replaced it or
 // another operation runs by then.
 void VideoDownloadController::clearSavedNoteLater()
 {
-    Clock& clock = m_environment.clock ? *m_environment.clock : Clock::system();
+    Clock& clock = this->clock();
     const auto deadline = clock.now() + std::chrono::seconds(10);
     m_clearTimer = std::jthread([&clock, deadline, self = QPointer(this), expected = m_statusNote](std::stop_token token) {
         try {

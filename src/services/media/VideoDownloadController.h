@@ -55,7 +55,7 @@ public:
     struct Environment {
         VideoDownloadWork work;
         FileManager* fileManager = nullptr; // null: the desktop's
-        Clock* clock = nullptr;             // null: the system clock
+        Clock* clock = nullptr;             // times the saved note; required to download
         QString downloadsFolder;            // empty: the user's Downloads folder
     };
 
@@ -66,7 +66,8 @@ public:
     // The application's one controller, created on first use.
     static VideoDownloadController& shared();
     // What the shared controller is made with (by default the real media work,
-    // the desktop's file manager, the system clock and the user's Downloads).
+    // the desktop's file manager and the user's Downloads; the media wiring
+    // hands in the system clock).
     // Only a call before its first use has an effect; a host with its own file
     // manager, and the tests, call it at start-up.
     static void setSharedEnvironment(Environment environment);
@@ -120,6 +121,7 @@ private:
     void probeFailed(const QString& description, const ProbeCompletion& completion);
     void downloadFinished(const QString& saved, const DownloadCompletion& completion);
     void downloadFailed(const QString& description, const DownloadCompletion& completion);
+    Clock& clock() const;
     void clearSavedNoteLater();
     ChildProcessRunner::StartCallback processCallback();
     QString downloadsFolder() const;

@@ -106,7 +106,8 @@ QwenSpeechRuntimeInstaller::Options QwenSpeechRuntimeInstaller::Options::live(Mo
 }
 
 QwenSpeechRuntimeInstaller::QwenSpeechRuntimeInstaller(Options options, QObject* parent)
-    : QObject(parent), m_options(std::move(options)), m_clock(m_options.clock ? *m_options.clock : Clock::system())
+    : QObject(parent), m_options(std::move(options)),
+      m_clock(requiredCollaborator(m_options.clock, "QwenSpeechRuntimeInstaller", "clock"))
 {
 }
 

@@ -35,10 +35,10 @@ QuillmarshSpeechSynthesizer::QuillmarshSpeechSynthesizer(Dependencies dependenci
     : SpeechSynthesizerControl(parent), m_synth(std::move(dependencies.systemVoice)),
       m_localVoice(std::move(dependencies.localVoice)), m_output(std::move(dependencies.audioOutput)),
       m_makeServerClient(std::move(dependencies.serverClient)),
-      m_defaults(dependencies.defaults ? dependencies.defaults : &UserDefaults::standard()),
+      m_defaults(&requiredCollaborator(dependencies.defaults, "QuillmarshSpeechSynthesizer", "defaults")),
       m_telemetry(&requiredCollaborator(dependencies.telemetry, "QuillmarshSpeechSynthesizer", "telemetry")),
       m_hooks(dependencies.hooks ? dependencies.hooks : &ReadAloudHooks::none()),
-      m_clock(dependencies.clock ? dependencies.clock : &Clock::system())
+      m_clock(&requiredCollaborator(dependencies.clock, "QuillmarshSpeechSynthesizer", "clock"))
 {
     assert(m_synth && m_localVoice && m_output);
     m_synth->setDelegate(this);

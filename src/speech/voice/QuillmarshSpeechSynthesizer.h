@@ -57,10 +57,10 @@ public:
         // Makes the speech server's client, on the main thread, the first time
         // the server's voice is asked for. Unset or giving null: never ready.
         std::function<std::shared_ptr<const MLXAudioClient>()> serverClient;
-        UserDefaults* defaults = nullptr;    // unset: the standard user defaults
+        UserDefaults* defaults = nullptr;    // the read-aloud settings; required
         SpeechTelemetry* telemetry = nullptr; // unset: the shared speech telemetry
         ReadAloudHooks* hooks = nullptr;      // unset: hooks that answer as if nothing were there
-        Clock* clock = nullptr;               // unset: the system clock (the pause before a waiting text)
+        Clock* clock = nullptr;               // the pause before a waiting text; required
     };
 
     static constexpr int firstChunkLimit = 160;

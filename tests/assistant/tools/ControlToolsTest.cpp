@@ -7,6 +7,7 @@
 
 #include "assistant/tools/AppServiceReferences.h"
 #include "assistant/tools/AssistantToolServices.h"
+#include "base/Clock.h"
 #include "core/MenuBarNotifications.h"
 #include "core/settings/SettingsKeys.h"
 #include "models/ModelDownloadCenter.h"
@@ -212,8 +213,10 @@ TEST_F(ControlToolsTest, AVideoIsSavedOrItsFailureIsPassedOn)
     FakeFileManager files;
     QList<MediaDownloader::VideoFormat> formats;
     QString failWith;
+    ManualClock clock;
     VideoDownloadController::Environment environment;
     environment.fileManager = &files;
+    environment.clock = &clock;
     environment.downloadsFolder = folder.path();
     environment.work.download = [&](const QUrl&, const MediaDownloader::VideoFormat& format,
                                     const ChildProcessRunner::StartCallback&, const MediaDownloader::ProgressCallback&) {

@@ -13,6 +13,7 @@
 #include "support/fakes/FakeFileManager.h"
 #include "support/EventLoop.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -24,6 +25,7 @@
 
 #include <atomic>
 #include <memory>
+#include <stdexcept>
 
 namespace qm {
 namespace {
@@ -169,6 +171,19 @@ TEST_F(VideoDownloadControllerTest, ProgressLinesNamingATechnicalDetailAreShownP
 // wait the download out, and the outcome reaches nobody: both once the
 // controller holds the helper for Cancel and at once after the start, before
 // the helper has reached it (or has even started).
+// Its clock times the "Saved" note: one made without it is a wiring fault,
+// named before anything is downloaded rather than once a file is saved.
+TEST_F(VideoDownloadControllerTest, WithoutItsClockADownloadIsRefusedBeforeItStarts)
+{
+    VideoDownloadController unclocked(m_work.environment(&m_files, nullptr));
+    bool completed = false;
+    EXPECT_THROW(unclocked.download(link, best, [&](Outcome) { completed = true; }), std::logic_error);
+    EXPECT_FALSE(unclocked.isWorking());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(completed);
+    EXPECT_FALSE(QFile::exists(saved()));
+}
+
 TEST_F(VideoDownloadControllerTest, GoingAwayWhileADownloadRunsEndsItsHelperAndDeliversNothing)
 {
     for (const bool helperHeld : {true, false}) {

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "base/Clock.h"
 #include "platform/InMemoryUserDefaults.h"
 #include "platform/audio/NullAudioOutput.h"
 #include "platform/speechvoice/EspeakEngine.h"
@@ -31,6 +32,9 @@ protected:
         dependencies.localVoice = std::make_unique<FakeLocalVoice>();
         dependencies.audioOutput = std::make_unique<NullAudioOutput>();
         dependencies.defaults = &defaults;
+        // The real voice speaks in real time, and so passes the pause before a
+        // waiting text.
+        dependencies.clock = &Clock::system();
         dependencies.telemetry = &telemetry;
         return std::make_unique<QuillmarshSpeechSynthesizer>(std::move(dependencies));
     }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/ScriptedVideoWork.h"
+#include "base/Clock.h"
 #include "core/settings/SettingsKeys.h"
 #include "harness/ViewHarness.h"
 #include "models/ModelDownloadCenter.h"
@@ -231,7 +232,8 @@ TEST_P(ActivityCardViewsTest, DownloadCards)
 {
     test::ScriptedVideoWork work;
     work.hold = true;
-    VideoDownloadController controller(work.environment(&files, nullptr));
+    ManualClock clock;
+    VideoDownloadController controller(work.environment(&files, &clock));
     environment.videoDownload = &controller;
     VideoDownloadCardModel video(environment);
     TranscriptionService service{test::transcriptionDependencies()};

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/ScriptedVideoWork.h"
+#include "base/Clock.h"
 #include "core/Localization.h"
 #include "core/settings/SettingsKeys.h"
 #include "platform/InMemoryUserDefaults.h"
@@ -137,7 +138,8 @@ TEST_F(DownloadCardModelsTest, TheVideoCardCancelsOnlyARunningHelper)
     FakeFileManager files;
     test::ScriptedVideoWork work;
     work.hold = true;
-    VideoDownloadController controller(work.environment(&files, nullptr));
+    ManualClock clock;
+    VideoDownloadController controller(work.environment(&files, &clock));
     environment.videoDownload = &controller;
     VideoDownloadCardModel card(environment);
     EXPECT_FALSE(card.shown());
@@ -189,7 +191,8 @@ TEST_F(DownloadCardModelsTest, TextsFollowTheInterfaceLanguage)
 {
     FakeFileManager files;
     test::ScriptedVideoWork work;
-    VideoDownloadController controller(work.environment(&files, nullptr));
+    ManualClock clock;
+    VideoDownloadController controller(work.environment(&files, &clock));
     environment.videoDownload = &controller;
     VideoDownloadCardModel card(environment);
     QSignalSpy changed(&card, &DownloadStatusCardModel::changed);
