@@ -42,7 +42,9 @@
 # took a whole build of the tree from an empty cache on two cores from 112.6
 # to 102.4 CPU-minutes and from 89.6 to 82.6 minutes (two builds side by side
 # on a machine busy with others); an edit then recompiles up to sixteen
-# sources instead of eight.
+# sources instead of eight. Letting sources with the same using-directives
+# share batches, and a source that would compile alone join a batch with room,
+# left 258 of the tree's sources compiling alone instead of 323.
 option(QM_SOURCE_BATCHES "Compile the sources of the marked targets in batches" ON)
 set(QM_TEST_BATCH_SIZE 16 CACHE STRING "Most sources in one batch of a test program")
 set(QM_LIBRARY_BATCH_SIZE 16 CACHE STRING "Most sources in one batch of an area's library")
