@@ -19,7 +19,7 @@ namespace {
 
 // Calls of a `shared()` accessor outside the roots. Lower it with each change
 // that takes calls away; never raise it.
-constexpr int mostCallsOutsideRoots = 30;
+constexpr int mostCallsOutsideRoots = 29;
 
 // The lines (1-based) of a C++ text that call a `shared()` accessor; the
 // accessor's own definition ("Foo& Foo::shared()") is not a call.
