@@ -217,7 +217,7 @@ void LanterwickApp::wireAreas()
     const TranslationModule translation = wireTranslation(m_context, llm);
     const ResearchModule research = wireResearch(m_context, feedbackErrorCode);
     const LinkModule link = wireLink(m_context, llm.engine);
-    const AssistantModule assistant = wireAssistant(m_context);
+    const AssistantModule assistant = wireAssistant(m_context, research);
     wireAskBarWithItsQuestion(llm);
     wireAssistantChat(m_context, assistant, llm.quickAnswers.generate, std::make_shared<DialogAnswerSaveDialog>(Appearance::shared()), feedbackErrorCode,
                       &library.search);

@@ -3,19 +3,15 @@
 
 #include "assistant/AssistantObjects.h"
 #include "assistant/repository/AssistantRepository.h"
-#include "research/repository/ResearchRepository.h"
-#include "research/store/ResearchStore.h"
 
 namespace qm {
 
-AssistantModule wireAssistant(AppContext& /*context*/)
+AssistantModule wireAssistant(AppContext& /*context*/, const ResearchModule& research)
 {
-    // Over the research store of the application once it is wired.
-    ResearchStore* research = ResearchStore::shared();
     AssistantObjects& objects = AssistantObjects::makeProcess({
         .chatFolder = {},
-        .research = research,
-        .researchOriginals = research ? &ResearchRepository::shared() : nullptr,
+        .research = &research.store,
+        .researchOriginals = &research.repository,
     });
     const AssistantModule assistant = objects.module();
     // Nobody waits for this listing; a failure is met again by the first
