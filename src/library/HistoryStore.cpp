@@ -113,7 +113,7 @@ HistoryStore::HistoryStore(Dependencies dependencies, QObject* parent)
     , m_mirrorDirectory(m_dependencies.mirrorDirectory)
     , m_mirror(std::make_shared<NullTranscriptMirror>())
     , m_bodiesAtHand(std::make_unique<library::BodiesAtHand>(bodiesAtHandCount, bodiesAtHandBytes))
-    , m_indexChanges(std::make_unique<library::IndexChanges>(m_dependencies.indexFile))
+    , m_indexChanges(std::make_unique<library::IndexChanges>(m_dependencies.indexFile, m_dependencies.beforeIndexChange))
 {
     m_removalWorker.setMaxThreadCount(1); // removals run in the order they were asked for
     m_releaseWorker.setMaxThreadCount(1);

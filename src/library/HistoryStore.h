@@ -75,6 +75,9 @@ public:
         // that saves: the main thread, or for a new transcript the producer's
         // worker (writeNewRecord). Default: historyfile::writeItemFile.
         std::function<void(const QString& directory, const HistoryItem& item)> writeRecord;
+        // Called on the index's worker before each change it writes, with
+        // whether the store is stopping; a test holds the worker there.
+        std::function<void(const std::function<bool()>& stopping)> beforeIndexChange;
     };
     static constexpr qint64 bodiesKeptBytes = 64 * 1024 * 1024;
     // The bodies withBody() keeps at hand: enough for the shown item and a

@@ -17,6 +17,8 @@
 
 #include <csignal>
 #include <functional>
+#include <condition_variable>
+#include <mutex>
 #include <random>
 
 #include <fcntl.h>
@@ -359,6 +361,76 @@ TEST_F(HistoryStoreKills, AnIndexUpdateKilledAnywhereLeavesTheRecordsAndAnIndexT
     for (const QFileInfo& entry : QDir(directory).entryInfoList(QDir::Files))
         EXPECT_EQ(readFile(entry.filePath()), bytes.value(entry.fileName())) << entry.fileName().toStdString();
     EXPECT_EQ(QDir(directory).entryList(QDir::Files).size(), bytes.size());
+}
+
+// kill -9 while the store saves edits with the index on: each item saved
+// twice in quick succession while the index's worker waits, as on a loaded
+// machine, so that it lags behind the files, and then left to catch up.
+// After every kill the load through the index lists, for every item, the
+// generation the record files hold.
+TEST_F(HistoryStoreKills, EditsKilledAnywhereLeaveTheIndexAtTheRecordFilesGeneration)
+{
+    constexpr int indexKills = 100;
+    const std::vector<HistoryItem> items = seed(2);
+    QString body;
+    for (int w = 0; w < 200; ++w)
+        body += QStringLiteral(" word%1").arg(w % 997);
+    const QString indexFile = LibraryIndex::defaultFile();
+    const auto generationOf = [](const QString& text) { return text.section(u'\n', 0, 0).toStdString(); };
+    int stale = 0;
+    for (int kill = 1; kill <= indexKills; ++kill) {
+        const int base = kill * 1000;
+        KilledChild child(killPoint(200'000), [&](FILE*) {
+            // The index's worker waits while the saves of a round are made.
+            std::mutex gate;
+            std::condition_variable opened;
+            bool open = true;
+            auto given = dependencies();
+            given.beforeIndexChange = [&](const std::function<bool()>& stopping) {
+                std::unique_lock lock(gate);
+                opened.wait(lock, [&] { return open || stopping(); });
+            };
+            auto store = std::make_unique<HistoryStore>(given);
+            if (!pumpUntil([&] { return !store->isLoading(); }))
+                ::_exit(1);
+            store->waitForIndex();
+            for (int step = 0;; step += 2) {
+                {
+                    const std::lock_guard lock(gate);
+                    open = false;
+                }
+                for (HistoryItem edited : items) {
+                    for (const int save : {step, step + 1}) {
+                        edited.text = edited.sourceName + QStringLiteral(" generation %1\n").arg(base + save) + body;
+                        store->update(edited);
+                    }
+                }
+                // The kill lands while the index catches up, or in a later round.
+                if (step == 0)
+                    KilledChild::ready();
+                {
+                    const std::lock_guard lock(gate);
+                    open = true;
+                }
+                opened.notify_all();
+                store->waitForIndex();
+            }
+        });
+        child.finishedSteps();
+        QHash<QUuid, QString> fromFiles;
+        for (const HistoryItem& record : HistoryStore::loadItems(directory))
+            fromFiles.insert(record.id, generationOf(record.text).c_str());
+        const std::vector<HistoryItem> throughIndex = HistoryStore::loadItems(directory, nullptr, indexFile);
+        EXPECT_EQ(throughIndex.size(), items.size()) << "kill " << kill;
+        for (const HistoryItem& listed : throughIndex) {
+            if (generationOf(listed.text) != fromFiles.value(listed.id).toStdString()) {
+                ++stale;
+                ADD_FAILURE() << "kill " << kill << ": the index lists " << generationOf(listed.text)
+                              << ", the record file holds " << fromFiles.value(listed.id).toStdString();
+            }
+        }
+    }
+    EXPECT_EQ(stale, 0);
 }
 
 // kill -9 while the store writes the index's postings (after a load that

@@ -9,8 +9,9 @@
 
 namespace qm::library {
 
-IndexChanges::IndexChanges(QString file)
+IndexChanges::IndexChanges(QString file, BeforeChange beforeChange)
     : m_file(std::move(file))
+    , m_beforeChange(std::move(beforeChange))
 {
     m_worker.setMaxThreadCount(1); // the changes are written in the order they were handed over
 }
@@ -26,7 +27,7 @@ void IndexChanges::startFilling(bool indexWritten, std::shared_ptr<LiteralCandid
             return false;
         // Stopped between batches: some postings are still missing.
         if (writes->stopping)
-            writes->dropped = true;
+            writes->cutShort = true;
         // The list's literal matching then finds the bits of every text at hand.
         if (!writes->stopping)
             candidates->warm(file, directory);
@@ -38,14 +39,16 @@ void IndexChanges::startFilling(bool indexWritten, std::shared_ptr<LiteralCandid
 
 bool IndexChanges::isCurrent() const
 {
-    return m_indexWritten && !m_writes->failed && !m_writes->dropped && m_writes->applied == m_handedOver;
+    return m_indexWritten && !m_writes->failed && !m_writes->cutShort && m_writes->dropped == 0
+        && m_writes->applied == m_handedOver;
 }
 
 bool IndexChanges::isBeingFilled(bool loading) const
 {
     if (m_file == QLatin1String("-") || m_writes->failed)
         return false;
-    return loading || m_writes->applied < m_filledAt;
+    // A dropped filling has ended too: the next start goes on with it.
+    return loading || m_writes->applied + m_writes->dropped < m_filledAt;
 }
 
 void IndexChanges::stop()
@@ -59,19 +62,26 @@ void IndexChanges::waitForDone()
     m_worker.waitForDone();
 }
 
+bool IndexChanges::takesChanges() const
+{
+    return m_file != QLatin1String("-") && m_indexWritten && !m_writes->failed;
+}
+
 void IndexChanges::handOver(std::function<bool(LibraryIndex& index)> change)
 {
-    if (m_file == QLatin1String("-") || !m_indexWritten || m_writes->failed)
+    if (!takesChanges())
         return;
     ++m_handedOver;
-    m_worker.start([writes = m_writes, file = m_file, change = std::move(change)] {
-        // As the store goes the changes still waiting are dropped: the next
-        // start finds their files changed or gone and reads them again.
+    m_worker.start([writes = m_writes, file = m_file, change = std::move(change), before = m_beforeChange] {
+        // As the store goes the changes still waiting are dropped, and not
+        // counted as written: the next start finds their files changed or
+        // gone and reads them again.
         if (writes->stopping) {
-            writes->dropped = true;
-            ++writes->applied;
+            ++writes->dropped;
             return;
         }
+        if (before)
+            before([&writes] { return writes->stopping.load(); });
         if (!writes->opened) {
             writes->opened = true;
             writes->index = LibraryIndex::openExisting(file, true);
@@ -91,12 +101,20 @@ void IndexChanges::handOver(std::function<bool(LibraryIndex& index)> change)
 
 void IndexChanges::keep(QString path, HistoryItem item)
 {
-    // The postings are made from the text.
+    if (!takesChanges())
+        return;
+    // The stamp is taken with the item, as the file holds it now. Taken when
+    // the worker writes the change, it could be that of a later save renamed
+    // into place meanwhile, which would vouch for this older text until that
+    // save's own change came; one dropped as the store stopped, or lost to a
+    // kill, never comes. Under its own stamp an older text is only ever
+    // passed over, and the file read again.
     // A text that cannot be read is left out of the index rather than kept
     // empty there: searches then read the file instead of missing the item.
-    handOver([path = std::move(path), item = std::move(item)](LibraryIndex& index) {
-        const auto stamp = LibraryIndex::stampOf(path);
-        return stamp && item.hasBody() ? index.put({path, *stamp, &item}) : index.forget({path});
+    std::optional<LibraryIndex::FileStamp> stamp = item.hasBody() ? LibraryIndex::stampOf(path) : std::nullopt;
+    handOver([path = std::move(path), item = std::move(item), stamp](LibraryIndex& index) {
+        // The postings are made from the text.
+        return stamp ? index.put({path, *stamp, &item}) : index.forget({path});
     });
 }
 
@@ -128,7 +146,7 @@ void IndexChanges::keepFiles(QStringList paths)
                 return false;
         }
         if (first < paths.size())
-            writes->dropped = true; // stopped before the last batch
+            writes->cutShort = true; // stopped before the last batch
         return true;
     });
 }

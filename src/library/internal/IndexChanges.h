@@ -25,8 +25,12 @@ namespace qm::library {
 // search reads the texts. Handed over on the main thread.
 class IndexChanges {
 public:
+    // Called on the worker before each change it writes, with whether the
+    // store is stopping; a test holds the worker there.
+    using BeforeChange = std::function<void(const std::function<bool()>& stopping)>;
+
     // `file`: the index ("-": none, and nothing is handed over).
-    explicit IndexChanges(QString file);
+    explicit IndexChanges(QString file, BeforeChange beforeChange = {});
     IndexChanges(const IndexChanges&) = delete;
     IndexChanges& operator=(const IndexChanges&) = delete;
 
@@ -35,15 +39,18 @@ public:
     // has none are written now, before any later change, and the literal
     // matching's texts are warmed once they are.
     void startFilling(bool indexWritten, std::shared_ptr<LiteralCandidates> candidates, QString directory);
-    // Keeps the record file's item, or forgets the file when the item
-    // came without its text or the file is gone.
+    // Keeps the item the record file holds now (written by the caller, or
+    // before it was handed over) under the file's stamp as it is now, or
+    // forgets the file when the item came without its text or the file is
+    // gone.
     void keep(QString path, HistoryItem item);
     // Keeps the files' records read again from the disk, a batch per transaction.
     void keepFiles(QStringList paths);
     // Forgets those of the files that are gone.
     void forget(QStringList paths);
 
-    // Whether the index holds every change handed over, none failed or was dropped.
+    // Whether the index holds every change handed over, none failed, was
+    // dropped or cut short.
     bool isCurrent() const;
     // Whether the index is still being filled: the first load is `loading`,
     // or the postings it left are being written.
@@ -61,15 +68,20 @@ private:
         bool opened = false;
         std::atomic<bool> failed = false;
         std::atomic<bool> stopping = false; // a long write returns between batches
-        // A change dropped or cut short as the store stopped: the index then
-        // misses it, though every change handed over was taken.
-        std::atomic<bool> dropped = false;
+        // A change cut short between its batches as the store stopped.
+        std::atomic<bool> cutShort = false;
+        // The changes written, and those dropped unwritten as the store
+        // stopped: the index misses those, and the next start finds their
+        // files' stamps other than the index's and reads them again.
         std::atomic<quint64> applied = 0;
+        std::atomic<quint64> dropped = 0;
     };
 
+    bool takesChanges() const;
     void handOver(std::function<bool(LibraryIndex& index)> change);
 
     const QString m_file;
+    const BeforeChange m_beforeChange;
     std::shared_ptr<Writes> m_writes = std::make_shared<Writes>();
     quint64 m_handedOver = 0;
     // The number of the change that writes the first load's postings; 0: none.
