@@ -48,8 +48,11 @@ std::vector<std::pair<QString, bool>> EmbeddingCache::beginLoad()
         return {};
     m_didLoad = true;
     std::vector<std::pair<QString, bool>> candidates;
-    if (m_file)
+    if (m_file) {
+        // What a save killed before its rename left; no save comes before the load.
+        removeOrphanedTemporaryFiles(*m_file);
         candidates.emplace_back(*m_file, true);
+    }
     if (m_earlierFile)
         candidates.emplace_back(*m_earlierFile, false);
     return candidates;

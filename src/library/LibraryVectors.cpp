@@ -104,25 +104,35 @@ QString LibraryVectors::setAsideFile() const
     return m_setAside;
 }
 
-// Replays every record of the file. A record cut short at the end is what a
-// crash during an append leaves: it is dropped and the file rewritten at the
-// next flush. Anything else that does not read back is damage.
+// Replays every record of the file, read a record at a time. A record cut
+// short at the end is what a crash during an append leaves: it is dropped
+// and the file rewritten at the next flush. Anything else that does not read
+// back is damage: the records before it are kept, and the file is set aside
+// and written again whole with them. A file larger than any written is
+// refused by its size, unread.
 void LibraryVectors::loadLocked()
 {
     if (!m_file)
         return;
+    // What a rewrite killed before its rename left.
+    removeOrphanedTemporaryFiles(*m_file);
+    const QFileInfo info(*m_file);
     QFile file(*m_file);
-    if (!QFileInfo(*m_file).isFile() || !file.open(QIODevice::ReadOnly)) {
-        if (QFileInfo(*m_file).exists() || QFileInfo(*m_file).isSymLink())
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
+        if (info.exists() || info.isSymLink())
             setAside("it is not a readable file");
         return;
     }
-    const QByteArray data = file.readAll();
+    if (file.size() > maximumFileBytes) {
+        file.close();
+        setAside("it is larger than any vector file written");
+        return;
+    }
+    const VectorLog::Scan scan = VectorLog::scan(file, [this](const QByteArray& payload) { return replay(payload); });
     if (file.error() != QFileDevice::NoError) {
         setAside("it cannot be read");
         return;
     }
-    const VectorLog::Scan scan = VectorLog::scan(data, [this](const QByteArray& payload) { return replay(payload); });
     if (scan.damage) {
         setAside(scan.damage);
         return;
@@ -132,18 +142,17 @@ void LibraryVectors::loadLocked()
     m_fileBytes = scan.end;
 }
 
+// What the records before the damage held stays; the next flush writes it
+// again whole, in a file of its own.
 void LibraryVectors::setAside(const char* why)
 {
-    m_entries.clear();
-    m_models.clear();
-    m_vectorCount = 0;
-    m_liveBytes = 0;
     m_fileBytes = 0;
     m_rewrite = true;
     m_setAside = setAsideUnreadableFile(*m_file, m_now());
     qCWarning(lcVectors).noquote() << "The library's vector file" << *m_file << "was set aside as"
                                    << (m_setAside.isEmpty() ? QStringLiteral("(could not be moved)") : m_setAside)
-                                   << "because" << why << "; the library is embedded again.";
+                                   << "because" << why << "; kept of it:" << m_vectorCount
+                                   << "vectors, the rest of the library is embedded again.";
 }
 
 bool LibraryVectors::replay(const QByteArray& payload)
@@ -379,16 +388,28 @@ void LibraryVectors::appendRecord(QByteArray payload)
         m_pending.append(VectorLog::framed(payload));
 }
 
+// Everything kept, up to the most the file may hold: what is past it is
+// embedded again at the next start.
 QByteArray LibraryVectors::wholeLog() const
 {
     QByteArray data = VectorLog::header();
-    for (const Model& model : m_models)
-        data.append(VectorLog::framed(Writer(VectorLog::modelRecord).text(model.key).floats(model.probe).take()));
+    const auto append = [&data](const QByteArray& payload) {
+        const QByteArray record = VectorLog::framed(payload);
+        if (data.size() + record.size() > maximumFileBytes)
+            return false;
+        data.append(record);
+        return true;
+    };
+    for (const Model& model : m_models) {
+        if (!append(Writer(VectorLog::modelRecord).text(model.key).floats(model.probe).take()))
+            return data;
+    }
     for (auto entry = m_entries.cbegin(); entry != m_entries.cend(); ++entry) {
         QHash<QString, QStringList> chunksByTitle;
         for (auto chunk = entry->byChunk.cbegin(); chunk != entry->byChunk.cend(); ++chunk) {
             for (const StoredVector& v : chunk.value()) {
-                data.append(VectorLog::framed(vectorPayload(entry.key(), v.title, chunk.key(), v.model, v.vector)));
+                if (!append(vectorPayload(entry.key(), v.title, chunk.key(), v.model, v.vector)))
+                    return data;
                 chunksByTitle[v.title].append(chunk.key());
             }
         }
@@ -396,7 +417,8 @@ QByteArray LibraryVectors::wholeLog() const
             continue;
         // Finished under one title: every vector kept carries it.
         const QString title = chunksByTitle.isEmpty() ? QString() : chunksByTitle.cbegin().key();
-        data.append(VectorLog::framed(finishedPayload({entry.key(), title, entry->fingerprint, chunksByTitle.value(title)})));
+        if (!append(finishedPayload({entry.key(), title, entry->fingerprint, chunksByTitle.value(title)})))
+            return data;
     }
     return data;
 }
@@ -425,14 +447,20 @@ void LibraryVectors::flush()
     }
     if (m_pending.isEmpty())
         return;
-    QFile file(*m_file);
     const bool fresh = m_fileBytes == 0;
+    const QByteArray data = fresh ? VectorLog::header() + m_pending : m_pending;
+    if (m_fileBytes + data.size() > maximumFileBytes) {
+        // The file holds the most a load reads: this run keeps the rest in
+        // memory only.
+        m_pending.clear();
+        return;
+    }
+    QFile file(*m_file);
     if (fresh && !createPrivateFolder(QFileInfo(*m_file).absolutePath()))
         return;
     if (!file.open(fresh ? QIODevice::WriteOnly | QIODevice::Truncate : QIODevice::WriteOnly | QIODevice::Append))
         return;
     file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    const QByteArray data = fresh ? VectorLog::header() + m_pending : m_pending;
     if (file.write(data) != data.size() || !file.flush()) {
         // What reached the file may end in a cut record: the next flush writes it whole.
         m_rewrite = true;

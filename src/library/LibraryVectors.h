@@ -25,7 +25,8 @@ namespace qm {
 //
 // The file is a log of checksummed records appended as the work goes on, and
 // written again whole once most of it is outdated. A file that cannot be
-// trusted is set aside (renamed beside itself) and the indexing starts afresh;
+// trusted from some record on is set aside (renamed beside itself) and written
+// again whole with the records before it, the indexing going on from there;
 // a last record cut short by a crash is dropped with nothing else lost.
 // Thread-safe.
 class LibraryVectors {
@@ -45,6 +46,11 @@ public:
     };
 
     static constexpr const char* fileName = "library-vectors.bin";
+    // The most the file may hold, all of which the library holds in memory
+    // once it is read: some 1.3 million passages' vectors of 384 numbers,
+    // far beyond any library. A larger file is refused by its size, unread,
+    // and the file never grows past it (what would is kept for the run only).
+    static constexpr qint64 maximumFileBytes = qint64(2) * 1024 * 1024 * 1024;
     // Probes of the same model compare at least this close.
     static constexpr double sameModelSimilarity = 0.9999;
 

@@ -4,6 +4,7 @@
 #include "base/AtomicFile.h"
 #include "base/Json.h"
 #include "base/PrivateFolder.h"
+#include "platform/DamagedDefaultsCopy.h"
 #include "platform/SystemLog.h"
 
 #include <QDir>
@@ -23,6 +24,9 @@ FileUserDefaults::FileUserDefaults(UserDefaultsFile file, QString path, const Re
 {
     if (!m_writePath.isEmpty())
         removeOrphanedTemporaryFiles(m_writePath);
+    // The copy of a damaged file was written, whole, while the file was opened.
+    if (!m_path.isEmpty())
+        removeOrphanedTemporaryFiles(DamagedDefaultsCopy::copyPath(m_path));
     if (!m_sessionOnlyReason.isEmpty()) {
         m_reasonReported = bool(report);
         this->report(m_sessionOnlyReason);

@@ -51,7 +51,38 @@ TEST(UnreadableFile, MovesWhateverIsThereAsideUnderAFreshNameAndFollowsNothing)
     }
     EXPECT_TRUE(setAsideUnreadableFileAt(folder, QStringLiteral("missing.json"), now).isEmpty());
     ::close(folder);
-    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("fifo.json*")}, QDir::AllEntries | QDir::System).size(), 3);
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("fifo.json*")}, QDir::AllEntries | QDir::System),
+              (QStringList{"fifo.json.corrupt-20260301T102030Z-2", "fifo.json.corrupt-20260301T102030Z-3"}))
+        << "the oldest copy goes";
+}
+
+// A file damaged again and again leaves the copy just made and the newest
+// before it, whatever the clock did meanwhile; the copies of other names, a
+// folder set aside and names merely alike stay.
+TEST(UnreadableFile, KeepsOnlyTheNewCopyAndTheNewestBeforeIt)
+{
+    QTemporaryDir dir;
+    const auto at = [&](const QString& name) { return dir.filePath(name); };
+    const auto write = [&](const QString& name) {
+        QFile file(at(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("damaged");
+    };
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("store.bin.corrupt-20200101T000000Z")));
+    for (const char* other : {"other.bin.corrupt-20200101T000000Z", "store.bin.corrupt-old", "store.bin.corrupt-20200101T000000Z.txt"})
+        write(QString::fromLatin1(other));
+    const QDateTime times[] = {now, now.addDays(1), now.addDays(2), now.addDays(-5)};
+    QString made;
+    for (const QDateTime& time : times) {
+        write(QStringLiteral("store.bin"));
+        made = setAsideUnreadableFile(at("store.bin"), time);
+        ASSERT_FALSE(made.isEmpty());
+    }
+    EXPECT_EQ(made, at("store.bin.corrupt-20260224T102030Z")) << "the clock went back";
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*.corrupt-*")}, QDir::AllEntries | QDir::NoDotAndDotDot),
+              (QStringList{"other.bin.corrupt-20200101T000000Z", "store.bin.corrupt-20200101T000000Z",
+                  "store.bin.corrupt-20200101T000000Z.txt", "store.bin.corrupt-20260224T102030Z",
+                  "store.bin.corrupt-20260303T102030Z", "store.bin.corrupt-old"}));
 }
 
 } // namespace

@@ -1,19 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The library's vector file: what is written reads back, after appends and
-// after a rewrite; a damaged file is set aside and the vectors start afresh,
-// while a last record cut short by a crash costs only that record. The search
-// cache file of the engine is set aside the same way.
+// after a rewrite; damage from one record on costs the records from there,
+// the file set aside as it was, and a last record cut short by a crash costs
+// only that record; a file too large is refused unread. The search cache file
+// of the engine is set aside the same way.
 #include "library/LibraryVectors.h"
 
 #include "ScriptedEmbeddingProvider.h"
 #include "library/SemanticSearch.h"
 
 #include "base/AtomicFile.h"
+#include "support/OrphanedTemporaryFiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -109,37 +112,122 @@ TEST_F(LibraryVectorsTest, WhatIsWrittenReadsBackAfterAppendsAndAfterARewrite)
     EXPECT_EQ(QFileInfo(file).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
 }
 
-TEST_F(LibraryVectorsTest, ADamagedFileIsSetAsideAndTheVectorsStartAfresh)
+// The file of writeTwoItems holds four records: the vectors of "a" and
+// "b", the first item's end, the vector of "c". Damage from one record on
+// keeps those before it, whether the tail was cut (a crash), padded or
+// changed; the file is then set aside as it was, unless only cut, and
+// written again whole with what was kept, which the next load reads as a
+// sound file.
+TEST_F(LibraryVectorsTest, DamageKeepsTheRecordsBeforeItAndSetsTheFileAside)
 {
+    writeTwoItems();
+    const QByteArray whole = readAll(file);
+    // Where each record starts, read from the file itself.
+    std::vector<qsizetype> starts;
+    for (qsizetype at = 8; at < whole.size();) {
+        starts.push_back(at);
+        at += 8 + qFromLittleEndian<quint32>(whole.constData() + at);
+    }
+    ASSERT_EQ(starts.size(), 4u);
+    const auto flipped = [&](qsizetype at) {
+        QByteArray data = whole;
+        data[at] = char(data[at] ^ 0x40);
+        return data;
+    };
     const struct {
         const char* name;
-        std::function<QByteArray(QByteArray)> damage;
+        QByteArray damaged;
+        qsizetype vectors; // kept
+        bool firstFinished;
+        bool setAside;
     } cases[] = {
-        {"a byte changed inside a record", [](QByteArray data) { data[data.size() / 2] = char(data[data.size() / 2] ^ 0x40); return data; }},
-        {"another header", [](QByteArray data) { data[0] = 'X'; return data; }},
-        {"an impossible record length", [](QByteArray data) { data[8] = char(0xFF); data[9] = char(0xFF); data[10] = char(0xFF); data[11] = char(0x7F); return data; }},
-        {"empty", [](QByteArray) { return QByteArray(); }},
+        {"the last record cut", whole.chopped(3), 2, true, false},
+        {"cut inside a record's length", whole.left(starts[2] + 5), 2, false, false},
+        {"4 KiB of junk appended", whole + QByteArray(4096, char(0x5A)), 3, true, true},
+        {"1 MB of zeros appended", whole + QByteArray(1 << 20, '\0'), 3, true, true},
+        {"a byte flipped in the last record", flipped(starts[3] + 12), 2, true, true},
+        {"a byte flipped in the first item's end", flipped(starts[2] + 12), 2, false, true},
+        {"a byte flipped in the first record", flipped(starts[0] + 12), 0, false, true},
+        {"an impossible length of the first record", flipped(starts[0] + 3), 0, false, true},
+        {"another header", flipped(0), 0, false, true},
+        {"empty", QByteArray(), 0, false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QDir(folder.filePath(QStringLiteral("cache"))).removeRecursively();
-        writeTwoItems();
-        const QByteArray damaged = c.damage(readAll(file));
-        writeAll(file, damaged);
+        QDir().mkpath(QFileInfo(file).path());
+        writeAll(file, c.damaged);
         LibraryVectors vectors(file);
         vectors.loadIfNeeded();
-        EXPECT_EQ(vectors.vectorCount(), 0);
-        ASSERT_FALSE(vectors.setAsideFile().isEmpty());
-        EXPECT_EQ(readAll(vectors.setAsideFile()), damaged) << "kept as it was";
-        EXPECT_FALSE(QFileInfo::exists(file));
-        // The next vectors start a sound file.
-        vectors.put(first, title, QStringLiteral("a"), model, {1, 0});
+        EXPECT_EQ(vectors.vectorCount(), c.vectors);
+        EXPECT_EQ(vectors.isCurrent(first, "digest"), c.firstFinished);
+        if (c.setAside) {
+            ASSERT_FALSE(vectors.setAsideFile().isEmpty());
+            EXPECT_EQ(readAll(vectors.setAsideFile()), c.damaged) << "kept as it was";
+            EXPECT_FALSE(QFileInfo::exists(file));
+        } else {
+            EXPECT_TRUE(vectors.setAsideFile().isEmpty());
+        }
+        // What was kept and the next vectors make a sound file.
+        vectors.put(second, title, QStringLiteral("d"), model, {1, 0});
         vectors.flush();
-        LibraryVectors fresh(file);
-        fresh.loadIfNeeded();
-        EXPECT_EQ(fresh.vectorCount(), 1);
-        EXPECT_TRUE(fresh.setAsideFile().isEmpty());
+        LibraryVectors reread(file);
+        reread.loadIfNeeded();
+        EXPECT_TRUE(reread.setAsideFile().isEmpty());
+        EXPECT_EQ(reread.vectorCount(), c.vectors + 1);
+        EXPECT_EQ(reread.isCurrent(first, "digest"), c.firstFinished);
     }
+}
+
+// A file larger than any written is refused by its size, unread: its first
+// records are sound, and none of them is kept. A sparse file, so it takes
+// no room on the disk.
+TEST_F(LibraryVectorsTest, AnOversizedFileIsRefusedByItsSizeUnread)
+{
+    writeTwoItems();
+    {
+        QFile grown(file);
+        ASSERT_TRUE(grown.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(grown.resize(LibraryVectors::maximumFileBytes + 1));
+    }
+    LibraryVectors vectors(file);
+    vectors.loadIfNeeded();
+    EXPECT_EQ(vectors.vectorCount(), 0);
+    ASSERT_FALSE(vectors.setAsideFile().isEmpty());
+    EXPECT_EQ(QFileInfo(vectors.setAsideFile()).size(), LibraryVectors::maximumFileBytes + 1);
+    QFile::remove(vectors.setAsideFile());
+}
+
+// The temporaries a killed rewrite left go at the next load; those of other
+// files in the folder stay. Of the copies set aside only the newest two stay.
+TEST_F(LibraryVectorsTest, TheLoadSweepsItsTemporariesAndKeepsTwoCopiesSetAside)
+{
+    writeTwoItems();
+    const QString cache = QFileInfo(file).path();
+    QDateTime clock = QDateTime(QDate(2026, 3, 1), QTime(10, 0), Qt::UTC);
+    for (int i = 0; i < 3; ++i) {
+        writeFileAtomically(file, QByteArrayLiteral("not a vector file"));
+        clock = clock.addSecs(60);
+        LibraryVectors damaged(file, [&] { return clock; });
+        damaged.loadIfNeeded();
+    }
+    EXPECT_EQ(QDir(cache).entryList({QStringLiteral("library-vectors.bin.corrupt-*")}),
+              (QStringList{"library-vectors.bin.corrupt-20260301T100200Z", "library-vectors.bin.corrupt-20260301T100300Z"}));
+
+
+    writeTwoItems();
+    QStringList killed = test::leftoversOfAKilledWrite(file) + test::leftoversOfAKilledWrite(file);
+    ASSERT_EQ(killed.size(), 2);
+    const QStringList others = test::leftoversOfAKilledWrite(cache + QStringLiteral("/other.bin"));
+    LibraryVectors vectors(file);
+    vectors.loadIfNeeded();
+    EXPECT_EQ(vectors.vectorCount(), 3);
+    QStringList left;
+    for (const QString& name : QDir(cache).entryList(QDir::Files | QDir::Hidden)) {
+        if (isAtomicWriteTemporaryName(name))
+            left.append(name);
+    }
+    EXPECT_EQ(left, others);
 }
 
 TEST_F(LibraryVectorsTest, ProbesOfOneModelShareItsKeyAndAnotherModelGetsItsOwn)
@@ -156,12 +244,16 @@ TEST_F(LibraryVectorsTest, ProbesOfOneModelShareItsKeyAndAnotherModelGetsItsOwn)
 }
 
 // The engine's own cache file, when damaged, is moved aside instead of being
-// overwritten by the next save; the earlier file is never moved.
+// overwritten by the next save; the earlier file is never moved. The load
+// sweeps the temporaries of the cache's killed saves.
 TEST(SemanticSearchCacheFile, ADamagedCacheIsSetAsideAndTheSearchStillRuns)
 {
     QTemporaryDir folder;
     const QString cache = folder.filePath(QStringLiteral("semantic-search-v3.plist"));
     writeFileAtomically(cache, QByteArrayLiteral("bplist00 damaged beyond reading"));
+    // What killed saves of the cache left, and of another file beside it.
+    ASSERT_EQ((test::leftoversOfAKilledWrite(cache) + test::leftoversOfAKilledWrite(cache)).size(), 2);
+    const QStringList others = test::leftoversOfAKilledWrite(folder.filePath(QStringLiteral("other.plist")));
     auto coordinator = LocalComputeCoordinator::create();
     auto embeddings = std::make_shared<test::ScriptedEmbeddingProvider>();
     embeddings->vectors = {{"harbour", {1, 0}}, {"Trip. the harbour at dawn", {1, 0}}};
@@ -174,6 +266,12 @@ TEST(SemanticSearchCacheFile, ADamagedCacheIsSetAsideAndTheSearchStillRuns)
     const QStringList aside = QDir(folder.path()).entryList({QStringLiteral("semantic-search-v3.plist.corrupt-*")});
     ASSERT_EQ(aside.size(), 1);
     EXPECT_EQ(readAll(folder.filePath(aside.front())), QByteArrayLiteral("bplist00 damaged beyond reading"));
+    QStringList temporaries;
+    for (const QString& name : QDir(folder.path()).entryList(QDir::Files | QDir::Hidden)) {
+        if (isAtomicWriteTemporaryName(name))
+            temporaries.append(name);
+    }
+    EXPECT_EQ(temporaries, others) << "the load swept the cache's own";
     search.saveCacheIfDirty();
     EXPECT_TRUE(QFileInfo::exists(cache)) << "a new cache is written beside it";
 }

@@ -330,11 +330,13 @@ TEST(FileUserDefaultsTest, LinkToAnythingButTheUsersOwnFileKeepsChangesForTheSes
     }
 }
 
+// The temporaries of the file's writes and of the copy a damaged file leaves.
 TEST(FileUserDefaultsTest, StartingRemovesTemporaryFilesOfAKilledWriteOnly)
 {
     writeFile(storePath(), "{\"ui.language\": \"ru\"}\n");
-    const QStringList orphans = test::leftoversOfAKilledWrite(storePath());
-    ASSERT_EQ(orphans.size(), 1);
+    const QStringList orphans = test::leftoversOfAKilledWrite(storePath())
+        + test::leftoversOfAKilledWrite(storePath() + QStringLiteral(".corrupt"));
+    ASSERT_EQ(orphans.size(), 2) << "of the file and of the copy of a damaged one";
     QStringList expected = test::makeLookalikeTemporaries(storePath()) + QStringList{QStringLiteral("defaults.json")};
     expected.sort();
 

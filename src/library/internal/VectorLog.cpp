@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "library/internal/VectorLog.h"
 
+#include <QBuffer>
 #include <QtEndian>
 
 #include <zlib.h>
@@ -37,39 +38,50 @@ QByteArray VectorLog::framed(const QByteArray& payload)
     return record;
 }
 
-VectorLog::Scan VectorLog::scan(const QByteArray& data, const std::function<bool(const QByteArray& payload)>& replay)
+VectorLog::Scan VectorLog::scan(QIODevice& device, const std::function<bool(const QByteArray& payload)>& replay)
 {
     Scan scan;
     const QByteArray start = header();
-    if (!data.startsWith(start)) {
+    if (device.read(start.size()) != start) {
         scan.damage = "it does not start with the vector file's header";
         return scan;
     }
-    qsizetype at = start.size();
-    while (at < data.size()) {
-        if (data.size() - at < 8) {
+    qint64 at = start.size();
+    for (;;) {
+        const QByteArray frame = device.read(8);
+        if (frame.isEmpty())
+            break;
+        if (frame.size() < 8) {
             scan.cutShort = true; // a cut header of the last record
             break;
         }
-        const quint32 length = qFromLittleEndian<quint32>(data.constData() + at);
-        const quint32 sum = qFromLittleEndian<quint32>(data.constData() + at + 4);
+        const quint32 length = qFromLittleEndian<quint32>(frame.constData());
+        const quint32 sum = qFromLittleEndian<quint32>(frame.constData() + 4);
         if (length == 0 || length > maximumPayload) {
             scan.damage = "a record has an impossible length";
-            return scan;
+            break;
         }
-        if (qsizetype(length) > data.size() - at - 8) {
+        const QByteArray payload = device.read(length);
+        if (payload.size() < qsizetype(length)) {
             scan.cutShort = true; // the last record was cut short
             break;
         }
-        const QByteArrayView payload(data.constData() + at + 8, length);
-        if (checksum(payload) != sum || !replay(payload.toByteArray())) {
+        if (checksum(payload) != sum || !replay(payload)) {
             scan.damage = "a record does not match its checksum or cannot be read";
-            return scan;
+            break;
         }
-        at += 8 + qsizetype(length);
+        at += 8 + qint64(length);
     }
     scan.end = at;
     return scan;
+}
+
+VectorLog::Scan VectorLog::scan(const QByteArray& data, const std::function<bool(const QByteArray& payload)>& replay)
+{
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    return scan(buffer, replay);
 }
 
 } // namespace qm::library
