@@ -245,7 +245,10 @@ TEST_F(AgentLoopTest, TheDecisionTableByRiskAndAutonomy)
         {"ask", R"({"tool":"transcribe_file","args":{"path":"/a.wav"}})", true, nullptr},
         {"plan", R"({"tool":"transcribe_file","args":{"path":"/a.wav"}})", false, "plan"},
         {"auto", R"({"tool":"transcribe_file","args":{"path":"/a.wav"}})", false, "plan"},
-        {"bogus", R"({"tool":"transcribe_file","args":{"path":"/a.wav"}})", false, "plan"},
+        // A value this version does not know is read as "ask".
+        {"bogus", R"({"tool":"transcribe_file","args":{"path":"/a.wav"}})", true, nullptr},
+        {"bogus", R"({"tool":"list_folder","args":{}})", true, nullptr},
+        {"", R"({"tool":"list_folder","args":{}})", true, nullptr},
         {"auto", R"({"tool":"web_search","args":{"query":"q"}})", true, nullptr},
         {"auto", R"({"tool":"write_file","args":{"path":"/a.md","content":"x"}})", true, nullptr},
     };

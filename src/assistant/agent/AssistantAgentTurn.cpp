@@ -100,7 +100,10 @@ AssistantAgentTurn::AssistantAgentTurn(AssistantAgentHost& host, const Assistant
 void AssistantAgentTurn::setUp()
 {
     onMain([this] {
-        m_autonomy = assistantAutonomyFromRaw(m_deps.autonomyRaw ? m_deps.autonomyRaw() : QString());
+        // A stored value this version does not know asks at every step, the
+        // safe reading, rather than acting unasked.
+        if (m_deps.autonomyRaw)
+            m_autonomy = assistantAutonomyFromRaw(m_deps.autonomyRaw()).value_or(AssistantAutonomy::ask);
         m_showModelNames = m_deps.showModelNames && m_deps.showModelNames();
         m_builtinModel = m_deps.builtinModelRaw ? m_deps.builtinModelRaw() : QString();
         const std::vector<AssistantMessage> messages = m_host.messages();

@@ -189,7 +189,8 @@ LiveModelInventory::Snapshot LiveModelInventory::snapshot(const ModelInventoryRe
         out.roleLines.push_back(languageModelLine(readings));
     out.roleLines.push_back(voiceLine(readings));
     out.assistantEnabled = readings.assistantEnabled;
-    out.autonomy = assistantAutonomyFromRaw(readings.autonomyRaw).value_or(AssistantAutonomy::plan);
+    // As the agent reads it: a value this version does not know asks.
+    out.autonomy = assistantAutonomyFromRaw(readings.autonomyRaw).value_or(AssistantAutonomy::ask);
     return out;
 }
 
