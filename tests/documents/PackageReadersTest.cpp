@@ -78,6 +78,17 @@ TEST(PackageReadersTest, WordPartsComeInTheirFixedOrderThenFootersThenHeadersByN
               std::make_pair(Kind::corrupt, QStringLiteral("Word package is missing word/document.xml")));
     const QString broken = writePackage(files, QStringLiteral("broken.docx"), {{"word/document.xml", "<w:document>"}});
     EXPECT_TRUE(failureOf([&] { extractWordText(broken); }).second.startsWith("invalid XML in word/document.xml: "));
+
+    // A billion laughs is refused to keep this computer safe, which every
+    // later read of the same file meets again: no job offers another run.
+    QByteArray laughs = "<?xml version=\"1.0\"?><!DOCTYPE w:document [<!ENTITY lol \"lol\">";
+    for (int level = 1; level <= 10; ++level)
+        laughs += "<!ENTITY lol" + QByteArray::number(level) + " \""
+            + QByteArray("&lol" + (level > 1 ? QByteArray::number(level - 1) : QByteArray()) + ";").repeated(10) + "\">";
+    laughs += "]>" + wordPart("document", {"&lol10;"}).mid(0);
+    const QString bomb = writePackage(files, QStringLiteral("laughs.docx"), {{"word/document.xml", laughs}});
+    const auto [kind, detail] = failureOf([&] { extractWordText(bomb); });
+    EXPECT_EQ(kind, Kind::tooLarge) << detail.toStdString();
 }
 
 TEST(PackageReadersTest, RelationshipTargetsResolveInsideTheArchiveOnly)

@@ -9,12 +9,30 @@
 #include "translation/jobs/TranslationWorkPools.h"
 #include "support/LoggedText.h"
 
+#include "base/NativePath.h"
+#include "core/LocalizedCount.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace qm {
 namespace {
 
 using namespace test;
 
-class TranslationJobControllerTest : public TranslationJobTest {};
+class TranslationJobControllerTest : public TranslationJobTest {
+protected:
+    const QString blockedAdvice = u"Something that Quillmarsh did not make, a file or a link, is where the result goes. "
+                                  u"Move or rename it, then run again."_qs;
+
+    // The last failure names what is in the result's place.
+    void expectBlockedOutput()
+    {
+        EXPECT_EQ(controller->state().lastFailureCategory, TranslationJobControl::FailureCategory::blockedOutput);
+        EXPECT_EQ(controller->state().lastFailureReason.value_or(QString()), blockedAdvice);
+        EXPECT_TRUE(controller->lastSummary().endsWith(blockedAdvice)) << controller->lastSummary().toStdString();
+    }
+};
 
 TEST_F(TranslationJobControllerTest, TwoFilesIntoTwoLanguagesRunFourUnitsAndASecondRunSkipsThem)
 {
@@ -61,6 +79,41 @@ TEST_F(TranslationJobControllerTest, TwoFilesIntoTwoLanguagesRunFourUnitsAndASec
     EXPECT_TRUE(noteContains(u"a.txt → Russian · already translated, skipping"_qs)) << notes.join(u" | "_qs).toStdString();
     EXPECT_EQ(controller->lastSummary(), u"Translated 4/4 ✓"_qs);
     EXPECT_EQ(controller->state().completedOutputs.size(), 4);
+}
+
+// One translation is one, in every language; a name that is no UTF-8 is
+// shown in the notes as its escaped bytes, never as a lone surrogate.
+TEST_F(TranslationJobControllerTest, TheNotesCountOneTranslationAndShowANameThatIsNoUtf8Escaped)
+{
+    const QString folder = path(u"in"_qs);
+    QDir().mkpath(folder);
+    const QString odd = folder + u'/' + pathFromNative("caf\xE9.txt");
+    {
+        const int fd = ::open(nativePath(odd).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, "Coffee", 6), 6);
+        ::close(fd);
+    }
+    run(job({odd}, {u"de"_qs}));
+    EXPECT_TRUE(noteContains(u"1 / 1 · caf\\xE9.txt → German"_qs)) << notes.join(u" | "_qs).toStdString();
+    for (const QString& note : notes)
+        EXPECT_FALSE(note.contains(QChar(0xDCE9))) << note.toStdString();
+    EXPECT_EQ(controller->note(), u"Done · 1 translation written to /translate/"_qs);
+
+    const QString key = u"Done · %d translations written to /translate/"_qs;
+    const struct {
+        const char* language;
+        qint64 count;
+        const char16_t* expected;
+    } forms[] = {
+        {"en", 1, u"Done · %d translation written to /translate/"}, {"en", 4, u"Done · %d translations written to /translate/"},
+        {"ru", 1, u"Готово · %d перевод записан в /translate/"}, {"ru", 3, u"Готово · %d перевода записано в /translate/"},
+        {"ru", 5, u"Готово · %d переводов записано в /translate/"}, {"es", 1, u"Hecho · %d traducción guardada en /translate/"},
+        {"es", 2, u"Hecho · %d traducciones guardadas en /translate/"},
+    };
+    for (const auto& form : forms)
+        EXPECT_EQ(localizedCountForLanguage(key, form.count, QString::fromLatin1(form.language)), QString::fromUtf16(form.expected))
+            << form.language << " " << form.count;
 }
 
 TEST_F(TranslationJobControllerTest, AStopEndsTheRunStoppedAndTheNextRunSendsOnlyMissingChunks)
@@ -208,13 +261,12 @@ TEST_F(TranslationJobControllerTest, ALinkedOutputFolderIsRefusedAndNothingIsWri
 
         EXPECT_EQ(filesUnder(target), QStringList()) << "nothing lands in the link's target";
         EXPECT_EQ(translationCount(), 0u);
-        EXPECT_EQ(controller->note(), u"Done · 0/1 translated · 1 need another run"_qs);
+        // The cause is named, and another run would meet the link again: no resume.
+        EXPECT_EQ(controller->note(), u"Done · 0/1 translated · 1 refused for safety"_qs);
         EXPECT_TRUE(controller->lastRunFailed());
-        EXPECT_EQ(controller->state().lastFailureCategory, TranslationJobControl::FailureCategory::storage);
-        EXPECT_EQ(controller->state().lastFailureReason.value_or(QString()),
-                  u"Quillmarsh could not prepare or save the result. Check free space and folder access, then try again."_qs);
-        EXPECT_TRUE(noteContains(u"a.txt · failed: The file may not be changed (file error 513)"_qs))
-            << notes.join(u" | "_qs).toStdString();
+        EXPECT_FALSE(controller->canResume());
+        expectBlockedOutput();
+        EXPECT_TRUE(noteContains(u"a.txt · failed: "_qs + blockedAdvice)) << notes.join(u" | "_qs).toStdString();
         QDir(target).removeRecursively();
     }
 }
@@ -230,7 +282,9 @@ TEST_F(TranslationJobControllerTest, AFileAtTheOutputNameThatNoJobWroteIsNeverRe
     EXPECT_TRUE(noteContains(u"a.txt → German · a.txt is already there and was not written by Quillmarsh — move or "
                              u"rename it, then run again"_qs))
         << notes.join(u" | "_qs).toStdString();
-    EXPECT_EQ(controller->note(), u"Done · 0/1 translated · 1 need another run"_qs);
+    EXPECT_EQ(controller->note(), u"Done · 0/1 translated · 1 refused for safety"_qs);
+    EXPECT_FALSE(controller->canResume());
+    expectBlockedOutput();
 
     // Its own result, named by its receipt, is replaced by a forced run; a
     // receipt that names another source proves nothing.

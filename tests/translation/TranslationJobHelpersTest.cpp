@@ -8,6 +8,7 @@
 #include "translation/jobs/TranslationJobInputs.h"
 #include "translation/jobs/TranslationJobRules.h"
 
+#include "base/NativePath.h"
 #include "core/localization/LocalizationTable.h"
 #include "library/HistoryItem.h"
 
@@ -55,6 +56,8 @@ TEST(TranslationFailureClassifierTest, KeywordGroupsDecideInTheirOrder)
         {"Out of memory", "translate.incomplete", Category::resources},
         {"The request timed out", nullptr, Category::connectivity},
         {nullptr, nullptr, Category::processing},
+        // The job's own code for a link or a foreign file in the result's place.
+        {"The file may not be changed (file error 513)", "write.notOurs", Category::blockedOutput},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(classifyTranslationFailure(text(c.message), text(c.code)).category, c.expected)
@@ -86,7 +89,8 @@ TEST(TranslationFailureClassifierTest, SystemAndQtErrorTextsLandWhereUsersExpect
 TEST(TranslationFailureClassifierTest, EveryAdviceAndTitleIsTranslated)
 {
     for (const Category category : {Category::access, Category::input, Category::localCapability, Category::storage,
-                                     Category::resources, Category::connectivity, Category::processing}) {
+                                     Category::resources, Category::connectivity, Category::processing,
+                                     Category::blockedOutput}) {
         const QString advice = translationFailureAdvice(category);
         EXPECT_TRUE(advice.endsWith(u'.')) << advice.toStdString();
         EXPECT_NE(LocalizationTable::shared().rendering(u"ru"_qs, advice), advice) << advice.toStdString();
@@ -102,6 +106,8 @@ TEST(TranslationFailureClassifierTest, ContextLineAndWarmUpFilter)
     EXPECT_EQ(translationFailureContextLabel({u"/a"_qs, u"/b"_qs, u"/c"_qs}, {}), u"3 files"_qs);
     EXPECT_EQ(translationFailureContextLabel({u"/a"_qs, u"/b"_qs}, {u"zh"_qs}), u"2 files · Chinese"_qs);
     EXPECT_EQ(translationFailureContextLabel({u"/a/notes.txt"_qs}, {}), u"notes.txt"_qs);
+    EXPECT_EQ(translationFailureContextLabel({pathFromNative("/a/caf\xE9.txt")}, {}), u"caf\\xE9.txt"_qs)
+        << "a name that is no UTF-8 is shown escaped";
 
     for (const QString& quiet : {u"   "_qs, u"The operation was Cancelled."_qs, u"Operation canceled"_qs,
                                  u"NSURLErrorDomain Code=-999"_qs, u"Операция отменена"_qs, u""_qs})

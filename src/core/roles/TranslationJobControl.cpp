@@ -22,6 +22,8 @@ QString TranslationJobControl::title(FailureCategory category)
         return localizedFromDefaults(QStringLiteral("A required download was interrupted"));
     case FailureCategory::processing:
         return localizedFromDefaults(QStringLiteral("Local processing was interrupted"));
+    case FailureCategory::blockedOutput:
+        return localizedFromDefaults(QStringLiteral("Something is in the way of the result"));
     }
     return {};
 }

@@ -61,6 +61,11 @@ DocumentExtractor::Error xmlParseError(xmlParserCtxtPtr context, const QString& 
     const xmlError* error = xmlCtxtGetLastError(context);
     const QString message = error && error->message ? fromXml(reinterpret_cast<const xmlChar*>(error->message)).trimmed()
                                                     : QStringLiteral("the document is not well-formed");
+    // Entities that refer to each other or expand past the parser's limits (a
+    // "billion laughs"): a refusal to keep this computer safe, which every
+    // later read of the same file meets again, not damage a new try may pass.
+    if (error && error->code == XML_ERR_ENTITY_LOOP)
+        return DocumentExtractor::Error::tooLarge(name + QStringLiteral(": ") + message);
     return DocumentExtractor::Error::corrupt(QStringLiteral("invalid XML in ") + name + QStringLiteral(": ") + message);
 }
 

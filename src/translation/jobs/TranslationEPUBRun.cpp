@@ -3,6 +3,7 @@
 
 #include "base/AtomicFile.h"
 #include "base/CancellationError.h"
+#include "base/NativePath.h"
 #include "base/text/Graphemes.h"
 #include "core/Localization.h"
 #include "core/PlaceholderFormat.h"
@@ -286,7 +287,7 @@ void TranslationEPUBRun::prepareFailed(const std::exception_ptr& error)
 bool TranslationEPUBRun::translatePlainTextFallback(const QString& reason)
 {
     const QString item = m_run.itemOr(m_source);
-    const QString name = fileName(m_source);
+    const QString name = shownPath(fileName(m_source));
     const QString txt = m_folder.filePath(QFileInfo(m_source).completeBaseName() + u".txt"_qs);
     if (!m_run.mayWrite(m_source, txt))
         return true; // counted as failed, and left as it is

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "translation/jobs/TranslationFailureClassifier.h"
 
+#include "base/NativePath.h"
 #include "base/text/FoldedText.h"
 #include "translation/engine/TokenBudgets.h"
 
@@ -23,6 +24,7 @@ struct KeywordGroup {
 // "Unsupported network share" is about the source. The job's own codes
 // ("model.warmUpFailed", "epub.resumeCache") reach their group once folded.
 const KeywordGroup keywordGroups[] = {
+    {Category::blockedOutput, {"write.notours"}},
     {Category::access, {"denied", "not allowed"}},
     {Category::input, {"input.unsupported", "extract", "unsupported", "cannot read", "can't read", "corrupt"}},
     {Category::localCapability, {"model.notready", "warmup", "not ready", "not loaded", "missing model"}},
@@ -59,6 +61,8 @@ QString translationFailureAdvice(Category category)
         return u"This computer did not have enough free resources for the task. Close heavy apps or choose a lighter quality level."_qs;
     case Category::connectivity:
         return u"A required local package could not finish downloading. Check the connection and try again."_qs;
+    case Category::blockedOutput:
+        return u"Something that Quillmarsh did not make, a file or a link, is where the result goes. Move or rename it, then run again."_qs;
     case Category::processing:
         break;
     }
@@ -88,7 +92,7 @@ QString translationFailureContextLabel(const QStringList& filePaths, const QStri
         names.append(TranslationEngine::languageName(code));
     const QString targets = names.join(u", "_qs);
     if (filePaths.size() == 1) {
-        const QString name = QFileInfo(filePaths.first()).fileName();
+        const QString name = shownPath(QFileInfo(filePaths.first()).fileName());
         return targets.isEmpty() ? name : name + u" → "_qs + targets;
     }
     const QString count = QString::number(filePaths.size()) + u" files"_qs;

@@ -3,6 +3,8 @@
 
 #include "core/FeedbackErrorCode.h"
 #include "core/Localization.h"
+#include "core/LocalizedCount.h"
+#include "core/PlaceholderFormat.h"
 #include "speech/Notifier.h"
 #include "translation/jobs/TranslationFailureClassifier.h"
 #include "translation/jobs/TranslationJobController.h"
@@ -102,7 +104,8 @@ void TranslationJobEnding::normal()
     } else {
         m_run.onMain([subtitles](TranslationJobController& controller) { controller.reportTaskSucceeded(subtitles); });
         m_run.recordUsage(u"finished"_qs, numbers, {{u"outcome"_qs, u"ok"_qs}});
-        note = localizedNote(u"Done · %d translations written to /translate/"_qs, {QString::number(tally.totalUnits)});
+        note = formatPlaceholders(localizedCount(u"Done · %d translations written to /translate/"_qs, tally.totalUnits),
+                                  {QString::number(tally.totalUnits)});
         summary = localizedNote(u"Translated %d/%d ✓"_qs,
                                 {QString::number(tally.totalUnits), QString::number(tally.totalUnits)});
         title = localizedFromDefaults(u"Translation finished"_qs);

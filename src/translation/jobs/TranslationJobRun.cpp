@@ -3,6 +3,7 @@
 
 #include "base/AtomicFile.h"
 #include "base/CancellationError.h"
+#include "base/NativePath.h"
 #include "base/text/Graphemes.h"
 #include "core/Localization.h"
 #include "core/PlaceholderFormat.h"
@@ -56,10 +57,13 @@ constexpr int chunkCharacters = 12000;
 constexpr qsizetype longWorkCharacters = 40000;
 
 QString fileName(const QString& path) { return QFileInfo(path).fileName(); }
+// The file's name as notes and logs show it: a byte that is no UTF-8 as "\xE9".
+QString shownName(const QString& path) { return shownPath(QFileInfo(path).fileName()); }
 
-// The code a refused write is recorded with: it classifies as a storage
-// failure, whose advice asks the user to check folder access.
-const QString noPermissionCode = QStringLiteral("write.noPermission");
+// The code a write refused because something Quillmarsh did not make is in
+// the result's place (a link, a file no job wrote) is recorded with: its
+// advice names that cause. Another run meets it again until the user moves it.
+const QString notOursCode = QStringLiteral("write.notOurs");
 
 void writeTextIgnoringFailure(const TranslationOutputFolder& folder, const QString& name, const QString& text)
 {
@@ -99,7 +103,7 @@ bool TranslationJobRun::keepFormat() const { return SettingsKeys::preserveOrigin
 
 QString TranslationJobRun::itemOr(const QString& path) const
 {
-    return m_currentItem.isEmpty() ? fileName(path) : m_currentItem;
+    return m_currentItem.isEmpty() ? shownName(path) : m_currentItem;
 }
 
 void TranslationJobRun::publish(std::function<void(Published&)> change)
@@ -220,7 +224,7 @@ void TranslationJobRun::run()
                 ending().stopped();
                 return;
             }
-            m_currentItem = fileName(file) + u" \u2192 "_qs + languageName(target);
+            m_currentItem = shownName(file) + u" \u2192 "_qs + languageName(target);
             const QString note = QString::number(m_tally.completedUnits + 1) + u" / "_qs + QString::number(m_tally.totalUnits)
                                  + separator + m_currentItem;
             publish([item = m_currentItem, note](Published& p) {
@@ -326,7 +330,7 @@ void TranslationJobRun::translateFile(const QString& source, const QString& targ
         }
         resume = session->reusableChunks();
     } catch (const std::exception&) {
-        QuillmarshLog::translate.error(u"Translation resume state unavailable for "_qs + sourceInfo.fileName()
+        QuillmarshLog::translate.error(u"Translation resume state unavailable for "_qs + shownName(source)
                                        + u": "_qs + errorDescription(std::current_exception())
                                        + u"; running without reuse"_qs);
         session.reset();
@@ -421,13 +425,13 @@ bool TranslationJobRun::mayWrite(const QString& source, const QString& output)
 {
     if (TranslationResultDeletion::mayReplace(source, output))
         return true;
-    const QString name = fileName(output);
+    const QString name = shownName(output);
     QuillmarshLog::translate.error(u"TranslationJob: "_qs + name + u" is in the output folder and no record shows "
                                    u"that a job wrote it; it is left as it is"_qs);
-    addFailedUnit();
+    addRefusedUnit();
     recordFailure(u"A file that Quillmarsh did not write is already at "_qs + name
                       + u". Move or rename it, then run again."_qs,
-                  noPermissionCode, itemOr(source));
+                  notOursCode, itemOr(source));
     setNote(m_currentItem + separator
             + localizedNote(u"%@ is already there and was not written by Quillmarsh — move or rename it, then run again"_qs,
                             {name}));
@@ -436,18 +440,19 @@ bool TranslationJobRun::mayWrite(const QString& source, const QString& output)
 
 void TranslationJobRun::refuseWrite(const QString& source, const QString& description)
 {
-    QuillmarshLog::translate.error(u"TranslationJob: refused to write the translation of "_qs + fileName(source)
+    QuillmarshLog::translate.error(u"TranslationJob: refused to write the translation of "_qs + shownName(source)
                                    + u" into a linked output folder: "_qs + description);
-    addFailedUnit();
-    recordFailure(description, noPermissionCode, itemOr(source));
-    setNote(fileName(source) + separator + localizedNote(u"failed: %@"_qs, {description}));
+    addRefusedUnit();
+    recordFailure(description, notOursCode, itemOr(source));
+    setNote(shownName(source) + separator
+            + localizedNote(u"failed: %@"_qs, {m_tally.lastFailureReason.value_or(description)}));
 }
 
 void TranslationJobRun::extractionFailed(const QString& source, const TranslationOutputFolder& folder,
                                          const std::exception_ptr& error)
 {
     const QString description = errorDescription(error);
-    QuillmarshLog::translate.error(u"TranslationJob: extraction failed for "_qs + fileName(source) + u": "_qs
+    QuillmarshLog::translate.error(u"TranslationJob: extraction failed for "_qs + shownName(source) + u": "_qs
                                    + description);
     if (DocumentExtractor::Error::isSafetyRefusal(error))
         addRefusedUnit();
@@ -455,12 +460,12 @@ void TranslationJobRun::extractionFailed(const QString& source, const Translatio
         addFailedUnit();
     recordFailure(description, u"extract.failed"_qs, itemOr(source));
     writeErrorMarker(folder, QFileInfo(source).completeBaseName() + u".txt"_qs, u"Extraction failed: "_qs + description);
-    setNote(fileName(source) + separator + localizedNote(u"extraction failed: %@"_qs, {description}));
+    setNote(shownName(source) + separator + localizedNote(u"extraction failed: %@"_qs, {description}));
 }
 
 void TranslationJobRun::reportStopped(const QString& partial)
 {
-    setNote(QFileInfo::exists(partial) ? u"Stopped — partial saved as "_qs + fileName(partial)
+    setNote(QFileInfo::exists(partial) ? u"Stopped — partial saved as "_qs + shownName(partial)
                                        : u"Stopped — run again to translate this file"_qs);
 }
 
@@ -483,7 +488,7 @@ void TranslationJobRun::writeOutcome(const TranslationOutputFolder& folder, cons
         recordFailure(std::nullopt, u"translate.partial"_qs, m_currentItem);
         writeErrorMarker(folder, outputName, u"Translation incomplete: "_qs + unit + u' ' + joinedNumbers(report.failedChunks, u", "_qs)
                                      + u" of "_qs + QString::number(report.chunkCount)
-                                     + u" stayed in the source language.\nMixed result kept as: "_qs + fileName(partial)
+                                     + u" stayed in the source language.\nMixed result kept as: "_qs + shownName(partial)
                                      + u"\nRe-run the job to retry."_qs);
         setNote(m_currentItem + separator
                 + localizedNote(u"%d/%d %@ failed — run again to finish"_qs,
@@ -523,7 +528,7 @@ void TranslationJobRun::writeOutcome(const TranslationOutputFolder& folder, cons
             session->recordCompletedOutput(finalOutput);
         } catch (const std::exception&) {
             QuillmarshLog::translate.error(u"Could not commit translation completion manifest for "_qs
-                                           + fileName(finalOutput) + u": "_qs
+                                           + shownName(finalOutput) + u": "_qs
                                            + errorDescription(std::current_exception()));
         }
     }
@@ -544,10 +549,10 @@ void TranslationJobRun::failedOutcome(const TranslationOutputFolder& folder, con
     const QString description = errorDescription(error);
     addFailedUnit();
     recordFailure(description, telemetryFailureCategory(error), itemOr(source));
-    setNote(fileName(source) + separator + localizedNote(u"failed: %@"_qs, {description}));
-    QuillmarshLog::translate.error(u"TranslationJob failed for "_qs + fileName(source) + u": "_qs + description);
+    setNote(shownName(source) + separator + localizedNote(u"failed: %@"_qs, {description}));
+    QuillmarshLog::translate.error(u"TranslationJob failed for "_qs + shownName(source) + u": "_qs + description);
     writeErrorMarker(folder, fileName(output), u"Translation failed: "_qs + description + u"\nPartial translation (if any) saved as: "_qs
-                                 + fileName(partial));
+                                 + shownName(partial));
 }
 
 QMap<QString, QString> TranslationJobRun::jobTags() const

@@ -42,6 +42,7 @@ QString sectionOf(std::optional<Category> category)
         return QStringLiteral("general");
     case Category::input:
     case Category::processing:
+    case Category::blockedOutput:
         break;
     }
     return QStringLiteral("translation");
