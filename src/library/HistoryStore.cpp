@@ -20,6 +20,7 @@
 #include "library/internal/BodiesAtHand.h"
 #include "library/internal/FolderLoad.h"
 #include "library/internal/IndexChanges.h"
+#include "library/internal/OrphanedTrashInfo.h"
 #include "library/internal/ItemOrder.h"
 #include "library/internal/WaitingBatch.h"
 
@@ -156,6 +157,10 @@ void HistoryStore::startFirstLoad()
                                 index = m_dependencies.indexFile, started = fileStampNow(),
                                 bodiesKept = m_dependencies.bodiesKept.value_or(bodiesKeptBytes)] {
         sweepOrphanedTemporaries(directory, mirror, started);
+        // No removal of this run has started: the first load comes first.
+        if (const int removed = library::removeOrphanedTrashInfo(ResultTrash::Batch::homeTrash(), {directory, mirror}, started))
+            QuillmarshLog::history.info(
+                QStringLiteral("HistoryStore: removed %1 Trash info file(s) of interrupted moves.").arg(removed));
         // A batch waits here while the main thread has not taken the one
         // before, and the next joins it: each batch costs the main thread a
         // merge into the whole list, and a queue of them would hold it for

@@ -273,6 +273,11 @@ TEST_F(HistoryStoreKills, ADeletionClearAllOrUndoKilledAnywhereKeepsEachRecordOn
     }
     const auto store = nextStart();
     EXPECT_EQ(store->items().size(), std::size_t(inLibrary().size()));
+    // What a kill between a move's two steps left in the Trash went at the start.
+    for (const QString& name : trashEntries("info")) {
+        const QString entry = trash + "/files/" + name.chopped(QStringLiteral(".trashinfo").size());
+        EXPECT_TRUE(QFileInfo::exists(entry) || QFileInfo(entry).isSymLink()) << name.toStdString() << " has no file";
+    }
 }
 
 TEST_F(HistoryStoreKills, RetentionKilledAnywhereMovesEachOldRecordOnceAndKeepsTheRecentOnes)

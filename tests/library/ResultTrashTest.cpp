@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "library/FileError.h"
 #include "library/ResultTrash.h"
+#include "library/internal/OrphanedTrashInfo.h"
+#include "support/OrphanedTemporaryFiles.h"
 #include "support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
@@ -75,6 +77,42 @@ protected:
     QString results = home + QStringLiteral("/results");
     QString trash = home + QStringLiteral("/.local/share/Trash");
 };
+
+// What a kill between a move's two steps leaves: an info file of the
+// library's own whose file is not there, or one not written yet. Only those
+// go; an entry whose file is there, another program's entry, an empty info
+// of this run and what is no info file stay.
+TEST_F(ResultTrashTest, TheStartRemovesTheLibrarysInfoFilesWithoutTheirFileOnly)
+{
+    const QString infos = trash + "/info";
+    const QString files = trash + "/files";
+    ASSERT_TRUE(QDir().mkpath(infos) && QDir().mkpath(files));
+    const auto info = [&](const QString& name, const QString& original) {
+        QFile file(infos + "/" + name + ".trashinfo");
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[Trash Info]\nPath=" + QUrl::toPercentEncoding(original, "/") + "\nDeletionDate=2026-01-01T00:00:00\n");
+    };
+    info("a.json", results + "/a.json");                // its move was killed: goes
+    info("results", results);                           // a set's, killed before its first file: goes
+    info("caf\u00e9 2.json", results + "/caf\u00e9.json"); // goes
+    info("b.json", results + "/b.json");                // its file is there: stays
+    QFile(make("b.json")).rename(files + "/b.json");
+    info("other.txt", home + "/elsewhere/other.txt");   // another program's: stays
+    info("resultsmore.txt", results + "more/x.txt");    // only alike: stays
+    ASSERT_TRUE(QFile::link(infos + "/b.json.trashinfo", infos + "/link.json.trashinfo")); // stays
+    // Killed before its info was written: an empty one goes once older than the start.
+    for (const char* empty : {"c.json.trashinfo", "d.json.trashinfo"}) {
+        QFile file(infos + "/" + empty);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    test::dateBack(infos + "/c.json.trashinfo");
+
+    EXPECT_EQ(library::removeOrphanedTrashInfo(trash, {results + "/", home + "/missing"}, fileStampNow() - std::chrono::seconds(30)), 4);
+    EXPECT_EQ(trashEntries("/info"),
+              (QStringList{"b.json.trashinfo", "d.json.trashinfo", "link.json.trashinfo", "other.txt.trashinfo",
+                  "resultsmore.txt.trashinfo"}));
+    EXPECT_EQ(trashEntries("/files"), QStringList{"b.json"});
+}
 
 TEST_F(ResultTrashTest, MovesEachExistingItemOnceAndRestoresWithoutTrashInfo)
 {
