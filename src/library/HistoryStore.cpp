@@ -319,6 +319,7 @@ void HistoryStore::finishFirstLoad(bool indexWritten, const QStringList& pending
 
     // Before any removal of this run, on the same worker.
     mendPendingAggregates(pendingAggregates);
+    refreshStaleReadableCopies();
     pruneOldResults();
     if (m_pendingPurgeDictations) {
         m_pendingPurgeDictations = false;

@@ -271,6 +271,7 @@ private:
     void refreshReadableCopies(const HistoryItem& item);
     void finishFirstLoad(bool indexWritten, const QStringList& pendingAggregates);
     void mendPendingAggregates(const QStringList& folderNames);
+    void refreshStaleReadableCopies();
     // Hands the item, with its body, to the index's worker (m_indexChanges).
     void keepInIndex(const HistoryItem& item);
     QStringList recordFilesOf(const std::vector<HistoryItem>& records) const;

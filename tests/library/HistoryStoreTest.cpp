@@ -3,6 +3,7 @@
 
 #include "core/settings/SettingsKeys.h"
 #include "support/LoggedText.h"
+#include "support/OrphanedTemporaryFiles.h"
 
 #include <QSignalSpy>
 
@@ -25,6 +26,23 @@ TEST_F(HistoryStoreLoading, ListsOnlyReadableLowerCaseJsonRecordsNewestFirst)
     EXPECT_EQ(names(*store), (QStringList{"E", "A", "F"}));
     EXPECT_EQ(store->items()[1], a);
     EXPECT_TRUE(QFileInfo::exists(directory + "/C.json")) << "a rejected file stays where it is";
+}
+
+// An edit killed between its record and its readable copies: the start
+// writes again, from the record, each copy older than its record, with its
+// channel; a copy newer than its record and an item without one are left.
+TEST_F(HistoryStoreLoading, TheStartWritesAgainTheReadableCopiesOlderThanTheirRecords)
+{
+    const HistoryItem stale = stored(item("Stale", 30, QStringLiteral("Channel")), true);
+    stored(item("Sibling", 40, QStringLiteral("Channel")), true);
+    const HistoryItem fresh = stored(item("Fresh", 20), true);
+    stored(item("Uncopied", 10));
+    dateBack(FakeTranscriptMirror::readablePath(stale, mirrorRoot), 120);
+    dateBack(historyfile::filePath(directory, fresh.id), 120);
+
+    const auto store = loadedStore();
+    store->waitForReadableCopies();
+    EXPECT_EQ(mirror->calls(), QStringList{"mirror.update(Stale,2)"});
 }
 
 TEST_F(HistoryStoreLoading, MissingFolderGivesAnEmptyLibraryAndTimingsThatDisagreeAreDropped)
