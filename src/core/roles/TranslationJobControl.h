@@ -25,10 +25,9 @@ class TranslationJobControl : public QObject, public FeatureRole {
     Q_OBJECT
 
 public:
-    // Why the last job failed or stopped, in this order.
-    // `blockedOutput`: something Quillmarsh did not make (a file, a link) is
-    // where the result goes.
-    enum class FailureCategory { access, input, localCapability, storage, resources, connectivity, processing, blockedOutput };
+    // Why the last job failed or stopped, in this order. `blockedOutput`:
+    // something Quillmarsh did not make (a file, a link) is where the result goes.
+    enum class FailureCategory { blockedOutput, access, input, localCapability, storage, resources, connectivity, processing };
     // A category's headline in the interface language; any thread (it reads
     // the language from the user defaults).
     static QString title(FailureCategory category);
