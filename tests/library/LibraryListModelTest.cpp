@@ -402,6 +402,37 @@ TEST_F(LibraryListModelTest, RankingReadsTheIndexWhileItHoldsTheListedItems)
     EXPECT_EQ(rankedIds(), textRanking());
 }
 
+// Typing runs a query at every letter: what the searches read of the items
+// is taken from the store once per change of the library, not per query, and
+// a change is seen by the next query.
+TEST_F(LibraryListModelTest, QueriesTakeTheItemsOncePerChangeOfTheLibrary)
+{
+    for (int i = 0; i < 3; ++i) {
+        HistoryItem made = sourced(QStringLiteral("take %1").arg(i), 10 + i, HistorySource::file);
+        made.text = QStringLiteral("the harbour crane lifted crate %1").arg(i);
+        stored(made);
+    }
+    auto store = loadedStore();
+    auto coordinator = LocalComputeCoordinator::create();
+    SemanticSearch search(SemanticSearch::Options{std::nullopt, nullptr, {}}, *coordinator);
+    LibraryListModel model(*store, searchClock, &search);
+    model.setSemantic(true);
+    for (const char* typed : {"ha", "har", "harb", "harbo", "harbou", "harbour"})
+        model.setQuery(QString::fromLatin1(typed));
+    EXPECT_EQ(model.queryTextTakes(), 2); // the literal snaps and the ranked inputs, once each
+
+    HistoryItem edited = store->items().front();
+    edited.text = QStringLiteral("a seagull on the pier");
+    ASSERT_TRUE(store->update(edited));
+    model.setSemantic(false);
+    for (const char* typed : {"seag", "seagu", "seagull"})
+        model.setQuery(QString::fromLatin1(typed));
+    EXPECT_EQ(model.queryTextTakes(), 3);
+    finishMatching(model);
+    ASSERT_EQ(model.filteredItems().size(), 1u);
+    EXPECT_EQ(model.filteredItems().front()->id, edited.id);
+}
+
 // A row carries its badge, kind, preview and date line; while the query hits
 // its text, the passage around the hit in escaped pieces, so markup written in
 // a transcript never styles the row. A new query re-announces the pieces.

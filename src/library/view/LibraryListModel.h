@@ -5,6 +5,7 @@
 #include "library/HistoryItemOutline.h"
 #include "library/HistorySource.h"
 #include "library/view/LibraryListRow.h"
+#include "library/view/LibraryQueryTexts.h"
 #include "library/view/LibraryRowTexts.h"
 #include "library/view/LibrarySearchRuns.h"
 #include "library/view/LibrarySnippetReads.h"
@@ -137,6 +138,8 @@ public:
     const std::vector<LibraryListRow>& rows() const { return m_rows; }
     // Word matchings that went past their wait; for tests and the benchmark.
     int literalMatchRuns() const { return m_literalMatchRuns.load(); }
+    // How many times the searches' texts were taken from the store's items.
+    int queryTextTakes() const { return m_queryTexts.takes(); }
     // Rebuilds every row with a model reset.
     void reset();
 
@@ -179,6 +182,7 @@ private:
     HistoryStore& m_store;
     SemanticSearch* m_search;
     LibrarySearchRuns m_searches;
+    LibraryQueryTexts m_queryTexts;
 
     QString m_query;
     bool m_semantic = false;
