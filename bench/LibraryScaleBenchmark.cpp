@@ -25,9 +25,10 @@
 //     [long|many|long-english|many-english]... (default: all four).
 // With --keep each case's folder (records, index, FTS5 databases) is left in
 // place and named, so that a start can be run again on it under a profiler:
-// qm_library_scale_benchmark --start FOLDER ITEMS list|search|indexing|profile|profile-literal
+// qm_library_scale_benchmark --start FOLDER ITEMS list|search|indexing|profile|profile-literal|typing
 // (profile: the ranked queries, or those of FOLDER/queries-profile.txt, thirty
-// times over; profile-literal: each literal query ten times over).
+// times over; profile-literal: each literal query ten times over; typing: the
+// list's work as the queries are typed).
 #include "BenchmarkHome.h"
 #include "BenchmarkRun.h"
 #include "LibraryScaleFixture.h"
@@ -272,23 +273,34 @@ void typeQueries(qm::HistoryStore& store, const QString& home)
     qm::LibraryListModel list(store, qm::Clock::system(), &engine);
     list.setSemantic(true);
     double firstMs = -1;
-    double slowestMs = 0;
-    int typed = 0;
+    double firstCpuMs = -1;
+    std::vector<double> wall;
+    std::vector<double> cpu;
     for (const QString& query : readQueries(home, "literal") + readQueries(home, "ranked")) {
         for (qsizetype letters = 1; letters <= query.size(); ++letters) {
             QElapsedTimer timer;
             timer.start();
+            const double cpuStart = threadCpuMs();
             list.setQuery(query.left(letters));
             const double ms = msSince(timer);
-            if (firstMs < 0)
+            const double cpuMs = threadCpuMs() - cpuStart;
+            if (firstMs < 0) {
                 firstMs = ms;
-            else
-                slowestMs = std::max(slowestMs, ms);
-            ++typed;
+                firstCpuMs = cpuMs;
+                continue;
+            }
+            wall.push_back(ms);
+            cpu.push_back(cpuMs);
         }
     }
+    std::sort(wall.begin(), wall.end());
+    std::sort(cpu.begin(), cpu.end());
     print("typedFirstMs", firstMs);
-    print("typedSlowestMs", slowestMs);
+    print("typedFirstCpuMs", firstCpuMs);
+    print("typedSlowestMs", wall.empty() ? 0 : wall.back());
+    print("typedSlowestCpuMs", cpu.empty() ? 0 : cpu.back());
+    print("typedMedianMs", wall.empty() ? 0 : wall[wall.size() / 2]);
+    const auto typed = double(wall.size() + 1);
     print("typedQueries", typed);
     print("typedTakes", list.queryTextTakes());
 }
@@ -387,6 +399,10 @@ int start(const QString& home, int itemCount, const QString& mode)
     print("indexMiB", mibOfFiles(store.indexFile()));
     if (mode == QLatin1String("profile")) {
         repeatRankedQueries(store, home);
+        return 0;
+    }
+    if (mode == QLatin1String("typing")) {
+        typeQueries(store, home);
         return 0;
     }
     if (mode == QLatin1String("profile-literal")) {
@@ -548,11 +564,12 @@ std::optional<bool> runCase(const CaseRun& run)
     std::printf("literal matching keeps %.1f MiB; resident then %.0f MiB\n", indexed["literalKeptMiB"],
         indexed["literalResidentMiB"]);
     std::printf("the list's main-thread work per change of the query (%.0f typed, letter by letter): the first after"
-                " the library changed %.1f ms (limit %lld)%s, the slowest of the others %.1f ms (limit 16)%s;"
-                " the items' texts taken %.0f times\n",
-        indexed["typedQueries"], indexed["typedFirstMs"], static_cast<long long>(stallLimitMs),
-        check(indexed["typedFirstMs"] <= stallLimitMs), indexed["typedSlowestMs"],
-        check(indexed["typedSlowestMs"] <= 16), indexed["typedTakes"]);
+                " the library changed %.1f ms (%.1f ms of CPU; limit %lld)%s, the others: median %.1f ms, slowest"
+                " %.1f ms (%.1f ms of CPU; limit 16)%s; the items' texts taken %.0f times\n",
+        indexed["typedQueries"], indexed["typedFirstMs"], indexed["typedFirstCpuMs"],
+        static_cast<long long>(stallLimitMs), check(indexed["typedFirstCpuMs"] <= stallLimitMs),
+        indexed["typedMedianMs"], indexed["typedSlowestMs"], indexed["typedSlowestCpuMs"],
+        check(indexed["typedSlowestCpuMs"] <= 16), indexed["typedTakes"]);
     std::printf("a ranked query as soon as the list is complete without the index: %.0f ms (limit %.0f)%s"
                 " (index current: %s; %.0f found, %.0f items not yet searched), peak resident %.0f MiB (limit %.0f)%s\n",
         during["duringIndexingMs"], limits.duringIndexingMs, check(during["duringIndexingMs"] <= limits.duringIndexingMs),

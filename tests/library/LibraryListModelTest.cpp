@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "HistoryStoreFixture.h"
+#include "library/view/FoldedTitles.h"
 #include "library/view/LibraryEditingState.h"
 #include "library/view/LibraryListModel.h"
 #include "library/view/LibraryListRows.h"
@@ -99,6 +100,35 @@ TEST(LibraryLiteralMatching, IgnoresCaseButNotAccents)
     };
     for (const auto& c : cases)
         EXPECT_EQ(containsLiterally(c.text, c.query), c.found) << c.text.toStdString() << " / " << c.query.toStdString();
+}
+
+// The list filters by titles and folders through their folded bytes until
+// the texts' matching arrives: it finds exactly what the comparison of the
+// strings finds, in either, and never a query across a title's end.
+TEST(FoldedTitles, FindWhatTheLiteralComparisonFinds)
+{
+    std::vector<HistoryItem> items(5);
+    items[0].sourceName = QStringLiteral("Café notes");
+    items[1].sourceName = QStringLiteral("cafe") + QChar(0x0301);
+    items[2].sourceName = QStringLiteral("Straße");
+    items[2].folderName = QStringLiteral("Привет МИР");
+    items[3].sourceName = QStringLiteral("end");
+    items[4].sourceName = QStringLiteral("start");
+    items[4].folderName = QStringLiteral("Ünïcode Folder");
+    const FoldedTitles titles(items);
+    const QStringList queries = {"cafe", "CAFÉ", "café", "strasse", "STRASSE", "ß", "мир", "Привет м", "ndst", "end",
+        "d", "ünï", "UNI", "folder", "  ", "e\u0301"};
+    for (const QString& query : queries) {
+        const auto held = titles.holding(query);
+        ASSERT_TRUE(held) << query.toStdString();
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            const bool expected = containsLiterally(items[i].sourceName, query)
+                || containsLiterally(items[i].folderName.value_or(QString()), query);
+            EXPECT_EQ((*held)[i], expected) << query.toStdString() << " in item " << i;
+        }
+    }
+    // A character outside the Basic Multilingual Plane is left to the strings.
+    EXPECT_FALSE(titles.holding(QString::fromUcs4(U"\U0001F600")));
 }
 
 TEST_F(LibraryListModelTest, WordMatchingSearchesWholeTextsLiterally)
@@ -419,7 +449,7 @@ TEST_F(LibraryListModelTest, QueriesTakeTheItemsOncePerChangeOfTheLibrary)
     model.setSemantic(true);
     for (const char* typed : {"ha", "har", "harb", "harbo", "harbou", "harbour"})
         model.setQuery(QString::fromLatin1(typed));
-    EXPECT_EQ(model.queryTextTakes(), 2); // the literal snaps and the ranked inputs, once each
+    EXPECT_EQ(model.queryTextTakes(), 3); // the literal snaps, the ranked inputs and the titles, once each
 
     HistoryItem edited = store->items().front();
     edited.text = QStringLiteral("a seagull on the pier");
@@ -427,7 +457,7 @@ TEST_F(LibraryListModelTest, QueriesTakeTheItemsOncePerChangeOfTheLibrary)
     model.setSemantic(false);
     for (const char* typed : {"seag", "seagu", "seagull"})
         model.setQuery(QString::fromLatin1(typed));
-    EXPECT_EQ(model.queryTextTakes(), 3);
+    EXPECT_EQ(model.queryTextTakes(), 5);
     finishMatching(model);
     ASSERT_EQ(model.filteredItems().size(), 1u);
     EXPECT_EQ(model.filteredItems().front()->id, edited.id);

@@ -9,6 +9,7 @@
 #include "library/LibrarySearchInput.h"
 #include "library/SemanticSearch.h"
 #include "library/detail/HistoryRowText.h"
+#include "library/internal/FoldedGrams.h"
 #include "library/view/LibraryListRows.h"
 #include "library/view/LibraryRowsChange.h"
 #include "library/view/LibraryLiteralMatching.h"
@@ -320,9 +321,10 @@ void LibraryListModel::applyRanking(std::optional<std::vector<QUuid>> ids, bool 
 
 // ---- the shown items
 
-bool LibraryListModel::matchesTitleOrFolder(const HistoryItem& item) const
+bool LibraryListModel::matchesTitleOrFolder(const HistoryItem& item, const QString& composedQuery)
 {
-    return containsLiterally(item.sourceName, m_query) || containsLiterally(item.folderName.value_or(QString()), m_query);
+    return library::holdsComposed(item.sourceName, composedQuery)
+        || (item.folderName && library::holdsComposed(*item.folderName, composedQuery));
 }
 
 std::vector<const HistoryItem*> LibraryListModel::computeFiltered() const
@@ -336,9 +338,13 @@ std::vector<const HistoryItem*> LibraryListModel::computeFiltered() const
     if (m_query.isEmpty())
         return kept;
     if (m_semantic && m_rankedIDs) {
+        // A ranking names a few items: only those are looked up among the kept.
+        const QSet<QUuid> rankedSet(m_rankedIDs->begin(), m_rankedIDs->end());
         QHash<QUuid, const HistoryItem*> byId;
-        for (const HistoryItem* item : kept)
-            byId.insert(item->id, item);
+        for (const HistoryItem* item : kept) {
+            if (rankedSet.contains(item->id))
+                byId.insert(item->id, item);
+        }
         std::vector<const HistoryItem*> ranked;
         for (const QUuid& id : *m_rankedIDs) {
             if (const HistoryItem* item = byId.value(id))
@@ -347,9 +353,19 @@ std::vector<const HistoryItem*> LibraryListModel::computeFiltered() const
         if (!ranked.empty())
             return ranked;
     }
-    std::erase_if(kept, [this](const HistoryItem* item) {
-        return m_literalMatchIDs ? !m_literalMatchIDs->contains(item->id) : !matchesTitleOrFolder(*item);
-    });
+    if (m_literalMatchIDs) {
+        std::erase_if(kept, [this](const HistoryItem* item) { return !m_literalMatchIDs->contains(item->id); });
+        return kept;
+    }
+    // Until the texts' matching arrives: the titles and folders, searched as
+    // one buffer of folded bytes; kept points into the store's items.
+    if (const auto held = m_queryTexts.titles().holding(m_query)) {
+        const HistoryItem* first = m_store.items().data();
+        std::erase_if(kept, [&held, first](const HistoryItem* item) { return !(*held)[std::size_t(item - first)]; });
+        return kept;
+    }
+    const QString composed = library::composedForMatching(m_query);
+    std::erase_if(kept, [&composed](const HistoryItem* item) { return !matchesTitleOrFolder(*item, composed); });
     return kept;
 }
 

@@ -165,7 +165,7 @@ private:
     void applyRanking(std::optional<std::vector<QUuid>> ids, bool incomplete);
 
     std::vector<const HistoryItem*> computeFiltered() const;
-    bool matchesTitleOrFolder(const HistoryItem& item) const;
+    static bool matchesTitleOrFolder(const HistoryItem& item, const QString& composedQuery);
     // Recomputes the shown items and updates the rows in place.
     void refresh();
     void updateRows(std::vector<LibraryListRow> rows);
@@ -182,7 +182,7 @@ private:
     HistoryStore& m_store;
     SemanticSearch* m_search;
     LibrarySearchRuns m_searches;
-    LibraryQueryTexts m_queryTexts;
+    mutable LibraryQueryTexts m_queryTexts; // taken again at each change of the library
 
     QString m_query;
     bool m_semantic = false;

@@ -14,6 +14,16 @@ void LibraryQueryTexts::forget()
 {
     m_snaps.reset();
     m_inputs.reset();
+    m_titles.reset();
+}
+
+const FoldedTitles& LibraryQueryTexts::titles()
+{
+    if (!m_titles) {
+        m_titles.emplace(m_store.items());
+        ++m_takes;
+    }
+    return *m_titles;
 }
 
 std::shared_ptr<const LibraryQueryTexts::Snaps> LibraryQueryTexts::snaps()

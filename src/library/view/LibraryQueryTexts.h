@@ -3,12 +3,14 @@
 
 #include "library/HistoryItemOutline.h"
 #include "library/LibrarySearchInput.h"
+#include "library/view/FoldedTitles.h"
 #include "library/view/LibraryLiteralMatching.h"
 
 #include <QHash>
 #include <QUuid>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace qm {
@@ -16,8 +18,9 @@ namespace qm {
 class HistoryStore;
 
 // What the list's searches read of the listed items: the literal matching's
-// snaps (with the outlines its snippets are made of) and the ranked search's
-// inputs. Each is taken from the store's items on the main thread the first
+// snaps (with the outlines its snippets are made of), the ranked search's
+// inputs, and the folded titles the list filters by until the matching of
+// the texts arrives. Each is taken from the store's items on the main thread the first
 // time a query needs it after a change of the library, and then shared, never
 // changed, by the runs of every query until the next change: a pass over a
 // hundred thousand items costs tens of milliseconds, which a query typed
@@ -37,14 +40,16 @@ public:
 
     std::shared_ptr<const Snaps> snaps();
     std::shared_ptr<const std::vector<LibrarySearchInput>> inputs();
+    const FoldedTitles& titles();
 
-    // How many times the snaps and the inputs were taken from the items.
+    // How many times the snaps, the inputs and the titles were taken from the items.
     int takes() const { return m_takes; }
 
 private:
     const HistoryStore& m_store;
     std::shared_ptr<const Snaps> m_snaps;
     std::shared_ptr<const std::vector<LibrarySearchInput>> m_inputs;
+    std::optional<FoldedTitles> m_titles;
     int m_takes = 0;
 };
 
