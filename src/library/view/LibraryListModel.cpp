@@ -9,7 +9,6 @@
 #include "library/LibrarySearchInput.h"
 #include "library/SemanticSearch.h"
 #include "library/detail/HistoryRowText.h"
-#include "library/internal/FoldedGrams.h"
 #include "library/view/LibraryListRows.h"
 #include "library/view/LibraryRowsChange.h"
 #include "library/view/LibraryLiteralMatching.h"
@@ -321,12 +320,6 @@ void LibraryListModel::applyRanking(std::optional<std::vector<QUuid>> ids, bool 
 
 // ---- the shown items
 
-bool LibraryListModel::matchesTitleOrFolder(const HistoryItem& item, const QString& composedQuery)
-{
-    return library::holdsComposed(item.sourceName, composedQuery)
-        || (item.folderName && library::holdsComposed(*item.folderName, composedQuery));
-}
-
 std::vector<const HistoryItem*> LibraryListModel::computeFiltered() const
 {
     std::vector<const HistoryItem*> kept;
@@ -357,15 +350,8 @@ std::vector<const HistoryItem*> LibraryListModel::computeFiltered() const
         std::erase_if(kept, [this](const HistoryItem* item) { return !m_literalMatchIDs->contains(item->id); });
         return kept;
     }
-    // Until the texts' matching arrives: the titles and folders, searched as
-    // one buffer of folded bytes; kept points into the store's items.
-    if (const auto held = m_queryTexts.titles().holding(m_query)) {
-        const HistoryItem* first = m_store.items().data();
-        std::erase_if(kept, [&held, first](const HistoryItem* item) { return !(*held)[std::size_t(item - first)]; });
-        return kept;
-    }
-    const QString composed = library::composedForMatching(m_query);
-    std::erase_if(kept, [&composed](const HistoryItem* item) { return !matchesTitleOrFolder(*item, composed); });
+    // Until the texts' matching arrives: the titles and folders.
+    m_queryTexts.keepTitlesOrFoldersHolding(kept, m_query);
     return kept;
 }
 

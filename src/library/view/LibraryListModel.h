@@ -165,7 +165,6 @@ private:
     void applyRanking(std::optional<std::vector<QUuid>> ids, bool incomplete);
 
     std::vector<const HistoryItem*> computeFiltered() const;
-    static bool matchesTitleOrFolder(const HistoryItem& item, const QString& composedQuery);
     // Recomputes the shown items and updates the rows in place.
     void refresh();
     void updateRows(std::vector<LibraryListRow> rows);

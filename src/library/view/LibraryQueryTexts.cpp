@@ -2,6 +2,7 @@
 #include "library/view/LibraryQueryTexts.h"
 
 #include "library/HistoryStore.h"
+#include "library/internal/FoldedGrams.h"
 
 namespace qm {
 
@@ -17,13 +18,22 @@ void LibraryQueryTexts::forget()
     m_titles.reset();
 }
 
-const FoldedTitles& LibraryQueryTexts::titles()
+void LibraryQueryTexts::keepTitlesOrFoldersHolding(std::vector<const HistoryItem*>& items, const QString& query)
 {
     if (!m_titles) {
         m_titles.emplace(m_store.items());
         ++m_takes;
     }
-    return *m_titles;
+    if (const auto held = m_titles->holding(query)) {
+        const HistoryItem* first = m_store.items().data();
+        std::erase_if(items, [&held, first](const HistoryItem* item) { return !(*held)[std::size_t(item - first)]; });
+        return;
+    }
+    const QString composed = library::composedForMatching(query);
+    std::erase_if(items, [&composed](const HistoryItem* item) {
+        return !library::holdsComposed(item->sourceName, composed)
+            && !(item->folderName && library::holdsComposed(*item->folderName, composed));
+    });
 }
 
 std::shared_ptr<const LibraryQueryTexts::Snaps> LibraryQueryTexts::snaps()

@@ -40,7 +40,10 @@ public:
 
     std::shared_ptr<const Snaps> snaps();
     std::shared_ptr<const std::vector<LibrarySearchInput>> inputs();
-    const FoldedTitles& titles();
+    // Keeps the items (of the store's) whose title or folder name holds
+    // `query` literally: searched in the folded titles, or compared string by
+    // string where their bytes cannot answer.
+    void keepTitlesOrFoldersHolding(std::vector<const HistoryItem*>& items, const QString& query);
 
     // How many times the snaps, the inputs and the titles were taken from the items.
     int takes() const { return m_takes; }
