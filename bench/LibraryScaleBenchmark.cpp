@@ -18,8 +18,8 @@
 // literal queries, beside ours. The list's own main-thread work as the
 // queries are typed is measured as well. The machine's load is printed at
 // each round's start and end; with --rounds N the rounds alternate whether
-// FTS5 runs before or after ours. The short run (QM_BENCH_SHORT) lists 200
-// and 2,000 items once.
+// FTS5 runs before or after ours. The short run (QM_BENCH_SHORT) lists 100
+// and 1,000 items once.
 //
 // Usage: qm_library_scale_benchmark [--keep] [--rounds N]
 //     [long|many|long-english|many-english]... (default: all four).
@@ -592,7 +592,7 @@ std::vector<Scale> casesOf(const QStringList& names)
         Scale scale = name.startsWith(QLatin1String("long")) ? longItems : manyItems;
         scale.english = name.endsWith(QLatin1String("-english"));
         if (qm::bench::isShortRun())
-            scale.items = scale.items == longItems.items ? 200 : 2'000;
+            scale.items = scale.items == longItems.items ? 100 : 1'000;
         cases.push_back(scale);
     }
     return cases;

@@ -50,7 +50,7 @@ const Fixture& fixture()
 {
     static Fixture made = [] {
         Fixture f;
-        const qm::test::JoinedSpeech speech = qm::test::joinedLibriVox();
+        const qm::test::JoinedSpeech speech = qm::test::joinedLibriVox(qm::bench::sized(3, 1));
         f.path = f.folder.filePath(QStringLiteral("librivox-joined.wav"));
         qm::test::writeSpeech(f.path, QStringLiteral("wav"), speech.samples);
         f.seconds = double(speech.samples.size()) / 16000.0;
@@ -70,7 +70,7 @@ const Recording& fiveMinutes()
 {
     static Recording made = [] {
         Recording r;
-        const qm::test::JoinedSpeech speech = qm::test::joinedLibriVox(qm::bench::sized(11, 1));
+        const qm::test::JoinedSpeech speech = qm::test::joinedLibriVox(11);
         r.path = r.folder.filePath(QStringLiteral("librivox-five-minutes.wav"));
         qm::test::writeSpeech(r.path, QStringLiteral("wav"), speech.samples);
         r.reference = speech.reference;
@@ -136,6 +136,10 @@ BENCHMARK(BM_TranscribeMediaWithSystemEngine)->UseManualTime()->Unit(benchmark::
 
 void BM_FiveMinuteRecordingThroughTheService(benchmark::State& state)
 {
+    if (qm::bench::isShortRun()) {
+        qm::bench::skip(state, "the five-minute recording runs in the full run only");
+        return;
+    }
     const Recording& recording = fiveMinutes();
     if (recording.reference.isEmpty()) {
         qm::bench::skip(state, "pocketsphinx-testdata is not installed");
@@ -165,6 +169,10 @@ BENCHMARK(BM_FiveMinuteRecordingThroughTheService)->UseManualTime()->Unit(benchm
 
 void BM_FiveMinuteRecordingBarePocketsphinx(benchmark::State& state)
 {
+    if (qm::bench::isShortRun()) {
+        qm::bench::skip(state, "the five-minute recording runs in the full run only");
+        return;
+    }
     const Recording& recording = fiveMinutes();
     const QString program = QStandardPaths::findExecutable(QStringLiteral("pocketsphinx_continuous"));
     if (program.isEmpty() || recording.reference.isEmpty()) {
