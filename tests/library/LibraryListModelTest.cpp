@@ -33,6 +33,16 @@ protected:
         return result;
     }
 
+    // `count` files named "take N", each with `text` and its number after it.
+    void storeTakes(int count, const QString& text)
+    {
+        for (int i = 0; i < count; ++i) {
+            HistoryItem made = sourced(QStringLiteral("take %1").arg(i), 10 + i, HistorySource::file);
+            made.text = text + QLatin1Char(' ') + QString::number(i);
+            stored(made);
+        }
+    }
+
     std::unique_ptr<LibraryListModel> modelOver(HistoryStore& store)
     {
         return std::make_unique<LibraryListModel>(store, searchClock, nullptr);
@@ -386,11 +396,7 @@ TEST_F(LibraryListModelTest, RankingByMeaningShowsAtMostEightItemsAndFallsBackWh
 // reached the index is ranked by its new text.
 TEST_F(LibraryListModelTest, RankingReadsTheIndexWhileItHoldsTheListedItems)
 {
-    for (int i = 0; i < 12; ++i) {
-        HistoryItem made = sourced(QStringLiteral("take %1").arg(i), 10 + i, HistorySource::file);
-        made.text = QStringLiteral("the harbour crane lifted crate %1 onto the quay").arg(i);
-        stored(made);
-    }
+    storeTakes(12, QStringLiteral("the harbour crane lifted a crate onto the quay"));
     auto store = loadedStore();
     store->waitForIndex();
     ASSERT_TRUE(store->indexIsCurrent());
@@ -437,11 +443,7 @@ TEST_F(LibraryListModelTest, RankingReadsTheIndexWhileItHoldsTheListedItems)
 // a change is seen by the next query.
 TEST_F(LibraryListModelTest, QueriesTakeTheItemsOncePerChangeOfTheLibrary)
 {
-    for (int i = 0; i < 3; ++i) {
-        HistoryItem made = sourced(QStringLiteral("take %1").arg(i), 10 + i, HistorySource::file);
-        made.text = QStringLiteral("the harbour crane lifted crate %1").arg(i);
-        stored(made);
-    }
+    storeTakes(3, QStringLiteral("the harbour crane lifted crate"));
     auto store = loadedStore();
     auto coordinator = LocalComputeCoordinator::create();
     SemanticSearch search(SemanticSearch::Options{std::nullopt, nullptr, {}}, *coordinator);
