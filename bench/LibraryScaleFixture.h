@@ -179,7 +179,9 @@ struct Queries {
 
 inline Queries queriesFor(const Library& library)
 {
-    const QStringList& words = library.vocabulary;
+    // The ranking leaves a query of one letter alone; the English text has a few such words.
+    QStringList words = library.vocabulary;
+    words.removeIf([](const QString& word) { return word.size() < 2; });
     const auto word = [&words](double share) {
         return words[std::min<qsizetype>(words.size() - 1, qsizetype(share * double(words.size())))];
     };
