@@ -117,7 +117,7 @@ TEST(LibraryLiteralMatching, IgnoresCaseButNotAccents)
 // strings finds, in either, and never a query across a title's end.
 TEST(FoldedTitles, FindWhatTheLiteralComparisonFinds)
 {
-    std::vector<HistoryItem> items(5);
+    std::vector<HistoryItem> items(6);
     items[0].sourceName = QStringLiteral("Café notes");
     items[1].sourceName = QStringLiteral("cafe") + QChar(0x0301);
     items[2].sourceName = QStringLiteral("Straße");
@@ -125,9 +125,10 @@ TEST(FoldedTitles, FindWhatTheLiteralComparisonFinds)
     items[3].sourceName = QStringLiteral("end");
     items[4].sourceName = QStringLiteral("start");
     items[4].folderName = QStringLiteral("Ünïcode Folder");
+    items[5].sourceName = QStringLiteral("ASCII Title [42] ~ MiXeD");
     const FoldedTitles titles(items);
     const QStringList queries = {"cafe", "CAFÉ", "café", "strasse", "STRASSE", "ß", "мир", "Привет м", "ndst", "end",
-        "d", "ünï", "UNI", "folder", "  ", "e\u0301"};
+        "d", "ünï", "UNI", "folder", "  ", "e\u0301", "title [4", "mixed", "~ M", "ascii"};
     for (const QString& query : queries) {
         const auto held = titles.holding(query);
         ASSERT_TRUE(held) << query.toStdString();

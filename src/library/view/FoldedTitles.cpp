@@ -9,15 +9,35 @@
 
 namespace qm {
 
+namespace {
+
+// Appends the text's folded bytes (library::foldedBytes). Most titles are
+// ASCII, whose composition is themselves and whose folding is to small
+// letters: those are appended byte by byte, without the three copies the
+// general folding makes of each.
+void appendFolded(QByteArray& folded, const QString& text)
+{
+    const char16_t* units = reinterpret_cast<const char16_t*>(text.constData());
+    const qsizetype size = text.size();
+    if (std::all_of(units, units + size, [](char16_t unit) { return unit < 0x80; })) {
+        for (qsizetype i = 0; i < size; ++i)
+            folded += char(units[i] >= u'A' && units[i] <= u'Z' ? units[i] + (u'a' - u'A') : units[i]);
+        return;
+    }
+    folded += library::foldedBytes(text);
+}
+
+} // namespace
+
 FoldedTitles::FoldedTitles(const std::vector<HistoryItem>& items)
 {
     m_itemStart.reserve(items.size() + 1);
     for (const HistoryItem& item : items) {
         m_itemStart.push_back(m_folded.size());
-        m_folded += library::foldedBytes(item.sourceName);
+        appendFolded(m_folded, item.sourceName);
         m_folded += '\0';
         if (item.folderName)
-            m_folded += library::foldedBytes(*item.folderName);
+            appendFolded(m_folded, *item.folderName);
         m_folded += '\0';
     }
     m_itemStart.push_back(m_folded.size());
