@@ -26,6 +26,7 @@ public:
     // bytes cannot answer for (one with a character outside the Basic
     // Multilingual Plane or a NUL), which is then compared string by string.
     std::optional<std::vector<bool>> holding(const QString& query) const;
+    std::size_t itemCount() const { return m_itemStart.size() - 1; }
 
 private:
     // Each item's folded title, a NUL, its folded folder name and a NUL.

@@ -20,7 +20,8 @@ void LibraryQueryTexts::forget()
 
 void LibraryQueryTexts::keepTitlesOrFoldersHolding(std::vector<const HistoryItem*>& items, const QString& query)
 {
-    if (!m_titles) {
+    // A store that changed its items without saying so yet is folded again.
+    if (!m_titles || m_titles->itemCount() != m_store.items().size()) {
         m_titles.emplace(m_store.items());
         ++m_takes;
     }
