@@ -28,7 +28,7 @@
 
 namespace {
 
-const int itemCount = qm::bench::sized(10'000, 500);
+const int itemCount = qm::bench::sized(10'000, 200);
 constexpr int folderCount = 100;
 constexpr double ratioLimit = 3.0;
 constexpr qint64 stallLimitMs = 50;

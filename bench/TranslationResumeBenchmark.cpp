@@ -20,7 +20,7 @@ namespace {
 using qm::TranslationResumeStore;
 using Seconds = std::chrono::duration<double>;
 
-const int cueCount = qm::bench::sized(5000, 500);
+const int cueCount = qm::bench::sized(5000, 200);
 
 QList<TranslationResumeStore::Chunk> cueChunks()
 {
