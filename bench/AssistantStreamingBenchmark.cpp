@@ -6,6 +6,7 @@
 // characters that are new (counting each whole text again would cost some
 // 4,000 times). Both times and the ratio are printed; the exit status is 1
 // when the target is missed.
+#include "BenchmarkRun.h"
 #include "BenchmarkHome.h"
 #include "assistant/chat/AssistantStore.h"
 #include "assistant/chat/StreamedTextLength.h"
@@ -95,5 +96,5 @@ int main(int argc, char** argv)
     std::printf("%d streamed partial texts: %.6f s\n", steps, streamTime.count());
     std::printf("their character counting alone: %.6f s\n", lengthTime.count());
     std::printf("ratio: %.2f (target at most 10)\n", ratio);
-    return ratio <= 10.0 ? 0 : 1;
+    return qm::bench::statusOf(ratio <= 10.0);
 }

@@ -5,6 +5,7 @@
 // the message's own write and the chat record's touch, never a listing of the
 // chat. Both times and the ratio are printed; the exit status is 1 when the
 // target is missed. The time of one deletion in that chat is printed as well.
+#include "BenchmarkRun.h"
 #include "assistant/repository/AssistantRepository.h"
 #include "base/AtomicFile.h"
 #include "base/Json.h"
@@ -17,8 +18,8 @@
 
 namespace {
 
-constexpr int existingMessages = 1000;
-constexpr int appends = 200;
+const int existingMessages = qm::bench::sized(1000, 100);
+const int appends = qm::bench::sized(200, 20);
 
 qm::AssistantMessage messageOf(const QUuid& chat, int index)
 {
@@ -73,5 +74,5 @@ int main()
     std::printf("200 atomic writes of the same bytes:   %.3f s\n", writeTime.count());
     std::printf("ratio: %.2f (target at most 3)\n", ratio);
     std::printf("one deletion in that chat (copy and swap): %.3f s\n", deleteTime.count());
-    return ratio <= 3.0 ? 0 : 1;
+    return qm::bench::statusOf(ratio <= 3.0);
 }

@@ -4,6 +4,7 @@
 // converting the same file to the same format in the same run (target: at
 // most 1.5 times its time). The loader's own counter reports the peak memory
 // it held beyond its result (target: under 16 MiB).
+#include "BenchmarkMain.h"
 #include "InstalledProgram.h"
 #include "speech/diarization/AudioSampleLoader.h"
 
@@ -22,7 +23,7 @@
 namespace {
 
 constexpr int sourceRate = 48000;
-constexpr int sourceSeconds = 30 * 60;
+const int sourceSeconds = qm::bench::sized(30 * 60, 60);
 
 // A two-tone stereo WAV written in pieces; made once per process.
 const QString& sourceFile()
@@ -95,7 +96,7 @@ void BM_LoadAudioSamples(benchmark::State& state)
     state.counters["beyondResultMiB"] = grownMiB - resultMiB;
 }
 // First, so the peak it reads is its own.
-BENCHMARK(BM_LoadAudioSamples)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LoadAudioSamples)->Unit(benchmark::kMillisecond)->Iterations(qm::bench::rounds(3));
 
 void BM_SoxProgram(benchmark::State& state)
 {
@@ -113,8 +114,8 @@ void BM_SoxProgram(benchmark::State& state)
     }
     QFile::remove(output);
 }
-BENCHMARK(BM_SoxProgram)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_SoxProgram)->Unit(benchmark::kMillisecond)->Iterations(qm::bench::rounds(3))->UseRealTime();
 
 } // namespace
 
-BENCHMARK_MAIN();
+QM_BENCHMARK_MAIN()

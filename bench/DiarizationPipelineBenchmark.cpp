@@ -10,6 +10,7 @@
 // (onnx/model.onnx and voxceleb_resnet34.onnx) those run; otherwise the
 // generated graphs of the tests do, which measures the pipeline's own work
 // around the models, not the models.
+#include "BenchmarkMain.h"
 #include "speech/diarization/LinuxDiarizationBackends.h"
 #include "speech/diarization/OnnxSpeakerEmbedding.h"
 #include "speech/diarization/OnnxSpeakerSegmentation.h"
@@ -34,7 +35,7 @@
 
 namespace {
 
-constexpr double audioSeconds = 30 * 60;
+const double audioSeconds = qm::bench::sized(30.0 * 60, 60.0);
 
 long peakResidentKiB()
 {
@@ -123,7 +124,7 @@ void BM_WholePipeline(benchmark::State& state)
     state.counters["publishedGraphs"] = models().published ? 1 : 0;
 }
 // First, so the peak it reads is its own.
-BENCHMARK(BM_WholePipeline)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_WholePipeline)->Unit(benchmark::kSecond)->Iterations(qm::bench::rounds(1));
 
 void BM_SegmentationAlone(benchmark::State& state)
 {
@@ -141,7 +142,7 @@ void BM_SegmentationAlone(benchmark::State& state)
     if (pipelineSeconds > 0)
         state.counters["pipelineOverSegmentation"] = pipelineSeconds / seconds;
 }
-BENCHMARK(BM_SegmentationAlone)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_SegmentationAlone)->Unit(benchmark::kSecond)->Iterations(qm::bench::rounds(1));
 
 // The offline diarizer's route: windows every second at max quality.
 void BM_OfflineConfiguration(benchmark::State& state)
@@ -160,8 +161,8 @@ void BM_OfflineConfiguration(benchmark::State& state)
     state.counters["realTimeFactor"] = total / double(state.iterations()) / audioSeconds;
     state.counters["turns"] = double(turns);
 }
-BENCHMARK(BM_OfflineConfiguration)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_OfflineConfiguration)->Unit(benchmark::kSecond)->Iterations(qm::bench::rounds(1));
 
 } // namespace
 
-BENCHMARK_MAIN();
+QM_BENCHMARK_MAIN()

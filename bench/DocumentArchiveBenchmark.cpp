@@ -5,6 +5,7 @@
 // them, in the same run. The target: at most 1.25 times the plain inflate,
 // and a peak resident growth under 1.2 times entry plus archive. Both figures
 // are printed; the exit status is 1 when either is missed.
+#include "BenchmarkRun.h"
 #include "BenchmarkProcess.h"
 #include "documents/archive/ZipArchive.h"
 #include "documents/repack/ZipWriter.h"
@@ -25,7 +26,7 @@
 
 namespace {
 
-constexpr qsizetype entryBytes = 100 * 1024 * 1024;
+const qsizetype entryBytes = qm::bench::sized<qsizetype>(100, 4) * 1024 * 1024;
 
 // Prose-like bytes that deflate about as well as a book does.
 QByteArray bookLikeText()
@@ -95,5 +96,5 @@ int main()
                 static_cast<long long>(entryBytes), static_cast<long long>(archiveSize), extractSeconds, inflateSeconds,
                 ratio);
     std::printf("peak resident growth %ld KiB; limit %.0f KiB (1.2 x (entry + archive))\n", peakGrowth, memoryLimitKiB);
-    return ratio <= 1.25 && double(peakGrowth) < memoryLimitKiB ? 0 : 1;
+    return qm::bench::statusOf(ratio <= 1.25 && double(peakGrowth) < memoryLimitKiB);
 }

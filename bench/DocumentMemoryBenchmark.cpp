@@ -5,6 +5,7 @@
 // content, Word XML, Word document parts and TTML subtitles made of millions
 // of short paragraphs (target: under 1 GiB of peak growth each). Every figure
 // is printed; the exit status is 1 when a target is missed.
+#include "BenchmarkRun.h"
 #include "BenchmarkProcess.h"
 #include "documents/DocumentExtractor.h"
 #include "documents/archive/EpubText.h"
@@ -22,7 +23,7 @@
 
 namespace {
 
-constexpr qsizetype largeBytes = 126 * 1024 * 1024;
+const qsizetype largeBytes = qm::bench::sized<qsizetype>(126, 6) * 1024 * 1024;
 constexpr long memoryLimitKiB = 1024 * 1024;
 
 // Short paragraphs of prose-like words, `open` + words + `close` each, up to
@@ -144,5 +145,5 @@ int main()
         met &= report(file.name, measure([&] { return DocumentExtractor::extractText(path); }), noTimeLimit,
                       memoryLimitKiB);
     }
-    return met ? 0 : 1;
+    return qm::bench::statusOf(met);
 }

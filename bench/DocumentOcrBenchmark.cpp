@@ -4,6 +4,7 @@
 // (compute permit, reading order) against one direct Tesseract pass over the
 // same image with the same languages, in one run. Target: at most 1.15 times
 // the direct pass.
+#include "BenchmarkMain.h"
 #include "BenchmarkTiming.h"
 #include "documents/PdfFixtures.h"
 #include "documents/ocr/StructuredDocumentOCR.h"
@@ -59,7 +60,7 @@ void BM_DirectTesseract(benchmark::State& state)
     const QImage gray = letterPage().convertToFormat(QImage::Format_Grayscale8);
     tesseract::TessBaseAPI api;
     if (api.Init(nullptr, "eng+rus+spa", tesseract::OEM_DEFAULT) != 0) {
-        state.SkipWithError("the Tesseract languages are not installed");
+        qm::bench::skip(state, "the Tesseract languages are not installed");
         return;
     }
     api.SetPageSegMode(tesseract::PSM_AUTO);
@@ -78,22 +79,21 @@ void BM_DirectTesseract(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_DirectTesseract)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_Recognize)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_DirectTesseract)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(qm::bench::rounds(5));
+BENCHMARK(BM_Recognize)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(qm::bench::rounds(5));
 
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (recognizeSeconds <= 0 || directSeconds <= 0)
-        return 0;
-    const double ratio = recognizeSeconds / directSeconds;
-    std::printf("letter page %dx%d: recognize %.0f ms, direct Tesseract %.0f ms, ratio %.2f (target: at most 1.15) %s\n",
-                letterPage().width(), letterPage().height(), recognizeSeconds * 1000, directSeconds * 1000, ratio,
-                ratio <= 1.15 ? "PASS" : "FAIL");
-    return ratio <= 1.15 ? 0 : 1;
+    return qm::bench::runBenchmarks(argc, argv, {}, [] {
+        if (recognizeSeconds <= 0 || directSeconds <= 0)
+            return true;
+        const double ratio = recognizeSeconds / directSeconds;
+        std::printf("letter page %dx%d: recognize %.0f ms, direct Tesseract %.0f ms, ratio %.2f (target: at most 1.15) %s\n",
+                    letterPage().width(), letterPage().height(), recognizeSeconds * 1000, directSeconds * 1000, ratio,
+                    ratio <= 1.15 ? "PASS" : "FAIL");
+        return ratio <= 1.15;
+    });
 }

@@ -3,6 +3,7 @@
 // fitted to their slots and assembled into out/ (line audio, one track per
 // speaker, the mix), against speaking the same 20 texts into memory, in one
 // run. Target: the render takes at most 1.5 times the bare synthesis.
+#include "BenchmarkMain.h"
 #include "BenchmarkHome.h"
 #include "BenchmarkTiming.h"
 #include "platform/speechvoice/EspeakEngine.h"
@@ -89,8 +90,8 @@ void BM_SpeakIntoMemory(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_SpeakIntoMemory)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_RenderIntoOut)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SpeakIntoMemory)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(qm::bench::rounds(3));
+BENCHMARK(BM_RenderIntoOut)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(qm::bench::rounds(3));
 
 int main(int argc, char** argv)
 {
@@ -98,13 +99,12 @@ int main(int argc, char** argv)
     qm::bench::useHome(home.path());
     QCoreApplication application(argc, argv);
     qm::EspeakEngine::shared().synthesizeToMemory(QStringLiteral("Warm up."), std::nullopt);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (renderSeconds <= 0 || memorySeconds <= 0)
-        return 0;
-    const double ratio = renderSeconds / memorySeconds;
-    std::printf("%d cues: render into out/ %.0f ms, speaking into memory %.0f ms, ratio %.2f (target: at most 1.50) %s\n",
-                cueCount, renderSeconds * 1000, memorySeconds * 1000, ratio, ratio <= 1.5 ? "PASS" : "FAIL");
-    return ratio <= 1.5 ? 0 : 1;
+    return qm::bench::runBenchmarks(argc, argv, {}, [] {
+        if (renderSeconds <= 0 || memorySeconds <= 0)
+            return true;
+        const double ratio = renderSeconds / memorySeconds;
+        std::printf("%d cues: render into out/ %.0f ms, speaking into memory %.0f ms, ratio %.2f (target: at most 1.50) %s\n",
+                    cueCount, renderSeconds * 1000, memorySeconds * 1000, ratio, ratio <= 1.5 ? "PASS" : "FAIL");
+        return ratio <= 1.5;
+    });
 }

@@ -4,6 +4,7 @@
 // both and their ratio. Then expands the tree asynchronously while a 1 ms
 // timer ticks on the main thread and prints the longest gap between ticks,
 // which shows whether the walk ever holds up the main thread.
+#include "BenchmarkRun.h"
 #include "app/view/mainwindow/MediaFolderExpansion.h"
 #include "base/WorkPool.h"
 
@@ -29,7 +30,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int topFolderCount = 20;
 constexpr int subFoldersEach = 9;   // 20 top folders + 180 below them = 200 folders
 constexpr int filesPerFolder = 50;  // 200 × 50 = 10,000 files
-constexpr int repetitions = 9;
+const int repetitions = qm::bench::rounds(9);
 
 const char* const extensions[] = {"mp3", "WAV", "m4a", "mp4", "txt", "flac", "mkv", "srt", "opus", "jpg"};
 

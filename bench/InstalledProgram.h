@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <benchmark/benchmark.h>
+#include "BenchmarkMain.h"
 
 #include <QStandardPaths>
 #include <QString>
@@ -14,7 +14,7 @@ inline QString installedProgram(benchmark::State& state, const QString& name)
 {
     const QString program = QStandardPaths::findExecutable(name);
     if (program.isEmpty())
-        state.SkipWithError(("the " + name + " program is not installed").toStdString().c_str());
+        skip(state, ("the " + name + " program is not installed").toStdString());
     return program;
 }
 

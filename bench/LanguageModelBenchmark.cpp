@@ -23,6 +23,7 @@
 // last, over the tokens decoded in between. llama-bench times a prompt of the
 // same length (pp) and as many generated tokens after a cache as deep as the
 // prompt (tg @ d) by itself, from random tokens and without sampling.
+#include "BenchmarkRun.h"
 #include "BenchmarkHome.h"
 #include "MachineLoad.h"
 #include "assistant/agent/AgentSystemPrompt.h"
@@ -54,7 +55,7 @@ using namespace qm;
 namespace {
 
 constexpr int promptBatch = 512;
-constexpr int rounds = 3;
+const int rounds = qm::bench::rounds(3); // one in the short run
 
 int benchThreads()
 {
@@ -406,7 +407,7 @@ int main(int argc, char** argv)
         options.contextLength = LlamaCppRuntime::maximumContextTokens;
         test::writeTinyGgufModel(path, options);
     }
-    const int budget = tiny ? 200 : 128;
+    const int budget = qm::bench::sized(tiny ? 200 : 128, 32);
 
     LoadedEngine loaded(path, threads);
     const QString filler = fillerText(loaded.runtime(), tiny, 480);

@@ -6,6 +6,7 @@
 // while the library was cleared, while the clearing was undone, and while the
 // retention sweep of a new start pruned the whole library again; and the
 // time of a second clearing once the first load's index is written.
+#include "BenchmarkRun.h"
 #include "BenchmarkHome.h"
 #include "core/settings/SettingsKeys.h"
 #include "platform/UserDefaults.h"
@@ -27,7 +28,7 @@
 
 namespace {
 
-constexpr int itemCount = 10'000;
+const int itemCount = qm::bench::sized(10'000, 200);
 constexpr int folderCount = 100;
 constexpr double ratioLimit = 3.0;
 constexpr qint64 stallLimitMs = 50;
@@ -220,5 +221,5 @@ int main(int argc, char** argv)
     const bool met = ratio <= ratioLimit && stallMs <= stallLimitMs && undoStallMs <= stallLimitMs
         && sweepStallMs <= stallLimitMs;
     std::printf("%s\n", met ? "met" : "MISSED");
-    return met ? 0 : 1;
+    return qm::bench::statusOf(met);
 }

@@ -12,6 +12,7 @@
 //   batches, and one passage per run for comparison;
 // - warm query latency: the hybrid library search (words and meaning, every
 //   passage of the 10,000 items embedded) against the lexical search alone.
+#include "BenchmarkRun.h"
 #include "MachineLoad.h"
 #include "MadeUpLibrary.h"
 #include "MadeUpVocabulary.h"
@@ -190,11 +191,16 @@ double encoderThroughput(const qm::OnnxEmbeddingProvider& provider, const std::v
 int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
+    if (qm::bench::isShortRun())
+        return qm::bench::skipped("the search by meaning runs on the real sentence encoder, in the full run only");
     const qm::test::RealModelFetch model = qm::test::RealModelCache::fetch(qm::test::pins::miniLmEncoder());
     const qm::test::RealModelFetch vocabulary = qm::test::RealModelCache::fetch(qm::test::pins::miniLmVocabulary());
     if (!model || !vocabulary) {
-        std::printf("skipped: %s\n", qPrintable(!model ? model.reason : vocabulary.reason));
-        return model.failed || vocabulary.failed ? 1 : 0;
+        if (model.failed || vocabulary.failed) {
+            std::printf("failed: %s\n", qPrintable(!model ? model.reason : vocabulary.reason));
+            return 1;
+        }
+        return qm::bench::skipped(qPrintable(!model ? model.reason : vocabulary.reason));
     }
     const QString python = qEnvironmentVariable("QM_ONNXRUNTIME_PYTHON",
         QStringLiteral(QM_BUILD_DIR) + QStringLiteral("/reference/onnxruntime-venv/bin/python"));

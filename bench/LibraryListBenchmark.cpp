@@ -2,6 +2,7 @@
 // Resets the library list over 10,000 generated transcripts (a quarter of them
 // in 100 folders) and, in the same run, a QStringListModel with the same
 // 10,000 titles; prints the median time of both and their ratio.
+#include "BenchmarkRun.h"
 #include "BenchmarkHome.h"
 #include "base/Clock.h"
 #include "library/HistoryItemFile.h"
@@ -22,9 +23,9 @@ namespace {
 
 using Steady = std::chrono::steady_clock;
 
-constexpr int itemCount = 10'000;
+const int itemCount = qm::bench::sized(10'000, 1'000);
 constexpr int folderCount = 100;
-constexpr int repetitions = 9;
+const int repetitions = qm::bench::rounds(9);
 
 double milliseconds(Steady::duration duration)
 {
@@ -102,5 +103,5 @@ int main(int argc, char** argv)
     std::printf("QStringListModel reset, %d titles: %.3f ms\n", itemCount, theirs);
     std::printf("ratio: %.1f\n", ours / theirs);
     std::printf("%s: under 100 ms\n", ours < 100 ? "met" : "MISSED");
-    return ours < 100 ? 0 : 1;
+    return qm::bench::statusOf(ours < 100);
 }

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Two generated libraries (Zipf-distributed vocabulary, fixed seed, timed
-// segments, a quarter of the items in 100 folders): "long", 10,000
-// transcripts of 2,000 words, and "many", 100,000 transcripts of 300 words.
+// Two sizes of library (timed segments, a quarter of the items in 100
+// folders): "long", 10,000 transcripts of 2,000 words, and "many", 100,000
+// transcripts of 300 words, each in two fixtures: words drawn from a made-up
+// Zipf vocabulary (fixed seed), and "-english", runs of English text from
+// random places in the King James Bible of Debian's bible-kjv packages (or
+// the text file QM_BENCH_ENGLISH_TEXT names).
 // For each, the benchmark starts the library store in fresh processes of its
 // own: first with no index (made from the record files: the build from
 // nothing), then with the index the first start left, running a list of
@@ -12,20 +15,30 @@
 // the main thread meanwhile and the resident memory. SQLite's FTS5 is then
 // given the same texts in the same run: its build time and size, its bm25()
 // ranked queries over the same list, and its trigram index and grep for the
-// literal queries, beside ours.
+// literal queries, beside ours. The list's own main-thread work as the
+// queries are typed is measured as well. The machine's load is printed at
+// each round's start and end; with --rounds N the rounds alternate whether
+// FTS5 runs before or after ours. The short run (QM_BENCH_SHORT) lists 100
+// and 1,000 items once.
 //
-// Usage: qm_library_scale_benchmark [--keep] [long|many]... (default: both).
+// Usage: qm_library_scale_benchmark [--keep] [--rounds N]
+//     [long|many|long-english|many-english]... (default: all four).
 // With --keep each case's folder (records, index, FTS5 databases) is left in
 // place and named, so that a start can be run again on it under a profiler:
-// qm_library_scale_benchmark --start FOLDER ITEMS list|search|indexing|profile|profile-literal
+// qm_library_scale_benchmark --start FOLDER ITEMS list|search|indexing|profile|profile-literal|typing
 // (profile: the ranked queries, or those of FOLDER/queries-profile.txt, thirty
-// times over; profile-literal: each literal query ten times over).
+// times over; profile-literal: each literal query ten times over; typing: the
+// list's work as the queries are typed).
 #include "BenchmarkHome.h"
-#include "library/HistoryItemFile.h"
+#include "BenchmarkRun.h"
+#include "LibraryScaleFixture.h"
+#include "LibraryScaleReference.h"
+#include "MachineLoad.h"
+#include "base/Clock.h"
 #include "library/HistoryStore.h"
-#include "MadeUpVocabulary.h"
-#include "library/SemanticSearch.h"
 #include "library/LiteralCandidates.h"
+#include "library/SemanticSearch.h"
+#include "library/view/LibraryListModel.h"
 #include "library/view/LibraryLiteralMatching.h"
 
 #include <QCoreApplication>
@@ -38,29 +51,28 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <optional>
 #include <random>
 
 #include <malloc.h>
 
 namespace {
 
-struct Scale {
-    const char* name;
-    int items;
-    int words;
-    int segments;
-};
+using qm::bench::measureGrep;
+using qm::bench::mibOfFiles;
+using qm::bench::msSince;
+
+using qm::bench::Library;
+using qm::bench::Queries;
+using qm::bench::Scale;
+
 constexpr Scale longItems{"long", 10'000, 2'000, 100};
 constexpr Scale manyItems{"many", 100'000, 300, 15};
-
-constexpr int vocabularySize = 30'000;
 constexpr qint64 stallLimitMs = 50;
 
 // The figures a child start prints, one "name value" a line.
@@ -76,96 +88,12 @@ void print(const QString& name, double value)
     std::printf("%s %.3f\n", qPrintable(name), value);
 }
 
-struct Library {
-    QStringList vocabulary;
-    QStringList texts; // in the order made: the newest last
-};
-
-// Writes the records with plain writes: the atomic writer's flush of
-// thousands of files would make the set-up, not the start, the slow part.
-// Each text goes into a plain file of its own as well, for grep.
-Library generateLibrary(const Scale& scale, const QString& directory, const QString& plainDirectory)
-{
-    Library library;
-    std::mt19937 random(20261219);
-    library.vocabulary = qm::bench::makeVocabulary(random, vocabularySize);
-    std::vector<double> weights(static_cast<std::size_t>(library.vocabulary.size()));
-    for (std::size_t rank = 0; rank < weights.size(); ++rank)
-        weights[rank] = 1.0 / std::pow(static_cast<double>(rank + 1), 1.07);
-    std::discrete_distribution<int> zipf(weights.begin(), weights.end());
-    const QDateTime start(QDate(2024, 1, 1), QTime(9, 0), Qt::UTC);
-    const int wordsPerSegment = scale.words / scale.segments;
-    for (int i = 0; i < scale.items; ++i) {
-        qm::HistoryItem item;
-        item.id = QUuid::createUuidV5(QUuid(), QString::number(i));
-        item.createdAt = start.addSecs(i * 600);
-        item.sourceName = QStringLiteral("Recording %1").arg(i);
-        item.sourceType = i % 2 ? qm::HistorySource::file : qm::HistorySource::url;
-        item.model = QStringLiteral("base");
-        item.language = QStringLiteral("en");
-        QStringList parts;
-        for (int s = 0; s < scale.segments; ++s) {
-            QStringList words;
-            for (int w = 0; w < wordsPerSegment; ++w)
-                words.append(library.vocabulary[zipf(random)]);
-            parts.append(words.join(QLatin1Char(' ')));
-            item.segments.push_back({float(s * 6), float(s * 6 + 6), parts.back(), std::nullopt, std::nullopt});
-        }
-        item.text = parts.join(QLatin1Char(' '));
-        library.texts.append(item.text);
-        if (i % 4 == 0) {
-            item.folderName = QStringLiteral("Folder %1").arg(i % 100);
-            item.folderID = QUuid::createUuidV5(QUuid(), *item.folderName);
-        }
-        QFile file(qm::historyfile::filePath(directory, item.id));
-        file.open(QIODevice::WriteOnly);
-        file.write(qm::historyfile::encode(item, false));
-        QFile plain(plainDirectory + QStringLiteral("/%1.txt").arg(i));
-        plain.open(QIODevice::WriteOnly);
-        plain.write(item.text.toUtf8());
-    }
-    return library;
-}
-
-// The ranked queries: single words from the most common (in every item) to
-// the rarest of the vocabulary, a word that occurs nowhere, and pairs of a
-// common and a rare word. The literal queries: runs of letters from broad
-// (a common word) to narrow (two rare words in a row is never made; a rare
-// word and a piece of one).
-struct Queries {
-    QStringList ranked;
-    QStringList literal;
-};
-
-Queries queriesFor(const Library& library)
-{
-    const QStringList& words = library.vocabulary;
-    Queries queries;
-    for (const int rank : {0, 3, 30, 300, 3'000, 12'000, 29'999})
-        queries.ranked.append(words[rank]);
-    queries.ranked.append(QStringLiteral("zyxwvut"));
-    queries.ranked.append(words[1] + QLatin1Char(' ') + words[20'000]);
-    queries.ranked.append(words[100] + QLatin1Char(' ') + words[2'000] + QLatin1Char(' ') + words[25'000]);
-    // Literal runs: a text's first words give a two-word run that occurs.
-    queries.literal.append(words[0]);
-    queries.literal.append(library.texts.value(library.texts.size() / 3).section(QLatin1Char(' '), 10, 11));
-    queries.literal.append(words[300]);
-    queries.literal.append(words[29'999]);
-    queries.literal.append(QStringLiteral("zyxwvut"));
-    return queries;
-}
-
 // The CPU time of the calling thread, which a loaded machine does not stretch.
 double threadCpuMs()
 {
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
-}
-
-double msSince(const QElapsedTimer& timer)
-{
-    return timer.nsecsElapsed() / 1e6;
 }
 
 double statusMiB(const char* field)
@@ -194,132 +122,6 @@ double heapInUseMiB()
 double peakResidentMiB()
 {
     return statusMiB("VmHWM:");
-}
-
-double mibOfFiles(const QString& file)
-{
-    qint64 bytes = 0;
-    for (const char* suffix : {"", "-wal", "-journal"})
-        bytes += QFileInfo(file + QLatin1String(suffix)).size();
-    return bytes / (1024.0 * 1024.0);
-}
-
-// FTS5 over the same texts in databases of its own: one with its default
-// tokenizer for the ranked queries (bm25()), one with its trigram tokenizer
-// for the literal ones.
-struct Fts5Figures {
-    double madeMs = -1;
-    double sizeMiB = -1;
-    double firstMs = -1;
-    std::vector<double> rankedMs;
-    double trigramMadeMs = -1;
-    double trigramSizeMiB = -1;
-    std::vector<double> literalMs;
-    std::vector<int> literalFound;
-    double metadataMs = -1; // reading every row's id, date, title and a 200-character preview
-};
-
-double makeFts5(const QString& file, const QStringList& texts, const char* schema)
-{
-    sqlite3* db = nullptr;
-    QElapsedTimer made;
-    made.start();
-    if (sqlite3_open(QFile::encodeName(file).constData(), &db) != SQLITE_OK)
-        return -1;
-    sqlite3_exec(db, schema, nullptr, nullptr, nullptr);
-    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-    sqlite3_stmt* insert = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO texts(title, created, body) VALUES(?1, ?2, ?3)", -1, &insert, nullptr);
-    for (qsizetype i = 0; i < texts.size(); ++i) {
-        const QByteArray title = QStringLiteral("Recording %1").arg(i).toUtf8();
-        const QByteArray bytes = texts[i].toUtf8();
-        sqlite3_bind_text(insert, 1, title.constData(), int(title.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_int64(insert, 2, i * 600);
-        sqlite3_bind_text(insert, 3, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
-        sqlite3_step(insert);
-        sqlite3_reset(insert);
-    }
-    sqlite3_finalize(insert);
-    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
-    return msSince(made);
-}
-
-// Runs `sql` with `match` bound and counts the rows.
-int countRows(sqlite3* db, const char* sql, const QByteArray& match)
-{
-    sqlite3_stmt* rows = nullptr;
-    sqlite3_prepare_v2(db, sql, -1, &rows, nullptr);
-    if (!match.isNull())
-        sqlite3_bind_text(rows, 1, match.constData(), int(match.size()), SQLITE_TRANSIENT);
-    int found = 0;
-    while (sqlite3_step(rows) == SQLITE_ROW)
-        ++found;
-    sqlite3_finalize(rows);
-    return found;
-}
-
-QByteArray orOfWords(const QString& query)
-{
-    const QStringList words = query.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    return (QLatin1Char('"') + words.join(QStringLiteral("\" OR \"")) + QLatin1Char('"')).toUtf8();
-}
-
-Fts5Figures measureFts5(const QString& home, const QStringList& texts, const QString& firstQuery, const Queries& queries)
-{
-    Fts5Figures figures;
-    const QString file = home + QStringLiteral("/fts5.sqlite");
-    figures.madeMs = makeFts5(file, texts, "CREATE VIRTUAL TABLE texts USING fts5(title, created UNINDEXED, body)");
-    figures.sizeMiB = mibOfFiles(file);
-    const char* ranked = "SELECT rowid FROM texts WHERE texts MATCH ?1 ORDER BY bm25(texts) LIMIT 8";
-    sqlite3* db = nullptr;
-    QElapsedTimer first;
-    first.start();
-    sqlite3_open(QFile::encodeName(file).constData(), &db);
-    countRows(db, ranked, orOfWords(firstQuery));
-    figures.firstMs = msSince(first);
-    for (const QString& query : queries.ranked) {
-        QElapsedTimer warm;
-        warm.start();
-        countRows(db, ranked, orOfWords(query));
-        figures.rankedMs.push_back(msSince(warm));
-    }
-    QElapsedTimer metadata;
-    metadata.start();
-    countRows(db, "SELECT rowid, created, title, substr(body, 1, 200) FROM texts ORDER BY created DESC", {});
-    figures.metadataMs = msSince(metadata);
-    sqlite3_close(db);
-
-    const QString trigramFile = home + QStringLiteral("/fts5-trigram.sqlite");
-    figures.trigramMadeMs = makeFts5(trigramFile, texts,
-        "CREATE VIRTUAL TABLE texts USING fts5(title, created UNINDEXED, body, tokenize='trigram')");
-    figures.trigramSizeMiB = mibOfFiles(trigramFile);
-    sqlite3_open(QFile::encodeName(trigramFile).constData(), &db);
-    countRows(db, "SELECT rowid FROM texts WHERE body MATCH ?1", QByteArrayLiteral("\"warm\""));
-    for (const QString& query : queries.literal) {
-        QElapsedTimer literal;
-        literal.start();
-        const int found = countRows(db, "SELECT rowid FROM texts WHERE body MATCH ?1",
-            (QLatin1Char('"') + query + QLatin1Char('"')).toUtf8());
-        figures.literalMs.push_back(msSince(literal));
-        figures.literalFound.push_back(found);
-    }
-    sqlite3_close(db);
-    return figures;
-}
-
-// grep -l over the plain texts, one file per item, ignoring case as the
-// literal matching does.
-std::pair<double, int> measureGrep(const QString& plainDirectory, const QString& query)
-{
-    QElapsedTimer timer;
-    timer.start();
-    QProcess grep;
-    grep.start(QStringLiteral("grep"), {QStringLiteral("-r"), QStringLiteral("-l"), QStringLiteral("-i"),
-                                           QStringLiteral("-F"), QStringLiteral("--"), query, plainDirectory});
-    grep.waitForFinished(-1);
-    const int found = int(grep.readAllStandardOutput().count('\n'));
-    return {msSince(timer), found};
 }
 
 QStringList readQueries(const QString& home, const char* kind)
@@ -459,6 +261,50 @@ void repeatLiteralQueries(qm::HistoryStore& store, const QString& home)
     }
 }
 
+// The list's own work on the main thread as a query is typed letter by
+// letter, with the ranking by meaning on: each change of the query hands
+// the searches what they read of the items and refreshes the rows. The
+// first change after the library changed takes those texts from the items;
+// every later one shares them.
+void typeQueries(qm::HistoryStore& store, const QString& home)
+{
+    auto coordinator = qm::LocalComputeCoordinator::create();
+    qm::SemanticSearch engine(qm::SemanticSearch::Options{std::nullopt, nullptr, {}}, *coordinator);
+    qm::LibraryListModel list(store, qm::Clock::system(), &engine);
+    list.setSemantic(true);
+    double firstMs = -1;
+    double firstCpuMs = -1;
+    std::vector<double> wall;
+    std::vector<double> cpu;
+    for (const QString& query : readQueries(home, "literal") + readQueries(home, "ranked")) {
+        for (qsizetype letters = 1; letters <= query.size(); ++letters) {
+            QElapsedTimer timer;
+            timer.start();
+            const double cpuStart = threadCpuMs();
+            list.setQuery(query.left(letters));
+            const double ms = msSince(timer);
+            const double cpuMs = threadCpuMs() - cpuStart;
+            if (firstMs < 0) {
+                firstMs = ms;
+                firstCpuMs = cpuMs;
+                continue;
+            }
+            wall.push_back(ms);
+            cpu.push_back(cpuMs);
+        }
+    }
+    std::sort(wall.begin(), wall.end());
+    std::sort(cpu.begin(), cpu.end());
+    print("typedFirstMs", firstMs);
+    print("typedFirstCpuMs", firstCpuMs);
+    print("typedSlowestMs", wall.empty() ? 0 : wall.back());
+    print("typedSlowestCpuMs", cpu.empty() ? 0 : cpu.back());
+    print("typedMedianMs", wall.empty() ? 0 : wall[wall.size() / 2]);
+    const auto typed = double(wall.size() + 1);
+    print("typedQueries", typed);
+    print("typedTakes", list.queryTextTakes());
+}
+
 // One start of the store, in this process. `mode`: "list" (listing, and
 // waiting for the index), "search" (the queries after listing), "profile"
 // (the ranked queries repeated) or
@@ -555,6 +401,10 @@ int start(const QString& home, int itemCount, const QString& mode)
         repeatRankedQueries(store, home);
         return 0;
     }
+    if (mode == QLatin1String("typing")) {
+        typeQueries(store, home);
+        return 0;
+    }
     if (mode == QLatin1String("profile-literal")) {
         repeatLiteralQueries(store, home);
         return 0;
@@ -562,6 +412,7 @@ int start(const QString& home, int itemCount, const QString& mode)
     if (mode == QLatin1String("search")) {
         runRankedQueries(store, home);
         runLiteralQueries(store, home);
+        typeQueries(store, home);
         print("peakResidentMiB", peakResidentMiB());
     }
     return 0;
@@ -609,36 +460,55 @@ Limits limitsOf(const Scale& scale)
     return {1'000, 1'000, 300, 50, 1'000, 300};
 }
 
-// Runs one case; false when a figure misses its limit.
-bool runCase(const Scale& scale, bool keep)
+// The FTS5 figures first in odd rounds and last in even ones, so that a
+// neighbour's load on a shared machine falls on both alike.
+struct CaseRun {
+    const Scale& scale;
+    bool keep;
+    int round;
+    const QStringList& english;
+};
+
+// Runs one case: whether every figure is within its limit; none when a
+// start failed.
+std::optional<bool> runCase(const CaseRun& run)
 {
+    const Scale& scale = run.scale;
     QTemporaryDir home;
-    home.setAutoRemove(!keep);
+    home.setAutoRemove(!run.keep);
     const QString plain = home.path() + QStringLiteral("/plain");
     QDir().mkpath(home.path() + QStringLiteral("/history"));
     QDir().mkpath(plain);
     QElapsedTimer generation;
     generation.start();
-    const Library library = generateLibrary(scale, home.path() + QStringLiteral("/history"), plain);
+    const Library library = generateLibrary(scale, home.path() + QStringLiteral("/history"), plain, run.english);
     const Queries queries = queriesFor(library);
     // The list is newest first and the generator made the newest last.
     const QString firstQuery = library.texts[scale.items / 2].section(QLatin1Char(' '), 40, 41);
     writeQueries(home.path(), "first", {firstQuery});
     writeQueries(home.path(), "ranked", queries.ranked);
     writeQueries(home.path(), "literal", queries.literal);
-    std::printf("\n== %s: %d records of %d words, generated in %.0f ms\n", scale.name, scale.items, scale.words,
-        msSince(generation));
+    std::printf("\n== %s%s, round %d: %d records of %d words (%s), generated in %.0f ms; load %s", scale.name,
+        scale.english ? "-english" : "", run.round, scale.items, scale.words,
+        scale.english ? "English text" : "made-up Zipf vocabulary", msSince(generation),
+        qm::bench::machineLoad().constData());
     std::fflush(stdout);
 
+    const bool referenceFirst = run.round % 2 == 1;
+    qm::bench::Fts5Figures fts5;
+    if (referenceFirst)
+        fts5 = qm::bench::measureFts5(home.path(), library.texts, firstQuery, queries);
     const Figures rebuild = startInChild(home.path(), scale, "list");
     const Figures indexed = startInChild(home.path(), scale, "search");
     removeIndex(home.path());
     const Figures during = startInChild(home.path(), scale, "indexing");
     if (rebuild.isEmpty() || indexed.isEmpty() || during.isEmpty()) {
         std::fprintf(stderr, "a start failed\n");
-        return false;
+        return std::nullopt;
     }
-    const Fts5Figures fts5 = measureFts5(home.path(), library.texts, firstQuery, queries);
+    if (!referenceFirst)
+        fts5 = qm::bench::measureFts5(home.path(), library.texts, firstQuery, queries);
+    std::printf("load after the round %s", qm::bench::machineLoad().constData());
     const Limits limits = limitsOf(scale);
     bool met = true;
     const auto check = [&met](bool within) {
@@ -665,10 +535,14 @@ bool runCase(const Scale& scale, bool keep)
     std::printf("first ranked query %.1f ms, FTS5 %.1f ms\n", indexed["firstRankedMs"], fts5.firstMs);
     for (qsizetype i = 0; i < queries.ranked.size(); ++i) {
         const double ours = indexed[QStringLiteral("rankedMs.%1").arg(i)];
+        const double cpu = indexed[QStringLiteral("rankedCpuMs.%1").arg(i)];
         const double theirs = fts5.rankedMs[std::size_t(i)];
-        std::printf("  ranked \"%s\": %.1f ms (%.1f ms of the thread's CPU; %.0f found), FTS5 %.2f ms, limit %.1f ms%s\n",
-            qPrintable(queries.ranked[i]), ours, indexed[QStringLiteral("rankedCpuMs.%1").arg(i)],
-            indexed[QStringLiteral("rankedFound.%1").arg(i)], theirs, 3 * theirs + 5, check(ours <= 3 * theirs + 5));
+        // A word in no item is answered from the postings alone.
+        const double limit = queries.ranked[i] == QLatin1String("zyxwvut") ? 5 : 3 * theirs + 5;
+        std::printf("  ranked \"%s\": %.1f ms (%.1f ms of the thread's CPU; %.0f found), FTS5 %.2f ms,"
+                    " limit %.1f ms of CPU%s\n",
+            qPrintable(queries.ranked[i]), ours, cpu, indexed[QStringLiteral("rankedFound.%1").arg(i)], theirs, limit,
+            check(cpu <= limit));
     }
     if (indexed["indexedSearches"] != queries.ranked.size() + 1)
         std::printf("  the searches read the texts, not the index%s\n", check(false));
@@ -689,17 +563,39 @@ bool runCase(const Scale& scale, bool keep)
     }
     std::printf("literal matching keeps %.1f MiB; resident then %.0f MiB\n", indexed["literalKeptMiB"],
         indexed["literalResidentMiB"]);
+    std::printf("the list's main-thread work per change of the query (%.0f typed, letter by letter): the first after"
+                " the library changed %.1f ms (%.1f ms of CPU; limit %lld)%s, the others: median %.1f ms, slowest"
+                " %.1f ms (%.1f ms of CPU; limit 16)%s; the items' texts taken %.0f times\n",
+        indexed["typedQueries"], indexed["typedFirstMs"], indexed["typedFirstCpuMs"],
+        static_cast<long long>(stallLimitMs), check(indexed["typedFirstCpuMs"] <= stallLimitMs),
+        indexed["typedMedianMs"], indexed["typedSlowestMs"], indexed["typedSlowestCpuMs"],
+        check(indexed["typedSlowestCpuMs"] <= 16), indexed["typedTakes"]);
     std::printf("a ranked query as soon as the list is complete without the index: %.0f ms (limit %.0f)%s"
                 " (index current: %s; %.0f found, %.0f items not yet searched), peak resident %.0f MiB (limit %.0f)%s\n",
         during["duringIndexingMs"], limits.duringIndexingMs, check(during["duringIndexingMs"] <= limits.duringIndexingMs),
         during["indexCurrentAtQuery"] > 0 ? "yes" : "no", during["duringIndexingFound"], during["duringIndexingLeftOut"],
         during["duringIndexingPeakMiB"], limits.duringIndexingMiB,
         check(during["duringIndexingPeakMiB"] <= limits.duringIndexingMiB));
-    if (keep)
+    if (run.keep)
         std::printf("kept in %s\n", qPrintable(home.path()));
-    std::printf("%s: %s\n", scale.name, met ? "met" : "MISSED");
+    std::printf("%s%s: %s\n", scale.name, scale.english ? "-english" : "", met ? "met" : "MISSED");
     std::fflush(stdout);
     return met;
+}
+
+// The cases named on the command line (default: all four), their sizes cut
+// down in the short run.
+std::vector<Scale> casesOf(const QStringList& names)
+{
+    std::vector<Scale> cases;
+    for (const QString& name : names.isEmpty() ? QStringList{"long", "many", "long-english", "many-english"} : names) {
+        Scale scale = name.startsWith(QLatin1String("long")) ? longItems : manyItems;
+        scale.english = name.endsWith(QLatin1String("-english"));
+        if (qm::bench::isShortRun())
+            scale.items = scale.items == longItems.items ? 100 : 1'000;
+        cases.push_back(scale);
+    }
+    return cases;
 }
 
 } // namespace
@@ -714,25 +610,41 @@ int main(int argc, char** argv)
     QTemporaryDir home;
     qm::bench::useHome(home.path());
     QCoreApplication application(argc, argv);
-    std::vector<Scale> cases;
     bool keep = false;
+    int rounds = 1;
+    QStringList names;
+    const QStringList known{"long", "many", "long-english", "many-english"};
     for (int i = 1; i < argc; ++i) {
-        const QByteArray name(argv[i]);
-        if (name == "--keep")
+        const QString name = QString::fromLocal8Bit(argv[i]);
+        if (name == QLatin1String("--keep"))
             keep = true;
-        else if (name == longItems.name)
-            cases.push_back(longItems);
-        else if (name == manyItems.name)
-            cases.push_back(manyItems);
+        else if (name == QLatin1String("--rounds") && i + 1 < argc)
+            rounds = std::max(1, QByteArray(argv[++i]).toInt());
+        else if (known.contains(name))
+            names.append(name);
         else {
-            std::fprintf(stderr, "unknown case %s (long, many)\n", argv[i]);
+            std::fprintf(stderr, "unknown case %s (%s)\n", argv[i], qPrintable(known.join(QStringLiteral(", "))));
             return 2;
         }
     }
-    if (cases.empty())
-        cases = {longItems, manyItems};
+    const std::vector<Scale> cases = casesOf(names);
+    QStringList english;
+    if (std::any_of(cases.begin(), cases.end(), [](const Scale& scale) { return scale.english; })) {
+        english = qm::bench::englishWords();
+        if (english.isEmpty())
+            std::printf("skipped: the English cases (no English text: install Debian's bible-kjv or name a text"
+                        " file in QM_BENCH_ENGLISH_TEXT)\n");
+    }
     bool met = true;
-    for (const Scale& scale : cases)
-        met = runCase(scale, keep) && met;
-    return met ? 0 : 1;
+    for (int round = 1; round <= qm::bench::rounds(rounds); ++round) {
+        for (const Scale& scale : cases) {
+            if (scale.english && english.isEmpty())
+                continue;
+            const std::optional<bool> within = runCase({scale, keep, round, english});
+            if (!within)
+                return 1;
+            met = *within && met;
+        }
+    }
+    return qm::bench::statusOf(met);
 }

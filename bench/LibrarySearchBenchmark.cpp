@@ -6,6 +6,7 @@
 // for comparison, through a plain case-insensitive substring scan of the same
 // texts. Prints the median and total times of both, their ratio and the warm
 // index's memory.
+#include "BenchmarkRun.h"
 #include "MadeUpLibrary.h"
 #include "MadeUpVocabulary.h"
 #include "library/SemanticSearch.h"
@@ -26,7 +27,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int transcriptCount = 10000;
+const int transcriptCount = qm::bench::sized(10000, 500);
 constexpr int wordsPerTranscript = 1500;
 constexpr int vocabularySize = 30000;
 constexpr std::uint32_t seed = 20261217;

@@ -4,6 +4,7 @@
 // ffmpeg program doing the same ("-ar 16000 -ac 1 -f wav") when that program is
 // installed (target: at most 1.2 times its time), else against a plain decode
 // loop of the same file with nothing resampled or written (target: at most 1.5 times).
+#include "BenchmarkMain.h"
 #include "InstalledProgram.h"
 #include "platform/process/ChildProcessRunner.h"
 #include "services/media/internal/LibavMedia.h"
@@ -21,7 +22,7 @@ extern "C" {
 
 namespace {
 
-constexpr double sourceSeconds = 60 * 60;
+const double sourceSeconds = qm::bench::sized(60.0 * 60, 60.0);
 
 // The source is made once, on first use, and removed with the process's folder.
 const QString& sourceFile()
@@ -47,7 +48,7 @@ void BM_ConvertToSpeechWav(benchmark::State& state)
         qm::internal::decodeToWav(source, outputFile(), {16000, 1}, std::nullopt, {});
     QFile::remove(outputFile());
 }
-BENCHMARK(BM_ConvertToSpeechWav)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ConvertToSpeechWav)->Unit(benchmark::kMillisecond)->Iterations(qm::bench::rounds(3));
 
 // Decodes every frame and drops it: the least any conversion has to do.
 void BM_PlainDecodeLoop(benchmark::State& state)
@@ -75,7 +76,7 @@ void BM_PlainDecodeLoop(benchmark::State& state)
         avformat_close_input(&input);
     }
 }
-BENCHMARK(BM_PlainDecodeLoop)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PlainDecodeLoop)->Unit(benchmark::kMillisecond)->Iterations(qm::bench::rounds(3));
 
 void BM_FfmpegProgram(benchmark::State& state)
 {
@@ -92,8 +93,8 @@ void BM_FfmpegProgram(benchmark::State& state)
     }
     QFile::remove(outputFile());
 }
-BENCHMARK(BM_FfmpegProgram)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FfmpegProgram)->Unit(benchmark::kMillisecond)->Iterations(qm::bench::rounds(3));
 
 } // namespace
 
-BENCHMARK_MAIN();
+QM_BENCHMARK_MAIN()

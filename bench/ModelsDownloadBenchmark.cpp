@@ -3,6 +3,7 @@
 // the pack installation, against `curl` writing the same file plus
 // `sha256sum` over it, in one run. Target: the installation within 1.2x of
 // curl + sha256sum. The size in MiB can be set with QM_BENCH_PACK_MIB.
+#include "BenchmarkMain.h"
 #include "BenchmarkTiming.h"
 #include "models/RegionalMirrorRequests.h"
 #include "models/RegionalModelDownloader.h"
@@ -36,7 +37,7 @@ struct LocalMirror {
 
     LocalMirror()
     {
-        const qint64 mib = qEnvironmentVariableIsSet("QM_BENCH_PACK_MIB") ? qEnvironmentVariableIntValue("QM_BENCH_PACK_MIB") : 256;
+        const qint64 mib = qEnvironmentVariableIsSet("QM_BENCH_PACK_MIB") ? qEnvironmentVariableIntValue("QM_BENCH_PACK_MIB") : qm::bench::sized(256, 16);
         data.resize(std::size_t(mib) * 1'048'576);
         std::mt19937_64 random(7);
         auto* words = reinterpret_cast<quint64*>(data.data());
@@ -110,20 +111,18 @@ void BM_CurlThenSha256sum(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_InstallPackFromLocalMirror)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_CurlThenSha256sum)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_InstallPackFromLocalMirror)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(qm::bench::rounds(3));
+BENCHMARK(BM_CurlThenSha256sum)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(qm::bench::rounds(3));
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    mirror(); // generated and served before any timing
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (installSeconds > 0 && curlSeconds > 0) {
+    // The mirror is generated and served before any timing.
+    return qm::bench::runBenchmarks(argc, argv, [] { mirror(); }, [] {
+        if (installSeconds <= 0 || curlSeconds <= 0)
+            return true;
         const double ratio = installSeconds / curlSeconds;
         std::printf("install / (curl + sha256sum) = %.2f (target: at most 1.20) %s\n", ratio,
                     ratio <= 1.2 ? "PASS" : "FAIL");
-        return ratio <= 1.2 ? 0 : 1;
-    }
-    return 0;
+        return ratio <= 1.2;
+    });
 }

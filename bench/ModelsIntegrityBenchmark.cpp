@@ -3,6 +3,7 @@
 // sha256sum on the same large file, in one run. Target: verification within
 // 1.3x of sha256sum's time. The file size in MiB can be set with
 // QM_BENCH_FILE_MIB (default 512).
+#include "BenchmarkMain.h"
 #include "BenchmarkTiming.h"
 #include "models/ArtifactIntegrity.h"
 
@@ -29,7 +30,7 @@ struct LargeFile {
 
     LargeFile()
     {
-        const qint64 mib = qEnvironmentVariableIsSet("QM_BENCH_FILE_MIB") ? qEnvironmentVariableIntValue("QM_BENCH_FILE_MIB") : 512;
+        const qint64 mib = qEnvironmentVariableIsSet("QM_BENCH_FILE_MIB") ? qEnvironmentVariableIntValue("QM_BENCH_FILE_MIB") : qm::bench::sized(512, 16);
         size = mib * 1'048'576;
         path = folder.filePath(QStringLiteral("model.bin"));
         QFile file(path);
@@ -78,19 +79,17 @@ void BM_Sha256sum(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_ArtifactIntegrityVerify)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_Sha256sum)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ArtifactIntegrityVerify)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(qm::bench::rounds(5));
+BENCHMARK(BM_Sha256sum)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(qm::bench::rounds(5));
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    largeFile(); // written before any timing
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (verifySeconds > 0 && sha256sumSeconds > 0) {
+    // The file is written before any timing.
+    return qm::bench::runBenchmarks(argc, argv, [] { largeFile(); }, [] {
+        if (verifySeconds <= 0 || sha256sumSeconds <= 0)
+            return true;
         const double ratio = verifySeconds / sha256sumSeconds;
         std::printf("verify / sha256sum = %.2f (target: at most 1.30) %s\n", ratio, ratio <= 1.3 ? "PASS" : "FAIL");
-        return ratio <= 1.3 ? 0 : 1;
-    }
-    return 0;
+        return ratio <= 1.3;
+    });
 }

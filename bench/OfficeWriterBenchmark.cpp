@@ -5,6 +5,7 @@
 // sheet XML, in the same run. The
 // target: at most twice the plain deflate. Both times and the ratio are
 // printed; the exit status is 1 when the target is missed.
+#include "BenchmarkRun.h"
 #include "BenchmarkProcess.h"
 #include "assistant/tools/office/OfficeDocumentWriters.h"
 
@@ -60,5 +61,5 @@ int main()
     const double ratio = writeSeconds / deflateSeconds;
     std::printf("writeXlsx of 10000 x 10 cells (%lld-byte sheet): %.3f s; plain deflate %.3f s; %.2fx (limit 2x)\n",
                 static_cast<long long>(sheet.size()), writeSeconds, deflateSeconds, ratio);
-    return ratio <= 2.0 ? 0 : 1;
+    return qm::bench::statusOf(ratio <= 2.0);
 }

@@ -3,6 +3,7 @@
 // (the attachment block within the 48,000-character budget, the question
 // scoring every piece), against one pass of the grapheme boundaries over the
 // same texts, in one run. Target: the assembly within 3x of the pass.
+#include "BenchmarkMain.h"
 #include "BenchmarkTiming.h"
 #include "assistant/prompt/AssistantContextBuilder.h"
 #include "base/text/Graphemes.h"
@@ -108,24 +109,24 @@ void BM_GraphemePass(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_BuildPromptPackage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_GraphemePass)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_BuildPromptPackage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(qm::bench::rounds(5));
+BENCHMARK(BM_GraphemePass)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(qm::bench::rounds(5));
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    std::printf("attachments: %d of %lld characters\n", attachmentCount,
-                static_cast<long long>(attachmentCharacters)); // built before timing
-    attachments();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (assemblySeconds > 0 && passSeconds > 0) {
+    // The attachments are built before timing.
+    const auto prepare = [] {
+        std::printf("attachments: %d of %lld characters\n", attachmentCount, static_cast<long long>(attachmentCharacters));
+        attachments();
+    };
+    return qm::bench::runBenchmarks(argc, argv, prepare, [] {
+        if (assemblySeconds <= 0 || passSeconds <= 0)
+            return true;
         const double ratio = assemblySeconds / passSeconds;
         std::printf("fastest of 5: prompt assembly %.3f s (newest turn %lld UTF-16 units), grapheme pass %.3f s (%lld characters), "
                     "ratio %.2f (target: at most 3.00) %s\n",
                     assemblySeconds, static_cast<long long>(promptCharacters), passSeconds,
                     static_cast<long long>(graphemeTotal), ratio, ratio <= 3.0 ? "PASS" : "FAIL");
-        return ratio <= 3.0 ? 0 : 1;
-    }
-    return 0;
+        return ratio <= 3.0;
+    });
 }

@@ -3,6 +3,7 @@
 // them once, in one run. The archive carries one source of 20 million UTF-16
 // units, 5,000 passages and 3 counts. Target: the load within 4x of the
 // parse plus digest.
+#include "BenchmarkMain.h"
 #include "BenchmarkTiming.h"
 #include "models/SHA256Digest.h"
 #include "research/ResearchArchive.h"
@@ -94,20 +95,19 @@ void BM_ParseAndDigest(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_ResearchArchiveLoad)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ParseAndDigest)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ResearchArchiveLoad)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(qm::bench::rounds(3));
+BENCHMARK(BM_ParseAndDigest)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(qm::bench::rounds(3));
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    std::printf("archive: %lld bytes\n", static_cast<long long>(archiveBytes().size())); // built before any timing
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (loadSeconds > 0 && parseSeconds > 0) {
+    // The archive is built before any timing.
+    const auto prepare = [] { std::printf("archive: %lld bytes\n", static_cast<long long>(archiveBytes().size())); };
+    return qm::bench::runBenchmarks(argc, argv, prepare, [] {
+        if (loadSeconds <= 0 || parseSeconds <= 0)
+            return true;
         const double ratio = loadSeconds / parseSeconds;
         std::printf("load %.3f s, parse + SHA-256 %.3f s, ratio %.2f (target: at most 4.00) %s\n", loadSeconds,
                     parseSeconds, ratio, ratio <= 4.0 ? "PASS" : "FAIL");
-        return ratio <= 4.0 ? 0 : 1;
-    }
-    return 0;
+        return ratio <= 4.0;
+    });
 }

@@ -5,7 +5,9 @@
 // reader's width, in the same run. Target: the reader at most 1.5 times the
 // plain document. Both medians and the ratio are printed; the exit status is
 // 1 when the target is missed.
+#include "BenchmarkRun.h"
 #include "BenchmarkHome.h"
+#include "base/Clock.h"
 #include "core/roles/NullLanguageModelControl.h"
 #include "harness/ViewHarness.h"
 #include "research/repository/ResearchRepository.h"
@@ -29,8 +31,8 @@ namespace {
 
 using Steady = std::chrono::steady_clock;
 
-constexpr qsizetype textUnits = 10'000'000;
-constexpr int repetitions = 3;
+const qsizetype textUnits = qm::bench::sized<qsizetype>(10'000'000, 500'000);
+const int repetitions = qm::bench::rounds(3);
 constexpr qreal readerTextWidth = 800; // the text column of an 880-point sheet
 
 
@@ -109,6 +111,7 @@ int main(int argc, char** argv)
     deps.repository = &repository;
     // The store needs the language-model role; the reader never asks it anything.
     deps.languageModel = std::make_shared<qm::NullLanguageModelControl>();
+    deps.clock = &qm::Clock::system();
     qm::ResearchStore store(std::move(deps));
     qm::ResearchWorkspaceViewModel::Environment environment;
     environment.store = &store;
@@ -132,5 +135,5 @@ int main(int argc, char** argv)
     std::printf("QTextDocument setPlainText + layout: %.1f ms (median of %d)\n", documentMs, repetitions);
     std::printf("reader first offscreen frame:        %.1f ms (median of %d)\n", readerMs, repetitions);
     std::printf("ratio: %.3f (target at most 1.5)\n", ratio);
-    return ratio <= 1.5 ? 0 : 1;
+    return qm::bench::statusOf(ratio <= 1.5);
 }

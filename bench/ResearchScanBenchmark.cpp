@@ -5,7 +5,9 @@
 // the collection after every part, so its cost should be those writes and
 // little else. Target: at most 1.5 times the writes alone. Both times and the
 // ratio are printed; the exit status is 1 when the target is missed.
+#include "BenchmarkRun.h"
 #include "BenchmarkHome.h"
+#include "base/Clock.h"
 #include "core/roles/LanguageModelControl.h"
 #include "research/ResearchEngine.h"
 #include "research/repository/ResearchRepository.h"
@@ -22,7 +24,7 @@
 
 namespace {
 
-constexpr qsizetype partCount = 500;
+const qsizetype partCount = qm::bench::sized<qsizetype>(500, 50);
 
 // The store needs the language-model role; the scripted completion answers
 // every request, so nothing here is ever called for a reply.
@@ -88,6 +90,7 @@ double timeScan(const QString& root, const qm::ResearchSource& source, qm::Resea
     qm::ResearchStore::Dependencies deps;
     deps.repository = &repository;
     deps.languageModel = std::make_shared<ScriptedOnlyModel>();
+    deps.clock = &qm::Clock::system();
     deps.modelResolver = [](std::stop_token, qm::ResearchStore::Completion<qm::ResearchStore::Server> done) {
         done({qm::TranslationEngine::builtInServer(QStringLiteral("bench-model")), nullptr});
     };
@@ -146,7 +149,7 @@ int main(int argc, char** argv)
     double scanSeconds = 1e9;
     double writeSeconds = 1e9;
     qm::ResearchDossier scanned;
-    for (int run = 0; run < 3; ++run) {
+    for (int run = 0; run < qm::bench::rounds(3); ++run) {
         QTemporaryDir scanRoot;
         QTemporaryDir writeRoot;
         scanSeconds = std::min(scanSeconds, timeScan(scanRoot.path() + QStringLiteral("/research/v1"), source, scanned));
@@ -163,5 +166,5 @@ int main(int argc, char** argv)
                 "(target: at most 1.5) %s\n",
                 static_cast<long long>(partCount), scanSeconds, static_cast<long long>(partCount), writeSeconds, ratio,
                 ratio <= 1.5 ? "PASS" : "FAIL");
-    return ratio <= 1.5 ? 0 : 1;
+    return qm::bench::statusOf(ratio <= 1.5);
 }

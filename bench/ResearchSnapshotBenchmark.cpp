@@ -5,6 +5,7 @@
 // Targets: at most 1.15 times Qt's time, and a peak resident growth of one
 // digest under 8 MiB. Both figures are printed; the exit status is 1 when
 // either is missed.
+#include "BenchmarkRun.h"
 #include "BenchmarkProcess.h"
 #include "research/import/ResearchOriginalSnapshot.h"
 
@@ -18,7 +19,7 @@
 
 namespace {
 
-constexpr qint64 fileBytes = 256LL * 1024 * 1024;
+const qint64 fileBytes = qm::bench::sized<qint64>(256, 8) * 1024 * 1024;
 
 QString qtDigest(const QString& path)
 {
@@ -71,5 +72,5 @@ int main()
         static_cast<long long>(fileBytes), snapshotSeconds, qtSeconds, ratio, ratio <= 1.15 ? "PASS" : "FAIL");
     std::printf("peak resident growth %ld KiB (target: under 8192 KiB) %s\n", peakGrowth,
         peakGrowth < 8192 ? "PASS" : "FAIL");
-    return ratio <= 1.15 && peakGrowth < 8192 ? 0 : 1;
+    return qm::bench::statusOf(ratio <= 1.15 && peakGrowth < 8192);
 }

@@ -3,6 +3,7 @@
 // generated Russian text of 20 million UTF-16 units, against a loop of
 // QString::indexOf finding the same term over the same text without regard to
 // case, in one run. Target: the run within 6x of the loop.
+#include "BenchmarkMain.h"
 #include "BenchmarkTiming.h"
 #include "models/SHA256Digest.h"
 #include "research/statistics/ResearchStatistics.h"
@@ -103,24 +104,23 @@ void BM_IndexOfLoop(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_StatisticsRun)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_IndexOfLoop)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_TermOnly)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_TotalWordsOnly)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_StatisticsRun)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(qm::bench::rounds(3));
+BENCHMARK(BM_IndexOfLoop)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(qm::bench::rounds(3));
+BENCHMARK(BM_TermOnly)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(qm::bench::rounds(3));
+BENCHMARK(BM_TotalWordsOnly)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(qm::bench::rounds(3));
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    std::printf("text: %lld UTF-16 units\n", static_cast<long long>(source().text.size())); // built before timing
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (runSeconds > 0 && indexOfSeconds > 0) {
+    // The text is built before timing.
+    const auto prepare = [] { std::printf("text: %lld UTF-16 units\n", static_cast<long long>(source().text.size())); };
+    return qm::bench::runBenchmarks(argc, argv, prepare, [] {
+        if (runSeconds <= 0 || indexOfSeconds <= 0)
+            return true;
         const double ratio = runSeconds / indexOfSeconds;
         std::printf("statistics run %.3f s (%lld whole-word hits and the total words), indexOf loop %.3f s "
                     "(%lld hits), ratio %.2f (target: at most 6.00) %s\n",
                     runSeconds, static_cast<long long>(counted), indexOfSeconds, static_cast<long long>(found), ratio,
                     ratio <= 6.0 ? "PASS" : "FAIL");
-        return ratio <= 6.0 ? 0 : 1;
-    }
-    return 0;
+        return ratio <= 6.0;
+    });
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Cost of the hot paths every local engine goes through: taking and handing
 // back an uncontended compute permit, and a use lease on a resident worker.
+#include "BenchmarkMain.h"
 #include "resources/LocalComputeCoordinator.h"
 #include "resources/LocalResourceCoordinator.h"
 #include "resources/UseLease.h"
@@ -51,8 +52,5 @@ BENCHMARK(BM_UseLease)->Arg(0)->Arg(1);
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return qm::bench::runBenchmarks(argc, argv);
 }

@@ -4,6 +4,7 @@
 // decode and resample of the same file in the same run (target: at most 1.2
 // times its time). The peak memory the decode adds is reported beside the
 // size of its output (target: within 10 MB of it).
+#include "BenchmarkMain.h"
 #include "services/MediaFixtures.h"
 #include "services/sources/SourceSamples.h"
 
@@ -103,7 +104,7 @@ void BM_DecodeSamples(benchmark::State& state)
     state.counters["peak_added_MB"] = (peakResidentBytes() - before) / 1e6;
 }
 // Measured first, so that the peak it raises is its own.
-BENCHMARK(BM_DecodeSamples)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DecodeSamples)->Unit(benchmark::kMillisecond)->Iterations(qm::bench::rounds(3));
 
 void BM_DirectDecodeAndResample(benchmark::State& state)
 {
@@ -113,8 +114,8 @@ void BM_DirectDecodeAndResample(benchmark::State& state)
         count = decodeDirectly(source).size();
     state.counters["output_MB"] = double(count * sizeof(float)) / 1e6;
 }
-BENCHMARK(BM_DirectDecodeAndResample)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DirectDecodeAndResample)->Unit(benchmark::kMillisecond)->Iterations(qm::bench::rounds(3));
 
 } // namespace
 
-BENCHMARK_MAIN();
+QM_BENCHMARK_MAIN()

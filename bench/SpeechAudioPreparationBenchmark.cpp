@@ -21,6 +21,7 @@
 // - BM_FfmpegProgram: the ffmpeg program writing the same samples to a pipe,
 //   its own peak, when that program is installed.
 // The engines' models are loaded before any case is measured.
+#include "BenchmarkMain.h"
 #include "BenchmarkHome.h"
 #include "BenchmarkProcess.h"
 #include "InstalledProgram.h"
@@ -60,7 +61,7 @@
 
 namespace {
 
-constexpr double sourceSeconds = 60 * 60;
+const double sourceSeconds = qm::bench::sized(60.0 * 60, 2.0 * 60);
 constexpr std::int64_t stretchFrames = 5 * 60 * 100;
 
 // The source is made once, on first use, and removed with the process's folder.
@@ -92,7 +93,7 @@ void BM_WholeFileAsSamples(benchmark::State& state)
 {
     measurePeak(state, [] { benchmark::DoNotOptimize(qm::loadAudioSamples(sourceFile()).size()); });
 }
-BENCHMARK(BM_WholeFileAsSamples)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_WholeFileAsSamples)->Unit(benchmark::kMillisecond)->Iterations(qm::bench::rounds(1));
 
 void BM_FileInWhisperStretches(benchmark::State& state)
 {
@@ -107,7 +108,7 @@ void BM_FileInWhisperStretches(benchmark::State& state)
         benchmark::DoNotOptimize(stretch.samples().size());
     });
 }
-BENCHMARK(BM_FileInWhisperStretches)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_FileInWhisperStretches)->Unit(benchmark::kMillisecond)->Iterations(qm::bench::rounds(1));
 
 // Runs `work` on a worker thread while this (main) thread serves the hops
 // the engines make to it.
@@ -177,7 +178,7 @@ void BM_GigaAMWholeFileAsSamples(benchmark::State& state)
             state.SkipWithError("the engine gave no result");
     });
 }
-BENCHMARK(BM_GigaAMWholeFileAsSamples)->ArgName("multilingual")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_GigaAMWholeFileAsSamples)->ArgName("multilingual")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(qm::bench::rounds(1));
 
 void BM_GigaAMFileInWindows(benchmark::State& state)
 {
@@ -192,7 +193,7 @@ void BM_GigaAMFileInWindows(benchmark::State& state)
             state.SkipWithError("the engine gave no result");
     });
 }
-BENCHMARK(BM_GigaAMFileInWindows)->ArgName("multilingual")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_GigaAMFileInWindows)->ArgName("multilingual")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(qm::bench::rounds(1));
 
 // A streaming manager that takes every chunk and keeps nothing of it.
 class DiscardingManager final : public qm::StreamingAsrManager {
@@ -271,7 +272,7 @@ void BM_NemotronWholeFileAsSamples(benchmark::State& state)
             state.SkipWithError("the engine gave no result");
     });
 }
-BENCHMARK(BM_NemotronWholeFileAsSamples)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_NemotronWholeFileAsSamples)->Unit(benchmark::kMillisecond)->Iterations(qm::bench::rounds(1));
 
 void BM_NemotronFileInChunks(benchmark::State& state)
 {
@@ -285,7 +286,7 @@ void BM_NemotronFileInChunks(benchmark::State& state)
             state.SkipWithError("the engine gave no result");
     });
 }
-BENCHMARK(BM_NemotronFileInChunks)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_NemotronFileInChunks)->Unit(benchmark::kMillisecond)->Iterations(qm::bench::rounds(1));
 
 // An hour of the speaker tests' two voices taking 7 s turns, 16 kHz mono
 // MP3, made once on first use.
@@ -330,7 +331,7 @@ void BM_SpeakersWholeFileAsSamples(benchmark::State& state)
     });
     state.counters["turns"] = double(turns);
 }
-BENCHMARK(BM_SpeakersWholeFileAsSamples)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SpeakersWholeFileAsSamples)->Unit(benchmark::kMillisecond)->Iterations(qm::bench::rounds(1));
 
 void BM_SpeakersFileInWindows(benchmark::State& state)
 {
@@ -339,7 +340,7 @@ void BM_SpeakersFileInWindows(benchmark::State& state)
     measurePeak(state, [&] { turns = models.diarizeFile(conversationFile(), {}, {}).size(); });
     state.counters["turns"] = double(turns);
 }
-BENCHMARK(BM_SpeakersFileInWindows)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SpeakersFileInWindows)->Unit(benchmark::kMillisecond)->Iterations(qm::bench::rounds(1));
 
 void BM_FfmpegProgram(benchmark::State& state)
 {
@@ -359,7 +360,7 @@ void BM_FfmpegProgram(benchmark::State& state)
     getrusage(RUSAGE_CHILDREN, &children);
     state.counters["peak_MiB"] = double(children.ru_maxrss) / 1024.0;
 }
-BENCHMARK(BM_FfmpegProgram)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_FfmpegProgram)->Unit(benchmark::kMillisecond)->Iterations(qm::bench::rounds(1));
 
 } // namespace
 
@@ -369,15 +370,13 @@ int main(int argc, char** argv)
     QTemporaryDir home;
     qm::bench::useHome(home.path());
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
     // The source and the engines are made before anything is measured.
-    sourceFile();
-    gigaAM(std::nullopt);
-    gigaAM(qm::GigaAMMultilingualMode::compact220M);
-    nemotron();
-    conversationFile();
-    speakerModels();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return qm::bench::runBenchmarks(argc, argv, [] {
+        sourceFile();
+        gigaAM(std::nullopt);
+        gigaAM(qm::GigaAMMultilingualMode::compact220M);
+        nemotron();
+        conversationFile();
+        speakerModels();
+    });
 }

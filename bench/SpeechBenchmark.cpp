@@ -7,6 +7,7 @@
 //   of about 100 million float weights kept in an external data file;
 // - pocketsphinx over the LibriVox sentences of Debian's pocketsphinx-testdata
 //   (skipped when that package is not installed).
+#include "BenchmarkMain.h"
 #include "speech/gigaam/GigaAMInference.h"
 #include "speech/gigaam/LogMelFrontEnd.h"
 #include "platform/onnx/OnnxSession.h"
@@ -57,7 +58,7 @@ void reportRealTimeFactor(benchmark::State& state, double audioSeconds)
 
 void BM_LogMelFrontEnd(benchmark::State& state)
 {
-    constexpr double seconds = 60;
+    const double seconds = qm::bench::sized(60.0, 5.0);
     const std::vector<float> samples = generatedAudio(seconds);
     qm::LogMelFrontEnd frontEnd;
     frontEnd.prepareFrontEnd();
@@ -65,7 +66,7 @@ void BM_LogMelFrontEnd(benchmark::State& state)
         benchmark::DoNotOptimize(frontEnd.logMelFeatures(samples));
     reportRealTimeFactor(state, seconds);
 }
-BENCHMARK(BM_LogMelFrontEnd)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LogMelFrontEnd)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(qm::bench::sized(0.5, 0.01));
 
 // The acoustic model's size: a strided convolution takes four 10 ms frames to
 // one of 40 ms, as conformer encoders do, then `layers` square projections of
@@ -174,7 +175,7 @@ qm::CTCVocabulary characterVocabulary()
 
 void BM_CTCInference(benchmark::State& state)
 {
-    constexpr double seconds = 30;
+    const double seconds = qm::bench::sized(30.0, 3.0);
     QTemporaryDir folder;
     auto session = qm::OnnxSession::fromFile(writeAcousticModel(folder.path()));
     qm::LogMelFrontEnd frontEnd;
@@ -191,7 +192,7 @@ void BM_CTCInference(benchmark::State& state)
         return count;
     }());
 }
-BENCHMARK(BM_CTCInference)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_CTCInference)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(qm::bench::rounds(3));
 
 // Debian's pocketsphinx-testdata: five LibriVox sentences as 16 kHz mono WAV.
 const QString librivox = QStringLiteral("/usr/share/pocketsphinx/test/data/librivox");
@@ -200,7 +201,7 @@ void BM_Pocketsphinx(benchmark::State& state)
 {
     const QStringList files = QDir(librivox).entryList({QStringLiteral("*.wav")}, QDir::Files, QDir::Name);
     if (files.isEmpty()) {
-        state.SkipWithError("pocketsphinx-testdata is not installed");
+        qm::bench::skip(state, "pocketsphinx-testdata is not installed");
         return;
     }
     double seconds = 0;
@@ -213,8 +214,8 @@ void BM_Pocketsphinx(benchmark::State& state)
     }
     reportRealTimeFactor(state, seconds);
 }
-BENCHMARK(BM_Pocketsphinx)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_Pocketsphinx)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(qm::bench::rounds(2));
 
 } // namespace
 
-BENCHMARK_MAIN();
+QM_BENCHMARK_MAIN()

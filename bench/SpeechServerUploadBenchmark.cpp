@@ -4,6 +4,7 @@
 // same file to the same server in the same run. Targets: the client within
 // 1.2x of curl, and the client's peak resident memory growing by less than
 // 16 MiB during its upload. The size in MiB can be set with QM_BENCH_UPLOAD_MIB.
+#include "BenchmarkMain.h"
 #include "BenchmarkTiming.h"
 #include "platform/InMemoryUserDefaults.h"
 #include "platform/http/HttpClient.h"
@@ -224,27 +225,26 @@ void BM_CurlFormUpload(benchmark::State& state)
 int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
     benchmark::RegisterBenchmark("BM_ClientTranscriptionUpload", BM_ClientTranscriptionUpload)
-        ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+        ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(qm::bench::rounds(5));
     if (QStandardPaths::findExecutable(QStringLiteral("curl")).isEmpty())
         std::printf("curl is not installed: the comparison with curl -F is skipped\n");
     else
         benchmark::RegisterBenchmark("BM_CurlFormUpload", BM_CurlFormUpload)
-            ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-    fixture(); // written before any timing
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    bool pass = true;
-    if (peakGrowthKiB >= 0) {
-        const double mib = double(peakGrowthKiB) / 1024.0;
-        std::printf("client peak resident growth = %.1f MiB (target: below 16) %s\n", mib, mib < 16 ? "PASS" : "FAIL");
-        pass = pass && mib < 16;
-    }
-    if (clientSeconds > 0 && curlSeconds > 0) {
-        const double ratio = clientSeconds / curlSeconds;
-        std::printf("client / curl -F = %.2f (target: at most 1.20) %s\n", ratio, ratio <= 1.2 ? "PASS" : "FAIL");
-        pass = pass && ratio <= 1.2;
-    }
-    return pass ? 0 : 1;
+            ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(qm::bench::rounds(5));
+    // The fixture is written before any timing.
+    return qm::bench::runBenchmarks(argc, argv, [] { fixture(); }, [] {
+        bool pass = true;
+        if (peakGrowthKiB >= 0) {
+            const double mib = double(peakGrowthKiB) / 1024.0;
+            std::printf("client peak resident growth = %.1f MiB (target: below 16) %s\n", mib, mib < 16 ? "PASS" : "FAIL");
+            pass = pass && mib < 16;
+        }
+        if (clientSeconds > 0 && curlSeconds > 0) {
+            const double ratio = clientSeconds / curlSeconds;
+            std::printf("client / curl -F = %.2f (target: at most 1.20) %s\n", ratio, ratio <= 1.2 ? "PASS" : "FAIL");
+            pass = pass && ratio <= 1.2;
+        }
+        return pass;
+    });
 }

@@ -4,6 +4,7 @@
 // process; an ordinary 1 MiB file of each kind reads in linear time, and a
 // SAMI file of a hundred thousand unclosed SYNC tags does not go quadratic.
 // Each benchmark also reports the growth of the peak resident size (kB).
+#include "BenchmarkMain.h"
 #include "documents/DocumentExtractor.h"
 #include "documents/SubtitleImport.h"
 
@@ -87,4 +88,4 @@ BENCHMARK(BM_AssOrdinary1MiB)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+QM_BENCHMARK_MAIN()

@@ -4,6 +4,7 @@
 // same text with the same voice to a WAV file, in one run. Targets: faster
 // than 20 times real time (synthesis under 1/20 of the sound's length), and at
 // most 1.2 times the command's time.
+#include "BenchmarkMain.h"
 #include "BenchmarkTiming.h"
 #include "InstalledProgram.h"
 #include "platform/speechvoice/EspeakEngine.h"
@@ -93,21 +94,20 @@ void BM_EspeakNgCommand(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_SystemVoiceIntoMemory)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_EspeakNgCommand)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SystemVoiceIntoMemory)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(qm::bench::rounds(5));
+BENCHMARK(BM_EspeakNgCommand)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(qm::bench::rounds(5));
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (synthesisSeconds <= 0 || commandSeconds <= 0)
-        return 0;
-    const double timesRealTime = audioSeconds / synthesisSeconds;
-    const double ratio = synthesisSeconds / commandSeconds;
-    std::printf("%d words: %.1f s of sound synthesized in %.0f ms, %.1f times real time (target: over 20) %s\n",
-                wordCount, audioSeconds, synthesisSeconds * 1000, timesRealTime, timesRealTime > 20 ? "PASS" : "FAIL");
-    std::printf("espeak-ng -w: %.0f ms; in process / command = %.2f (target: at most 1.20) %s\n",
-                commandSeconds * 1000, ratio, ratio <= 1.2 ? "PASS" : "FAIL");
-    return timesRealTime > 20 && ratio <= 1.2 ? 0 : 1;
+    return qm::bench::runBenchmarks(argc, argv, {}, [] {
+        if (synthesisSeconds <= 0 || commandSeconds <= 0)
+            return true;
+        const double timesRealTime = audioSeconds / synthesisSeconds;
+        const double ratio = synthesisSeconds / commandSeconds;
+        std::printf("%d words: %.1f s of sound synthesized in %.0f ms, %.1f times real time (target: over 20) %s\n",
+                    wordCount, audioSeconds, synthesisSeconds * 1000, timesRealTime, timesRealTime > 20 ? "PASS" : "FAIL");
+        std::printf("espeak-ng -w: %.0f ms; in process / command = %.2f (target: at most 1.20) %s\n",
+                    commandSeconds * 1000, ratio, ratio <= 1.2 ? "PASS" : "FAIL");
+        return timesRealTime > 20 && ratio <= 1.2;
+    });
 }

@@ -13,6 +13,7 @@
 // shared helper. The bare program is a reference installed for this
 // benchmark only (Debian's pocketsphinx package); without it its case skips.
 // Runs in a temporary home folder.
+#include "BenchmarkMain.h"
 #include "core/settings/SettingsKeys.h"
 #include "library/HistoryItem.h"
 #include "library/HistoryStore.h"
@@ -49,7 +50,7 @@ const Fixture& fixture()
 {
     static Fixture made = [] {
         Fixture f;
-        const qm::test::JoinedSpeech speech = qm::test::joinedLibriVox();
+        const qm::test::JoinedSpeech speech = qm::test::joinedLibriVox(qm::bench::sized(3, 1));
         f.path = f.folder.filePath(QStringLiteral("librivox-joined.wav"));
         qm::test::writeSpeech(f.path, QStringLiteral("wav"), speech.samples);
         f.seconds = double(speech.samples.size()) / 16000.0;
@@ -110,7 +111,7 @@ void BM_BareSystemEngine(benchmark::State& state)
     engineSeconds = total / double(state.iterations());
     state.counters["rtf"] = engineSeconds / f.seconds;
 }
-BENCHMARK(BM_BareSystemEngine)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_BareSystemEngine)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(qm::bench::rounds(2));
 
 void BM_TranscribeMediaWithSystemEngine(benchmark::State& state)
 {
@@ -131,13 +132,17 @@ void BM_TranscribeMediaWithSystemEngine(benchmark::State& state)
     serviceSeconds = total / double(state.iterations());
     state.counters["rtf"] = serviceSeconds / f.seconds;
 }
-BENCHMARK(BM_TranscribeMediaWithSystemEngine)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_TranscribeMediaWithSystemEngine)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(qm::bench::rounds(2));
 
 void BM_FiveMinuteRecordingThroughTheService(benchmark::State& state)
 {
+    if (qm::bench::isShortRun()) {
+        qm::bench::skip(state, "the five-minute recording runs in the full run only");
+        return;
+    }
     const Recording& recording = fiveMinutes();
     if (recording.reference.isEmpty()) {
-        state.SkipWithError("pocketsphinx-testdata is not installed");
+        qm::bench::skip(state, "pocketsphinx-testdata is not installed");
         return;
     }
     qm::UserDefaults& defaults = qm::UserDefaults::standard();
@@ -160,14 +165,18 @@ void BM_FiveMinuteRecordingThroughTheService(benchmark::State& state)
     }
     state.counters["wer"] = serviceErrorRate;
 }
-BENCHMARK(BM_FiveMinuteRecordingThroughTheService)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_FiveMinuteRecordingThroughTheService)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(qm::bench::rounds(1));
 
 void BM_FiveMinuteRecordingBarePocketsphinx(benchmark::State& state)
 {
+    if (qm::bench::isShortRun()) {
+        qm::bench::skip(state, "the five-minute recording runs in the full run only");
+        return;
+    }
     const Recording& recording = fiveMinutes();
     const QString program = QStandardPaths::findExecutable(QStringLiteral("pocketsphinx_continuous"));
     if (program.isEmpty() || recording.reference.isEmpty()) {
-        state.SkipWithError("pocketsphinx_continuous (Debian's pocketsphinx) or its test data is not installed");
+        qm::bench::skip(state, "pocketsphinx_continuous (Debian's pocketsphinx) or its test data is not installed");
         return;
     }
     const qm::PocketsphinxModelFiles model(qm::PocketsphinxSpeechProvider::defaultModelFolder());
@@ -184,7 +193,7 @@ void BM_FiveMinuteRecordingBarePocketsphinx(benchmark::State& state)
     }
     state.counters["wer"] = bareErrorRate;
 }
-BENCHMARK(BM_FiveMinuteRecordingBarePocketsphinx)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_FiveMinuteRecordingBarePocketsphinx)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(qm::bench::rounds(1));
 
 } // namespace
 
@@ -195,19 +204,18 @@ int main(int argc, char** argv)
     for (const char* variable : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
         qputenv(variable, home.path().toUtf8());
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (engineSeconds > 0 && serviceSeconds > 0) {
-        const double seconds = fixture().seconds;
-        std::printf("audio %.1f s; bare engine real-time factor %.3f; transcribeMedia real-time factor %.3f; "
-                    "service overhead %+.1f %% (target under 10 %%)\n",
-                    seconds, engineSeconds / seconds, serviceSeconds / seconds,
-                    (serviceSeconds / engineSeconds - 1.0) * 100.0);
-    }
-    if (serviceErrorRate >= 0 && bareErrorRate >= 0)
-        std::printf("five-minute recording (%lld words): word error rate through the service %.3f; bare "
-                    "pocketsphinx_continuous %.3f\n",
-                    static_cast<long long>(fiveMinutes().reference.size()), serviceErrorRate, bareErrorRate);
-    return 0;
+    return qm::bench::runBenchmarks(argc, argv, {}, [] {
+        if (engineSeconds > 0 && serviceSeconds > 0) {
+            const double seconds = fixture().seconds;
+            std::printf("audio %.1f s; bare engine real-time factor %.3f; transcribeMedia real-time factor %.3f; "
+                        "service overhead %+.1f %% (target under 10 %%)\n",
+                        seconds, engineSeconds / seconds, serviceSeconds / seconds,
+                        (serviceSeconds / engineSeconds - 1.0) * 100.0);
+        }
+        if (serviceErrorRate >= 0 && bareErrorRate >= 0)
+            std::printf("five-minute recording (%lld words): word error rate through the service %.3f; bare "
+                        "pocketsphinx_continuous %.3f\n",
+                        static_cast<long long>(fiveMinutes().reference.size()), serviceErrorRate, bareErrorRate);
+        return true;
+    });
 }

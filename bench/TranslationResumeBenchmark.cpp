@@ -3,6 +3,7 @@
 // against writing the same 5,000 chunk files with the atomic writer alone, in
 // one run. The session must stay within 1.5 times the plain writes; the
 // counters print both times (ms) and the ratio.
+#include "BenchmarkMain.h"
 #include "base/AtomicFile.h"
 #include "translation/jobs/TranslationResumeConfiguration.h"
 #include "translation/jobs/TranslationResumeSession.h"
@@ -19,7 +20,7 @@ namespace {
 using qm::TranslationResumeStore;
 using Seconds = std::chrono::duration<double>;
 
-constexpr int cueCount = 5000;
+const int cueCount = qm::bench::sized(5000, 200);
 
 QList<TranslationResumeStore::Chunk> cueChunks()
 {
@@ -66,10 +67,10 @@ void BM_StoreCueChunks(benchmark::State& state)
     state.counters["plain_ms"] = plainTotal / runs * 1000;
     state.counters["ratio"] = sessionTotal / plainTotal;
     if (sessionTotal > 1.5 * plainTotal)
-        state.SkipWithError("the session took more than 1.5 times the plain chunk writes");
+        qm::bench::missTarget("the session took more than 1.5 times the plain chunk writes");
 }
-BENCHMARK(BM_StoreCueChunks)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_StoreCueChunks)->Unit(benchmark::kMillisecond)->Iterations(qm::bench::rounds(2));
 
 } // namespace
 
-BENCHMARK_MAIN();
+QM_BENCHMARK_MAIN()

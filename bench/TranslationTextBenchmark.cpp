@@ -4,6 +4,7 @@
 // 12,000-character chunks with a token estimate for each, and reading plus
 // writing back a 5,000-cue SRT file. Each must stay within three walks; the
 // counters print both times (ms) and the ratio.
+#include "BenchmarkMain.h"
 #include "translation/engine/SubtitleDocuments.h"
 #include "translation/engine/TextChunking.h"
 #include "translation/engine/TokenBudgets.h"
@@ -100,7 +101,7 @@ void BM_ChunkBookWithEstimates(benchmark::State& state)
         benchmark::DoNotOptimize(tokens);
     });
 }
-BENCHMARK(BM_ChunkBookWithEstimates)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ChunkBookWithEstimates)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(qm::bench::rounds(5));
 
 void BM_SrtReadAndWriteBack(benchmark::State& state)
 {
@@ -109,8 +110,8 @@ void BM_SrtReadAndWriteBack(benchmark::State& state)
         benchmark::DoNotOptimize(renderSubtitleDocument(parseSubtitleDocument(srt), {}, false));
     });
 }
-BENCHMARK(BM_SrtReadAndWriteBack)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SrtReadAndWriteBack)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(qm::bench::rounds(5));
 
 } // namespace
 
-BENCHMARK_MAIN();
+QM_BENCHMARK_MAIN()

@@ -22,6 +22,7 @@
 // memory of each. whisper-cli's time is its own total minus its model load,
 // as it prints them; ours is the transcription call on a loaded engine. Both
 // decode greedily (whisper-cli's "-bs 1"), as the service's options ask.
+#include "BenchmarkMain.h"
 #include "speech/diarization/AudioSampleLoader.h"
 #include "speech/whisper/DecodingOptions.h"
 #include "speech/whisper/TinyWhisperModel.h"
@@ -68,7 +69,8 @@ struct BenchmarkModel {
 
 BenchmarkModel chooseModel(const QTemporaryDir& scratch)
 {
-    const qm::test::RealWhisperModel real = qm::test::realWhisperSmall();
+    // The short run stays on the tiny model: the real one is the full run's.
+    const qm::test::RealWhisperModel real = qm::bench::isShortRun() ? qm::test::RealWhisperModel{} : qm::test::realWhisperSmall();
     if (real.fetch)
         return {*real.fetch.path, true};
     const QString tiny = QDir(scratch.path()).filePath(u"ggml-tiny-test.bin"_qs);
@@ -99,7 +101,7 @@ void BM_WhisperEngineAgainstDirectCall(benchmark::State& state)
 {
     qm::WhisperCppBackend backend(threads);
     if (!backend.isAvailable()) {
-        state.SkipWithError("this processor lacks the instructions whisper.cpp is built for");
+        qm::bench::skip(state, "this processor lacks the instructions whisper.cpp is built for");
         return;
     }
     QTemporaryDir scratch;
@@ -137,7 +139,7 @@ void BM_WhisperEngineAgainstDirectCall(benchmark::State& state)
     state.SetLabel(model.real ? "real model ggml-small-q5_1.bin"
                               : "no real model (QM_WHISPER_MODEL_DIR unset): the tiny test model");
 }
-BENCHMARK(BM_WhisperEngineAgainstDirectCall)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(5.0);
+BENCHMARK(BM_WhisperEngineAgainstDirectCall)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(qm::bench::sized(5.0, 0.1));
 
 struct SpokenFile {
     QString path; // 16 kHz mono WAV
@@ -216,13 +218,13 @@ void BM_WhisperEngineAgainstWhisperCli(benchmark::State& state)
     qm::WhisperCppBackend backend(threads);
     const QString cli = whisperCliPath();
     if (!backend.isAvailable() || !QFileInfo(cli).isExecutable()) {
-        state.SkipWithError("needs whisper.cpp's instructions and whisper-cli (run bench/build-whisper-cli)");
+        qm::bench::skip(state, "needs whisper.cpp's instructions and whisper-cli (run bench/build-whisper-cli)");
         return;
     }
     QTemporaryDir scratch;
     const BenchmarkModel model = chooseModel(scratch);
     if (!model.real) {
-        state.SkipWithError("no real Whisper Small model could be had");
+        qm::bench::skip(state, "no real Whisper Small model could be had (the short run uses none)");
         return;
     }
     const std::vector<SpokenFile> files = spokenFiles(scratch);
@@ -271,7 +273,7 @@ void BM_WhisperSixtyMinutesPeakMemory(benchmark::State& state)
     QTemporaryDir scratch;
     const BenchmarkModel model = chooseModel(scratch);
     if (!backend.isAvailable() || !sentences || !model.real) {
-        state.SkipWithError("needs whisper.cpp's instructions, pocketsphinx-testdata and a real Whisper Small");
+        qm::bench::skip(state, "needs whisper.cpp's instructions, pocketsphinx-testdata and a real Whisper Small");
         return;
     }
     const QString path = QDir(scratch.path()).filePath(u"sixty-minutes.wav"_qs);
@@ -305,4 +307,4 @@ BENCHMARK(BM_WhisperSixtyMinutesPeakMemory)->UseManualTime()->Unit(benchmark::kS
 
 } // namespace
 
-BENCHMARK_MAIN();
+QM_BENCHMARK_MAIN()

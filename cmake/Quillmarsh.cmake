@@ -133,6 +133,11 @@ function(qm_add_test target)
 endfunction()
 
 # qm_add_benchmark(<target> SOURCES ... DEPS ...)
+# Each benchmark is also a test labelled benchmarks: its short run (small
+# sizes, one round; QM_BENCH_SHORT=1), which scripts/test runs after the
+# ordinary suite so that a benchmark that aborts or reports an error fails CI.
+# A missed target fails only the full run; status 77 is a benchmark that
+# skipped itself (a program or model it needs is not at hand).
 function(qm_add_benchmark target)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${target} ${ARG_SOURCES})
@@ -142,6 +147,9 @@ function(qm_add_benchmark target)
   qm_compile_in_batches(${target} ${QM_TEST_BATCH_SIZE})
   # A benchmark declares no QObject of its own; one that does turns this on.
   set_target_properties(${target} PROPERTIES AUTOMOC OFF)
+  add_test(NAME ${target} COMMAND ${target})
+  set_tests_properties(${target} PROPERTIES LABELS "benchmarks;${target}" TIMEOUT 240 SKIP_RETURN_CODE 77
+    ENVIRONMENT "QM_BENCH_SHORT=1;QT_QPA_PLATFORM=offscreen")
 endfunction()
 
 include(GoogleTest)

@@ -314,6 +314,11 @@ std::optional<LibraryIndex::Postings> LibraryIndex::postingsOf(const QString& to
     return m_documentReads->postingsOf(token);
 }
 
+std::optional<QStringList> LibraryIndex::tokensStartingWith(const QString& prefix)
+{
+    return m_documentReads->tokensStartingWith(prefix);
+}
+
 std::optional<QHash<QUuid, qint64>> LibraryIndex::documentKeysByItem(
     const std::function<QByteArray(const QUuid& item)>& ownFile)
 {

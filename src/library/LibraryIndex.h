@@ -186,6 +186,9 @@ public:
     // None when the database cannot be read or holds something damaged.
     std::optional<std::vector<Document>> documents();
     std::optional<Postings> postingsOf(const QString& token);
+    // The tokens the index holds that begin with `prefix` (itself included);
+    // none when the database cannot be read.
+    std::optional<QStringList> tokensStartingWith(const QString& prefix);
     // Hands the text of the item kept for each record file to `take`, in no
     // particular order, until `take` returns false. False when the database
     // cannot be read to the end or holds something damaged.

@@ -116,6 +116,30 @@ std::optional<IndexedLibraryPassages> passagesWhileIndexing(LibraryIndex& index,
     return passages;
 }
 
+// The tokens of the index that give one of the query's significant `terms`
+// (see queryTerms): a passage is taken on its words only when one of its
+// words or its title's gives one. A term of six characters stands for every
+// longer word it begins; a shorter one only for itself. None when the index
+// cannot be read.
+std::optional<QStringList> tokensGivingTerms(LibraryIndex& index, const QSet<QString>& terms)
+{
+    QStringList tokens;
+    for (const QString& term : terms) {
+        if (graphemeCount(term) < 6) {
+            tokens.append(term);
+            continue;
+        }
+        const std::optional<QStringList> starting = index.tokensStartingWith(term);
+        if (!starting)
+            return std::nullopt;
+        for (const QString& token : *starting) {
+            if (queryTerms(token).contains(term))
+                tokens.append(token);
+        }
+    }
+    return tokens;
+}
+
 } // namespace
 
 // Declared before the read it outlives.
@@ -215,6 +239,18 @@ std::optional<std::vector<RankedMatch>> SemanticSearch::indexedMatches(const QSt
     }
     std::optional<std::vector<double>> lexical;
     std::vector<std::size_t> scoredPassages;
+    const QSet<QString> queryTermSet = queryTerms(trimmed);
+    // Without a ranking by meaning only the passages whose words give a
+    // significant query term can be taken: known from the postings, so the
+    // passages that hold the query's common words alone (a stop word beside
+    // a word in no item) are never read.
+    std::optional<std::vector<std::size_t>> supported;
+    const auto findSupported = [&](const IndexedLibraryPassages& searched) {
+        const std::optional<QStringList> tokens = tokensGivingTerms(*index, queryTermSet);
+        supported.emplace();
+        if (!tokens || (!tokens->isEmpty() && !searched.scores(*index, *tokens, token, &*supported)))
+            lexical.reset();
+    };
     // While the index is filled its state changes with every batch: the
     // passages are read for this query alone.
     std::optional<IndexedLibraryPassages> whileIndexing;
@@ -223,6 +259,8 @@ std::optional<std::vector<RankedMatch>> SemanticSearch::indexedMatches(const QSt
             whileIndexing = passagesWhileIndexing(*index, items, *leftOut, token);
             if (whileIndexing)
                 lexical = whileIndexing->scores(*index, bm25::queryTokens(trimmed), token, &scoredPassages);
+            if (lexical && runtimes.empty())
+                findSupported(*whileIndexing);
             return;
         }
         if (!reading.passages || reading.dataVersion != version || !sameItems(reading.items, items)) {
@@ -232,6 +270,8 @@ std::optional<std::vector<RankedMatch>> SemanticSearch::indexedMatches(const QSt
         }
         if (reading.passages)
             lexical = reading.passages->scores(*index, bm25::queryTokens(trimmed), token, &scoredPassages);
+        if (lexical && runtimes.empty() && !scoredPassages.empty())
+            findSupported(*reading.passages);
     });
     if (!lexical) {
         failed = true;
@@ -245,7 +285,6 @@ std::optional<std::vector<RankedMatch>> SemanticSearch::indexedMatches(const QSt
     // shares by their numbers in the vocabulary: the query's own are numbered
     // here, as cutting the items would have numbered those the items hold.
     m_vocabulary.significantIds(m_vocabulary.tokenIds(tokenize(trimmed)));
-    const QSet<QString> queryTermSet = queryTerms(trimmed);
     // The texts of the items whose passages the selection looks at.
     QHash<qint64, QString> texts;
     const auto textOf = [&](const LibraryIndex::Document& kept) -> const QString* {
@@ -267,9 +306,12 @@ std::optional<std::vector<RankedMatch>> SemanticSearch::indexedMatches(const QSt
     std::vector<std::pair<std::size_t, double>> lexicalScored;
     lexicalScored.reserve(scoredPassages.size());
     for (const std::size_t position : scoredPassages) {
-        if ((*lexical)[position] > 0)
+        if ((*lexical)[position] > 0
+            && (!supported || std::binary_search(supported->begin(), supported->end(), position)))
             lexicalScored.emplace_back(position, (*lexical)[position]);
     }
+    if (runtimes.empty() && lexicalScored.empty())
+        return std::vector<RankedMatch>{};
     std::optional<std::vector<std::pair<std::size_t, double>>> dense;
     if (runtimes.empty()) {
         dense.emplace();

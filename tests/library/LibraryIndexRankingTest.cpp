@@ -60,7 +60,10 @@ std::vector<HistoryItem> fixedCorpus(const std::function<HistoryItem(const QStri
 const QStringList queries = {
     "apple", "harbour budget", "Cafe", "information", "informal meeting", "the ox", "привет мир", "ЁЛКА",
     "42 7", "arbol mañana", "unknownword", "the and of to", "apple apple apple", "meeting budget harbour café voyage lantern",
-    "river bridge meeting quarterly forecast sunrise lantern granite", "когда donde para", "x so", "Voyage 17"};
+    "river bridge meeting quarterly forecast sunrise lantern granite", "когда donde para", "x so", "Voyage 17",
+    // Common words beside a word in no item, and a long word whose first six
+    // letters other words of the passages begin with.
+    "the and unknownword", "and informality", "of the informer"};
 
 class LibraryIndexRankingTest : public HistoryStoreFixture {
 protected:

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "HistoryStoreFixture.h"
+#include "library/view/FoldedTitles.h"
 #include "library/view/LibraryEditingState.h"
 #include "library/view/LibraryListModel.h"
 #include "library/view/LibraryListRows.h"
@@ -30,6 +31,16 @@ protected:
         HistoryItem result = item(name, secondsAgo, std::move(folder));
         result.sourceType = source;
         return result;
+    }
+
+    // `count` files named "take N", each with `text` and its number after it.
+    void storeTakes(int count, const QString& text)
+    {
+        for (int i = 0; i < count; ++i) {
+            HistoryItem made = sourced(QStringLiteral("take %1").arg(i), 10 + i, HistorySource::file);
+            made.text = text + QLatin1Char(' ') + QString::number(i);
+            stored(made);
+        }
     }
 
     std::unique_ptr<LibraryListModel> modelOver(HistoryStore& store)
@@ -99,6 +110,36 @@ TEST(LibraryLiteralMatching, IgnoresCaseButNotAccents)
     };
     for (const auto& c : cases)
         EXPECT_EQ(containsLiterally(c.text, c.query), c.found) << c.text.toStdString() << " / " << c.query.toStdString();
+}
+
+// The list filters by titles and folders through their folded bytes until
+// the texts' matching arrives: it finds exactly what the comparison of the
+// strings finds, in either, and never a query across a title's end.
+TEST(FoldedTitles, FindWhatTheLiteralComparisonFinds)
+{
+    std::vector<HistoryItem> items(6);
+    items[0].sourceName = QStringLiteral("Café notes");
+    items[1].sourceName = QStringLiteral("cafe") + QChar(0x0301);
+    items[2].sourceName = QStringLiteral("Straße");
+    items[2].folderName = QStringLiteral("Привет МИР");
+    items[3].sourceName = QStringLiteral("end");
+    items[4].sourceName = QStringLiteral("start");
+    items[4].folderName = QStringLiteral("Ünïcode Folder");
+    items[5].sourceName = QStringLiteral("ASCII Title [42] ~ MiXeD");
+    const FoldedTitles titles(items);
+    const QStringList queries = {"cafe", "CAFÉ", "café", "strasse", "STRASSE", "ß", "мир", "Привет м", "ndst", "end",
+        "d", "ünï", "UNI", "folder", "  ", "e\u0301", "title [4", "mixed", "~ M", "ascii"};
+    for (const QString& query : queries) {
+        const auto held = titles.holding(query);
+        ASSERT_TRUE(held) << query.toStdString();
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            const bool expected = containsLiterally(items[i].sourceName, query)
+                || containsLiterally(items[i].folderName.value_or(QString()), query);
+            EXPECT_EQ((*held)[i], expected) << query.toStdString() << " in item " << i;
+        }
+    }
+    // A character outside the Basic Multilingual Plane is left to the strings.
+    EXPECT_FALSE(titles.holding(QString::fromUcs4(U"\U0001F600")));
 }
 
 TEST_F(LibraryListModelTest, WordMatchingSearchesWholeTextsLiterally)
@@ -356,11 +397,7 @@ TEST_F(LibraryListModelTest, RankingByMeaningShowsAtMostEightItemsAndFallsBackWh
 // reached the index is ranked by its new text.
 TEST_F(LibraryListModelTest, RankingReadsTheIndexWhileItHoldsTheListedItems)
 {
-    for (int i = 0; i < 12; ++i) {
-        HistoryItem made = sourced(QStringLiteral("take %1").arg(i), 10 + i, HistorySource::file);
-        made.text = QStringLiteral("the harbour crane lifted crate %1 onto the quay").arg(i);
-        stored(made);
-    }
+    storeTakes(12, QStringLiteral("the harbour crane lifted a crate onto the quay"));
     auto store = loadedStore();
     store->waitForIndex();
     ASSERT_TRUE(store->indexIsCurrent());
@@ -400,6 +437,33 @@ TEST_F(LibraryListModelTest, RankingReadsTheIndexWhileItHoldsTheListedItems)
     ASSERT_FALSE(rankedIds().empty());
     EXPECT_EQ(rankedIds().front(), edited.id);
     EXPECT_EQ(rankedIds(), textRanking());
+}
+
+// Typing runs a query at every letter: what the searches read of the items
+// is taken from the store once per change of the library, not per query, and
+// a change is seen by the next query.
+TEST_F(LibraryListModelTest, QueriesTakeTheItemsOncePerChangeOfTheLibrary)
+{
+    storeTakes(3, QStringLiteral("the harbour crane lifted crate"));
+    auto store = loadedStore();
+    auto coordinator = LocalComputeCoordinator::create();
+    SemanticSearch search(SemanticSearch::Options{std::nullopt, nullptr, {}}, *coordinator);
+    LibraryListModel model(*store, searchClock, &search);
+    model.setSemantic(true);
+    for (const char* typed : {"ha", "har", "harb", "harbo", "harbou", "harbour"})
+        model.setQuery(QString::fromLatin1(typed));
+    EXPECT_EQ(model.queryTextTakes(), 3); // the literal snaps, the ranked inputs and the titles, once each
+
+    HistoryItem edited = store->items().front();
+    edited.text = QStringLiteral("a seagull on the pier");
+    ASSERT_TRUE(store->update(edited));
+    model.setSemantic(false);
+    for (const char* typed : {"seag", "seagu", "seagull"})
+        model.setQuery(QString::fromLatin1(typed));
+    EXPECT_EQ(model.queryTextTakes(), 5);
+    finishMatching(model);
+    ASSERT_EQ(model.filteredItems().size(), 1u);
+    EXPECT_EQ(model.filteredItems().front()->id, edited.id);
 }
 
 // A row carries its badge, kind, preview and date line; while the query hits

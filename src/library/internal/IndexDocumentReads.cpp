@@ -62,6 +62,27 @@ std::optional<LibraryIndex::Postings> IndexDocumentReads::postingsOf(const QStri
     return postings;
 }
 
+std::optional<QStringList> IndexDocumentReads::tokensStartingWith(const QString& prefix)
+{
+    sqlite3* db = m_connection.db();
+    if (!db)
+        return std::nullopt;
+    // The terms' unique index in order of their UTF-8 bytes: every text that
+    // begins with the prefix sorts from it up to it followed by the highest
+    // character.
+    const SqlStatement rows(db, "SELECT text FROM terms WHERE text >= ?1 AND text < ?2");
+    const QByteArray from = prefix.toUtf8();
+    rows.bind(1, from);
+    rows.bind(2, from + QByteArrayLiteral("\xF4\x8F\xBF\xBF"));
+    QStringList tokens;
+    int step = SQLITE_ERROR;
+    while ((step = rows.step()) == SQLITE_ROW)
+        tokens.append(rows.text(0));
+    if (step != SQLITE_DONE)
+        return std::nullopt;
+    return tokens;
+}
+
 std::optional<QHash<QUuid, qint64>> IndexDocumentReads::documentKeysByItem(
     const std::function<QByteArray(const QUuid& item)>& ownFile)
 {

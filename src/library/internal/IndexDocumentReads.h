@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QUuid>
 
 #include <functional>
@@ -26,6 +27,7 @@ public:
 
     std::optional<std::vector<LibraryIndex::Document>> documents();
     std::optional<LibraryIndex::Postings> postingsOf(const QString& token);
+    std::optional<QStringList> tokensStartingWith(const QString& prefix);
     std::optional<QHash<QUuid, qint64>> documentKeysByItem(const std::function<QByteArray(const QUuid& item)>& ownFile);
     std::optional<std::vector<qint64>> documentsHoldingRuns(const std::vector<quint64>& runs);
 

@@ -53,6 +53,7 @@ LibraryListModel::LibraryListModel(HistoryStore& store, Clock& clock, SemanticSe
     , m_store(store)
     , m_search(search)
     , m_searches(clock, searchDelay)
+    , m_queryTexts(store)
     , m_snippets([self = QPointer<LibraryListModel>(this)](
                      const QUuid& id, const QString& query, LibrarySnippetReads::Snippet snippet) {
         postToMainThread([self, id, query, snippet = std::move(snippet)]() mutable {
@@ -61,6 +62,10 @@ LibraryListModel::LibraryListModel(HistoryStore& store, Clock& clock, SemanticSe
         });
     })
 {
+    // What the searches read of the items is taken again after any change
+    // (the load's end included, which gives the listed items' texts up).
+    connect(&m_store, &HistoryStore::itemsChanged, this, [this] { m_queryTexts.forget(); });
+    connect(&m_store, &HistoryStore::isLoadingChanged, this, [this] { m_queryTexts.forget(); });
     connect(&m_store, &HistoryStore::itemsChanged, this, &LibraryListModel::refresh);
     InterfaceLanguage::followChanges(this, [this] {
         emit textsChanged();
@@ -232,28 +237,22 @@ void LibraryListModel::updateLiteralMatches()
         m_literalMatchIDs.reset();
         return;
     }
-    std::vector<LibrarySearchSnap> snaps;
-    snaps.reserve(m_store.items().size());
-    // The outlines the snippets of texts read for the matching are made of.
-    QHash<QUuid, HistoryItemOutline> outlines;
-    for (const auto& item : m_store.items()) {
-        snaps.push_back(LibrarySearchSnap::of(item, m_store.directory()));
-        if (item.outline)
-            outlines.insert(item.id, *item.outline);
-    }
+    // The snaps are taken once per change of the library; the run shares them.
+    std::shared_ptr<const LibraryQueryTexts::Snaps> snaps = m_queryTexts.snaps();
     QPointer<LibraryListModel> self(this);
     // The texts the list does not hold are read from the index while it holds exactly the listed items.
     const QString indexFile = m_store.indexIsCurrent() ? m_store.indexFile() : QString();
     m_searches.start(LibrarySearchRuns::Search::literal, [this, self, trimmed, query = m_query, snaps = std::move(snaps),
-                                                             outlines = std::move(outlines), indexFile](std::stop_token token) {
+                                                             indexFile](std::stop_token token) {
         ++m_literalMatchRuns;
         LibrarySnippetReads::Snippets snippets;
+        const QHash<QUuid, HistoryItemOutline>& outlines = snaps->outlines;
         const auto makeSnippet = [&](const QUuid& id, const QString& text) {
             HistoryItem read;
             read.text = text;
             snippets.insert(id, LibrarySnippetReads::Snippet{outlines.value(id), styledSnippet(read, query)});
         };
-        auto ids = literalMatches(snaps, trimmed, m_store.literalCandidates(), indexFile, [&] { return token.stop_requested(); },
+        auto ids = literalMatches(snaps->snaps, trimmed, m_store.literalCandidates(), indexFile, [&] { return token.stop_requested(); },
             outlines.isEmpty() ? std::function<void(const QUuid&, const QString&)>() : makeSnippet);
         postToMainThread([self, token, ids = std::move(ids), snippets = std::move(snippets)]() mutable {
             if (self && !token.stop_requested())
@@ -271,10 +270,8 @@ void LibraryListModel::updateSemanticRanking()
     }
     if (m_search == nullptr)
         return;
-    std::vector<LibrarySearchInput> inputs;
-    inputs.reserve(m_store.items().size());
-    for (const auto& item : m_store.items())
-        inputs.push_back(LibrarySearchInput::of(item, m_store.directory()));
+    // The inputs are taken once per change of the library; the run shares them.
+    std::shared_ptr<const std::vector<LibrarySearchInput>> inputs = m_queryTexts.inputs();
     QPointer<LibraryListModel> self(this);
     // While the index holds exactly the listed items, the search reads its
     // postings; while it is still being filled, what it holds so far and a
@@ -288,13 +285,13 @@ void LibraryListModel::updateSemanticRanking()
         std::optional<std::vector<QUuid>> ids;
         bool incomplete = false;
         if (!fillingFile.isEmpty()) {
-            if (auto partial = search->matchesWhileIndexing(query, inputs, fillingFile, token)) {
+            if (auto partial = search->matchesWhileIndexing(query, *inputs, fillingFile, token)) {
                 ids = rankedItemIds(partial->matches);
                 incomplete = partial->itemsLeftOut > 0;
             }
         }
         if (!ids && !token.stop_requested())
-            ids = search->search(query, inputs, indexFile, token);
+            ids = search->search(query, *inputs, indexFile, token);
         search->trimCache(rankingCacheEntries, true);
         if (ids && ids->size() > static_cast<std::size_t>(maximumRanked))
             ids->resize(maximumRanked);
@@ -323,11 +320,6 @@ void LibraryListModel::applyRanking(std::optional<std::vector<QUuid>> ids, bool 
 
 // ---- the shown items
 
-bool LibraryListModel::matchesTitleOrFolder(const HistoryItem& item) const
-{
-    return containsLiterally(item.sourceName, m_query) || containsLiterally(item.folderName.value_or(QString()), m_query);
-}
-
 std::vector<const HistoryItem*> LibraryListModel::computeFiltered() const
 {
     std::vector<const HistoryItem*> kept;
@@ -339,9 +331,13 @@ std::vector<const HistoryItem*> LibraryListModel::computeFiltered() const
     if (m_query.isEmpty())
         return kept;
     if (m_semantic && m_rankedIDs) {
+        // A ranking names a few items: only those are looked up among the kept.
+        const QSet<QUuid> rankedSet(m_rankedIDs->begin(), m_rankedIDs->end());
         QHash<QUuid, const HistoryItem*> byId;
-        for (const HistoryItem* item : kept)
-            byId.insert(item->id, item);
+        for (const HistoryItem* item : kept) {
+            if (rankedSet.contains(item->id))
+                byId.insert(item->id, item);
+        }
         std::vector<const HistoryItem*> ranked;
         for (const QUuid& id : *m_rankedIDs) {
             if (const HistoryItem* item = byId.value(id))
@@ -350,9 +346,12 @@ std::vector<const HistoryItem*> LibraryListModel::computeFiltered() const
         if (!ranked.empty())
             return ranked;
     }
-    std::erase_if(kept, [this](const HistoryItem* item) {
-        return m_literalMatchIDs ? !m_literalMatchIDs->contains(item->id) : !matchesTitleOrFolder(*item);
-    });
+    if (m_literalMatchIDs) {
+        std::erase_if(kept, [this](const HistoryItem* item) { return !m_literalMatchIDs->contains(item->id); });
+        return kept;
+    }
+    // Until the texts' matching arrives: the titles and folders.
+    m_queryTexts.keepTitlesOrFoldersHolding(kept, m_query);
     return kept;
 }
 

@@ -5,6 +5,7 @@
 #include "library/HistoryItemOutline.h"
 #include "library/HistorySource.h"
 #include "library/view/LibraryListRow.h"
+#include "library/view/LibraryQueryTexts.h"
 #include "library/view/LibraryRowTexts.h"
 #include "library/view/LibrarySearchRuns.h"
 #include "library/view/LibrarySnippetReads.h"
@@ -137,6 +138,8 @@ public:
     const std::vector<LibraryListRow>& rows() const { return m_rows; }
     // Word matchings that went past their wait; for tests and the benchmark.
     int literalMatchRuns() const { return m_literalMatchRuns.load(); }
+    // How many times the searches' texts were taken from the store's items.
+    int queryTextTakes() const { return m_queryTexts.takes(); }
     // Rebuilds every row with a model reset.
     void reset();
 
@@ -162,7 +165,6 @@ private:
     void applyRanking(std::optional<std::vector<QUuid>> ids, bool incomplete);
 
     std::vector<const HistoryItem*> computeFiltered() const;
-    bool matchesTitleOrFolder(const HistoryItem& item) const;
     // Recomputes the shown items and updates the rows in place.
     void refresh();
     void updateRows(std::vector<LibraryListRow> rows);
@@ -179,6 +181,7 @@ private:
     HistoryStore& m_store;
     SemanticSearch* m_search;
     LibrarySearchRuns m_searches;
+    mutable LibraryQueryTexts m_queryTexts; // taken again at each change of the library
 
     QString m_query;
     bool m_semantic = false;
