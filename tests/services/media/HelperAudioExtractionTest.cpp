@@ -89,7 +89,7 @@ TEST(HelperAudioExtraction, AHelperWithoutAMatchingPinIsNeverRun)
         EXPECT_EQ(message, QStringLiteral("The download helper is not available in this version of Quillmarsh."));
         EXPECT_EQ(code, QStringLiteral("ytdlp.missing"));
     }
-    helperPin() = {fakeHelper.size(), ArtifactIntegrity::sha256OfFile(fixture.helperPath)};
+    test::pinAsInstalled(fixture.helperPath);
     EXPECT_EQ(ytDlpPath(), fixture.helperPath);
     QFile(fixture.helperPath).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     EXPECT_FALSE(ytDlpPath()) << "a file that is not executable is no helper";
@@ -206,7 +206,7 @@ TEST(HelperAudioExtraction, AMissingHelperIsInstalledThroughTheHookAndItsFailure
     // An installation that succeeds is still run only once its file verifies.
     const QString path = fixture.helperPath;
     helperInstaller() = [path](const auto&, std::stop_token) {
-        helperPin() = {fakeHelper.size(), ArtifactIntegrity::sha256OfFile(path)};
+        test::pinAsInstalled(path);
         return path;
     };
     EXPECT_EQ(fixture.failureOf(QStringLiteral("forbidden")).second, QStringLiteral("ytdlp.forbidden"));
