@@ -11,6 +11,7 @@
 #include "platform/process/ChildProcessHandle.h"
 #include "resources/LocalComputeCoordinator.h"
 #include "services/media/DownloadError.h"
+#include "services/media/HelperLinkArgument.h"
 #include "services/media/HelperLocation.h"
 
 #include <QDir>
@@ -76,6 +77,19 @@ TEST(HelperAudioExtraction, ArgumentsEndWithTheEndOfOptionsMarkerAndTheLink)
                                       QStringLiteral("--progress"), QStringLiteral("--write-info-json"),
                                       QStringLiteral("-o"), QStringLiteral("/t/ostrel-X.%(ext)s"), QStringLiteral("--"),
                                       QStringLiteral("https://a.b/-x")}));
+}
+
+TEST(HelperAudioExtraction, OnlyAWebLinkIsEverPassedToTheHelper)
+{
+    // After "--" nothing reads as an option; a link that is not a web link,
+    // or whose text begins with "-", is refused before any run all the same.
+    for (const char* link : {"-o/tmp/elsewhere", "--exec=touch /tmp/x", "file:///etc/passwd", "ftp://a.b/c", ""}) {
+        EXPECT_THROW(HelperAudioExtraction::ytDlpArguments(QStringLiteral("/t/x.%(ext)s"), QUrl(QString::fromUtf8(link))),
+                     DownloadError)
+            << link;
+    }
+    EXPECT_EQ(helperLinkArgument(QUrl(QStringLiteral("http://127.0.0.1:8080/-x"))),
+              QStringLiteral("http://127.0.0.1:8080/-x"));
 }
 
 TEST(HelperAudioExtraction, AHelperWithoutAMatchingPinIsNeverRun)
