@@ -64,13 +64,16 @@ bool succeeded(const ChildProcessResult& result)
     return !result.timedOut && !result.outputOverflowed && result.status.exited() && result.status.exitCode() == 0;
 }
 
-// The last line pip or venv printed, which names what went wrong.
+// What pip or venv said went wrong: its last error line, else the last line
+// it printed at all.
 QString lastLine(const ChildProcessResult& result)
 {
-    const QStringList lines = QString::fromUtf8(result.errors + '\n' + result.output).split(u'\n', Qt::SkipEmptyParts);
-    for (auto line = lines.crbegin(); line != lines.crend(); ++line) {
-        if (!line->trimmed().isEmpty())
-            return line->trimmed();
+    for (const QByteArray& stream : {result.errors, result.output}) {
+        const QStringList lines = QString::fromUtf8(stream).split(u'\n', Qt::SkipEmptyParts);
+        for (auto line = lines.crbegin(); line != lines.crend(); ++line) {
+            if (!line->trimmed().isEmpty())
+                return line->trimmed();
+        }
     }
     return result.timedOut ? QStringLiteral("no answer in time") : QStringLiteral("no output");
 }
