@@ -202,7 +202,7 @@ void HelperInstall::downloadWheel()
          QStringLiteral("-r"), m_requirements},
         downloadLimit, [this](ChildProcessRunner& pip) { watchDownload(pip); });
     // A download faster than one look is measured once it has ended.
-    if (m_grewPast || largestFileIn(m_scratch) > m_job.pin.byteCount)
+    if (m_grewPast || downloadedBytes() > m_job.pin.byteCount)
         throw failure("The URL import helper download grew past the size Quillmarsh verified, so it was discarded.");
     if (succeeded(fetched))
         return;
@@ -217,7 +217,7 @@ void HelperInstall::downloadWheel()
 
 void HelperInstall::watchDownload(ChildProcessRunner& pip)
 {
-    const qint64 bytes = largestFileIn(m_scratch);
+    const qint64 bytes = downloadedBytes();
     // Nothing longer than the pinned wheel is kept on disk for long: pip is
     // stopped and the download discarded.
     if (bytes > m_job.pin.byteCount) {
@@ -226,6 +226,12 @@ void HelperInstall::watchDownload(ChildProcessRunner& pip)
         return;
     }
     reportPercent(bytes);
+}
+
+qint64 HelperInstall::downloadedBytes() const
+{
+    return std::max(largestFileIn(QDir(m_scratch).filePath(QStringLiteral("tmp"))),
+                    largestFileIn(QDir(m_scratch).filePath(QStringLiteral("wheel"))));
 }
 
 void HelperInstall::reportPercent(qint64 bytes)

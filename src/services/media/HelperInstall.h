@@ -81,6 +81,7 @@ private:
                                  std::chrono::milliseconds limit, const WhileRunning& whileRunning = {});
     QString environmentPython() const;
     QString helperFolder() const;
+    qint64 downloadedBytes() const;
     void reportPercent(qint64 bytes);
     void throwIfCancelRequested() const;
 
@@ -96,7 +97,7 @@ private:
     QString m_stagedFolder;
     bool m_switched = false;
     bool m_grewPast = false;
-    int m_lastPercent = -1;
+    int m_lastPercent = 0; // the announcement said 0% already
 };
 
 } // namespace qm::YtDlpProvisioner
