@@ -133,9 +133,14 @@ QString ensureInstalled(const Provisioning& with, const StatusCallback& status, 
     }
     if (!pin.canDownload())
         throw notAvailable();
+    const QString statusBase
+        = QStringLiteral("helper:") + localizedFromDefaults(QStringLiteral("Preparing URL import (one time, ~35 MB)"));
     std::unique_lock lock(installLock, std::try_to_lock);
     if (!lock.owns_lock()) {
-        // Another call is installing: wait for it, then take what it installed.
+        // Another call is installing (a comment fetch beside an audio
+        // download, say): this caller's user sees the one-time preparation
+        // too while it waits, then takes what the other call installed.
+        report(status, statusBase + QStringLiteral(" 0%"));
         while (!lock.try_lock()) {
             throwIfCancelled(token);
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -145,8 +150,6 @@ QString ensureInstalled(const Provisioning& with, const StatusCallback& status, 
                 return *accepted;
         }
     }
-    const QString statusBase
-        = QStringLiteral("helper:") + localizedFromDefaults(QStringLiteral("Preparing URL import (one time, ~35 MB)"));
     report(status, statusBase + QStringLiteral(" 0%"));
     const QString folder = QFileInfo(executable).path();
     if (!QDir().mkpath(folder))

@@ -140,9 +140,12 @@ TEST_F(YtDlpProvisionerTest, TwoCallsInstallThePinnedWheelOnceAndALaterCallOnlyC
     EXPECT_EQ(test::serveMainThreadUntilReady(first), executablePath());
     EXPECT_EQ(test::serveMainThreadUntilReady(second), executablePath());
     const QStringList lines = takeLines();
-    EXPECT_EQ(lines.count(preparingLine(0)), 1) << "one installation ran; the other call took its result";
+    // Both callers see the one-time preparation and its end; one installation ran.
+    EXPECT_EQ(lines.count(preparingLine(0)), 2) << lines.join(u'\n').toStdString();
     EXPECT_EQ(lines.count(readyLine()), 2) << lines.join(u'\n').toStdString();
     EXPECT_EQ(environments().size(), 1);
+    EXPECT_EQ(runs().count(QStringLiteral("--ignore-config --no-plugin-dirs --no-update --version")), 2)
+        << "one launch check after installing, one check of what the waiting call found";
     EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(u' ').toStdString();
 
     // The environment holds yt-dlp alone, run through the launcher with the
