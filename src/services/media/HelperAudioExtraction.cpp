@@ -138,8 +138,14 @@ QStringList HelperAudioExtraction::ytDlpArguments(const QString& outputTemplate,
 QString HelperAudioExtraction::helperPath(const QUrl& url, std::stop_token token,
                                           const ProgressCallback& progress) const
 {
+    // The installation's status lines, less their "helper:" tag, go on like
+    // the helper's own progress lines.
+    const auto status = [&progress](const QString& line) {
+        if (progress)
+            progress(line.startsWith(QStringLiteral("helper:")) ? line.mid(7) : line);
+    };
     try {
-        return requireHelper(progress, token);
+        return requireHelper(status, token);
     } catch (const CancellationError&) {
         m_failures.store(QStringLiteral("cancelled"));
         throw CancellationError();

@@ -217,13 +217,23 @@ TEST(HelperAudioExtraction, AMissingHelperIsInstalledThroughTheHookAndItsFailure
     EXPECT_EQ(message, QStringLiteral("Cancelled"));
     EXPECT_EQ(code, QStringLiteral("ytdlp.missing"));
 
-    // An installation that succeeds is still run only once its file verifies.
+    // An installation that succeeds is still run only once its file verifies,
+    // and its status lines arrive without their "helper:" tag.
     const QString path = fixture.helperPath;
-    helperInstaller() = [path](const auto&, std::stop_token) {
+    helperInstaller() = [path](const auto& status, std::stop_token) {
+        status(QStringLiteral("helper:Preparing URL import (one time, ~35 MB) 0%"));
         test::pinAsInstalled(path);
+        status(QStringLiteral("helper:URL import is ready"));
         return path;
     };
     EXPECT_EQ(fixture.failureOf(QStringLiteral("forbidden")).second, QStringLiteral("ytdlp.forbidden"));
+    QFile::remove(QFileInfo(path).path() + QStringLiteral("/yt-dlp-install.json"));
+    QStringList lines;
+    EXPECT_THROW(fixture.extraction.extractAudio(QUrl(QStringLiteral("https://v.example.org/forbidden")), {}, {},
+                                                 [&lines](const QString& line) { lines << line; }),
+                 DownloadError);
+    EXPECT_EQ(lines.mid(0, 2), (QStringList{QStringLiteral("Preparing URL import (one time, ~35 MB) 0%"),
+                                            QStringLiteral("URL import is ready")}));
     helperInstaller() = original;
 }
 

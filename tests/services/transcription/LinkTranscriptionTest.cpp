@@ -412,9 +412,9 @@ TEST_F(LinkTranscriptionTest, AFailedCommentsFetchEndsTheNoteWithItsReasonAndKee
     EXPECT_TRUE(QDir(commentsFolder()).entryList(QDir::Files).isEmpty());
 }
 
-TEST_F(LinkTranscriptionTest, AFailedLinkIsLoggedWithoutItsQueryOrCredentials)
+TEST_F(LinkTranscriptionTest, AFailedLinkIsLoggedWithoutItsQueryOrCredentialsButWithItsPort)
 {
-    const QString link = u"https://reader:s3cret@www.youtube.com/watch?v=bad&token=hunter2"_qs;
+    const QString link = u"https://reader:s3cret@www.youtube.com:8443/watch?v=bad&token=hunter2"_qs;
     ways->videos = {{u"bad"_qs, {std::nullopt, false, u"Video unavailable: "_qs + link}}};
     comments->failure = u"Thread gone for "_qs + link;
 
@@ -432,8 +432,8 @@ TEST_F(LinkTranscriptionTest, AFailedLinkIsLoggedWithoutItsQueryOrCredentials)
     EXPECT_TRUE(transcribe(link));
 
     const QString log = test::loggedLines();
-    EXPECT_TRUE(log.contains(u"URL transcription failed for https://www.youtube.com/watch: "_qs)) << log.toStdString();
-    EXPECT_TRUE(log.contains(u"Comments download failed for https://www.youtube.com/watch: "_qs));
+    EXPECT_TRUE(log.contains(u"URL transcription failed for https://www.youtube.com:8443/watch: "_qs)) << log.toStdString();
+    EXPECT_TRUE(log.contains(u"Comments download failed for https://www.youtube.com:8443/watch: "_qs));
     for (const QString& secret : {u"reader"_qs, u"s3cret"_qs, u"hunter2"_qs, u"v=bad"_qs})
         EXPECT_FALSE(log.contains(secret)) << secret.toStdString();
     test::drainMainThread();
