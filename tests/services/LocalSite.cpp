@@ -12,14 +12,19 @@ LocalSite::LocalSite()
 {
     m_port = m_server->bind_to_any_port("127.0.0.1");
     m_thread = std::thread([this] { m_server->listen_after_bind(); });
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    // The loop starts at once; the limit is against a hang only.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (!m_server->is_running() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::this_thread::yield();
 }
 
 LocalSite::~LocalSite()
 {
-    m_stopping = true;
+    {
+        const std::lock_guard guard(m_lock);
+        m_stopping = true;
+    }
+    m_stopped.notify_all();
     m_server->stop();
     m_thread.join();
 }
@@ -44,8 +49,9 @@ void LocalSite::addStalled(const std::string& path, std::string contentType, std
                     m_stalledStarted = true;
                     return true;
                 }
-                while (!m_stopping)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                // Nothing more until the site goes away.
+                std::unique_lock lock(m_lock);
+                m_stopped.wait(lock, [this] { return m_stopping; });
                 return false;
             });
     });

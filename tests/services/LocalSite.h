@@ -5,6 +5,8 @@
 #include <QUrl>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <map>
 #include <memory>
 #include <string>
@@ -40,7 +42,9 @@ private:
     std::thread m_thread;
     int m_port = 0;
     std::atomic<bool> m_stalledStarted{false};
-    std::atomic<bool> m_stopping{false};
+    std::mutex m_lock;
+    std::condition_variable m_stopped;
+    bool m_stopping = false;
 };
 
 // A page that shows the media at `sources` (site paths) the way pages embed
