@@ -118,6 +118,16 @@ TEST_F(LinkHelperRoads, APageWithAudioBecomesTheTranscriptionsAudioThroughTheHel
     m_site.add("/talks/first", "text/html", test::mediaPage("First talk", "audio", "<source src=\"/media/first.wav\">"));
     m_site.add("/media/first.wav", "audio/wav", toneWav());
     const QUrl link = m_site.url(QStringLiteral("/talks/first"));
+    // A configuration of the user's own would have yt-dlp run a command and
+    // write elsewhere: the application's runs ignore it.
+    const QString marker = m_scratch.filePath(QStringLiteral("configuration-was-read"));
+    const QString configuration = qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/yt-dlp/config");
+    QDir().mkpath(QFileInfo(configuration).path());
+    QFile file(configuration);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("--exec \"touch " + marker.toUtf8() + "\"\n-o " + m_scratch.filePath(QStringLiteral("elsewhere.%(ext)s")).toUtf8()
+               + "\n");
+    file.close();
     std::mutex lock;
     QStringList lines;
     const DownloadResult result = test::onWorker([&] {
@@ -133,6 +143,8 @@ TEST_F(LinkHelperRoads, APageWithAudioBecomesTheTranscriptionsAudioThroughTheHel
     EXPECT_EQ(result.metadata->webpageURL, link.toString()) << "the item names the link it came from";
     EXPECT_TRUE(result.metadata->title->startsWith(QStringLiteral("First talk")));
     EXPECT_FALSE(result.metadata->extractor.value_or(QString()).isEmpty());
+    EXPECT_FALSE(QFile::exists(marker));
+    EXPECT_TRUE(QDir(m_scratch.path()).entryList({QStringLiteral("elsewhere*")}).isEmpty());
 }
 
 TEST_F(LinkHelperRoads, ALinkIsSavedInTheFormatChosenFromThoseThePageOffers)
