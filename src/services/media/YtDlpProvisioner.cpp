@@ -115,6 +115,11 @@ QString pinnedRelease()
     return SupplyChainManifest::ytDlpVersion;
 }
 
+QString preparingText()
+{
+    return localizedFromDefaults(QStringLiteral("Preparing URL import (one time, ~35 MB)"));
+}
+
 QString executablePath()
 {
     return QDir(appDataFolder(QStringLiteral("bin/yt-dlp"))).filePath(QStringLiteral("bin/yt-dlp"));
@@ -133,8 +138,7 @@ QString ensureInstalled(const Provisioning& with, const StatusCallback& status, 
     }
     if (!pin.canDownload())
         throw notAvailable();
-    const QString statusBase
-        = QStringLiteral("helper:") + localizedFromDefaults(QStringLiteral("Preparing URL import (one time, ~35 MB)"));
+    const QString statusBase = QStringLiteral("helper:") + preparingText();
     std::unique_lock lock(installLock, std::try_to_lock);
     if (!lock.owns_lock()) {
         // Another call is installing (a comment fetch beside an audio

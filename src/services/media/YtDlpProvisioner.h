@@ -30,6 +30,11 @@ inline constexpr const char* downloadItemId = "yt-dlp-helper";
 inline constexpr std::chrono::milliseconds versionRunLimit{std::chrono::seconds(60)};
 inline constexpr qsizetype versionOutputCap = 64 * 1024;
 
+// The one-time preparation's status text in the interface language, without
+// the "helper:" tag or the percent its lines end in. Callers that show the
+// lines recognise them by it.
+QString preparingText();
+
 // The helper's place: <data folder of "bin/yt-dlp">/bin/yt-dlp.
 QString executablePath();
 

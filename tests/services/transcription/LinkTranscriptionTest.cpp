@@ -212,12 +212,24 @@ TEST(LinkDownloadProgress, APercentIsPostedOnlyWhenItsWholePartChangesAndOtherLi
         {QString(), marker},
         {u"progress ..% and 1.2.3%"_qs, u"progress ..% and 1.2.3%"_qs},
         {u"99999999999999999999999%"_qs, u"99999999999999999999999%"_qs},
+        // The helper's one-time installation shows as itself, and the audio's
+        // percent after it is shown even when it repeats the installation's.
+        {u"[download]  40.0%"_qs, u"Downloading audio… 40%"_qs},
+        {u"Preparing URL import (one time, ~35 MB) 40%"_qs, u"Preparing URL import (one time, ~35 MB) 40%"_qs},
+        {u"[download]  40.0%"_qs, u"Downloading audio… 40%"_qs},
     };
     for (const Step& step : steps) {
         service.setProgressNote(marker);
         TranscriptionService::reportDownloadProgress(step.line, lastPercent, weak);
         EXPECT_EQ(service.state().progressNote, step.note) << step.line.toStdString();
     }
+
+    // The installation's line in the interface language is recognised too.
+    UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), u"ru"_qs);
+    const QString russian = u"Подготовка импорта по ссылкам (однократно, ~35 МБ) 12%"_qs;
+    TranscriptionService::reportDownloadProgress(russian, lastPercent, weak);
+    EXPECT_EQ(service.state().progressNote, russian);
+    UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), u"en"_qs);
 
     // Once the service is gone, lines are dropped.
     hold.reset();
