@@ -6,6 +6,8 @@
 #include "services/MediaFixtures.h"
 #include "services/RealLinkHelper.h"
 #include "core/AppFolders.h"
+#include "core/settings/SettingsKeys.h"
+#include "library/HistoryStore.h"
 #include "library/UsageTelemetry.h"
 #include "models/ModelDownloadCenter.h"
 #include "platform/UserDefaults.h"
@@ -17,18 +19,23 @@
 #include "services/media/MediaDownloader.h"
 #include "services/media/MediaWiring.h"
 #include "services/media/YtDlpProvisioner.h"
+#include "services/transcription/TranscriptionService.h"
 #include "support/OnWorker.h"
+#include "support/speech/LibriVox.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <future>
+#include <iostream>
 #include <mutex>
 
 namespace qm::MediaDownloader {
@@ -145,6 +152,59 @@ TEST_F(LinkHelperRoads, APageWithAudioBecomesTheTranscriptionsAudioThroughTheHel
     EXPECT_FALSE(result.metadata->extractor.value_or(QString()).isEmpty());
     EXPECT_FALSE(QFile::exists(marker));
     EXPECT_TRUE(QDir(m_scratch.path()).entryList({QStringLiteral("elsewhere*")}).isEmpty());
+}
+
+// The whole Transcribe road: the application's transcription service takes a
+// local page's link, the helper fetches the spoken sentence the page offers,
+// the system engine (pocketsphinx) hears it, and the library keeps the words
+// with the link they came from, port and all.
+TEST_F(LinkHelperRoads, ALocalLinkBecomesATranscribedLibraryItemThroughTheHelper)
+{
+    const auto sentences = test::librivoxSentences();
+    ASSERT_TRUE(sentences && !sentences->empty()) << "pocketsphinx-testdata is not installed";
+    const auto& [fileID, said] = sentences->front();
+    m_site.add("/talks/dashwood", "text/html",
+               test::mediaPage("Sense and Sensibility, a sentence", "audio", "<source src=\"/media/sentence.wav\">"));
+    m_site.add("/media/sentence.wav", "audio/wav",
+               fileBytes(test::librivoxFolder() + u'/' + fileID + QStringLiteral(".wav")));
+    const QUrl link = m_site.url(QStringLiteral("/talks/dashwood"));
+    UserDefaults& defaults = UserDefaults::standard();
+    SettingsKeys::transcriptionEngineRaw.write(defaults, QStringLiteral("appleSpeech"));
+    SettingsKeys::languageRaw.write(defaults, QStringLiteral("en"));
+    SettingsKeys::onboardingDone.write(defaults, true);
+
+    TranscriptionService& service = TranscriptionService::shared();
+    QStringList notes;
+    QObject::connect(&service, &TranscriptionService::stateChanged, [&] {
+        if (notes.isEmpty() || notes.last() != service.progressNote())
+            notes << service.progressNote();
+    });
+    const bool saved = test::onWorker([&] { return service.transcribeLink(link.toString(), true); });
+    test::drainMainThread();
+    const QString shown = notes.join(QStringLiteral(" | "));
+    ASSERT_TRUE(saved) << shown.toStdString();
+    EXPECT_TRUE(notes.contains(QStringLiteral("Trying yt-dlp…"))) << shown.toStdString();
+
+    const TranscriptionState state = service.state();
+    ASSERT_TRUE(state.lastSavedHistoryID);
+    const auto& items = HistoryStore::shared().items();
+    const auto listed = std::find_if(items.begin(), items.end(),
+                                     [&](const HistoryItem& item) { return item.id == *state.lastSavedHistoryID; });
+    ASSERT_NE(listed, items.end());
+    const HistoryItem item = HistoryStore::shared().withBody(*listed);
+    std::cout << "heard through the link: " << item.text.toStdString() << '\n';
+    const QStringList reference = said.split(u' ', Qt::SkipEmptyParts);
+    static const QRegularExpression between(QStringLiteral("[^a-z']+"));
+    const QStringList heard = item.text.toLower().split(between, Qt::SkipEmptyParts);
+    const double wordErrorRate = double(test::wordEditDistance(reference, heard)) / double(reference.size());
+    std::cout << "word error rate: " << wordErrorRate * 100 << "%\n";
+    EXPECT_LE(wordErrorRate, 0.5) << item.text.toStdString();
+    EXPECT_TRUE(item.sourceName.startsWith(QStringLiteral("Sense and Sensibility"))) << item.sourceName.toStdString();
+    ASSERT_TRUE(item.videoMetadata);
+    EXPECT_EQ(item.videoMetadata->webpageURL, link.toString()) << "the item names the link it came from";
+    EXPECT_TRUE(link.toString().contains(u':' + QString::number(link.port()) + u'/'));
+    EXPECT_FALSE(state.isRemoteDownloading);
+    EXPECT_EQ(state.activeJobs, 0);
 }
 
 TEST_F(LinkHelperRoads, ALinkIsSavedInTheFormatChosenFromThoseThePageOffers)
