@@ -34,11 +34,9 @@ namespace {
 using namespace std::chrono_literals;
 using Tone = QuillmarshStatusTone;
 
-// A link whose audio download is a `sleep` child that only a stop ends.
-class HeldLinkDownload final : public MediaDownloader::LinkAcquisitionWays {
+// Link downloads that only the helper's audio extraction can serve.
+class HelperOnlyWays : public MediaDownloader::LinkAcquisitionWays {
 public:
-    std::atomic<bool> childStarted{false};
-
     QString fetchDirect(const QUrl&, bool, std::optional<qint64>, std::stop_token) override
     {
         throw MediaDownloader::DownloadError(QStringLiteral("No plain downloads here."));
@@ -49,6 +47,13 @@ public:
         throw MediaDownloader::DownloadError(QStringLiteral("No pages here."));
     }
     std::optional<QString> streamFileName(const QUrl&, std::stop_token) override { return std::nullopt; }
+};
+
+// A link whose audio download is a `sleep` child that only a stop ends.
+class HeldLinkDownload final : public HelperOnlyWays {
+public:
+    std::atomic<bool> childStarted{false};
+
     MediaDownloader::DownloadResult extractAudio(const QUrl&, std::stop_token token,
                                                  const ChildProcessRunner::StartCallback& onStart,
                                                  const MediaDownloader::ProgressCallback&) override
@@ -60,18 +65,8 @@ public:
 // A link whose helper is installed first: the audio extraction hands on the
 // installation's lines without their "helper:" tag, then the helper's own
 // download lines, and the run ends before any transcription.
-class InstallingLinkDownload final : public MediaDownloader::LinkAcquisitionWays {
+class InstallingLinkDownload final : public HelperOnlyWays {
 public:
-    QString fetchDirect(const QUrl&, bool, std::optional<qint64>, std::stop_token) override
-    {
-        throw MediaDownloader::DownloadError(QStringLiteral("No plain downloads here."));
-    }
-    bool looksLikeMedia(const QUrl&, std::stop_token) override { return false; }
-    QString fetchPageText(const QUrl&, std::stop_token) override
-    {
-        throw MediaDownloader::DownloadError(QStringLiteral("No pages here."));
-    }
-    std::optional<QString> streamFileName(const QUrl&, std::stop_token) override { return std::nullopt; }
     MediaDownloader::DownloadResult extractAudio(const QUrl&, std::stop_token, const ChildProcessRunner::StartCallback&,
                                                  const MediaDownloader::ProgressCallback& progress) override
     {
