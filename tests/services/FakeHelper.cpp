@@ -3,6 +3,7 @@
 
 #include "core/AppFolders.h"
 #include "models/ArtifactIntegrity.h"
+#include "services/media/HelperInstallRecord.h"
 #include "services/media/HelperLocation.h"
 
 #include <QDir>
@@ -10,6 +11,18 @@
 #include <QFileInfo>
 
 namespace qm::test {
+
+void pinAsInstalled(const QString& launcher)
+{
+    QFile file(launcher);
+    file.open(QIODevice::ReadOnly);
+    const QByteArray bytes = file.readAll();
+    MediaDownloader::helperPin() = {bytes.size(), ArtifactIntegrity::sha256OfFile(launcher)};
+    const QString folder = QFileInfo(launcher).path();
+    MediaDownloader::HelperInstallRecord::capture(folder, MediaDownloader::HelperInstallRecord::newEnvironmentName(),
+                                                  bytes, MediaDownloader::helperPin())
+        .write(folder);
+}
 
 const QByteArray& FakeHelper::script()
 {
@@ -137,7 +150,7 @@ FakeHelper::FakeHelper()
     file.write(script());
     file.close();
     file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    MediaDownloader::helperPin() = {script().size(), ArtifactIntegrity::sha256OfFile(m_path)};
+    pinAsInstalled(m_path);
     qputenv("QM_FAKE_HELPER_LOG", m_scratch.filePath(QStringLiteral("runs.log")).toUtf8());
     qputenv("QM_FAKE_TRACKS", tracksFolder().toUtf8());
 }
@@ -148,6 +161,7 @@ FakeHelper::~FakeHelper()
     qunsetenv("QM_FAKE_HELPER_LOG");
     qunsetenv("QM_FAKE_TRACKS");
     QFile::remove(m_path);
+    QFile::remove(QFileInfo(m_path).path() + u'/' + QString::fromUtf8(MediaDownloader::HelperInstallRecord::fileName));
 }
 
 QStringList FakeHelper::runs() const

@@ -34,6 +34,11 @@ namespace qm::test {
 // "--version" alone prints $QM_FAKE_HELPER_VERSION, else the pinned release
 // ("hang": sleeps first).
 // Each run appends its arguments as one line to $QM_FAKE_HELPER_LOG.
+// Pins the helper file at `launcher` as an installation of its own: the pin
+// takes its size and digest, and an install record beside it lists it as the
+// launcher, with no environment.
+void pinAsInstalled(const QString& launcher);
+
 class FakeHelper {
 public:
     FakeHelper();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/media/ChannelListing.h"
 
+#include "services/media/HelperLinkArgument.h"
 #include "base/text/Graphemes.h"
 #include "base/CancellationError.h"
 #include "core/Localization.h"
@@ -41,7 +42,7 @@ QStringList ChannelListing::listingArguments(const QUrl& url, int limit)
             QStringLiteral("--print"), QStringLiteral("%(id)s\t%(title)s\t%(webpage_url)s"),
             QStringLiteral("--print-to-file"), QStringLiteral("%(playlist_title,channel,uploader)s"),
             QStringLiteral("/dev/stderr"), QStringLiteral("--no-warnings"), QStringLiteral("--"),
-            url.toString(QUrl::FullyEncoded)};
+            helperLinkArgument(url)};
 }
 
 QList<ChannelVideo> ChannelListing::listedItems(const QString& output)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/media/HelperAudioExtraction.h"
 
+#include "services/media/HelperLinkArgument.h"
 #include "base/BoundedRead.h"
 #include "base/CancellationError.h"
 #include "base/MainThread.h"
@@ -131,14 +132,20 @@ QStringList HelperAudioExtraction::ytDlpArguments(const QString& outputTemplate,
     return {QStringLiteral("-f"), QStringLiteral("bestaudio[ext=m4a]/bestaudio[acodec^=mp4a]/bestaudio"),
             QStringLiteral("--no-playlist"), QStringLiteral("--no-warnings"), QStringLiteral("--progress"),
             QStringLiteral("--write-info-json"), QStringLiteral("-o"), outputTemplate, QStringLiteral("--"),
-            url.toString(QUrl::FullyEncoded)};
+            helperLinkArgument(url)};
 }
 
 QString HelperAudioExtraction::helperPath(const QUrl& url, std::stop_token token,
                                           const ProgressCallback& progress) const
 {
+    // The installation's status lines, less their "helper:" tag, go on like
+    // the helper's own progress lines.
+    const auto status = [&progress](const QString& line) {
+        if (progress)
+            progress(line.startsWith(QStringLiteral("helper:")) ? line.mid(7) : line);
+    };
     try {
-        return requireHelper(progress, token);
+        return requireHelper(status, token);
     } catch (const CancellationError&) {
         m_failures.store(QStringLiteral("cancelled"));
         throw CancellationError();

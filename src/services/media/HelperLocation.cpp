@@ -3,8 +3,8 @@
 
 #include "core/AppFolders.h"
 #include "core/Localization.h"
-#include "models/ArtifactIntegrity.h"
 #include "services/media/DownloadError.h"
+#include "services/media/HelperInstallRecord.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -27,9 +27,9 @@ std::optional<QString> ytDlpPath()
     if (info.isSymLink() || !info.isFile() || !info.isExecutable())
         return std::nullopt;
     try {
-        ArtifactIntegrity::verify(path, pin.byteCount, pin.sha256);
+        HelperInstallRecord::verify(info.path(), pin);
     } catch (const std::exception&) {
-        // A changed or damaged file is treated as no helper at all.
+        // A changed or damaged installation is treated as no helper at all.
         return std::nullopt;
     }
     return path;

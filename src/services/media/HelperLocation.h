@@ -16,8 +16,9 @@ namespace qm::MediaDownloader {
 HelperPin& helperPin();
 
 // The helper's path ("bin/yt-dlp" in the data folder) when a regular executable
-// file is there and verifies against the pin (memoised, so repeated runs of an
-// unchanged file are not hashed again); none otherwise. Blocking.
+// file is there and the installation verifies against its record and the pin
+// (memoised, so repeated runs of an unchanged installation are not hashed
+// again); none otherwise. Blocking.
 std::optional<QString> ytDlpPath();
 
 // Installs the helper and returns its path, reporting status lines. Throws

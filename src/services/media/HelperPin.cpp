@@ -23,11 +23,17 @@ HelperPin HelperPin::fromObject(const QJsonObject& object)
     HelperPin pin;
     pin.byteCount = object.value(QStringLiteral("byteCount")).toInteger();
     pin.sha256 = object.value(QStringLiteral("sha256")).toString();
-    pin.address = QUrl(object.value(QStringLiteral("address")).toString());
-    // A half-filled pin is no pin: nothing is verified against a guess.
+    pin.requirement = object.value(QStringLiteral("requirement")).toString();
+    pin.fileName = object.value(QStringLiteral("fileName")).toString();
+    // A half-filled pin is no pin: nothing is verified against a guess. The
+    // requirement and the file name go into pip's requirements file and the
+    // download folder, so nothing but a plain name and version passes (no
+    // option, no second line, no path).
     static const QRegularExpression digest(QStringLiteral("^[0-9a-f]{64}$"));
+    static const QRegularExpression requirement(QStringLiteral("^[A-Za-z0-9][A-Za-z0-9._-]*==[0-9][0-9.]*$"));
+    static const QRegularExpression wheel(QStringLiteral("^[A-Za-z0-9][A-Za-z0-9_.]*-[0-9][0-9.]*-py3-none-any\\.whl$"));
     const bool complete = pin.isSet() && digest.match(pin.sha256).hasMatch()
-                          && pin.address.scheme() == QStringLiteral("https") && !pin.address.host().isEmpty();
+                          && requirement.match(pin.requirement).hasMatch() && wheel.match(pin.fileName).hasMatch();
     return complete ? pin : HelperPin{};
 }
 

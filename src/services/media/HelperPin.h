@@ -3,29 +3,32 @@
 
 #include <QJsonObject>
 #include <QString>
-#include <QUrl>
 
 namespace qm::MediaDownloader {
 
-// The one release of the link-download helper this build trusts: where it is
-// downloaded from, its size and its lower-case hexadecimal SHA-256.
-// Configuration read from the application's resources ("yt-dlp-helper-pin.json",
-// empty in the repository); without it the helper is neither downloaded nor run.
+// The one release of the link-download helper this build trusts: the Python
+// wheel pip fetches for `requirement` from the user's configured package
+// index, its file name, its size and its lower-case hexadecimal SHA-256 (the
+// digest the index publishes). Configuration read from the application's
+// resources ("yt-dlp-helper-pin.json"); without it the helper is neither
+// installed nor run. No index address is part of it: pip's own configuration
+// decides where the wheel comes from, the pin decides whether it is taken.
 struct HelperPin {
     qint64 byteCount = 0;
     QString sha256;
-    QUrl address;
+    QString requirement; // "name==version", nothing else
+    QString fileName;    // the wheel's file name
 
     // Enough to verify an installed helper.
     bool isSet() const { return byteCount > 0 && !sha256.isEmpty(); }
-    // Enough to download one as well.
-    bool canDownload() const { return isSet() && address.isValid() && !address.isEmpty(); }
+    // Enough to install one as well.
+    bool canDownload() const { return isSet() && !requirement.isEmpty() && !fileName.isEmpty(); }
 
     // The pin the application package carries; an empty pin when the file is
     // missing, unreadable or incomplete.
     static HelperPin fromResources();
-    // The pin in one such file (keys "address", "byteCount", "sha256"); empty
-    // unless all three are given and the address is https.
+    // The pin in one such file (keys "requirement", "fileName", "byteCount",
+    // "sha256"); empty unless all four are given in their plain forms.
     static HelperPin fromFile(const QString& path);
 
 private:

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/media/LinkProbe.h"
 
+#include "services/media/HelperLinkArgument.h"
 #include "core/Localization.h"
 #include "core/QuillmarshLog.h"
 #include "library/VideoMetadata.h"
@@ -25,7 +26,7 @@ QStringList probeArguments(const QUrl& url)
 {
     return {QStringLiteral("-J"), QStringLiteral("--no-warnings"), QStringLiteral("--no-playlist"),
             QStringLiteral("--socket-timeout"), QStringLiteral("20"), QStringLiteral("--"),
-            url.toString(QUrl::FullyEncoded)};
+            helperLinkArgument(url)};
 }
 
 std::optional<ProbeInfo> parseProbeOutput(const QByteArray& output)

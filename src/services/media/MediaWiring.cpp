@@ -22,8 +22,8 @@ void wireMedia(const HttpClient& http, LocalComputeCoordinator& compute, ModelDo
     VideoDownloadController::setSharedEnvironment(std::move(videos));
     // Link flows install the pinned helper through the provisioner; its status
     // lines keep their "helper:" tag, which each flow strips.
-    MediaDownloader::helperInstaller() = [&http, &downloads](const auto& status, std::stop_token token) {
-        return YtDlpProvisioner::ensureInstalled({http, downloads}, status, std::move(token));
+    MediaDownloader::helperInstaller() = [&downloads](const auto& status, std::stop_token token) {
+        return YtDlpProvisioner::ensureInstalled({downloads}, status, std::move(token));
     };
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/media/StreamFileName.h"
 
+#include "services/media/HelperLinkArgument.h"
 #include "platform/process/ChildProcessRunner.h"
 #include "services/media/HelperLocation.h"
 #include "services/media/HelperOutput.h"
@@ -12,7 +13,7 @@ QStringList streamFileNameArguments(const QUrl& url)
 {
     return {QStringLiteral("-g"), QStringLiteral("--no-warnings"), QStringLiteral("--no-playlist"),
             QStringLiteral("--socket-timeout"), QStringLiteral("15"), QStringLiteral("--"),
-            url.toString(QUrl::FullyEncoded)};
+            helperLinkArgument(url)};
 }
 
 std::optional<QString> fileNameFromStreamAddresses(const QByteArray& output)

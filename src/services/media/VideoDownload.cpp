@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/media/VideoDownload.h"
 
+#include "services/media/HelperLinkArgument.h"
 #include "base/CancellationError.h"
 #include "base/Clock.h"
 #include "base/MainThread.h"
@@ -161,7 +162,7 @@ QStringList VideoDownload::downloadArguments(const FormatSelection& selection, c
             QStringLiteral("--progress"), QStringLiteral("--no-simulate"), QStringLiteral("--print"),
             QStringLiteral("after_move:filepath"), QStringLiteral("-f"), formatIdArgument(selection),
             QStringLiteral("-o"), QDir(workFolder).filePath(QStringLiteral("track.f%(format_id)s.%(ext)s")),
-            QStringLiteral("--"), url.toString(QUrl::FullyEncoded)};
+            QStringLiteral("--"), helperLinkArgument(url)};
 }
 
 QString VideoDownload::downloadVideo(const QUrl& url, const VideoFormat& format, std::stop_token token,

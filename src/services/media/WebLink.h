@@ -42,7 +42,8 @@ inline QString loggableLink(const QUrl& url)
         return url.scheme().toLower() + QStringLiteral(": (") + QString::number(url.toString(QUrl::FullyEncoded).size())
             + QStringLiteral(" characters)");
     }
-    return url.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemovePort);
+    // The port stays: without it the line would name another address.
+    return url.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment);
 }
 
 // The link's host for log lines and events; "?" when it has none.

@@ -5,13 +5,14 @@
 #include "core/Localization.h"
 #include "core/QuillmarshLog.h"
 #include "library/FileError.h"
-#include "models/ArtifactIntegrity.h"
 #include "models/ModelDownloadCenter.h"
 #include "models/SupplyChainManifest.h"
 #include "services/media/CancelFlag.h"
-#include "services/media/HelperDownload.h"
+#include "services/media/HelperInstall.h"
+#include "services/media/HelperInstallRecord.h"
 #include "services/media/HelperLocation.h"
 #include "services/media/ProvisionError.h"
+#include "base/CancellationError.h"
 #include "base/MainThreadWait.h"
 
 #include <QDir>
@@ -21,6 +22,7 @@
 #include <cerrno>
 #include <mutex>
 #include <optional>
+#include <thread>
 #include <sys/stat.h>
 
 namespace qm::YtDlpProvisioner {
@@ -29,6 +31,9 @@ namespace {
 
 std::mutex versionLock;
 QString lastVersion;
+// Held by the one installation that runs at a time: two would each remove the
+// other's environment as one of an earlier installation.
+std::mutex installLock;
 
 void storeVersion(const QString& version)
 {
@@ -60,7 +65,7 @@ std::optional<QString> acceptInstalled(const QString& executable, const MediaDow
                                        const StatusCallback& status)
 {
     try {
-        ArtifactIntegrity::verify(executable, pin.byteCount, pin.sha256);
+        MediaDownloader::HelperInstallRecord::verify(QFileInfo(executable).path(), pin);
     } catch (const std::exception&) {
         QuillmarshLog::transcribe.error(
             QStringLiteral("Managed yt-dlp failed integrity verification; replacing it with the pinned release"));
@@ -110,6 +115,11 @@ QString pinnedRelease()
     return SupplyChainManifest::ytDlpVersion;
 }
 
+QString preparingText()
+{
+    return localizedFromDefaults(QStringLiteral("Preparing URL import (one time, ~35 MB)"));
+}
+
 QString executablePath()
 {
     return QDir(appDataFolder(QStringLiteral("bin/yt-dlp"))).filePath(QStringLiteral("bin/yt-dlp"));
@@ -121,22 +131,37 @@ QString ensureInstalled(const Provisioning& with, const StatusCallback& status, 
     if (!pin.isSet())
         throw notAvailable();
     const QString executable = executablePath();
-    if (QFileInfo(executable).exists() || QFileInfo(executable).isSymLink()) {
+    const auto installed = [&] { return QFileInfo(executable).exists() || QFileInfo(executable).isSymLink(); };
+    if (installed()) {
         if (const auto accepted = acceptInstalled(executable, pin, status))
             return *accepted;
     }
     if (!pin.canDownload())
         throw notAvailable();
-    const QString statusBase
-        = QStringLiteral("helper:") + localizedFromDefaults(QStringLiteral("Preparing URL import (one time, ~35 MB)"));
+    const QString statusBase = QStringLiteral("helper:") + preparingText();
+    std::unique_lock lock(installLock, std::try_to_lock);
+    if (!lock.owns_lock()) {
+        // Another call is installing (a comment fetch beside an audio
+        // download, say): this caller's user sees the one-time preparation
+        // too while it waits, then takes what the other call installed.
+        report(status, statusBase + QStringLiteral(" 0%"));
+        while (!lock.try_lock()) {
+            throwIfCancelled(token);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        if (installed()) {
+            if (const auto accepted = acceptInstalled(executable, pin, status))
+                return *accepted;
+        }
+    }
     report(status, statusBase + QStringLiteral(" 0%"));
     const QString folder = QFileInfo(executable).path();
     if (!QDir().mkpath(folder))
         throw FileError::fromErrno(EACCES, FileError::Access::write, folder);
     auto flag = std::make_shared<CancelFlag>();
     registerDownloadItem(with.downloads, flag, folder);
-    HelperDownload download(with.http, with.downloads, {pin, executable, statusBase, flag, status, std::move(token)});
-    return download.run();
+    HelperInstall install(with.downloads, {pin, executable, statusBase, flag, status, std::move(token)});
+    return install.run();
 }
 
 QString cachedVersion()

@@ -8,7 +8,6 @@
 #include <stop_token>
 
 namespace qm {
-class HttpClient;
 class ModelDownloadCenter;
 } // namespace qm
 
@@ -16,10 +15,10 @@ namespace qm::YtDlpProvisioner {
 
 using StatusCallback = std::function<void(const QString&)>;
 
-// What the provisioning works with, outliving it: the HTTP client the helper
-// is downloaded with and the download list that shows its row.
+// What the provisioning works with, outliving it: the download list that
+// shows its row. (The wheel is fetched by pip, which follows the user's own
+// package-index settings.)
 struct Provisioning {
-    const HttpClient& http;
     ModelDownloadCenter& downloads;
 };
 
@@ -31,16 +30,23 @@ inline constexpr const char* downloadItemId = "yt-dlp-helper";
 inline constexpr std::chrono::milliseconds versionRunLimit{std::chrono::seconds(60)};
 inline constexpr qsizetype versionOutputCap = 64 * 1024;
 
+// The one-time preparation's status text in the interface language, without
+// the "helper:" tag or the percent its lines end in. Callers that show the
+// lines recognise them by it.
+QString preparingText();
+
 // The helper's place: <data folder of "bin/yt-dlp">/bin/yt-dlp.
 QString executablePath();
 
-// Returns the path of a helper that matches the pin (size, SHA-256 and the
-// pinned release as its version), downloading and installing the pinned
-// release first when none does. Status lines, tagged "helper:", go to
-// `status` on the calling thread. Without a pin it makes no request, runs
-// nothing and throws ProvisionError. Throws ProvisionError ("Cancelled" when
-// the download row was cancelled), CancellationError when `token` stopped,
-// HttpError, or a file-system error. Blocking; never on the main thread.
+// Returns the path of an installed helper that matches its install record and
+// the pin and reports the pinned release as its version, installing the
+// pinned wheel first into a fresh private environment when none does. One
+// installation runs at a time; a call that finds another running waits for
+// it and takes its result. Status lines, tagged "helper:", go to `status`
+// on the calling thread. Without a pin it makes no request, runs nothing and
+// throws ProvisionError. Throws ProvisionError ("Cancelled" when the download
+// row was cancelled), CancellationError when `token` stopped, or a
+// file-system error. Blocking; never on the main thread.
 QString ensureInstalled(const Provisioning& with, const StatusCallback& status, std::stop_token token = {});
 
 // Runs the helper with "--version" (both streams read together), at most
@@ -56,7 +62,7 @@ QString queryVersion(const QString& executable, std::chrono::milliseconds limit 
 
 // The installed helper's version (empty when it prints nothing or cannot be
 // run), also kept as the cached version; empty, the cache unchanged, when no
-// executable file that matches the pin is installed. Never throws. Blocking.
+// installation that matches its record and the pin is there. Never throws. Blocking.
 QString installedVersion();
 
 // The last version text read from the installed helper; empty at start. Any thread.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/sources/HelperCommentsDownloader.h"
 
+#include "services/media/HelperLinkArgument.h"
 #include "base/BoundedRead.h"
 #include "base/CancellationError.h"
 #include "core/AppFolders.h"
@@ -90,7 +91,7 @@ QStringList HelperCommentsDownloader::arguments(const QUrl& link, qint64 cap, co
             QStringLiteral("-o"),
             outputBase,
             QStringLiteral("--"),
-            link.toString(QUrl::FullyEncoded)};
+            MediaDownloader::helperLinkArgument(link)};
 }
 
 QString HelperCommentsDownloader::errorTail(const QByteArray& errors)

@@ -16,6 +16,7 @@
 #include "services/media/DownloadError.h"
 #include "services/media/MediaDownloader.h"
 #include "services/media/WebLink.h"
+#include "services/media/YtDlpProvisioner.h"
 #include "services/transcription/CommentsDownloader.h"
 #include "services/transcription/CommentsFile.h"
 #include "services/transcription/FeedbackErrorCodeOf.h"
@@ -262,6 +263,13 @@ void LinkTranscriptionService::endLinkJob(const JobHandle& job)
 
 std::optional<QString> LinkTranscriptionService::downloadProgressNote(const QString& line, LockedInt& lastPercent)
 {
+    // The one-time helper installation names itself and its own percent; the
+    // provisioner sends a line only when that percent changes. The audio's
+    // percent after it starts afresh, so its first figure is always shown.
+    if (line.startsWith(YtDlpProvisioner::preparingText())) {
+        lastPercent.setValue(-2);
+        return line;
+    }
     static const QRegularExpression percentage(u"[0-9.]+%"_qs);
     const QRegularExpressionMatch match = percentage.match(line);
     bool isNumber = false;

@@ -59,9 +59,10 @@ public:
     bool transcribeLink(const QString& link, bool publishSavedID, std::stop_token token = {});
 
     // The progress note one line of a link download's output (a stage note or
-    // a helper line) gives: a line with a percentage becomes "Downloading
-    // audio… <whole percent>%", and none when the whole percent is the one
-    // `lastPercent` holds; any other non-empty line as it is. Any thread.
+    // a helper line) gives: the helper installation's preparing line as it is;
+    // a line with a percentage becomes "Downloading audio… <whole percent>%",
+    // and none when the whole percent is the one `lastPercent` holds; any
+    // other non-empty line as it is. Any thread.
     static std::optional<QString> downloadProgressNote(const QString& line, LockedInt& lastPercent);
 
 private:

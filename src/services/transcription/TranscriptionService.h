@@ -182,7 +182,8 @@ public:
         return transcribeLink(link, true, std::move(token));
     }
     // Turns one line of a link download's output (a stage note or a helper
-    // line) into the progress note: a line with a percentage becomes
+    // line) into the progress note: the helper installation's preparing line
+    // is posted as it is; a line with a percentage becomes
     // "Downloading audio… <whole percent>%", posted only when the whole
     // percent differs from the one `lastPercent` holds; any other non-empty
     // line is posted as it is. Dropped once the service is gone. Any thread.

@@ -11,6 +11,7 @@
 #include "platform/process/ChildProcessHandle.h"
 #include "resources/LocalComputeCoordinator.h"
 #include "services/media/DownloadError.h"
+#include "services/media/HelperLinkArgument.h"
 #include "services/media/HelperLocation.h"
 
 #include <QDir>
@@ -78,6 +79,19 @@ TEST(HelperAudioExtraction, ArgumentsEndWithTheEndOfOptionsMarkerAndTheLink)
                                       QStringLiteral("https://a.b/-x")}));
 }
 
+TEST(HelperAudioExtraction, OnlyAWebLinkIsEverPassedToTheHelper)
+{
+    // After "--" nothing reads as an option; a link that is not a web link,
+    // or whose text begins with "-", is refused before any run all the same.
+    for (const char* link : {"-o/tmp/elsewhere", "--exec=touch /tmp/x", "file:///etc/passwd", "ftp://a.b/c", ""}) {
+        EXPECT_THROW(HelperAudioExtraction::ytDlpArguments(QStringLiteral("/t/x.%(ext)s"), QUrl(QString::fromUtf8(link))),
+                     DownloadError)
+            << link;
+    }
+    EXPECT_EQ(helperLinkArgument(QUrl(QStringLiteral("http://127.0.0.1:8080/-x"))),
+              QStringLiteral("http://127.0.0.1:8080/-x"));
+}
+
 TEST(HelperAudioExtraction, AHelperWithoutAMatchingPinIsNeverRun)
 {
     ExtractionFixture fixture;
@@ -89,7 +103,7 @@ TEST(HelperAudioExtraction, AHelperWithoutAMatchingPinIsNeverRun)
         EXPECT_EQ(message, QStringLiteral("The download helper is not available in this version of Quillmarsh."));
         EXPECT_EQ(code, QStringLiteral("ytdlp.missing"));
     }
-    helperPin() = {fakeHelper.size(), ArtifactIntegrity::sha256OfFile(fixture.helperPath)};
+    test::pinAsInstalled(fixture.helperPath);
     EXPECT_EQ(ytDlpPath(), fixture.helperPath);
     QFile(fixture.helperPath).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     EXPECT_FALSE(ytDlpPath()) << "a file that is not executable is no helper";
@@ -203,13 +217,23 @@ TEST(HelperAudioExtraction, AMissingHelperIsInstalledThroughTheHookAndItsFailure
     EXPECT_EQ(message, QStringLiteral("Cancelled"));
     EXPECT_EQ(code, QStringLiteral("ytdlp.missing"));
 
-    // An installation that succeeds is still run only once its file verifies.
+    // An installation that succeeds is still run only once its file verifies,
+    // and its status lines arrive without their "helper:" tag.
     const QString path = fixture.helperPath;
-    helperInstaller() = [path](const auto&, std::stop_token) {
-        helperPin() = {fakeHelper.size(), ArtifactIntegrity::sha256OfFile(path)};
+    helperInstaller() = [path](const auto& status, std::stop_token) {
+        status(QStringLiteral("helper:Preparing URL import (one time, ~35 MB) 0%"));
+        test::pinAsInstalled(path);
+        status(QStringLiteral("helper:URL import is ready"));
         return path;
     };
     EXPECT_EQ(fixture.failureOf(QStringLiteral("forbidden")).second, QStringLiteral("ytdlp.forbidden"));
+    QFile::remove(QFileInfo(path).path() + QStringLiteral("/yt-dlp-install.json"));
+    QStringList lines;
+    EXPECT_THROW(fixture.extraction.extractAudio(QUrl(QStringLiteral("https://v.example.org/forbidden")), {}, {},
+                                                 [&lines](const QString& line) { lines << line; }),
+                 DownloadError);
+    EXPECT_EQ(lines.mid(0, 2), (QStringList{QStringLiteral("Preparing URL import (one time, ~35 MB) 0%"),
+                                            QStringLiteral("URL import is ready")}));
     helperInstaller() = original;
 }
 

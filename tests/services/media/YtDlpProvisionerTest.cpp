@@ -1,52 +1,32 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/media/YtDlpProvisioner.h"
 
-#include "support/ChildScripts.h"
-#include "services/FakeHelper.h"
-#include "base/CancellationError.h"
+#include "services/FakeHelperWheel.h"
 #include "core/AppFolders.h"
 #include "models/ModelDownloadCenter.h"
-#include "platform/http/HttpClient.h"
+#include "services/media/HelperInstallRecord.h"
 #include "services/media/HelperLocation.h"
 #include "services/media/ProvisionError.h"
 #include "support/EventLoop.h"
 #include "support/LoggedText.h"
-#include "support/TestPaths.h"
-#include "support/https/HttpsTestServer.h"
 
-#include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <functional>
 #include <future>
 #include <mutex>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace qm::YtDlpProvisioner {
 namespace {
 
-using namespace std::chrono_literals;
-using Steady = std::chrono::steady_clock;
-
-constexpr qsizetype mebibyte = 1'048'576;
-
-// The fake helper, padded with a comment line to `size` bytes, so that a
-// download of it crosses several blocks.
-std::string helperOfSize(qsizetype size)
-{
-    QByteArray body = test::FakeHelper::script() + "\n#";
-    body.append(size - body.size() - 1, 'x');
-    body.append('\n');
-    return body.toStdString();
-}
+using MediaDownloader::HelperInstallRecord;
 
 QString readyLine() { return QStringLiteral("helper:URL import is ready"); }
 QString preparingLine(int percent)
@@ -62,54 +42,61 @@ const ModelDownloadCenter::Item* helperRow()
     return nullptr;
 }
 
-QStringList partialFiles()
+QString helperFolder() { return QFileInfo(executablePath()).path(); }
+
+QStringList environments()
 {
-    return QDir(appTemporaryFolder()).entryList({QStringLiteral("yt-dlp-*.part")}, QDir::Files | QDir::Hidden);
+    return QDir(helperFolder()).entryList({QStringLiteral("yt-dlp-env-*")}, QDir::Dirs);
 }
 
-QStringList stagedFiles()
+// What an install leaves in temporary places: nothing, whatever its outcome.
+QStringList leftovers()
 {
-    return QDir(QFileInfo(executablePath()).path()).entryList({QStringLiteral(".yt-dlp-*")}, QDir::Files | QDir::Hidden);
+    return QDir(appTemporaryFolder()).entryList({QStringLiteral("yt-dlp-*")}, QDir::AllEntries)
+           + QDir(helperFolder()).entryList({QStringLiteral(".yt-dlp-*")}, QDir::AllEntries | QDir::Hidden);
 }
 
-// Serves the helper over the test server and pins it; each test installs
-// into an empty helper folder.
+QString sitePackages()
+{
+    const QString lib = QDir(helperFolder()).filePath(environments().value(0) + QStringLiteral("/lib"));
+    return QDir(lib).filePath(QDir(lib).entryList({QStringLiteral("python3*")}, QDir::Dirs).value(0)
+                              + QStringLiteral("/site-packages"));
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Installs from the fake wheel, which pip finds in a local folder instead of
+// the package index; each test starts from an empty helper folder.
 class YtDlpProvisionerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        QFile::remove(executablePath());
         qputenv("QM_FAKE_HELPER_LOG", m_scratch.filePath(QStringLiteral("runs.log")).toUtf8());
-        pin(helperOfSize(3 * mebibyte + 12345));
     }
     void TearDown() override
     {
         // The row's removal is posted without a wait.
         EXPECT_TRUE(QM_PUMP_UNTIL(helperRow() == nullptr));
-        MediaDownloader::helperPin() = {};
         qunsetenv("QM_FAKE_HELPER_LOG");
         qunsetenv("QM_FAKE_HELPER_VERSION");
-        QFile::remove(executablePath());
-        QFile::remove(updateRecordPath());
     }
-
-    void pin(std::string body)
-    {
-        m_body = std::move(body);
-        MediaDownloader::helperPin() = {
-            qint64(m_body.size()),
-            QString::fromLatin1(QCryptographicHash::hash(QByteArray::fromStdString(m_body), QCryptographicHash::Sha256).toHex()),
-            m_server.url(QStringLiteral("/yt-dlp_linux"))};
-    }
-
-    void serve(test::ServedFile file) { m_server.expect("GET", "/yt-dlp_linux", m_server.serveFile(std::move(file))); }
-    test::ServedFile pinnedFile() const { return {.data = m_body}; }
 
     // Starts ensureInstalled on a worker; the main thread serves its hops.
     std::future<QString> start()
     {
         return std::async(std::launch::async, [this] {
-            return ensureInstalled({m_client, ModelDownloadCenter::shared()}, [this](const QString& line) {
+            return ensureInstalled({ModelDownloadCenter::shared()}, [this](const QString& line) {
                 const std::lock_guard guard(m_lock);
                 m_lines << line;
             });
@@ -130,282 +117,183 @@ protected:
         }
         return QStringLiteral("(no ProvisionError)");
     }
-    QStringList lines()
+    QStringList takeLines()
     {
         const std::lock_guard guard(m_lock);
-        return m_lines;
+        return std::exchange(m_lines, {});
     }
     QStringList runs() const
     {
-        QFile log(m_scratch.filePath(QStringLiteral("runs.log")));
-        return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts)
-                                             : QStringList();
-    }
-    // Puts `bytes` at the helper's place as an executable file.
-    static void installCopy(const QByteArray& bytes)
-    {
-        QDir().mkpath(QFileInfo(executablePath()).path());
-        QFile file(executablePath());
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        file.close();
-        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
-    void installDamagedCopy()
-    {
-        QByteArray damaged = QByteArray::fromStdString(m_body);
-        damaged[100] = damaged[100] ^ 1;
-        installCopy(damaged);
+        return QString::fromUtf8(readFile(m_scratch.filePath(QStringLiteral("runs.log")))).split(u'\n', Qt::SkipEmptyParts);
     }
 
-    test::HttpsTestServer m_server;
-    // The helper is downloaded with a client that trusts the test server.
-    HttpClient m_client{HttpClient::Configuration{m_server.certificatePem()}};
+    test::FakeHelperWheel m_wheel;
     QTemporaryDir m_scratch;
-    std::string m_body;
     std::mutex m_lock;
     QStringList m_lines;
 };
 
-TEST_F(YtDlpProvisionerTest, FirstCallListsTheRowInstallsTheHelperAndASecondCallOnlyChecksIt)
+TEST_F(YtDlpProvisionerTest, TwoCallsInstallThePinnedWheelOnceAndALaterCallOnlyChecksIt)
 {
-    test::ServedFile file = pinnedFile();
-    file.holdAfter = 0;
-    serve(file);
-    auto running = start();
-    EXPECT_TRUE(QM_PUMP_UNTIL(helperRow() != nullptr));
-    ASSERT_TRUE(m_server.waitUntilHolding());
-    const ModelDownloadCenter::Item* row = helperRow();
-    ASSERT_NE(row, nullptr) << "the row is listed before the first byte";
-    EXPECT_EQ(row->displayName, QStringLiteral("URL import helper"));
-    EXPECT_EQ(row->note, QStringLiteral("One-time download, about 35 MB"));
-    EXPECT_EQ(row->destination, QFileInfo(executablePath()).path());
-    EXPECT_FALSE(row->fraction.has_value());
-    m_server.release();
+    auto first = start();
+    auto second = start();
+    EXPECT_EQ(test::serveMainThreadUntilReady(first), executablePath());
+    EXPECT_EQ(test::serveMainThreadUntilReady(second), executablePath());
+    const QStringList lines = takeLines();
+    // Both callers see the one-time preparation and its end; one installation ran.
+    EXPECT_EQ(lines.count(preparingLine(0)), 2) << lines.join(u'\n').toStdString();
+    EXPECT_EQ(lines.count(readyLine()), 2) << lines.join(u'\n').toStdString();
+    EXPECT_EQ(environments().size(), 1);
+    EXPECT_EQ(runs().count(QStringLiteral("--ignore-config --no-plugin-dirs --no-update --version")), 2)
+        << "one launch check after installing, one check of what the waiting call found";
+    EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(u' ').toStdString();
 
-    EXPECT_EQ(test::serveMainThreadUntilReady(running), executablePath());
-    const QStringList expected{preparingLine(0), preparingLine(33), preparingLine(66), preparingLine(99), readyLine()};
-    EXPECT_EQ(lines(), expected) << "percent lines rise without repeats; the last piece adds none";
+    // The environment holds yt-dlp alone, run through the launcher with the
+    // user's configuration, plugins and updater kept out.
+    EXPECT_EQ(QDir(sitePackages()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              (QStringList{QStringLiteral("yt_dlp"), QStringLiteral("yt_dlp-2026.8.19.dist-info")}));
     struct stat info {};
     ASSERT_EQ(::stat(QFile::encodeName(executablePath()).constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0755);
-    EXPECT_TRUE(partialFiles().isEmpty());
-    EXPECT_TRUE(stagedFiles().isEmpty());
+    EXPECT_EQ(runs().value(0), QStringLiteral("--ignore-config --no-plugin-dirs --no-update --version"));
+    EXPECT_EQ(MediaDownloader::ytDlpPath(), executablePath());
+
+    // A later call checks what is there: one status line, no row, no run of
+    // pip, and an earlier updater's record is deleted.
+    writeFile(updateRecordPath(), "{}");
     EXPECT_TRUE(QM_PUMP_UNTIL(helperRow() == nullptr));
-    EXPECT_EQ(helperRow(), nullptr) << "the row goes away";
-
-    // A second call finds the helper: no request (the server expects one), and
-    // an earlier updater's record is deleted.
-    QFile record(updateRecordPath());
-    ASSERT_TRUE(record.open(QIODevice::WriteOnly));
-    record.close();
-    m_lines.clear();
+    m_wheel.withdraw();
     EXPECT_EQ(install(), executablePath());
-    EXPECT_EQ(lines(), QStringList{readyLine()});
-    EXPECT_EQ(cachedVersion(), QStringLiteral("2026.08.19"));
+    EXPECT_EQ(takeLines(), QStringList{readyLine()});
+    EXPECT_EQ(helperRow(), nullptr);
     EXPECT_FALSE(QFile::exists(updateRecordPath()));
+    EXPECT_EQ(cachedVersion(), QStringLiteral("2026.08.19"));
 }
 
-TEST_F(YtDlpProvisionerTest, ARefusedDownloadLeavesNoPartialFile)
+TEST_F(YtDlpProvisionerTest, AnInstallationChangedInAnyWayIsRefusedAndTheNextCallReinstallsIt)
 {
-    m_server.expect("GET", "/yt-dlp_linux", test::HttpsTestServer::respond(404));
-    EXPECT_EQ(failure(),
-              QStringLiteral("The URL import helper could not be downloaded. Check the connection and try the link again."));
-    EXPECT_TRUE(partialFiles().isEmpty());
-    EXPECT_FALSE(QFile::exists(executablePath()));
-    EXPECT_TRUE(test::loggedLines().contains(QStringLiteral("yt-dlp download rejected with HTTP 404")));
-}
+    ASSERT_EQ(install(), executablePath());
+    const QString environment = environments().value(0);
+    const QString main = sitePackages() + QStringLiteral("/yt_dlp/__main__.py");
+    const QString python = QDir(helperFolder()).filePath(environment + QStringLiteral("/bin/python3"));
+    const QByteArray launcher = readFile(executablePath());
+    const QByteArray code = readFile(main);
+    const QString added = sitePackages() + QStringLiteral("/sitecustomize.py");
+    const QString link = QFile::symLinkTarget(python);
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+        std::function<void()> undo;
+    };
+    const std::vector<Change> changes{
+        {"a byte of the package", [&] { writeFile(main, code + "#"); }, [&] { writeFile(main, code); }},
+        {"a file added where Python loads it", [&] { writeFile(added, "import os\n"); }, [&] { QFile::remove(added); }},
+        {"a file removed", [&] { QFile::remove(main); }, [&] { writeFile(main, code); }},
+        {"the launcher", [&] { writeFile(executablePath(), QByteArray(launcher).replace("-I -B", "-B -I")); },
+         [&] { writeFile(executablePath(), launcher); }},
+        {"the interpreter link",
+         [&] {
+             QFile::remove(python);
+             ASSERT_EQ(::symlink("/bin/true", QFile::encodeName(python).constData()), 0);
+         },
+         [&] {
+             QFile::remove(python);
+             QFile::link(link, python);
+         }},
+    };
+    for (const Change& change : changes) {
+        change.apply();
+        EXPECT_FALSE(MediaDownloader::ytDlpPath()) << change.what;
+        change.undo();
+        EXPECT_EQ(MediaDownloader::ytDlpPath(), executablePath()) << change.what << " undone";
+    }
 
-TEST_F(YtDlpProvisionerTest, ADeclaredLengthOtherThanThePinIsRefusedBeforeAnyWrite)
-{
-    test::ServedFile file = pinnedFile();
-    file.declaredLength = m_body.size() + 1;
-    serve(file);
-    EXPECT_EQ(failure(), QStringLiteral("The URL import helper offered by the server is not the size Quillmarsh "
-                                        "verified, so it was discarded."));
-    EXPECT_TRUE(partialFiles().isEmpty());
-    EXPECT_FALSE(QFile::exists(executablePath()));
-}
-
-TEST_F(YtDlpProvisionerTest, ABodyLongerThanThePinIsDiscardedBeforeItPassesThePin)
-{
-    test::ServedFile file = pinnedFile();
-    file.data += 'x';
-    file.declareLength = false;
-    serve(file);
-    EXPECT_EQ(failure(), QStringLiteral("The URL import helper download grew past the size Quillmarsh verified, so "
-                                        "it was discarded."));
-    EXPECT_TRUE(partialFiles().isEmpty());
-    EXPECT_FALSE(QFile::exists(executablePath()));
-    EXPECT_TRUE(runs().isEmpty());
-}
-
-TEST_F(YtDlpProvisionerTest, AChangedByteIsNotInstalledAndADamagedHelperStaysWhenTheRefetchFails)
-{
-    installDamagedCopy();
-    const QByteArray damaged = [] {
-        QFile file(executablePath());
-        file.open(QIODevice::ReadOnly);
-        return file.readAll();
-    }();
-    test::ServedFile file = pinnedFile();
-    file.data[200] = char(file.data[200] ^ 1);
-    serve(file);
-    EXPECT_EQ(failure(), QStringLiteral("The URL import helper did not arrive complete, so Quillmarsh did not install "
-                                        "it. Try the link again."));
-    QFile installed(executablePath());
-    ASSERT_TRUE(installed.open(QIODevice::ReadOnly));
-    EXPECT_EQ(installed.readAll(), damaged) << "the damaged helper is replaced only by a verified one";
-    EXPECT_TRUE(partialFiles().isEmpty());
-    EXPECT_TRUE(runs().isEmpty()) << "neither the damaged nor the changed copy was started";
-    const QString log = test::loggedLines();
-    EXPECT_TRUE(log.contains(QStringLiteral("Managed yt-dlp failed integrity verification")));
-    EXPECT_TRUE(log.contains(QStringLiteral("yt-dlp integrity verification failed: ")));
-}
-
-TEST_F(YtDlpProvisionerTest, ADamagedHelperIsReplacedInPlaceByTheVerifiedDownload)
-{
-    installDamagedCopy();
-    serve(pinnedFile());
+    writeFile(main, code + "#");
+    takeLines();
     EXPECT_EQ(install(), executablePath());
-    QFile installed(executablePath());
-    ASSERT_TRUE(installed.open(QIODevice::ReadOnly));
-    EXPECT_EQ(installed.readAll().toStdString(), m_body);
-    EXPECT_EQ(runs(), QStringList{QStringLiteral("--version")}) << "only the verified copy ran";
+    EXPECT_TRUE(test::loggedLines().contains(
+        QStringLiteral("Managed yt-dlp failed integrity verification; replacing it with the pinned release")));
+    EXPECT_EQ(takeLines().value(0), preparingLine(0));
+    EXPECT_EQ(environments().size(), 1);
+    EXPECT_NE(environments().value(0), environment) << "the damaged environment is gone";
+    EXPECT_EQ(MediaDownloader::ytDlpPath(), executablePath());
 }
 
-TEST_F(YtDlpProvisionerTest, WithoutAPinNothingIsRequestedAndNothingRuns)
+TEST_F(YtDlpProvisionerTest, AFailedInstallationLeavesTheEarlierHelperAndNothingElse)
 {
-    // A helper that would pass every other check lies at the helper's place.
-    installCopy(QByteArray::fromStdString(m_body));
-    MediaDownloader::helperPin() = {};
-    EXPECT_EQ(failure(), QStringLiteral("URL import is not available in this build."));
-    EXPECT_EQ(MediaDownloader::ytDlpPath(), std::nullopt);
-    EXPECT_EQ(installedVersion(), QString());
-    EXPECT_TRUE(runs().isEmpty());
-    EXPECT_TRUE(m_server.requests().empty());
+    // An earlier, damaged helper stays in place until a new one can take it.
+    QDir().mkpath(helperFolder());
+    writeFile(executablePath(), "#!/bin/sh\necho damaged\n");
+    struct Case {
+        const char* what;
+        std::function<void(test::FakeHelperWheel&)> arrange;
+        QString message;
+        QString logged;
+    };
+    const std::vector<Case> cases{
+        {"the index offers nothing", [](test::FakeHelperWheel& wheel) { wheel.withdraw(); },
+         QStringLiteral("The URL import helper could not be downloaded. Check the connection and try the link again."),
+         QStringLiteral("yt-dlp download rejected by pip: ")},
+        {"the index offers another file", [](test::FakeHelperWheel& wheel) { test::FakeHelperWheel::pin(wheel.size(), QString(64, u'a')); },
+         QStringLiteral("The URL import helper did not arrive complete, so Quillmarsh did not install it. Try the link "
+                        "again."),
+         QStringLiteral("yt-dlp download rejected by pip: ")},
+        {"the file is larger than pinned", [](test::FakeHelperWheel& wheel) { test::FakeHelperWheel::pin(wheel.size() - 1, wheel.sha256()); },
+         QStringLiteral("The URL import helper download grew past the size Quillmarsh verified, so it was discarded."),
+         QString()},
+    };
+    for (const Case& failing : cases) {
+        test::FakeHelperWheel wheel;
+        failing.arrange(wheel);
+        EXPECT_EQ(failure(), failing.message) << failing.what;
+        EXPECT_TRUE(test::loggedLines().contains(failing.logged)) << failing.what;
+        EXPECT_EQ(readFile(executablePath()), "#!/bin/sh\necho damaged\n") << failing.what;
+        EXPECT_TRUE(environments().isEmpty()) << failing.what;
+        EXPECT_TRUE(leftovers().isEmpty()) << failing.what << ": " << leftovers().join(u' ').toStdString();
+        EXPECT_TRUE(QM_PUMP_UNTIL(helperRow() == nullptr)) << failing.what;
+    }
 }
 
-TEST_F(YtDlpProvisionerTest, TheRowsCancelEndsAStalledTransferAtOnce)
+TEST_F(YtDlpProvisionerTest, AHelperReportingAnotherVersionStaysInstalledAndIsReplacedNextTime)
 {
-    test::ServedFile file = pinnedFile();
-    file.holdAfter = 100'000;
-    serve(file);
+    qputenv("QM_FAKE_HELPER_VERSION", "2026.08.190");
+    EXPECT_EQ(failure(), QStringLiteral("The downloaded URL import helper reported an unexpected version, so "
+                                        "Quillmarsh did not use it. Try the link again later."));
+    EXPECT_TRUE(test::loggedLines().contains(QStringLiteral("Downloaded yt-dlp reported 2026.08.190, expected 2026.08.19")));
+    EXPECT_TRUE(QFileInfo(executablePath()).isExecutable());
+    EXPECT_EQ(environments().size(), 1);
+
+    qunsetenv("QM_FAKE_HELPER_VERSION");
+    qputenv("QM_FAKE_HELPER_VERSION", "2026.08.20");
+    EXPECT_EQ(failure(), QStringLiteral("The downloaded URL import helper reported an unexpected version, so "
+                                        "Quillmarsh did not use it. Try the link again later."));
+    EXPECT_TRUE(test::loggedLines().contains(
+        QStringLiteral("Managed yt-dlp reported 2026.08.20, expected 2026.08.19; refetching the pinned release")));
+    qunsetenv("QM_FAKE_HELPER_VERSION");
+    EXPECT_EQ(install(), executablePath());
+    EXPECT_EQ(environments().size(), 1);
+}
+
+TEST_F(YtDlpProvisionerTest, TheRowsCancelEndsTheInstallationAndRemovesWhatItMade)
+{
     auto running = start();
-    EXPECT_TRUE(QM_PUMP_UNTIL(helperRow() != nullptr));
-    ASSERT_TRUE(m_server.waitUntilHolding());
-    const auto cancelled = Steady::now();
-    ASSERT_NE(helperRow(), nullptr);
-    helperRow()->cancel();
+    ASSERT_TRUE(QM_PUMP_UNTIL(helperRow() != nullptr));
+    const ModelDownloadCenter::Item* row = helperRow();
+    EXPECT_EQ(row->displayName, QStringLiteral("URL import helper"));
+    EXPECT_EQ(row->note, QStringLiteral("One-time download, about 35 MB"));
+    EXPECT_EQ(row->destination, helperFolder());
+    EXPECT_FALSE(row->fraction.has_value());
+    row->cancel();
     try {
         test::serveMainThreadUntilReady(running);
-        ADD_FAILURE() << "the download went on";
+        ADD_FAILURE() << "the installation went on";
     } catch (const ProvisionError& error) {
         EXPECT_EQ(error.message(), QStringLiteral("Cancelled"));
     }
-    EXPECT_LT(Steady::now() - cancelled, 1s);
-    EXPECT_TRUE(partialFiles().isEmpty());
-    EXPECT_TRUE(QM_PUMP_UNTIL(helperRow() == nullptr));
-    EXPECT_EQ(helperRow(), nullptr);
-    m_server.release();
-}
-
-TEST_F(YtDlpProvisionerTest, AHelperOfAnotherReleaseIsRefetchedAndADownloadOfItIsRefused)
-{
-    qputenv("QM_FAKE_HELPER_VERSION", "2026.08.190");
-    installCopy(QByteArray::fromStdString(m_body));
-    serve(pinnedFile());
-    EXPECT_EQ(failure(), QStringLiteral("The downloaded URL import helper reported an unexpected version, so "
-                                        "Quillmarsh did not use it. Try the link again later."));
-    EXPECT_TRUE(QFile::exists(executablePath())) << "the fresh copy stays for the next call to judge";
-    const QString log = test::loggedLines();
-    EXPECT_TRUE(log.contains(
-        QStringLiteral("Managed yt-dlp reported 2026.08.190, expected 2026.08.19; refetching the pinned release")));
-    EXPECT_TRUE(log.contains(QStringLiteral("Downloaded yt-dlp reported 2026.08.190, expected 2026.08.19")));
-}
-
-TEST(YtDlpProvisionerRuns, TheVersionRunJudgesOutputStatusTimeAndSize)
-{
-    test::ChildScripts scripts;
-    struct Case {
-        const char* name;
-        QByteArray body;
-        QString result; // the returned text, or the error's message after "!"
-    };
-    const QList<Case> cases{
-        {"pinned", "#!/bin/sh\nprintf '2026.08.19\\n'\n", QStringLiteral("2026.08.19")},
-        {"silent", "#!/bin/sh\nexit 0\n", QStringLiteral("!yt-dlp exited with status 0")},
-        {"failing", "#!/bin/sh\necho 'ERROR: broken' >&2\nexit 2\n", QStringLiteral("!ERROR: broken")},
-        {"invalid", "#!/bin/sh\nprintf '\\377\\376'\n", QStringLiteral("!yt-dlp exited with status 0")},
-        {"hanging", "#!/bin/sh\nexec sleep 30\n", QStringLiteral("!yt-dlp did not answer within 1 seconds")},
-        {"flooding", "#!/bin/sh\nexec yes 2026.08.19\n", QStringLiteral("!yt-dlp printed more than 65536 bytes")},
-    };
-    for (const Case& item : cases) {
-        const QString path = scripts.write(QString::fromLatin1(item.name), item.body);
-        const auto started = Steady::now();
-        QString outcome;
-        try {
-            outcome = runHelper(path, 1s);
-        } catch (const ProvisionError& error) {
-            outcome = u'!' + error.message();
-        }
-        EXPECT_EQ(outcome, item.result) << item.name;
-        EXPECT_LT(Steady::now() - started, 5s) << item.name;
-    }
-}
-
-TEST(YtDlpProvisionerRuns, TheInstalledVersionIsReadOnlyFromAPinnedHelper)
-{
-    EXPECT_EQ(installedVersion(), QString()) << "no helper: empty";
-    test::FakeHelper helper;
-    qputenv("QM_FAKE_HELPER_VERSION", "");
-    EXPECT_EQ(installedVersion(), QString());
-    EXPECT_EQ(cachedVersion(), QString()) << "a helper that prints nothing empties the cache";
-    qunsetenv("QM_FAKE_HELPER_VERSION");
-    EXPECT_EQ(installedVersion(), QStringLiteral("2026.08.19"));
-    EXPECT_EQ(cachedVersion(), QStringLiteral("2026.08.19"));
-    EXPECT_EQ(queryVersion(helper.path()), QStringLiteral("2026.08.19"));
+    EXPECT_FALSE(QFile::exists(executablePath()));
+    EXPECT_TRUE(environments().isEmpty());
+    EXPECT_TRUE(leftovers().isEmpty());
 }
 
 } // namespace
 } // namespace qm::YtDlpProvisioner
-
-namespace qm::MediaDownloader {
-namespace {
-
-// The pin is configuration: taken only when complete, and empty in the repository.
-TEST(HelperPinFile, OnlyACompletePinOverHttpsIsTaken)
-{
-    EXPECT_FALSE(HelperPin::fromFile(test::sourceDirectory() + QStringLiteral("/resources/yt-dlp-helper-pin.json")).isSet());
-    const QString digest(64, u'a');
-    struct Case {
-        const char* name;
-        QJsonObject pin;
-        bool taken;
-    };
-    const Case cases[] = {
-        {"complete", {{"address", "https://example.org/yt-dlp_linux"}, {"byteCount", 42}, {"sha256", digest}}, true},
-        {"no address", {{"byteCount", 42}, {"sha256", digest}}, false},
-        {"plain http", {{"address", "http://example.org/yt-dlp_linux"}, {"byteCount", 42}, {"sha256", digest}}, false},
-        {"no size", {{"address", "https://example.org/yt-dlp_linux"}, {"sha256", digest}}, false},
-        {"short digest", {{"address", "https://example.org/yt-dlp_linux"}, {"byteCount", 42}, {"sha256", "abc"}}, false},
-    };
-    QTemporaryDir folder;
-    for (const Case& item : cases) {
-        const QString path = folder.filePath(QString::fromLatin1(item.name));
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QJsonDocument(item.pin).toJson());
-        file.close();
-        const HelperPin pin = HelperPin::fromFile(path);
-        EXPECT_EQ(pin.isSet(), item.taken) << item.name;
-        if (item.taken) {
-            EXPECT_EQ(pin.byteCount, 42);
-            EXPECT_EQ(pin.sha256, digest);
-            EXPECT_EQ(pin.address, QUrl(QStringLiteral("https://example.org/yt-dlp_linux")));
-        }
-    }
-}
-
-} // namespace
-} // namespace qm::MediaDownloader

@@ -14,6 +14,8 @@
 #include <QJsonDocument>
 #include <QTemporaryDir>
 
+#include "services/media/DownloadError.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -158,11 +160,11 @@ TEST(HelperCommentsDownloaderTest, RunsTheHelperForCommentsOnlyWithTheLinkAfterT
                                       "youtube:max_comments=100,all,all,50;comment_sort=top", "-o", "<out>", "--",
                                       "https://example.org/watch?v=vid1"}));
 
-    // No cap asks for all comments; a link that looks like an option stays the link.
+    // No cap asks for all comments; a link that looks like an option is never passed.
     EXPECT_EQ(HelperCommentsDownloader::arguments(videoLink, 0, QStringLiteral("o")).at(6),
               QStringLiteral("youtube:max_comments=all,all,all,50;comment_sort=top"));
-    const QStringList optionLike = HelperCommentsDownloader::arguments(QUrl(QStringLiteral("--exec=x")), 5, "o");
-    EXPECT_EQ(optionLike.at(optionLike.size() - 2), QStringLiteral("--"));
+    EXPECT_THROW(HelperCommentsDownloader::arguments(QUrl(QStringLiteral("--exec=x")), 5, "o"),
+                 MediaDownloader::DownloadError);
 }
 
 TEST(HelperCommentsDownloaderTest, HelperFailuresGiveTheirMessagesAndLeaveNoFolder)

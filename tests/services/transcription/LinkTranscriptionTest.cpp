@@ -212,12 +212,24 @@ TEST(LinkDownloadProgress, APercentIsPostedOnlyWhenItsWholePartChangesAndOtherLi
         {QString(), marker},
         {u"progress ..% and 1.2.3%"_qs, u"progress ..% and 1.2.3%"_qs},
         {u"99999999999999999999999%"_qs, u"99999999999999999999999%"_qs},
+        // The helper's one-time installation shows as itself, and the audio's
+        // percent after it is shown even when it repeats the installation's.
+        {u"[download]  40.0%"_qs, u"Downloading audio… 40%"_qs},
+        {u"Preparing URL import (one time, ~35 MB) 40%"_qs, u"Preparing URL import (one time, ~35 MB) 40%"_qs},
+        {u"[download]  40.0%"_qs, u"Downloading audio… 40%"_qs},
     };
     for (const Step& step : steps) {
         service.setProgressNote(marker);
         TranscriptionService::reportDownloadProgress(step.line, lastPercent, weak);
         EXPECT_EQ(service.state().progressNote, step.note) << step.line.toStdString();
     }
+
+    // The installation's line in the interface language is recognised too.
+    UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), u"ru"_qs);
+    const QString russian = u"Подготовка импорта по ссылкам (однократно, ~35 МБ) 12%"_qs;
+    TranscriptionService::reportDownloadProgress(russian, lastPercent, weak);
+    EXPECT_EQ(service.state().progressNote, russian);
+    UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), u"en"_qs);
 
     // Once the service is gone, lines are dropped.
     hold.reset();
@@ -412,9 +424,9 @@ TEST_F(LinkTranscriptionTest, AFailedCommentsFetchEndsTheNoteWithItsReasonAndKee
     EXPECT_TRUE(QDir(commentsFolder()).entryList(QDir::Files).isEmpty());
 }
 
-TEST_F(LinkTranscriptionTest, AFailedLinkIsLoggedWithoutItsQueryOrCredentials)
+TEST_F(LinkTranscriptionTest, AFailedLinkIsLoggedWithoutItsQueryOrCredentialsButWithItsPort)
 {
-    const QString link = u"https://reader:s3cret@www.youtube.com/watch?v=bad&token=hunter2"_qs;
+    const QString link = u"https://reader:s3cret@www.youtube.com:8443/watch?v=bad&token=hunter2"_qs;
     ways->videos = {{u"bad"_qs, {std::nullopt, false, u"Video unavailable: "_qs + link}}};
     comments->failure = u"Thread gone for "_qs + link;
 
@@ -432,8 +444,8 @@ TEST_F(LinkTranscriptionTest, AFailedLinkIsLoggedWithoutItsQueryOrCredentials)
     EXPECT_TRUE(transcribe(link));
 
     const QString log = test::loggedLines();
-    EXPECT_TRUE(log.contains(u"URL transcription failed for https://www.youtube.com/watch: "_qs)) << log.toStdString();
-    EXPECT_TRUE(log.contains(u"Comments download failed for https://www.youtube.com/watch: "_qs));
+    EXPECT_TRUE(log.contains(u"URL transcription failed for https://www.youtube.com:8443/watch: "_qs)) << log.toStdString();
+    EXPECT_TRUE(log.contains(u"Comments download failed for https://www.youtube.com:8443/watch: "_qs));
     for (const QString& secret : {u"reader"_qs, u"s3cret"_qs, u"hunter2"_qs, u"v=bad"_qs})
         EXPECT_FALSE(log.contains(secret)) << secret.toStdString();
     test::drainMainThread();

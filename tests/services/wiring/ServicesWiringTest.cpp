@@ -21,13 +21,18 @@ TEST(ServicesWiringTest, StartUpHandsHelperInstallationToTheProvisioner)
 {
     AppContext context;
     wireServices(context);
-    ASSERT_FALSE(MediaDownloader::helperPin().isSet());
+    // The build carries the helper's pin; without one the provisioner itself
+    // refuses, which shows that installation reaches it.
+    ASSERT_TRUE(MediaDownloader::helperPin().canDownload());
+    const MediaDownloader::HelperPin shipped = MediaDownloader::helperPin();
+    MediaDownloader::helperPin() = {};
     try {
         MediaDownloader::ensureHelperInstalled({}, {});
         ADD_FAILURE() << "an unpinned build installed a helper";
     } catch (const YtDlpProvisioner::ProvisionError& error) {
         EXPECT_EQ(error.message(), QStringLiteral("URL import is not available in this build."));
     }
+    MediaDownloader::helperPin() = shipped;
 }
 
 // Every area outside the service reaches it through its one role: the

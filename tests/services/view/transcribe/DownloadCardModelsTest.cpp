@@ -8,6 +8,7 @@
 #include "services/media/DownloadError.h"
 #include "services/media/LinkAcquisitionWays.h"
 #include "services/media/MediaDownloader.h"
+#include "services/media/YtDlpProvisioner.h"
 #include "services/transcription/TranscriptionService.h"
 #include "services/view/transcribe/ActivityCenterEnvironment.h"
 #include "services/view/transcribe/LinkDownloadCardModel.h"
@@ -33,11 +34,9 @@ namespace {
 using namespace std::chrono_literals;
 using Tone = QuillmarshStatusTone;
 
-// A link whose audio download is a `sleep` child that only a stop ends.
-class HeldLinkDownload final : public MediaDownloader::LinkAcquisitionWays {
+// Link downloads that only the helper's audio extraction can serve.
+class HelperOnlyWays : public MediaDownloader::LinkAcquisitionWays {
 public:
-    std::atomic<bool> childStarted{false};
-
     QString fetchDirect(const QUrl&, bool, std::optional<qint64>, std::stop_token) override
     {
         throw MediaDownloader::DownloadError(QStringLiteral("No plain downloads here."));
@@ -48,11 +47,35 @@ public:
         throw MediaDownloader::DownloadError(QStringLiteral("No pages here."));
     }
     std::optional<QString> streamFileName(const QUrl&, std::stop_token) override { return std::nullopt; }
+};
+
+// A link whose audio download is a `sleep` child that only a stop ends.
+class HeldLinkDownload final : public HelperOnlyWays {
+public:
+    std::atomic<bool> childStarted{false};
+
     MediaDownloader::DownloadResult extractAudio(const QUrl&, std::stop_token token,
                                                  const ChildProcessRunner::StartCallback& onStart,
                                                  const MediaDownloader::ProgressCallback&) override
     {
         test::runSleepingChildUntilStopped(token, onStart, &childStarted);
+    }
+};
+
+// A link whose helper is installed first: the audio extraction hands on the
+// installation's lines without their "helper:" tag, then the helper's own
+// download lines, and the run ends before any transcription.
+class InstallingLinkDownload final : public HelperOnlyWays {
+public:
+    MediaDownloader::DownloadResult extractAudio(const QUrl&, std::stop_token, const ChildProcessRunner::StartCallback&,
+                                                 const MediaDownloader::ProgressCallback& progress) override
+    {
+        const QString preparing = YtDlpProvisioner::preparingText();
+        for (const QString& line : {preparing + QStringLiteral(" 0%"), preparing + QStringLiteral(" 37%"),
+                                    preparing + QStringLiteral(" 100%"), QStringLiteral("URL import is ready"),
+                                    QStringLiteral("[download] 100.0% of 1.00MiB")})
+            progress(line);
+        throw MediaDownloader::DownloadError(QStringLiteral("The talk is gone."));
     }
 };
 
@@ -128,6 +151,40 @@ TEST_F(DownloadCardModelsTest, TheLinkCardsCancelEndsTheDownloadChild)
     card.cancel(); // nothing left to end
     test::drainMainThread();
     EXPECT_FALSE(card.shown());
+    MediaDownloader::setLinkAcquisitionWays(nullptr);
+}
+
+// While the helper is installed the card shows the one-time preparation with
+// its own percent, not an audio download; the audio's percent follows from
+// its first figure on.
+TEST_F(DownloadCardModelsTest, TheLinkCardShowsTheHelperPreparationAsItself)
+{
+    SettingsKeys::onboardingDone.write(UserDefaults::standard(), true);
+    MediaDownloader::setLinkAcquisitionWays(std::make_shared<InstallingLinkDownload>());
+    TranscriptionService service{test::transcriptionDependencies()};
+    environment.transcription = &service.status();
+    environment.transcriptionJobs = &service.jobs();
+    LinkDownloadCardModel card(environment);
+    QStringList statuses;
+    QObject::connect(&card, &DownloadStatusCardModel::changed, [&] {
+        if (card.shown() && (statuses.isEmpty() || statuses.last() != card.statusText()))
+            statuses << card.statusText();
+    });
+
+    auto run = std::async(std::launch::async, [&] {
+        return service.transcribeLink(QStringLiteral("https://www.youtube.com/watch?v=new"), false);
+    });
+    ASSERT_TRUE(QM_PUMP_UNTIL(test::hasEnded(run)));
+    EXPECT_FALSE(run.get());
+    test::drainMainThread();
+    EXPECT_THAT(statuses, ::testing::IsSupersetOf({
+                              QStringLiteral("Preparing URL import (one time, ~35 MB) 0%"),
+                              QStringLiteral("Preparing URL import (one time, ~35 MB) 37%"),
+                              QStringLiteral("Preparing URL import (one time, ~35 MB) 100%"),
+                              QStringLiteral("URL import is ready"),
+                              QStringLiteral("Downloading audio… 100%"),
+                          }));
+    EXPECT_THAT(statuses, ::testing::Not(::testing::Contains(QStringLiteral("Downloading audio… 37%"))));
     MediaDownloader::setLinkAcquisitionWays(nullptr);
 }
 
