@@ -5,6 +5,7 @@
 #include "core/LocalizedDataSize.h"
 #include "core/settings/SettingsKeys.h"
 #include "support/EventLoop.h"
+#include "support/FailureCauseCases.h"
 #include "support/Gate.h"
 
 #include <gtest/gtest.h>
@@ -144,6 +145,25 @@ TEST(PackageStepModel, TilesShowTheComputerWholeGibibytesOfMemoryAndFreeDisk)
     EXPECT_EQ(step.tileLabels(), QStringList({u"COMPUTER"_qs, u"MEMORY"_qs, u"FREE DISK"_qs}));
     EXPECT_EQ(step.tileValues(),
               QStringList({u"Test chip"_qs, u"15 GB"_qs, localizedDataSize(hardware.freeDiskBytes)}));
+}
+
+// The first run names the cause of a failed install where it is known (the
+// host refusing the download is not the connection and the disk).
+TEST(PackageStepModel, AFailureOfAKnownCauseReadsAsThatCauseInEveryLanguage)
+{
+    OnboardingSetup s;
+    PackageStepModel step(s.context());
+    for (const char* language : interfaceLanguages) {
+        const InterfaceLanguageScope scope(language);
+        for (const FailureCauseCase& cause : failureCauseCases()) {
+            for (const bool lookedUp : {false, true}) {
+                SCOPED_TRACE(std::string(language) + " · " + cause.name);
+                s.controller().fail(cause.written(lookedUp));
+                EXPECT_EQ(step.status(), u"failed"_qs);
+                EXPECT_EQ(step.statusText(), cause.sentence());
+            }
+        }
+    }
 }
 
 TEST(PackageStepModel, PercentRoundsHalvesAwayFromZero)

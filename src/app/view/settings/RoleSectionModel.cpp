@@ -4,6 +4,7 @@
 #include "RoleCatalog.h"
 #include "RoleStatusRules.h"
 #include "base/ThreadContract.h"
+#include "core/FailureCause.h"
 #include "core/Localization.h"
 #include "core/settings/AppSettings.h"
 #include "core/types/LanguageChoice.h"
@@ -274,7 +275,7 @@ QString RoleSectionModel::errorText() const
     const QString error = jobs().error(paneJobFor(m_role));
     if (error.isEmpty() || (m_context.settings && m_context.settings->showModelNames()))
         return error;
-    return lookUp("Setup could not finish. Check your connection and free disk space, then try again.");
+    return failureTextOr(error, u"Setup could not finish. Check your connection and free disk space, then try again."_qs);
 }
 
 bool RoleSectionModel::busy() const
