@@ -71,6 +71,13 @@ std::optional<QString> languageRefusal(const SpeechLanguageSupport& support, Lan
                               {language, support.downloadModelName});
 }
 
+std::optional<LanguageChoice> onlyInstalledLanguage(const SpeechLanguageSupport& support)
+{
+    if (!support.isKnown || support.detectsLanguage || support.installed.size() != 1)
+        return std::nullopt;
+    return support.installed.front();
+}
+
 QString languageDownloadLine(const SpeechLanguageSupport& support)
 {
     const qint64 languages = qint64(LanguageChoices::allCases().size()) - 1; // every case but auto

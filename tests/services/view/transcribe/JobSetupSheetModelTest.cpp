@@ -325,6 +325,37 @@ TEST_F(JobSheetEnginesTest, EnglishStartsWithOnlyTheEnglishRecogniserAndOffersNo
     EXPECT_TRUE(download.requested.isEmpty());
 }
 
+// With no language chosen yet and only an English-only engine installed, the
+// sheet starts at English and says so, and Start runs the job in it; once an
+// engine that detects the language is installed, the start is "Auto" again.
+TEST_F(JobSheetEnginesTest, WithNothingChosenTheSheetStartsAtTheOnlyLanguageTheEnginesSpeak)
+{
+    const QString usual = u"Applies to every file in this job, and also becomes the default language for the next "_qs;
+    for (const Engines engines : {Engines::systemEnglish, Engines::systemWithWhisperToDownload}) {
+        SCOPED_TRACE(int(engines));
+        defaults.remove(SettingsKeys::languageRaw.name());
+        window.clearCalls();
+        installed(engines);
+        EXPECT_EQ(sheet.languageIndex(), sheet.languages()->indexOf(u"en"_qs));
+        EXPECT_EQ(sheet.languageNotice(), QString());
+        EXPECT_TRUE(sheet.canStart());
+        EXPECT_TRUE(sheet.languageCaption().startsWith(
+            u"Starts at “English”: the only speech engine on this computer transcribes that language alone. "_qs + usual))
+            << sheet.languageCaption().toStdString();
+        sheet.start();
+        EXPECT_EQ(window.calls(), QStringList{u"jobSheet.start"_qs});
+        EXPECT_EQ(SettingsKeys::languageRaw.stored(defaults), std::optional(u"en"_qs));
+    }
+    defaults.remove(SettingsKeys::languageRaw.name());
+    installed(Engines::systemAndWhisper);
+    EXPECT_EQ(sheet.languageIndex(), sheet.languages()->indexOf(u"auto"_qs));
+    EXPECT_TRUE(sheet.languageCaption().startsWith(usual));
+    // A choice of "Auto" made by the user stays theirs, refused where nothing detects.
+    choose(u"auto"_qs);
+    installed(Engines::systemEnglish);
+    EXPECT_FALSE(sheet.languageNotice().isEmpty());
+}
+
 // The sentence and the offer in the other interface languages, the language
 // named in the interface language too.
 TEST_F(JobSheetEnginesTest, TheEnglishOnlyNoticeAndTheOfferAreSaidInRussianAndSpanish)
