@@ -232,9 +232,12 @@ TEST(ModelsPaneTranscriptionLanguage, SaysTheSheetsSentenceForALanguageNoInstall
         EXPECT_TRUE(notice->isVisible());
         const QString said = notice->property("text").toString();
         EXPECT_EQ(said, languageRefusal(systemEnglishOnly(), LanguageChoice::ru).value_or(QString()));
+        // The language is named in the interface language.
         if (QLatin1String(language) == QLatin1String("en"))
-            EXPECT_EQ(said, u"No speech engine on this computer can transcribe “Русский”, and none that can is "
+            EXPECT_EQ(said, u"No speech engine on this computer can transcribe “Russian”, and none that can is "
                             u"available for this build yet. Choose another language."_qs);
+        if (QLatin1String(language) == QLatin1String("es"))
+            EXPECT_TRUE(said.contains(u"«ruso»"_qs)) << said.toStdString();
 
         fixture.setup.settings->setLanguageRaw(u"en"_qs);
         harness.settle();

@@ -50,6 +50,11 @@ void LocalEngineStatusModel::openModelsAndQuality()
     m_window.navigation()->openModelsAndQuality();
 }
 
+void LocalEngineStatusModel::openActivity()
+{
+    m_window.navigation()->setSelectedNav(QuillmarshNav::activity);
+}
+
 void LocalEngineStatusModel::recompute()
 {
     Presentation next = present(LocalEngineStatus::derive(gatherInputs()));
