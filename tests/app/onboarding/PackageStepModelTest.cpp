@@ -166,6 +166,32 @@ TEST(PackageStepModel, AFailureOfAKnownCauseReadsAsThatCauseInEveryLanguage)
     }
 }
 
+// Every part left out (speech stays with the system engine) is not "already
+// verified" nor a "ready" package: the step says nothing is selected, and a
+// failure before the new choice gives way to it.
+TEST(PackageStepModel, EveryPartLeftOutSaysNothingIsSelectedAndSetsAnEarlierFailureAside)
+{
+    OnboardingSetup s;
+    s.setup.scan(scanResult(downloadPlan(), largeComputer(), {ID::systemSpeech}));
+    PackageStepModel step(s.context());
+    s.controller().fail(u"The network connection was lost."_qs);
+    ASSERT_EQ(step.status(), u"failed"_qs);
+    for (int row = 0; row < step.contents()->rowCount(); ++row) {
+        ASSERT_TRUE(step.contents()->rows().at(row).hasSwitch) << row;
+        step.contents()->setIncluded(row, false);
+    }
+    EXPECT_EQ(step.status(), u"package"_qs);
+    EXPECT_EQ(step.downloadText(), u"Nothing is selected, so nothing will be downloaded. Parts can be added later in "
+                                   "Models & Quality."_qs);
+    // A failure after the choice shows again.
+    s.controller().fail(u"Model checksum mismatch"_qs);
+    EXPECT_EQ(step.status(), u"failed"_qs);
+    s.setup.install();
+    ASSERT_EQ(s.controller().phase(), Phase::installed);
+    EXPECT_EQ(step.statusTitle(), u"Nothing installed"_qs);
+    EXPECT_EQ(step.statusText(), u"Nothing was selected. Parts can be added later in Models & Quality."_qs);
+}
+
 TEST(PackageStepModel, PercentRoundsHalvesAwayFromZero)
 {
     EXPECT_EQ(PackageStepModel::percentText(0.125), u"13 %"_qs);

@@ -3,6 +3,7 @@
 
 #include "OnboardingContext.h"
 #include "PackageContentsModel.h"
+#include "core/roles/AdaptiveSetupControl.h"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
@@ -107,6 +108,11 @@ signals:
 
 private:
     qint64 selectedBytes() const;
+    // The setup's phase as the step shows it: a failure set aside by a new
+    // choice of parts shows the package again.
+    AdaptiveSetupControl::Phase shownPhase() const;
+    // Every part of the package is left out (or cannot be installed).
+    bool nothingSelected() const;
     // Logs what the package downloads whenever that changes, for the scripts
     // that walk the flow.
     void logProposal();
@@ -116,6 +122,7 @@ private:
     std::optional<qint64> m_loggedBytes;
     // The last failure is that of "Keep my current models", which downloads nothing.
     bool m_keepFailed = false;
+    bool m_failureSetAside = false;
 };
 
 } // namespace qm
