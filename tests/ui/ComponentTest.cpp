@@ -9,6 +9,7 @@
 
 #include <QAccessible>
 #include <QQmlProperty>
+#include <QTest>
 
 #include <cmath>
 
@@ -220,10 +221,25 @@ TEST_F(ComponentTest, ProgressBarRedrawsAFewTimesASecondAndNeverWhileHidden)
     clock.advance(3000);
     EXPECT_LE(moves, 3 * 5) << "frames drawn in three seconds";
     EXPECT_TRUE(sweep->property("running").toBool());
-    EXPECT_GE(sweep->property("interval").toInt(), 200);
+    EXPECT_GE(sweep->property("interval").toInt(), 2000);
     const qreal before = highlight->x();
     bar->setProperty("progress", u"Transcribing · 40 %"_qs);
     EXPECT_NE(highlight->x(), before) << "a progress change moves the highlight";
+    // Progress that keeps coming draws no frame for the bar alone: the timed
+    // step waits a whole interval after each change.
+    sweep->setProperty("interval", 200);
+    moves = 0;
+    for (int second = 0; second < 6; ++second) {
+        bar->setProperty("progress", u"Transcribing · %1 %"_qs.arg(41 + second));
+        QTest::qWait(sweep->property("interval").toInt() / 2);
+    }
+    EXPECT_EQ(moves, 6) << "one move for each change, none between";
+    // The same progress said again (the service tells every change of its
+    // state, most of which leave the note as it was) is no change.
+    moves = 0;
+    bar->setProperty("progress", u"Transcribing · 46 %"_qs);
+    bar->setProperty("progress", u"Transcribing · 46 %"_qs);
+    EXPECT_EQ(moves, 0);
 
     bar->setVisible(false);
     EXPECT_FALSE(sweep->property("running").toBool()) << "hidden bar";
