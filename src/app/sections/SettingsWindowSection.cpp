@@ -163,6 +163,7 @@ void registerTranscriptionPane(SettingsPaneRegistry& panes, MainWindowModel& win
              context.record = technicalRecord(env);
              if (DiarizationService* diarization = env.diarization)
                  context.speakers = std::make_shared<LiveSpeakerDetection>(*diarization);
+             context.setup = env.adaptiveSetup;
              return new TranscriptionPaneModel(std::move(context), parent);
          },
          QUrl(QStringLiteral("qrc:/qt/qml/Quillmarsh/Settings/qml/TranscriptionPane.qml"))});

@@ -12,6 +12,7 @@
 #include "services/transcription/TranscriptionStatus.h"
 #include "support/EventLoop.h"
 #include "support/Gate.h"
+#include "support/fakes/FakeAdaptiveSetupControl.h"
 #include "support/fakes/FakeTechnicalRecordControl.h"
 
 #include <QSignalSpy>
@@ -118,6 +119,50 @@ const QStringList whisperModels{u"openai_whisper-large-v3-v20240930_turbo_632MB"
 
 // Developer mode shows the fast engine; the engine and quality sections need
 // model names as well.
+// The pane's claim about "Auto-detect" against what is installed: the
+// general advice only where an installed engine identifies the language (or
+// nothing is known yet), else the sentence the job sheet says for "Auto".
+TEST(TranscriptionPaneModelClaims, TheAutoDetectSentenceIsTrueOfWhatIsInstalled)
+{
+    const QString advice = u"Auto-detect works well for clear speech. Pin a language for maximum accuracy."_qs;
+    SpeechLanguageSupport englishOnly;
+    englishOnly.isKnown = true;
+    englishOnly.installed = {LanguageChoice::en};
+    englishOnly.automaticLanguage = LanguageChoice::en;
+    SpeechLanguageSupport whisper = englishOnly;
+    whisper.installed = {LanguageChoice::en, LanguageChoice::ru, LanguageChoice::es};
+    whisper.detectsLanguage = true;
+    SpeechLanguageSupport nothing;
+    nothing.isKnown = true;
+    const struct {
+        const char* name;
+        std::optional<SpeechLanguageSupport> support; // none: no setup given
+        QString intro;
+    } rows[] = {
+        {"no setup", std::nullopt, advice},
+        {"not known yet", SpeechLanguageSupport{}, advice},
+        {"an engine that detects", whisper, advice},
+        {"the English-only engine", englishOnly,
+         u"Only “English” can be transcribed on this computer: no speech engine that identifies the language is "
+         "available for this build. Choose “English”."_qs},
+        {"no engine", nothing, u"No speech engine is installed on this computer, so nothing can be transcribed yet."_qs},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        PaneFixture f;
+        TranscriptionPaneModel::Context context = f.context();
+        auto setup = std::make_shared<test::FakeAdaptiveSetupControl>();
+        if (row.support) {
+            AdaptiveSetupControl::State state;
+            state.speechLanguages = *row.support;
+            setup->publish(state);
+            context.setup = setup;
+        }
+        TranscriptionPaneModel pane(std::move(context));
+        EXPECT_EQ(pane.languageIntro(), row.intro);
+    }
+}
+
 TEST(TranscriptionPaneModel, TheDeveloperSectionsFollowDeveloperModeAndModelNames)
 {
     const struct {

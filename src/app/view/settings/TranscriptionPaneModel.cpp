@@ -5,8 +5,10 @@
 
 #include "base/RequiredCollaborator.h"
 #include "core/Localization.h"
+#include "core/roles/AdaptiveSetupControl.h"
 #include "core/settings/AppSettings.h"
 #include "core/types/LanguageChoice.h"
+#include "core/types/SpeechLanguageSupport.h"
 #include "core/types/TranscriptionEngineKind.h"
 #include "services/transcription/TranscriptionStatus.h"
 #include "ui/InterfaceLanguage.h"
@@ -72,6 +74,8 @@ TranscriptionPaneModel::TranscriptionPaneModel(Context context, QObject* parent)
         emit textsChanged();
         emit settingsChanged();
     });
+    if (m_context.setup)
+        connect(m_context.setup.get(), &AdaptiveSetupControl::changed, this, &TranscriptionPaneModel::textsChanged);
     if (m_context.transcription) {
         connect(m_context.transcription, &TranscriptionStatus::stateChanged, this, [this] {
             refreshQualities();
@@ -113,6 +117,17 @@ QStringList TranscriptionPaneModel::languageNames() const
     for (LanguageChoice choice : LanguageChoices::allCases())
         names << localized(displayName(choice));
     return names;
+}
+
+QString TranscriptionPaneModel::languageIntro() const
+{
+    // "Auto-detect works well" is true only where an installed engine
+    // identifies the language; elsewhere the sentence the job sheet says.
+    if (m_context.setup)
+        if (const std::optional<QString> refusal = languageRefusal(m_context.setup->state().speechLanguages,
+                                                                   LanguageChoice::auto_))
+            return *refusal;
+    return localized(QStringLiteral("Auto-detect works well for clear speech. Pin a language for maximum accuracy."));
 }
 
 int TranscriptionPaneModel::languageIndex() const

@@ -16,6 +16,8 @@
 
 namespace qm {
 
+class AdaptiveSetupControl;
+
 class AppSettings;
 class SpeakerDetection;
 class TranscriptionStatus;
@@ -35,6 +37,9 @@ class TranscriptionPaneModel : public QObject {
     Q_PROPERTY(bool showsEngineSections READ showsEngineSections NOTIFY settingsChanged)
     Q_PROPERTY(bool showsFastEngine READ showsFastEngine NOTIFY settingsChanged)
     Q_PROPERTY(QStringList languageNames READ languageNames NOTIFY textsChanged)
+    // The sentence above the languages: the advice to pin one where an
+    // installed engine detects the language, else what can be transcribed here.
+    Q_PROPERTY(QString languageIntro READ languageIntro NOTIFY textsChanged)
     Q_PROPERTY(int languageIndex READ languageIndex WRITE setLanguageIndex NOTIFY settingsChanged)
     Q_PROPERTY(QString languageAccessibleValue READ languageAccessibleValue NOTIFY settingsChanged)
     Q_PROPERTY(QStringList engineNames READ engineNames NOTIFY textsChanged)
@@ -67,6 +72,9 @@ public:
         LinkHelperSettingsModel::Helper helper;
         TechnicalRecordSettingsModel::Record record;
         std::shared_ptr<SpeakerDetection> speakers;       // none: nothing to prepare
+        // What the installed speech engines can do; none: nothing is claimed
+        // beyond the general advice.
+        std::shared_ptr<AdaptiveSetupControl> setup;
     };
 
     explicit TranscriptionPaneModel(Context context, QObject* parent = nullptr);
@@ -78,6 +86,7 @@ public:
     bool showsEngineSections() const;
     bool showsFastEngine() const;
     QStringList languageNames() const;
+    QString languageIntro() const;
     int languageIndex() const;
     void setLanguageIndex(int index);
     QString languageAccessibleValue() const;
