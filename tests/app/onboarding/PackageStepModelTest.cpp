@@ -6,6 +6,7 @@
 #include "core/settings/SettingsKeys.h"
 #include "support/EventLoop.h"
 #include "support/FailureCauseCases.h"
+#include "support/fakes/FakeHelpWindowControl.h"
 #include "support/Gate.h"
 
 #include <gtest/gtest.h>
@@ -152,7 +153,10 @@ TEST(PackageStepModel, TilesShowTheComputerWholeGibibytesOfMemoryAndFreeDisk)
 TEST(PackageStepModel, AFailureOfAKnownCauseReadsAsThatCauseInEveryLanguage)
 {
     OnboardingSetup s;
-    PackageStepModel step(s.context());
+    FakeHelpWindowControl help;
+    OnboardingContext context = s.context();
+    context.helpWindow = &help;
+    PackageStepModel step(context);
     for (const char* language : interfaceLanguages) {
         const InterfaceLanguageScope scope(language);
         for (const FailureCauseCase& cause : failureCauseCases()) {
@@ -161,9 +165,13 @@ TEST(PackageStepModel, AFailureOfAKnownCauseReadsAsThatCauseInEveryLanguage)
                 s.controller().fail(cause.written(lookedUp));
                 EXPECT_EQ(step.status(), u"failed"_qs);
                 EXPECT_EQ(step.statusText(), cause.sentence());
+                EXPECT_FALSE(step.showsContactSupport());
             }
         }
     }
+    // A failure of no known cause may need support.
+    s.controller().fail(u"Model checksum mismatch"_qs);
+    EXPECT_TRUE(step.showsContactSupport());
 }
 
 // Every part left out (speech stays with the system engine) is not "already
@@ -183,6 +191,9 @@ TEST(PackageStepModel, EveryPartLeftOutSaysNothingIsSelectedAndSetsAnEarlierFail
     EXPECT_EQ(step.status(), u"package"_qs);
     EXPECT_EQ(step.downloadText(), u"Nothing is selected, so nothing will be downloaded. Parts can be added later in "
                                    "Models & Quality."_qs);
+    // Each part says "skipped" once, on its switch, not again in its size's place.
+    for (const PackageContentsRow& row : step.contents()->rows())
+        EXPECT_TRUE(row.statusText.isEmpty()) << row.title.toStdString();
     // A failure after the choice shows again.
     s.controller().fail(u"Model checksum mismatch"_qs);
     EXPECT_EQ(step.status(), u"failed"_qs);

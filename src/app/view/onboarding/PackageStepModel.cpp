@@ -345,6 +345,13 @@ void PackageStepModel::showDiagnostics()
         m_context.helpWindow->openDiagnostics(QStringLiteral("onboarding install"));
 }
 
+bool PackageStepModel::showsContactSupport() const
+{
+    if (!m_context.helpWindow)
+        return false;
+    return !m_context.adaptive || failureActionsFor(m_context.adaptive->failureMessage()).contactSupport;
+}
+
 void PackageStepModel::contactSupport()
 {
     if (m_context.helpWindow)

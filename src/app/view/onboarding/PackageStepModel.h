@@ -39,7 +39,7 @@ class PackageStepModel : public QObject {
     Q_PROPERTY(QString percentText READ percentText NOTIFY changed)
     Q_PROPERTY(double progressFraction READ progressFraction NOTIFY changed)
     Q_PROPERTY(QString progressAccessibleValue READ progressAccessibleValue NOTIFY changed)
-    Q_PROPERTY(bool showsContactSupport READ showsContactSupport CONSTANT)
+    Q_PROPERTY(bool showsContactSupport READ showsContactSupport NOTIFY changed)
     Q_PROPERTY(bool showsDiagnostics READ showsDiagnostics CONSTANT)
     Q_PROPERTY(QString partialDownloadNotice READ partialDownloadNotice NOTIFY changed)
     Q_PROPERTY(QString footnote READ footnote NOTIFY changed)
@@ -81,7 +81,9 @@ public:
     static QString percentText(double fraction);
     double progressFraction() const;
     QString progressAccessibleValue() const;
-    bool showsContactSupport() const { return m_context.helpWindow != nullptr; }
+    // "Contact support" after a failed install, except for a failure of a
+    // known cause, which the user mends as its sentence says (no connection).
+    bool showsContactSupport() const;
     // "What went wrong?" of a failed install: the diagnostics report of the
     // failed setup, in the help window; none without one.
     bool showsDiagnostics() const { return m_context.helpWindow != nullptr; }
