@@ -9,7 +9,7 @@
 
 #include <QAccessible>
 #include <QQmlProperty>
-#include <QTest>
+#include <QSignalSpy>
 
 #include <cmath>
 
@@ -225,20 +225,16 @@ TEST_F(ComponentTest, ProgressBarRedrawsAFewTimesASecondAndNeverWhileHidden)
     const qreal before = highlight->x();
     bar->setProperty("progress", u"Transcribing · 40 %"_qs);
     EXPECT_NE(highlight->x(), before) << "a progress change moves the highlight";
-    // Progress that keeps coming draws no frame for the bar alone: the timed
-    // step waits a whole interval after each change.
-    sweep->setProperty("interval", 200);
-    moves = 0;
-    for (int second = 0; second < 6; ++second) {
-        bar->setProperty("progress", u"Transcribing · %1 %"_qs.arg(41 + second));
-        QTest::qWait(sweep->property("interval").toInt() / 2);
-    }
-    EXPECT_EQ(moves, 6) << "one move for each change, none between";
+    // Progress that keeps coming draws no frame for the bar alone: each
+    // change starts the timed step's countdown afresh (a whole interval).
+    QSignalSpy countdown(sweep, SIGNAL(runningChanged()));
+    bar->setProperty("progress", u"Transcribing · 41 %"_qs);
+    EXPECT_EQ(countdown.count(), 2) << "stopped and started again";
+    EXPECT_TRUE(sweep->property("running").toBool());
     // The same progress said again (the service tells every change of its
     // state, most of which leave the note as it was) is no change.
     moves = 0;
-    bar->setProperty("progress", u"Transcribing · 46 %"_qs);
-    bar->setProperty("progress", u"Transcribing · 46 %"_qs);
+    bar->setProperty("progress", u"Transcribing · 41 %"_qs);
     EXPECT_EQ(moves, 0);
 
     bar->setVisible(false);

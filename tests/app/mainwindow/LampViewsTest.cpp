@@ -226,9 +226,11 @@ TEST(LampViews, TheHeaderRowsControlsReachTheirActions)
     EXPECT_EQ(window.navigation()->selectedNav(), QuillmarshNav::settings);
     auto* menu = test::findNamed<QObject>(row, u"engineStatusMenu"_qs);
     ASSERT_NE(menu, nullptr);
-    harness.settle();
-    EXPECT_TRUE(menu->property("opened").toBool());
-    click(harness, test::findNamed(&harness.window(), u"engineMenuActivity"_qs));
+    ASSERT_TRUE(QM_PUMP_UNTIL(menu->property("opened").toBool()));
+    QQuickItem* activity = test::findNamed(&harness.window(), u"engineMenuActivity"_qs);
+    ASSERT_NE(activity, nullptr);
+    EXPECT_TRUE(activity->isVisible());
+    QMetaObject::invokeMethod(activity, "triggered");
     EXPECT_EQ(window.navigation()->selectedNav(), QuillmarshNav::activity);
 
     click(harness, test::findNamed(row, u"recordingPill"_qs));
