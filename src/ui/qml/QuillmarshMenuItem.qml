@@ -17,8 +17,9 @@ Basic.MenuItem {
 
     property bool destructive: false
     // The title without the mnemonic markers: "&&" is one "&", and a single
-    // "&" before a letter only marks that letter.
-    readonly property string shownText: entry.text.replace(/&(.)/g, "$1")
+    // "&" before a letter only marks that letter; an "&" between words
+    // ("Models & Quality") is the sign itself.
+    readonly property string shownText: entry.text.replace(/&(&)|&(?=\S)/g, "$1")
     // The shortcut as written on the action ("Ctrl+Q"); empty without one.
     readonly property string shortcutText: entry.action && typeof entry.action.shortcut === "string"
                                            ? entry.action.shortcut : ""
