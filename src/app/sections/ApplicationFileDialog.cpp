@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/sections/ApplicationFileDialog.h"
 
+#include "platform/StandardFolders.h"
 #include "ui/Appearance.h"
 #include "ui/DialogPalette.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -11,9 +15,15 @@
 
 namespace qm {
 
+QString userStartFolder()
+{
+    const QString documents = StandardFolders::documents();
+    return QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
 QFileDialog* newApplicationFileDialog(const Appearance& appearance, const QString& title, const QString& folder)
 {
-    auto* dialog = new QFileDialog(nullptr, title, folder);
+    auto* dialog = new QFileDialog(nullptr, title, folder.isEmpty() ? userStartFolder() : folder);
     dialog->setPalette(dialogPalette(appearance.colorScheme()));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(dialog, &QDialog::finished, dialog,
