@@ -13,7 +13,25 @@
 #include <QPointer>
 #include <QWindow>
 
+#include <memory>
+#include <utility>
+
 namespace qm {
+
+void answerWhenClosed(QFileDialog* dialog, std::function<void(std::optional<QString> path)> answer)
+{
+    auto pending = std::make_shared<std::function<void(std::optional<QString>)>>(std::move(answer));
+    QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, pending](int result) {
+        const QStringList files = dialog->selectedFiles();
+        const auto reply = std::exchange(*pending, nullptr);
+        if (!reply)
+            return;
+        if (result == QDialog::Accepted && !files.isEmpty())
+            reply(files.front());
+        else
+            reply(std::nullopt);
+    });
+}
 
 QString userStartFolder()
 {

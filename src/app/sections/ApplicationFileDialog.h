@@ -3,6 +3,9 @@
 
 #include <QString>
 
+#include <functional>
+#include <optional>
+
 class QFileDialog;
 
 namespace qm {
@@ -19,6 +22,10 @@ class Appearance;
 // folder the program happened to be started from.
 QFileDialog* newApplicationFileDialog(const Appearance& appearance, const QString& title,
                                       const QString& folder = {});
+
+// Answers once when `dialog` closes: with its first chosen file when it was
+// accepted, else with nothing.
+void answerWhenClosed(QFileDialog* dialog, std::function<void(std::optional<QString> path)> answer);
 
 // The user's Documents folder, or the home folder where there is none (a
 // folder that does not exist would fail a save the user confirmed).

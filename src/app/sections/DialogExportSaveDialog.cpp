@@ -7,16 +7,18 @@
 
 #include <QFileDialog>
 
-#include <memory>
-
 namespace qm {
 
 DialogExportSaveDialog::DialogExportSaveDialog(const Appearance* appearance) : m_appearance(appearance) {}
 
 DialogExportSaveDialog::~DialogExportSaveDialog()
 {
-    if (m_open)
-        m_open->close();
+    // The dialog goes with the views that asked, which are gone by now: it is
+    // taken down without an answer to them.
+    if (m_open) {
+        QObject::disconnect(m_open, nullptr, nullptr, nullptr);
+        delete m_open.data();
+    }
 }
 
 void DialogExportSaveDialog::ask(const Request& request, Answer answer)
@@ -36,17 +38,7 @@ void DialogExportSaveDialog::ask(const Request& request, Answer answer)
     dialog->selectFile(request.proposedName);
     dialog->setWindowModality(Qt::ApplicationModal);
     // Answered once: by the accepted file, or with nothing when it closes otherwise.
-    auto pending = std::make_shared<Answer>(std::move(answer));
-    QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, pending](int result) {
-        const QStringList files = dialog->selectedFiles();
-        const Answer reply = std::exchange(*pending, nullptr);
-        if (!reply)
-            return;
-        if (result == QDialog::Accepted && !files.isEmpty())
-            reply(files.front());
-        else
-            reply(std::nullopt);
-    });
+    answerWhenClosed(dialog, std::move(answer));
     m_open = dialog;
     dialog->open();
 }
