@@ -158,9 +158,25 @@ TEST(TranscriptionPaneModelClaims, TheAutoDetectSentenceIsTrueOfWhatIsInstalled)
             setup->publish(state);
             context.setup = setup;
         }
+        // The user's own choice of "Auto" is what the sentence speaks of.
+        f.settings.setLanguageRaw(u"auto"_qs);
         TranscriptionPaneModel pane(std::move(context));
         EXPECT_EQ(pane.languageIntro(), row.intro);
     }
+    // With nothing chosen and the English-only engine, the pane shows the
+    // language a job starts at, as the job sheet does, and says so.
+    PaneFixture f;
+    TranscriptionPaneModel::Context context = f.context();
+    auto setup = std::make_shared<test::FakeAdaptiveSetupControl>();
+    AdaptiveSetupControl::State state;
+    state.speechLanguages = englishOnly;
+    setup->publish(state);
+    context.setup = setup;
+    f.settings.userDefaults().remove(SettingsKeys::languageRaw.name());
+    TranscriptionPaneModel pane(std::move(context));
+    EXPECT_EQ(pane.languageIndex(), 1);
+    EXPECT_EQ(pane.languageIntro(),
+              u"Starts at “English”: the only speech engine on this computer transcribes that language alone."_qs);
 }
 
 TEST(TranscriptionPaneModel, TheDeveloperSectionsFollowDeveloperModeAndModelNames)

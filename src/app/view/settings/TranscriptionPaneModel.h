@@ -5,6 +5,7 @@
 #include "SpeakerDetectionSettingsModel.h"
 #include "TechnicalRecordSettingsModel.h"
 #include "WhisperQualityListModel.h"
+#include "core/types/LanguageChoice.h"
 
 #include <QObject>
 #include <QString>
@@ -13,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace qm {
 
@@ -87,6 +89,9 @@ public:
     bool showsFastEngine() const;
     QStringList languageNames() const;
     QString languageIntro() const;
+    // While nothing is chosen, the one language the installed engines speak
+    // where none identifies the language; none otherwise.
+    std::optional<LanguageChoice> startingLanguage() const;
     int languageIndex() const;
     void setLanguageIndex(int index);
     QString languageAccessibleValue() const;
