@@ -102,7 +102,7 @@ void registerDictationPane(SettingsPaneRegistry& panes, MainWindowModel& window)
                  PulseMicrophoneSource source;
                  return MicrophonePickerModel::Listing{AudioInputDevices::all(source),
                                                        AudioInputDevices::defaultInput(source)};
-             }, parent);
+             }, parent, env.adaptiveSetup);
          },
          QUrl(QStringLiteral("qrc:/qt/qml/Quillmarsh/Settings/qml/DictationPane.qml"))});
 }
