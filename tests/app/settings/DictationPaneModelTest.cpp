@@ -10,7 +10,7 @@
 #include "harness/ViewHarness.h"
 #include "platform/InMemoryKeychain.h"
 #include "platform/UserDefaults.h"
-#include "support/fakes/FakeAdaptiveSetupControl.h"
+#include "support/InstalledSpeech.h"
 
 #include <QQuickItem>
 #include <QSignalSpy>
@@ -70,15 +70,6 @@ TEST(DictationPaneModel, TheAutoSentenceIsTrueOfWhatIsInstalled)
     const QString detecting = u"Auto uses the newest installed multilingual live recognizer and detects Russian "
                               "itself. Select Russian to lock recognition to ru-RU; file transcription keeps its "
                               "own language setting."_qs;
-    SpeechLanguageSupport englishOnly;
-    englishOnly.isKnown = true;
-    englishOnly.installed = {LanguageChoice::en};
-    englishOnly.automaticLanguage = LanguageChoice::en;
-    SpeechLanguageSupport whisper = englishOnly;
-    whisper.installed = {LanguageChoice::en, LanguageChoice::ru, LanguageChoice::es};
-    whisper.detectsLanguage = true;
-    SpeechLanguageSupport nothing;
-    nothing.isKnown = true;
     const struct {
         const char* name;
         std::optional<SpeechLanguageSupport> support; // none: no setup given
@@ -86,23 +77,16 @@ TEST(DictationPaneModel, TheAutoSentenceIsTrueOfWhatIsInstalled)
     } rows[] = {
         {"no setup", std::nullopt, detecting},
         {"not known yet", SpeechLanguageSupport{}, detecting},
-        {"an engine that detects", whisper, detecting},
-        {"the English-only engine", englishOnly,
+        {"an engine that detects", detectingSpeech(), detecting},
+        {"the English-only engine", englishOnlySpeech(),
          u"Auto takes the speech for “English”: the live recognizer installed on this computer detects no other "
          "language. File transcription keeps its own language setting."_qs},
-        {"no engine", nothing, u"No speech engine is installed on this computer, so nothing can be transcribed yet."_qs},
+        {"no engine", noSpeechEngine(), u"No speech engine is installed on this computer, so nothing can be transcribed yet."_qs},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         DictationFixture f;
-        std::shared_ptr<FakeAdaptiveSetupControl> setup;
-        if (row.support) {
-            setup = std::make_shared<FakeAdaptiveSetupControl>();
-            AdaptiveSetupControl::State state;
-            state.speechLanguages = *row.support;
-            setup->publish(state);
-        }
-        DictationPaneModel pane{f.work, f.settings, &f.dictation, {}, nullptr, setup};
+        DictationPaneModel pane{f.work, f.settings, &f.dictation, {}, nullptr, setupPublishing(row.support)};
         EXPECT_EQ(pane.languageSubtitle(), row.subtitle);
     }
 }

@@ -12,7 +12,7 @@
 #include "services/transcription/TranscriptionStatus.h"
 #include "support/EventLoop.h"
 #include "support/Gate.h"
-#include "support/fakes/FakeAdaptiveSetupControl.h"
+#include "support/InstalledSpeech.h"
 #include "support/fakes/FakeTechnicalRecordControl.h"
 
 #include <QSignalSpy>
@@ -125,15 +125,6 @@ const QStringList whisperModels{u"openai_whisper-large-v3-v20240930_turbo_632MB"
 TEST(TranscriptionPaneModelClaims, TheAutoDetectSentenceIsTrueOfWhatIsInstalled)
 {
     const QString advice = u"Auto-detect works well for clear speech. Pin a language for maximum accuracy."_qs;
-    SpeechLanguageSupport englishOnly;
-    englishOnly.isKnown = true;
-    englishOnly.installed = {LanguageChoice::en};
-    englishOnly.automaticLanguage = LanguageChoice::en;
-    SpeechLanguageSupport whisper = englishOnly;
-    whisper.installed = {LanguageChoice::en, LanguageChoice::ru, LanguageChoice::es};
-    whisper.detectsLanguage = true;
-    SpeechLanguageSupport nothing;
-    nothing.isKnown = true;
     const struct {
         const char* name;
         std::optional<SpeechLanguageSupport> support; // none: no setup given
@@ -141,23 +132,17 @@ TEST(TranscriptionPaneModelClaims, TheAutoDetectSentenceIsTrueOfWhatIsInstalled)
     } rows[] = {
         {"no setup", std::nullopt, advice},
         {"not known yet", SpeechLanguageSupport{}, advice},
-        {"an engine that detects", whisper, advice},
-        {"the English-only engine", englishOnly,
+        {"an engine that detects", detectingSpeech(), advice},
+        {"the English-only engine", englishOnlySpeech(),
          u"Only “English” can be transcribed on this computer: no speech engine that identifies the language is "
          "available for this build. Choose “English”."_qs},
-        {"no engine", nothing, u"No speech engine is installed on this computer, so nothing can be transcribed yet."_qs},
+        {"no engine", noSpeechEngine(), u"No speech engine is installed on this computer, so nothing can be transcribed yet."_qs},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         PaneFixture f;
         TranscriptionPaneModel::Context context = f.context();
-        auto setup = std::make_shared<test::FakeAdaptiveSetupControl>();
-        if (row.support) {
-            AdaptiveSetupControl::State state;
-            state.speechLanguages = *row.support;
-            setup->publish(state);
-            context.setup = setup;
-        }
+        context.setup = setupPublishing(row.support);
         // The user's own choice of "Auto" is what the sentence speaks of.
         f.settings.setLanguageRaw(u"auto"_qs);
         TranscriptionPaneModel pane(std::move(context));
@@ -167,11 +152,7 @@ TEST(TranscriptionPaneModelClaims, TheAutoDetectSentenceIsTrueOfWhatIsInstalled)
     // language a job starts at, as the job sheet does, and says so.
     PaneFixture f;
     TranscriptionPaneModel::Context context = f.context();
-    auto setup = std::make_shared<test::FakeAdaptiveSetupControl>();
-    AdaptiveSetupControl::State state;
-    state.speechLanguages = englishOnly;
-    setup->publish(state);
-    context.setup = setup;
+    context.setup = setupPublishing(englishOnlySpeech());
     f.settings.userDefaults().remove(SettingsKeys::languageRaw.name());
     TranscriptionPaneModel pane(std::move(context));
     EXPECT_EQ(pane.languageIndex(), 1);
