@@ -287,19 +287,10 @@ bool MediaTranscription::saveEnding(const JobHandle& job, const PublishedResult&
     // A failed save has already shown why; it is the job's answer, and no
     // other engine runs after it.
     m_saveFailed = !saved.saved;
-    if (saved.saved) {
-        const QString note = withSavedToLibrary(closingNote);
-        setProgressNote(saved.readableCopyFailed ? withReadableCopyWarning(note) : note);
-    }
+    if (saved.saved)
+        setProgressNote(saved.readableCopyFailed ? withReadableCopyWarning(closingNote) : closingNote);
     endJob(job);
     return saved.saved;
-}
-
-QString MediaTranscription::withSavedToLibrary(const QString& closingNote)
-{
-    const QString saved = u" · "_qs + text(u"saved to the Library"_qs);
-    const qsizetype warning = closingNote.indexOf(u" · ⚠️ "_qs);
-    return warning < 0 ? closingNote + saved : closingNote.left(warning) + saved + closingNote.mid(warning);
 }
 
 QString MediaTranscription::withReadableCopyWarning(const QString& closingNote)

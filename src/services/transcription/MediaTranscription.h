@@ -77,9 +77,6 @@ private:
     // Publishes and saves a run's transcript; whether it was saved.
     bool saveEnding(const JobHandle& job, const PublishedResult& result, const QString& closingNote);
     static QString withReadableCopyWarning(const QString& closingNote);
-    // "Done" says what was done: the transcript is in the Library, told
-    // before any warning of the run.
-    static QString withSavedToLibrary(const QString& closingNote);
     bool cancelledEnding(const JobHandle& job);
     bool noSpeechEnding(const JobHandle& job, const QString& note);
     void endJob(const JobHandle& job);

@@ -178,7 +178,7 @@ TEST_P(SpeakerPackEndToEndTest, InstallingFromTheCardGivesEachVoiceItsLabelInThe
     ASSERT_TRUE(test::onWorker([&] { return service->transcribeMedia(media); }))
         << service->progressNote().toStdString();
     test::drainMainThread();
-    EXPECT_EQ(service->progressNote(), u"Done · saved to the Library"_qs);
+    EXPECT_EQ(service->progressNote(), u"Done"_qs);
 
     ASSERT_EQ(HistoryStore::shared().items().size(), 1u);
     const HistoryItem item = HistoryStore::shared().items().front();

@@ -174,7 +174,7 @@ TEST_F(FileEngineChoiceTest, EveryRowOfTheChoiceCallsItsEngineWithItsNote)
             EXPECT_TRUE(state.progressNote.startsWith(u"System speech (English) has no model for “ru”"_qs));
             continue;
         }
-        EXPECT_EQ(state.progressNote, u"Done · saved to the Library"_qs);
+        EXPECT_EQ(state.progressNote, u"Done"_qs);
         ASSERT_TRUE(state.lastSavedHistoryID && state.lastSavedHistoryID != before);
         const auto& items = HistoryStore::shared().items();
         ASSERT_FALSE(items.empty());

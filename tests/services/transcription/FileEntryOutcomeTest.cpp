@@ -166,8 +166,8 @@ TEST_F(FileEntryOutcomeTest, ALongNonLatinTitleGetsItsReadableCopyAndACopyThatCa
         QString note;
     };
     const Case cases[] = {
-        {"writable mirror", true, u"Done · saved to the Library"_qs},
-        {"mirror under a plain file", false, u"Done · saved to the Library · ⚠️ the readable copy in Documents could not be written"_qs},
+        {"writable mirror", true, u"Done"_qs},
+        {"mirror under a plain file", false, u"Done · ⚠️ the readable copy in Documents could not be written"_qs},
     };
     const QString path = media(u"talk.wav"_qs);
     for (const Case& c : cases) {
@@ -243,7 +243,7 @@ TEST_F(FileEntryOutcomeTest, AFileWhoseNameOrPathCannotBeOpenedIsSaidSoNotCalled
         const TranscriptionState state = service->state();
         if (!c.reason) {
             EXPECT_TRUE(saved);
-            EXPECT_EQ(state.progressNote, u"Done · saved to the Library"_qs);
+            EXPECT_EQ(state.progressNote, u"Done"_qs);
             continue;
         }
         EXPECT_FALSE(saved);

@@ -100,7 +100,7 @@ TEST_P(FileTranscriptionSpeechTest, EnglishSpeechBecomesALibraryItemWithItsReada
 
     EXPECT_TRUE(transcribe(path)) << service.progressNote().toStdString();
     const TranscriptionState state = service.state();
-    EXPECT_EQ(state.progressNote, u"Done · saved to the Library"_qs);
+    EXPECT_EQ(state.progressNote, u"Done"_qs);
     EXPECT_EQ(state.activeJobs, 0);
     EXPECT_FALSE(state.isBusy);
     EXPECT_TRUE(convertedLeftovers().isEmpty()) << convertedLeftovers().join(u' ').toStdString();
@@ -164,7 +164,7 @@ TEST_F(FileTranscriptionSpeechTest, TheDefaultKindTakesTheSystemEngineAndSaysSo)
     EXPECT_TRUE(transcribe(writeFixture(u"wav"_qs)));
     EXPECT_TRUE(notes.contains(u"No Whisper speech model is installed yet. Using the fallback engine…"_qs))
         << notes.join(u" | "_qs).toStdString();
-    EXPECT_EQ(service.state().progressNote, u"Done · saved to the Library"_qs);
+    EXPECT_EQ(service.state().progressNote, u"Done"_qs);
     EXPECT_EQ(historyRecords().size(), 1);
 }
 

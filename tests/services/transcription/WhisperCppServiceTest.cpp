@@ -167,7 +167,7 @@ TEST_F(WhisperCppServiceTest, AnInstalledPackTranscribesAFileThroughTheService)
     EXPECT_TRUE(service->modelIsInstalled(model));
 
     ASSERT_TRUE(transcribe(jfkPath())) << service->state().progressNote.toStdString();
-    EXPECT_EQ(service->state().progressNote, u"Done · saved to the Library"_qs);
+    EXPECT_EQ(service->state().progressNote, u"Done"_qs);
     EXPECT_TRUE(watching->engine->lastOptions.detectLanguage);
     EXPECT_TRUE(watching->engine->lastOptions.wordTimestamps);
     ASSERT_FALSE(HistoryStore::shared().items().empty());

@@ -94,7 +94,7 @@ TEST_F(WhisperFileRunTest, TheWhisperFamilyRunSavesItsCleanedTextWithoutOtherEng
     EXPECT_GE(engine->windowCalls, 1);
     EXPECT_TRUE(engines->calls.empty());
     const TranscriptionState state = service->state();
-    EXPECT_EQ(state.progressNote, u"Done · saved to the Library"_qs);
+    EXPECT_EQ(state.progressNote, u"Done"_qs);
     EXPECT_EQ(state.activeJobs, 0);
     ASSERT_FALSE(HistoryStore::shared().items().empty());
     EXPECT_EQ(HistoryStore::shared().items().front().text, u"spoken words"_qs);
@@ -110,7 +110,7 @@ TEST_F(WhisperFileRunTest, AFailingSystemEngineHandsOverToTheWhisperFamilyEngine
     EXPECT_EQ(engines->calls, std::vector<QString>{u"system"_qs});
     EXPECT_EQ(engine->transcriptions, 1);
     const TranscriptionState state = service->state();
-    EXPECT_EQ(state.progressNote, u"Done · saved to the Library"_qs);
+    EXPECT_EQ(state.progressNote, u"Done"_qs);
     EXPECT_FALSE(state.lastJobFailed);
     EXPECT_EQ(state.activeJobs, 0);
     EXPECT_FALSE(state.isBusy);
