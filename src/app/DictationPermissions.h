@@ -15,6 +15,10 @@ public:
     virtual ~DictationPermissions() = default;
 
     virtual bool needsAccessibility() const = 0;
+    // Assistive technologies (AT-SPI) are on: the accessibility grant the row
+    // may claim. A desktop can paste without them (X11 posts keys itself),
+    // so nothing missing is no grant; by default it counts as one.
+    virtual bool assistiveTechnologiesEnabled() const { return !needsAccessibility(); }
     virtual bool needsMicrophone() const = 0;
     virtual bool needsRestartForPermissions() const = 0;
     // Whether a missing accessibility permission has a settings page this

@@ -38,6 +38,13 @@ bool LinuxDictationPermissions::needsAccessibility() const
     return m_controller ? m_controller->needsAccessibility() : m_state->needsAccessibility;
 }
 
+bool LinuxDictationPermissions::assistiveTechnologiesEnabled() const
+{
+    QM_EXPECT_MAIN_THREAD();
+    // Without the controller only AT-SPI is read, so "not needed" is "on".
+    return m_controller ? m_controller->assistiveTechnologiesEnabled() : !m_state->needsAccessibility;
+}
+
 bool LinuxDictationPermissions::needsMicrophone() const
 {
     QM_EXPECT_MAIN_THREAD();

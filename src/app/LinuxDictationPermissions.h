@@ -35,6 +35,7 @@ public:
     ~LinuxDictationPermissions() override;
 
     bool needsAccessibility() const override;
+    bool assistiveTechnologiesEnabled() const override;
     bool needsMicrophone() const override;
     bool needsRestartForPermissions() const override;
     bool canOpenAccessibilitySettings() const override { return false; }

@@ -11,19 +11,45 @@ namespace qm {
 // part that failed, whatever surface shows it: each has one sentence that
 // names it and the one action that fixes it.
 enum class FailureCause {
-    noNetwork,     // the internet could not be reached
-    noSoundServer, // the desktop's sound server is not running
-    noHelperPin,   // the link download helper is not set up in this build
-    noModel,       // the local language model is not downloaded
-    noSpeech,      // nothing spoken was recognised
+    noNetwork,       // the internet could not be reached
+    noSoundServer,   // the desktop's sound server is not running
+    noHelperPin,     // the link download helper is not set up in this build
+    noModel,         // the local language model is not downloaded
+    noSpeech,        // nothing spoken was recognised
+    textTooLong,     // the text does not fit the local language model
+    downloadRefused, // the model host refused the download from this network
+    linkNotFound,    // the link's server has nothing at that address
+    linkNotMedia,    // the link leads to a page, not a sound or video file
+};
+
+// What a surface may offer beside the cause's sentence. Every known cause is
+// one the user can mend, so none asks to contact support.
+struct FailureCauseActions {
+    // The same request again can succeed (the network comes back, the host
+    // lets the download through later); never for a text that is too long
+    // or a link that leads nowhere, which fail the same way.
+    bool retry = true;
+    bool contactSupport = false;
 };
 
 // The cause's sentence and action, as the English key of the interface string.
 QString failureCauseKey(FailureCause cause);
 
+// The actions that can help with a failure of `cause`.
+FailureCauseActions failureCauseActions(FailureCause cause);
+
 // The cause whose known message `message` holds, in English or in the
 // interface language (a surface may show it after a prefix of its own); none
 // when it holds none of them.
 std::optional<FailureCause> failureCauseIn(const QString& message);
+
+// The actions for the failure `message` tells of: its cause's, or, for a
+// failure of no known cause, Retry and support both.
+FailureCauseActions failureActionsFor(const QString& message);
+
+// What a surface shows for the failure `message`, in the interface language:
+// its cause's sentence when it holds a known one, else the surface's own
+// text `fallbackKey` (an English key).
+QString failureTextOr(const QString& message, const QString& fallbackKey);
 
 } // namespace qm

@@ -177,6 +177,15 @@ TEST(FeedbackSheetModelTest, WithoutASupportServerTheNoticeSaysTheMessageCannotB
         EXPECT_EQ(sheet.texts().value(QStringLiteral("queueCaption")).toString(),
                   FeedbackTexts::text(configured ? QStringLiteral("queueCaption") : QStringLiteral("queueCaptionNoServer")));
         EXPECT_EQ(sheet.canRetry(), configured);
+        // The privacy texts tell where a report is stored only where there is
+        // a server to store it, and nothing asks to send by email an address
+        // the build does not name.
+        for (const char* role : {"privacyNotice", "privacyNote"}) {
+            const QString shown = sheet.texts().value(QString::fromLatin1(role)).toString();
+            EXPECT_EQ(shown.contains(u"Google Sheet"_qs), configured) << role;
+        }
+        for (const char* role : {"notSentNotice", "statusNoServer", "sendFailure"})
+            EXPECT_FALSE(FeedbackTexts::text(QString::fromLatin1(role)).contains(u"email"_qs)) << role;
     }
 }
 

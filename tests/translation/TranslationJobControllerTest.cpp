@@ -451,21 +451,26 @@ TEST_F(TranslationJobControllerTest, AFailedWarmUpShowsNothing)
     EXPECT_TRUE(loggedLines().contains(u"Translation warm-up failed: The model file is damaged"_qs));
 }
 
-// A new draft translates into Russian, except for a reader of the Russian
-// interface, whose texts are likely Russian already: English for them.
+// A new draft translates into the first target language that is neither the
+// interface's (whose reader's texts are likely in it already) nor the
+// source's: Russian in English, English in Spanish and Russian.
 TEST_F(TranslationJobControllerTest, ANewDraftTargetsALanguageOtherThanTheInterfaces)
 {
     struct Case {
         const char* interface;
         QString target;
     };
-    for (const Case& c : {Case{"en", u"ru"_qs}, Case{"es", u"ru"_qs}, Case{"ru", u"en"_qs}}) {
+    // The first target language that is not the interface's.
+    for (const Case& c : {Case{"en", u"ru"_qs}, Case{"es", u"en"_qs}, Case{"ru", u"en"_qs}}) {
         UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), QString::fromLatin1(c.interface));
         TranslationJobController fresh(environment);
         EXPECT_EQ(fresh.draftTargets(), QStringList{c.target}) << c.interface;
     }
     UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), u"en"_qs);
-    EXPECT_EQ(TranslationJobController::defaultDraftTarget(u"de"_qs), u"ru"_qs);
+    EXPECT_EQ(TranslationJobController::defaultDraftTarget(u"de"_qs), u"en"_qs);
+    // Nor the source's.
+    EXPECT_EQ(TranslationJobController::defaultDraftTarget(u"en"_qs, u"ru"_qs), u"es"_qs);
+    EXPECT_EQ(TranslationJobController::defaultDraftTarget(u"es"_qs, u"en"_qs), u"ru"_qs);
 }
 
 TEST(TranslationModelChoice, TheLargestFittingModelIsChosenWhenThePreferredOneDoesNotFit)

@@ -11,6 +11,7 @@
 #include "base/NativePath.h"
 #include "core/localization/LocalizationTable.h"
 #include "library/HistoryItem.h"
+#include "support/FailureCauseCases.h"
 
 #include <QDir>
 #include <QFile>
@@ -84,6 +85,28 @@ TEST(TranslationFailureClassifierTest, SystemAndQtErrorTextsLandWhereUsersExpect
     };
     for (const Case& c : cases)
         EXPECT_EQ(classifyTranslationFailure(c.message, {}).category, c.expected) << c.message.toStdString();
+}
+
+// Activity lists a failed translation with the advice recorded here: a known
+// cause is its own sentence, and one that fails the same way again (a text
+// too long for the model, a link that leads nowhere) offers no other run.
+TEST(TranslationFailureClassifierTest, AKnownCauseIsRecordedInItsOwnWords)
+{
+    for (const char* language : test::interfaceLanguages) {
+        const test::InterfaceLanguageScope scope(language);
+        for (const test::FailureCauseCase& cause : test::failureCauseCases()) {
+            SCOPED_TRACE(std::string(language) + " · " + cause.name);
+            const TranslationFailureClassification recorded = classifyTranslationFailure(cause.written(true), {});
+            EXPECT_EQ(localized(recorded.adviceKey), cause.sentence());
+            TranslationJobControl::State state;
+            state.last = TranslationJobControl::Job{};
+            state.lastFailureCategory = recorded.category;
+            // A model not downloaded asks for Models & Quality, from where the
+            // job runs again once it is there.
+            if (cause.cause != FailureCause::noModel)
+                EXPECT_EQ(state.canRetry(), failureCauseActions(cause.cause).retry);
+        }
+    }
 }
 
 TEST(TranslationFailureClassifierTest, EveryAdviceAndTitleIsTranslated)

@@ -9,6 +9,7 @@
 
 #include <QAccessible>
 #include <QQmlProperty>
+#include <QSignalSpy>
 
 #include <cmath>
 
@@ -220,10 +221,21 @@ TEST_F(ComponentTest, ProgressBarRedrawsAFewTimesASecondAndNeverWhileHidden)
     clock.advance(3000);
     EXPECT_LE(moves, 3 * 5) << "frames drawn in three seconds";
     EXPECT_TRUE(sweep->property("running").toBool());
-    EXPECT_GE(sweep->property("interval").toInt(), 200);
+    EXPECT_GE(sweep->property("interval").toInt(), 2000);
     const qreal before = highlight->x();
     bar->setProperty("progress", u"Transcribing · 40 %"_qs);
     EXPECT_NE(highlight->x(), before) << "a progress change moves the highlight";
+    // Progress that keeps coming draws no frame for the bar alone: each
+    // change starts the timed step's countdown afresh (a whole interval).
+    QSignalSpy countdown(sweep, SIGNAL(runningChanged()));
+    bar->setProperty("progress", u"Transcribing · 41 %"_qs);
+    EXPECT_EQ(countdown.count(), 2) << "stopped and started again";
+    EXPECT_TRUE(sweep->property("running").toBool());
+    // The same progress said again (the service tells every change of its
+    // state, most of which leave the note as it was) is no change.
+    moves = 0;
+    bar->setProperty("progress", u"Transcribing · 41 %"_qs);
+    EXPECT_EQ(moves, 0);
 
     bar->setVisible(false);
     EXPECT_FALSE(sweep->property("running").toBool()) << "hidden bar";

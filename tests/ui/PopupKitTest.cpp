@@ -99,6 +99,30 @@ TEST_F(PopupKitTest, AMenuFitsItsLongestEntryAndShowsShortcuts)
     EXPECT_EQ(shortcuts, QStringList{u"Ctrl+Q"_qs});
 }
 
+// A title doubled for the menu bar's mnemonics reads as written, and the
+// title of an entry without a symbol keeps its distance from the menu's edge.
+TEST_F(PopupKitTest, AMenuEntryReadsItsTitleAsWrittenAwayFromTheEdge)
+{
+    QQuickItem* root = load(QStringLiteral(
+        "Item { width: 400; height: 300\n"
+        "  QuillmarshMenu { objectName: \"menu\"\n"
+        "    QuillmarshMenuItem { objectName: \"help\"; text: \"Help && Feedback\" }\n"
+        "    QuillmarshMenuItem { objectName: \"models\"; text: \"Open Models & Quality\" }\n"
+        "    QuillmarshMenuItem { objectName: \"marked\"; text: \"&Quit\" }\n"
+        "  }\n"
+        "}\n"));
+    ASSERT_NE(root, nullptr);
+    QMetaObject::invokeMethod(findNamed<QObject>(root, u"menu"_qs), "open");
+    harness.settle();
+    QQuickItem* title = findNamed(shown("help"), u"entryTitle"_qs);
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->property("text").toString(), u"Help & Feedback"_qs);
+    // A sign between words stays; a mnemonic marker goes.
+    EXPECT_EQ(findNamed(shown("models"), u"entryTitle"_qs)->property("text").toString(), u"Open Models & Quality"_qs);
+    EXPECT_EQ(findNamed(shown("marked"), u"entryTitle"_qs)->property("text").toString(), u"Quit"_qs);
+    EXPECT_GE(title->mapToItem(shown("help"), QPointF(0, 0)).x(), 10);
+}
+
 TEST_F(PopupKitTest, AnAttachedToolTipIsTheKitsTooltip)
 {
     QQuickItem* root = load(QStringLiteral(

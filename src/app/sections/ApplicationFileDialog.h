@@ -3,6 +3,9 @@
 
 #include <QString>
 
+#include <functional>
+#include <optional>
+
 class QFileDialog;
 
 namespace qm {
@@ -15,7 +18,17 @@ class Appearance;
 // no parent widget (the application's windows are Qt Quick windows), so
 // nothing else hands the keyboard back; without a window manager that does,
 // the sheet a choice leads to would get no keys (Escape, Return).
+// It opens in `folder`, or without one in `userStartFolder()`, never in the
+// folder the program happened to be started from.
 QFileDialog* newApplicationFileDialog(const Appearance& appearance, const QString& title,
                                       const QString& folder = {});
+
+// Answers once when `dialog` closes: with its first chosen file when it was
+// accepted, else with nothing.
+void answerWhenClosed(QFileDialog* dialog, std::function<void(std::optional<QString> path)> answer);
+
+// The user's Documents folder, or the home folder where there is none (a
+// folder that does not exist would fail a save the user confirmed).
+QString userStartFolder();
 
 } // namespace qm

@@ -6,8 +6,6 @@
 #include <QDir>
 #include <QFileDialog>
 
-#include <memory>
-
 namespace qm {
 
 DialogAnswerSaveDialog::DialogAnswerSaveDialog(const Appearance& appearance)
@@ -26,17 +24,7 @@ void DialogAnswerSaveDialog::ask(const Request& request, Answer answer)
     dialog->selectFile(request.proposedName);
     dialog->setWindowModality(Qt::ApplicationModal);
     // Answered once: by the accepted file, or with nothing when it closes otherwise.
-    auto pending = std::make_shared<Answer>(std::move(answer));
-    QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, pending](int result) {
-        const QStringList files = dialog->selectedFiles();
-        const Answer reply = std::exchange(*pending, nullptr);
-        if (!reply)
-            return;
-        if (result == QDialog::Accepted && !files.isEmpty())
-            reply(files.front());
-        else
-            reply(std::nullopt);
-    });
+    answerWhenClosed(dialog, std::move(answer));
     dialog->open();
 }
 

@@ -45,7 +45,7 @@ QObject* makeHistoryViewModel(MainWindowModel& window, QObject* parent)
     environment.search = windowEnvironment.search;
     environment.window = adapter;
     environment.navigation = windowEnvironment.notifications;
-    auto* services = new TranscriptDetailServices(windowEnvironment.transcriptWriter);
+    auto* services = new TranscriptDetailServices(windowEnvironment.transcriptWriter, windowEnvironment.appearance);
     services->fill(environment.detail);
     // The Translate menu's cards; without the job controller the menu is not shown.
     LibraryTranslationCards* cards = nullptr;

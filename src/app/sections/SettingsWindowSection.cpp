@@ -102,7 +102,7 @@ void registerDictationPane(SettingsPaneRegistry& panes, MainWindowModel& window)
                  PulseMicrophoneSource source;
                  return MicrophonePickerModel::Listing{AudioInputDevices::all(source),
                                                        AudioInputDevices::defaultInput(source)};
-             }, parent);
+             }, parent, env.adaptiveSetup);
          },
          QUrl(QStringLiteral("qrc:/qt/qml/Quillmarsh/Settings/qml/DictationPane.qml"))});
 }
@@ -163,6 +163,7 @@ void registerTranscriptionPane(SettingsPaneRegistry& panes, MainWindowModel& win
              context.record = technicalRecord(env);
              if (DiarizationService* diarization = env.diarization)
                  context.speakers = std::make_shared<LiveSpeakerDetection>(*diarization);
+             context.setup = env.adaptiveSetup;
              return new TranscriptionPaneModel(std::move(context), parent);
          },
          QUrl(QStringLiteral("qrc:/qt/qml/Quillmarsh/Settings/qml/TranscriptionPane.qml"))});

@@ -97,6 +97,7 @@ constexpr LocalizationTable::Row allRows[] = {
 #include "core/localization/assistant_voice.inc"
 #include "core/localization/assistant_messages.inc"
 #include "core/localization/assistant_composer.inc"
+#include "core/localization/failure_causes.inc"
 };
 
 std::atomic<bool> built{false};

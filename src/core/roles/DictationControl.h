@@ -34,6 +34,10 @@ public:
     virtual QString permissionMessage() { return {}; }
     // The global hotkeys lack accessibility access.
     virtual bool needsAccessibility() { return false; }
+    // Assistive technologies (AT-SPI) are on, the one accessibility grant this
+    // desktop has. A desktop may paste without them (X11 posts keys itself),
+    // so access in place is no proof of a grant; by default it counts as one.
+    virtual bool assistiveTechnologiesEnabled() { return !needsAccessibility(); }
     // Access was granted but takes effect only after a restart.
     virtual bool needsRestartForPermissions() { return false; }
     // A voice note from the window: starts a recording that is saved to the

@@ -4,6 +4,7 @@
 #include "core/Localization.h"
 #include "core/LocalizedCount.h"
 #include "core/PlaceholderFormat.h"
+#include "core/types/LanguageNameInInterface.h"
 
 #include <algorithm>
 
@@ -23,7 +24,7 @@ QString automaticRefusal(const SpeechLanguageSupport& support)
 {
     if (!support.automaticLanguage)
         return localized(u"Auto-detect cannot pick a language that this computer can transcribe. Choose a language from the list."_qs);
-    const QString language = localized(displayName(*support.automaticLanguage));
+    const QString language = languageNameInInterface(*support.automaticLanguage);
     if (support.downloadModelName.isEmpty()) {
         return formatPlaceholders(localized(u"Only “%@” can be transcribed on this computer: no speech engine that "
                                             u"identifies the language is available for this build. Choose “%@”."_qs),
@@ -53,7 +54,7 @@ std::optional<QString> languageRefusal(const SpeechLanguageSupport& support, Lan
         return localized(u"No speech engine is installed on this computer, so nothing can be transcribed yet."_qs);
     if (choice == LanguageChoice::auto_)
         return automaticRefusal(support);
-    const QString language = localized(displayName(choice));
+    const QString language = languageNameInInterface(choice);
     if (support.downloadModelName.isEmpty() && support.multilingualNeedsOtherProcessor) {
         return formatPlaceholders(localized(u"No speech engine on this computer can transcribe “%@”: the Whisper speech "
                                             u"engine needs a processor with AVX2, FMA and F16C, which this computer "
@@ -68,6 +69,13 @@ std::optional<QString> languageRefusal(const SpeechLanguageSupport& support, Lan
     return formatPlaceholders(localized(u"No speech engine on this computer can transcribe “%@”. Download %@ in "
                                         u"Models & Quality, or choose another language."_qs),
                               {language, support.downloadModelName});
+}
+
+std::optional<LanguageChoice> onlyInstalledLanguage(const SpeechLanguageSupport& support)
+{
+    if (!support.isKnown || support.detectsLanguage || support.installed.size() != 1)
+        return std::nullopt;
+    return support.installed.front();
 }
 
 QString languageDownloadLine(const SpeechLanguageSupport& support)

@@ -54,6 +54,13 @@ struct SpeechLanguageSupport {
 // transcribed. In the interface language.
 std::optional<QString> languageRefusal(const SpeechLanguageSupport& support, LanguageChoice choice);
 
+// The language a job starts at while the user has chosen none: the one
+// language of the installed engines where none of them identifies the spoken
+// language (the system recogniser alone), since "Auto" would be refused
+// there; none otherwise, and "Auto" is the start again once an engine that
+// detects is installed.
+std::optional<LanguageChoice> onlyInstalledLanguage(const SpeechLanguageSupport& support);
+
 // The line under a language picker that offers only what is installed: what a
 // download would add, or that no download adds a language on this build;
 // empty when every language is offered.

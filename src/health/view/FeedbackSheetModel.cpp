@@ -52,8 +52,13 @@ QVariantMap FeedbackSheetModel::texts() const
 {
     QVariantMap texts = FeedbackTexts::all();
     // Without a support server nothing is retried: the queue's caption says so.
-    if (!hasServer())
+    // Nor does anything leave the computer: the privacy texts say where a
+    // report goes only where there is a server for it to go to.
+    if (!hasServer()) {
         texts.insert(QStringLiteral("queueCaption"), FeedbackTexts::text(QStringLiteral("queueCaptionNoServer")));
+        texts.insert(QStringLiteral("privacyNotice"), FeedbackTexts::text(QStringLiteral("privacyNoticeNoServer")));
+        texts.insert(QStringLiteral("privacyNote"), FeedbackTexts::text(QStringLiteral("privacyNoteNoServer")));
+    }
     return texts;
 }
 

@@ -20,6 +20,10 @@ void MediaPlayerPlayback::makePlayer()
     m_player->setAudioOutput(m_output.get());
     const auto changed = [this] { emit this->changed(); };
     connect(m_player.get(), &QMediaPlayer::mediaStatusChanged, this, changed);
+    // Availability needs the audio track, which the back end may report only
+    // after the media is loaded: without this a listener that read the player
+    // at "loaded" kept "no audio" for a file that plays.
+    connect(m_player.get(), &QMediaPlayer::hasAudioChanged, this, changed);
     connect(m_player.get(), &QMediaPlayer::playbackStateChanged, this, changed);
     connect(m_player.get(), &QMediaPlayer::positionChanged, this, changed);
     connect(m_player.get(), &QMediaPlayer::durationChanged, this, changed);

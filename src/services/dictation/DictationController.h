@@ -82,6 +82,7 @@ public:
     void requestAccessibility() override;
     QString permissionMessage() override { return m_permissionMessage; }
     bool needsAccessibility() override { return m_permissions.needsAccessibility(); }
+    bool assistiveTechnologiesEnabled() override { return *m_accessibilityEnabled; }
     bool needsRestartForPermissions() override { return m_permissions.needsRestartForPermissions(); }
     void toggleFromUI() override;
     void cancelRecording() override;

@@ -15,7 +15,10 @@ ChunkRecognition ChunkRecognition::run(TranscriptionControl& service, std::vecto
 {
     ChunkRecognition result;
     try {
-        result.text = service.transcribe(std::move(samples), sourceName, false, language, false, true, std::move(stop));
+        // Quietly: a chunk is no job of the service's, so neither its start nor
+        // a silent chunk ("Silence — nothing to transcribe") becomes the last
+        // job the Transcribe and Dictate panes show after the session.
+        result.text = service.transcribe(std::move(samples), sourceName, false, language, true, true, std::move(stop));
     } catch (...) {
         const std::exception_ptr failure = std::current_exception();
         if (isCancellation(failure)) {

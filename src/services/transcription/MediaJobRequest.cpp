@@ -22,13 +22,27 @@ HistorySource MediaJobRequest::sourceKind() const
     return isWebAddress ? HistorySource::url : HistorySource::file;
 }
 
+namespace {
+
+bool isUnder(const QString& path, const QString& folder)
+{
+    return !folder.isEmpty() && path.startsWith(QDir(folder).absolutePath() + u'/');
+}
+
+} // namespace
+
 std::optional<QString> MediaJobRequest::keptAudioPath() const
 {
     const QString path = QFileInfo(mediaPath).absoluteFilePath();
-    if (path.contains(u"/tmp/"_qs) || path.contains(u"/T/"_qs))
+    if (isUnder(path, appTemporaryFolder()))
         return std::nullopt;
-    const QString privateTemporary = appTemporaryFolder();
-    if (!privateTemporary.isEmpty() && path.startsWith(QDir(privateTemporary).absolutePath() + u'/'))
+    // The user's own folders keep their files wherever the home lies: a home
+    // under /tmp (a fresh or throw-away session's) still holds the user's
+    // Documents. Elsewhere a path through a temporary folder is a copy that goes away.
+    const QString home = QDir::homePath();
+    if (home != QDir::rootPath() && isUnder(path, home))
+        return path;
+    if (path.contains(u"/tmp/"_qs) || path.contains(u"/T/"_qs))
         return std::nullopt;
     return path;
 }

@@ -26,7 +26,9 @@ struct MediaJobRequest {
     // A web address is a link item, anything else a file item.
     HistorySource sourceKind() const;
     // The media path kept with the item; none for a file in a temporary
-    // folder, which will be gone when the item is opened.
+    // folder, which will be gone when the item is opened. A file under the
+    // user's home (but not this application's temporary folder) is kept even
+    // where the home itself lies under /tmp.
     std::optional<QString> keptAudioPath() const;
 };
 

@@ -3,6 +3,7 @@
 
 #include "base/NativePath.h"
 #include "base/text/FoldedText.h"
+#include "core/FailureCause.h"
 #include "translation/engine/TokenBudgets.h"
 
 #include <QFileInfo>
@@ -34,6 +35,24 @@ const KeywordGroup keywordGroups[] = {
     {Category::resources, {"out of memory", "memory pressure", "allocation", "resource exhausted"}},
     {Category::connectivity, {"network", "offline", "timed out", "timeout", "connection", "download"}},
 };
+
+// The category of a failure whose cause is known: it decides whether the
+// job offers another run, so a cause that fails the same way again is input.
+Category categoryOf(FailureCause cause)
+{
+    switch (cause) {
+    case FailureCause::noNetwork:
+    case FailureCause::downloadRefused: return Category::connectivity;
+    case FailureCause::noModel: return Category::localCapability;
+    case FailureCause::noSoundServer:
+    case FailureCause::noSpeech: return Category::processing;
+    case FailureCause::noHelperPin:
+    case FailureCause::textTooLong:
+    case FailureCause::linkNotFound:
+    case FailureCause::linkNotMedia: break;
+    }
+    return Category::input;
+}
 
 bool containsAny(const QString& text, std::initializer_list<const char*> keywords)
 {
@@ -72,6 +91,10 @@ QString translationFailureAdvice(Category category)
 TranslationFailureClassification classifyTranslationFailure(const std::optional<QString>& message,
                                                             const std::optional<QString>& code)
 {
+    // A known cause is told in its own words, as on every other surface.
+    if (message)
+        if (const std::optional<FailureCause> cause = failureCauseIn(*message))
+            return {categoryOf(*cause), failureCauseKey(*cause)};
     QStringList parts;
     if (code)
         parts.append(*code);

@@ -98,19 +98,19 @@ TranslationJobController::TranslationJobController(TranslationJobEnvironment env
     m_pools = m_env.pools ? std::exchange(m_env.pools, nullptr) : std::make_shared<TranslationWorkPools>();
     const std::optional<QString> stored = SettingsKeys::translateModelOverride.stored(*m_env.defaults);
     setSelectedModelOverride(stored);
-    m_draftTargets = {defaultDraftTarget(interfaceLanguageCode())};
+    m_draftTargets = {defaultDraftTarget(interfaceLanguageCode(), m_draftSourceLanguage)};
 }
 
-QString TranslationJobController::defaultDraftTarget(const QString& sourceLanguage)
+QString TranslationJobController::defaultDraftTarget(const QString& interfaceLanguage, const QString& sourceLanguage)
 {
-    const QString preferred = QStringLiteral("ru");
-    if (sourceLanguage != preferred)
-        return preferred;
+    // Translating into the language the user reads the interface in, or the
+    // one the text is already in, is never what is meant first.
     for (const TranslationLanguage& language : translationLanguages()) {
-        if (language.codeText() != sourceLanguage)
-            return language.codeText();
+        const QString code = language.codeText();
+        if (code != interfaceLanguage && code != sourceLanguage)
+            return code;
     }
-    return preferred;
+    return translationLanguages().front().codeText();
 }
 
 TranslationJobController::~TranslationJobController()

@@ -107,10 +107,10 @@ public:
     const QString& draftSourceLanguage() const { return m_draftSourceLanguage; }
     void setDraftSourceLanguage(const QString& code);
     const QStringList& draftTargets() const { return m_draftTargets; }
-    // The output language a new draft starts with: Russian, unless the text
-    // is likely written in it already (`sourceLanguage`, the language the
-    // interface is in), then the first target language that is not it.
-    static QString defaultDraftTarget(const QString& sourceLanguage);
+    // The output language a new draft starts with: the first target
+    // language that is neither the interface's nor the source's (none while
+    // the source is detected).
+    static QString defaultDraftTarget(const QString& interfaceLanguage, const QString& sourceLanguage = {});
     void setDraftTargets(const QStringList& codes);
     // The chosen back end; none until a model is chosen or found ready.
     const std::optional<TranslationEngine::Server>& server() const { return m_published.server; }

@@ -3,7 +3,7 @@ import QtQuick
 import Quillmarsh.Ui
 
 // An indeterminate activity bar: a highlight stepping along a thin track, one
-// step a second. Under reduce motion the highlight rests in the middle. It shows
+// step every two seconds, or with each change of the progress it is given. Under reduce motion the highlight rests in the middle. It shows
 // activity only, never an amount. The caller gives its height.
 Item {
     id: root
@@ -40,14 +40,17 @@ Item {
         }
     }
 
-    // The highlight moves in steps, once a second, instead of every frame: a
-    // window drawn on the processor (Mesa's software OpenGL, Qt's software
-    // renderer) redraws whole for each step, some 90 ms of the processor the
-    // job beside it needs, and a bar animated at the display's rate made
-    // every job it watched several times costlier. Six steps make one sweep.
-    // A caller with a progress signal binds `progress` to it: each change
-    // moves the highlight on at once, in the frame that redraws the change.
-    // Nothing moves while the bar or its window is hidden.
+    // The highlight moves in steps, every two seconds, instead of every
+    // frame: a window drawn on the processor (Mesa's software OpenGL, Qt's
+    // software renderer) redraws whole for each step, some 90 ms of the
+    // processor the job beside it needs, and a bar animated at the display's
+    // rate made every job it watched several times costlier; a step a second
+    // still cost a tenth more. Six steps make one sweep. A caller with a
+    // progress signal binds `progress` to it: each change moves the
+    // highlight on at once, in the frame that redraws the change anyway, and
+    // the next timed step waits a whole interval from there, so a job that
+    // reports its progress draws no frame for the bar alone. Nothing moves
+    // while the bar or its window is hidden.
     property var progress
     readonly property int stepsPerSweep: 6
     readonly property bool windowShown: root.Window.visibility !== Window.Hidden
@@ -57,12 +60,17 @@ Item {
         const place = Math.round(root.phase * root.stepsPerSweep)
         root.phase = (place >= root.stepsPerSweep - 1 ? 1 : place + 1) / root.stepsPerSweep
     }
-    onProgressChanged: if (sweep.running) step()
+    onProgressChanged: {
+        if (!sweep.running)
+            return
+        step()
+        sweep.restart()
+    }
 
     Timer {
         id: sweep
         objectName: "sweep"
-        interval: 1000
+        interval: 2000
         repeat: true
         running: root.visible && root.windowShown && !Appearance.reduceMotion
         onTriggered: root.step()

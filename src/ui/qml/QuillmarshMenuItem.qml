@@ -9,17 +9,25 @@ import Quillmarsh.Ui
 // choice this way) or the arrow of a submenu, and the keyboard shortcut of its
 // action in the tertiary ink, as desktop menus show it. A `destructive` entry
 // reads in the danger colour. A hidden entry takes no room; a disabled one is
-// faded.
+// faded. A title written for the menu bar's mnemonics ("Help && Feedback")
+// reads as itself ("Help & Feedback"). The title keeps its distance from the
+// edges with or without a symbol.
 Basic.MenuItem {
     id: entry
 
     property bool destructive: false
+    // The title without the mnemonic markers: "&&" is one "&", and a single
+    // "&" before a letter only marks that letter; an "&" between words
+    // ("Models & Quality") is the sign itself.
+    readonly property string shownText: entry.text.replace(/&(&)|&(?=\S)/g, "$1")
     // The shortcut as written on the action ("Ctrl+Q"); empty without one.
     readonly property string shortcutText: entry.action && typeof entry.action.shortcut === "string"
                                            ? entry.action.shortcut : ""
 
     height: visible ? implicitHeight : 0
-    Accessible.name: text
+    leftPadding: 12
+    rightPadding: 12
+    Accessible.name: shownText
     Accessible.checkable: checkable
     Accessible.checked: checked
 
@@ -45,7 +53,7 @@ Basic.MenuItem {
             id: entryTitle
             objectName: "entryTitle"
             Layout.fillWidth: true
-            text: entry.text
+            text: entry.shownText
             font.pixelSize: 13
             color: entry.destructive ? QuillmarshPalette.danger : QuillmarshPalette.ink
             elide: Text.ElideRight

@@ -84,12 +84,19 @@ TEST(HomeSectionTest, TheAssistantSwitchSwapsTheChatScreenAndTheNoticeWhoseButto
     ASSERT_TRUE(QM_PUMP_UNTIL((button = test::findNamed(harness.window().contentItem(),
                                                         QStringLiteral("turnOnAssistantButton"))) != nullptr));
     QSignalSpy placed(&window, &MainWindowModel::settingsPlaceRequested);
+    // The place is asked for once the settings section is selected: its view
+    // model, made at the first selection, takes the place (asked for before,
+    // it was lost and the pane opened at its top).
+    std::optional<QuillmarshNav> selectedWhenPlaced;
+    QObject::connect(&window, &MainWindowModel::settingsPlaceRequested, &window,
+                     [&] { selectedWhenPlaced = window.navigation()->selectedNav(); });
     QMetaObject::invokeMethod(button, "clicked");
     ASSERT_TRUE(QM_PUMP_UNTIL(window.navigation()->selectedNav() == QuillmarshNav::settings));
     EXPECT_EQ(window.navigation()->settingsInitialSectionForView(), u"models"_qs);
     // At the assistant's switch, not the top of the pane.
     ASSERT_EQ(placed.count(), 1);
     EXPECT_EQ(placed.first().first().toString(), u"assistant"_qs);
+    EXPECT_EQ(selectedWhenPlaced, QuillmarshNav::settings);
     EXPECT_FALSE(SettingsKeys::assistantEnabled.read(UserDefaults::standard()));
 
     window.navigation()->setSelectedNav(QuillmarshNav::home);

@@ -221,6 +221,18 @@ TEST(LampViews, TheHeaderRowsControlsReachTheirActions)
     EXPECT_EQ(window.navigation()->selectedNav(), QuillmarshNav::settings);
     EXPECT_EQ(window.navigation()->settingsInitialSection(), SettingsSection::models);
 
+    // The pill's chevron opens a menu instead of a pane; its Activity entry leads there.
+    click(harness, test::findNamed(row, u"engineStatusMenuButton"_qs));
+    EXPECT_EQ(window.navigation()->selectedNav(), QuillmarshNav::settings);
+    auto* menu = test::findNamed<QObject>(row, u"engineStatusMenu"_qs);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(QM_PUMP_UNTIL(menu->property("opened").toBool()));
+    QQuickItem* activity = test::findNamed(&harness.window(), u"engineMenuActivity"_qs);
+    ASSERT_NE(activity, nullptr);
+    EXPECT_TRUE(activity->isVisible());
+    QMetaObject::invokeMethod(activity, "triggered");
+    EXPECT_EQ(window.navigation()->selectedNav(), QuillmarshNav::activity);
+
     click(harness, test::findNamed(row, u"recordingPill"_qs));
     EXPECT_EQ(fixture.dictation->calls(), QStringList{u"dictation.toggle"_qs});
     // Transcribing, the pill cannot be pressed.

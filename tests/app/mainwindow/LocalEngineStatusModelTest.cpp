@@ -5,6 +5,7 @@
 
 #include "core/settings/SettingsKeys.h"
 #include "support/EventLoop.h"
+#include "support/FailureCauseCases.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -165,6 +166,35 @@ TEST(LocalEngineStatusModel, ALanguageModelThatIsNotDownloadedIsNamedAsMissing)
     ASSERT_TRUE(QM_PUMP_UNTIL(pill.modelText() == u"AI model not downloaded"_qs));
     fixture.setup->publish(test::MainWindowFixture::verifiedSetup()->published);
     EXPECT_EQ(pill.modelText(), u"Quality: Efficient local AI"_qs);
+}
+
+// A setup that failed of a known cause names it in the pill; the engines that
+// still work keep their lamp (transcription is not "needs attention" because
+// a download was refused), and the tooltip says what works and the cause.
+TEST(LocalEngineStatusModel, AFailedSetupOfAKnownCauseNamesItAndKeepsTheWorkingEnginesLamp)
+{
+    test::SettingsRestorer restore(writtenKeys());
+    test::MainWindowFixture fixture;
+    fixture.inventory->setLines({speechLine, voiceLine});
+    MainWindowModel window(fixture.environment());
+    LocalEngineStatusModel& pill = *window.engineStatus();
+    QSignalSpy changed(&pill, &LocalEngineStatusModel::changed);
+    UserDefaults::standard().setBoolean(SettingsKeys::showModelNames.name(), false);
+    for (const char* language : test::interfaceLanguages) {
+        ASSERT_TRUE(switchLanguage(language, changed));
+        for (const test::FailureCauseCase& cause : test::failureCauseCases()) {
+            for (const bool lookedUp : {false, true}) {
+                SCOPED_TRACE(std::string(language) + " · " + cause.name);
+                fixture.setup->set(Phase::failed, {}, cause.written(lookedUp));
+                EXPECT_EQ(pill.lamp(), SystemLamp::ready);
+                EXPECT_EQ(pill.tooltip(), localized(u"Local speech recognition is ready."_qs) + u' ' + cause.sentence());
+                fixture.setup->set(Phase::idle);
+            }
+        }
+    }
+    // A failure of no known cause still asks for attention.
+    fixture.setup->set(Phase::failed, {}, u"Model checksum mismatch"_qs);
+    EXPECT_EQ(pill.lamp(), SystemLamp::failed);
 }
 
 TEST(LocalEngineStatusModel, EveryInputsChangeRedrawsThePill)

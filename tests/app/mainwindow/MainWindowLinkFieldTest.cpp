@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "MainWindowFixture.h"
+#include "core/FailureCause.h"
 #include "core/Localization.h"
 
 #include "LinkFieldTarget.h"
@@ -59,7 +60,7 @@ TEST(LinkFieldTarget, OnlyWebLinksWithAHostReachTheNetwork)
 
 TEST(MainWindowLinkField, TheTranscribeActionSortsTheTextIntoItsRoute)
 {
-    enum class Route { nothing, refused, file, sheet };
+    enum class Route { nothing, refused, noHelper, file, sheet };
     struct Case {
         QString text;
         Route route;
@@ -70,6 +71,9 @@ TEST(MainWindowLinkField, TheTranscribeActionSortsTheTextIntoItsRoute)
         {u" \n "_qs, Route::nothing, {}},
         {u"example.org/watch"_qs, Route::refused, {}},
         {u"ftp://example.org/a.mp3"_qs, Route::refused, {}},
+        // A video site's link in a build without the download helper is
+        // refused at once, in the cause's own words, before the sheet.
+        {u"https://www.youtube.com/watch?v=1"_qs, Route::noHelper, {}},
         {u"file:///tmp/talk.mp3"_qs, Route::file, u"file:///tmp/talk.mp3"_qs},
         {u"/tmp/talk.mp3\n"_qs, Route::file, u"file:///tmp/talk.mp3"_qs},
     };
@@ -85,8 +89,10 @@ TEST(MainWindowLinkField, TheTranscribeActionSortsTheTextIntoItsRoute)
         // A file goes to the window's single-file job, which reports for itself.
         if (c.route != Route::file) {
             const TranscriptionState state = fixture.transcription.state();
-            EXPECT_EQ(state.progressNote, c.route == Route::refused ? notALink : QString());
-            EXPECT_EQ(state.lastJobFailed, c.route == Route::refused);
+            EXPECT_EQ(state.progressNote, c.route == Route::refused    ? notALink
+                                          : c.route == Route::noHelper ? localized(failureCauseKey(FailureCause::noHelperPin))
+                                                                       : QString());
+            EXPECT_EQ(state.lastJobFailed, c.route == Route::refused || c.route == Route::noHelper);
         }
         EXPECT_EQ(model.linkField()->urlInput(), c.route == Route::refused || c.route == Route::nothing ? c.text : c.text.trimmed());
         EXPECT_EQ(model.stagedJob()->isShown(), c.route == Route::sheet);

@@ -14,9 +14,12 @@ public:
     bool microphoneMissing = false;
     bool restartNeeded = false;
     bool hasAccessibilityPage = true;
+    // AT-SPI is off though nothing is missing (an X11 desktop pastes without it).
+    bool assistiveTechnologiesOff = false;
     QStringList calls;
 
     bool needsAccessibility() const override { return accessibilityMissing; }
+    bool assistiveTechnologiesEnabled() const override { return !accessibilityMissing && !assistiveTechnologiesOff; }
     bool needsMicrophone() const override { return microphoneMissing; }
     bool needsRestartForPermissions() const override { return restartNeeded; }
     bool canOpenAccessibilitySettings() const override { return hasAccessibilityPage; }

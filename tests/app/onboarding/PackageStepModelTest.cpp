@@ -5,6 +5,8 @@
 #include "core/LocalizedDataSize.h"
 #include "core/settings/SettingsKeys.h"
 #include "support/EventLoop.h"
+#include "support/FailureCauseCases.h"
+#include "support/fakes/FakeHelpWindowControl.h"
 #include "support/Gate.h"
 
 #include <gtest/gtest.h>
@@ -144,6 +146,61 @@ TEST(PackageStepModel, TilesShowTheComputerWholeGibibytesOfMemoryAndFreeDisk)
     EXPECT_EQ(step.tileLabels(), QStringList({u"COMPUTER"_qs, u"MEMORY"_qs, u"FREE DISK"_qs}));
     EXPECT_EQ(step.tileValues(),
               QStringList({u"Test chip"_qs, u"15 GB"_qs, localizedDataSize(hardware.freeDiskBytes)}));
+}
+
+// The first run names the cause of a failed install where it is known (the
+// host refusing the download is not the connection and the disk).
+TEST(PackageStepModel, AFailureOfAKnownCauseReadsAsThatCauseInEveryLanguage)
+{
+    OnboardingSetup s;
+    FakeHelpWindowControl help;
+    OnboardingContext context = s.context();
+    context.helpWindow = &help;
+    PackageStepModel step(context);
+    for (const char* language : interfaceLanguages) {
+        const InterfaceLanguageScope scope(language);
+        for (const FailureCauseCase& cause : failureCauseCases()) {
+            for (const bool lookedUp : {false, true}) {
+                SCOPED_TRACE(std::string(language) + " · " + cause.name);
+                s.controller().fail(cause.written(lookedUp));
+                EXPECT_EQ(step.status(), u"failed"_qs);
+                EXPECT_EQ(step.statusText(), cause.sentence());
+                EXPECT_FALSE(step.showsContactSupport());
+            }
+        }
+    }
+    // A failure of no known cause may need support.
+    s.controller().fail(u"Model checksum mismatch"_qs);
+    EXPECT_TRUE(step.showsContactSupport());
+}
+
+// Every part left out (speech stays with the system engine) is not "already
+// verified" nor a "ready" package: the step says nothing is selected, and a
+// failure before the new choice gives way to it.
+TEST(PackageStepModel, EveryPartLeftOutSaysNothingIsSelectedAndSetsAnEarlierFailureAside)
+{
+    OnboardingSetup s;
+    s.setup.scan(scanResult(downloadPlan(), largeComputer(), {ID::systemSpeech}));
+    PackageStepModel step(s.context());
+    s.controller().fail(u"The network connection was lost."_qs);
+    ASSERT_EQ(step.status(), u"failed"_qs);
+    for (int row = 0; row < step.contents()->rowCount(); ++row) {
+        ASSERT_TRUE(step.contents()->rows().at(row).hasSwitch) << row;
+        step.contents()->setIncluded(row, false);
+    }
+    EXPECT_EQ(step.status(), u"package"_qs);
+    EXPECT_EQ(step.downloadText(), u"Nothing is selected, so nothing will be downloaded. Parts can be added later in "
+                                   "Models & Quality."_qs);
+    // Each part says "skipped" once, on its switch, not again in its size's place.
+    for (const PackageContentsRow& row : step.contents()->rows())
+        EXPECT_TRUE(row.statusText.isEmpty()) << row.title.toStdString();
+    // A failure after the choice shows again.
+    s.controller().fail(u"Model checksum mismatch"_qs);
+    EXPECT_EQ(step.status(), u"failed"_qs);
+    s.setup.install();
+    ASSERT_EQ(s.controller().phase(), Phase::installed);
+    EXPECT_EQ(step.statusTitle(), u"Nothing installed"_qs);
+    EXPECT_EQ(step.statusText(), u"Nothing was selected. Parts can be added later in Models & Quality."_qs);
 }
 
 TEST(PackageStepModel, PercentRoundsHalvesAwayFromZero)

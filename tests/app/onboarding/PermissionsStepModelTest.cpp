@@ -51,6 +51,7 @@ TEST(PermissionsStepModel, StatusLineAndButtonsFollowThePermissions)
         const char* status;
         bool accessibilityButton;
         bool hint;
+        bool atSpiOff = false;
     };
     const Case cases[] = {
         {true, true, false, true, "missing", true, false},
@@ -60,6 +61,8 @@ TEST(PermissionsStepModel, StatusLineAndButtonsFollowThePermissions)
         {true, false, true, true, "restart", true, false},
         // A desktop without a page to open: no button, a hint instead.
         {true, false, false, false, "missing", false, true},
+        // X11 pastes without AT-SPI: nothing to ask for, and no grant claimed.
+        {false, false, false, false, "allSet", false, false, true},
     };
     for (const Case& c : cases) {
         FakeDictationPermissions permissions;
@@ -67,13 +70,14 @@ TEST(PermissionsStepModel, StatusLineAndButtonsFollowThePermissions)
         permissions.microphoneMissing = c.microphoneMissing;
         permissions.restartNeeded = c.restart;
         permissions.hasAccessibilityPage = c.hasPage;
+        permissions.assistiveTechnologiesOff = c.atSpiOff;
         OnboardingContext context;
         context.permissions = &permissions;
         PermissionsStepModel step(context);
         EXPECT_EQ(step.status(), QString::fromUtf8(c.status));
         EXPECT_EQ(step.showsAccessibilityButton(), c.accessibilityButton) << c.status;
         EXPECT_EQ(!step.accessibilityHint().isEmpty(), c.hint) << c.status;
-        EXPECT_EQ(step.accessibilityGranted(), !c.accessibilityMissing);
+        EXPECT_EQ(step.accessibilityGranted(), !c.accessibilityMissing && !c.atSpiOff) << c.status;
         EXPECT_EQ(step.microphoneGranted(), !c.microphoneMissing);
         // The main window shows no list of what is missing: the line never sends the user there.
         EXPECT_FALSE(step.statusText().contains(u"Home"_qs)) << c.status;

@@ -10,6 +10,7 @@
 #include "harness/ViewHarness.h"
 #include "platform/InMemoryKeychain.h"
 #include "platform/UserDefaults.h"
+#include "support/InstalledSpeech.h"
 
 #include <QQuickItem>
 #include <QSignalSpy>
@@ -32,7 +33,9 @@ public:
     void toggle() override {}
     void requestAccessibility() override { ++requests; }
     bool needsAccessibility() override { return missing; }
+    bool assistiveTechnologiesEnabled() override { return atSpi; }
     bool missing = true;
+    bool atSpi = false;
     int requests = 0;
 };
 
@@ -57,6 +60,35 @@ TEST(DictationPaneModel, TheDefaultsReadInThisKeyboardsWordsWithTheRewriteOff)
     f.settings.setEnableLLMCleanup(true);
     EXPECT_FALSE(f.pane.showsContextAwareRow());
     EXPECT_TRUE(f.settings.enableLLMCleanup());
+}
+
+// What the language row says "Auto" does, against what is installed: that it
+// detects only where an installed engine identifies the language (or nothing
+// is known yet), else the one language it takes the speech for.
+TEST(DictationPaneModel, TheAutoSentenceIsTrueOfWhatIsInstalled)
+{
+    const QString detecting = u"Auto uses the newest installed multilingual live recognizer and detects Russian "
+                              "itself. Select Russian to lock recognition to ru-RU; file transcription keeps its "
+                              "own language setting."_qs;
+    const struct {
+        const char* name;
+        std::optional<SpeechLanguageSupport> support; // none: no setup given
+        QString subtitle;
+    } rows[] = {
+        {"no setup", std::nullopt, detecting},
+        {"not known yet", SpeechLanguageSupport{}, detecting},
+        {"an engine that detects", detectingSpeech(), detecting},
+        {"the English-only engine", englishOnlySpeech(),
+         u"Auto takes the speech for “English”: the live recognizer installed on this computer detects no other "
+         "language. File transcription keeps its own language setting."_qs},
+        {"no engine", noSpeechEngine(), u"No speech engine is installed on this computer, so nothing can be transcribed yet."_qs},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        DictationFixture f;
+        DictationPaneModel pane{f.work, f.settings, &f.dictation, {}, nullptr, setupPublishing(row.support)};
+        EXPECT_EQ(pane.languageSubtitle(), row.subtitle);
+    }
 }
 
 // Values no key or language names read as the defaults, and reading them
@@ -90,12 +122,21 @@ TEST(DictationPaneModel, TheAccessRowFollowsTheController)
     const int afterCheck = changed.count();
     emit f.dictation.changed(); // a level, say: the access is as it was
     EXPECT_EQ(changed.count(), afterCheck);
+    // X11 pastes without assistive technologies: nothing is missing, but
+    // nothing was granted, so the row claims no grant and can check again.
     f.dictation.missing = false;
     emit f.dictation.changed();
     EXPECT_EQ(changed.count(), afterCheck + 1);
     EXPECT_FALSE(f.pane.needsAccessibility());
-    EXPECT_EQ(f.pane.accessibilityButtonTitle(), u"Granted"_qs);
+    EXPECT_FALSE(f.pane.accessibilityGranted());
+    EXPECT_EQ(f.pane.accessibilityButtonTitle(), u"Check again"_qs);
     EXPECT_EQ(f.pane.accessibilitySubtitle(), u"Detect the global hotkey and paste into the focused text field."_qs);
+    // AT-SPI turned on: now it is granted.
+    f.dictation.atSpi = true;
+    emit f.dictation.changed();
+    EXPECT_EQ(changed.count(), afterCheck + 2);
+    EXPECT_TRUE(f.pane.accessibilityGranted());
+    EXPECT_EQ(f.pane.accessibilityButtonTitle(), u"Granted"_qs);
 }
 
 // The way to the Hotkeys section shows once that section has its pane.

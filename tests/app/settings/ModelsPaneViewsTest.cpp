@@ -232,9 +232,12 @@ TEST(ModelsPaneTranscriptionLanguage, SaysTheSheetsSentenceForALanguageNoInstall
         EXPECT_TRUE(notice->isVisible());
         const QString said = notice->property("text").toString();
         EXPECT_EQ(said, languageRefusal(systemEnglishOnly(), LanguageChoice::ru).value_or(QString()));
+        // The language is named in the interface language.
         if (QLatin1String(language) == QLatin1String("en"))
-            EXPECT_EQ(said, u"No speech engine on this computer can transcribe “Русский”, and none that can is "
+            EXPECT_EQ(said, u"No speech engine on this computer can transcribe “Russian”, and none that can is "
                             u"available for this build yet. Choose another language."_qs);
+        if (QLatin1String(language) == QLatin1String("es"))
+            EXPECT_TRUE(said.contains(u"«ruso»"_qs)) << said.toStdString();
 
         fixture.setup.settings->setLanguageRaw(u"en"_qs);
         harness.settle();
@@ -339,7 +342,8 @@ TEST(ModelsPanePage, HasAHeadingSaysEachSentenceOnceAndKeepsABottomMargin)
 
 // "Turn on in Models & Quality" asks for the assistant's place: the pane, in a
 // window too short to show it at first, scrolls the assistant's switch into
-// view and gives it the keyboard focus.
+// view and gives it the keyboard focus, also when it is asked at once, before
+// the pane was ever laid out (as the settings view asks on loading it).
 TEST(ModelsPanePlaces, TheAssistantPlaceShowsTheSwitchWithTheFocus)
 {
     SettingsKeys::uiLanguageRaw.write(UserDefaults::standard(), u"en"_qs);
@@ -347,7 +351,8 @@ TEST(ModelsPanePlaces, TheAssistantPlaceShowsTheSwitchWithTheFocus)
     Gate scanGate;
     viewCases[5].apply(fixture, scanGate); // "assistant-off"
     ModelsQualityPaneModel pane(fixture.context());
-    {
+    for (const bool laidOutFirst : {true, false}) {
+        SCOPED_TRACE(laidOutFirst ? "laid out first" : "asked at once");
         ViewHarness harness;
         SettingsViewModule::prepareEngine(harness.engine(), &harness.appearance());
         const QSize size(860, 520);
@@ -356,14 +361,16 @@ TEST(ModelsPanePlaces, TheAssistantPlaceShowsTheSwitchWithTheFocus)
                                         {u"Quillmarsh.Settings"_qs, u"Quillmarsh.Ui"_qs});
         ASSERT_NE(item, nullptr) << harness.warnings().join(u'\n').toStdString();
         item->setSize(size);
-        harness.settle();
+        if (laidOutFirst)
+            harness.settle();
         QQuickItem* toggle = findNamed(item, u"assistantSwitch"_qs);
         ASSERT_NE(toggle, nullptr);
         const auto onScreen = [&] {
             const QRectF box = toggle->mapRectToScene(QRectF(0, 0, toggle->width(), toggle->height()));
             return box.top() >= 0 && box.bottom() <= size.height();
         };
-        ASSERT_FALSE(onScreen()) << "the switch starts below the fold";
+        if (laidOutFirst)
+            ASSERT_FALSE(onScreen()) << "the switch starts below the fold";
 
         QVariant revealed;
         QMetaObject::invokeMethod(item, "reveal", Q_RETURN_ARG(QVariant, revealed), Q_ARG(QVariant, u"assistant"_qs));
@@ -373,7 +380,8 @@ TEST(ModelsPanePlaces, TheAssistantPlaceShowsTheSwitchWithTheFocus)
         EXPECT_TRUE(toggle->hasActiveFocus());
         QMetaObject::invokeMethod(item, "reveal", Q_RETURN_ARG(QVariant, revealed), Q_ARG(QVariant, u"elsewhere"_qs));
         EXPECT_FALSE(revealed.toBool());
-        keepPicture(harness.grab(), u"models-pane-assistant-place"_qs);
+        if (laidOutFirst)
+            keepPicture(harness.grab(), u"models-pane-assistant-place"_qs);
         EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
     }
     scanGate.open();

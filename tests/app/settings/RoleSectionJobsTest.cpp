@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "RoleSectionFixture.h"
 #include "RoleSectionModel.h"
+#include "core/types/SpeechLanguageSupport.h"
 #include "support/EventLoop.h"
 
 #include <gtest/gtest.h>
@@ -211,6 +212,43 @@ TEST(RoleSectionJobs, ChoosingTheStudioVoiceSwitchesTheSpeechServerOnFirst)
     EXPECT_TRUE(f.setup.settings->qwenSpeechPackEnabled());
     EXPECT_EQ(f.setup.settings->ttsEngineRaw(), u"qwen3tts"_qs);
     EXPECT_TRUE(section.showsSpeechServerPanel());
+}
+
+// What the automatic speech choice says against what is installed: detecting
+// and Russian engines are claimed only where they are installed.
+TEST(RoleSectionJobs, TheAutomaticChoiceClaimsOnlyWhatIsInstalled)
+{
+    SpeechLanguageSupport englishOnly;
+    englishOnly.isKnown = true;
+    englishOnly.installed = {LanguageChoice::en};
+    SpeechLanguageSupport noRussian = englishOnly;
+    noRussian.installed = {LanguageChoice::en, LanguageChoice::es};
+    noRussian.detectsLanguage = true;
+    SpeechLanguageSupport everything = noRussian;
+    everything.installed = {LanguageChoice::en, LanguageChoice::ru, LanguageChoice::es};
+    const struct {
+        const char* name;
+        SpeechLanguageSupport support;
+        QString detail;
+    } rows[] = {
+        {"nothing known yet", SpeechLanguageSupport{},
+         u"Live speech detects its language with the newest installed engine; Russian files use the strongest "
+         "installed Russian engine."_qs},
+        {"the English-only engine", englishOnly,
+         u"Uses the speech engine installed on this computer, which transcribes “English” only."_qs},
+        {"no Russian engine", noRussian,
+         u"Uses the strongest speech engine installed on this computer for each language it can transcribe."_qs},
+        {"a detecting and a Russian engine", everything,
+         u"Live speech detects its language with the newest installed engine; Russian files use the strongest "
+         "installed Russian engine."_qs},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        test::RoleSectionFixture f;
+        f.setup.controller->setSpeechLanguages(row.support);
+        RoleSectionModel section(AdaptiveModelRole::speechRecognition, f.context);
+        EXPECT_EQ(section.autoDetail(), row.detail);
+    }
 }
 
 TEST(RoleSectionJobs, AutoRowNamesWhatTheAutomaticChoicePicks)

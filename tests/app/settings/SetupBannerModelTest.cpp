@@ -5,6 +5,7 @@
 #include "core/LocalizedDataSize.h"
 #include "models/adaptive/SetupError.h"
 #include "support/EventLoop.h"
+#include "support/FailureCauseCases.h"
 
 #include <gtest/gtest.h>
 
@@ -139,6 +140,27 @@ TEST(SetupBannerModel, BeforeAPlanItShowsCheckingOrTheFailureCard)
     EXPECT_TRUE(banner.canRescan());
     EXPECT_EQ(banner.failureText(),
               u"Setup could not finish. Check your connection and free disk space, then try again."_qs);
+}
+
+// Models & Quality's setup card names the cause of a failed setup where it
+// is known, in every interface language.
+TEST(SetupBannerModel, AFailureOfAKnownCauseReadsAsThatCause)
+{
+    for (const char* language : interfaceLanguages) {
+        const InterfaceLanguageScope scope(language);
+        for (const FailureCauseCase& cause : failureCauseCases()) {
+            SCOPED_TRACE(std::string(language) + " · " + cause.name);
+            PaneFixture f;
+            SetupBannerModel banner(f.context());
+            const QString message = cause.written(true);
+            f.setup.dependencies->verifiedScan = [message](std::stop_token) -> VerifiedScanResult {
+                throw SetupError(message, u"scan.failed"_qs);
+            };
+            ASSERT_TRUE(f.setup.controller->rescan());
+            ASSERT_TRUE(QM_PUMP_UNTIL(f.setup.controller->phase() == Phase::failed));
+            EXPECT_EQ(banner.failureText(), cause.sentence());
+        }
+    }
 }
 
 TEST(SetupBannerModel, AnInstallShowsProgressAndCancelOnlyAndAPauseAsksForAttention)

@@ -12,6 +12,7 @@
 #include "services/transcription/TranscriptionStatus.h"
 #include "support/EventLoop.h"
 #include "support/Gate.h"
+#include "support/InstalledSpeech.h"
 #include "support/fakes/FakeTechnicalRecordControl.h"
 
 #include <QSignalSpy>
@@ -118,6 +119,47 @@ const QStringList whisperModels{u"openai_whisper-large-v3-v20240930_turbo_632MB"
 
 // Developer mode shows the fast engine; the engine and quality sections need
 // model names as well.
+// The pane's claim about "Auto-detect" against what is installed: the
+// general advice only where an installed engine identifies the language (or
+// nothing is known yet), else the sentence the job sheet says for "Auto".
+TEST(TranscriptionPaneModelClaims, TheAutoDetectSentenceIsTrueOfWhatIsInstalled)
+{
+    const QString advice = u"Auto-detect works well for clear speech. Pin a language for maximum accuracy."_qs;
+    const struct {
+        const char* name;
+        std::optional<SpeechLanguageSupport> support; // none: no setup given
+        QString intro;
+    } rows[] = {
+        {"no setup", std::nullopt, advice},
+        {"not known yet", SpeechLanguageSupport{}, advice},
+        {"an engine that detects", detectingSpeech(), advice},
+        {"the English-only engine", englishOnlySpeech(),
+         u"Only “English” can be transcribed on this computer: no speech engine that identifies the language is "
+         "available for this build. Choose “English”."_qs},
+        {"no engine", noSpeechEngine(), u"No speech engine is installed on this computer, so nothing can be transcribed yet."_qs},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        PaneFixture f;
+        TranscriptionPaneModel::Context context = f.context();
+        context.setup = setupPublishing(row.support);
+        // The user's own choice of "Auto" is what the sentence speaks of.
+        f.settings.setLanguageRaw(u"auto"_qs);
+        TranscriptionPaneModel pane(std::move(context));
+        EXPECT_EQ(pane.languageIntro(), row.intro);
+    }
+    // With nothing chosen and the English-only engine, the pane shows the
+    // language a job starts at, as the job sheet does, and says so.
+    PaneFixture f;
+    TranscriptionPaneModel::Context context = f.context();
+    context.setup = setupPublishing(englishOnlySpeech());
+    f.settings.userDefaults().remove(SettingsKeys::languageRaw.name());
+    TranscriptionPaneModel pane(std::move(context));
+    EXPECT_EQ(pane.languageIndex(), 1);
+    EXPECT_EQ(pane.languageIntro(),
+              u"Starts at “English”: the only speech engine on this computer transcribes that language alone."_qs);
+}
+
 TEST(TranscriptionPaneModel, TheDeveloperSectionsFollowDeveloperModeAndModelNames)
 {
     const struct {

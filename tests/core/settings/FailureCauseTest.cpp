@@ -10,43 +10,15 @@
 #include "core/Localization.h"
 #include "core/UserFacingErrorText.h"
 #include "platform/UserDefaults.h"
+#include "support/FailureCauseCases.h"
 
 #include <gtest/gtest.h>
 
 namespace qm {
 namespace {
 
-struct CauseRow {
-    const char* name;
-    FailureCause cause;
-    QString message; // as the failing part writes it, in English
-    // The cause's own sentence and action, in English.
-    QString expected;
-};
-
-const QString noNetwork = QStringLiteral("There is no connection to the internet. Check your network, then try again.");
-const QString noSoundServer = QStringLiteral("The sound server is not running, so this computer's sound cannot be "
-                                             "heard. Start the desktop's sound service, then try again.");
-const QString noHelperPin = QStringLiteral("Links from video sites cannot be imported in this build: its download "
-                                           "helper is not set up. Download the video and add the file instead.");
-const QString noModel = QStringLiteral("The local AI model is not downloaded yet. Download it in Models & Quality.");
-const QString noSpeech = QStringLiteral("No speech was heard. Check the microphone chosen in Settings, then try again.");
-
-const CauseRow causeRows[] = {
-    {"no network", FailureCause::noNetwork, QStringLiteral("The network connection was lost."), noNetwork},
-    {"no network (no host)", FailureCause::noNetwork,
-     QStringLiteral("A server with the specified hostname could not be found."), noNetwork},
-    {"no sound server", FailureCause::noSoundServer,
-     QStringLiteral("The sound server is not running, so system audio cannot be recorded."), noSoundServer},
-    {"no helper pin", FailureCause::noHelperPin, QStringLiteral("URL import is not available in this build."),
-     noHelperPin},
-    {"no helper", FailureCause::noHelperPin,
-     QStringLiteral("The download helper is not available in this version of Quillmarsh."), noHelperPin},
-    {"no model", FailureCause::noModel,
-     QStringLiteral("%1 is not downloaded yet. Prepare it in Settings › Models.").arg(QStringLiteral("Gemma 4 E2B")),
-     noModel},
-    {"no speech detected", FailureCause::noSpeech, QStringLiteral("No speech was recognized."), noSpeech},
-};
+using test::FailureCauseCase;
+using test::failureCauseCases;
 
 // How a surface receives the message: as it is, or after a prefix of its own.
 struct Surface {
@@ -71,21 +43,58 @@ protected:
 TEST_P(FailureCauseTest, EachCauseReadsAsItsOwnSentenceOnEverySurface)
 {
     const QString fallback = QStringLiteral("Local AI needs attention. Open Models & Quality to repair it.");
-    for (const CauseRow& row : causeRows) {
+    for (const FailureCauseCase& row : failureCauseCases()) {
         // The part that failed writes its message in the interface language
         // where it looks it up, in English where it does not (the HTTP client).
-        for (const QString& written : {row.message, localized(row.message)}) {
+        for (const QString& written : {row.written(false), row.written(true)}) {
             for (const Surface& surface : surfaces) {
                 SCOPED_TRACE(std::string(row.name) + " · " + surface.name + " · " + written.toStdString());
                 const QString received = surface.received(written);
                 EXPECT_EQ(failureCauseIn(received), row.cause);
-                EXPECT_EQ(plainCauseOf(received), localized(row.expected));
-                EXPECT_EQ(userFacingErrorMessage(received, fallback, false), localized(row.expected));
+                EXPECT_EQ(plainCauseOf(received), row.sentence());
+                EXPECT_EQ(userFacingErrorMessage(received, fallback, false), row.sentence());
+                EXPECT_EQ(failureTextOr(received, fallback), row.sentence());
             }
         }
         // A surface that shows what another one already said plainly keeps it.
-        EXPECT_EQ(failureCauseIn(localized(row.expected)), row.cause) << row.name;
-        EXPECT_EQ(userFacingErrorMessage(localized(row.expected), fallback, false), localized(row.expected)) << row.name;
+        EXPECT_EQ(failureCauseIn(row.sentence()), row.cause) << row.name;
+        EXPECT_EQ(userFacingErrorMessage(row.sentence(), fallback, false), row.sentence()) << row.name;
+    }
+}
+
+TEST_P(FailureCauseTest, OnlyTheActionsThatCanHelpAreOffered)
+{
+    // Sending again fails the same way for a text that is too long, a link
+    // that leads nowhere, a model not downloaded or a build without the
+    // helper; every known cause is one the user mends, so none asks for support.
+    const struct {
+        FailureCause cause;
+        bool retry;
+    } rows[] = {
+        {FailureCause::noNetwork, true},     {FailureCause::noSoundServer, true}, {FailureCause::noHelperPin, false},
+        {FailureCause::noModel, false},      {FailureCause::noSpeech, true},      {FailureCause::textTooLong, false},
+        {FailureCause::downloadRefused, true}, {FailureCause::linkNotFound, false}, {FailureCause::linkNotMedia, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(failureCauseKey(row.cause).toStdString());
+        EXPECT_EQ(failureCauseActions(row.cause).retry, row.retry);
+        EXPECT_FALSE(failureCauseActions(row.cause).contactSupport);
+        EXPECT_EQ(failureActionsFor(localized(failureCauseKey(row.cause))).retry, row.retry);
+    }
+    // A failure of no known cause may pass on another try, or need support.
+    const FailureCauseActions unknown = failureActionsFor(QStringLiteral("HTTP 500 from the server"));
+    EXPECT_TRUE(unknown.retry);
+    EXPECT_TRUE(unknown.contactSupport);
+}
+
+TEST_P(FailureCauseTest, OtherStatusCodesAreNotTheCausesOfTheirNeighbours)
+{
+    for (const QString& message : {QStringLiteral("The model server returned HTTP 500."),
+                                   QStringLiteral("The model server returned HTTP 4030."),
+                                   QStringLiteral("Server returned HTTP 403 for talk.mp3"),
+                                   QStringLiteral("Server returned HTTP 5404 for talk.mp3")}) {
+        SCOPED_TRACE(message.toStdString());
+        EXPECT_FALSE(failureCauseIn(message).has_value());
     }
 }
 

@@ -38,8 +38,14 @@ TEST(MediaPlayerPlaybackTest, AFileBecomesAvailableWithItsLengthAndAMissingOneNe
 
     MediaPlayerPlayback playback;
     EXPECT_FALSE(playback.available());
+    // A listener hears of the file becoming available: it reads the player
+    // only when told (the subtitle editor's ▶ buttons).
+    bool toldAvailable = false;
+    QObject::connect(&playback, &TranscriptPlayback::changed, &playback,
+                     [&] { toldAvailable = toldAvailable || playback.available(); });
     playback.load(clip);
-    ASSERT_TRUE(QM_PUMP_UNTIL(playback.available()));
+    ASSERT_TRUE(QM_PUMP_UNTIL(toldAvailable));
+    ASSERT_TRUE(playback.available());
     EXPECT_NEAR(playback.duration(), 2.0, 0.05);
     EXPECT_FALSE(playback.isPlaying());
     playback.seek(1.5);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "base/Clock.h"
+#include "core/Localization.h"
 #include "core/settings/SettingsKeys.h"
 #include "harness/ViewHarness.h"
 #include "library/HistoryItem.h"
@@ -108,6 +109,9 @@ TEST_P(MeetingSummaryViewsTest, EveryStateLoadsWithoutAWarningInEveryLanguage)
                                   : QLatin1String(language) == QLatin1String("es") ? u"Resumen de la reunión"_qs
                                                                                    : u"Meeting brief"_qs;
             EXPECT_TRUE(texts.contains(title)) << texts.join(u" | "_qs).toStdString();
+            // The brief is written locally: the footer never speaks of remote engines.
+            EXPECT_EQ(test::findNamed(item, u"engineNote"_qs)->property("text").toString(),
+                      localized(u"Local AI · the transcript stays on this computer"_qs));
             const QImage picture = harness.grab();
             EXPECT_FALSE(picture.isNull());
             if (QLatin1String(language) != QLatin1String("es"))

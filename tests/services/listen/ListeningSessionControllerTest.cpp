@@ -399,7 +399,8 @@ TEST_F(ListeningSessionTest, TheServiceTranscribesWithoutSaving)
     EXPECT_FALSE(calls.front().saveToHistory);
     EXPECT_EQ(calls.front().sourceName, "Listen Mode");
     EXPECT_TRUE(calls.front().interactive);
-    EXPECT_FALSE(calls.front().quiet);
+    // Quietly: a chunk (a silent one above all) is not the service's last job.
+    EXPECT_TRUE(calls.front().quiet);
 
     // A failed recognition loses its chunk and says so in the service's note.
     service->outcome = FakeTranscriptionControl::Outcome::failed;

@@ -5,6 +5,7 @@
 
 #include "core/settings/SettingsKeys.h"
 #include "library/HistoryStore.h"
+#include "platform/StandardFolders.h"
 #include "platform/UserDefaults.h"
 #include "services/output/TranscriptWriter.h"
 #include "services/transcription/FakeFileTranscriptionEngines.h"
@@ -189,6 +190,25 @@ TEST_F(FileEntryOutcomeTest, ALongNonLatinTitleGetsItsReadableCopyAndACopyThatCa
         EXPECT_TRUE(title.startsWith(QFileInfo(copies.first()).completeBaseName()));
         EXPECT_LE(copies.first().toUtf8().size(), 255);
     }
+}
+
+// A WAV transcribed from Documents keeps its path with its library item, so
+// the subtitle editor can play it; the test home lies under /tmp, as a fresh
+// session's may.
+TEST_F(FileEntryOutcomeTest, AWavFromDocumentsKeepsItsAudioWithTheItem)
+{
+    makeService(folder.filePath(u"History"_qs));
+    ASSERT_TRUE(QDir().mkpath(StandardFolders::documents()));
+    const QString path = StandardFolders::documents() + u"/meeting.wav"_qs;
+    QFile::remove(path);
+    makeFile(QFile::encodeName(path));
+    ASSERT_TRUE(transcribe(path));
+    const TranscriptionState state = service->state();
+    ASSERT_TRUE(state.lastSavedHistoryID);
+    const auto& items = HistoryStore::shared().items();
+    ASSERT_FALSE(items.empty());
+    EXPECT_EQ(items.front().id, *state.lastSavedHistoryID);
+    EXPECT_EQ(items.front().audioPath, std::optional<QString>(path));
 }
 
 // Names that are not valid UTF-8 and paths over PATH_MAX come from folder

@@ -6,6 +6,8 @@
 #include "library/HistoryItem.h"
 #include "library/HistoryItemFile.h"
 #include "library/HistoryStore.h"
+#include "platform/StandardFolders.h"
+#include "services/transcription/MediaJobRequest.h"
 #include "platform/UserDefaults.h"
 #include "support/EventLoop.h"
 #include "support/services/TranscriptionDependencies.h"
@@ -14,11 +16,40 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 namespace qm {
 namespace {
+
+// Which media paths a saved item keeps, so that the subtitle editor and the
+// player find the audio again. The test home lies under /tmp, as a fresh
+// session's may: a file in its Documents is the user's own and is kept.
+TEST(MediaJobRequestAudio, TheUsersFilesAreKeptAndTemporaryCopiesAreNot)
+{
+    QTemporaryDir outside; // the system temporary folder, beside the home
+    ASSERT_TRUE(QDir::homePath().startsWith(u"/tmp/"_qs)) << "the test home is a temporary folder";
+    const QString documents = StandardFolders::documents() + u"/talk.wav"_qs;
+    const QString copy = appTemporaryFolder() + u"/converted.wav"_qs;
+    const struct {
+        const char* name;
+        QString path;
+        bool kept;
+    } rows[] = {
+        {"a WAV in Documents", documents, true},
+        {"a folder named tmp in the home", QDir::homePath() + u"/Music/tmp/talk.wav"_qs, true},
+        {"this application's temporary copy", copy, false},
+        {"the system temporary folder", outside.filePath(u"talk.wav"_qs), false},
+        {"a folder outside the home", u"/srv/media/talk.wav"_qs, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const MediaJobRequest request{.mediaPath = row.path};
+        EXPECT_EQ(request.keptAudioPath(), row.kept ? std::optional<QString>(row.path) : std::nullopt);
+    }
+}
+
 
 PublishedResult resultOf(int words)
 {

@@ -2,6 +2,9 @@
 #include "translation/view/WorkspaceFixture.h"
 
 #include "translation/view/FilesDockModel.h"
+#include "translation/jobs/TranslationFailureClassifier.h"
+
+#include "support/FailureCauseCases.h"
 
 namespace qm::test {
 namespace {
@@ -132,6 +135,27 @@ TEST_F(FilesDockTest, TheResultCardFollowsTheLastRun)
 
     dock().hideResult();
     EXPECT_FALSE(dock().showResultCard());
+}
+
+// A failed run's card names the cause its failed file recorded (the run's
+// summary ends with the recorded reason), not the generic sentence.
+TEST_F(FilesDockTest, AFailedRunNamesItsKnownCause)
+{
+    SettingsKeys::showModelNames.write(UserDefaults::standard(), false);
+    for (const char* language : test::interfaceLanguages) {
+        const test::InterfaceLanguageScope scope(language);
+        for (const test::FailureCauseCase& cause : test::failureCauseCases()) {
+            SCOPED_TRACE(std::string(language) + " · " + cause.name);
+            const TranslationFailureClassification recorded = classifyTranslationFailure(cause.written(true), {});
+            const QString summary = localized(u"Translated %d/%d · %d failed — run again to finish"_qs)
+                                    + u" · "_qs + localized(recorded.adviceKey);
+            jobs.apply([&summary](TranslationJobController::Published& published) {
+                published.state.lastSummary = summary;
+                published.state.lastRunFailed = true;
+            });
+            EXPECT_EQ(dock().resultMessage(), cause.sentence());
+        }
+    }
 }
 
 TEST_F(FilesDockTest, TheLogButtonOpensTheLogOrItsFolder)

@@ -2,6 +2,7 @@
 #include "translation/view/WorkspaceFixture.h"
 
 #include "platform/http/HttpError.h"
+#include "support/FailureCauseCases.h"
 #include "speech/translation/AppleTranslator.h"
 #include "speech/translation/TranslationSessionProvider.h"
 #include "translation/view/QuickActivityGate.h"
@@ -181,6 +182,25 @@ TEST_F(QuickTranslationTest, AModelThatIsNotDownloadedIsNamedWithItsAction)
     ASSERT_TRUE(workspace().quick()->hasQuickError());
     EXPECT_EQ(workspace().quick()->errorCardText(),
               u"The local AI model is not downloaded yet. Download it in Models & Quality."_qs);
+}
+
+// Quick text names the cause of a failure in its own words (a text too long
+// for the model is not "check Models & Quality"), in every language.
+TEST_F(QuickTranslationTest, AFailureOfAKnownCauseReadsAsThatCause)
+{
+    SettingsKeys::showModelNames.write(UserDefaults::standard(), false);
+    for (const char* language : test::interfaceLanguages) {
+        const test::InterfaceLanguageScope scope(language);
+        for (const test::FailureCauseCase& cause : test::failureCauseCases()) {
+            SCOPED_TRACE(std::string(language) + " · " + cause.name);
+            const int before = chunked.calls();
+            typeAndTranslate(u"Text "_qs + QString::fromUtf8(cause.name) + QString::fromLatin1(language));
+            ASSERT_TRUE(QM_PUMP_UNTIL(chunked.calls() > before));
+            chunked.fail(std::make_exception_ptr(std::runtime_error(cause.written(true).toStdString())));
+            ASSERT_TRUE(QM_PUMP_UNTIL(!workspace().quick()->quickIsTranslating()));
+            EXPECT_EQ(workspace().quick()->errorCardText(), cause.sentence());
+        }
+    }
 }
 
 // The run's failures: a time-out shows its text; a blank reply shows the

@@ -4,8 +4,11 @@
 #include "ChannelBatchConfirmation.h"
 #include "LinkFieldTarget.h"
 #include "MainWindowEnvironment.h"
+#include "core/FailureCause.h"
 #include "core/Localization.h"
 #include "services/media/ChannelListing.h"
+#include "services/media/HelperHosts.h"
+#include "services/media/HelperLocation.h"
 #include "services/media/VideoDownloadController.h"
 #include "services/transcription/TranscriptionStatus.h"
 
@@ -36,6 +39,12 @@ void LinkFieldFlow::submit()
     }
     if (MediaDownloader::isChannelLink(target.url)) {
         m_channel.list(target.url);
+        return;
+    }
+    // A video site's link needs the download helper: a build without one
+    // says so at once, not after the job sheet's questions.
+    if (MediaDownloader::isHelperHost(target.url.host().toLower()) && !MediaDownloader::helperPin().isSet()) {
+        refuse(failureCauseKey(FailureCause::noHelperPin));
         return;
     }
     emit webLinkSubmitted(target.url);

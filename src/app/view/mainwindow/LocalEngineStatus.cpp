@@ -64,6 +64,17 @@ LocalEngineStatus restingStatus(const LocalEngineStatus::Inputs& inputs, QString
     return {worst, std::move(detail), entries.join(partSeparator)};
 }
 
+LocalEngineStatus failedSetupStatus(const LocalEngineStatus::Inputs& inputs, QString detail)
+{
+    const std::optional<FailureCause> cause = failureCauseIn(inputs.setupFailureMessage);
+    if (!cause)
+        return {SystemLamp::failed, std::move(detail), inputs.setupFailureMessage};
+    LocalEngineStatus status = restingStatus(inputs, std::move(detail));
+    status.help = inputs.setupFailureMessage;
+    status.cause = cause;
+    return status;
+}
+
 } // namespace
 
 LocalEngineStatus LocalEngineStatus::derive(const Inputs& inputs)
@@ -82,7 +93,7 @@ LocalEngineStatus LocalEngineStatus::derive(const Inputs& inputs)
         return {SystemLamp::preparing, std::move(detail), help};
     }
     switch (inputs.setupPhase) {
-    case Phase::failed: return {SystemLamp::failed, std::move(detail), inputs.setupFailureMessage};
+    case Phase::failed: return failedSetupStatus(inputs, std::move(detail));
     case Phase::scanning:
     case Phase::installing: return {SystemLamp::preparing, std::move(detail), inputs.setupProgressNote};
     case Phase::idle:

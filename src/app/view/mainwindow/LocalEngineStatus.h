@@ -3,6 +3,7 @@
 
 #include "RoleLampInputs.h"
 #include "SystemLamp.h"
+#include "core/FailureCause.h"
 #include "core/roles/AdaptiveSetupControl.h"
 #include "core/roles/AssistantModelInventory.h"
 
@@ -30,13 +31,17 @@ struct LocalEngineStatus {
     SystemLamp lamp = SystemLamp::ready;
     QString detail;
     QString help;
+    // The known cause of the setup's failure, which the pill names.
+    std::optional<FailureCause> cause;
 
     friend bool operator==(const LocalEngineStatus&, const LocalEngineStatus&) = default;
 
     // With a language-model line (the assistant is on) that line alone
     // decides. Otherwise a running model download makes it preparing, then
     // the adaptive setup's phase decides (failed, or working), and when the
-    // setup rests the worst lamp of all lines does. Texts are in the
+    // setup rests the worst lamp of all lines does. A failed setup of a known
+    // cause (the host refused a download) leaves the engines that work as
+    // they are: the lamp is theirs and the cause is named. Texts are in the
     // interface language.
     static LocalEngineStatus derive(const Inputs& inputs);
 };

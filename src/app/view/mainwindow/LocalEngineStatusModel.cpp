@@ -50,6 +50,11 @@ void LocalEngineStatusModel::openModelsAndQuality()
     m_window.navigation()->openModelsAndQuality();
 }
 
+void LocalEngineStatusModel::openActivity()
+{
+    m_window.navigation()->setSelectedNav(QuillmarshNav::activity);
+}
+
 void LocalEngineStatusModel::recompute()
 {
     Presentation next = present(LocalEngineStatus::derive(gatherInputs()));
@@ -174,6 +179,11 @@ LocalEngineStatusModel::Presentation LocalEngineStatusModel::present(const Local
                                 + QStringLiteral(": ") + model;
     if (showNames)
         shown.tooltip = status.help;
+    else if (status.cause)
+        shown.tooltip = (status.lamp == SystemLamp::ready
+                             ? localized(QStringLiteral("Local speech recognition is ready.")) + QLatin1Char(' ')
+                             : QString())
+                        + localized(failureCauseKey(*status.cause));
     else if (notDownloaded && status.lamp == SystemLamp::ready)
         shown.tooltip = localized(QStringLiteral("Local speech recognition is ready.")) + QLatin1Char(' ')
                         + localized(QStringLiteral("The local AI model is not downloaded yet. Download it in Models & "

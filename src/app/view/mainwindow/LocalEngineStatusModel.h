@@ -64,6 +64,8 @@ public:
 
     // The pill's action: the settings section on Models & Quality.
     Q_INVOKABLE void openModelsAndQuality();
+    // The chevron's menu: Activity, where the engines' work and failures are listed.
+    Q_INVOKABLE void openActivity();
 
     // Derives everything again from the inputs as they stand now.
     void recompute();

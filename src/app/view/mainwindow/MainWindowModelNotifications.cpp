@@ -57,12 +57,15 @@ void MainWindowModel::connectNotifications()
     // Both settings requests take the same path: with the settings section
     // already selected, selecting it again changes nothing, so a settings view
     // on screen only switches its pane.
+    // The place is asked for last: the settings section's view model, which
+    // takes it, is made when the section is first selected, and a place asked
+    // for before would be lost (the pane opened at its top).
     const auto openSettings = [this](const QVariantMap& userInfo) {
-        if (const auto place = textValue(userInfo, QString::fromLatin1(MenuBarNotifications::placeKey)))
-            emit settingsPlaceRequested(*place);
         if (const auto section = namedSection(userInfo))
             m_navigation->setSettingsInitialSection(*section);
         m_navigation->setSelectedNav(QuillmarshNav::settings);
+        if (const auto place = textValue(userInfo, QString::fromLatin1(MenuBarNotifications::placeKey)))
+            emit settingsPlaceRequested(*place);
     };
     connect(&notifications, &MenuBarNotifications::ostrelOpenSettings, this, openSettings);
     connect(&notifications, &MenuBarNotifications::ostrelSettingsSection, this, openSettings);

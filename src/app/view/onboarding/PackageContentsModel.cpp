@@ -131,8 +131,8 @@ PackageContentsRow PackageContentsModel::makeRow(const AdaptiveModelDecision& de
     row.hasSwitch = optional;
     row.included = !(optional && isDeclined(row.role));
     if (!row.included) {
+        // The switch's caption already says "skipped": the size's place stays empty.
         row.statusKind = QStringLiteral("skipped");
-        row.statusText = localized(QStringLiteral("skipped"));
     } else if (adaptive.isVerifiedInstalled(decision.model.id)) {
         row.statusKind = QStringLiteral("installed");
         row.statusText = localized(QStringLiteral("Installed"));

@@ -12,6 +12,7 @@
 #include "models/adaptive/AdaptiveSetupController.h"
 #include "ui/InterfaceLanguage.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace qm {
@@ -32,8 +33,16 @@ PackageStepModel::PackageStepModel(OnboardingContext context, QObject* parent)
 {
     InterfaceLanguage::followChanges(this, &PackageStepModel::changed);
     connect(&m_contents, &PackageContentsModel::changed, this, &PackageStepModel::changed);
-    if (AdaptiveSetupController* adaptive = m_context.adaptive)
+    if (AdaptiveSetupController* adaptive = m_context.adaptive) {
         connect(adaptive, &AdaptiveSetupController::progressChanged, this, &PackageStepModel::changed);
+        // A new choice of parts after a failure is a new package: the failure
+        // card gives way to it, until the setup fails again.
+        connect(adaptive, &AdaptiveSetupController::declinedRolesChanged, this, [this] {
+            m_failureSetAside = phaseOf(m_context.adaptive) == Phase::failed;
+            emit changed();
+        });
+        connect(adaptive, &AdaptiveSetupController::phaseChanged, this, [this] { m_failureSetAside = false; });
+    }
     if (AppSettings* settings = m_context.settings)
         connect(settings, &AppSettings::objectWillChange, this, &PackageStepModel::changed);
     connect(this, &PackageStepModel::changed, this, &PackageStepModel::logProposal);
@@ -51,6 +60,18 @@ void PackageStepModel::logProposal()
         QuillmarshLog::app.info(QStringLiteral("Package proposes no download"));
     else
         QuillmarshLog::app.info(QStringLiteral("Package proposes a download of %1 bytes").arg(bytes));
+}
+
+AdaptiveSetupControl::Phase PackageStepModel::shownPhase() const
+{
+    const Phase phase = phaseOf(m_context.adaptive);
+    return phase == Phase::failed && m_failureSetAside ? Phase::ready : phase;
+}
+
+bool PackageStepModel::nothingSelected() const
+{
+    const QList<PackageContentsRow>& rows = m_contents.rows();
+    return !rows.isEmpty() && std::ranges::none_of(rows, &PackageContentsRow::included);
 }
 
 bool PackageStepModel::hasSummary() const
@@ -103,6 +124,9 @@ QString PackageStepModel::downloadText() const
     const std::optional<AdaptivePlanDiskAdmission> figures = diskFigures();
     if (!figures)
         return {};
+    if (nothingSelected())
+        return localized(QStringLiteral("Nothing is selected, so nothing will be downloaded. Parts can be added later "
+                                        "in Models & Quality."));
     if (selectedBytes() == 0)
         return localized(
             QStringLiteral("Everything selected is already verified on this computer. Nothing will be downloaded."));
@@ -129,7 +153,7 @@ bool PackageStepModel::recheckEnabled() const
 
 QString PackageStepModel::status() const
 {
-    switch (phaseOf(m_context.adaptive)) {
+    switch (shownPhase()) {
     case Phase::scanning: return QStringLiteral("scanning");
     case Phase::installing: return QStringLiteral("installing");
     case Phase::installed: return QStringLiteral("installed");
@@ -142,11 +166,13 @@ QString PackageStepModel::status() const
 
 QString PackageStepModel::statusTitle() const
 {
-    switch (phaseOf(m_context.adaptive)) {
+    switch (shownPhase()) {
     case Phase::installing:
         return selectedBytes() != 0 ? localized(QStringLiteral("Installing local engines…"))
                                     : localized(QStringLiteral("Applying installed package…"));
-    case Phase::installed: return localized(QStringLiteral("Local package ready"));
+    case Phase::installed:
+        return nothingSelected() ? localized(QStringLiteral("Nothing installed"))
+                                 : localized(QStringLiteral("Local package ready"));
     default: return {};
     }
 }
@@ -155,7 +181,7 @@ QString PackageStepModel::statusText() const
 {
     const bool technical = m_context.settings && m_context.settings->showModelNames();
     const AdaptiveSetupController* adaptive = m_context.adaptive;
-    switch (phaseOf(adaptive)) {
+    switch (shownPhase()) {
     case Phase::scanning: return localized(QStringLiteral("Checking this computer…"));
     case Phase::installing:
         if (technical)
@@ -163,8 +189,11 @@ QString PackageStepModel::statusText() const
         return selectedBytes() != 0 ? localized(QStringLiteral("Downloading and verifying local files"))
                                     : localized(QStringLiteral("Applying and checking installed local files"));
     case Phase::installed:
-        return technical ? adaptive->progressNote()
-                         : localized(QStringLiteral("The local capabilities selected for this computer are ready."));
+        if (technical)
+            return adaptive->progressNote();
+        return nothingSelected()
+                   ? localized(QStringLiteral("Nothing was selected. Parts can be added later in Models & Quality."))
+                   : localized(QStringLiteral("The local capabilities selected for this computer are ready."));
     case Phase::failed:
         if (technical)
             return adaptive->failureMessage();
@@ -220,7 +249,7 @@ QString PackageStepModel::partialDownloadNotice() const
 
 QString PackageStepModel::footnote() const
 {
-    const Phase phase = phaseOf(m_context.adaptive);
+    const Phase phase = shownPhase();
     if (phase == Phase::installing || phase == Phase::installed)
         return {};
     if (selectedBytes() != 0)
@@ -237,7 +266,7 @@ bool PackageStepModel::showsKeep() const
 
 bool PackageStepModel::keepEnabled() const
 {
-    return m_context.adaptive && phaseOf(m_context.adaptive) != Phase::scanning;
+    return m_context.adaptive && shownPhase() != Phase::scanning;
 }
 
 QString PackageStepModel::mainTitle() const
@@ -253,7 +282,7 @@ bool PackageStepModel::mainEnabled() const
 {
     // The same figure as the card: leaving a part out can make the package fit.
     const std::optional<AdaptivePlanDiskAdmission> figures = diskFigures();
-    return figures && figures->fits() && phaseOf(m_context.adaptive) != Phase::scanning;
+    return figures && figures->fits() && shownPhase() != Phase::scanning;
 }
 
 QString PackageStepModel::cancelTitle() const
@@ -314,6 +343,13 @@ void PackageStepModel::showDiagnostics()
     // recent events, so it shows exactly what failed.
     if (m_context.helpWindow)
         m_context.helpWindow->openDiagnostics(QStringLiteral("onboarding install"));
+}
+
+bool PackageStepModel::showsContactSupport() const
+{
+    if (!m_context.helpWindow)
+        return false;
+    return !m_context.adaptive || failureActionsFor(m_context.adaptive->failureMessage()).contactSupport;
 }
 
 void PackageStepModel::contactSupport()

@@ -3,6 +3,7 @@
 
 #include "OnboardingContext.h"
 #include "PackageContentsModel.h"
+#include "core/roles/AdaptiveSetupControl.h"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
@@ -38,7 +39,7 @@ class PackageStepModel : public QObject {
     Q_PROPERTY(QString percentText READ percentText NOTIFY changed)
     Q_PROPERTY(double progressFraction READ progressFraction NOTIFY changed)
     Q_PROPERTY(QString progressAccessibleValue READ progressAccessibleValue NOTIFY changed)
-    Q_PROPERTY(bool showsContactSupport READ showsContactSupport CONSTANT)
+    Q_PROPERTY(bool showsContactSupport READ showsContactSupport NOTIFY changed)
     Q_PROPERTY(bool showsDiagnostics READ showsDiagnostics CONSTANT)
     Q_PROPERTY(QString partialDownloadNotice READ partialDownloadNotice NOTIFY changed)
     Q_PROPERTY(QString footnote READ footnote NOTIFY changed)
@@ -80,7 +81,9 @@ public:
     static QString percentText(double fraction);
     double progressFraction() const;
     QString progressAccessibleValue() const;
-    bool showsContactSupport() const { return m_context.helpWindow != nullptr; }
+    // "Contact support" after a failed install, except for a failure of a
+    // known cause, which the user mends as its sentence says (no connection).
+    bool showsContactSupport() const;
     // "What went wrong?" of a failed install: the diagnostics report of the
     // failed setup, in the help window; none without one.
     bool showsDiagnostics() const { return m_context.helpWindow != nullptr; }
@@ -107,6 +110,11 @@ signals:
 
 private:
     qint64 selectedBytes() const;
+    // The setup's phase as the step shows it: a failure set aside by a new
+    // choice of parts shows the package again.
+    AdaptiveSetupControl::Phase shownPhase() const;
+    // Every part of the package is left out (or cannot be installed).
+    bool nothingSelected() const;
     // Logs what the package downloads whenever that changes, for the scripts
     // that walk the flow.
     void logProposal();
@@ -116,6 +124,7 @@ private:
     std::optional<qint64> m_loggedBytes;
     // The last failure is that of "Keep my current models", which downloads nothing.
     bool m_keepFailed = false;
+    bool m_failureSetAside = false;
 };
 
 } // namespace qm

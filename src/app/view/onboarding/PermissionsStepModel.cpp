@@ -23,19 +23,25 @@ PermissionsStepModel::PermissionsStepModel(OnboardingContext context, QObject* p
     }
 }
 
+bool PermissionsStepModel::accessibilityMissing() const
+{
+    return m_context.permissions && m_context.permissions->needsAccessibility();
+}
+
 bool PermissionsStepModel::accessibilityGranted() const
 {
-    return !m_context.permissions || !m_context.permissions->needsAccessibility();
+    return !m_context.permissions
+           || (!accessibilityMissing() && m_context.permissions->assistiveTechnologiesEnabled());
 }
 
 bool PermissionsStepModel::showsAccessibilityButton() const
 {
-    return !accessibilityGranted() && m_context.permissions->canOpenAccessibilitySettings();
+    return accessibilityMissing() && m_context.permissions->canOpenAccessibilitySettings();
 }
 
 QString PermissionsStepModel::accessibilityHint() const
 {
-    if (accessibilityGranted() || m_context.permissions->canOpenAccessibilitySettings())
+    if (!accessibilityMissing() || m_context.permissions->canOpenAccessibilitySettings())
         return {};
     return localized(
         QStringLiteral("Turn on assistive technologies (AT-SPI) in your desktop's accessibility settings."));
@@ -51,7 +57,7 @@ QString PermissionsStepModel::status() const
     // A pending restart outranks what is still missing.
     if (m_context.permissions && m_context.permissions->needsRestartForPermissions())
         return QStringLiteral("restart");
-    if (!accessibilityGranted() || !microphoneGranted())
+    if (accessibilityMissing() || !microphoneGranted())
         return QStringLiteral("missing");
     return QStringLiteral("allSet");
 }

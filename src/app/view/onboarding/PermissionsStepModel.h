@@ -29,6 +29,8 @@ class PermissionsStepModel : public QObject {
 public:
     explicit PermissionsStepModel(OnboardingContext context, QObject* parent = nullptr);
 
+    // Nothing is missing and assistive technologies are on: a desktop that
+    // pastes without them (X11) shows no grant, and asks for nothing either.
     bool accessibilityGranted() const;
     // "Open Settings" only where the desktop has a page to open.
     bool showsAccessibilityButton() const;
@@ -55,6 +57,7 @@ signals:
     void textsChanged();
 
 private:
+    bool accessibilityMissing() const;
     OnboardingContext m_context;
     // The context's tray answer, asked once.
     mutable std::optional<bool> m_trayAvailable;

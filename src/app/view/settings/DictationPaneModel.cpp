@@ -2,11 +2,15 @@
 #include "DictationPaneModel.h"
 
 #include "core/Localization.h"
+#include "core/PlaceholderFormat.h"
+#include "core/roles/AdaptiveSetupControl.h"
 #include "core/SettingsSectionRequest.h"
 #include "core/roles/DictationControl.h"
 #include "core/settings/AppSettings.h"
 #include "core/types/DictationKeyName.h"
 #include "core/types/LanguageChoice.h"
+#include "core/types/LanguageNameInInterface.h"
+#include "core/types/SpeechLanguageSupport.h"
 #include "ui/InterfaceLanguage.h"
 
 #include <algorithm>
@@ -14,10 +18,13 @@
 namespace qm {
 
 DictationPaneModel::DictationPaneModel(WorkPool& work, AppSettings& settings, DictationControl* dictation,
-                                       MicrophonePickerModel::ListDevices listDevices, QObject* parent)
+                                       MicrophonePickerModel::ListDevices listDevices, QObject* parent,
+                                       std::shared_ptr<AdaptiveSetupControl> setup)
     : QObject(parent), m_settings(settings), m_dictation(dictation),
-      m_microphone(work, settings, dictation, std::move(listDevices), this)
+      m_microphone(work, settings, dictation, std::move(listDevices), this), m_setup(std::move(setup))
 {
+    if (m_setup)
+        connect(m_setup.get(), &AdaptiveSetupControl::changed, this, &DictationPaneModel::textsChanged);
     connect(&m_settings, &AppSettings::hotkeyModifierRawChanged, this, &DictationPaneModel::textsChanged);
     connect(&m_settings, &AppSettings::dictationLanguageRawChanged, this, &DictationPaneModel::languageChanged);
     connect(&m_settings, &AppSettings::enableLLMCleanupChanged, this, &DictationPaneModel::rewriteChanged);
@@ -29,11 +36,14 @@ DictationPaneModel::DictationPaneModel(WorkPool& work, AppSettings& settings, Di
     if (m_dictation) {
         // The controller also signals every level of a running test: only a
         // change of the access redraws the row.
-        m_lastNeedsAccessibility = m_dictation->needsAccessibility();
+        m_lastNeedsAccessibility = needsAccessibility();
+        m_lastGranted = accessibilityGranted();
         connect(m_dictation, &DictationControl::changed, this, [this] {
-            const bool needs = m_dictation->needsAccessibility();
-            if (needs != m_lastNeedsAccessibility) {
+            const bool needs = needsAccessibility();
+            const bool granted = accessibilityGranted();
+            if (needs != m_lastNeedsAccessibility || granted != m_lastGranted) {
                 m_lastNeedsAccessibility = needs;
+                m_lastGranted = granted;
                 emit accessibilityChanged();
             }
         });
@@ -50,10 +60,16 @@ bool DictationPaneModel::needsAccessibility() const
     return m_dictation && m_dictation->needsAccessibility();
 }
 
+bool DictationPaneModel::accessibilityGranted() const
+{
+    return m_dictation && !m_dictation->needsAccessibility() && m_dictation->assistiveTechnologiesEnabled();
+}
+
 QString DictationPaneModel::accessibilityButtonTitle() const
 {
-    // The desktop has no settings page to open: the button checks again.
-    return localized(needsAccessibility() ? QStringLiteral("Check again") : QStringLiteral("Granted"));
+    // The desktop has no settings page to open: the button checks again,
+    // also where nothing is missing but nothing was granted.
+    return localized(accessibilityGranted() ? QStringLiteral("Granted") : QStringLiteral("Check again"));
 }
 
 QString DictationPaneModel::accessibilitySubtitle() const
@@ -119,6 +135,28 @@ void DictationPaneModel::checkAccessibility()
 void DictationPaneModel::openHotkeys()
 {
     requestSettingsSection(QStringLiteral("hotkeys"));
+}
+
+QString DictationPaneModel::languageSubtitle() const
+{
+    const QString detecting = localized(
+        u"Auto uses the newest installed multilingual live recognizer and detects Russian itself. Select Russian to "
+        u"lock recognition to ru-RU; file transcription keeps its own language setting."_qs);
+    if (!m_setup)
+        return detecting;
+    const SpeechLanguageSupport& support = m_setup->state().speechLanguages;
+    if (support.recognises(LanguageChoice::auto_))
+        return detecting;
+    // Nothing installed identifies the language: "Auto" takes every word for
+    // the one language the installed recogniser speaks.
+    const std::optional<LanguageChoice> only = support.automaticLanguage ? support.automaticLanguage
+                                                                         : onlyInstalledLanguage(support);
+    if (!only)
+        return languageRefusal(support, LanguageChoice::auto_).value_or(detecting);
+    return formatPlaceholders(localized(u"Auto takes the speech for “%@”: the live recognizer installed on this "
+                                        u"computer detects no other language. File transcription keeps its own "
+                                        u"language setting."_qs),
+                              {languageNameInInterface(*only)});
 }
 
 } // namespace qm

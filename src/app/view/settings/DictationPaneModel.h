@@ -8,8 +8,11 @@
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
+#include <memory>
+
 namespace qm {
 
+class AdaptiveSetupControl;
 class AppSettings;
 class DictationControl;
 class WorkPool;
@@ -27,6 +30,7 @@ class DictationPaneModel : public QObject {
     Q_PROPERTY(QObject* settings READ settingsObject CONSTANT)
     Q_PROPERTY(MicrophonePickerModel* microphone READ microphone CONSTANT)
     Q_PROPERTY(bool needsAccessibility READ needsAccessibility NOTIFY accessibilityChanged)
+    Q_PROPERTY(bool accessibilityGranted READ accessibilityGranted NOTIFY accessibilityChanged)
     Q_PROPERTY(QString accessibilityButtonTitle READ accessibilityButtonTitle NOTIFY accessibilityChanged)
     Q_PROPERTY(QString accessibilitySubtitle READ accessibilitySubtitle NOTIFY accessibilityChanged)
     Q_PROPERTY(QString hotkeyTitle READ hotkeyTitle NOTIFY textsChanged)
@@ -34,17 +38,26 @@ class DictationPaneModel : public QObject {
     Q_PROPERTY(QStringList languageNames READ languageNames NOTIFY textsChanged)
     Q_PROPERTY(int languageIndex READ languageIndex WRITE setLanguageIndex NOTIFY languageChanged)
     Q_PROPERTY(QString languageAccessibleValue READ languageAccessibleValue NOTIFY languageChanged)
+    // What "Auto" does with the speech engines installed here.
+    Q_PROPERTY(QString languageSubtitle READ languageSubtitle NOTIFY textsChanged)
     Q_PROPERTY(bool rewriteAvailable READ rewriteAvailable CONSTANT)
     Q_PROPERTY(bool showsContextAwareRow READ showsContextAwareRow NOTIFY rewriteChanged)
 
 public:
-    // The microphones are read on `work`, which outlives this pane.
+    // The microphones are read on `work`, which outlives this pane. `setup`
+    // tells what the installed speech engines can do; none: the pane claims
+    // what a detecting engine would do.
     DictationPaneModel(WorkPool& work, AppSettings& settings, DictationControl* dictation,
-                       MicrophonePickerModel::ListDevices listDevices, QObject* parent = nullptr);
+                       MicrophonePickerModel::ListDevices listDevices, QObject* parent = nullptr,
+                       std::shared_ptr<AdaptiveSetupControl> setup = {});
 
     QObject* settingsObject() const;
     MicrophonePickerModel* microphone() { return &m_microphone; }
     bool needsAccessibility() const;
+    // Assistive technologies are on and nothing is missing: only then does
+    // the row claim a grant. A desktop that pastes without them (X11) needs
+    // nothing, but nothing was granted either.
+    bool accessibilityGranted() const;
     QString accessibilityButtonTitle() const;
     QString accessibilitySubtitle() const;
     // "Hold <key> anywhere to dictate", the stored key in this keyboard's words.
@@ -58,6 +71,10 @@ public:
     void setLanguageIndex(int index);
     // The stored language's name; a code that is none reads as auto-detect.
     QString languageAccessibleValue() const;
+    // That "Auto" detects the language only where an installed engine
+    // identifies it; else the one language it takes the speech for, or that
+    // nothing is installed.
+    QString languageSubtitle() const;
     // This platform has no on-device rewrite model yet.
     bool rewriteAvailable() const { return false; }
     bool showsContextAwareRow() const;
@@ -76,7 +93,9 @@ private:
     AppSettings& m_settings;
     DictationControl* m_dictation = nullptr;
     MicrophonePickerModel m_microphone;
+    std::shared_ptr<AdaptiveSetupControl> m_setup;
     bool m_lastNeedsAccessibility = false;
+    bool m_lastGranted = false;
 };
 
 } // namespace qm

@@ -6,6 +6,7 @@
 #include "base/ThreadContract.h"
 #include "core/Localization.h"
 #include "core/settings/AppSettings.h"
+#include "core/settings/SettingsKeys.h"
 #include "core/types/SpeechLanguageSupport.h"
 #include "models/adaptive/AdaptiveSetupController.h"
 #include "ui/InterfaceLanguage.h"
@@ -62,9 +63,14 @@ QString ModelsQualityPaneModel::transcriptionLanguageNotice() const
     QM_EXPECT_MAIN_THREAD();
     if (!m_context.settings || !m_context.adaptive)
         return {};
+    const SpeechLanguageSupport& support = m_context.adaptive->state().speechLanguages;
+    // Nothing chosen yet: a job starts at the one language the engines speak
+    // where none detects, which nothing refuses.
+    if (!SettingsKeys::languageRaw.stored(m_context.settings->userDefaults()) && onlyInstalledLanguage(support))
+        return {};
     const LanguageChoice choice =
         languageChoiceFromRaw(m_context.settings->languageRaw()).value_or(LanguageChoice::auto_);
-    return languageRefusal(m_context.adaptive->state().speechLanguages, choice).value_or(QString());
+    return languageRefusal(support, choice).value_or(QString());
 }
 
 void ModelsQualityPaneModel::viewShown()

@@ -4,9 +4,13 @@
 #include "RoleCatalog.h"
 #include "RoleStatusRules.h"
 #include "base/ThreadContract.h"
+#include "core/FailureCause.h"
 #include "core/Localization.h"
+#include "core/PlaceholderFormat.h"
 #include "core/settings/AppSettings.h"
 #include "core/types/LanguageChoice.h"
+#include "core/types/LanguageNameInInterface.h"
+#include "core/types/SpeechLanguageSupport.h"
 #include "core/types/TranscriptionEngineKind.h"
 #include "models/ModelDownloadCenter.h"
 #include "models/adaptive/AdaptiveSetupController.h"
@@ -238,6 +242,18 @@ QString RoleSectionModel::autoDetail() const
     if (m_context.settings && m_context.settings->showModelNames())
         return lookUp("Auto-detect and explicit Russian use NVIDIA Nemotron 3.5 for dictation, live captions and Listen "
                   "Mode; Russian files keep GigaAM or Whisper for timestamps and long-form accuracy.");
+    // The claim about detecting and about Russian holds only where such
+    // engines are installed; elsewhere the sentence says what is.
+    if (m_context.adaptive) {
+        const SpeechLanguageSupport& support = m_context.adaptive->speechLanguages();
+        if (support.isKnown && support.installed.size() == 1 && !support.detectsLanguage)
+            return formatPlaceholders(lookUp("Uses the speech engine installed on this computer, which transcribes “%@” "
+                                             "only."),
+                                      {languageNameInInterface(support.installed.front())});
+        if (support.isKnown && (!support.detectsLanguage || !support.recognises(LanguageChoice::ru)))
+            return lookUp("Uses the strongest speech engine installed on this computer for each language it can "
+                          "transcribe.");
+    }
     return lookUp("Live speech detects its language with the newest installed engine; Russian files use the strongest "
               "installed Russian engine.");
 }
@@ -274,7 +290,7 @@ QString RoleSectionModel::errorText() const
     const QString error = jobs().error(paneJobFor(m_role));
     if (error.isEmpty() || (m_context.settings && m_context.settings->showModelNames()))
         return error;
-    return lookUp("Setup could not finish. Check your connection and free disk space, then try again.");
+    return failureTextOr(error, u"Setup could not finish. Check your connection and free disk space, then try again."_qs);
 }
 
 bool RoleSectionModel::busy() const

@@ -4,6 +4,7 @@
 #include "ConsentedInstall.h"
 #include "ModelsPaneJobs.h"
 #include "ModelsPaneStatus.h"
+#include "core/FailureCause.h"
 #include "core/Localization.h"
 #include "core/LocalizedDataSize.h"
 #include "core/PlaceholderFormat.h"
@@ -34,9 +35,13 @@ QString tierLabel(AdaptiveHardwareTier tier)
     return localized(QStringLiteral("Maximum"));
 }
 
-QString failureSentence()
+// The setup's failure in its cause's words where the cause is known (the
+// host refusing the download is not a full disk), else the usual two.
+QString failureSentence(const AdaptiveSetupController& adaptive)
 {
-    return localized(QStringLiteral("Setup could not finish. Check your connection and free disk space, then try again."));
+    return failureTextOr(adaptive.failureMessage(),
+                         QStringLiteral("Setup could not finish. Check your connection and free disk space, then try "
+                                        "again."));
 }
 
 QString pausedNote()
@@ -100,7 +105,7 @@ SetupBannerModel::Form SetupBannerModel::form() const
 
 QString SetupBannerModel::failureText() const
 {
-    return failureSentence();
+    return m_context.adaptive ? failureSentence(*m_context.adaptive) : QString();
 }
 
 QString SetupBannerModel::packageTitle() const
@@ -225,7 +230,7 @@ QString SetupBannerModel::statusText() const
     if (showsModelNames())
         return note;
     if (failed())
-        return failureSentence();
+        return failureSentence(*m_context.adaptive);
     if (m_context.adaptive->phase() == Phase::installing)
         return localized(QStringLiteral("Quillmarsh is preparing the local capabilities selected for this computer."));
     if (note.isEmpty())

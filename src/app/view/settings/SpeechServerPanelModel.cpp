@@ -5,6 +5,7 @@
 #include "PaneWork.h"
 #include "SpeechPackDownloader.h"
 #include "base/ThreadContract.h"
+#include "core/FailureCause.h"
 #include "core/Localization.h"
 #include "core/PlaceholderFormat.h"
 #include "core/settings/AppSettings.h"
@@ -250,7 +251,8 @@ void SpeechServerPanelModel::download()
             case DownloadOutcome::Kind::failed:
                 note = showModelNames()
                            ? formatPlaceholders(lookedUp("Model download failed: %@"), {outcome.failure})
-                           : lookedUp("Setup could not finish. Check your connection and free disk space, then try again.");
+                           : failureTextOr(outcome.failure, u"Setup could not finish. Check your connection and free "
+                                                            u"disk space, then try again."_qs);
                 break;
             }
             m_context.jobs->finish(ticket, note);

@@ -5,8 +5,13 @@
 
 #include "base/RequiredCollaborator.h"
 #include "core/Localization.h"
+#include "core/roles/AdaptiveSetupControl.h"
 #include "core/settings/AppSettings.h"
+#include "core/PlaceholderFormat.h"
+#include "core/settings/SettingsKeys.h"
 #include "core/types/LanguageChoice.h"
+#include "core/types/LanguageNameInInterface.h"
+#include "core/types/SpeechLanguageSupport.h"
 #include "core/types/TranscriptionEngineKind.h"
 #include "services/transcription/TranscriptionStatus.h"
 #include "ui/InterfaceLanguage.h"
@@ -72,6 +77,10 @@ TranscriptionPaneModel::TranscriptionPaneModel(Context context, QObject* parent)
         emit textsChanged();
         emit settingsChanged();
     });
+    if (m_context.setup) {
+        connect(m_context.setup.get(), &AdaptiveSetupControl::changed, this, &TranscriptionPaneModel::textsChanged);
+        connect(m_context.setup.get(), &AdaptiveSetupControl::changed, this, &TranscriptionPaneModel::settingsChanged);
+    }
     if (m_context.transcription) {
         connect(m_context.transcription, &TranscriptionStatus::stateChanged, this, [this] {
             refreshQualities();
@@ -115,9 +124,36 @@ QStringList TranscriptionPaneModel::languageNames() const
     return names;
 }
 
+std::optional<LanguageChoice> TranscriptionPaneModel::startingLanguage() const
+{
+    // While nothing is chosen the pane shows the language a job starts at,
+    // as the job sheet does: the only one where no installed engine detects.
+    if (!m_context.setup || SettingsKeys::languageRaw.stored(m_context.settings->userDefaults()))
+        return std::nullopt;
+    return onlyInstalledLanguage(m_context.setup->state().speechLanguages);
+}
+
+QString TranscriptionPaneModel::languageIntro() const
+{
+    if (const std::optional<LanguageChoice> start = startingLanguage())
+        return formatPlaceholders(localized(u"Starts at “%@”: the only speech engine on this computer transcribes "
+                                            u"that language alone."_qs),
+                                  {languageNameInInterface(*start)});
+    // "Auto-detect works well" is true only where an installed engine
+    // identifies the language; elsewhere the sentence the job sheet says for
+    // "Auto", or, while nothing is chosen, for the language it starts at.
+    if (m_context.setup)
+        if (const std::optional<QString> refusal = languageRefusal(m_context.setup->state().speechLanguages,
+                                                                   LanguageChoice::auto_))
+            return *refusal;
+    return localized(QStringLiteral("Auto-detect works well for clear speech. Pin a language for maximum accuracy."));
+}
+
 int TranscriptionPaneModel::languageIndex() const
 {
-    const std::optional<LanguageChoice> choice = languageChoiceFromRaw(m_context.settings->languageRaw());
+    std::optional<LanguageChoice> choice = languageChoiceFromRaw(m_context.settings->languageRaw());
+    if (const std::optional<LanguageChoice> start = startingLanguage())
+        choice = start;
     if (!choice)
         return -1;
     const auto all = LanguageChoices::allCases();
@@ -133,7 +169,8 @@ void TranscriptionPaneModel::setLanguageIndex(int index)
 
 QString TranscriptionPaneModel::languageAccessibleValue() const
 {
-    const LanguageChoice choice = languageChoiceFromRaw(m_context.settings->languageRaw()).value_or(LanguageChoice::auto_);
+    const LanguageChoice choice = startingLanguage().value_or(
+        languageChoiceFromRaw(m_context.settings->languageRaw()).value_or(LanguageChoice::auto_));
     return localized(displayName(choice));
 }
 

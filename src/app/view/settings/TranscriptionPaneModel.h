@@ -5,6 +5,7 @@
 #include "SpeakerDetectionSettingsModel.h"
 #include "TechnicalRecordSettingsModel.h"
 #include "WhisperQualityListModel.h"
+#include "core/types/LanguageChoice.h"
 
 #include <QObject>
 #include <QString>
@@ -13,8 +14,11 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace qm {
+
+class AdaptiveSetupControl;
 
 class AppSettings;
 class SpeakerDetection;
@@ -35,6 +39,9 @@ class TranscriptionPaneModel : public QObject {
     Q_PROPERTY(bool showsEngineSections READ showsEngineSections NOTIFY settingsChanged)
     Q_PROPERTY(bool showsFastEngine READ showsFastEngine NOTIFY settingsChanged)
     Q_PROPERTY(QStringList languageNames READ languageNames NOTIFY textsChanged)
+    // The sentence above the languages: the advice to pin one where an
+    // installed engine detects the language, else what can be transcribed here.
+    Q_PROPERTY(QString languageIntro READ languageIntro NOTIFY textsChanged)
     Q_PROPERTY(int languageIndex READ languageIndex WRITE setLanguageIndex NOTIFY settingsChanged)
     Q_PROPERTY(QString languageAccessibleValue READ languageAccessibleValue NOTIFY settingsChanged)
     Q_PROPERTY(QStringList engineNames READ engineNames NOTIFY textsChanged)
@@ -67,6 +74,9 @@ public:
         LinkHelperSettingsModel::Helper helper;
         TechnicalRecordSettingsModel::Record record;
         std::shared_ptr<SpeakerDetection> speakers;       // none: nothing to prepare
+        // What the installed speech engines can do; none: nothing is claimed
+        // beyond the general advice.
+        std::shared_ptr<AdaptiveSetupControl> setup;
     };
 
     explicit TranscriptionPaneModel(Context context, QObject* parent = nullptr);
@@ -78,6 +88,10 @@ public:
     bool showsEngineSections() const;
     bool showsFastEngine() const;
     QStringList languageNames() const;
+    QString languageIntro() const;
+    // While nothing is chosen, the one language the installed engines speak
+    // where none identifies the language; none otherwise.
+    std::optional<LanguageChoice> startingLanguage() const;
     int languageIndex() const;
     void setLanguageIndex(int index);
     QString languageAccessibleValue() const;

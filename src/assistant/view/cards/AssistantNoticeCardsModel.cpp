@@ -5,6 +5,7 @@
 #include "assistant/chat/AssistantStore.h"
 #include "assistant/view/conversation/AssistantApprovalCardText.h"
 #include "assistant/view/conversation/AssistantErrorDisplayText.h"
+#include "core/FailureCause.h"
 #include "core/FeedbackContext.h"
 #include "core/Localization.h"
 #include "core/PlaceholderFormat.h"
@@ -230,7 +231,8 @@ bool AssistantNoticeCardsModel::canCheckAndRetry() const
 
 bool AssistantNoticeCardsModel::canContactSupport() const
 {
-    return m_helpWindow != nullptr;
+    // A failure of a known cause is one the user mends as its sentence says.
+    return m_helpWindow != nullptr && failureActionsFor(m_store.errorMessageText()).contactSupport;
 }
 
 void AssistantNoticeCardsModel::checkAndRetry()

@@ -160,6 +160,7 @@ Column {
             width: content.width
             text: content.row.statusText
             failed: content.row.statusIsFailure
+            showsRetry: content.row.showsRetry
             canRetry: content.row.canRetry
             retryHelp: content.row.retryHelp
             onRetry: if (content.actions) content.actions.retry(content.row.messageID)

@@ -7,6 +7,7 @@
 #include "assistant/view/conversation/AssistantMessageDisplayText.h"
 #include "assistant/view/conversation/AssistantMessageRowState.h"
 #include "base/EnumRawValues.h"
+#include "core/FailureCause.h"
 #include "core/Localization.h"
 
 #include <utility>
@@ -171,7 +172,9 @@ void AssistantMessageRowModel::redraw(const AssistantMessageRowContext& context,
     shown.showsStatusLine = pieces.showsStatusLine;
     shown.statusText = pieces.showsStatusLine ? statusTextOf(message) : QString();
     shown.statusIsFailure = message.status == Status::failed;
-    shown.canRetry = !around.isGenerating;
+    shown.showsRetry = message.status != Status::failed || !message.errorMessage
+                       || failureActionsFor(*message.errorMessage).retry;
+    shown.canRetry = shown.showsRetry && !around.isGenerating;
     shown.retryHelp = localized(around.isGenerating ? QStringLiteral("Stop the current generation before retrying")
                                                     : QStringLiteral("Send the previous request again"));
     shown.showsActionBar = pieces.showsActionBar;

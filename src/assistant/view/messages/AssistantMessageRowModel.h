@@ -54,6 +54,9 @@ class AssistantMessageRowModel : public QObject {
     Q_PROPERTY(bool showsStatusLine READ showsStatusLine NOTIFY changed)
     Q_PROPERTY(QString statusText READ statusText NOTIFY changed)
     Q_PROPERTY(bool statusIsFailure READ statusIsFailure NOTIFY changed)
+    // Retry is offered only where sending again can help: not after a
+    // failure whose cause fails the same way again (a text that is too long).
+    Q_PROPERTY(bool showsRetry READ showsRetry NOTIFY changed)
     Q_PROPERTY(bool canRetry READ canRetry NOTIFY changed)
     Q_PROPERTY(QString retryHelp READ retryHelp NOTIFY changed)
     Q_PROPERTY(bool showsActionBar READ showsActionBar NOTIFY changed)
@@ -95,6 +98,7 @@ public:
     bool showsStatusLine() const { return m_state.showsStatusLine; }
     QString statusText() const { return m_state.statusText; }
     bool statusIsFailure() const { return m_state.statusIsFailure; }
+    bool showsRetry() const { return m_state.showsRetry; }
     bool canRetry() const { return m_state.canRetry; }
     QString retryHelp() const { return m_state.retryHelp; }
     bool showsActionBar() const { return m_state.showsActionBar; }
@@ -126,6 +130,7 @@ private:
         bool showsStatusLine = false;
         QString statusText;
         bool statusIsFailure = false;
+        bool showsRetry = false;
         bool canRetry = false;
         QString retryHelp;
         bool showsActionBar = false;

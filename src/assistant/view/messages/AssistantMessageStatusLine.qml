@@ -3,13 +3,14 @@ import QtQuick
 import QtQuick.Layouts
 import Quillmarsh.Ui
 
-// Under an interrupted or failed answer: what happened, and Retry, which is
-// off while any answer is being written.
+// Under an interrupted or failed answer: what happened, and Retry where
+// sending again can help, which is off while any answer is being written.
 RowLayout {
     id: line
 
     required property string text
     required property bool failed
+    required property bool showsRetry
     required property bool canRetry
     required property string retryHelp
     signal retry()
@@ -40,6 +41,7 @@ RowLayout {
     // then the help says why it is off.
     Item {
         Layout.alignment: Qt.AlignVCenter
+        visible: line.showsRetry
         implicitWidth: retryButton.implicitWidth
         implicitHeight: retryButton.implicitHeight
 

@@ -135,7 +135,9 @@ Item {
                     size: 26
                     icon.name: "play.circle.fill"
                     font.pixelSize: 16
-                    foreground: QuillmarshPalette.accent
+                    // Faint while there is nothing to play, as the style draws an
+                    // inactive button: the accent would make it look pressable.
+                    foreground: enabled ? QuillmarshPalette.accent : QuillmarshPalette.inkFaint
                     enabled: row.viewModel.player.playable
                     Accessible.name: qsTr("Play segment %d").replace("%d", row.number)
                     Basic.ToolTip.text: enabled ? "" : qsTr("No audio for this transcript")

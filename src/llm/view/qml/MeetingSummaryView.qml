@@ -207,7 +207,9 @@ QuillmarshSheetScaffold {
             Item { Layout.fillWidth: true }
             Text {
                 objectName: "engineNote"
-                text: qsTr("Selected AI engine · remote engines receive the transcript")
+                // The brief is written by the local language model, always:
+                // nothing of the transcript leaves the computer for it.
+                text: qsTr("Local AI · the transcript stays on this computer")
                 font.pixelSize: 11
                 color: QuillmarshPalette.inkTertiary
                 horizontalAlignment: Text.AlignRight

@@ -6,6 +6,7 @@
 #include "core/roles/AdaptiveSetupControl.h"
 #include "core/settings/SettingsKeys.h"
 #include "core/types/LanguageChoice.h"
+#include "core/types/LanguageNameInInterface.h"
 #include "services/view/transcribe/JobSheetWindow.h"
 #include "core/SettingsSectionRequest.h"
 #include "services/view/transcribe/SpeakerPreparation.h"
@@ -95,7 +96,16 @@ void JobSetupSheetModel::choicesChanged()
 
 LanguageChoice JobSetupSheetModel::savedLanguage() const
 {
+    if (const std::optional<LanguageChoice> start = startingLanguage())
+        return *start;
     return languageChoiceFromRaw(SettingsKeys::languageRaw.read(m_defaults)).value_or(LanguageChoice::auto_);
+}
+
+std::optional<LanguageChoice> JobSetupSheetModel::startingLanguage() const
+{
+    if (SettingsKeys::languageRaw.stored(m_defaults))
+        return std::nullopt;
+    return onlyInstalledLanguage(m_setup.state().speechLanguages);
 }
 
 // A changed speaker count or quality makes a running preparation stale; the
@@ -133,6 +143,10 @@ void JobSetupSheetModel::start()
     // Return reaches here too: a language nothing here recognises never starts a job that would fail after the wait.
     if (!languageNotice().isEmpty())
         return;
+    // The job reads its language from the setting: the language shown as the
+    // start is the one it runs in.
+    if (const std::optional<LanguageChoice> start = startingLanguage())
+        SettingsKeys::languageRaw.write(m_defaults, rawValue(*start));
     m_window.start();
 }
 
@@ -314,6 +328,16 @@ QString JobSetupSheetModel::changeModelsHelp() const
 }
 QString JobSetupSheetModel::languageHeading() const { return localized(u"Language"_qs); }
 QString JobSetupSheetModel::languageCaption() const
+{
+    if (const std::optional<LanguageChoice> start = startingLanguage())
+        return formatPlaceholders(localized(u"Starts at “%@”: the only speech engine on this computer transcribes "
+                                            u"that language alone."_qs),
+                                  {languageNameInInterface(*start)})
+               + u' ' + usualLanguageCaption();
+    return usualLanguageCaption();
+}
+
+QString JobSetupSheetModel::usualLanguageCaption() const
 {
     // The caption names where the default is changed later only once Settings
     // has that pane; a path to a pane that is not there would lead nowhere.

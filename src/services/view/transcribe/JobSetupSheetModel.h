@@ -8,6 +8,8 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include <optional>
+
 namespace qm {
 
 class AdaptiveSetupControl;
@@ -155,7 +157,13 @@ private:
     void choicesChanged();
     void speakerSettingChanged();
     void downloadFinished();
+    // The language chosen, else the one a job starts at (`startingLanguage`),
+    // else "Auto".
     LanguageChoice savedLanguage() const;
+    // While nothing is chosen, the one language the installed engines speak
+    // where none identifies the language; none otherwise.
+    std::optional<LanguageChoice> startingLanguage() const;
+    QString usualLanguageCaption() const;
 
     JobSheetWindow& m_window;
     UserDefaults& m_defaults;

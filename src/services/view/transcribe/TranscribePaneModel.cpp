@@ -5,6 +5,7 @@
 #include "core/Localization.h"
 #include "platform/UserDefaults.h"
 #include "services/sources/ChannelBatchController.h"
+#include "services/media/HelperLocation.h"
 #include "services/media/VideoDownloadController.h"
 #include "services/transcription/TranscriptionJobs.h"
 #include "services/transcription/TranscriptionStatus.h"
@@ -204,7 +205,13 @@ QString TranscribePaneModel::formatsLine() const
 }
 
 QString TranscribePaneModel::openFileTitle() const { return localized(u"Open file or folder"_qs); }
-QString TranscribePaneModel::linkPlaceholder() const { return localized(u"Enter YouTube, Audio or Video File URL…"_qs); }
+QString TranscribePaneModel::linkPlaceholder() const
+{
+    // Video sites need the download helper: a build without one does not invite their links.
+    if (!MediaDownloader::helperPin().isSet())
+        return localized(u"Enter an audio or video file URL…"_qs);
+    return localized(u"Enter YouTube, Audio or Video File URL…"_qs);
+}
 QString TranscribePaneModel::cancelTitle() const { return localized(u"Cancel"_qs); }
 QString TranscribePaneModel::stopDownloadHelp() const { return localized(u"Stop this download"_qs); }
 QString TranscribePaneModel::clearHelp() const { return localized(u"Clear"_qs); }

@@ -2,6 +2,7 @@
 #include "CardsFixture.h"
 
 #include "llm/BuiltinModel.h"
+#include "support/FailureCauseCases.h"
 
 #include <QSignalSpy>
 
@@ -245,6 +246,24 @@ TEST_F(AssistantNoticeCards, SupportOpensOnTheAssistantFormAndOnlyWhenItIsThere)
     EXPECT_FALSE(notices->canContactSupport());
     notices->contactSupport();
     EXPECT_EQ(help->openedWith.size(), 1);
+}
+
+// The bar above the composer names the cause of the failure in its own
+// words, in every interface language, and sends nobody to support for a
+// failure the user mends as the sentence says.
+TEST_F(AssistantNoticeCards, AFailureOfAKnownCauseReadsAsThatCauseWithoutSupport)
+{
+    showModelNames(false);
+    for (const char* language : interfaceLanguages) {
+        CardsFixture::language(language);
+        for (const FailureCauseCase& cause : failureCauseCases()) {
+            SCOPED_TRACE(std::string(language) + " · " + cause.name);
+            store->setErrorMessage(cause.written(true));
+            EXPECT_EQ(notices->errorText(), cause.sentence());
+            EXPECT_FALSE(notices->canContactSupport());
+        }
+    }
+    CardsFixture::language("en");
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 
 #include <QSignalSpy>
 
+#include "support/FailureCauseCases.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -264,6 +266,35 @@ TEST_F(AssistantMessageRowModelTest, EachThingTheRowReadsRedrawsIt)
         SettingsKeys::showModelNames.write(UserDefaults::standard(), false);
         dossiers = {collected};
     }
+}
+
+// The row under a failed answer names the cause of the failure in its own
+// words, in every interface language, and offers Retry only where sending
+// again can help.
+TEST_F(AssistantMessageRowModelTest, AFailedAnswerNamesItsCauseAndOffersRetryOnlyWhereItCanHelp)
+{
+    SettingsKeys::showModelNames.write(UserDefaults::standard(), false);
+    for (const char* language : interfaceLanguages) {
+        UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), QString::fromLatin1(language));
+        for (const FailureCauseCase& cause : failureCauseCases()) {
+            SCOPED_TRACE(std::string(language) + " · " + cause.name);
+            AssistantMessage failed = answer(QString());
+            failed.status = Status::failed;
+            failed.errorMessage = cause.written(true);
+            AssistantMessageRowModel row(failed.id);
+            row.update(failed, context);
+            EXPECT_EQ(row.statusText(), cause.sentence());
+            EXPECT_EQ(row.showsRetry(), failureCauseActions(cause.cause).retry);
+            EXPECT_EQ(row.canRetry(), failureCauseActions(cause.cause).retry);
+        }
+    }
+    // A failure of no known cause keeps Retry.
+    AssistantMessage failed = answer(QString());
+    failed.status = Status::failed;
+    failed.errorMessage = QStringLiteral("llama.cpp could not load /models/qwen.gguf (error -3)");
+    AssistantMessageRowModel row(failed.id);
+    row.update(failed, context);
+    EXPECT_TRUE(row.showsRetry());
 }
 
 } // namespace

@@ -48,6 +48,7 @@ TEST(AssistantMessageStatusLineTest, RestingOnRetryShowsItsHelpEvenWhileItIsOff)
             "    x: 20; y: 90; width: 380\n"
             "    text: 'Generation was interrupted. You can retry.'\n"
             "    failed: false\n"
+            "    showsRetry: true\n"
             "    canRetry: parent.canRetry\n"
             "    retryHelp: parent.retryHelp\n"
             "  }\n"

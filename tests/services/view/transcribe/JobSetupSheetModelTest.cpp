@@ -203,8 +203,8 @@ TEST_F(JobSheetEnginesTest, OffersWhatTheInstalledEnginesRecogniseAndRefusesTheR
         {LanguageChoice::en, Engines::systemEnglish, {}},
         {LanguageChoice::auto_, Engines::systemWithWhisperToDownload, englishUntilWhisper},
         {LanguageChoice::en, Engines::systemWithWhisperToDownload, {}},
-        {LanguageChoice::ru, Engines::systemEnglish, onlySystem.arg(u"Русский"_qs)},
-        {LanguageChoice::es, Engines::systemEnglish, onlySystem.arg(u"Español"_qs)},
+        {LanguageChoice::ru, Engines::systemEnglish, onlySystem.arg(u"Russian"_qs)},
+        {LanguageChoice::es, Engines::systemEnglish, onlySystem.arg(u"Spanish"_qs)},
         {LanguageChoice::auto_, Engines::systemAndWhisper, {}},
         {LanguageChoice::en, Engines::systemAndWhisper, {}},
         {LanguageChoice::ru, Engines::systemAndWhisper, {}},
@@ -250,7 +250,7 @@ TEST_F(JobSheetEnginesTest, NamesWhatADownloadAddsAndWhySpeakersAreOff)
     EXPECT_EQ(sheet.languageDownloadLine(), u"Other languages need the Whisper speech engine, which needs a processor "
                                             u"with AVX2, FMA and F16C. This computer's processor lacks them."_qs);
     choose(u"es"_qs);
-    EXPECT_EQ(sheet.languageNotice(), u"No speech engine on this computer can transcribe “Español”: the Whisper speech "
+    EXPECT_EQ(sheet.languageNotice(), u"No speech engine on this computer can transcribe “Spanish”: the Whisper speech "
                                       u"engine needs a processor with AVX2, FMA and F16C, which this computer lacks. "
                                       u"Choose another language."_qs);
     EXPECT_FALSE(sheet.canStart());
@@ -260,7 +260,7 @@ TEST_F(JobSheetEnginesTest, NamesWhatADownloadAddsAndWhySpeakersAreOff)
     EXPECT_EQ(sheet.languageDownloadLine(),
               u"Download Whisper Small · 216 MB in Models & Quality to transcribe 16 more languages."_qs);
     choose(u"ru"_qs);
-    EXPECT_EQ(sheet.languageNotice(), u"No speech engine on this computer can transcribe “Русский”. Download Whisper "
+    EXPECT_EQ(sheet.languageNotice(), u"No speech engine on this computer can transcribe “Russian”. Download Whisper "
                                       u"Small · 216 MB in Models & Quality, or choose another language."_qs);
 
     installed(Engines::systemAndWhisper);
@@ -325,7 +325,39 @@ TEST_F(JobSheetEnginesTest, EnglishStartsWithOnlyTheEnglishRecogniserAndOffersNo
     EXPECT_TRUE(download.requested.isEmpty());
 }
 
-// The sentence and the offer in the other interface languages.
+// With no language chosen yet and only an English-only engine installed, the
+// sheet starts at English and says so, and Start runs the job in it; once an
+// engine that detects the language is installed, the start is "Auto" again.
+TEST_F(JobSheetEnginesTest, WithNothingChosenTheSheetStartsAtTheOnlyLanguageTheEnginesSpeak)
+{
+    const QString usual = u"Applies to every file in this job, and also becomes the default language for the next "_qs;
+    for (const Engines engines : {Engines::systemEnglish, Engines::systemWithWhisperToDownload}) {
+        SCOPED_TRACE(int(engines));
+        defaults.remove(SettingsKeys::languageRaw.name());
+        window.clearCalls();
+        installed(engines);
+        EXPECT_EQ(sheet.languageIndex(), sheet.languages()->indexOf(u"en"_qs));
+        EXPECT_EQ(sheet.languageNotice(), QString());
+        EXPECT_TRUE(sheet.canStart());
+        EXPECT_TRUE(sheet.languageCaption().startsWith(
+            u"Starts at “English”: the only speech engine on this computer transcribes that language alone. "_qs + usual))
+            << sheet.languageCaption().toStdString();
+        sheet.start();
+        EXPECT_EQ(window.calls(), QStringList{u"jobSheet.start"_qs});
+        EXPECT_EQ(SettingsKeys::languageRaw.stored(defaults), std::optional(u"en"_qs));
+    }
+    defaults.remove(SettingsKeys::languageRaw.name());
+    installed(Engines::systemAndWhisper);
+    EXPECT_EQ(sheet.languageIndex(), sheet.languages()->indexOf(u"auto"_qs));
+    EXPECT_TRUE(sheet.languageCaption().startsWith(usual));
+    // A choice of "Auto" made by the user stays theirs, refused where nothing detects.
+    choose(u"auto"_qs);
+    installed(Engines::systemEnglish);
+    EXPECT_FALSE(sheet.languageNotice().isEmpty());
+}
+
+// The sentence and the offer in the other interface languages, the language
+// named in the interface language too.
 TEST_F(JobSheetEnginesTest, TheEnglishOnlyNoticeAndTheOfferAreSaidInRussianAndSpanish)
 {
     installed(Engines::systemWithWhisperToDownload, u"es_ES"_qs);
@@ -335,12 +367,12 @@ TEST_F(JobSheetEnginesTest, TheEnglishOnlyNoticeAndTheOfferAreSaidInRussianAndSp
         QString notice;
         QString offer;
     } cases[] = {
-        {u"ru"_qs, u"Пока не установлена модель Whisper, можно расшифровать только язык «English»: без неё "
-                   u"автоопределение не узнает язык. Скачайте Whisper Small · 216 MB или выберите «English»."_qs,
+        {u"ru"_qs, u"Пока не установлена модель Whisper, можно расшифровать только язык «английский»: без неё "
+                   u"автоопределение не узнает язык. Скачайте Whisper Small · 216 MB или выберите «английский»."_qs,
          u"Загрузить Whisper Small · 216 MB"_qs},
-        {u"es"_qs, u"Hasta que se instale un modelo de Whisper solo se puede transcribir «English»: la detección "
+        {u"es"_qs, u"Hasta que se instale un modelo de Whisper solo se puede transcribir «inglés»: la detección "
                    u"automática lo necesita para identificar el idioma. Descarga Whisper Small · 216 MB o elige "
-                   u"«English»."_qs,
+                   u"«inglés»."_qs,
          u"Descargar Whisper Small · 216 MB"_qs},
     };
     for (const auto& c : cases) {

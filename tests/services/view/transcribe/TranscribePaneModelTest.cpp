@@ -11,6 +11,8 @@
 #include <QCoreApplication>
 #include <QSignalSpy>
 
+#include "services/media/HelperLocation.h"
+
 #include <gtest/gtest.h>
 
 namespace qm {
@@ -38,10 +40,24 @@ TEST_F(TranscribePaneModelTest, WhiteSpaceCountsAsAnEmptyLink)
         EXPECT_EQ(pane.hasText(), c.hasText) << c.text.toStdString();
         EXPECT_EQ(pane.transcribeEnabled(), c.hasText) << c.text.toStdString();
         EXPECT_EQ(pane.transcribeHelp(),
-                  c.hasText ? u"Transcribe this URL (⏎)"_qs : u"Enter YouTube, Audio or Video File URL…"_qs);
+                  c.hasText ? u"Transcribe this URL (⏎)"_qs : u"Enter an audio or video file URL…"_qs);
     }
     pane.clearLink();
     EXPECT_EQ(f.window.url, QString());
+}
+
+// The field invites video-site links only where the build has the download
+// helper they need.
+TEST_F(TranscribePaneModelTest, TheFieldInvitesVideoSiteLinksOnlyWithTheHelper)
+{
+    MediaDownloader::HelperPin& pin = MediaDownloader::helperPin();
+    const MediaDownloader::HelperPin before = pin;
+    pin = {};
+    EXPECT_EQ(pane.linkPlaceholder(), u"Enter an audio or video file URL…"_qs);
+    pin.byteCount = 1024;
+    pin.sha256 = u"00"_qs;
+    EXPECT_EQ(pane.linkPlaceholder(), u"Enter YouTube, Audio or Video File URL…"_qs);
+    pin = before;
 }
 
 TEST_F(TranscribePaneModelTest, LinkActionsGoToTheWindow)

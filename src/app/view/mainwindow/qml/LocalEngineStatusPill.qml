@@ -9,8 +9,10 @@ import Quillmarsh.Ui
 // The local-engine pill: a lamp dot that blinks while the engines prepare,
 // "Local engine · <state>", the model or quality in use and a chevron, on an
 // interactive glass capsule tinted red when something needs attention.
-// Pressing it opens Models & Quality. Assistive technology reads it as one
-// button with the model's label and hint.
+// Pressing it opens Models & Quality; its chevron opens a menu of the places
+// that tell more (Models & Quality, Activity). Assistive technology reads it
+// as one button with the model's label and hint, and the chevron as a menu
+// button of its own.
 HelpTip {
     id: pill
 
@@ -98,11 +100,47 @@ HelpTip {
                 maximumLineCount: 1
                 Accessible.ignored: true
             }
-            SymbolImage {
-                systemName: "chevron.down"
-                size: 8
-                font.bold: true
-                color: QuillmarshPalette.inkTertiary
+            T.Button {
+                id: chevron
+                objectName: "engineStatusMenuButton"
+                Layout.alignment: Qt.AlignVCenter
+                // Room to press beside the pill's edge.
+                implicitWidth: 18
+                implicitHeight: 18
+                focusPolicy: Qt.StrongFocus
+                Accessible.role: Accessible.ButtonMenu
+                Accessible.name: qsTr("More about the local engine")
+                onClicked: engineMenu.open()
+
+                QuillmarshFocusRing {
+                    cornerRadius: chevron.height / 2
+                    shown: chevron.visualFocus
+                }
+                contentItem: SymbolImage {
+                    systemName: "chevron.down"
+                    size: 8
+                    font.bold: true
+                    color: chevron.hovered ? QuillmarshPalette.inkSecondary : QuillmarshPalette.inkTertiary
+                }
+                background: Item {}
+
+                QuillmarshMenu {
+                    id: engineMenu
+                    objectName: "engineStatusMenu"
+                    y: chevron.height + 8
+                    QuillmarshMenuItem {
+                        objectName: "engineMenuModels"
+                        text: qsTr("Open Models & Quality")
+                        icon.name: "cpu"
+                        onTriggered: pill.model.openModelsAndQuality()
+                    }
+                    QuillmarshMenuItem {
+                        objectName: "engineMenuActivity"
+                        text: qsTr("Open Activity")
+                        icon.name: "list.bullet.rectangle"
+                        onTriggered: pill.model.openActivity()
+                    }
+                }
             }
         }
     }

@@ -70,7 +70,7 @@ Basic.ScrollView {
                     AnyButtonStyle {
                         objectName: "accessibilityButton"
                         prominent: pane.viewModel.needsAccessibility
-                        enabled: pane.viewModel.needsAccessibility
+                        enabled: !pane.viewModel.accessibilityGranted
                         text: pane.viewModel.accessibilityButtonTitle
                         onClicked: pane.viewModel.checkAccessibility()
                     }
@@ -108,7 +108,8 @@ Basic.ScrollView {
                 BrandRow {
                     icon: "mic"
                     title: qsTr("Language spoken into the microphone")
-                    subtitle: qsTr("Auto uses the newest installed multilingual live recognizer and detects Russian itself. Select Russian to lock recognition to ru-RU; file transcription keeps its own language setting.")
+                    objectName: "dictationLanguageRow"
+                    subtitle: pane.viewModel.languageSubtitle
                     Layout.fillWidth: true
 
                     SettingsChoiceButton {

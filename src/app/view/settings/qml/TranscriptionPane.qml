@@ -102,7 +102,8 @@ Basic.ScrollView {
                 Layout.fillWidth: true
 
                 Paragraph {
-                    text: qsTr("Auto-detect works well for clear speech. Pin a language for maximum accuracy.")
+                    objectName: "languageIntro"
+                    text: pane.viewModel.languageIntro
                 }
                 GridLayout {
                     objectName: "languagePicker"
