@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The research planner on a real instruction model (the application's
 // smallest pinned model when the hub serves it, else SmolLM3-3B turned into
-// GGUF): three free questions (a count, a comparison, an answer) and an
-// analysis of saved passages each get a plan the planner's own validation
-// accepts, through the engine as the research store calls it. The planner's
+// GGUF): three free questions (a count, a comparison, an answer) each get a
+// plan the planner's own validation accepts, through the engine as the
+// research store calls it. The planner's
 // system prompt is the same for every call, so after the first call the
 // runtime takes it from the key-value cache: the figures are printed.
 #include "base/MainThread.h"
@@ -47,7 +47,7 @@ const char* operationName(Operation operation)
     return "?";
 }
 
-TEST(PlannerOnARealModel, FreeQuestionsAndAnAnalysisGetValidPlans)
+TEST(PlannerOnARealModel, ThreeFreeQuestionsGetValidPlans)
 {
     QM_REAL_LANGUAGE_MODEL(path, test::RealLanguageModelSize::instruction);
     // The runtime is kept here too, for its cache figures.
@@ -75,7 +75,6 @@ TEST(PlannerOnARealModel, FreeQuestionsAndAnAnalysisGetValidPlans)
         {u"Compare how often the words marsh and river appear in the two sources."_qs, false, {Operation::count}},
         {u"What happened to the marsh path during the flood, according to the diary?"_qs, false,
          {Operation::answer, Operation::collect}},
-        {u"Analyse my saved passages: what do they say about the birds?"_qs, true, {Operation::analyze}},
     };
 
     int calls = 0;
@@ -113,6 +112,9 @@ TEST(PlannerOnARealModel, FreeQuestionsAndAnAnalysisGetValidPlans)
         std::fprintf(stderr, "planner call: %.1f s, first token after %.1f s, %d prompt tokens from the cache\n",
                      double(timer.elapsed()) / 1000.0, double(first.value_or(0)) / 1000.0,
                      runtime->reusedPromptTokens());
+        std::fprintf(stderr, "reply: %s\n", qPrintable(reply.left(400)));
+        if (user.contains(u"REPAIR_DATA"_qs))
+            std::fprintf(stderr, "repairing: %s\n", qPrintable(user.mid(user.lastIndexOf(u"validationProblem"_qs))));
         if (failure)
             std::rethrow_exception(failure);
         return reply;

@@ -18,6 +18,7 @@
 #include "support/OnWorker.h"
 #include "support/models/PinnedLanguageModel.h"
 #include "support/models/RealLanguageModel.h"
+#include "translation/EveryCueKept.h"
 #include "translation/engine/EngineServices.h"
 #include "translation/engine/SubtitleBatches.h"
 #include "translation/engine/SubtitleDocuments.h"
@@ -106,18 +107,8 @@ TEST(TranslationRealModelTest, AGermanParagraphBecomesEnglishAndASubtitleFileKee
     EXPECT_FALSE(hasGermanWords(text)) << text.toStdString();
     EXPECT_TRUE(text.contains(u"Hamburg"_qs)) << text.toStdString();
 
-    const TranslationEngine::SubtitleDocument source = TranslationEngine::parseSubtitleDocument(germanSrt());
-    const TranslationEngine::SubtitleDocument written =
-        TranslationEngine::parseSubtitleDocument(subtitles.translation);
-    EXPECT_TRUE(subtitles.failedChunks.empty());
-    ASSERT_EQ(written.cues.size(), source.cues.size()) << subtitles.translation.toStdString();
-    QStringList cueTexts;
-    for (size_t i = 0; i < written.cues.size(); ++i) {
-        EXPECT_EQ(written.cues[i].index, source.cues[i].index);
-        EXPECT_EQ(written.cues[i].timecode, source.cues[i].timecode);
-        EXPECT_FALSE(written.cues[i].text.trimmed().isEmpty()) << "cue " << written.cues[i].index.toStdString();
-        cueTexts.append(written.cues[i].text);
-    }
+    const QStringList cueTexts = test::expectEveryCueKept(germanSrt(), subtitles);
+    ASSERT_FALSE(cueTexts.isEmpty());
     // What the cues say is not checked: decoding greedily, SmolLM2-1.7B
     // answers this batch by repeating the German cues under their markers
     // (sampled, it translates them). That is the stand-in's instruction

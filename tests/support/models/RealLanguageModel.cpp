@@ -114,20 +114,35 @@ RealModelFile pinnedSmallestPack()
     return {pack.repository, pack.revision, pack.fileName, qint64(pack.byteCount), pack.sha256, {}};
 }
 
+// One test at a time runs the instruction model; the others wait their turn.
+std::shared_ptr<QLockFile> instructionModelTurn()
+{
+    QDir().mkpath(realModelCacheFolder());
+    auto lock = std::make_shared<QLockFile>(realModelCacheFolder() + u"/instruction-model-in-use.lock"_qs);
+    lock->setStaleLockTime(0); // a crashed holder's lock is found stale by its process id
+    std::fprintf(stderr, "waiting for the instruction model's turn\n");
+    if (!lock->tryLock(int(std::chrono::milliseconds(std::chrono::minutes(35)).count())))
+        return nullptr;
+    return lock;
+}
+
 } // namespace
 
 RealLanguageModel realLanguageModel(RealLanguageModelSize size)
 {
     if (size == RealLanguageModelSize::instruction) {
+        std::shared_ptr<QLockFile> turn = instructionModelTurn();
+        if (!turn)
+            return {{std::nullopt, u"another test held the instruction model for 35 minutes"_qs, true}, {}, {}};
         const RealModelFile pack = pinnedSmallestPack();
         if (RealModelFetch served = RealModelCache::fetch(pack); served || served.failed)
-            return {served, pack.label() + u" at "_qs + pack.revision.left(12)};
+            return {served, pack.label() + u" at "_qs + pack.revision.left(12), turn};
         const pins::SmolLm3Files files = pins::smolLm3();
-        return {converted(published(files), true), describedConversion(files.shards.front(), true)};
+        return {converted(published(files), true), describedConversion(files.shards.front(), true), turn};
     }
     const bool large = size == RealLanguageModelSize::large;
     const pins::SmolLm2Files files = large ? pins::smolLm2Large() : pins::smolLm2Small();
-    return {converted(published(files), large), describedConversion(files.weights, large)};
+    return {converted(published(files), large), describedConversion(files.weights, large), {}};
 }
 
 } // namespace qm::test

@@ -3,7 +3,10 @@
 
 #include "support/models/RealModelCache.h"
 
+#include <QLockFile>
+
 #include <cstdio>
+#include <memory>
 
 namespace qm::test {
 
@@ -16,6 +19,11 @@ namespace qm::test {
 struct RealLanguageModel {
     RealModelFetch fetch;
     QString description;
+    // Held while the test runs a model of some gigabytes (the instruction
+    // model): the stage runs several test programs side by side, and two such
+    // models at once would take a shared machine's memory, so the next test
+    // that wants one waits here for it.
+    std::shared_ptr<QLockFile> turn;
 };
 
 // `instruction` is the model for the roads that need a prompt's format kept
