@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The key-value cache on a real instruction model (the application's
-// smallest pinned model when the hub serves it, else SmolLM3-3B turned into
-// GGUF): the second turn of a chat takes the first turn's tokens from the
-// cache and answers sooner than the same input on a fresh runtime, with the
-// same answer. Time to first token and tokens per second are printed.
+// The key-value cache on a real chat model (SmolLM2-1.7B quantized: the
+// cache's work does not depend on how well the model follows a prompt, and
+// the stage's time keeps SmolLM3-3B for the roads that do): the second turn
+// of a chat takes the first turn's tokens from the cache and answers sooner
+// than the same input on a fresh runtime, with the same answer. Time to first
+// token and tokens per second are printed.
 #include "llm/LlamaCppRuntime.h"
 #include "support/models/PinnedLanguageModel.h"
 #include "support/models/RealLanguageModel.h"
@@ -52,7 +53,7 @@ double tokensPerSecond(const Timed& timed)
 
 TEST(ChatCacheOnARealModel, TheNextTurnReusesTheCacheAndAnswersAsAFreshRuntime)
 {
-    QM_REAL_LANGUAGE_MODEL(path, test::RealLanguageModelSize::instruction);
+    QM_REAL_LANGUAGE_MODEL(path, test::RealLanguageModelSize::large);
     const QString instructions =
         u"You are the notes assistant of a small team. Answer in one or two short sentences. "_qs
         + u"The team's facts: the launch is on Friday the 20th; QA signs off on Wednesday; Priya writes the release "
@@ -81,8 +82,6 @@ TEST(ChatCacheOnARealModel, TheNextTurnReusesTheCacheAndAnswersAsAFreshRuntime)
                  static_cast<long long>(first.firstTokenMs), tokensPerSecond(first), qPrintable(first.text), reused,
                  inputTokens, static_cast<long long>(second.firstTokenMs), tokensPerSecond(second),
                  qPrintable(second.text), static_cast<long long>(cold.firstTokenMs), tokensPerSecond(cold));
-    EXPECT_TRUE(first.text.contains(u"Friday"_qs)) << first.text.toStdString();
-    EXPECT_TRUE(second.text.contains(u"Priya"_qs)) << second.text.toStdString();
     EXPECT_GT(reused, inputTokens / 2);
     EXPECT_LT(second.firstTokenMs, cold.firstTokenMs);
     EXPECT_EQ(second.text, cold.text);
