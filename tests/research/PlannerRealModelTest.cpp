@@ -56,14 +56,21 @@ TEST(PlannerOnARealModel, ThreeFreeQuestionsGetValidPlans)
     deps.runtime = std::make_shared<test::GreedyRuntime>(runtime);
     MLXEngine engine(std::move(deps));
 
+    // Each source under a name of its own, as the research store lists them.
+    const auto named = [](ResearchSource source, const QString& name) {
+        source.displayName = name;
+        return source;
+    };
     const std::vector<ResearchSource> sources = {
-        test::researchSource(u"The Marsh Diary\n\nMarch 3. A heron stood in the reeds at dawn; two more herons flew "
-                             u"over the river. March 9. The flood came up the river overnight and the marsh path was "
-                             u"under water. The heron did not come back for a week."_qs,
-                             u"11111111-2222-4333-8444-555555555555"_qs),
-        test::researchSource(u"Birds of the Estuary\n\nThe grey heron nests in colonies along the river. Egrets are "
-                             u"rarer here than herons. In winter the marsh fills with geese."_qs,
-                             u"66666666-7777-4888-8999-AAAAAAAAAAAA"_qs),
+        named(test::researchSource(u"The Marsh Diary\n\nMarch 3. A heron stood in the reeds at dawn; two more herons "
+                                   u"flew over the river. March 9. The flood came up the river overnight and the marsh "
+                                   u"path was under water. The heron did not come back for a week."_qs,
+                                   u"11111111-2222-4333-8444-555555555555"_qs),
+              u"The Marsh Diary.txt"_qs),
+        named(test::researchSource(u"Birds of the Estuary\n\nThe grey heron nests in colonies along the river. Egrets "
+                                   u"are rarer here than herons. In winter the marsh fills with geese."_qs,
+                                   u"66666666-7777-4888-8999-AAAAAAAAAAAA"_qs),
+              u"Birds of the Estuary.txt"_qs),
     };
     struct Question {
         QString text;
@@ -112,7 +119,7 @@ TEST(PlannerOnARealModel, ThreeFreeQuestionsGetValidPlans)
         std::fprintf(stderr, "planner call: %.1f s, first token after %.1f s, %d prompt tokens from the cache\n",
                      double(timer.elapsed()) / 1000.0, double(first.value_or(0)) / 1000.0,
                      runtime->reusedPromptTokens());
-        std::fprintf(stderr, "reply: %s\n", qPrintable(reply.left(400)));
+        std::fprintf(stderr, "reply: %s\n", qPrintable(reply.left(1500)));
         if (user.contains(u"REPAIR_DATA"_qs))
             std::fprintf(stderr, "repairing: %s\n", qPrintable(user.mid(user.lastIndexOf(u"validationProblem"_qs))));
         if (failure)

@@ -3,29 +3,20 @@
 // route and llama.cpp (SmolLM2-1.7B: the stage's time keeps SmolLM3-3B for
 // the roads only an instruction model can walk; this road's checks are the
 // engine's, and its chrF tells the stand-in's quality): a paragraph English to
-// Spanish, Spanish to English and Russian to English, each scored with chrF
-// against the human translation of a public parallel text (the Universal
-// Declaration of Human Rights: its preamble's first clause and its first
-// article, in the United Nations' English, Spanish and Russian texts); a
-// document long enough to go in chunks; and a 20-cue subtitle file, English
-// to Spanish, written back with every cue's number and time.
-#include "translation/TranslationWiring.h"
+// Spanish and Russian to English, and a Spanish document long enough to go in
+// chunks, each scored with chrF against the human translation of a public
+// parallel text (the Universal Declaration of Human Rights: its preamble's
+// first clause and its first article, in the United Nations' English, Spanish
+// and Russian texts); and a 20-cue subtitle file, English to Spanish, written
+// back with every cue's number and time.
+#include "translation/RealTranslationEngine.h"
 
-#include "core/AppContext.h"
-#include "core/settings/SettingsKeys.h"
-#include "llm/LlmModule.h"
-#include "llm/MLXEngine.h"
-#include "llm/MeetingAssistant.h"
-#include "platform/UserDefaults.h"
 #include "platform/embedding/DominantLanguage.h"
-#include "support/EventLoop.h"
 #include "support/OnWorker.h"
-#include "support/models/PinnedLanguageModel.h"
 #include "support/models/RealLanguageModel.h"
 #include "translation/EveryCueKept.h"
 #include "translation/ChrF.h"
 #include "translation/engine/ChunkedTranslation.h"
-#include "translation/engine/EngineServices.h"
 #include "translation/engine/SubtitleBatches.h"
 #include "translation/engine/SubtitleDocuments.h"
 
@@ -81,17 +72,14 @@ QString englishSrt()
 TEST(TranslationOnARealModel, ParagraphsScoreAgainstAHumanTranslationAndSubtitlesKeepEveryCue)
 {
     QM_REAL_LANGUAGE_MODEL(path, test::RealLanguageModelSize::large);
-    MLXEngine engine(test::realEngineStandingInFor(path, 8192));
-    SettingsKeys::assistantThinking.write(UserDefaults::standard(), false);
-    AppContext context;
-    MeetingAssistant brief(engine, UserDefaults::standard());
-    const TranslationModule module = wireTranslation(context, LlmModule{engine, {}, brief});
+    const test::RealTranslationEngine translation(path);
 
     struct Direction {
         QString source;
         QString target;
     };
-    const std::vector<Direction> directions = {{u"en"_qs, u"es"_qs}, {u"es"_qs, u"en"_qs}, {u"ru"_qs, u"en"_qs}};
+    // Spanish to English goes as the chunked document below.
+    const std::vector<Direction> directions = {{u"en"_qs, u"es"_qs}, {u"ru"_qs, u"en"_qs}};
     for (const Direction& direction : directions) {
         const QString translated = test::onWorker([&] {
             const TranslationClient client = TranslationClient::live();
@@ -119,7 +107,9 @@ TEST(TranslationOnARealModel, ParagraphsScoreAgainstAHumanTranslationAndSubtitle
         request.numCtx = 600;
         return TranslationEngine::translateChunked(request, {});
     });
-    std::fprintf(stderr, "chunked (%d chunks):\n%s\n", chunked.chunkCount, qPrintable(chunked.translation));
+    std::fprintf(stderr, "es -> en in %d chunks: chrF %.1f\n%s\n", chunked.chunkCount,
+                 test::chrF(chunked.translation, declaration.at(u"en"_qs) + u"\n\n"_qs + declaration.at(u"en"_qs)),
+                 qPrintable(chunked.translation));
     EXPECT_GE(chunked.chunkCount, 2);
     EXPECT_TRUE(chunked.failedChunks.empty());
     EXPECT_FALSE(chunked.translation.trimmed().isEmpty());
@@ -137,11 +127,6 @@ TEST(TranslationOnARealModel, ParagraphsScoreAgainstAHumanTranslationAndSubtitle
     ASSERT_FALSE(cueTexts.isEmpty());
     std::fprintf(stderr, "the cues came back in %s\n",
                  qPrintable(dominantLanguageOf(cueTexts.join(u'\n')).value_or(u"?"_qs)));
-
-    QFuture<void> drained = engine.shutdown();
-    ASSERT_TRUE(test::pumpUntil([&] { return drained.isFinished(); }));
-    TranslationEngine::EngineServices::install({});
-    TranslationClient::setCurrent(TranslationClient::live());
 }
 
 } // namespace

@@ -5,21 +5,12 @@
 // cue of a 20-cue German SRT file and write it back with every cue's number
 // and time, through the engine and llama.cpp. Greedy decoding, so every run is
 // the same.
-#include "translation/TranslationWiring.h"
+#include "translation/RealTranslationEngine.h"
 
-#include "core/AppContext.h"
-#include "core/settings/SettingsKeys.h"
-#include "llm/LlmModule.h"
-#include "llm/MLXEngine.h"
-#include "llm/MeetingAssistant.h"
-#include "platform/UserDefaults.h"
 #include "platform/embedding/DominantLanguage.h"
-#include "support/EventLoop.h"
 #include "support/OnWorker.h"
-#include "support/models/PinnedLanguageModel.h"
 #include "support/models/RealLanguageModel.h"
 #include "translation/EveryCueKept.h"
-#include "translation/engine/EngineServices.h"
 #include "translation/engine/SubtitleBatches.h"
 #include "translation/engine/SubtitleDocuments.h"
 
@@ -83,11 +74,7 @@ bool hasGermanWords(const QString& text)
 TEST(TranslationRealModelTest, AGermanParagraphBecomesEnglishAndASubtitleFileKeepsEveryCue)
 {
     QM_REAL_LANGUAGE_MODEL(path, test::RealLanguageModelSize::large);
-    MLXEngine engine(test::realEngineStandingInFor(path));
-    SettingsKeys::assistantThinking.write(UserDefaults::standard(), false);
-    AppContext context;
-    MeetingAssistant brief(engine, UserDefaults::standard());
-    const TranslationModule module = wireTranslation(context, LlmModule{engine, {}, brief});
+    const test::RealTranslationEngine translation(path);
 
     const auto [text, subtitles] = test::onWorker([] {
         const TranslationClient client = TranslationClient::live();
@@ -115,11 +102,6 @@ TEST(TranslationRealModelTest, AGermanParagraphBecomesEnglishAndASubtitleFileKee
     // following, not the engine's; the language is told here for the record.
     const QString cues = cueTexts.join(u'\n');
     std::fprintf(stderr, "the cues came back in %s\n", qPrintable(dominantLanguageOf(cues).value_or(u"?"_qs)));
-
-    QFuture<void> drained = engine.shutdown();
-    ASSERT_TRUE(test::pumpUntil([&] { return drained.isFinished(); }));
-    TranslationEngine::EngineServices::install({});
-    TranslationClient::setCurrent(TranslationClient::live());
 }
 
 } // namespace
