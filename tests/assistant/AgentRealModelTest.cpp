@@ -9,6 +9,7 @@
 #include "AgentHarness.h"
 
 #include "assistant/chat/AttachmentRetrieval.h"
+#include "assistant/tools/AssistantToolProtocol.h"
 #include "assistant/tools/AssistantToolServices.h"
 #include "core/settings/SettingsKeys.h"
 #include "library/HistoryStore.h"
@@ -246,33 +247,35 @@ protected:
             u"Find my recording with Tomas."_qs,
             u"Is there anything in my Library about hives?"_qs,
         };
-        // Each question's first reply alone: a search is stopped once it has run.
+        // Each question's first reply alone, read as it streams: it ends at
+        // once when it holds a call, or when it has run 600 characters
+        // without one (an answer, not a call); the turn is then stopped.
         int called = 0;
         for (const QString& question : questions) {
             std::stop_source stop;
-            deps.toolRuns[u"search_library"_qs] = [&](const AssistantToolCall& call, const AssistantToolServices&,
-                                                      std::stop_token) -> QString {
-                ++called;
-                std::fprintf(stderr, "  search_library(%s)\n", qPrintable(call.args.count(u"query"_qs)
-                                                                              ? call.args.at(u"query"_qs)
-                                                                              : QString()));
-                stop.request_stop();
-                return u"(stopped)"_qs;
-            };
+            auto reply = std::make_shared<QString>();
+            auto calledTool = std::make_shared<std::optional<AssistantToolCall>>();
             AssistantMessage user;
             user.conversationID = request.conversation.id;
             user.role = AssistantMessageRole::user;
             user.text = question;
             host.chat = {user};
             request.services = services;
-            deps.generate = [](ChatRequest chat, std::stop_token token) {
-                chat.maxTokens = 24; // a call, or the opening of an answer that makes none
+            deps.generate = [stop, reply, calledTool](ChatRequest chat, std::stop_token token) mutable {
+                chat.onToken = [stop, reply, calledTool](const QString& soFar) mutable {
+                    *reply = soFar;
+                    if (!*calledTool)
+                        *calledTool = AssistantToolProtocol::extractAnyToolCall(soFar);
+                    if (*calledTool || (soFar.size() > 600 && !soFar.contains(u'{')))
+                        stop.request_stop();
+                };
                 return shared().engine->generateChat(std::move(chat), std::move(token));
             };
-            const int before = called;
-            const test::TurnOutcome outcome = test::runTurn(host, deps, request, stop.get_token(), turnLimit);
-            std::fprintf(stderr, "%s: %s\n  %s\n", called > before ? "search" : "no search", qPrintable(question),
-                         outcome.result ? qPrintable(outcome.result->text.left(160)) : "");
+            test::runTurn(host, deps, request, stop.get_token(), turnLimit);
+            const bool searched = *calledTool && (*calledTool)->name == u"search_library";
+            called += searched ? 1 : 0;
+            std::fprintf(stderr, "%s: %s\n  %s\n", searched ? "search" : "no search", qPrintable(question),
+                         qPrintable(reply->left(200)));
         }
         // A figure for the record, not a bound: with the agent's prompt as it
         // stands SmolLM3-3B answers these from nothing rather than call the

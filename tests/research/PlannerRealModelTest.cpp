@@ -119,7 +119,8 @@ TEST(PlannerOnARealModel, ThreeFreeQuestionsGetValidPlans)
         std::fprintf(stderr, "planner call: %.1f s, first token after %.1f s, %d prompt tokens from the cache\n",
                      double(timer.elapsed()) / 1000.0, double(first.value_or(0)) / 1000.0,
                      runtime->reusedPromptTokens());
-        std::fprintf(stderr, "reply: %s\n", qPrintable(reply.left(1500)));
+        std::fprintf(stderr, "reply (%lld characters, ending in %s): %s\n", static_cast<long long>(reply.size()),
+                     reply.right(24).toUtf8().toHex().constData(), qPrintable(reply.left(1500)));
         if (user.contains(u"REPAIR_DATA"_qs))
             std::fprintf(stderr, "repairing: %s\n", qPrintable(user.mid(user.lastIndexOf(u"validationProblem"_qs))));
         if (failure)
