@@ -248,7 +248,7 @@ protected:
             u"Is there anything in my Library about hives?"_qs,
         };
         // Each question's first reply alone, read as it streams: it ends at
-        // once when it holds a call, or when it has run 600 characters
+        // once when it holds a call, or when it has run 400 characters
         // without one (an answer, not a call); the turn is then stopped.
         int called = 0;
         for (const QString& question : questions) {
@@ -266,7 +266,7 @@ protected:
                     *reply = soFar;
                     if (!*calledTool)
                         *calledTool = AssistantToolProtocol::extractAnyToolCall(soFar);
-                    if (*calledTool || (soFar.size() > 600 && !soFar.contains(u'{')))
+                    if (*calledTool || (soFar.size() > 400 && !soFar.contains(u'{')))
                         stop.request_stop();
                 };
                 return shared().engine->generateChat(std::move(chat), std::move(token));
