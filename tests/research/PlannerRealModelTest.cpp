@@ -6,7 +6,7 @@
 // research store calls it. The planner's
 // system prompt is the same for every call, so after the first call the
 // runtime takes it from the key-value cache: the figures are printed.
-#include "base/MainThread.h"
+#include "base/MainThreadWait.h"
 #include "llm/LlamaCppRuntime.h"
 #include "llm/MLXEngine.h"
 #include "research/ResearchFixtures.h"
@@ -101,21 +101,18 @@ TEST(PlannerOnARealModel, ThreeFreeQuestionsGetValidPlans)
             if (!firstSeen.exchange(true))
                 first = timer.elapsed();
         };
-        std::atomic<bool> done{false};
+        // The engine is called on the main thread; the planner's worker
+        // waits for the reply, as the research store's completion does.
+        QFuture<QString> future;
+        runOnMainThreadAndWait([&] { future = engine.generateChat(std::move(request), stop); });
+        future.waitForFinished();
         QString reply;
         std::exception_ptr failure;
-        postToMainThread([&] {
-            engine.generateChat(std::move(request), stop).then([&](QFuture<QString> finished) {
-                try {
-                    reply = finished.result();
-                } catch (...) {
-                    failure = std::current_exception();
-                }
-                done = true;
-            });
-        });
-        while (!done)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        try {
+            reply = future.result();
+        } catch (...) {
+            failure = std::current_exception();
+        }
         std::fprintf(stderr, "planner call: %.1f s, first token after %.1f s, %d prompt tokens from the cache\n",
                      double(timer.elapsed()) / 1000.0, double(first.value_or(0)) / 1000.0,
                      runtime->reusedPromptTokens());
