@@ -23,6 +23,11 @@ struct ChatRequest {
     std::optional<float> temperature;
     ThinkingMode thinking = ThinkingMode::followSetting;
     std::optional<QString> reasoningEffort; // "low", "medium" or "xhigh"
+    // The shape the answer must keep, in llama.cpp's grammar notation (GBNF,
+    // its rule "root" first), where the caller's format is fixed; empty leaves
+    // the answer free. A shaped answer has no room for a thought, so it is
+    // generated with thinking off whatever `thinking` says.
+    QString grammar;
     // Called on the main thread after every piece with the whole answer so far.
     std::function<void(const QString&)> onToken;
     // Called once, on the engine's worker before the answer is delivered, with

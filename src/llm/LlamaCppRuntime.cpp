@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "llm/LlamaCppRuntime.h"
 
+#include "llm/LlamaCppGrammar.h"
 #include "llm/LlamaCppLog.h"
 #include "llm/LlamaCppTokenizer.h"
 #include "llm/LlmRuntimeError.h"
@@ -78,8 +79,9 @@ QByteArray tokenPiece(const llama_vocab* vocab, llama_token token, QByteArray& b
 
 } // namespace
 
-LlamaCppRuntime::LlamaCppRuntime(int threads)
+LlamaCppRuntime::LlamaCppRuntime(int threads, int contextLimit)
     : m_threads(threads > 0 ? threads : physicalCoreCount())
+    , m_contextLimit(std::clamp(contextLimit, 1, maximumContextTokens))
 {
     LlamaCppLog::install();
 }
@@ -104,8 +106,7 @@ void LlamaCppRuntime::load(const QString& path, const std::function<bool(float)>
 
     llama_context_params contextParameters = llama_context_default_params();
     const int trained = llama_model_n_ctx_train(m_model);
-    contextParameters.n_ctx = static_cast<uint32_t>(trained > 0 ? std::min(trained, maximumContextTokens)
-                                                                : maximumContextTokens);
+    contextParameters.n_ctx = static_cast<uint32_t>(trained > 0 ? std::min(trained, m_contextLimit) : m_contextLimit);
     contextParameters.n_batch = promptBatchTokens;
     contextParameters.n_ubatch = promptBatchTokens;
     contextParameters.n_seq_max = 1;
@@ -281,6 +282,8 @@ LlmStopReason LlamaCppRuntime::generate(const std::vector<LlmToken>& input, cons
     const llama_vocab* vocab = llama_model_get_vocab(m_model);
     const bool greedy = !(parameters.temperature > 0.0f);
     std::unique_ptr<llama_sampler, SamplerDeleter> sampler(greedy ? nullptr : makeSampler(parameters));
+    const std::unique_ptr<LlamaCppGrammar> grammar =
+        parameters.grammar.empty() ? nullptr : std::make_unique<LlamaCppGrammar>(vocab, parameters.grammar);
     Utf8PieceAssembler assembler;
     QByteArray buffer(256, Qt::Uninitialized);
     int position = static_cast<int>(input.size());
@@ -290,10 +293,14 @@ LlmStopReason LlamaCppRuntime::generate(const std::vector<LlmToken>& input, cons
             return LlmStopReason::cancelled;
         if ((parameters.maxTokens && generated >= *parameters.maxTokens) || position >= contextTokens())
             return LlmStopReason::length;
-        const llama_token token = greedy ? mostLikelyToken(m_context, vocab)
-                                         : llama_sampler_sample(sampler.get(), m_context, -1);
+        llama_token token = greedy ? mostLikelyToken(m_context, vocab)
+                                   : llama_sampler_sample(sampler.get(), m_context, -1);
+        if (grammar && !grammar->allows(token))
+            token = grammar->allowedChoice(m_context, sampler.get());
         if (llama_vocab_is_eog(vocab, token))
             return LlmStopReason::endOfTurn;
+        if (grammar)
+            grammar->accept(token);
         const QString text = assembler.append(tokenPiece(vocab, token, buffer));
         if (!text.isEmpty() && onPiece)
             onPiece(text);

@@ -18,17 +18,20 @@ class LlamaCppTokenizer;
 // file, one context of at most `maximumContextTokens` (the trained context
 // when smaller), threads = the physical cores this process may run on, kept
 // in one thread pool for the model's life and asleep between generations,
-// prompts evaluated 512 tokens at a time. The key-value cache keeps the last
-// generation's tokens, so a prompt that begins with them (the next turn of a
-// chat, the same instructions again) evaluates only what follows; the result
-// is the one a cleared cache gives. The caller's stop flag is also llama.cpp's
-// abort callback, so a long prompt stops between its compute steps.
+// prompts evaluated 512 tokens at a time, sampling held to a grammar when the
+// caller gives one. The key-value cache keeps the last generation's tokens,
+// so a prompt that begins with them (the next turn of a chat, the same
+// instructions again) evaluates only what follows; the result is the one a
+// cleared cache gives. The caller's stop flag is also llama.cpp's abort
+// callback, so a long prompt stops between its compute steps.
 class LlamaCppRuntime : public LlmRuntime {
 public:
     static constexpr int maximumContextTokens = 32768;
     static constexpr int promptBatchTokens = 512;
 
-    explicit LlamaCppRuntime(int threads = 0);
+    // `contextLimit` lowers the context below the ceiling (a smaller key-value
+    // cache where the callers' prompts are known to be short).
+    explicit LlamaCppRuntime(int threads = 0, int contextLimit = maximumContextTokens);
     ~LlamaCppRuntime() override;
 
     void load(const QString& path, const std::function<bool(float)>& progress) override;
@@ -60,6 +63,7 @@ private:
     int32_t decodeToken(LlmToken token);
 
     int m_threads;
+    int m_contextLimit;
     llama_model* m_model = nullptr;
     llama_context* m_context = nullptr;
     ggml_threadpool* m_threadpool = nullptr;

@@ -3,6 +3,7 @@
 
 #include "core/QuillmarshLog.h"
 #include "llm/LlmRuntimeError.h"
+#include "llm/SmolLm3ChatPrompt.h"
 
 #include <llama.h>
 
@@ -111,6 +112,8 @@ QByteArray LlamaCppTokenizer::renderChat(const std::vector<LlmChatMessage>& mess
     const char* chatTemplate = llama_model_chat_template(m_model, nullptr);
     if (!chatTemplate || !*chatTemplate)
         throw LlmRuntimeError(LlmRuntimeError::Kind::missingChatTemplate);
+    if (SmolLm3ChatPrompt::recognises(chatTemplate))
+        return SmolLm3ChatPrompt::render(messages, context, QDate::currentDate());
 
     std::vector<QByteArray> storage;
     storage.reserve(messages.size() * 2);

@@ -10,7 +10,8 @@ namespace qm {
 
 // The tokenizer of a loaded llama.cpp model: every operation forwards to the
 // model's vocabulary; the chat template is the file's own
-// "tokenizer.chat_template", rendered by llama.cpp's built-in templates.
+// "tokenizer.chat_template", rendered by llama.cpp's built-in templates
+// (SmolLM3's, which they misread, by SmolLm3ChatPrompt).
 // Holds no state of its own; valid while the model is loaded.
 class LlamaCppTokenizer : public Tokenizer {
 public:

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace qm {
 
@@ -15,6 +16,9 @@ struct LlmGenerationParameters {
     int topK = 0;
     float minP = 0.0f;
     std::uint32_t seed = 0xFFFFFFFFu; // llama.cpp's "pick one" value
+    // The shape the generated text must keep, in llama.cpp's grammar notation
+    // (GBNF, its rule "root" first); empty leaves the text free.
+    std::string grammar;
 };
 
 } // namespace qm

@@ -360,8 +360,9 @@ struct MLXEngine::Core : std::enable_shared_from_this<Core> {
 
     QString collect(const ChatRequest& request, std::stop_token token)
     {
-        const bool thinking = request.thinking == ThinkingMode::followSetting ? deps.thinkingSetting()
-                                                                                : request.thinking == ThinkingMode::on;
+        const bool thinking = request.grammar.isEmpty()
+                              && (request.thinking == ThinkingMode::followSetting ? deps.thinkingSetting()
+                                                                                   : request.thinking == ThinkingMode::on);
         QVariantMap context{{u"enable_thinking"_qs, thinking}};
         if (thinking && request.reasoningEffort)
             context.insert(u"reasoning_effort"_qs, *request.reasoningEffort);
@@ -371,6 +372,7 @@ struct MLXEngine::Core : std::enable_shared_from_this<Core> {
             parameters.maxTokens = std::max(*request.maxTokens, 1);
         if (request.temperature)
             parameters.temperature = std::isnan(*request.temperature) ? 0.0f : std::max(*request.temperature, 0.0f);
+        parameters.grammar = request.grammar.toStdString();
 
         std::atomic<bool> stop{false};
         std::stop_callback forward(token, [&stop] { stop = true; });

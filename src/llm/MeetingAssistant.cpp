@@ -38,6 +38,33 @@ const QStringList skeleton{
     u"omit owners. Keep it tight — this is a brief, not a retelling."_qs,
 };
 
+// The skeleton's shape for the grammar sampler: its four headings in their
+// order, each once, a paragraph under the first and bullets under the
+// others, and nothing before or after them. A small model otherwise stops
+// after the summary or adds sections of its own. Lines and sections are
+// bounded, so a model repeating itself still ends. The English headings draw
+// a small model into English, so the brief opens in its own language: a
+// Russian one in Cyrillic, a Spanish one (whose letters are English's too)
+// with one of the words a Spanish summary begins with.
+QString briefShape(const QString& languageName)
+{
+    QString opening = u"[A-Za-z0-9\"(]"_qs;
+    QString summaryOpening = u"opening"_qs;
+    if (languageName == u"Russian") {
+        opening = u"[А-ЯЁа-яё0-9«\"(]"_qs;
+    } else if (languageName == u"Spanish") {
+        opening = u"[A-Za-zÁÉÍÓÚÑáéíóúñ¿¡0-9\"(]"_qs;
+        summaryOpening = u"(\"La \" | \"El \" | \"Los \" | \"Las \" | \"En \" | \"Durante \" | \"Hoy \")"_qs;
+    }
+    return uR"(root ::= "## Summary\n" )"_qs + summaryOpening
+           + uR"( [^\n]{0,700} ("\n" line){0,5} "\n\n## Key points\n" bullets "\n\n## Decisions\n" bullets "\n\n## Action items\n" bullets
+line ::= opening [^\n]{0,700}
+bullets ::= bullet ("\n" bullet){0,11}
+bullet ::= "- " opening [^\n]{0,300}
+opening ::= )"_qs
+           + opening + u'\n';
+}
+
 } // namespace
 
 MeetingAssistant::MeetingAssistant(Generate generate, UserDefaults& defaults, QObject* parent)
@@ -109,6 +136,7 @@ void MeetingAssistant::summarize(const QString& transcript, const QString& title
     request.instructions = systemPrompt();
     request.prompt = userPrompt(trimmed);
     request.thinking = ThinkingMode::followSetting;
+    request.grammar = briefShape(briefLanguageName());
     request.status = [](const QString& text) { QuillmarshLog::listen.info(u"MLX Ask: "_qs + text); };
 
     auto task = std::make_shared<std::stop_source>();

@@ -109,14 +109,16 @@ struct ScriptedGenerations {
     }
 };
 
-// Runs one request on a worker while the main thread serves it.
+// Runs one request on a worker while the main thread serves it, for at most
+// `limit` (a real model takes minutes where a scripted engine takes moments).
 struct TurnOutcome {
     std::optional<AssistantAgentResult> result;
     std::exception_ptr failure;
 };
 
 inline TurnOutcome runTurn(AssistantAgentHost& host, const AssistantAgent::Dependencies& dependencies,
-                           const AssistantAgent::Request& request, std::stop_token token = {})
+                           const AssistantAgent::Request& request, std::stop_token token = {},
+                           std::chrono::milliseconds limit = hangLimit)
 {
     TurnOutcome outcome;
     std::atomic<bool> done{false};
@@ -128,7 +130,7 @@ inline TurnOutcome runTurn(AssistantAgentHost& host, const AssistantAgent::Depen
         }
         done = true;
     });
-    const bool finished = pumpUntil([&] { return done.load(); });
+    const bool finished = pumpUntil([&] { return done.load(); }, limit);
     worker.join();
     EXPECT_TRUE(finished);
     return outcome;

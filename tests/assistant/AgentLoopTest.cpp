@@ -229,6 +229,26 @@ TEST_F(AgentLoopTest, OnlyRepliesThatDoNotOpenWithABraceAreShown)
     EXPECT_EQ(outcome.result->text, u"{not a call"_qs);
 }
 
+// A reply that says something, calls a tool and then claims the tool's
+// success (as small models do) shows only what comes before the call: the
+// claim was written before the tool ran and never reaches the chat.
+TEST_F(AgentLoopTest, OfAReplyHoldingACallOnlyTheTextBeforeItIsShown)
+{
+    const QString call = callOf("list_folder", R"({"path":"/tmp"})");
+    engine.replies = {u"I will look at the folder.\n```json\n"_qs + call + u"\n```\nThe folder holds three files."_qs,
+                      u"\n"_qs + call + u"\nDone: it is listed."_qs, u"It holds a.txt."_qs};
+    const test::TurnOutcome outcome = run();
+    ASSERT_TRUE(outcome.result);
+    EXPECT_EQ(runs, 2);
+    EXPECT_TRUE(partials.contains(u"I will look at the folder."_qs)) << partials.join(u" | "_qs).toStdString();
+    for (const QString& partial : partials) {
+        EXPECT_FALSE(partial.contains(u"three files"_qs)) << partial.toStdString();
+        EXPECT_FALSE(partial.contains(u"Done: it is listed"_qs)) << partial.toStdString();
+        EXPECT_FALSE(partial.contains(u"\"tool\""_qs)) << partial.toStdString();
+    }
+    EXPECT_EQ(outcome.result->text, u"It holds a.txt."_qs);
+}
+
 TEST_F(AgentLoopTest, TheDecisionTableByRiskAndAutonomy)
 {
     struct Case {

@@ -5,6 +5,7 @@
 #include "llm/TinyGgufModel.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -213,6 +214,33 @@ TEST_F(LlamaCppRuntimeTest, SamplingWithTemperatureRunsThroughTheSameLoop)
                                stop),
               LlmStopReason::length);
     EXPECT_EQ(count, 8);
+}
+
+// The tiny model never ends its turn on its own; held to a grammar it writes
+// only what the grammar allows and ends where the grammar ends, greedy or
+// sampled. A grammar llama.cpp cannot parse fails the generation.
+TEST_F(LlamaCppRuntimeTest, AGrammarHoldsTheAnswerToItsShapeAndEndsIt)
+{
+    runtime.load(chatMlModel(), {});
+    const std::vector<LlmToken> input = runtime.prepareInput(chat(u"hello"_qs), {});
+    std::atomic<bool> stop{false};
+    for (const float temperature : {0.0f, 0.8f}) {
+        LlmGenerationParameters shaped;
+        shaped.temperature = temperature;
+        shaped.seed = 3;
+        shaped.maxTokens = 40;
+        shaped.grammar = R"(root ::= " summary" " of" (" the" | " next") " plan" [a-z]?)";
+        QString answer;
+        EXPECT_EQ(runtime.generate(input, shaped, [&](const QString& piece) { answer += piece; }, stop),
+                  LlmStopReason::endOfTurn)
+            << answer.toStdString();
+        EXPECT_TRUE(QRegularExpression(u"^ summary of (the|next) plan[a-z]?$"_qs).match(answer).hasMatch())
+            << temperature << ": " << answer.toStdString();
+    }
+    LlmGenerationParameters broken;
+    broken.temperature = 0.0f;
+    broken.grammar = "root ::= (";
+    EXPECT_EQ(failureOf([&] { runtime.generate(input, broken, {}, stop); }), Kind::generationFailed);
 }
 
 TEST_F(LlamaCppRuntimeTest, RendersTheFilesOwnChatTemplate)

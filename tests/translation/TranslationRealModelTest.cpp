@@ -5,20 +5,12 @@
 // cue of a 20-cue German SRT file and write it back with every cue's number
 // and time, through the engine and llama.cpp. Greedy decoding, so every run is
 // the same.
-#include "translation/TranslationWiring.h"
+#include "translation/RealTranslationEngine.h"
 
-#include "core/AppContext.h"
-#include "core/settings/SettingsKeys.h"
-#include "llm/LlmModule.h"
-#include "llm/MLXEngine.h"
-#include "llm/MeetingAssistant.h"
-#include "platform/UserDefaults.h"
 #include "platform/embedding/DominantLanguage.h"
-#include "support/EventLoop.h"
 #include "support/OnWorker.h"
-#include "support/models/PinnedLanguageModel.h"
 #include "support/models/RealLanguageModel.h"
-#include "translation/engine/EngineServices.h"
+#include "translation/EveryCueKept.h"
 #include "translation/engine/SubtitleBatches.h"
 #include "translation/engine/SubtitleDocuments.h"
 
@@ -82,11 +74,7 @@ bool hasGermanWords(const QString& text)
 TEST(TranslationRealModelTest, AGermanParagraphBecomesEnglishAndASubtitleFileKeepsEveryCue)
 {
     QM_REAL_LANGUAGE_MODEL(path, test::RealLanguageModelSize::large);
-    MLXEngine engine(test::realEngineStandingInFor(path));
-    SettingsKeys::assistantThinking.write(UserDefaults::standard(), false);
-    AppContext context;
-    MeetingAssistant brief(engine, UserDefaults::standard());
-    const TranslationModule module = wireTranslation(context, LlmModule{engine, {}, brief});
+    const test::RealTranslationEngine translation(path);
 
     const auto [text, subtitles] = test::onWorker([] {
         const TranslationClient client = TranslationClient::live();
@@ -106,29 +94,14 @@ TEST(TranslationRealModelTest, AGermanParagraphBecomesEnglishAndASubtitleFileKee
     EXPECT_FALSE(hasGermanWords(text)) << text.toStdString();
     EXPECT_TRUE(text.contains(u"Hamburg"_qs)) << text.toStdString();
 
-    const TranslationEngine::SubtitleDocument source = TranslationEngine::parseSubtitleDocument(germanSrt());
-    const TranslationEngine::SubtitleDocument written =
-        TranslationEngine::parseSubtitleDocument(subtitles.translation);
-    EXPECT_TRUE(subtitles.failedChunks.empty());
-    ASSERT_EQ(written.cues.size(), source.cues.size()) << subtitles.translation.toStdString();
-    QStringList cueTexts;
-    for (size_t i = 0; i < written.cues.size(); ++i) {
-        EXPECT_EQ(written.cues[i].index, source.cues[i].index);
-        EXPECT_EQ(written.cues[i].timecode, source.cues[i].timecode);
-        EXPECT_FALSE(written.cues[i].text.trimmed().isEmpty()) << "cue " << written.cues[i].index.toStdString();
-        cueTexts.append(written.cues[i].text);
-    }
+    const QStringList cueTexts = test::expectEveryCueKept(germanSrt(), subtitles);
+    ASSERT_FALSE(cueTexts.isEmpty());
     // What the cues say is not checked: decoding greedily, SmolLM2-1.7B
     // answers this batch by repeating the German cues under their markers
     // (sampled, it translates them). That is the stand-in's instruction
     // following, not the engine's; the language is told here for the record.
     const QString cues = cueTexts.join(u'\n');
     std::fprintf(stderr, "the cues came back in %s\n", qPrintable(dominantLanguageOf(cues).value_or(u"?"_qs)));
-
-    QFuture<void> drained = engine.shutdown();
-    ASSERT_TRUE(test::pumpUntil([&] { return drained.isFinished(); }));
-    TranslationEngine::EngineServices::install({});
-    TranslationClient::setCurrent(TranslationClient::live());
 }
 
 } // namespace

@@ -142,16 +142,17 @@ AssistantAgentResult AssistantAgentTurn::run()
         std::optional<QString> reasoning;
         const QString reply = generate(step.package.system, messages, step.images, &reasoning);
 
-        QStringView head(reply);
-        while (!head.isEmpty() && (head.front() == u' ' || head.front() == u'\t'))
-            head = head.mid(1);
-        if (!head.startsWith(u'{'))
-            showPartial(reply);
-        throwIfCancelled(m_token);
-
         std::optional<AssistantToolCall> call = AssistantToolProtocol::extractToolCall(reply);
         if (!call)
             call = AssistantToolProtocol::extractAnyToolCall(reply);
+        QStringView head(reply);
+        while (!head.isEmpty() && (head.front() == u' ' || head.front() == u'\t'))
+            head = head.mid(1);
+        // Of a reply holding a call only what comes before the call is shown.
+        if (const QString shown = call ? AssistantToolProtocol::textBeforeToolCall(reply) : reply;
+            !head.startsWith(u'{') && (!call || !shown.isEmpty()))
+            showPartial(shown);
+        throwIfCancelled(m_token);
         if (!call) {
             AssistantAgentResult result = finalAnswer(reply, step);
             result.reasoning = reasoning;

@@ -164,6 +164,20 @@ std::optional<AssistantToolCall> extractAnyToolCall(const QString& reply)
     return search(reply, false);
 }
 
+QString textBeforeToolCall(const QString& reply)
+{
+    qsizetype start = reply.indexOf(u'{');
+    while (start >= 0 && !(opensMembers(reply, start) && QStringView(reply).mid(start).contains(quotedToolKey)))
+        start = reply.indexOf(u'{', start + 1);
+    QString before = start < 0 ? reply : reply.left(start);
+    // A code fence opened for the call goes with it.
+    static const QRegularExpression fenceOpening(u"```[A-Za-z]*\\s*$"_qs);
+    before.remove(fenceOpening);
+    while (!before.isEmpty() && before.back().isSpace())
+        before.chop(1);
+    return before.trimmed().isEmpty() ? QString() : before;
+}
+
 std::optional<AssistantToolCall> parseToolCallJSON(const QString& text, bool knownToolsOnly)
 {
     QJsonParseError error;

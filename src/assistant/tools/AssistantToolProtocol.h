@@ -25,6 +25,12 @@ std::optional<AssistantToolCall> extractToolCall(const QString& reply);
 // ("Unknown tool x") so the model learns of its mistake.
 std::optional<AssistantToolCall> extractAnyToolCall(const QString& reply);
 
+// What a reply holding a call says before it, the call's code fence and the
+// white space at its end left out: empty when the reply opens with the call.
+// What follows the call is never the answer: the model wrote it before the
+// tool ran (often claiming the tool's success).
+QString textBeforeToolCall(const QString& reply);
+
 // One candidate: a JSON object whose "tool" names a tool of the table; its
 // "args" members become texts (a boolean "true"/"false", a number its
 // decimal text, 6 as "6"; arrays, objects and null dropped).

@@ -4,6 +4,7 @@
 #include "support/models/SafetensorsFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -51,10 +52,20 @@ struct Dimensions {
     int vocabulary = 0;
 };
 
+// The architectures the conversion knows: llama.cpp reads the same tensors
+// for both; smollm3 leaves every fourth layer without rotary positions, which
+// llama.cpp knows from the architecture itself.
+QString architectureOf(const QJsonObject& config)
+{
+    const QString type = config.value(u"model_type"_qs).toString();
+    return type == u"llama"_qs || type == u"smollm3"_qs ? type : QString();
+}
+
 QString writeHyperparameters(gguf_context* file, const QJsonObject& config, Dimensions& dimensions)
 {
-    if (config.value(u"model_type"_qs).toString() != u"llama"_qs)
-        return u"the model is not of the llama architecture"_qs;
+    const QString architecture = architectureOf(config);
+    if (architecture.isEmpty())
+        return u"the model is neither of the llama nor of the smollm3 architecture"_qs;
     dimensions.embedding = config.value(u"hidden_size"_qs).toInt();
     dimensions.layers = config.value(u"num_hidden_layers"_qs).toInt();
     dimensions.heads = config.value(u"num_attention_heads"_qs).toInt();
@@ -64,28 +75,31 @@ QString writeHyperparameters(gguf_context* file, const QJsonObject& config, Dime
     if (dimensions.embedding <= 0 || dimensions.layers <= 0 || dimensions.heads <= 0 || dimensions.keyValueHeads <= 0
         || dimensions.embedding % dimensions.heads != 0 || dimensions.vocabulary <= 0)
         return u"the model's configuration gives no usable dimensions"_qs;
-    gguf_set_val_str(file, "general.architecture", "llama");
+    const std::string prefix = architecture.toStdString() + '.';
+    const auto key = [&prefix](const char* name) { return prefix + name; };
+    gguf_set_val_str(file, "general.architecture", architecture.toUtf8().constData());
     gguf_set_val_u32(file, "general.file_type", LLAMA_FTYPE_MOSTLY_F16);
-    gguf_set_val_u32(file, "llama.context_length", std::uint32_t(config.value(u"max_position_embeddings"_qs).toInt()));
-    gguf_set_val_u32(file, "llama.embedding_length", std::uint32_t(dimensions.embedding));
-    gguf_set_val_u32(file, "llama.block_count", std::uint32_t(dimensions.layers));
-    gguf_set_val_u32(file, "llama.feed_forward_length", std::uint32_t(dimensions.feedForward));
-    gguf_set_val_u32(file, "llama.attention.head_count", std::uint32_t(dimensions.heads));
-    gguf_set_val_u32(file, "llama.attention.head_count_kv", std::uint32_t(dimensions.keyValueHeads));
-    gguf_set_val_f32(file, "llama.attention.layer_norm_rms_epsilon",
+    gguf_set_val_u32(file, key("context_length").c_str(),
+                     std::uint32_t(config.value(u"max_position_embeddings"_qs).toInt()));
+    gguf_set_val_u32(file, key("embedding_length").c_str(), std::uint32_t(dimensions.embedding));
+    gguf_set_val_u32(file, key("block_count").c_str(), std::uint32_t(dimensions.layers));
+    gguf_set_val_u32(file, key("feed_forward_length").c_str(), std::uint32_t(dimensions.feedForward));
+    gguf_set_val_u32(file, key("attention.head_count").c_str(), std::uint32_t(dimensions.heads));
+    gguf_set_val_u32(file, key("attention.head_count_kv").c_str(), std::uint32_t(dimensions.keyValueHeads));
+    gguf_set_val_f32(file, key("attention.layer_norm_rms_epsilon").c_str(),
                      float(config.value(u"rms_norm_eps"_qs).toDouble(1e-5)));
-    gguf_set_val_f32(file, "llama.rope.freq_base", float(config.value(u"rope_theta"_qs).toDouble(10000.0)));
-    gguf_set_val_u32(file, "llama.rope.dimension_count", std::uint32_t(dimensions.embedding / dimensions.heads));
-    gguf_set_val_u32(file, "llama.vocab_size", std::uint32_t(dimensions.vocabulary));
+    gguf_set_val_f32(file, key("rope.freq_base").c_str(), float(config.value(u"rope_theta"_qs).toDouble(10000.0)));
+    gguf_set_val_u32(file, key("rope.dimension_count").c_str(),
+                     std::uint32_t(dimensions.embedding / dimensions.heads));
+    gguf_set_val_u32(file, key("vocab_size").c_str(), std::uint32_t(dimensions.vocabulary));
     return {};
 }
 
 // The byte-level BPE vocabulary in id order, its merges, its special tokens
 // (as control tokens, which the tokenizer matches whole) and the ids the chat
-// needs. SmolLM2's pre-tokenizer splits digits one by one, which llama.cpp
-// knows as "smollm".
+// needs, and the chat template.
 QString writeTokenizer(gguf_context* file, const QJsonObject& tokenizer, const QJsonObject& tokenizerConfig,
-                       int vocabularySize)
+                       const QJsonObject& config, const QString& chatTemplate, int vocabularySize)
 {
     const QJsonObject model = tokenizer.value(u"model"_qs).toObject();
     if (model.value(u"type"_qs).toString() != u"BPE"_qs)
@@ -129,20 +143,30 @@ QString writeTokenizer(gguf_context* file, const QJsonObject& tokenizer, const Q
         mergePointers.push_back(merge.c_str());
 
     const auto idOf = [&](const char* key) { return specialIds.value(tokenizerConfig.value(QLatin1String(key)).toString(), -1); };
-    const int beginning = idOf("bos_token");
+    // SmolLM3's tokenizer names no beginning token (its chat never writes
+    // one); the model's configuration still names the id, which llama.cpp
+    // would otherwise guess.
+    int beginning = idOf("bos_token");
+    if (beginning < 0)
+        beginning = config.value(u"bos_token_id"_qs).toInt(-1);
     const int end = idOf("eos_token");
-    if (beginning < 0 || end < 0)
-        return u"the tokenizer names no beginning or end token"_qs;
-    const QString chatTemplate = tokenizerConfig.value(u"chat_template"_qs).toString();
+    if (end < 0)
+        return u"the tokenizer names no end token"_qs;
     if (chatTemplate.isEmpty())
-        return u"the tokenizer carries no chat template"_qs;
+        return u"the model carries no chat template"_qs;
+    QString splitPattern;
+    for (const QJsonValue step : tokenizer.value(u"pre_tokenizer"_qs).toObject().value(u"pretokenizers"_qs).toArray()) {
+        if (step.toObject().value(u"type"_qs).toString() == u"Split"_qs)
+            splitPattern = step.toObject().value(u"pattern"_qs).toObject().value(u"Regex"_qs).toString();
+    }
 
     gguf_set_val_str(file, "tokenizer.ggml.model", "gpt2");
-    gguf_set_val_str(file, "tokenizer.ggml.pre", "smollm");
+    gguf_set_val_str(file, "tokenizer.ggml.pre", LlamaGgufConversion::preTokenizer(splitPattern).toUtf8().constData());
     gguf_set_arr_str(file, "tokenizer.ggml.tokens", textPointers.data(), textPointers.size());
     gguf_set_arr_data(file, "tokenizer.ggml.token_type", GGUF_TYPE_INT32, kinds.data(), kinds.size());
     gguf_set_arr_str(file, "tokenizer.ggml.merges", mergePointers.data(), mergePointers.size());
-    gguf_set_val_u32(file, "tokenizer.ggml.bos_token_id", std::uint32_t(beginning));
+    if (beginning >= 0 && beginning < vocabularySize)
+        gguf_set_val_u32(file, "tokenizer.ggml.bos_token_id", std::uint32_t(beginning));
     gguf_set_val_u32(file, "tokenizer.ggml.eos_token_id", std::uint32_t(end));
     if (const int unknown = idOf("unk_token"); unknown >= 0)
         gguf_set_val_u32(file, "tokenizer.ggml.unknown_token_id", std::uint32_t(unknown));
@@ -218,6 +242,39 @@ QString LlamaGgufConversion::ggufName(const QString& transformersName)
     return u"blk."_qs + match.captured(1) + u'.' + inLayer.value(match.captured(2));
 }
 
+QString LlamaGgufConversion::preTokenizer(const QString& splitPattern)
+{
+    return splitPattern.contains(u"\\p{N}{1,3}"_qs) ? u"llama-bpe"_qs : u"smollm"_qs;
+}
+
+namespace {
+
+QString readChatTemplate(const LlamaGgufConversion::Sources& sources, const QJsonObject& tokenizerConfig)
+{
+    if (sources.chatTemplate.isEmpty())
+        return tokenizerConfig.value(u"chat_template"_qs).toString();
+    QFile file(sources.chatTemplate);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// Every tensor the index names is in the shard it names.
+QString checkIndex(const QString& indexPath, const QStringList& shardPaths, const std::vector<SafetensorsFile>& shards)
+{
+    const QJsonObject map = readObject(indexPath).value(u"weight_map"_qs).toObject();
+    if (map.isEmpty())
+        return u"the weights' index names no tensors"_qs;
+    for (auto it = map.begin(); it != map.end(); ++it) {
+        const auto shard = std::find_if(shardPaths.begin(), shardPaths.end(), [&](const QString& path) {
+            return QFileInfo(path).fileName() == it.value().toString();
+        });
+        if (shard == shardPaths.end() || !shards[std::size_t(shard - shardPaths.begin())].find(it.key()))
+            return u"the weights lack "_qs + it.key() + u", which the index puts in "_qs + it.value().toString();
+    }
+    return {};
+}
+
+} // namespace
+
 QString LlamaGgufConversion::write(const Sources& sources, const QString& output)
 {
     const QJsonObject config = readObject(sources.config);
@@ -226,24 +283,38 @@ QString LlamaGgufConversion::write(const Sources& sources, const QString& output
     if (config.isEmpty() || tokenizer.isEmpty() || tokenizerConfig.isEmpty())
         return u"a configuration or tokenizer file cannot be read"_qs;
     QString error;
-    const std::optional<SafetensorsFile> weights = SafetensorsFile::open(sources.weights, error);
-    if (!weights)
-        return error;
+    std::vector<SafetensorsFile> shards;
+    for (const QString& path : sources.weights) {
+        std::optional<SafetensorsFile> shard = SafetensorsFile::open(path, error);
+        if (!shard)
+            return error;
+        shards.push_back(std::move(*shard));
+    }
+    if (shards.empty())
+        return u"no weights were given"_qs;
+    if (!sources.weightIndex.isEmpty()) {
+        if (error = checkIndex(sources.weightIndex, sources.weights, shards); !error.isEmpty())
+            return error;
+    }
 
     std::unique_ptr<gguf_context, GgufDeleter> file(gguf_init_empty());
     Dimensions dimensions;
     if (error = writeHyperparameters(file.get(), config, dimensions); !error.isEmpty())
         return error;
-    if (error = writeTokenizer(file.get(), tokenizer, tokenizerConfig, dimensions.vocabulary); !error.isEmpty())
+    if (error = writeTokenizer(file.get(), tokenizer, tokenizerConfig, config, readChatTemplate(sources, tokenizerConfig),
+                               dimensions.vocabulary);
+        !error.isEmpty())
         return error;
 
     // The tensors' descriptions go into the header first; their data follows
     // in the same order, each padded to the file's alignment, so no more than
     // one tensor is held converted at a time.
     std::vector<std::pair<const SafetensorsFile::Tensor*, QString>> kept;
-    for (const SafetensorsFile::Tensor& tensor : weights->tensors()) {
-        if (const QString name = ggufName(tensor.name); !name.isEmpty())
-            kept.push_back({&tensor, name});
+    for (const SafetensorsFile& shard : shards) {
+        for (const SafetensorsFile::Tensor& tensor : shard.tensors()) {
+            if (const QString name = ggufName(tensor.name); !name.isEmpty())
+                kept.push_back({&tensor, name});
+        }
     }
     if (kept.empty())
         return u"the weights hold no tensor of the llama architecture"_qs;

@@ -2,28 +2,41 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
 namespace qm::test {
 
-// Turns a published chat model of the llama architecture in the transformers
-// layout (SmolLM2's: a byte-level BPE tokenizer and tied input and output
-// embeddings) into one GGUF file that llama.cpp loads: the model's
-// dimensions, the tokenizer with its merges, special tokens and chat
-// template, and each tensor under llama.cpp's name, matrices in half
-// precision and norms in single precision. The query and key projections are
+// Turns a published chat model of the llama architecture, or of smollm3 (the
+// llama layers with every fourth one left without rotary positions), in the
+// transformers layout (SmolLM2's and SmolLM3's: a byte-level BPE tokenizer
+// and tied input and output embeddings) into one GGUF file that llama.cpp
+// loads: the model's dimensions, the tokenizer with its merges, special
+// tokens, pre-tokenizer and chat template, and each tensor under llama.cpp's
+// name, matrices in half precision and norms in single precision. The
+// weights may come in several shards named by an index. The query and key projections are
 // reordered from the transformers layout, which rotates the two halves of
 // each head, to llama.cpp's, which rotates neighbouring pairs. The real-model
 // tests use it where the hub serves a model's published weights but no GGUF.
 class LlamaGgufConversion {
 public:
     struct Sources {
-        QString weights;         // model.safetensors
+        QStringList weights;     // model.safetensors, or every shard
         QString config;          // config.json
         QString tokenizer;       // tokenizer.json
-        QString tokenizerConfig; // tokenizer_config.json (it carries the chat template)
+        QString tokenizerConfig; // tokenizer_config.json (it may carry the chat template)
+        // model.safetensors.index.json of sharded weights: every tensor it
+        // names must be in the shard it names. Empty for one file.
+        QString weightIndex;
+        // chat_template.jinja, where the model keeps its template in a file
+        // of its own; empty to take tokenizer_config.json's.
+        QString chatTemplate;
     };
+
+    // llama.cpp's name for the tokenizer's pre-tokenizer: Llama 3's split
+    // (digits in runs of up to three) or SmolLM2's (digits one by one).
+    static QString preTokenizer(const QString& splitPattern);
 
     // Writes the GGUF file at `output` through a temporary file moved into
     // place only when whole. Returns what went wrong, or nothing.

@@ -70,11 +70,15 @@ inline int realModelThreads()
 // What a real engine needs to run llama.cpp over a real model that is none of
 // the pinned files: the hub serves none of them here, so the nearest model it
 // does serve stands in for every pack the engine asks for. It decodes
-// greedily, so every run gives the same answers.
-inline MLXEngineDependencies realEngineStandingInFor(const QString& path)
+// greedily, so every run gives the same answers. `contextTokens` keeps the
+// key-value cache small where a test's prompts are short: a 3B model's at the
+// full context alone takes some 2.4 GB.
+inline MLXEngineDependencies realEngineStandingInFor(const QString& path,
+                                                     int contextTokens = LlamaCppRuntime::maximumContextTokens)
 {
     MLXEngineDependencies deps;
-    deps.runtime = std::make_shared<GreedyRuntime>(std::make_shared<LlamaCppRuntime>(realModelThreads()));
+    deps.runtime =
+        std::make_shared<GreedyRuntime>(std::make_shared<LlamaCppRuntime>(realModelThreads(), contextTokens));
     deps.installedFile = [path](const LanguageModelPack&) { return std::optional<QString>(path); };
     return deps;
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/models/RealLanguageModel.h"
 
+#include "llm/BuiltinModel.h"
+#include "models/LanguageModelPacks.h"
 #include "support/models/LlamaGgufConversion.h"
 #include "support/models/RealModelPins.h"
 
@@ -14,29 +16,67 @@
 namespace qm::test {
 namespace {
 
-// Fetches every published file; the first that cannot be had says why.
-std::optional<LlamaGgufConversion::Sources> fetchSources(const pins::SmolLm2Files& files, RealModelFetch& refusal)
+// What one model's conversion reads, as published files, and where its
+// results are kept.
+struct PublishedModel {
+    std::vector<RealModelFile> weights;
+    RealModelFile index; // empty repository when the weights are one file
+    RealModelFile config;
+    RealModelFile tokenizer;
+    RealModelFile tokenizerConfig;
+    RealModelFile chatTemplate; // empty repository when tokenizer_config.json carries it
+};
+
+PublishedModel published(const pins::SmolLm2Files& files)
 {
-    QStringList paths;
-    for (const RealModelFile& file : {files.weights, files.config, files.tokenizer, files.tokenizerConfig}) {
-        RealModelFetch fetched = RealModelCache::fetch(file);
-        if (!fetched) {
-            refusal = fetched;
-            return std::nullopt;
-        }
-        paths.append(*fetched.path);
-    }
-    return LlamaGgufConversion::Sources{paths.at(0), paths.at(1), paths.at(2), paths.at(3)};
+    return {{files.weights}, {}, files.config, files.tokenizer, files.tokenizerConfig, {}};
 }
 
-RealModelFetch converted(const pins::SmolLm2Files& files, bool quantized)
+PublishedModel published(const pins::SmolLm3Files& files)
+{
+    return {files.shards, files.index, files.config, files.tokenizer, files.tokenizerConfig, files.chatTemplate};
+}
+
+// Fetches one published file; the first that cannot be had says why.
+bool fetchInto(const RealModelFile& file, QString& path, RealModelFetch& refusal)
+{
+    if (file.repository.isEmpty())
+        return true;
+    RealModelFetch fetched = RealModelCache::fetch(file);
+    if (!fetched) {
+        refusal = fetched;
+        return false;
+    }
+    path = *fetched.path;
+    return true;
+}
+
+std::optional<LlamaGgufConversion::Sources> fetchSources(const PublishedModel& model, RealModelFetch& refusal)
+{
+    LlamaGgufConversion::Sources sources;
+    for (const RealModelFile& shard : model.weights) {
+        QString path;
+        if (!fetchInto(shard, path, refusal))
+            return std::nullopt;
+        sources.weights.append(path);
+    }
+    if (!fetchInto(model.index, sources.weightIndex, refusal) || !fetchInto(model.config, sources.config, refusal)
+        || !fetchInto(model.tokenizer, sources.tokenizer, refusal)
+        || !fetchInto(model.tokenizerConfig, sources.tokenizerConfig, refusal)
+        || !fetchInto(model.chatTemplate, sources.chatTemplate, refusal))
+        return std::nullopt;
+    return sources;
+}
+
+RealModelFetch converted(const PublishedModel& model, bool quantized)
 {
     RealModelFetch refusal;
-    const std::optional<LlamaGgufConversion::Sources> sources = fetchSources(files, refusal);
+    const std::optional<LlamaGgufConversion::Sources> sources = fetchSources(model, refusal);
     if (!sources)
         return refusal;
-    const QString folder = realModelCacheFolder() + u"/converted/"_qs + QString(files.weights.repository).replace(u'/', u'-')
-                           + u'-' + files.weights.revision;
+    const RealModelFile& first = model.weights.front();
+    const QString folder = realModelCacheFolder() + u"/converted/"_qs + QString(first.repository).replace(u'/', u'-')
+                           + u'-' + first.revision;
     const QString halves = folder + u"/model-f16.gguf"_qs;
     const QString output = quantized ? folder + u"/model-q4_k_m.gguf"_qs : halves;
     QDir().mkpath(folder);
@@ -48,9 +88,9 @@ RealModelFetch converted(const pins::SmolLm2Files& files, bool quantized)
     if (QFileInfo::exists(output))
         return {output, {}, false};
     if (!QFileInfo::exists(halves)) {
-        std::fprintf(stderr, "converting %s into %s\n", qPrintable(files.weights.repository), qPrintable(halves));
+        std::fprintf(stderr, "converting %s into %s\n", qPrintable(first.repository), qPrintable(halves));
         if (const QString error = LlamaGgufConversion::write(*sources, halves); !error.isEmpty())
-            return {std::nullopt, u"the conversion of "_qs + files.weights.repository + u" failed: "_qs + error, true};
+            return {std::nullopt, u"the conversion of "_qs + first.repository + u" failed: "_qs + error, true};
     }
     if (quantized) {
         std::fprintf(stderr, "quantizing %s into %s\n", qPrintable(halves), qPrintable(output));
@@ -61,15 +101,48 @@ RealModelFetch converted(const pins::SmolLm2Files& files, bool quantized)
     return {output, {}, false};
 }
 
+QString describedConversion(const RealModelFile& weights, bool quantized)
+{
+    return weights.repository + u" at "_qs + weights.revision.left(12)
+           + (quantized ? u", converted to GGUF and quantized to Q4_K_M"_qs : u", converted to GGUF in half precision"_qs);
+}
+
+// The application's smallest pinned language model, as its pack names it.
+RealModelFile pinnedSmallestPack()
+{
+    const LanguageModelPack& pack = *BuiltinModels::pack(BuiltinModel::gemma4E2B4Bit);
+    return {pack.repository, pack.revision, pack.fileName, qint64(pack.byteCount), pack.sha256, {}};
+}
+
+// One test at a time runs the instruction model; the others wait their turn.
+std::shared_ptr<QLockFile> instructionModelTurn()
+{
+    QDir().mkpath(realModelCacheFolder());
+    auto lock = std::make_shared<QLockFile>(realModelCacheFolder() + u"/instruction-model-in-use.lock"_qs);
+    lock->setStaleLockTime(0); // a crashed holder's lock is found stale by its process id
+    std::fprintf(stderr, "waiting for the instruction model's turn\n");
+    if (!lock->tryLock(int(std::chrono::milliseconds(std::chrono::minutes(35)).count())))
+        return nullptr;
+    return lock;
+}
+
 } // namespace
 
 RealLanguageModel realLanguageModel(RealLanguageModelSize size)
 {
+    if (size == RealLanguageModelSize::instruction) {
+        std::shared_ptr<QLockFile> turn = instructionModelTurn();
+        if (!turn)
+            return {{std::nullopt, u"another test held the instruction model for 35 minutes"_qs, true}, {}, {}};
+        const RealModelFile pack = pinnedSmallestPack();
+        if (RealModelFetch served = RealModelCache::fetch(pack); served || served.failed)
+            return {served, pack.label() + u" at "_qs + pack.revision.left(12), turn};
+        const pins::SmolLm3Files files = pins::smolLm3();
+        return {converted(published(files), true), describedConversion(files.shards.front(), true), turn};
+    }
     const bool large = size == RealLanguageModelSize::large;
     const pins::SmolLm2Files files = large ? pins::smolLm2Large() : pins::smolLm2Small();
-    return {converted(files, large), files.weights.repository + u" at "_qs + files.weights.revision.left(12)
-                                         + (large ? u", converted to GGUF and quantized to Q4_K_M"_qs
-                                                  : u", converted to GGUF in half precision"_qs)};
+    return {converted(published(files), large), describedConversion(files.weights, large), {}};
 }
 
 } // namespace qm::test

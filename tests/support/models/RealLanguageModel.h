@@ -3,22 +3,33 @@
 
 #include "support/models/RealModelCache.h"
 
+#include <QLockFile>
+
 #include <cstdio>
+#include <memory>
 
 namespace qm::test {
 
-// A real chat model in GGUF form for the language-model tests. The hub serves
-// none of the application's pinned GGUF files here, so the tests take
-// SmolLM2's published weights (checked against the hub's digests) and turn
-// them into GGUF once, in the cache: the small model in half precision, the
-// large one quantized to Q4_K_M as the application's models are.
+// A real chat model in GGUF form for the language-model tests. Where the hub
+// serves none of the application's pinned GGUF files, the tests take a
+// published model's weights (checked against the hub's digests) and turn them
+// into GGUF once, in the cache: SmolLM2's small model in half precision, its
+// large one and SmolLM3 quantized to Q4_K_M as the application's models are.
 // `description` says which model the tests run.
 struct RealLanguageModel {
     RealModelFetch fetch;
     QString description;
+    // Held while the test runs a model of some gigabytes (the instruction
+    // model): the stage runs several test programs side by side, and two such
+    // models at once would take a shared machine's memory, so the next test
+    // that wants one waits here for it.
+    std::shared_ptr<QLockFile> turn;
 };
 
-enum class RealLanguageModelSize { small, large };
+// `instruction` is the model for the roads that need a prompt's format kept
+// (a brief's headings, a tool call, a plan's JSON): the application's
+// smallest pinned model when the hub serves it, else SmolLM3-3B.
+enum class RealLanguageModelSize { small, large, instruction };
 
 RealLanguageModel realLanguageModel(RealLanguageModelSize size);
 

@@ -3,6 +3,8 @@
 
 #include "support/models/RealModelFile.h"
 
+#include <vector>
+
 namespace qm::test::pins {
 
 // whisper.cpp's own ggml files (the ones the application downloads).
@@ -128,6 +130,42 @@ inline SmolLm2Files smolLm2Large()
              u"f55217be716b6a997b97b9d8d7eb6fad02e00858f5010ec24f64603c3a98a0e8"_qs, {}},
             {repository, revision, u"config.json"_qs, 908, {}, u"207e75b189e8d8b72a8966dddcce5502f653e5ba"_qs},
             smolLm2Tokenizer(repository, revision), smolLm2TokenizerConfig(repository, revision)};
+}
+
+// SmolLM3-3B, an instruction model of the smollm3 architecture (llama's, with
+// every fourth layer left without rotary positions) that follows a brief's
+// headings, a tool-call format and a plan's JSON, which SmolLM2 cannot. Its
+// weights come in two shards named by an index; the chat template is a file
+// of its own. The shards and the tokenizer are LFS files (SHA-256), the rest
+// are kept in git (object ids), as the hub's tree listing at this revision
+// gives them.
+struct SmolLm3Files {
+    std::vector<RealModelFile> shards;
+    RealModelFile index;
+    RealModelFile config;
+    RealModelFile tokenizer;
+    RealModelFile tokenizerConfig;
+    RealModelFile chatTemplate;
+};
+
+constexpr auto smolLm3Revision = "fcdab600285a1a9288ed2b08a38e2499bb9cca79";
+
+inline SmolLm3Files smolLm3()
+{
+    const QString repository = u"HuggingFaceTB/SmolLM3-3B"_qs;
+    const QString revision = QString::fromLatin1(smolLm3Revision);
+    return {{{repository, revision, u"model-00001-of-00002.safetensors"_qs, 4966315264,
+              u"e5eed4113a925264c33e3cdf76cd9f547c06a207ef2270914a7274a2bf685ffd"_qs, {}},
+             {repository, revision, u"model-00002-of-00002.safetensors"_qs, 1183919744,
+              u"6c3ad90646457295723e4da5ee8afac47006e20407b122df5174693dd8d68a43"_qs, {}}},
+            {repository, revision, u"model.safetensors.index.json"_qs, 26899, {},
+             u"ee6c028c012814d385be51c1d537c345c9fa9457"_qs},
+            {repository, revision, u"config.json"_qs, 1915, {}, u"89ad848b8bbebe0ae085847b7b2e010a4aa1b408"_qs},
+            {repository, revision, u"tokenizer.json"_qs, 17208819,
+             u"7b6a500b662a34eb3f0374db856ba4ad7de4c81040571d78dc0d357238930005"_qs, {}},
+            {repository, revision, u"tokenizer_config.json"_qs, 50387, {},
+             u"61910c2db5cbdc9e6a6f37e14aaf00584cc6ad47"_qs},
+            {repository, revision, u"chat_template.jinja"_qs, 5572, {}, u"b7afcf5ba0240d4ab66ef6c349263d2ebd2543ba"_qs}};
 }
 
 // The multilingual sentence encoder paraphrase-multilingual-mpnet-base-v2 as

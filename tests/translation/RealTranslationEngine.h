@@ -1,0 +1,50 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "translation/TranslationWiring.h"
+
+#include "core/AppContext.h"
+#include "core/settings/SettingsKeys.h"
+#include "llm/LlmModule.h"
+#include "llm/MLXEngine.h"
+#include "llm/MeetingAssistant.h"
+#include "platform/UserDefaults.h"
+#include "support/EventLoop.h"
+#include "support/models/PinnedLanguageModel.h"
+#include "translation/engine/EngineServices.h"
+
+#include <gtest/gtest.h>
+
+namespace qm::test {
+
+// The translation area wired as the application wires it, over an engine
+// running the real model at `path` with thinking off; going away, it drains
+// the engine and puts the process-wide translation services back.
+struct RealTranslationEngine {
+    explicit RealTranslationEngine(const QString& path)
+        : engine(realEngineStandingInFor(path))
+        , brief(engine, UserDefaults::standard())
+        , module(wiredWithThinkingOff(context, engine, brief))
+    {
+    }
+    ~RealTranslationEngine()
+    {
+        QFuture<void> drained = engine.shutdown();
+        EXPECT_TRUE(pumpUntil([&] { return drained.isFinished(); }));
+        TranslationEngine::EngineServices::install({});
+        TranslationClient::setCurrent(TranslationClient::live());
+    }
+
+    static TranslationModule wiredWithThinkingOff(AppContext& context, MLXEngine& engine, MeetingAssistant& brief)
+    {
+        SettingsKeys::assistantThinking.write(UserDefaults::standard(), false);
+        return wireTranslation(context, LlmModule{engine, {}, brief});
+    }
+
+    MLXEngine engine;
+    AppContext context;
+    MeetingAssistant brief;
+    const TranslationModule module;
+};
+
+} // namespace qm::test
