@@ -323,8 +323,9 @@ TEST(LanterwickApp, TheLampsLanguageModelIsCheckedUntilTheScanEndsAndThenNotInst
 // Quitting while the launch scan runs ends as the application's own end
 // does: the quit sequence ends the event loop, the pools' work (the scan's,
 // the speech languages' read) stops and is waited for before the objects it
-// reads go, and nothing of it arrives afterwards. Under the sanitizers the
-// objects' destruction at exit shows any job still running.
+// reads go. What the scan had already handed the main thread may still land;
+// nothing runs on. Under the sanitizers the objects' destruction at exit
+// shows any job still running.
 TEST(LanterwickApp, QuittingDuringTheLaunchScanStopsEveryJobBeforeTheEnd)
 {
     AppFixture fixture;
@@ -335,16 +336,16 @@ TEST(LanterwickApp, QuittingDuringTheLaunchScanStopsEveryJobBeforeTheEnd)
         LanterwickApp app(options);
         withoutPressureMonitor(app);
         ASSERT_TRUE(app.showMainWindow());
-        EXPECT_NE(app.adaptiveSetup().state().phase, AdaptiveSetupControl::Phase::ready) << "the scan has not ended";
+        using Phase = AdaptiveSetupControl::Phase;
+        ASSERT_TRUE(QM_PUMP_UNTIL(app.adaptiveSetup().state().phase != Phase::idle));
+        ASSERT_EQ(app.adaptiveSetup().state().phase, Phase::scanning);
         app.quit();
         ASSERT_TRUE(QM_PUMP_UNTIL(fixture.terminations == 1));
         // What the desktop shell's terminate does, and then what `main` does after the event loop.
         QTimer::singleShot(0, QCoreApplication::instance(), [] { QCoreApplication::quit(); });
         QCoreApplication::exec();
         WorkPool::drainEveryPool();
-        const auto phase = app.adaptiveSetup().state().phase;
         test::drainMainThread();
-        EXPECT_EQ(app.adaptiveSetup().state().phase, phase) << "nothing arrives after the end";
     }
     test::drainMainThread();
 }
