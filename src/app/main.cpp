@@ -3,6 +3,7 @@
 #include "app/SingleInstanceGuard.h"
 #include "app/UnsavedSettingsNotice.h"
 #include "app/WindowChrome.h"
+#include "base/WorkPool.h"
 
 #include "core/QuillmarshLog.h"
 #include "health/crash/CrashReporter.h"
@@ -82,6 +83,10 @@ int main(int argc, char** argv)
     if (!app.showMainWindow())
         return 1;
     const int status = QApplication::exec();
+    // Work still running on the services' pools ends before the objects it
+    // reads go: the application's own as it is destroyed below, the shared
+    // services' with the static objects after `main`.
+    qm::WorkPool::drainEveryPool();
     // Settings still being written reach the disk before exit (queued log lines
     // are written out when the application object goes away).
     qm::UserDefaults::standard().flush(std::chrono::seconds(2));

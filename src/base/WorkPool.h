@@ -1,13 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "base/QuitStopSource.h"
 #include "base/ReceiverLife.h"
 
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
-#include <QThreadPool>
 
 #include <functional>
 #include <memory>
@@ -44,11 +42,22 @@ public:
     // Asks every job to stop, waits for those running and drops the rest;
     // later starts run nothing. For the quit sequence and for tests.
     void drain();
-    bool isDraining() const { return m_stop.token().stop_requested(); }
+    bool isDraining() const;
+
+    // Drains every pool of the process that is still alive: all are told to
+    // stop, then each is waited for, the main thread's queued calls served
+    // meanwhile (a job may be waiting for one). A shared service's pool lives
+    // as long as the process; the end of the application (after its event
+    // loop, before the objects the jobs read go with the static objects)
+    // calls this, so no job runs while they are destroyed. Main thread.
+    static void drainEveryPool();
+
+    // The threads and the stop of one pool (WorkPool.cpp): the list of live
+    // pools holds them too.
+    struct Threads;
 
 private:
-    QuitStopSource m_stop;
-    QThreadPool m_pool;
+    std::shared_ptr<Threads> m_threads;
 };
 
 template <typename Work, typename Done>

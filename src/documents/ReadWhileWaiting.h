@@ -31,6 +31,11 @@ T readWhileWaiting(WorkPool& pool, std::stop_token token, std::function<T(std::s
     // Settles the wait when the job is dropped without running (the pool
     // drained first): the last copy of the job goes with it.
     struct DroppedUnread {
+        // A constructor of its own: clang before 16 cannot make an aggregate
+        // from parentheses, as make_shared does.
+        explicit DroppedUnread(OneShot<T> settled) : result(std::move(settled)) {}
+        DroppedUnread(const DroppedUnread&) = delete;
+        DroppedUnread& operator=(const DroppedUnread&) = delete;
         OneShot<T> result;
         ~DroppedUnread()
         {

@@ -17,6 +17,8 @@
 #include "services/media/BetaTelemetryHook.h"
 #include "services/wiring/ServicesModule.h"
 
+#include <QCoreApplication>
+
 namespace qm {
 
 namespace {
@@ -57,6 +59,10 @@ HealthModule wireHealth(AppContext& context, const ModelsModule& models, const S
     context.crashReporting = borrowed<CrashReporting>(health.crashReporter);
     context.productHealth = borrowed<ProductHealthControl>(health.productHealth);
     context.helpWindow = borrowed<HelpWindowControl>(health.helpWindow);
+    // The window lives as long as the process; its view and engine go at quit.
+    if (QCoreApplication* application = QCoreApplication::instance())
+        QObject::connect(application, &QCoreApplication::aboutToQuit, &health.helpWindow, &HelpWindow::releaseView,
+                         Qt::UniqueConnection);
     context.technicalRecord = borrowed<TechnicalRecordControl>(health.technicalRecord);
     MediaDownloader::betaTelemetryRecorder() = [&record](const QString& name, const QMap<QString, double>& numbers,
                                                           const QMap<QString, QString>& tags) {

@@ -5,6 +5,7 @@
 #include "core/AppFolders.h"
 #include "link/LinkTexts.h"
 #include "link/QMLinkError.h"
+#include "platform/PngChunkLengths.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -24,6 +25,8 @@ void PairedImage::check(const QByteArray& bytes)
     QByteArray copy = bytes;
     QBuffer buffer(&copy);
     buffer.open(QIODevice::ReadOnly);
+    if (!pngChunksFitWithin(buffer))
+        throw QMLinkError(linktext::imageRefused);
     QImageReader reader(&buffer);
     reader.setAutoTransform(false);
     const QByteArray format = reader.format().toLower();

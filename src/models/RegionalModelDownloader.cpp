@@ -135,13 +135,15 @@ qint64 Downloader::totalBytes(const Pack& pack)
 // ---------------------------------------------------------------------------
 // Errors
 
-Downloader::DownloadError::DownloadError(Kind kind, QString text, qint64 expected, qint64 actual, QStringList failures)
+Downloader::DownloadError::DownloadError(Kind kind, QString text, qint64 expected, qint64 actual, QStringList failures,
+                                         bool resumable)
     : std::runtime_error("model download failed")
     , m_kind(kind)
     , m_text(std::move(text))
     , m_expected(expected)
     , m_actual(actual)
     , m_failures(std::move(failures))
+    , m_resumable(resumable)
 {
     static_cast<std::runtime_error&>(*this) = std::runtime_error(message().toStdString());
 }
@@ -175,9 +177,9 @@ Downloader::DownloadError Downloader::DownloadError::downloadExceededManifest(qi
     return DownloadError(Kind::downloadExceededManifest, {}, expected, actual);
 }
 Downloader::DownloadError Downloader::DownloadError::allSourcesFailed(const QString& relativePath,
-                                                                      const QStringList& failures)
+                                                                      const QStringList& failures, bool resumable)
 {
-    return DownloadError(Kind::allSourcesFailed, relativePath, 0, 0, failures);
+    return DownloadError(Kind::allSourcesFailed, relativePath, 0, 0, failures, resumable);
 }
 Downloader::DownloadError Downloader::DownloadError::unsafeLocalPath(const QString& path)
 {
@@ -203,6 +205,36 @@ Downloader::DownloadError Downloader::DownloadError::conflictingManifestDestinat
 {
     return DownloadError(Kind::conflictingManifestDestination);
 }
+Downloader::DownloadError Downloader::DownloadError::outOfSpace(const QString& path)
+{
+    return DownloadError(Kind::outOfSpace, path);
+}
+
+bool Downloader::DownloadError::canResume() const
+{
+    switch (m_kind) {
+    case Kind::httpStatus: {
+        // A client error other than a time-out or a rate limit answers the same way every time.
+        const int code = status();
+        return code < 400 || code >= 500 || code == 408 || code == 429;
+    }
+    case Kind::allSourcesFailed: return m_resumable;
+    case Kind::noSources:
+    case Kind::untrustedRedirectHost:
+    case Kind::unexpectedContentType:
+    case Kind::manifestNotReleased:
+    case Kind::googleDriveAPIKeyMissing:
+    case Kind::conflictingManifestDestination: return false;
+    case Kind::invalidContentRange:
+    case Kind::responseSizeMismatch:
+    case Kind::downloadExceededManifest:
+    case Kind::unsafeLocalPath:
+    case Kind::promotionFailed:
+    case Kind::invalidResolverResponse:
+    case Kind::outOfSpace: return true;
+    }
+    return true;
+}
 
 QString Downloader::DownloadError::message() const
 {
@@ -224,6 +256,8 @@ QString Downloader::DownloadError::message() const
     case Kind::invalidResolverResponse: return u"The mirror returned an invalid download response."_qs;
     case Kind::conflictingManifestDestination:
         return u"A different signed model manifest is already installing to this immutable destination."_qs;
+    case Kind::outOfSpace:
+        return u"This computer ran out of free space during the download. Free some space and press Install again."_qs;
     }
     return {};
 }
@@ -251,7 +285,8 @@ QString Downloader::DownloadError::localizedDescription() const
     case Kind::manifestNotReleased:
     case Kind::googleDriveAPIKeyMissing:
     case Kind::invalidResolverResponse:
-    case Kind::conflictingManifestDestination: return localized(message());
+    case Kind::conflictingManifestDestination:
+    case Kind::outOfSpace: return localized(message());
     }
     return message();
 }
@@ -259,7 +294,7 @@ QString Downloader::DownloadError::localizedDescription() const
 bool Downloader::DownloadError::operator==(const DownloadError& other) const
 {
     return m_kind == other.m_kind && m_text == other.m_text && m_expected == other.m_expected
-        && m_actual == other.m_actual && m_failures == other.m_failures;
+        && m_actual == other.m_actual && m_failures == other.m_failures && m_resumable == other.m_resumable;
 }
 
 } // namespace qm

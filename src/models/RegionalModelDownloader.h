@@ -83,6 +83,7 @@ public:
             googleDriveAPIKeyMissing,
             invalidResolverResponse,
             conflictingManifestDestination,
+            outOfSpace,
         };
 
         static DownloadError noSources(const QString& packID);
@@ -92,13 +93,18 @@ public:
         static DownloadError invalidContentRange(const QString& header);
         static DownloadError responseSizeMismatch(qint64 expected, qint64 actual);
         static DownloadError downloadExceededManifest(qint64 expected, qint64 actual);
-        static DownloadError allSourcesFailed(const QString& relativePath, const QStringList& failures);
+        // `resumable`: whether any source failed in a way that another try can
+        // get past (a dropped connection, a busy server), not only by refusing.
+        static DownloadError allSourcesFailed(const QString& relativePath, const QStringList& failures,
+                                              bool resumable = true);
         static DownloadError unsafeLocalPath(const QString& path);
         static DownloadError promotionFailed(const QString& reason);
         static DownloadError manifestNotReleased();
         static DownloadError googleDriveAPIKeyMissing();
         static DownloadError invalidResolverResponse();
         static DownloadError conflictingManifestDestination();
+        // The disk (or the user's quota) filled while `path` was written.
+        static DownloadError outOfSpace(const QString& path);
 
         Kind kind() const { return m_kind; }
         // The pack id, host, content type, header, path or reason the case carries.
@@ -107,6 +113,10 @@ public:
         qint64 expected() const { return m_expected; }
         qint64 actual() const { return m_actual; }
         int status() const { return static_cast<int>(m_expected); }
+        // Whether pressing Install again can get further: false where the
+        // source refused the file (a missing file, a page instead of the
+        // file, an untrusted redirect) or nothing can be fetched at all.
+        bool canResume() const;
 
         // The user message, in English.
         QString message() const;
@@ -115,12 +125,14 @@ public:
         bool operator==(const DownloadError& other) const;
 
     private:
-        DownloadError(Kind kind, QString text = {}, qint64 expected = 0, qint64 actual = 0, QStringList failures = {});
+        DownloadError(Kind kind, QString text = {}, qint64 expected = 0, qint64 actual = 0, QStringList failures = {},
+                      bool resumable = true);
         Kind m_kind;
         QString m_text;
         qint64 m_expected = 0;
         qint64 m_actual = 0;
         QStringList m_failures;
+        bool m_resumable = true;
     };
 
     // One file entry of an install receipt.

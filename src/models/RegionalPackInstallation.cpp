@@ -45,6 +45,29 @@ QString describe(std::exception_ptr error)
     }
 }
 
+// Whether trying again can get past `error`: only a source's refusal cannot.
+bool canResumeAfter(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const DownloadError& e) {
+        return e.canResume();
+    } catch (...) {
+        return true;
+    }
+}
+
+bool isOutOfSpace(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const DownloadError& e) {
+        return e.kind() == DownloadError::Kind::outOfSpace;
+    } catch (...) {
+        return false;
+    }
+}
+
 } // namespace
 
 // What one file's installation needs to know.
@@ -60,10 +83,12 @@ struct RegionalPackInstallation::FileContext {
 };
 
 RegionalPackInstallation::RegionalPackInstallation(RegionalModelDownloader& downloader,
-                                                   const RegionalMirrorRequests& mirrors, const HttpClient& client)
+                                                   const RegionalMirrorRequests& mirrors, const HttpClient& client,
+                                                   PartialWriter writer)
     : m_downloader(downloader)
     , m_mirrors(mirrors)
     , m_client(client)
+    , m_writer(std::move(writer))
 {
 }
 
@@ -148,13 +173,15 @@ void RegionalPackInstallation::installFile(const FileContext& context, std::stop
 // Tries the sources in order until one delivers the file's exact bytes. A
 // failed transfer leaves its partial file for the next source to resume; a
 // complete partial that fails verification is deleted, so the next source
-// starts afresh instead of offering the same wrong bytes again.
+// starts afresh instead of offering the same wrong bytes again. A full disk
+// ends the attempts: the partial goes, to give the space back.
 void RegionalPackInstallation::fetchThroughSources(const FileContext& context, std::stop_token token) const
 {
     const auto& file = context.file;
     const QString partial = context.target + QLatin1String(partialExtension);
     const QString extension = QFileInfo(file.relativePath).suffix().toLower();
     QStringList failures;
+    bool resumable = false;
     bool delivered = false;
     for (const Provider provider : context.sources) {
         throwIfCancelled(token);
@@ -174,7 +201,7 @@ void RegionalPackInstallation::fetchThroughSources(const FileContext& context, s
                 [this, provider](const RedirectTarget& target) {
                     return m_mirrors.isAllowedRedirectTarget(target, provider);
                 },
-                report);
+                report, m_writer);
             transfer.start(request, m_client, token);
             const auto executor = m_downloader.enterExecutor();
             try {
@@ -188,12 +215,18 @@ void RegionalPackInstallation::fetchThroughSources(const FileContext& context, s
         } catch (const CancellationError&) {
             throw;
         } catch (...) {
-            failures.append(RegionalModelDistribution::rawValue(provider) + QStringLiteral(": ")
-                            + describe(std::current_exception()));
+            const std::exception_ptr error = std::current_exception();
+            if (isOutOfSpace(error)) {
+                const auto executor = m_downloader.enterExecutor();
+                Downloader::removeItemQuietly(partial);
+                throw;
+            }
+            failures.append(RegionalModelDistribution::rawValue(provider) + QStringLiteral(": ") + describe(error));
+            resumable = resumable || canResumeAfter(error);
         }
     }
     if (!delivered)
-        throw DownloadError::allSourcesFailed(file.relativePath, failures);
+        throw DownloadError::allSourcesFailed(file.relativePath, failures, resumable);
 
     const auto executor = m_downloader.enterExecutor();
     ArtifactIntegrity::verify(partial, file.byteCount, file.sha256);

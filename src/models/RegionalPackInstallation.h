@@ -27,11 +27,17 @@ class RegionalPackInstallation {
 public:
     using Pack = RegionalModelDistribution::Pack;
     using ProgressHandler = std::function<void(const RegionalModelDownloader::DownloadProgress&)>;
+    // Writes a downloaded piece to the partial file's descriptor, or throws
+    // std::system_error; empty: the ordinary write (tests put in a full disk).
+    using PartialWriter = std::function<void(int fd, const char* data, qsizetype size)>;
 
     RegionalPackInstallation(RegionalModelDownloader& downloader, const RegionalMirrorRequests& mirrors,
-                             const HttpClient& client);
+                             const HttpClient& client, PartialWriter writer = {});
 
-    // Returns the install directory. Throws DownloadError, the verifier's and
+    // Returns the install directory. A disk that fills during a file's
+    // download ends the install with DownloadError `outOfSpace` at once (every
+    // source needs the same room) and removes that file's partial, so the
+    // space is free again. Throws DownloadError, the verifier's and
     // the file system's errors, or CancellationError when `token` is stopped
     // (checked before each file and each source, inside each transfer, after
     // the last file and after the staged tree's receipt). Blocking.
@@ -53,6 +59,7 @@ private:
     RegionalModelDownloader& m_downloader;
     const RegionalMirrorRequests& m_mirrors;
     const HttpClient& m_client;
+    PartialWriter m_writer;
 };
 
 } // namespace qm

@@ -10,6 +10,7 @@
 #include "app/UpdaterService.h"
 #include "app/UserRuntimeActivationGate.h"
 #include "app/WindowChrome.h"
+#include "base/WorkPool.h"
 #include "core/AppFolders.h"
 #include "core/roles/NullAdaptiveSetupControl.h"
 #include "library/HistoryItemFile.h"
@@ -62,6 +63,7 @@
 #include <QQmlContext>
 #include <QQmlExpression>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 
 namespace qm {
@@ -315,6 +317,36 @@ TEST(LanterwickApp, TheLampsLanguageModelIsCheckedUntilTheScanEndsAndThenNotInst
     EXPECT_EQ(languageModelState(), QStringLiteral("installation check in progress"));
     ASSERT_TRUE(QM_PUMP_UNTIL(app.adaptiveSetup().state().phase == AdaptiveSetupControl::Phase::ready));
     EXPECT_EQ(languageModelState(), QStringLiteral("not installed"));
+    test::drainMainThread();
+}
+
+// Quitting while the launch scan runs ends as the application's own end
+// does: the quit sequence ends the event loop, the pools' work (the scan's,
+// the speech languages' read) stops and is waited for before the objects it
+// reads go. What the scan had already handed the main thread may still land;
+// nothing runs on. Under the sanitizers the objects' destruction at exit
+// shows any job still running.
+TEST(LanterwickApp, QuittingDuringTheLaunchScanStopsEveryJobBeforeTheEnd)
+{
+    AppFixture fixture;
+    fixture.defaults.setBoolean(QStringLiteral("onboarding.done"), true);
+    LanterwickApp::Options options = fixture.options();
+    options.adaptiveSetup = nullptr;
+    {
+        LanterwickApp app(options);
+        withoutPressureMonitor(app);
+        ASSERT_TRUE(app.showMainWindow());
+        using Phase = AdaptiveSetupControl::Phase;
+        ASSERT_TRUE(QM_PUMP_UNTIL(app.adaptiveSetup().state().phase != Phase::idle));
+        ASSERT_EQ(app.adaptiveSetup().state().phase, Phase::scanning);
+        app.quit();
+        ASSERT_TRUE(QM_PUMP_UNTIL(fixture.terminations == 1));
+        // What the desktop shell's terminate does, and then what `main` does after the event loop.
+        QTimer::singleShot(0, QCoreApplication::instance(), [] { QCoreApplication::quit(); });
+        QCoreApplication::exec();
+        WorkPool::drainEveryPool();
+        test::drainMainThread();
+    }
     test::drainMainThread();
 }
 

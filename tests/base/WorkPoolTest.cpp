@@ -2,6 +2,7 @@
 // An owner's own threads for long work: the result comes back on the owner's
 // thread, never to an owner that has gone or from a pool that drained, and no
 // more jobs run at once than the pool has threads.
+#include "base/MainThreadWait.h"
 #include "base/WorkPool.h"
 #include "support/EventLoop.h"
 
@@ -130,6 +131,34 @@ TEST(WorkPool, NoMoreJobsRunAtOnceThanItsThreadsAndNoneAfterTheDrain)
     pool.drain();
     QCoreApplication::processEvents();
     EXPECT_FALSE(late);
+}
+
+// A pool that lives as long as the process (a shared service's) is drained
+// at the end with every other: its job is told to stop and waited for, the
+// call it then makes to the main thread is served meanwhile, and only after
+// that job has ended does the drain return.
+TEST(WorkPool, DrainingEveryPoolStopsAndWaitsForAPoolNoOneDestroys)
+{
+    // As a process-wide service's: never destroyed.
+    static WorkPool* const lifelong = new WorkPool;
+    auto ended = std::make_unique<WorkPool>();
+    std::atomic<bool> started{false};
+    std::atomic<bool> finished{false};
+    bool servedOnMain = false;
+    lifelong->start([&](std::stop_token stop) {
+        started = true;
+        while (!stop.stop_requested())
+            std::this_thread::yield();
+        runOnMainThreadAndWait([&] { servedOnMain = true; });
+        finished = true;
+    });
+    ended.reset(); // a pool that went before the end is no longer drained
+    ASSERT_TRUE(QM_PUMP_UNTIL(started.load()));
+
+    WorkPool::drainEveryPool();
+    EXPECT_TRUE(finished);
+    EXPECT_TRUE(servedOnMain);
+    EXPECT_TRUE(lifelong->isDraining());
 }
 
 } // namespace

@@ -127,8 +127,13 @@ TEST(Companion, ImagesAreCheckedStagedPrivatelyAndNeverLeftBehind)
     const auto accepted = h.run(png(4096, 4096));
     EXPECT_EQ(accepted.first, QStringLiteral("answer to q"));
     EXPECT_EQ(h.stagedDuringCall, 1) << "the image is staged while the model runs";
+    // A small PNG whose last chunk claims some 1.9 GB that are not there: the
+    // decoder would allocate them before finding out.
+    QByteArray claiming = png(8, 8);
+    claiming.insert(claiming.size() - 12, QByteArray("\x74\x00\x00\x00tEXt", 8));
     const std::vector<std::pair<const char*, QByteArray>> refused{
         {"4097 × 10", png(4097, 10)},
+        {"a chunk longer than the image", claiming},
         {"two frames", gif(2)},
         {"junk", QByteArray("not an image at all")},
         {"a vector image", QByteArray("<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'/>")},

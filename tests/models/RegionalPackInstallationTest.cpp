@@ -5,6 +5,7 @@
 #include "models/ModelTestSupport.h"
 #include "models/RegionalInstallFlights.h"
 #include "models/RegionalMirrorRequests.h"
+#include "platform/http/FileDescriptorSink.h"
 #include "platform/http/HttpClient.h"
 #include "support/https/HttpsTestServer.h"
 #include "support/models/LocalMirrors.h"
@@ -14,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <future>
+#include <system_error>
 
 namespace qm {
 namespace {
@@ -212,6 +215,62 @@ TEST_F(RegionalPackInstallationTest, RefusedRedirectsFailTheirSourceAndTheErrorL
     }
     EXPECT_TRUE(otherPort.requests().empty());
     EXPECT_FALSE(QFileInfo::exists(downloader.installDirectory(fixture.pack)));
+}
+
+TEST_F(RegionalPackInstallationTest, ADiskThatFillsPartWayEndsTheInstallSaysSoAndFreesThePartial)
+{
+    // The disk has room for the first file and 120 kB of the second: the
+    // write after that fails as a full disk's does.
+    qint64 room = qint64(data(0).size()) + 120'000;
+    RegionalPackInstallation filling(downloader, mirrors, client, [&room](int fd, const char* bytes, qsizetype size) {
+        if (size > room)
+            throw std::system_error(ENOSPC, std::generic_category(), "write");
+        room -= size;
+        FileDescriptorSink::writeAll(fd, bytes, size);
+    });
+    server.expect("GET", objectPath(0), server.serveFile({.data = data(0)}));
+    server.expect("GET", objectPath(1), server.serveFile({.data = data(1)}));
+    // No other source is asked: each needs the same room.
+    try {
+        filling.performInstall(fixture.pack, Status::released, Region::russia, std::nullopt, {}, {});
+        ADD_FAILURE() << "installed";
+    } catch (const DownloadError& error) {
+        EXPECT_EQ(error.kind(), DownloadError::Kind::outOfSpace);
+        EXPECT_EQ(error.localizedDescription(),
+                  u"This computer ran out of free space during the download. Free some space and press Install again."_qs);
+    }
+    EXPECT_FALSE(QFileInfo::exists(payloadFile(1) + QStringLiteral(".partial")));
+    EXPECT_FALSE(QFileInfo::exists(downloader.installDirectory(fixture.pack)));
+
+    // With room again the file starts afresh and the pack installs.
+    server.expect("GET", objectPath(1), server.serveFile({.data = data(1)}));
+    server.expect("GET", objectPath(2), server.serveFile({.data = data(2)}));
+    expectInstalled(install());
+    EXPECT_EQ(server.requests(objectPath(1)).at(1).header("Range"), "");
+}
+
+TEST_F(RegionalPackInstallationTest, SourcesThatLackTheFileAreNotOfferedAsResumable)
+{
+    // The first file arrives once and stays for the second try.
+    server.expect("GET", objectPath(0), server.serveFile({.data = data(0)}));
+    const auto failure = [this](int objectStorageStatus) {
+        server.expect("GET", objectPath(1), HttpsTestServer::respond(objectStorageStatus, "no"));
+        serveDiskLink(1);
+        server.expect("GET", diskPath(1), HttpsTestServer::respond(404, "no"));
+        server.expect("GET", drivePath(1), HttpsTestServer::respond(404, "no"));
+        server.expect("GET", hubPath(1), HttpsTestServer::respond(410, "gone"));
+        try {
+            install();
+        } catch (const DownloadError& error) {
+            EXPECT_EQ(error.kind(), DownloadError::Kind::allSourcesFailed);
+            return error;
+        }
+        ADD_FAILURE() << "installed";
+        return DownloadError::noSources({});
+    };
+    EXPECT_FALSE(failure(404).canResume());
+    // One busy server is worth another try.
+    EXPECT_TRUE(failure(503).canResume());
 }
 
 TEST_F(RegionalPackInstallationTest, ARedirectToAnAllowedHostIsFollowed)

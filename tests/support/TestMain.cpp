@@ -2,6 +2,7 @@
 // Entry point of every test executable: each CTest test runs one test case in
 // its own process, inside its own temporary home folder.
 #include "base/ThreadContract.h"
+#include "base/WorkPool.h"
 #include "support/TemporaryHome.h"
 
 #include <gmock/gmock.h>
@@ -35,5 +36,9 @@ int main(int argc, char** argv)
     const qm::test::PoolWorkersAtLeast drawingRoom(4);
 #endif
     ::testing::InitGoogleMock(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int status = RUN_ALL_TESTS();
+    // As the application's own end does: no job of a shared service's pool
+    // runs on while the static objects it reads are destroyed.
+    qm::WorkPool::drainEveryPool();
+    return status;
 }

@@ -86,6 +86,13 @@ void HelpWindow::open(FeedbackContext context)
     m_view->requestActivate();
 }
 
+void HelpWindow::releaseView()
+{
+    m_model.dropSheets();
+    m_view.reset();
+    m_engine.reset();
+}
+
 void HelpWindow::openDiagnostics(const QString& context)
 {
     open(FeedbackContext::general);

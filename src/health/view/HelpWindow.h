@@ -31,6 +31,11 @@ public:
 
     void open(FeedbackContext context) override;
     void openDiagnostics(const QString& context) override;
+    // The window and its QML engine go, while the application still runs
+    // (its quit sequence): the window object lives as long as the process,
+    // and an engine left to the exit is never freed. Opening it again makes
+    // them anew.
+    void releaseView();
 
     HelpWindowModel& model() { return m_model; }
     QQuickView* view() const { return m_view.get(); }

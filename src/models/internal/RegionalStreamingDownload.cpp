@@ -26,6 +26,11 @@ bool isUniqueRegularFile(const struct stat& status)
     return S_ISREG(status.st_mode) && status.st_nlink == 1;
 }
 
+bool meansNoSpace(int error)
+{
+    return error == ENOSPC || error == EDQUOT;
+}
+
 } // namespace
 
 // Hands the response of the exchange to the download's checks.
@@ -48,12 +53,14 @@ private:
 
 RegionalStreamingDownload::RegionalStreamingDownload(QString partialPath, qint64 expectedBytes,
                                                      QString expectedFileExtension,
-                                                     RedirectValidator redirectValidator, Progress progress)
+                                                     RedirectValidator redirectValidator, Progress progress,
+                                                     Writer writer)
     : m_partialPath(std::move(partialPath))
     , m_expectedBytes(expectedBytes)
     , m_expectedFileExtension(std::move(expectedFileExtension))
     , m_redirectValidator(std::move(redirectValidator))
     , m_progress(std::move(progress))
+    , m_writer(writer ? std::move(writer) : Writer(&FileDescriptorSink::writeAll))
 {
 }
 
@@ -178,10 +185,9 @@ bool RegionalStreamingDownload::acceptData(const char* data, qsizetype size)
         return false;
     }
     try {
-        FileDescriptorSink::writeAll(m_handle, data, size);
+        m_writer(m_handle, data, size);
     } catch (const std::system_error& error) {
-        setTerminal(std::make_exception_ptr(DownloadError::unsafeLocalPath(
-            m_partialPath + QStringLiteral(": write failed (errno %1)").arg(error.code().value()))));
+        setTerminal(writeFailure(error.code().value()));
         return false;
     }
     m_written = total;
@@ -245,8 +251,13 @@ void RegionalStreamingDownload::validateOpened(std::optional<qint64> expectedSiz
 
 void RegionalStreamingDownload::flushAndCheckIdentity()
 {
-    if (::fsync(m_handle) != 0)
-        failLocalErrno("could not flush partial to storage", errno);
+    // A file system that allocates late reports a full disk here.
+    if (::fsync(m_handle) != 0) {
+        const int error = errno;
+        if (meansNoSpace(error))
+            throw DownloadError::outOfSpace(m_partialPath);
+        failLocalErrno("could not flush partial to storage", error);
+    }
     if (!m_openedIdentity)
         failLocal(QStringLiteral("partial descriptor identity is missing"));
     struct stat opened {};
@@ -276,6 +287,16 @@ void RegionalStreamingDownload::failLocal(const QString& reason) const
 void RegionalStreamingDownload::failLocalErrno(const char* reason, int error) const
 {
     failLocal(QStringLiteral("%1 (errno %2)").arg(QLatin1String(reason)).arg(error));
+}
+
+// A full disk is said as such, so the user is told to free space; any other
+// failed write means the partial cannot be trusted.
+std::exception_ptr RegionalStreamingDownload::writeFailure(int error) const
+{
+    if (meansNoSpace(error))
+        return std::make_exception_ptr(DownloadError::outOfSpace(m_partialPath));
+    return std::make_exception_ptr(
+        DownloadError::unsafeLocalPath(m_partialPath + QStringLiteral(": write failed (errno %1)").arg(error)));
 }
 
 void RegionalStreamingDownload::setTerminal(std::exception_ptr error)

@@ -26,6 +26,9 @@ public:
     using RedirectValidator = std::function<bool(const RedirectTarget&)>;
     // Bytes now in the partial file, the resumed part included.
     using Progress = std::function<void(qint64)>;
+    // Writes every byte to the descriptor or throws std::system_error; by
+    // default FileDescriptorSink::writeAll (tests put in a disk that fills).
+    using Writer = std::function<void(int fd, const char* data, qsizetype size)>;
 
     struct PartialFileIdentity {
         quint64 device = 0;
@@ -36,13 +39,15 @@ public:
     static constexpr int transferTimeoutSeconds = 120;
 
     RegionalStreamingDownload(QString partialPath, qint64 expectedBytes, QString expectedFileExtension,
-                              RedirectValidator redirectValidator, Progress progress);
+                              RedirectValidator redirectValidator, Progress progress, Writer writer = {});
     ~RegionalStreamingDownload();
     RegionalStreamingDownload(const RegionalStreamingDownload&) = delete;
     RegionalStreamingDownload& operator=(const RegionalStreamingDownload&) = delete;
 
     // Returns once the partial file holds exactly the expected bytes. Throws
-    // RegionalModelDownloader::DownloadError, HttpError for a failed exchange,
+    // RegionalModelDownloader::DownloadError (`outOfSpace` when the disk or the
+    // quota fills, and the partial is then left for the caller to remove),
+    // HttpError for a failed exchange,
     // or CancellationError when `token` is stopped. Blocking; call once.
     void start(const HttpRequest& request, const HttpClient& client, std::stop_token token = {});
 
@@ -62,6 +67,7 @@ private:
     void closeHandle();
     [[noreturn]] void failLocal(const QString& reason) const;
     [[noreturn]] void failLocalErrno(const char* reason, int error) const;
+    std::exception_ptr writeFailure(int error) const;
     void setTerminal(std::exception_ptr error);
 
     QString m_partialPath;
@@ -69,6 +75,7 @@ private:
     QString m_expectedFileExtension;
     RedirectValidator m_redirectValidator;
     Progress m_progress;
+    Writer m_writer;
 
     int m_handle = -1;
     qint64 m_baseOffset = 0;

@@ -34,17 +34,29 @@ void check(int result, const char* step)
         throw MediaDecodeError::libav(result, step);
 }
 
+// The source as the demuxer reads it, with the byte count it had when it was
+// opened: a file that another program cuts while it is read ends early, and
+// that end is a failed read, not the end of the audio.
+struct SourceReading {
+    AudioByteSource* source = nullptr;
+    std::int64_t sizeAtOpening = -1;
+};
+
 int readBytes(void* opaque, std::uint8_t* buffer, int size)
 {
-    const int count = static_cast<AudioByteSource*>(opaque)->read(buffer, size);
+    const auto* reading = static_cast<SourceReading*>(opaque);
+    const int count = reading->source->read(buffer, size);
     if (count < 0)
         return AVERROR(EIO);
-    return count == 0 ? AVERROR_EOF : count;
+    if (count > 0)
+        return count;
+    const bool endedShort = reading->sizeAtOpening >= 0 && reading->source->position() < reading->sizeAtOpening;
+    return endedShort ? AVERROR(EIO) : AVERROR_EOF;
 }
 
 std::int64_t seekBytes(void* opaque, std::int64_t offset, int whence)
 {
-    auto* source = static_cast<AudioByteSource*>(opaque);
+    auto* source = static_cast<SourceReading*>(opaque)->source;
     if (whence & AVSEEK_SIZE)
         return source->size();
     std::int64_t target = offset;
@@ -65,6 +77,7 @@ std::int64_t seekBytes(void* opaque, std::int64_t offset, int whence)
 
 struct MediaDecoder::State {
     Opening opening;
+    SourceReading reading;
     LibavIo io;
     LibavInput input;
     int stream = -1;
@@ -77,8 +90,9 @@ struct MediaDecoder::State {
 
     void openSource(AudioByteSource& source)
     {
+        reading = {&source, source.size()};
         auto* buffer = static_cast<unsigned char*>(requireAllocated(av_malloc(ioBufferSize)));
-        AVIOContext* context = avio_alloc_context(buffer, ioBufferSize, 0, &source, readBytes, nullptr, seekBytes);
+        AVIOContext* context = avio_alloc_context(buffer, ioBufferSize, 0, &reading, readBytes, nullptr, seekBytes);
         if (!context) {
             av_free(buffer);
             requireAllocated(context);

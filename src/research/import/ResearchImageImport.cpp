@@ -9,6 +9,7 @@
 #include "base/BoundedRead.h"
 #include "base/CancellationError.h"
 #include "documents/DocumentExtractorError.h"
+#include "platform/PngChunkLengths.h"
 #include "research/import/ResearchRecognition.h"
 
 #include <QFile>
@@ -48,7 +49,9 @@ using ImageReader = std::unique_ptr<QImageReader, ReaderWithFile>;
 ImageReader openReader(const QString& path)
 {
     std::unique_ptr<QFile> file = openRegularFile(path, FinalLink::follow);
-    if (!file)
+    // A PNG chunk that claims more than the file holds would have the decoder
+    // allocate all it claims.
+    if (!file || !pngChunksFitWithin(*file))
         throw Error::corrupt(QStringLiteral("the image could not be decoded"));
     ImageReader reader(new QImageReader(file.release()));
     reader->setAutoTransform(true);

@@ -71,8 +71,27 @@ QString DownloadFailureMessage::localizedDescription(const std::exception_ptr& e
     }
 }
 
+namespace {
+
+// The model installer's own error, when that is what `error` is.
+std::optional<RegionalModelDownloader::DownloadError> downloadError(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const RegionalModelDownloader::DownloadError& download) {
+        return download;
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
 bool DownloadFailureMessage::isOutOfSpace(const std::exception_ptr& error)
 {
+    using Kind = RegionalModelDownloader::DownloadError::Kind;
+    if (const auto download = downloadError(error); download && download->kind() == Kind::outOfSpace)
+        return true;
     const ErrorForm form = formOf(error);
     if (form.domain == QLatin1String(posixErrorDomain) && form.code == ENOSPC)
         return true;
@@ -93,6 +112,10 @@ QString DownloadFailureMessage::forError(const std::exception_ptr& error)
     const QString folded = description.toLower();
     if (folded.contains(u"403"_qs) || folded.contains(u"forbidden"_qs))
         return localizedFromDefaults(u"The model host refused the download from this network. Try again later or through another network."_qs);
+    // A source that refused the file (one that is not there, a page in its
+    // place) refuses it again: nothing would continue.
+    if (const auto download = downloadError(error); download && !download->canResume())
+        return formatPlaceholders(localizedFromDefaults(u"The download failed: %@"_qs), {description});
     return formatPlaceholders(
         localizedFromDefaults(u"The download stopped: %@ Press Install again — it continues where it stopped."_qs),
         {description});

@@ -12,10 +12,12 @@ class DownloadFailureMessage {
 public:
     // The text for `error`, in the interface language: a dropped connection,
     // no connection, a host that stopped answering, a stopped download, a full
-    // disk, a refused download, else the error's own description.
+    // disk, a refused download, else the error's own description, with the
+    // advice to press Install again only where that can get further.
     static QString forError(const std::exception_ptr& error);
-    // Whether `error` says the disk ran out of space: the system's ENOSPC, or
-    // a description that names it ("no space", "недостаточно места").
+    // Whether `error` says the disk ran out of space: the system's ENOSPC, the
+    // model installer's out-of-space error, or a description that names it
+    // ("no space", "недостаточно места").
     static bool isOutOfSpace(const std::exception_ptr& error);
     // The error's description in the interface language.
     static QString localizedDescription(const std::exception_ptr& error);

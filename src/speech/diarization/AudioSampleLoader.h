@@ -17,7 +17,9 @@ class DecodedAudioSink;
 // samples (the resampler's values, not rescaled). Blocks until the whole file
 // is converted, so it runs off the main thread. A file with no frames gives an
 // empty list. Throws AudioSampleLoaderError; a read that fails before the end
-// of the file fails the whole load, so a transcript is never silently cut.
+// of the file fails the whole load, so a transcript is never silently cut. A
+// file that ends before the size it had when it was opened (another program
+// cut it while it was read) is such a failed read.
 std::vector<float> loadAudioSamples(const QString& path);
 std::vector<float> loadAudioSamples(AudioByteSource& source);
 

@@ -2,6 +2,7 @@
 #include "services/transcription/DownloadFailureMessage.h"
 
 #include "base/CancellationError.h"
+#include "models/RegionalModelDownloader.h"
 #include "platform/UserDefaults.h"
 #include "platform/http/HttpError.h"
 #include "services/media/LinkTooSlowError.h"
@@ -15,6 +16,8 @@
 
 namespace qm {
 namespace {
+
+using ModelDownloadError = RegionalModelDownloader::DownloadError;
 
 const auto dropped = u"The connection to the model host dropped. Press Install again — it continues where it stopped. If it keeps failing, the host may be blocked on this network."_qs;
 const auto outOfSpace = u"This computer ran out of free space during the download. Free some space and press Install again."_qs;
@@ -41,6 +44,14 @@ TEST(DownloadFailureMessageTest, EachKindOfFailureGetsItsOwnText)
         {"forbidden", std::make_exception_ptr(std::runtime_error("HTTP 403 Forbidden")), refused},
         {"anything else", std::make_exception_ptr(std::runtime_error("The pack is damaged.")),
          u"The download stopped: The pack is damaged. Press Install again — it continues where it stopped."_qs},
+        {"installer's full disk", std::make_exception_ptr(ModelDownloadError::outOfSpace(u"/data/model.partial"_qs)),
+         outOfSpace},
+        {"no source has the file",
+         std::make_exception_ptr(ModelDownloadError::allSourcesFailed(u"onnx/model.onnx"_qs, {u"upstream: HTTP 404"_qs}, false)),
+         u"The download failed: All sources failed for onnx/model.onnx: upstream: HTTP 404"_qs},
+        {"a source was cut",
+         std::make_exception_ptr(ModelDownloadError::allSourcesFailed(u"onnx/model.onnx"_qs, {u"upstream: cut"_qs}, true)),
+         u"The download stopped: All sources failed for onnx/model.onnx: upstream: cut Press Install again — it continues where it stopped."_qs},
     };
     for (const Case& c : cases)
         EXPECT_EQ(DownloadFailureMessage::forError(c.error), c.expected) << c.label;

@@ -51,16 +51,27 @@ QStringList convertedLeftovers()
     return filesUnder(appTemporaryFolder(), u"quillmarsh-media-*"_qs);
 }
 
+// The read sentences, once (about 25 s) where a transcribed file is all a case
+// needs, twice (about 50 s, past the 100 words a readable copy needs) for the
+// other formats, and three times (about 75 s) for the one case that takes a
+// long file through the engine, whose work grows with the audio.
+constexpr int longRounds = 3;
+constexpr int copyRounds = 2;
+constexpr int wordsPerRound = 71;
+
 class FileTranscriptionSpeechTest : public ::testing::TestWithParam<const char*> {
 protected:
     TranscriptionService& service = TranscriptionService::shared();
     QTemporaryDir folder;
-    test::JoinedSpeech speech = test::joinedLibriVox();
+    test::JoinedSpeech speech;
     QStringList notes;
 
     void SetUp() override
     {
-        ASSERT_EQ(speech.reference.size(), 213);
+        // GetParam() only in the cases over the formats.
+        const int rounds = !isFormatCase() ? 1 : qstrcmp(GetParam(), "wav") == 0 ? longRounds : copyRounds;
+        speech = test::joinedLibriVox(rounds);
+        ASSERT_EQ(speech.reference.size(), wordsPerRound * rounds);
         UserDefaults& defaults = UserDefaults::standard();
         SettingsKeys::transcriptionEngineRaw.write(defaults, u"appleSpeech"_qs);
         SettingsKeys::languageRaw.write(defaults, u"en"_qs);
@@ -70,6 +81,13 @@ protected:
         });
     }
     void TearDown() override { test::drainMainThread(); }
+
+    // The English cases over each format (the others run as plain tests).
+    static bool isFormatCase()
+    {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        return info != nullptr && info->value_param() != nullptr;
+    }
 
     QString writeFixture(const QString& format)
     {

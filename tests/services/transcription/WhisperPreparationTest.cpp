@@ -461,8 +461,10 @@ TEST_F(WhisperPreparationTest, AModelFileReplacedAfterVerificationIsNotLoaded)
     load(smallModel);
     EXPECT_FALSE(service->state().whisperReady);
     EXPECT_EQ(backend->creations(), 1);
-    EXPECT_TRUE(service->state().engineNote.startsWith(u"The download stopped: "_qs))
+    // The host has no such file: pressing Install again cannot continue anything.
+    EXPECT_TRUE(service->state().engineNote.startsWith(u"The download failed: "_qs))
         << service->state().engineNote.toStdString();
+    EXPECT_FALSE(service->state().engineNote.contains(u"Press Install again"_qs));
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "speech/diarization/AudioSampleLoaderError.h"
 
 #include "TestWav.h"
+#include "platform/media/DecodedAudioSink.h"
+#include "services/MediaFixtures.h"
 
 #include <QTemporaryDir>
 
@@ -111,6 +113,55 @@ TEST_F(AudioSampleLoaderTest, AReadThatFailsMidFileFailsTheLoadInsteadOfCuttingI
     // The same source read to its end loads in full.
     FailingByteSource whole(bytes, bytes.size());
     EXPECT_NEAR(double(loadAudioSamples(whole).size()), 32000.0, 64.0);
+}
+
+// Counts the samples it is handed; given a path, it cuts that file to a sixth
+// after the first samples, as another program truncating it while it is read.
+class CuttingSink final : public DecodedAudioSink {
+public:
+    explicit CuttingSink(QString path = {}) : m_path(std::move(path)) {}
+    void begin(int, int) override {}
+    void take(std::span<const std::uint8_t> samples) override
+    {
+        if (m_count == 0 && !m_path.isEmpty()) {
+            QFile file(m_path);
+            EXPECT_TRUE(file.resize(file.size() / 6 / 1024 * 1024));
+        }
+        m_count += samples.size() / sizeof(float);
+    }
+    double seconds() const { return double(m_count) / 16000; }
+
+private:
+    QString m_path;
+    std::size_t m_count = 0;
+};
+
+TEST_F(AudioSampleLoaderTest, AFileCutWhileItIsReadFailsTheLoadInsteadOfEndingWithPartOfIt)
+{
+    const struct {
+        const char* format;
+        const char* encoder;
+    } cases[] = {{"wav", "pcm_s16le"}, {"mp3", "libmp3lame"}};
+    for (const auto& c : cases) {
+        const QString path = folder.filePath(u"minute."_qs + QString::fromLatin1(c.format));
+        test::writeMediaFixture(path, c.format, std::nullopt, test::AudioFixture{c.encoder, 22050, 1, {}}, 60.0);
+        // Read whole, the minute is all there.
+        CuttingSink untouched;
+        streamAudioSamples(path, untouched, {});
+        EXPECT_NEAR(untouched.seconds(), 60.0, 0.2) << c.format;
+
+        CuttingSink cutting(path);
+        double stated = 0;
+        try {
+            streamAudioSamples(path, cutting, {}, [&](double seconds) { stated = seconds; });
+            ADD_FAILURE() << c.format << ": a file cut to a sixth during the read ended with " << cutting.seconds()
+                          << " s of its " << stated << " s";
+        } catch (const AudioSampleLoaderError& error) {
+            EXPECT_EQ(error.code(), AudioSampleLoaderError::readFailed) << c.format;
+        }
+        EXPECT_NEAR(stated, 60.0, 0.5) << c.format;
+        EXPECT_LT(cutting.seconds(), 40.0) << c.format;
+    }
 }
 
 TEST_F(AudioSampleLoaderTest, AMissingOrUnreadableFileFailsWithTheMediaError)

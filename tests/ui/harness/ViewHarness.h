@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QSet>
 #include <QQuickWindow>
 #include <QStringList>
 #include <QVariantMap>
@@ -80,24 +81,33 @@ private:
     QtMessageHandler m_previousHandler = nullptr;
 };
 
-// Finds the descendant of `root` (an item or plain QObject) named `objectName`.
+// Finds the descendant of `root` (an item or plain QObject) named `objectName`:
+// the first in tree order, through the visual children (childItems) first and
+// then the object children. Each object is looked at once: an item is usually
+// both its parent's visual and object child, and walking both trees whole
+// would see a deep window's items many times over for every search.
 template <typename T = QQuickItem>
 T* findNamed(QObject* root, const QString& objectName)
 {
-    if (root == nullptr)
-        return nullptr;
-    if (root->objectName() == objectName)
-        if (auto* match = qobject_cast<T*>(root))
-            return match;
-    if (auto* item = qobject_cast<QQuickItem*>(root)) {
-        for (QQuickItem* child : item->childItems())
-            if (T* found = findNamed<T>(child, objectName))
+    QSet<QObject*> seen;
+    const auto visit = [&](const auto& self, QObject* object) -> T* {
+        if (object == nullptr || seen.contains(object))
+            return nullptr;
+        seen.insert(object);
+        if (object->objectName() == objectName)
+            if (auto* match = qobject_cast<T*>(object))
+                return match;
+        if (auto* item = qobject_cast<QQuickItem*>(object)) {
+            for (QQuickItem* child : item->childItems())
+                if (T* found = self(self, child))
+                    return found;
+        }
+        for (QObject* child : object->children())
+            if (T* found = self(self, child))
                 return found;
-    }
-    for (QObject* child : root->children())
-        if (T* found = findNamed<T>(child, objectName))
-            return found;
-    return nullptr;
+        return nullptr;
+    };
+    return visit(visit, root);
 }
 
 // The first item at or below `root`, in tree order, whose `text` is `text`.

@@ -46,6 +46,7 @@ QString downloadFailureCode(const RegionalModelDownloader::DownloadError& error)
     case Kind::promotionFailed: return QStringLiteral("disk.writeFailed");
     case Kind::manifestNotReleased: return QStringLiteral("pack.notReleased");
     case Kind::conflictingManifestDestination: return QStringLiteral("manifest.invalid");
+    case Kind::outOfSpace: return QStringLiteral("disk.full");
     case Kind::noSources:
     case Kind::allSourcesFailed:
     case Kind::googleDriveAPIKeyMissing: return QStringLiteral("download.failed");
