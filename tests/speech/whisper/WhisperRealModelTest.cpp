@@ -6,10 +6,9 @@
 #include "speech/whisper/DecodingOptions.h"
 #include "speech/whisper/WhisperCppBackend.h"
 #include "speech/whisper/WhisperEngine.h"
-#include "speech/whisper/WhisperEngineConfiguration.h"
 #include "support/TestPaths.h"
-#include "support/models/RealModelPins.h"
 #include "support/models/RealWhisperModel.h"
+#include "support/models/SileroVadFromWheel.h"
 #include "support/speech/LibriVox.h"
 #include "support/speech/SynthesizedSpeech.h"
 #include "support/speech/WordErrorRate.h"
@@ -32,7 +31,6 @@
 namespace qm {
 namespace {
 
-const QString small = u"openai_whisper-small_216MB"_qs;
 const QString jfkSentence = u"And so my fellow Americans, ask not what your country can do for you, ask what you can "
                             u"do for your country."_qs;
 
@@ -265,34 +263,66 @@ TEST_F(WhisperRealModelTest, TheSampleIsItsSentence)
     EXPECT_EQ(result.language, u"en"_qs);
 }
 
-// With the Silero voice activity model beside it, a minute of silence between
-// two readings of the sample is skipped: no segment lies inside it, and both
-// readings are there.
+// The recording a voice activity test reads: the sample twice, between
+// silences of 20, 60 and 10 seconds (112 s), and where its speech lies.
+struct SilencesAndSpeech {
+    std::vector<float> samples;
+    std::vector<std::pair<float, float>> speech; // seconds
+};
+
+SilencesAndSpeech sampleBetweenSilences()
+{
+    const std::vector<float> sample = loadAudioSamples(jfkPath());
+    SilencesAndSpeech recording;
+    for (const int seconds : {20, 60}) {
+        recording.samples.insert(recording.samples.end(), std::size_t(seconds * rate), 0.0f);
+        const float start = float(recording.samples.size()) / rate;
+        recording.samples.insert(recording.samples.end(), sample.begin(), sample.end());
+        recording.speech.emplace_back(start, float(recording.samples.size()) / rate);
+    }
+    recording.samples.insert(recording.samples.end(), std::size_t(10 * rate), 0.0f);
+    return recording;
+}
+
+// With the Silero voice activity model (the published file), both silences
+// are skipped: every segment starts and ends inside one of the two readings,
+// none spans a silence or writes words in it, and both readings are there.
 TEST(WhisperRealVoiceActivityTest, SkipsSilenceWithTheVoiceActivityModel)
 {
     WhisperCppBackend backend{2};
     if (!backend.isAvailable())
         GTEST_SKIP() << "this processor lacks the instructions the engine is built for";
-    QM_REAL_MODEL(vad, test::pins::sileroVoiceActivity());
-    QM_REAL_MODEL(model, test::pins::whisperSmallQ5());
-    WhisperEngineConfiguration configuration;
-    configuration.model = small;
-    configuration.modelFolder = QFileInfo(model).path();
-    configuration.voiceActivityModel = vad;
-    const std::shared_ptr<WhisperEngine> engine = backend.create(configuration, {});
-    const std::vector<float> speech = loadAudioSamples(jfkPath());
-    const float speechSeconds = float(speech.size()) / rate;
-    std::vector<float> samples = speech;
-    samples.insert(samples.end(), std::size_t(60 * rate), 0.0f);
-    samples.insert(samples.end(), speech.begin(), speech.end());
-    const std::vector<WhisperResult> results = engine->transcribe(samples, DecodingOptions{}, [] { return true; }, {});
+    const test::SileroVoiceActivityModel vad = test::sileroVoiceActivityModel();
+    if (vad.fetch.failed)
+        FAIL() << vad.fetch.reason.toStdString();
+    if (!vad.fetch)
+        GTEST_SKIP() << vad.fetch.reason.toStdString();
+    const test::RealWhisperModel model = test::realWhisperSmall();
+    if (model.fetch.failed)
+        FAIL() << model.fetch.reason.toStdString();
+    if (!model.fetch)
+        GTEST_SKIP() << model.fetch.reason.toStdString();
+    std::fprintf(stderr, "Silero VAD here: %s\nWhisper Small here: %s\n", qPrintable(vad.description),
+                 qPrintable(model.description));
+    const std::shared_ptr<WhisperEngine> engine = backend.createFromFile(*model.fetch.path, {}, *vad.fetch.path);
+    const SilencesAndSpeech recording = sampleBetweenSilences();
+    const std::vector<WhisperResult> results =
+        engine->transcribe(recording.samples, DecodingOptions{}, [] { return true; }, {});
     ASSERT_EQ(results.size(), 1u);
+    // Silero's pieces are padded by a few hundredths of a second, and
+    // whisper.cpp's times come in hundredths.
+    constexpr float slack = 0.25f;
     for (const TranscriptionSegment& segment : results.front().segments) {
-        const bool insideSilence = segment.start > speechSeconds + 1 && segment.end < speechSeconds + 59;
-        EXPECT_FALSE(insideSilence) << segment.start << "-" << segment.end << " " << segment.text.toStdString();
+        std::fprintf(stderr, "%7.2f-%7.2f %s\n", double(segment.start), double(segment.end),
+                     qPrintable(segment.text));
+        const bool insideSpeech = std::any_of(recording.speech.begin(), recording.speech.end(), [&](const auto& span) {
+            return segment.start >= span.first - slack && segment.end <= span.second + slack;
+        });
+        EXPECT_TRUE(insideSpeech) << segment.start << "-" << segment.end << " " << segment.text.toStdString();
     }
-    EXPECT_LE(test::wordErrorRate(jfkSentence + u' ' + jfkSentence, results.front().text), 0.10)
-        << results.front().text.toStdString();
+    const double errors = test::wordErrorRate(jfkSentence + u' ' + jfkSentence, results.front().text);
+    std::fprintf(stderr, "word error rate over both readings: %.3f\n", errors);
+    EXPECT_LE(errors, 0.10) << results.front().text.toStdString();
 }
 
 } // namespace

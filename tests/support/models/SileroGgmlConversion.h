@@ -1,0 +1,23 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace qm::test {
+
+// Turns Silero VAD's TorchScript file (silero_vad.jit, as the silero-vad
+// package ships it) into whisper.cpp's ggml form, laid out as whisper.cpp's
+// own converter (models/convert-silero-vad-to-ggml.py) lays it out: the
+// 16 kHz network's dimensions, then its tensors in a fixed order, the
+// convolution weights in half precision and the rest in single precision.
+// The 8 kHz network in the same file is left out. No torch is needed: the
+// file is a ZIP archive of a pickled module tree and one entry per storage.
+class SileroGgmlConversion {
+public:
+    // The ggml file's bytes for the .jit at `jitPath` and the package's
+    // version ("5.1.2"), or empty with `error` set.
+    static QByteArray convert(const QString& jitPath, const QString& version, QString& error);
+};
+
+} // namespace qm::test
