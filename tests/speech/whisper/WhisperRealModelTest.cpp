@@ -12,6 +12,7 @@
 #include "support/speech/LibriVox.h"
 #include "support/speech/SynthesizedSpeech.h"
 #include "support/speech/WordErrorRate.h"
+#include "WhisperCliReference.h"
 #include "platform/media/WAVFile.h"
 
 #include <QDir>
@@ -45,6 +46,7 @@ constexpr float rate = 16000.0f;
 class WhisperRealModelTest : public ::testing::Test {
 protected:
     static inline std::shared_ptr<WhisperEngine> engine;
+    static inline QString modelPath;
     static inline WhisperCppBackend backend{2};
 
     void SetUp() override
@@ -59,7 +61,8 @@ protected:
         if (!model.fetch)
             GTEST_SKIP() << model.fetch.reason.toStdString();
         std::fprintf(stderr, "Whisper Small here: %s\n", qPrintable(model.description));
-        engine = backend.createFromFile(*model.fetch.path, {});
+        modelPath = *model.fetch.path;
+        engine = backend.createFromFile(modelPath, {});
         ASSERT_TRUE(engine);
     }
 
@@ -70,39 +73,27 @@ protected:
     }
 };
 
-struct SpokenSentence {
-    const char* language;
-    QString text;
-    // Detected rather than told: espeak-ng's Russian voice is one Whisper
-    // hears as Polish about as often as Russian (whisper.cpp's own whisper-cli
-    // too, on the same model), so Russian is told and its detection printed.
-    bool detected;
-};
-
-// Speech in each interface language is written in it, English and Spanish
-// detected as their language; the word error rate on the synthesized voice
-// is printed.
-TEST_F(WhisperRealModelTest, EachLanguageIsWrittenInItAndDetectedWhereTheVoiceAllows)
+// Speech in each interface language is detected as it (Auto, not told) and
+// written in it; the word error rate on the synthesized voice is printed.
+// espeak-ng's Russian voice at its usual pace is one Whisper hears as Polish
+// about as often as Russian; read slower, as a careful reader would, it is
+// heard as Russian. All three are read at that pace.
+TEST_F(WhisperRealModelTest, EachLanguageIsDetectedAndWrittenInIt)
 {
-    const SpokenSentence sentences[] = {
-        {"en", u"The weather was cold this morning, so we stayed at home and read our books."_qs, true},
-        {"es", u"Esta mañana hacía mucho frío, así que nos quedamos en casa y leímos nuestros libros."_qs, true},
-        {"ru", u"Сегодня утром было очень холодно, поэтому мы остались дома и читали книги."_qs, false},
+    constexpr int carefulPace = 100; // words per minute
+    const std::pair<const char*, QString> sentences[] = {
+        {"en", u"The weather was cold this morning, so we stayed at home and read our books."_qs},
+        {"es", u"Esta mañana hacía mucho frío, así que nos quedamos en casa y leímos nuestros libros."_qs},
+        {"ru", u"Сегодня утром было очень холодно, поэтому мы остались дома и читали книги."_qs},
     };
-    for (const SpokenSentence& sentence : sentences) {
-        const QString language = QString::fromLatin1(sentence.language);
-        const std::vector<float> speech = test::espeakSpeech(sentence.text, language);
-        DecodingOptions options;
-        if (!sentence.detected) {
-            std::fprintf(stderr, "%s detected as: %s\n", sentence.language, qPrintable(run(speech).language));
-            options.language = language;
-            options.detectLanguage = false;
-        }
-        const WhisperResult result = run(speech, options);
-        const double rate = test::wordErrorRate(sentence.text, result.text);
-        std::fprintf(stderr, "%s: word error rate %.3f: %s\n", sentence.language, rate, qPrintable(result.text));
+    for (const auto& [code, text] : sentences) {
+        const QString language = QString::fromLatin1(code);
+        const WhisperResult result = run(test::espeakSpeech(text, language, carefulPace));
+        const double rate = test::wordErrorRate(text, result.text);
+        std::fprintf(stderr, "%s: detected as %s, word error rate %.3f: %s\n", code, qPrintable(result.language), rate,
+                     qPrintable(result.text));
         EXPECT_EQ(result.language, language) << result.text.toStdString();
-        EXPECT_LE(rate, 0.6) << sentence.language << ": " << result.text.toStdString();
+        EXPECT_LE(rate, 0.6) << code << ": " << result.text.toStdString();
     }
 }
 
@@ -122,25 +113,52 @@ TEST_F(WhisperRealModelTest, TheTranslateTaskWritesSpanishSpeechInEnglish)
     EXPECT_FALSE(words.contains(u"hermano"_qs)) << result.text.toStdString();
 }
 
-// The LibriVox recordings joined with pauses: the words match the transcripts
-// and every segment and word lies inside the audio, in order.
-TEST_F(WhisperRealModelTest, SegmentAndWordTimesRunForwardInsideTheAudio)
+// The LibriVox recordings joined with half-second pauses, and what was said.
+std::pair<std::vector<float>, QString> librivoxReading()
 {
-    const auto sentences = test::librivoxSentences();
-    ASSERT_TRUE(sentences) << "pocketsphinx-testdata is not installed";
     std::vector<float> samples;
     QString reference;
-    for (const auto& [fileID, said] : *sentences) {
+    const auto sentences = test::librivoxSentences().value();
+    for (const auto& [fileID, said] : sentences) {
         samples.insert(samples.end(), 8000, 0.0f);
         const std::vector<float> speech = loadAudioSamples(test::librivoxFolder() + u'/' + fileID + u".wav"_qs);
         samples.insert(samples.end(), speech.begin(), speech.end());
         reference += said + u' ';
     }
+    return {samples, reference};
+}
+
+// The LibriVox recordings: the word error rate within one point of
+// whisper.cpp's own whisper-cli on the same model file, both from this run
+// (whisper-cli with its own defaults, beam search, and greedy as the engine
+// decodes); and every segment and word lies inside the audio, in order.
+TEST_F(WhisperRealModelTest, LibriVoxIsWithinAPointOfWhisperCliAndItsTimesRunForward)
+{
+    ASSERT_TRUE(test::librivoxSentences()) << "pocketsphinx-testdata is not installed";
+    const auto [samples, reference] = librivoxReading();
     const float duration = float(samples.size()) / rate;
     const WhisperResult result = run(samples);
     const double errors = test::wordErrorRate(reference, result.text);
-    std::fprintf(stderr, "LibriVox (%.1f s): word error rate %.3f\n", double(duration), errors);
-    EXPECT_LE(errors, 0.15) << result.text.toStdString();
+
+    QString error;
+    const std::optional<QString> cli = test::WhisperCliReference::program(error);
+    ASSERT_TRUE(cli) << error.toStdString();
+    const QTemporaryDir folder;
+    const QString wav = QDir(folder.path()).filePath(u"librivox.wav"_qs);
+    writeWAVFile(wav, samples, 16000);
+    const std::optional<QString> beam = test::WhisperCliReference::transcribe(*cli, modelPath, wav, {}, error);
+    ASSERT_TRUE(beam) << error.toStdString();
+    const std::optional<QString> greedy =
+        test::WhisperCliReference::transcribe(*cli, modelPath, wav, {u"-bs"_qs, u"1"_qs}, error);
+    ASSERT_TRUE(greedy) << error.toStdString();
+    const double beamErrors = test::wordErrorRate(reference, *beam);
+    const double greedyErrors = test::wordErrorRate(reference, *greedy);
+    std::fprintf(stderr,
+                 "LibriVox (%.1f s) word error rate: engine %.3f, whisper-cli %.3f (its defaults, beam 5), "
+                 "whisper-cli greedy %.3f\n",
+                 double(duration), errors, beamErrors, greedyErrors);
+    EXPECT_LE(errors, beamErrors + 0.01) << result.text.toStdString() << "\nwhisper-cli: " << beam->toStdString();
+    EXPECT_LE(errors, greedyErrors + 0.01) << result.text.toStdString() << "\nwhisper-cli: " << greedy->toStdString();
     EXPECT_EQ(result.language, u"en"_qs);
     ASSERT_FALSE(result.segments.empty());
     float previousStart = 0;
