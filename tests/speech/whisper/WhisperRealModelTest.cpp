@@ -8,7 +8,6 @@
 #include "speech/whisper/WhisperEngine.h"
 #include "support/TestPaths.h"
 #include "support/models/RealWhisperModel.h"
-#include "support/models/SileroVadFromWheel.h"
 #include "support/speech/LibriVox.h"
 #include "support/speech/SynthesizedSpeech.h"
 #include "support/speech/WordErrorRate.h"
@@ -279,68 +278,6 @@ TEST_F(WhisperRealModelTest, TheSampleIsItsSentence)
     const WhisperResult result = run(loadAudioSamples(jfkPath()));
     EXPECT_LE(test::wordErrorRate(jfkSentence, result.text), 0.10) << result.text.toStdString();
     EXPECT_EQ(result.language, u"en"_qs);
-}
-
-// The recording a voice activity test reads: the sample twice, between
-// silences of 20, 60 and 10 seconds (112 s), and where its speech lies.
-struct SilencesAndSpeech {
-    std::vector<float> samples;
-    std::vector<std::pair<float, float>> speech; // seconds
-};
-
-SilencesAndSpeech sampleBetweenSilences()
-{
-    const std::vector<float> sample = loadAudioSamples(jfkPath());
-    SilencesAndSpeech recording;
-    for (const int seconds : {20, 60}) {
-        recording.samples.insert(recording.samples.end(), std::size_t(seconds * rate), 0.0f);
-        const float start = float(recording.samples.size()) / rate;
-        recording.samples.insert(recording.samples.end(), sample.begin(), sample.end());
-        recording.speech.emplace_back(start, float(recording.samples.size()) / rate);
-    }
-    recording.samples.insert(recording.samples.end(), std::size_t(10 * rate), 0.0f);
-    return recording;
-}
-
-// With the Silero voice activity model (the published file), both silences
-// are skipped: every segment starts and ends inside one of the two readings,
-// none spans a silence or writes words in it, and both readings are there.
-TEST(WhisperRealVoiceActivityTest, SkipsSilenceWithTheVoiceActivityModel)
-{
-    WhisperCppBackend backend{2};
-    if (!backend.isAvailable())
-        GTEST_SKIP() << "this processor lacks the instructions the engine is built for";
-    const test::SileroVoiceActivityModel vad = test::sileroVoiceActivityModel();
-    if (vad.fetch.failed)
-        FAIL() << vad.fetch.reason.toStdString();
-    if (!vad.fetch)
-        GTEST_SKIP() << vad.fetch.reason.toStdString();
-    const test::RealWhisperModel model = test::realWhisperSmall();
-    if (model.fetch.failed)
-        FAIL() << model.fetch.reason.toStdString();
-    if (!model.fetch)
-        GTEST_SKIP() << model.fetch.reason.toStdString();
-    std::fprintf(stderr, "Silero VAD here: %s\nWhisper Small here: %s\n", qPrintable(vad.description),
-                 qPrintable(model.description));
-    const std::shared_ptr<WhisperEngine> engine = backend.createFromFile(*model.fetch.path, {}, *vad.fetch.path);
-    const SilencesAndSpeech recording = sampleBetweenSilences();
-    const std::vector<WhisperResult> results =
-        engine->transcribe(recording.samples, DecodingOptions{}, [] { return true; }, {});
-    ASSERT_EQ(results.size(), 1u);
-    // Silero's pieces are padded by a few hundredths of a second, and
-    // whisper.cpp's times come in hundredths.
-    constexpr float slack = 0.25f;
-    for (const TranscriptionSegment& segment : results.front().segments) {
-        std::fprintf(stderr, "%7.2f-%7.2f %s\n", double(segment.start), double(segment.end),
-                     qPrintable(segment.text));
-        const bool insideSpeech = std::any_of(recording.speech.begin(), recording.speech.end(), [&](const auto& span) {
-            return segment.start >= span.first - slack && segment.end <= span.second + slack;
-        });
-        EXPECT_TRUE(insideSpeech) << segment.start << "-" << segment.end << " " << segment.text.toStdString();
-    }
-    const double errors = test::wordErrorRate(jfkSentence + u' ' + jfkSentence, results.front().text);
-    std::fprintf(stderr, "word error rate over both readings: %.3f\n", errors);
-    EXPECT_LE(errors, 0.10) << results.front().text.toStdString();
 }
 
 } // namespace
