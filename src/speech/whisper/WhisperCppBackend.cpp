@@ -50,14 +50,18 @@ std::shared_ptr<WhisperEngine> WhisperCppBackend::create(const WhisperEngineConf
                           configuration.voiceActivityModel.value_or(QString()));
 }
 
-whisper_vad_context* WhisperCppBackend::loadVoiceActivityModel(const QString& path, int threads)
+whisper_vad_context* WhisperCppBackend::loadVoiceActivityModel(const QString& path)
 {
     if (path.isEmpty())
         return nullptr;
     const std::string file = QFile::encodeName(path).toStdString();
     whisper_vad_context_params params = whisper_vad_default_context_params();
     params.use_gpu = false;
-    params.n_threads = threads;
+    // One thread: the network runs once per 32 ms of audio on graphs so small
+    // that handing each to more threads costs more than it computes (a minute
+    // of audio took 0.3 s on one thread, 16 s on two and 240 s on four on a
+    // busy machine; whisper.cpp's default is four).
+    params.n_threads = 1;
     whisper_vad_context* context = whisper_vad_init_from_file_with_params(file.c_str(), params);
     if (!context)
         QuillmarshLog::transcribe.error(u"Speech: the voice activity model could not be loaded; long files are "
@@ -85,7 +89,7 @@ std::shared_ptr<WhisperEngine> WhisperCppBackend::createFromFile(const QString& 
     if (!context)
         throw WhisperModelLoadError(WhisperModelLoadError::Reason::unreadableModel);
     auto engine = std::make_shared<WhisperCppEngine>(
-        context, m_threads, loadVoiceActivityModel(voiceActivityModel, m_threads), m_stretchSeconds);
+        context, m_threads, loadVoiceActivityModel(voiceActivityModel), m_stretchSeconds);
     // A stop that came during the load drops the engine here, freeing the model.
     throwIfCancelled(token);
     return engine;

@@ -35,7 +35,7 @@ public:
 private:
     // The voice activity model in the file, or none when whisper.cpp cannot
     // load it (logged): files then transcribe without it.
-    static whisper_vad_context* loadVoiceActivityModel(const QString& path, int threads);
+    static whisper_vad_context* loadVoiceActivityModel(const QString& path);
 
     int m_threads;
     int m_stretchSeconds;
