@@ -4,11 +4,7 @@
 // model cache and run as the engine runs them: Russian speech written as
 // said (the end-to-end model with capitals and punctuation), silence as
 // nothing. Each skips with the hub's answer when it does not serve the files.
-#include "speech/gigaam/CTCVocabulary.h"
-#include "speech/gigaam/GigaAMInference.h"
-#include "speech/gigaam/GigaAMVocabulary.h"
-#include "speech/gigaam/LogMelFrontEnd.h"
-#include "platform/onnx/OnnxSession.h"
+#include "speech/gigaam/PublishedGigaAM.h"
 #include "support/models/RealModelCache.h"
 #include "support/models/RealModelPins.h"
 #include "support/speech/SynthesizedSpeech.h"
@@ -23,38 +19,14 @@ namespace {
 
 const QString russian = u"Сегодня утром было очень холодно, поэтому мы остались дома и читали книги."_qs;
 
-struct LoadedGigaAM {
-    std::unique_ptr<OnnxSession> session;
-    CTCVocabulary vocabulary;
-    LogMelFrontEnd frontEnd;
-
-    QString transcribe(const std::vector<float>& samples)
-    {
-        return GigaAMInference::runCTC(*session, frontEnd, vocabulary, samples).text;
-    }
-};
-
-// The table of the vocabulary file; the blank is its "<blk>" token, or the id
-// past the table's end where it names none.
-CTCVocabulary vocabularyOf(const QString& path, CTCVocabulary::Style style)
-{
-    CTCVocabulary vocabulary;
-    vocabulary.tokens = GigaAMVocabulary::readVocabularyFile(path);
-    const qsizetype blank = vocabulary.tokens.indexOf(u"<blk>"_qs);
-    vocabulary.blankID = blank >= 0 ? blank : vocabulary.tokens.size();
-    vocabulary.style = style;
-    return vocabulary;
-}
+using test::PublishedGigaAM;
 
 #define QM_LOAD_GIGAAM(name, files, style)                                                                     \
     QM_REAL_MODEL(name##Model, (files).model);                                                                 \
     QM_REAL_MODEL(name##Vocabulary, (files).vocabulary);                                                       \
-    LoadedGigaAM name;                                                                                         \
-    name.session = OnnxSession::fromFile(name##Model);                                                         \
-    name.vocabulary = vocabularyOf(name##Vocabulary, style);                                                   \
-    name.frontEnd.prepareFrontEnd()
+    PublishedGigaAM name(name##Model, name##Vocabulary, style)
 
-void expectRussianAndSilence(LoadedGigaAM& gigaam, const char* name)
+void expectRussianAndSilence(PublishedGigaAM& gigaam, const char* name)
 {
     const QString text = gigaam.transcribe(test::espeakSpeech(russian, u"ru"_qs, 100));
     const double errors = test::wordErrorRate(russian, text);

@@ -5,18 +5,12 @@
 // and Russian too, and silence giving nothing sure. Each skips with the
 // hub's answer when it does not serve the files.
 #include "speech/diarization/AudioSampleLoader.h"
-#include "speech/parakeet/BatchAsrLanguage.h"
-#include "speech/parakeet/BatchAsrManager.h"
-#include "speech/parakeet/LinuxBatchAsrBackend.h"
-#include "speech/parakeet/ParakeetModelBundle.h"
-#include "speech/parakeet/ParakeetTokenText.h"
+#include "speech/parakeet/PublishedParakeet.h"
 #include "support/models/RealModelCache.h"
 #include "support/models/RealModelPins.h"
 #include "support/speech/LibriVox.h"
 #include "support/speech/SynthesizedSpeech.h"
 #include "support/speech/WordErrorRate.h"
-
-#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -25,16 +19,7 @@
 namespace qm {
 namespace {
 
-struct LoadedParakeet {
-    LinuxBatchAsrBackend backend;
-    std::shared_ptr<BatchAsrManager> manager;
-
-    BatchAsrResult recognize(const std::vector<float>& samples, std::optional<BatchAsrLanguage> language = {})
-    {
-        const auto state = manager->makeDecoderState(2);
-        return manager->recognize(samples, *state, language);
-    }
-};
+using test::PublishedParakeet;
 
 // The four files fetched and checked, then loaded as the engine loads them;
 // ends the test as skipped or failed as QM_REAL_MODEL does.
@@ -43,26 +28,10 @@ struct LoadedParakeet {
     QM_REAL_MODEL(name##Encoder, (files).encoder);                                                             \
     QM_REAL_MODEL(name##Decoder, (files).decoderJoint);                                                        \
     QM_REAL_MODEL(name##Vocabulary, (files).vocabulary);                                                       \
-    LoadedParakeet name;                                                                                       \
-    load(name, name##Preprocessor, name##Encoder, name##Decoder, name##Vocabulary)
-
-void load(LoadedParakeet& parakeet, const QString& preprocessor, const QString& encoder, const QString& decoder,
-          const QString& vocabularyPath)
-{
-    ParakeetModelBundle bundle;
-    bundle.preprocessor = parakeet.backend.loadModel(preprocessor, bundle.configuration);
-    bundle.encoder = parakeet.backend.loadModel(encoder, bundle.configuration);
-    bundle.decoder = parakeet.backend.loadModel(decoder, bundle.configuration);
-    bundle.joint = bundle.decoder;
-    QFile vocabulary(vocabularyPath);
-    ASSERT_TRUE(vocabulary.open(QIODevice::ReadOnly));
-    bundle.vocabulary = ParakeetTokenText::parseVocabulary(vocabulary.readAll());
-    parakeet.manager = parakeet.backend.makeManager();
-    parakeet.manager->prepare(bundle);
-}
+    PublishedParakeet name(name##Preprocessor, name##Encoder, name##Decoder, name##Vocabulary)
 
 // The LibriVox recordings one by one: the word error rate over all of them.
-double librivoxErrors(LoadedParakeet& parakeet)
+double librivoxErrors(PublishedParakeet& parakeet)
 {
     const auto sentences = test::librivoxSentences();
     QString said;
@@ -75,7 +44,7 @@ double librivoxErrors(LoadedParakeet& parakeet)
     return test::wordErrorRate(said, written);
 }
 
-void expectNothingSureInSilence(LoadedParakeet& parakeet)
+void expectNothingSureInSilence(PublishedParakeet& parakeet)
 {
     const BatchAsrResult result = parakeet.recognize(std::vector<float>(32000, 0.0f));
     EXPECT_TRUE(result.text.trimmed().isEmpty() || result.confidence < 0.9f) << result.text.toStdString();

@@ -136,6 +136,14 @@ inline GigaAMFiles gigaamV3EndToEnd()
              u"142de7570b3de5b3035ce111a89c228e80e6085273731d944093ddf24fa539cd"_qs, {}, "QM_GIGAAM_MODEL_DIR"}};
 }
 
+// The repository's settings (model type and version), which other runners of
+// the same graphs read.
+inline RealModelFile gigaamV3Config()
+{
+    return {u"istupakov/gigaam-v3-onnx"_qs, QString::fromLatin1(gigaamV3Revision), u"config.json"_qs, 135,
+            u"0641fcf73f4af791c73f05083e38a658ff5dcbee3534a0c61396c10f4b97f0fe"_qs, {}, "QM_GIGAAM_MODEL_DIR"};
+}
+
 // Supertonic 3, the local neural voice: four ONNX graphs, their settings, the
 // character index and the ten voice styles. QM_SUPERTONIC_MODEL_DIR may name
 // a folder that already holds them at their paths in the repository.
