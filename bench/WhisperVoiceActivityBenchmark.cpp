@@ -14,6 +14,7 @@
 // The models are the real-model tests' (support/models): Whisper Small as the
 // hub serves it or as OpenAI's weights converted into the model cache, and
 // the pinned Silero VAD file from the hub or made from silero-vad's wheel.
+#include "BenchmarkProcess.h"
 #include "MachineLoad.h"
 #include "speech/whisper/DecodingOptions.h"
 #include "speech/whisper/WhisperCppBackend.h"
@@ -27,7 +28,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <atomic>
@@ -45,25 +45,10 @@ struct Figures {
     double peakMegabytes = 0;
 };
 
-qint64 memoryFigure(const char* field)
-{
-    QFile status(u"/proc/self/status"_qs);
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(qsizetype(qstrlen(field))).trimmed().split(' ').first().toLongLong() * 1024;
-    }
-    return 0;
-}
-
 Figures measure(WhisperEngine& engine, const QString& file, const test::SpeechBetweenSilences& recording)
 {
-    QFile clear(u"/proc/self/clear_refs"_qs);
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-    clear.close();
-    const qint64 before = memoryFigure("VmRSS:");
+    bench::resetPeakResident();
+    const long before = bench::statusKiB("VmRSS:");
     std::atomic_int windows = 0;
     QElapsedTimer clock;
     clock.start();
@@ -73,7 +58,7 @@ Figures measure(WhisperEngine& engine, const QString& file, const test::SpeechBe
     }, {});
     Figures figures;
     figures.seconds = double(clock.elapsed()) / 1000.0;
-    figures.peakMegabytes = double(memoryFigure("VmHWM:") - before) / 1e6;
+    figures.peakMegabytes = double(bench::statusKiB("VmHWM:") - before) * 1024 / 1e6;
     figures.windows = windows;
     const WhisperResult result = results.empty() ? WhisperResult{} : results.front();
     figures.errors = test::wordErrorRate(recording.said, result.text);

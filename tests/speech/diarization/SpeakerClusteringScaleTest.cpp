@@ -3,7 +3,7 @@
 // voiceprints: three voices, each a fixed direction with its own spread.
 #include "speech/diarization/SpeakerClustering.h"
 
-#include <QFile>
+#include "../../bench/BenchmarkProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -13,20 +13,6 @@ namespace qm {
 namespace {
 
 constexpr std::size_t dimension = 256;
-
-// The most memory the process has held since the last reset, in bytes;
-// writing 5 to clear_refs resets the mark to what it holds now.
-qint64 memoryFigure(const char* field)
-{
-    QFile status(u"/proc/self/status"_qs);
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(qsizetype(qstrlen(field))).trimmed().split(' ').first().toLongLong() * 1024;
-    }
-    return 0;
-}
 
 // `count` voiceprints of three voices in turn, with the voice of each.
 std::pair<std::vector<std::vector<float>>, std::vector<int>> threeVoices(std::size_t count)
@@ -61,13 +47,10 @@ TEST(SpeakerClusteringScaleTest, FourHoursOfVoiceprintsClusterInBoundedMemory)
     for (const std::size_t hours : {1, 4}) {
         const std::size_t count = hours * 3600 * 4 / 10 * 3;
         const auto [voiceprints, speakers] = threeVoices(count);
-        QFile clear(u"/proc/self/clear_refs"_qs);
-        if (clear.open(QIODevice::WriteOnly))
-            clear.write("5");
-        clear.close();
-        const qint64 before = memoryFigure("VmRSS:");
+        bench::resetPeakResident();
+        const long before = bench::statusKiB("VmRSS:");
         const std::vector<int> labels = SpeakerClustering::cluster(voiceprints, 0.7, std::nullopt);
-        const qint64 growth = memoryFigure("VmHWM:") - before;
+        const qint64 growth = qint64(bench::statusKiB("VmHWM:") - before) * 1024;
         ASSERT_EQ(labels.size(), count);
         // Labels come in order of first appearance, as the voices do.
         std::size_t wrong = 0;
@@ -75,10 +58,11 @@ TEST(SpeakerClusteringScaleTest, FourHoursOfVoiceprintsClusterInBoundedMemory)
             wrong += labels[i] != speakers[i];
         EXPECT_EQ(wrong, 0u) << hours << " h";
         std::printf("%zu h: %zu voiceprints clustered, %+.0f MB at the peak\n", hours, count, double(growth) / 1e6);
-        if (hours == 1)
+        if (hours == 1) {
             hourGrowth = growth;
-        else if (growth > 0)
+        } else if (growth > 0) {
             EXPECT_LT(growth, std::max<qint64>(hourGrowth, 0) + 32'000'000);
+        }
     }
 }
 

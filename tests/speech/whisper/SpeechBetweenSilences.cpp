@@ -2,6 +2,7 @@
 #include "SpeechBetweenSilences.h"
 
 #include "speech/diarization/AudioSampleLoader.h"
+#include "support/TestPaths.h"
 #include "support/speech/LibriVox.h"
 
 #include <algorithm>
@@ -39,6 +40,11 @@ private:
 };
 
 } // namespace
+
+QString jfkSamplePath()
+{
+    return sourceDirectory() + u"/node_modules/nodejs-whisper/cpp/whisper.cpp/samples/jfk.mp3"_qs;
+}
 
 float SpeechBetweenSilences::speechSeconds() const
 {

@@ -8,6 +8,10 @@
 
 namespace qm::test {
 
+// The JFK sample that ships with whisper.cpp's sources (tests only: the path
+// comes from CTest's environment).
+QString jfkSamplePath();
+
 // A recording of real speech between long silences, made from the fixtures
 // the real-model tests read: the JFK sample that ships with whisper.cpp's
 // sources and the five LibriVox sentences, where the speech lies, and what

@@ -6,11 +6,11 @@
 #include "speech/whisper/DecodingOptions.h"
 #include "speech/whisper/WhisperCppBackend.h"
 #include "speech/whisper/WhisperEngine.h"
-#include "support/TestPaths.h"
 #include "support/models/RealWhisperModel.h"
 #include "support/speech/LibriVox.h"
 #include "support/speech/SynthesizedSpeech.h"
 #include "support/speech/WordErrorRate.h"
+#include "SpeechBetweenSilences.h"
 #include "WhisperCliReference.h"
 #include "platform/media/WAVFile.h"
 
@@ -34,11 +34,6 @@ namespace {
 const QString jfkSentence = u"And so my fellow Americans, ask not what your country can do for you, ask what you can "
                             u"do for your country."_qs;
 
-QString jfkPath()
-{
-    return test::sourceDirectory() + u"/node_modules/nodejs-whisper/cpp/whisper.cpp/samples/jfk.mp3"_qs;
-}
-
 constexpr float rate = 16000.0f;
 
 // One engine for the whole program: loading Whisper Small takes seconds.
@@ -55,10 +50,7 @@ protected:
         if (engine)
             return;
         const test::RealWhisperModel model = test::realWhisperSmall();
-        if (model.fetch.failed)
-            FAIL() << model.fetch.reason.toStdString();
-        if (!model.fetch)
-            GTEST_SKIP() << model.fetch.reason.toStdString();
+        QM_REQUIRE_FETCHED(model.fetch);
         std::fprintf(stderr, "Whisper Small here: %s\n", qPrintable(model.description));
         modelPath = *model.fetch.path;
         engine = backend.createFromFile(modelPath, {});
@@ -258,7 +250,7 @@ TEST_F(WhisperRealModelTest, SilenceAndHissGiveNoWords)
 // A stop asked in the first window of a long recording ends the run there.
 TEST_F(WhisperRealModelTest, AStopInTheFirstWindowEndsTheRunThere)
 {
-    const std::vector<float> once = loadAudioSamples(jfkPath());
+    const std::vector<float> once = loadAudioSamples(test::jfkSamplePath());
     std::vector<float> samples;
     for (int i = 0; i < 8; ++i)
         samples.insert(samples.end(), once.begin(), once.end());
@@ -275,7 +267,7 @@ TEST_F(WhisperRealModelTest, AStopInTheFirstWindowEndsTheRunThere)
 // The sample through the engine: its sentence within 10% word error rate.
 TEST_F(WhisperRealModelTest, TheSampleIsItsSentence)
 {
-    const WhisperResult result = run(loadAudioSamples(jfkPath()));
+    const WhisperResult result = run(loadAudioSamples(test::jfkSamplePath()));
     EXPECT_LE(test::wordErrorRate(jfkSentence, result.text), 0.10) << result.text.toStdString();
     EXPECT_EQ(result.language, u"en"_qs);
 }

@@ -8,15 +8,14 @@
 #include "speech/whisper/WhisperEngine.h"
 #include "base/CancellationError.h"
 #include "platform/media/WAVFile.h"
-#include "support/TestPaths.h"
 #include "support/models/RealWhisperModel.h"
 #include "support/models/SileroVadFromWheel.h"
 #include "support/speech/WordErrorRate.h"
 #include "SpeechBetweenSilences.h"
+#include "../../bench/BenchmarkProcess.h"
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -27,35 +26,9 @@
 namespace qm {
 namespace {
 
-QString jfkPath()
-{
-    return test::sourceDirectory() + u"/node_modules/nodejs-whisper/cpp/whisper.cpp/samples/jfk.mp3"_qs;
-}
-
 // Silero's pieces are padded by a few hundredths of a second, and
 // whisper.cpp's times come in hundredths.
 constexpr float slack = 0.25f;
-
-// The most memory the process has held since the last reset, in bytes;
-// writing 5 to clear_refs resets the mark to what it holds now.
-void resetPeakMemory()
-{
-    QFile clear(u"/proc/self/clear_refs"_qs);
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-}
-
-qint64 memoryFigure(const char* field)
-{
-    QFile status(u"/proc/self/status"_qs);
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(qsizetype(qstrlen(field))).trimmed().split(' ').first().toLongLong() * 1024;
-    }
-    return 0;
-}
 
 // One engine with the voice activity model for the whole program.
 class WhisperRealVoiceActivityTest : public ::testing::Test {
@@ -70,15 +43,9 @@ protected:
         if (engine)
             return;
         const test::SileroVoiceActivityModel vad = test::sileroVoiceActivityModel();
-        if (vad.fetch.failed)
-            FAIL() << vad.fetch.reason.toStdString();
-        if (!vad.fetch)
-            GTEST_SKIP() << vad.fetch.reason.toStdString();
+        QM_REQUIRE_FETCHED(vad.fetch);
         const test::RealWhisperModel model = test::realWhisperSmall();
-        if (model.fetch.failed)
-            FAIL() << model.fetch.reason.toStdString();
-        if (!model.fetch)
-            GTEST_SKIP() << model.fetch.reason.toStdString();
+        QM_REQUIRE_FETCHED(model.fetch);
         std::fprintf(stderr, "Silero VAD here: %s\nWhisper Small here: %s\n", qPrintable(vad.description),
                      qPrintable(model.description));
         engine = backend.createFromFile(*model.fetch.path, {}, *vad.fetch.path);
@@ -102,7 +69,7 @@ protected:
 // are there.
 TEST_F(WhisperRealVoiceActivityTest, SkipsSilenceWithTheVoiceActivityModel)
 {
-    const test::SpeechBetweenSilences recording = test::SpeechBetweenSilences::sampleTwice(jfkPath());
+    const test::SpeechBetweenSilences recording = test::SpeechBetweenSilences::sampleTwice(test::jfkSamplePath());
     const std::vector<WhisperResult> results =
         engine->transcribe(recording.samples, DecodingOptions{}, [] { return true; }, {});
     ASSERT_EQ(results.size(), 1u);
@@ -112,45 +79,63 @@ TEST_F(WhisperRealVoiceActivityTest, SkipsSilenceWithTheVoiceActivityModel)
     EXPECT_LE(errors, 0.10) << results.front().text.toStdString();
 }
 
-// Just over half an hour of real speech between silences of one to four
-// minutes, decoded from its file a stretch at a time: only the speech is
-// decoded (a window or two for each piece), every segment lies inside one
-// piece, the words are those said, the window callback is asked as the run
-// goes, and the process never holds the recording whole.
-TEST_F(WhisperRealVoiceActivityTest, AHalfHourRecordingIsDecodedOnlyWhereThereIsSpeech)
-{
-    const test::SpeechBetweenSilences recording = test::SpeechBetweenSilences::halfHour(jfkPath());
-    ASSERT_GE(recording.seconds(), 30 * 60.0f);
-    const QTemporaryDir folder;
-    const QString file = QDir(folder.path()).filePath(u"half-hour.wav"_qs);
-    writeWAVFile(file, recording.samples, 16000);
-    const qint64 wholeRecording = qint64(recording.samples.size() * sizeof(float));
+struct FileRun {
+    WhisperResult result;
+    double seconds = 0;
+    int windows = 0;
+    qint64 peakGrowth = 0; // the most memory held during the run above what was held before it
+};
 
+FileRun transcribeFile(WhisperEngine& engine, const std::vector<float>& samples)
+{
+    const QTemporaryDir folder;
+    const QString file = QDir(folder.path()).filePath(u"recording.wav"_qs);
+    writeWAVFile(file, samples, 16000);
     std::atomic_int windows = 0;
-    resetPeakMemory();
-    const qint64 before = memoryFigure("VmRSS:");
+    bench::resetPeakResident();
+    const qint64 before = bench::statusKiB("VmRSS:");
     QElapsedTimer clock;
     clock.start();
-    const std::vector<WhisperResult> results = engine->transcribe(file, DecodingOptions{}, [&] {
+    const std::vector<WhisperResult> results = engine.transcribe(file, DecodingOptions{}, [&] {
         ++windows;
         return true;
     }, {});
-    const double seconds = double(clock.elapsed()) / 1000.0;
-    const qint64 growth = memoryFigure("VmHWM:") - before;
-    ASSERT_EQ(results.size(), 1u);
-    expectInsideTheSpeech(results.front(), recording);
-    const double errors = test::wordErrorRate(recording.said, results.front().text);
+    FileRun run;
+    run.seconds = double(clock.elapsed()) / 1000.0;
+    run.peakGrowth = (bench::statusKiB("VmHWM:") - before) * 1024;
+    run.windows = windows;
+    if (!results.empty())
+        run.result = results.front();
+    return run;
+}
+
+// Just over half an hour of real speech between silences of one to four
+// minutes, decoded from its file a stretch at a time: only the speech is
+// decoded (a window or two for each piece), every segment lies inside one
+// piece, the words are those said, and the window callback is asked as the
+// run goes. The file is never held whole: the run adds less memory than the
+// recording's samples alone would take.
+TEST_F(WhisperRealVoiceActivityTest, AHalfHourRecordingIsDecodedOnlyWhereThereIsSpeech)
+{
+    const test::SpeechBetweenSilences recording = test::SpeechBetweenSilences::halfHour(test::jfkSamplePath());
+    ASSERT_GE(recording.seconds(), 30 * 60.0f);
+    // The engine's first file run (over more than one stretch) sets up what
+    // every later run reuses.
+    transcribeFile(*engine, {recording.samples.begin(), recording.samples.begin() + 400 * 16000});
+    const FileRun run = transcribeFile(*engine, recording.samples);
+    expectInsideTheSpeech(run.result, recording);
+    const double errors = test::wordErrorRate(recording.said, run.result.text);
     std::fprintf(stderr,
                  "%.0f s of audio (%.0f s of speech in %zu pieces) in %.1f s (real-time factor %.4f), %d windows, "
-                 "word error rate %.3f, peak memory %+.0f MB during the run (the recording whole: %.0f MB)\n",
-                 double(recording.seconds()), double(recording.speechSeconds()), recording.speech.size(), seconds,
-                 seconds / double(recording.seconds()), windows.load(), errors, double(growth) / 1e6,
-                 double(wholeRecording) / 1e6);
-    EXPECT_LE(errors, 0.15) << results.front().text.toStdString();
-    EXPECT_GE(windows, int(recording.speech.size()));
-    EXPECT_LE(windows, 3 * int(recording.speech.size()));
-    if (growth > 0)
-        EXPECT_LT(growth, wholeRecording);
+                 "word error rate %.3f; peak memory during the run %+.0f MB (the recording's samples alone: %.0f "
+                 "MB)\n",
+                 double(recording.seconds()), double(recording.speechSeconds()), recording.speech.size(), run.seconds,
+                 run.seconds / double(recording.seconds()), run.windows, errors, double(run.peakGrowth) / 1e6,
+                 double(recording.samples.size() * sizeof(float)) / 1e6);
+    EXPECT_LE(errors, 0.15) << run.result.text.toStdString();
+    EXPECT_GE(run.windows, int(recording.speech.size()));
+    EXPECT_LE(run.windows, 3 * int(recording.speech.size()));
+    EXPECT_LT(run.peakGrowth, qint64(recording.samples.size() * sizeof(float)));
 }
 
 // A stop asked while the third piece of speech is decoded ends the run in
@@ -158,7 +143,7 @@ TEST_F(WhisperRealVoiceActivityTest, AHalfHourRecordingIsDecodedOnlyWhereThereIs
 // the result, a stop request throws, and neither decodes another window.
 TEST_F(WhisperRealVoiceActivityTest, AStopEndsTheRunWithinAWindow)
 {
-    const test::SpeechBetweenSilences recording = test::SpeechBetweenSilences::halfHour(jfkPath());
+    const test::SpeechBetweenSilences recording = test::SpeechBetweenSilences::halfHour(test::jfkSamplePath());
     std::vector<float> opening(recording.samples.begin(),
                                recording.samples.begin() + std::ptrdiff_t(recording.speech.at(4).first * 16000));
     std::atomic_int windows = 0;
