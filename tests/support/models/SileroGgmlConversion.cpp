@@ -63,11 +63,11 @@ QStringList tensorOrder()
 
 // ggml's dimensions, innermost first. The STFT basis keeps all three; the
 // others drop their dimensions of one, as numpy's squeeze does.
-std::vector<std::int64_t> ggmlShape(const QString& name, const TorchScriptTensor& tensor)
+std::vector<std::int64_t> ggmlShape(const QString& name, const std::vector<std::int64_t>& sizes)
 {
     std::vector<std::int64_t> shape;
     const bool basis = name.endsWith(u"forward_basis_buffer"_qs);
-    for (auto size = tensor.sizes.rbegin(); size != tensor.sizes.rend(); ++size) {
+    for (auto size = sizes.rbegin(); size != sizes.rend(); ++size) {
         if (basis || *size != 1)
             shape.push_back(*size);
     }
@@ -80,9 +80,10 @@ bool inHalfPrecision(const QString& name)
            || (name.endsWith(u"weight"_qs) && (name.contains(u"encoder"_qs) || name.contains(u"decoder.decoder.2"_qs)));
 }
 
-void writeTensor(QByteArray& out, const QString& name, const TorchScriptTensor& tensor, const std::vector<float>& values)
+void writeTensor(QByteArray& out, const QString& name, const SileroGgmlConversion::Tensor& tensor)
 {
-    const std::vector<std::int64_t> shape = ggmlShape(name, tensor);
+    const std::vector<std::int64_t> shape = ggmlShape(name, tensor.sizes);
+    const std::vector<float>& values = tensor.values;
     const bool half = inHalfPrecision(name);
     const QByteArray utf8 = name.toUtf8();
     appendInt(out, std::int32_t(shape.size()));
@@ -111,33 +112,55 @@ QString folderOf(const archive::ArchiveIndex& index)
     throw std::runtime_error("the file holds no data.pkl");
 }
 
-QByteArray convertOrThrow(const QString& jitPath, const QString& version)
+QByteArray writeOrThrow(const std::map<QString, SileroGgmlConversion::Tensor>& tensors, const QString& version)
 {
     const QStringList parts = version.split(u'.');
     if (parts.size() != 3)
         throw std::runtime_error("the version is not major.minor.patch");
-    const archive::ArchiveIndex index = archive::openArchive(jitPath);
-    const QString folder = folderOf(index);
-    QString error;
-    const auto tensors = TorchScriptTensors::read(archive::extractEntry(folder + u"data.pkl"_qs, jitPath, index), error);
-    if (!tensors)
-        throw std::runtime_error(error.toStdString());
     QByteArray out;
     writeHeader(out, parts);
     for (const QString& name : tensorOrder()) {
-        const auto found = tensors->find(name);
-        if (found == tensors->end())
-            throw std::runtime_error("the file holds no tensor " + name.toStdString());
-        const QByteArray storage = archive::extractEntry(folder + u"data/"_qs + found->second.storage, jitPath, index);
-        const std::optional<std::vector<float>> values = found->second.gather(storage);
-        if (!values)
-            throw std::runtime_error("the tensor " + name.toStdString() + " is not a view of single-precision values");
-        writeTensor(out, name, found->second, *values);
+        const auto found = tensors.find(name);
+        if (found == tensors.end())
+            throw std::runtime_error("no tensor " + name.toStdString());
+        writeTensor(out, name, found->second);
     }
     return out;
 }
 
+QByteArray convertOrThrow(const QString& jitPath, const QString& version)
+{
+    const archive::ArchiveIndex index = archive::openArchive(jitPath);
+    const QString folder = folderOf(index);
+    QString error;
+    const auto stored = TorchScriptTensors::read(archive::extractEntry(folder + u"data.pkl"_qs, jitPath, index), error);
+    if (!stored)
+        throw std::runtime_error(error.toStdString());
+    std::map<QString, SileroGgmlConversion::Tensor> tensors;
+    for (const QString& name : tensorOrder()) {
+        const auto found = stored->find(name);
+        if (found == stored->end())
+            throw std::runtime_error("the file holds no tensor " + name.toStdString());
+        const QByteArray storage = archive::extractEntry(folder + u"data/"_qs + found->second.storage, jitPath, index);
+        std::optional<std::vector<float>> values = found->second.gather(storage);
+        if (!values)
+            throw std::runtime_error("the tensor " + name.toStdString() + " is not a view of single-precision values");
+        tensors[name] = {found->second.sizes, std::move(*values)};
+    }
+    return writeOrThrow(tensors, version);
+}
+
 } // namespace
+
+QByteArray SileroGgmlConversion::write(const std::map<QString, Tensor>& tensors, const QString& version, QString& error)
+{
+    try {
+        return writeOrThrow(tensors, version);
+    } catch (const std::runtime_error& failure) {
+        error = QString::fromStdString(failure.what());
+    }
+    return {};
+}
 
 QByteArray SileroGgmlConversion::convert(const QString& jitPath, const QString& version, QString& error)
 {
