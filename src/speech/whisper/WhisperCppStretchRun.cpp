@@ -138,7 +138,9 @@ bool WhisperCppStretchRun::decodeSpeech(std::span<const float> samples, std::int
         next = spans.keepEndingBy(next - 2 * VoiceActivitySpans::longestPause);
     if (!m_started)
         detectLanguage(spans, samples);
-    if (!last && spans.empty() && next == 0)
+    // Nothing to decode before the speech at the stretch's start: it must be
+    // decoded here, or the next stretch would begin where this one did.
+    if (!last && spans.empty() && next < samplesPerFrame)
         return decodeLongSpeech(samples, firstFrame);
     for (const VoiceActivitySpans::Span& span : spans.spans()) {
         Pass pass;
