@@ -82,6 +82,8 @@ void print(const char* name, const Figures& figures, double audioSeconds)
 int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
+    // Each figure as soon as it is measured: the run without the model is long.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const int threads = qEnvironmentVariableIntValue("QM_WHISPER_BENCH_THREADS") > 0
                             ? qEnvironmentVariableIntValue("QM_WHISPER_BENCH_THREADS")
                             : 4;
