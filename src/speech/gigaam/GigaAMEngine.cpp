@@ -461,7 +461,10 @@ CTCTranscript GigaAMEngine::recognize(const LoadedModel& model, std::span<const 
 {
     const QString recognizing = recognizingText();
     progress(recognizing);
-    if (!m_spec.mode)
+    // The Russian model reads up to one window in one run; longer input (a
+    // speaker's long turn, a long recording) goes through the windows as a
+    // file does, since one run's memory grows with the length of its input.
+    if (!m_spec.mode && qsizetype(samples.size()) <= chunkWindow)
         return runOnce(model, samples);
     const qsizetype count = qsizetype(samples.size());
     const qsizetype chunks = chunkCount(double(count));

@@ -123,16 +123,16 @@ public:
 
     // Text and word times of 16 kHz samples, or none when the model cannot be
     // loaded, the use lease is refused, or the run fails or is cancelled.
+    // Input longer than one window is recognised in the overlapping windows
+    // (below), for the Russian model too, joined at the seams.
     std::optional<CTCTranscript> transcribe(std::span<const float> samples, bool allowsDownload, Workload workload,
                                             const Progress& progress, std::stop_token token = {});
 
     // The same for an audio file, read through the media libraries a window
     // at a time so that a long recording never lies in memory whole: the
-    // result equals transcribe() over the file's samples for a multilingual
-    // model, and for the Russian model on a file of at most one window. A
-    // longer file reaches the Russian model in the multilingual windows too,
-    // joined at the seams the same way, since one run over a long recording
-    // needs memory that grows with its length. The model is loaded when the
+    // result equals transcribe() over the file's samples (one run's memory
+    // grows with the length of its input, so a longer recording reaches
+    // every model in windows). The model is loaded when the
     // first window is read, so a file that cannot be opened fails before any
     // load. Throws AudioSampleLoaderError when the file cannot be read (also
     // after some windows: a transcript is never silently cut); otherwise as

@@ -50,21 +50,23 @@ std::shared_ptr<WhisperEngine> WhisperCppBackend::create(const WhisperEngineConf
                           configuration.voiceActivityModel.value_or(QString()));
 }
 
-std::string WhisperCppBackend::usableVoiceActivityModel(const QString& path)
+whisper_vad_context* WhisperCppBackend::loadVoiceActivityModel(const QString& path)
 {
     if (path.isEmpty())
-        return {};
+        return nullptr;
     const std::string file = QFile::encodeName(path).toStdString();
     whisper_vad_context_params params = whisper_vad_default_context_params();
     params.use_gpu = false;
+    // One thread: the network runs once per 32 ms of audio on graphs so small
+    // that handing each to more threads costs more than it computes (a minute
+    // of audio took 0.3 s on one thread, 16 s on two and 240 s on four on a
+    // busy machine; whisper.cpp's default is four).
+    params.n_threads = 1;
     whisper_vad_context* context = whisper_vad_init_from_file_with_params(file.c_str(), params);
-    if (!context) {
+    if (!context)
         QuillmarshLog::transcribe.error(u"Speech: the voice activity model could not be loaded; long files are "
                                         u"transcribed without it"_qs);
-        return {};
-    }
-    whisper_vad_free(context);
-    return file;
+    return context;
 }
 
 std::shared_ptr<WhisperEngine> WhisperCppBackend::createFromFile(const QString& modelPath, std::stop_token token,
@@ -86,8 +88,8 @@ std::shared_ptr<WhisperEngine> WhisperCppBackend::createFromFile(const QString& 
     }
     if (!context)
         throw WhisperModelLoadError(WhisperModelLoadError::Reason::unreadableModel);
-    auto engine = std::make_shared<WhisperCppEngine>(context, m_threads, usableVoiceActivityModel(voiceActivityModel),
-                                                     m_stretchSeconds);
+    auto engine = std::make_shared<WhisperCppEngine>(
+        context, m_threads, loadVoiceActivityModel(voiceActivityModel), m_stretchSeconds);
     // A stop that came during the load drops the engine here, freeing the model.
     throwIfCancelled(token);
     return engine;

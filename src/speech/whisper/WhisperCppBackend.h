@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include <string>
+struct whisper_vad_context;
 
 namespace qm {
 
@@ -33,9 +33,9 @@ public:
                                                   const QString& voiceActivityModel = {}) const;
 
 private:
-    // The file's path when whisper.cpp loads it as a voice activity model;
-    // otherwise empty (logged), and files transcribe without it.
-    static std::string usableVoiceActivityModel(const QString& path);
+    // The voice activity model in the file, or none when whisper.cpp cannot
+    // load it (logged): files then transcribe without it.
+    static whisper_vad_context* loadVoiceActivityModel(const QString& path);
 
     int m_threads;
     int m_stretchSeconds;

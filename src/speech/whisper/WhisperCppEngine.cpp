@@ -10,17 +10,18 @@
 
 namespace qm {
 
-WhisperCppEngine::WhisperCppEngine(whisper_context* context, int threads, std::string voiceActivityModel,
+WhisperCppEngine::WhisperCppEngine(whisper_context* context, int threads, whisper_vad_context* voiceActivity,
                                    int stretchSeconds)
     : m_context(context),
       m_threads(threads),
-      m_voiceActivityModel(std::move(voiceActivityModel)),
+      m_voiceActivity(voiceActivity),
       m_stretchFrames(std::int64_t(stretchSeconds) * 100)
 {
 }
 
 WhisperCppEngine::~WhisperCppEngine()
 {
+    whisper_vad_free(m_voiceActivity);
     whisper_free(m_context);
 }
 
@@ -29,7 +30,7 @@ std::vector<WhisperResult> WhisperCppEngine::transcribe(const QString& audioPath
 {
     throwIfCancelled(token);
     const std::scoped_lock lock(m_mutex);
-    WhisperCppStretchRun run(m_context, m_threads, m_voiceActivityModel, options, window, token, m_stretchFrames);
+    WhisperCppStretchRun run(m_context, m_threads, m_voiceActivity, options, window, token, m_stretchFrames);
     // The file's decoding stops with the caller's stop request, and when the
     // window callback has ended the run.
     std::stop_source reading;
@@ -57,7 +58,7 @@ std::vector<WhisperResult> WhisperCppEngine::transcribe(const std::vector<float>
 {
     throwIfCancelled(token);
     const std::scoped_lock lock(m_mutex);
-    WhisperCppStretchRun run(m_context, m_threads, m_voiceActivityModel, options, window, token, m_stretchFrames);
+    WhisperCppStretchRun run(m_context, m_threads, m_voiceActivity, options, window, token, m_stretchFrames);
     run.decode(samples, 0, true);
     return {run.result()};
 }

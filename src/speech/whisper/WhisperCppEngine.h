@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <string>
 
 struct whisper_context;
+struct whisper_vad_context;
 
 namespace qm {
 
@@ -18,12 +18,12 @@ namespace qm {
 // caller waits), although the service already serialises them.
 class WhisperCppEngine final : public WhisperEngine, private WhisperTokenizer {
 public:
-    // Takes ownership of `context`. `voiceActivityModel`: the path of a
-    // verified Silero VAD file whisper.cpp loaded, or empty for none.
+    // Takes ownership of `context` and `voiceActivity` (the loaded Silero VAD
+    // model, or none).
     // `stretchSeconds`: how much of a file is decoded in one whisper.cpp run
     // (see WhisperCppStretchRun); five minutes keep a long file's audio within
     // a few tens of megabytes and a file up to that length in one run.
-    WhisperCppEngine(whisper_context* context, int threads, std::string voiceActivityModel = {},
+    WhisperCppEngine(whisper_context* context, int threads, whisper_vad_context* voiceActivity = nullptr,
                      int stretchSeconds = 5 * 60);
     ~WhisperCppEngine() override;
     WhisperCppEngine(const WhisperCppEngine&) = delete;
@@ -49,7 +49,7 @@ private:
 
     whisper_context* m_context;
     int m_threads;
-    std::string m_voiceActivityModel;
+    whisper_vad_context* m_voiceActivity;
     std::int64_t m_stretchFrames;
     mutable std::mutex m_mutex;
 };

@@ -3,13 +3,14 @@
 
 #include "base/CancellationError.h"
 #include "speech/whisper/WhisperCppParameters.h"
+#include "speech/whisper/VoiceActivitySpans.h"
+#include "speech/whisper/WhisperDecodedSegment.h"
 #include "speech/whisper/WhisperNonSpeechText.h"
 
 #include <whisper.h>
 
 #include <algorithm>
 #include <atomic>
-#include <cmath>
 #include <optional>
 #include <stdexcept>
 
@@ -68,64 +69,6 @@ bool shouldAbort(void* data)
     return control->declined || control->stretchDone || control->token.stop_requested();
 }
 
-// whisper.cpp's times are in hundredths of a second, one spectrogram frame.
-float seconds(int64_t centiseconds)
-{
-    return static_cast<float>(centiseconds) / 100.0f;
-}
-
-// The words of a segment from its text tokens: a token whose text begins with
-// a space starts a new word; a word runs from its first token's start to its
-// last token's end.
-std::vector<TranscriptionWordTiming> wordsOf(whisper_context* context, int segment, std::int64_t shift)
-{
-    std::vector<TranscriptionWordTiming> words;
-    double logSum = 0;
-    int count = 0;
-    const whisper_token endOfText = whisper_token_eot(context);
-    for (int i = 0; i < whisper_full_n_tokens(context, segment); ++i) {
-        const whisper_token_data data = whisper_full_get_token_data(context, segment, i);
-        if (data.id >= endOfText)
-            continue;
-        const QString piece = QString::fromUtf8(whisper_full_get_token_text(context, segment, i));
-        if (words.empty() || piece.startsWith(u' ')) {
-            if (!words.empty())
-                words.back().probability = static_cast<float>(std::exp(logSum / std::max(count, 1)));
-            words.push_back({piece.trimmed(), seconds(data.t0 + shift), seconds(data.t1 + shift), 0});
-            logSum = 0;
-            count = 0;
-        } else {
-            words.back().word += piece;
-            words.back().end = seconds(data.t1 + shift);
-        }
-        logSum += data.plog;
-        ++count;
-    }
-    if (!words.empty())
-        words.back().probability = static_cast<float>(std::exp(logSum / std::max(count, 1)));
-    return words;
-}
-
-TranscriptionSegment segmentOf(whisper_context* context, int index, bool withWords, std::int64_t shift)
-{
-    TranscriptionSegment segment;
-    segment.start = seconds(whisper_full_get_segment_t0(context, index) + shift);
-    segment.end = seconds(whisper_full_get_segment_t1(context, index) + shift);
-    segment.text = QString::fromUtf8(whisper_full_get_segment_text(context, index));
-    segment.noSpeechProb = whisper_full_get_segment_no_speech_prob(context, index);
-    double logSum = 0;
-    const int tokens = whisper_full_n_tokens(context, index);
-    for (int i = 0; i < tokens; ++i) {
-        const whisper_token_data data = whisper_full_get_token_data(context, index, i);
-        segment.tokens.push_back(data.id);
-        logSum += data.plog;
-    }
-    segment.avgLogprob = tokens > 0 ? static_cast<float>(logSum / tokens) : 0.0f;
-    if (withWords)
-        segment.words = wordsOf(context, index, shift);
-    return segment;
-}
-
 } // namespace
 
 std::int64_t WhisperCppStretchRun::lookaheadSamples(std::int64_t stretchFrames)
@@ -141,12 +84,12 @@ std::int64_t WhisperCppStretchRun::heldSamples(std::int64_t stretchFrames)
 }
 
 WhisperCppStretchRun::WhisperCppStretchRun(whisper_context* context, int threads,
-                                           const std::string& voiceActivityModel, const DecodingOptions& options,
+                                           whisper_vad_context* voiceActivity, const DecodingOptions& options,
                                            const WhisperEngine::WindowCallback& window, std::stop_token token,
                                            std::int64_t stretchFrames)
     : m_context(context),
       m_threads(threads),
-      m_voiceActivityModel(voiceActivityModel),
+      m_voiceActivity(voiceActivity),
       m_options(options),
       m_window(window),
       m_token(std::move(token)),
@@ -167,19 +110,99 @@ bool WhisperCppStretchRun::decode(std::span<const float> samples, std::int64_t f
         m_over = true;
         return false;
     }
+    // Silence is skipped rather than decoded, where a model would invent
+    // words for it.
+    if (m_voiceActivity && (m_started || !last || samples.size() > voiceActivityMinimumSamples))
+        return decodeSpeech(samples.subspan(std::size_t(offsetFrames * samplesPerFrame)), m_resumeFrame, last);
+    Pass pass;
+    pass.audio = samples;
+    pass.offsetFrames = offsetFrames;
+    if (!last)
+        pass.endFrame = offsetFrames + m_stretchFrames;
+    const Outcome outcome = run(pass, firstFrame);
+    if (m_over || last)
+        return finish();
+    m_resumeFrame = resumeAfter(outcome, firstFrame, std::int64_t(samples.size()));
+    return true;
+}
+
+bool WhisperCppStretchRun::decodeSpeech(std::span<const float> samples, std::int64_t firstFrame, bool last)
+{
+    VoiceActivitySpans spans = VoiceActivitySpans::detect(m_voiceActivity, samples);
+    throwIfCancelled(m_token);
+    // Where the next stretch begins once this one's spans are decoded: the
+    // spans that reach close to the stretch's end may go on past it, so they
+    // are left to the next stretch, which sees them whole.
+    std::int64_t next = std::int64_t(samples.size());
+    if (!last)
+        next = spans.keepEndingBy(next - 2 * VoiceActivitySpans::longestPause);
+    if (!m_started)
+        detectLanguage(spans, samples);
+    // Nothing to decode before the speech at the stretch's start: it must be
+    // decoded here, or the next stretch would begin where this one did.
+    if (!last && spans.empty() && next < samplesPerFrame)
+        return decodeLongSpeech(samples, firstFrame);
+    for (const VoiceActivitySpans::Span& span : spans.spans()) {
+        Pass pass;
+        pass.audio = samples.subspan(std::size_t(span.start), std::size_t(span.end - span.start));
+        pass.span = &span;
+        run(pass, firstFrame);
+        if (m_over)
+            return false;
+    }
+    if (last)
+        return finish();
+    m_resumeFrame = firstFrame + next / samplesPerFrame;
+    return true;
+}
+
+bool WhisperCppStretchRun::decodeLongSpeech(std::span<const float> samples, std::int64_t firstFrame)
+{
+    // Speech from the stretch's start to past its end, with no silence in
+    // it: its windows stop a lookahead before the end, as without voice
+    // activity detection.
+    Pass pass;
+    pass.audio = samples;
+    pass.endFrame = (std::int64_t(samples.size()) - lookaheadSamples(m_stretchFrames)) / samplesPerFrame;
+    const Outcome outcome = run(pass, firstFrame);
+    if (m_over)
+        return false;
+    m_resumeFrame = resumeAfter(outcome, firstFrame, std::int64_t(samples.size()));
+    return true;
+}
+
+void WhisperCppStretchRun::detectLanguage(const VoiceActivitySpans& spans, std::span<const float> samples)
+{
+    // Found on the first window of speech rather than on the first span
+    // alone, which may be a word; the runs are then told it.
+    if (!m_options.detectLanguage && m_options.language)
+        return;
+    const std::vector<float> speech = spans.leadingSpeech(samples, 3000 * samplesPerFrame);
+    if (speech.size() < std::size_t(100 * samplesPerFrame)
+        || whisper_pcm_to_mel(m_context, speech.data(), int(speech.size()), m_threads) != 0)
+        return;
+    std::vector<float> probabilities(std::size_t(whisper_lang_max_id() + 1));
+    const int language = whisper_lang_auto_detect(m_context, 0, m_threads, probabilities.data());
+    if (language < 0)
+        return;
+    m_options.language = QString::fromLatin1(whisper_lang_str(language));
+    m_options.detectLanguage = false;
+}
+
+WhisperCppStretchRun::Outcome WhisperCppStretchRun::run(const Pass& pass, std::int64_t firstFrame)
+{
     Control control;
     control.window = &m_window;
     control.token = m_token;
-    control.startFrame = offsetFrames;
-    if (!last)
-        control.endFrame = offsetFrames + m_stretchFrames;
+    control.startFrame = pass.offsetFrames;
+    control.endFrame = pass.endFrame;
     WhisperCppParameters parameters(m_options, m_threads);
     whisper_full_params& params = parameters.params();
     params.progress_callback = onProgress;
     params.progress_callback_user_data = &control;
     params.abort_callback = shouldAbort;
     params.abort_callback_user_data = &control;
-    params.offset_ms = int(offsetFrames * 10);
+    params.offset_ms = int(pass.offsetFrames * 10);
     if (m_started) {
         // The text so far is the context, as between the windows of one run;
         // the prompt was given once, at the start.
@@ -187,50 +210,50 @@ bool WhisperCppStretchRun::decode(std::span<const float> samples, std::int64_t f
         params.prompt_tokens = nullptr;
         params.prompt_n_tokens = 0;
     }
-    // Silence is skipped rather than decoded, where a model would invent
-    // words for it; the segment times stay those of the original audio.
-    if (!m_voiceActivityModel.empty() && (m_started || !last || samples.size() > voiceActivityMinimumSamples)) {
-        params.vad = true;
-        params.vad_model_path = m_voiceActivityModel.c_str();
-    }
-    const int status = whisper_full(m_context, params, samples.data(), int(samples.size()));
+    const int status = whisper_full(m_context, params, pass.audio.data(), int(pass.audio.size()));
     throwIfCancelled(m_token);
     if (status != 0 && !control.declined && !control.stretchDone)
         throw std::runtime_error("whisper.cpp could not transcribe the audio (status " + std::to_string(status) + ")");
     // A declined window leaves the windows decoded before it as the result.
-    collect(firstFrame, params.token_timestamps);
+    collect(firstFrame, params.token_timestamps, pass.span);
     if (!m_started)
         keepLanguage();
     m_started = true;
     m_declined = control.declined;
-    if (m_declined || last) {
+    if (m_declined)
         m_over = true;
-        return false;
-    }
-    m_resumeFrame = resumeAfter(control, firstFrame, std::int64_t(samples.size()));
-    return true;
+    return {control.stretchDone, control.reached};
 }
 
-std::int64_t WhisperCppStretchRun::resumeAfter(const Control& control, std::int64_t firstFrame,
+bool WhisperCppStretchRun::finish()
+{
+    m_over = true;
+    return false;
+}
+
+std::int64_t WhisperCppStretchRun::resumeAfter(const Outcome& outcome, std::int64_t firstFrame,
                                                std::int64_t samples) const
 {
     // A run that ended by itself has used the whole stretch.
-    return firstFrame + (control.stretchDone ? control.reached : samples / samplesPerFrame);
+    return firstFrame + (outcome.stretchDone ? outcome.reached : samples / samplesPerFrame);
 }
 
 std::int64_t WhisperCppStretchRun::keepFrom() const
 {
     // With voice activity detection whisper.cpp decodes the speech it finds,
     // so the stretch starts at the resume point itself.
-    const std::int64_t lead = m_voiceActivityModel.empty() ? leadFrames : 0;
+    const std::int64_t lead = m_voiceActivity ? 0 : leadFrames;
     return std::max<std::int64_t>(0, m_resumeFrame - lead) * samplesPerFrame;
 }
 
-void WhisperCppStretchRun::collect(std::int64_t shiftFrames, bool withWords)
+void WhisperCppStretchRun::collect(std::int64_t shiftFrames, bool withWords, const VoiceActivitySpans::Span* span)
 {
     const int count = whisper_full_n_segments(m_context);
     for (int i = 0; i < count; ++i) {
-        TranscriptionSegment segment = segmentOf(m_context, i, withWords, shiftFrames);
+        WhisperDecodedSegment decoded = WhisperDecodedSegment::read(m_context, i);
+        if (span)
+            decoded = VoiceActivitySpans::place(decoded, *span);
+        TranscriptionSegment segment = decoded.transcription(shiftFrames, withWords);
         // "[BLANK_AUDIO]" over silence, "*hiss*" over noise: not speech.
         if (WhisperNonSpeechText::isAnnotationOnly(segment.text))
             continue;

@@ -2,15 +2,17 @@
 #pragma once
 
 #include "speech/whisper/DecodingOptions.h"
+#include "speech/whisper/VoiceActivitySpans.h"
 #include "speech/whisper/WhisperEngine.h"
 #include "speech/whisper/WhisperResult.h"
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <stop_token>
-#include <string>
 
 struct whisper_context;
+struct whisper_vad_context;
 
 namespace qm {
 
@@ -29,6 +31,13 @@ namespace qm {
 // before it. The one difference left from a single run is the spectrogram's
 // floor, which whisper.cpp sets 80 dB under the loudest frame of what it is
 // given, here of the stretch.
+//
+// With the voice activity model, each stretch is first read by it and only
+// its speech is decoded, one run for each span of speech (VoiceActivitySpans),
+// the language found once on the first window of speech. A stretch that is
+// not the last decodes the spans that surely ended before its end, and the
+// next stretch begins with the rest; speech with no silence across the whole
+// stretch is decoded as without voice activity detection.
 class WhisperCppStretchRun {
 public:
     // Spectrogram frames (10 ms) a stretch holds before its resume point: the
@@ -46,7 +55,8 @@ public:
     // The most a stretch holds: its lead, itself and its lookahead.
     static std::int64_t heldSamples(std::int64_t stretchFrames);
 
-    WhisperCppStretchRun(whisper_context* context, int threads, const std::string& voiceActivityModel,
+    // `voiceActivity`: the loaded voice activity model, or none.
+    WhisperCppStretchRun(whisper_context* context, int threads, whisper_vad_context* voiceActivity,
                          const DecodingOptions& options, const WhisperEngine::WindowCallback& window,
                          std::stop_token token, std::int64_t stretchFrames);
 
@@ -68,13 +78,35 @@ public:
     struct Control;
 
 private:
-    std::int64_t resumeAfter(const Control& control, std::int64_t firstFrame, std::int64_t samples) const;
-    void collect(std::int64_t shiftFrames, bool withWords);
+    // One whisper.cpp run: its audio, where in it decoding starts and the
+    // frame past which its windows stop, and the span of speech it is when
+    // silence is skipped.
+    struct Pass {
+        std::span<const float> audio;
+        std::int64_t offsetFrames = 0;
+        std::optional<std::int64_t> endFrame;
+        const VoiceActivitySpans::Span* span = nullptr;
+    };
+    // Whether the windows stopped at the pass's end frame, and the frame of
+    // its audio they are known to have reached.
+    struct Outcome {
+        bool stretchDone = false;
+        std::int64_t reached = 0;
+    };
+
+    // A stretch through the voice activity model: only its speech is decoded.
+    bool decodeSpeech(std::span<const float> samples, std::int64_t firstFrame, bool last);
+    bool decodeLongSpeech(std::span<const float> samples, std::int64_t firstFrame);
+    void detectLanguage(const VoiceActivitySpans& spans, std::span<const float> samples);
+    Outcome run(const Pass& pass, std::int64_t firstFrame);
+    bool finish();
+    std::int64_t resumeAfter(const Outcome& outcome, std::int64_t firstFrame, std::int64_t samples) const;
+    void collect(std::int64_t shiftFrames, bool withWords, const VoiceActivitySpans::Span* span);
     void keepLanguage();
 
     whisper_context* m_context;
     int m_threads;
-    const std::string& m_voiceActivityModel;
+    whisper_vad_context* m_voiceActivity;
     DecodingOptions m_options;
     const WhisperEngine::WindowCallback& m_window;
     std::stop_token m_token;

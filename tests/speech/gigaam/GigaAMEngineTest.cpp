@@ -446,7 +446,7 @@ void addNoise(std::vector<float>& samples, qsizetype from, qsizetype count)
         samples[std::size_t(i)] = float(random.generateDouble() - 0.5);
 }
 
-TEST_F(GigaAMEngineTest, TheRussianModelRunsOnceOverTheWholeInput)
+TEST_F(GigaAMEngineTest, TheRussianModelRunsOnceOverInputOfOneWindow)
 {
     const GigaAMTestModel model = GigaAMTestModel::russian();
     GigaAMEngine engine(std::nullopt, dependencies(model));
@@ -637,16 +637,12 @@ TEST_F(GigaAMEngineTest, TheRussianModelReadsAShortFileInOneRunAndALongOneInWind
     EXPECT_EQ(texts, QStringList{u"GigaAM-v3 recognizing…"_qs});
 
     // Three windows: every window reads "привет", repeated across each seam
-    // and kept once.
-    writeRecording(path, 752'001, {});
-    test::StatusLog windows;
-    const auto joined = onWorker([&] {
-        return engine.transcribeFile(path, false, Workload::fileSpeech, windows.callback());
-    });
-    ASSERT_TRUE(joined.has_value());
-    EXPECT_EQ(joined->text, u"привет"_qs);
-    EXPECT_EQ(joined->words.size(), 1u);
-    EXPECT_EQ(windows.texts().mid(windows.texts().size() - 4),
+    // and kept once; the same samples handed over whole (a speaker's long
+    // turn) go through the same windows, never one run over all of them.
+    const auto [joined, windowTexts] = expectFileAsSamples(engine, path, writeRecording(path, 752'001, {}));
+    EXPECT_EQ(joined.text, u"привет"_qs);
+    EXPECT_EQ(joined.words.size(), 1u);
+    EXPECT_EQ(windowTexts.mid(windowTexts.size() - 4),
               (QStringList{u"GigaAM-v3 recognizing…"_qs, u"GigaAM-v3 recognizing… 1/3"_qs,
                            u"GigaAM-v3 recognizing… 2/3"_qs, u"GigaAM-v3 recognizing… 3/3"_qs}));
 }

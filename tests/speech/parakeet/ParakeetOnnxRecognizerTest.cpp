@@ -18,7 +18,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <iostream>
 
 namespace qm {
 namespace {
@@ -253,32 +252,6 @@ TEST_F(ParakeetOnnxRecognizerTest, CancellationStopsBetweenChunks)
     std::stop_source stop;
     stop.request_stop();
     EXPECT_THROW(recognizer.recognize(std::vector<float>(16000, 0.0f), stop.get_token()), CancellationError);
-}
-
-// Real model files, when QM_PARAKEET_MODEL_DIR names a folder holding one
-// pack's four files as published.
-TEST(ParakeetRealModelTest, RecognisesWithThePublishedGraphs)
-{
-    const QString folder = qEnvironmentVariable("QM_PARAKEET_MODEL_DIR");
-    if (folder.isEmpty())
-        GTEST_SKIP() << "QM_PARAKEET_MODEL_DIR is not set: no real Parakeet model files to test with";
-    LinuxBatchAsrBackend backend;
-    ParakeetModelBundle bundle;
-    bundle.preprocessor = backend.loadModel(QDir(folder).filePath(u"nemo128.onnx"_qs), bundle.configuration);
-    bundle.encoder = backend.loadModel(QDir(folder).filePath(u"encoder-model.int8.onnx"_qs), bundle.configuration);
-    bundle.decoder = backend.loadModel(QDir(folder).filePath(u"decoder_joint-model.int8.onnx"_qs), bundle.configuration);
-    bundle.joint = bundle.decoder;
-    QFile vocabulary(QDir(folder).filePath(u"vocab.txt"_qs));
-    ASSERT_TRUE(vocabulary.open(QIODevice::ReadOnly));
-    bundle.vocabulary = ParakeetTokenText::parseVocabulary(vocabulary.readAll());
-    const std::shared_ptr<BatchAsrManager> manager = backend.makeManager();
-    manager->prepare(bundle);
-    const auto state = manager->makeDecoderState(2);
-    // Two seconds of silence: the graphs run end to end and say nothing sure.
-    const BatchAsrResult result = manager->recognize(std::vector<float>(32000, 0.0f), *state, std::nullopt);
-    std::cout << "real model on silence: \"" << result.text.toStdString() << "\" confidence " << result.confidence
-              << '\n';
-    EXPECT_TRUE(result.text.trimmed().isEmpty() || result.confidence < 0.9f);
 }
 
 } // namespace

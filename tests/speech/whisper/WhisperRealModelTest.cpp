@@ -6,13 +6,12 @@
 #include "speech/whisper/DecodingOptions.h"
 #include "speech/whisper/WhisperCppBackend.h"
 #include "speech/whisper/WhisperEngine.h"
-#include "speech/whisper/WhisperEngineConfiguration.h"
-#include "support/TestPaths.h"
-#include "support/models/RealModelPins.h"
 #include "support/models/RealWhisperModel.h"
 #include "support/speech/LibriVox.h"
 #include "support/speech/SynthesizedSpeech.h"
 #include "support/speech/WordErrorRate.h"
+#include "SpeechBetweenSilences.h"
+#include "WhisperCliReference.h"
 #include "platform/media/WAVFile.h"
 
 #include <QDir>
@@ -32,14 +31,8 @@
 namespace qm {
 namespace {
 
-const QString small = u"openai_whisper-small_216MB"_qs;
 const QString jfkSentence = u"And so my fellow Americans, ask not what your country can do for you, ask what you can "
                             u"do for your country."_qs;
-
-QString jfkPath()
-{
-    return test::sourceDirectory() + u"/node_modules/nodejs-whisper/cpp/whisper.cpp/samples/jfk.mp3"_qs;
-}
 
 constexpr float rate = 16000.0f;
 
@@ -47,6 +40,7 @@ constexpr float rate = 16000.0f;
 class WhisperRealModelTest : public ::testing::Test {
 protected:
     static inline std::shared_ptr<WhisperEngine> engine;
+    static inline QString modelPath;
     static inline WhisperCppBackend backend{2};
 
     void SetUp() override
@@ -56,12 +50,10 @@ protected:
         if (engine)
             return;
         const test::RealWhisperModel model = test::realWhisperSmall();
-        if (model.fetch.failed)
-            FAIL() << model.fetch.reason.toStdString();
-        if (!model.fetch)
-            GTEST_SKIP() << model.fetch.reason.toStdString();
+        QM_REQUIRE_FETCHED(model.fetch);
         std::fprintf(stderr, "Whisper Small here: %s\n", qPrintable(model.description));
-        engine = backend.createFromFile(*model.fetch.path, {});
+        modelPath = *model.fetch.path;
+        engine = backend.createFromFile(modelPath, {});
         ASSERT_TRUE(engine);
     }
 
@@ -72,39 +64,27 @@ protected:
     }
 };
 
-struct SpokenSentence {
-    const char* language;
-    QString text;
-    // Detected rather than told: espeak-ng's Russian voice is one Whisper
-    // hears as Polish about as often as Russian (whisper.cpp's own whisper-cli
-    // too, on the same model), so Russian is told and its detection printed.
-    bool detected;
-};
-
-// Speech in each interface language is written in it, English and Spanish
-// detected as their language; the word error rate on the synthesized voice
-// is printed.
-TEST_F(WhisperRealModelTest, EachLanguageIsWrittenInItAndDetectedWhereTheVoiceAllows)
+// Speech in each interface language is detected as it (Auto, not told) and
+// written in it; the word error rate on the synthesized voice is printed.
+// espeak-ng's Russian voice at its usual pace is one Whisper hears as Polish
+// about as often as Russian; read slower, as a careful reader would, it is
+// heard as Russian. All three are read at that pace.
+TEST_F(WhisperRealModelTest, EachLanguageIsDetectedAndWrittenInIt)
 {
-    const SpokenSentence sentences[] = {
-        {"en", u"The weather was cold this morning, so we stayed at home and read our books."_qs, true},
-        {"es", u"Esta mañana hacía mucho frío, así que nos quedamos en casa y leímos nuestros libros."_qs, true},
-        {"ru", u"Сегодня утром было очень холодно, поэтому мы остались дома и читали книги."_qs, false},
+    constexpr int carefulPace = 100; // words per minute
+    const std::pair<const char*, QString> sentences[] = {
+        {"en", u"The weather was cold this morning, so we stayed at home and read our books."_qs},
+        {"es", u"Esta mañana hacía mucho frío, así que nos quedamos en casa y leímos nuestros libros."_qs},
+        {"ru", u"Сегодня утром было очень холодно, поэтому мы остались дома и читали книги."_qs},
     };
-    for (const SpokenSentence& sentence : sentences) {
-        const QString language = QString::fromLatin1(sentence.language);
-        const std::vector<float> speech = test::espeakSpeech(sentence.text, language);
-        DecodingOptions options;
-        if (!sentence.detected) {
-            std::fprintf(stderr, "%s detected as: %s\n", sentence.language, qPrintable(run(speech).language));
-            options.language = language;
-            options.detectLanguage = false;
-        }
-        const WhisperResult result = run(speech, options);
-        const double rate = test::wordErrorRate(sentence.text, result.text);
-        std::fprintf(stderr, "%s: word error rate %.3f: %s\n", sentence.language, rate, qPrintable(result.text));
+    for (const auto& [code, text] : sentences) {
+        const QString language = QString::fromLatin1(code);
+        const WhisperResult result = run(test::espeakSpeech(text, language, carefulPace));
+        const double rate = test::wordErrorRate(text, result.text);
+        std::fprintf(stderr, "%s: detected as %s, word error rate %.3f: %s\n", code, qPrintable(result.language), rate,
+                     qPrintable(result.text));
         EXPECT_EQ(result.language, language) << result.text.toStdString();
-        EXPECT_LE(rate, 0.6) << sentence.language << ": " << result.text.toStdString();
+        EXPECT_LE(rate, 0.6) << code << ": " << result.text.toStdString();
     }
 }
 
@@ -124,25 +104,52 @@ TEST_F(WhisperRealModelTest, TheTranslateTaskWritesSpanishSpeechInEnglish)
     EXPECT_FALSE(words.contains(u"hermano"_qs)) << result.text.toStdString();
 }
 
-// The LibriVox recordings joined with pauses: the words match the transcripts
-// and every segment and word lies inside the audio, in order.
-TEST_F(WhisperRealModelTest, SegmentAndWordTimesRunForwardInsideTheAudio)
+// The LibriVox recordings joined with half-second pauses, and what was said.
+std::pair<std::vector<float>, QString> librivoxReading()
 {
-    const auto sentences = test::librivoxSentences();
-    ASSERT_TRUE(sentences) << "pocketsphinx-testdata is not installed";
     std::vector<float> samples;
     QString reference;
-    for (const auto& [fileID, said] : *sentences) {
+    const auto sentences = test::librivoxSentences().value();
+    for (const auto& [fileID, said] : sentences) {
         samples.insert(samples.end(), 8000, 0.0f);
         const std::vector<float> speech = loadAudioSamples(test::librivoxFolder() + u'/' + fileID + u".wav"_qs);
         samples.insert(samples.end(), speech.begin(), speech.end());
         reference += said + u' ';
     }
+    return {samples, reference};
+}
+
+// The LibriVox recordings: the word error rate within one point of
+// whisper.cpp's own whisper-cli on the same model file, both from this run
+// (whisper-cli with its own defaults, beam search, and greedy as the engine
+// decodes); and every segment and word lies inside the audio, in order.
+TEST_F(WhisperRealModelTest, LibriVoxIsWithinAPointOfWhisperCliAndItsTimesRunForward)
+{
+    ASSERT_TRUE(test::librivoxSentences()) << "pocketsphinx-testdata is not installed";
+    const auto [samples, reference] = librivoxReading();
     const float duration = float(samples.size()) / rate;
     const WhisperResult result = run(samples);
     const double errors = test::wordErrorRate(reference, result.text);
-    std::fprintf(stderr, "LibriVox (%.1f s): word error rate %.3f\n", double(duration), errors);
-    EXPECT_LE(errors, 0.15) << result.text.toStdString();
+
+    QString error;
+    const std::optional<QString> cli = test::WhisperCliReference::program(error);
+    ASSERT_TRUE(cli) << error.toStdString();
+    const QTemporaryDir folder;
+    const QString wav = QDir(folder.path()).filePath(u"librivox.wav"_qs);
+    writeWAVFile(wav, samples, 16000);
+    const std::optional<QString> beam = test::WhisperCliReference::transcribe(*cli, modelPath, wav, {}, error);
+    ASSERT_TRUE(beam) << error.toStdString();
+    const std::optional<QString> greedy =
+        test::WhisperCliReference::transcribe(*cli, modelPath, wav, {u"-bs"_qs, u"1"_qs}, error);
+    ASSERT_TRUE(greedy) << error.toStdString();
+    const double beamErrors = test::wordErrorRate(reference, *beam);
+    const double greedyErrors = test::wordErrorRate(reference, *greedy);
+    std::fprintf(stderr,
+                 "LibriVox (%.1f s) word error rate: engine %.3f, whisper-cli %.3f (its defaults, beam 5), "
+                 "whisper-cli greedy %.3f\n",
+                 double(duration), errors, beamErrors, greedyErrors);
+    EXPECT_LE(errors, beamErrors + 0.01) << result.text.toStdString() << "\nwhisper-cli: " << beam->toStdString();
+    EXPECT_LE(errors, greedyErrors + 0.01) << result.text.toStdString() << "\nwhisper-cli: " << greedy->toStdString();
     EXPECT_EQ(result.language, u"en"_qs);
     ASSERT_FALSE(result.segments.empty());
     float previousStart = 0;
@@ -243,7 +250,7 @@ TEST_F(WhisperRealModelTest, SilenceAndHissGiveNoWords)
 // A stop asked in the first window of a long recording ends the run there.
 TEST_F(WhisperRealModelTest, AStopInTheFirstWindowEndsTheRunThere)
 {
-    const std::vector<float> once = loadAudioSamples(jfkPath());
+    const std::vector<float> once = loadAudioSamples(test::jfkSamplePath());
     std::vector<float> samples;
     for (int i = 0; i < 8; ++i)
         samples.insert(samples.end(), once.begin(), once.end());
@@ -260,39 +267,9 @@ TEST_F(WhisperRealModelTest, AStopInTheFirstWindowEndsTheRunThere)
 // The sample through the engine: its sentence within 10% word error rate.
 TEST_F(WhisperRealModelTest, TheSampleIsItsSentence)
 {
-    const WhisperResult result = run(loadAudioSamples(jfkPath()));
+    const WhisperResult result = run(loadAudioSamples(test::jfkSamplePath()));
     EXPECT_LE(test::wordErrorRate(jfkSentence, result.text), 0.10) << result.text.toStdString();
     EXPECT_EQ(result.language, u"en"_qs);
-}
-
-// With the Silero voice activity model beside it, a minute of silence between
-// two readings of the sample is skipped: no segment lies inside it, and both
-// readings are there.
-TEST(WhisperRealVoiceActivityTest, SkipsSilenceWithTheVoiceActivityModel)
-{
-    WhisperCppBackend backend{2};
-    if (!backend.isAvailable())
-        GTEST_SKIP() << "this processor lacks the instructions the engine is built for";
-    QM_REAL_MODEL(vad, test::pins::sileroVoiceActivity());
-    QM_REAL_MODEL(model, test::pins::whisperSmallQ5());
-    WhisperEngineConfiguration configuration;
-    configuration.model = small;
-    configuration.modelFolder = QFileInfo(model).path();
-    configuration.voiceActivityModel = vad;
-    const std::shared_ptr<WhisperEngine> engine = backend.create(configuration, {});
-    const std::vector<float> speech = loadAudioSamples(jfkPath());
-    const float speechSeconds = float(speech.size()) / rate;
-    std::vector<float> samples = speech;
-    samples.insert(samples.end(), std::size_t(60 * rate), 0.0f);
-    samples.insert(samples.end(), speech.begin(), speech.end());
-    const std::vector<WhisperResult> results = engine->transcribe(samples, DecodingOptions{}, [] { return true; }, {});
-    ASSERT_EQ(results.size(), 1u);
-    for (const TranscriptionSegment& segment : results.front().segments) {
-        const bool insideSilence = segment.start > speechSeconds + 1 && segment.end < speechSeconds + 59;
-        EXPECT_FALSE(insideSilence) << segment.start << "-" << segment.end << " " << segment.text.toStdString();
-    }
-    EXPECT_LE(test::wordErrorRate(jfkSentence + u' ' + jfkSentence, results.front().text), 0.10)
-        << results.front().text.toStdString();
 }
 
 } // namespace

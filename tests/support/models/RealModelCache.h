@@ -49,8 +49,13 @@ public:
 // the pinned one).
 #define QM_REAL_MODEL(name, file)                                                                 \
     const ::qm::test::RealModelFetch name##Fetch = ::qm::test::RealModelCache::fetch(file);       \
-    if (name##Fetch.failed)                                                                        \
-        FAIL() << name##Fetch.reason.toStdString();                                                \
-    if (!name##Fetch)                                                                              \
-        GTEST_SKIP() << name##Fetch.reason.toStdString();                                          \
+    QM_REQUIRE_FETCHED(name##Fetch);                                                               \
     const QString name = *name##Fetch.path
+
+// In a test body: ends the test as skipped or failed unless `fetch` (a
+// RealModelFetch) has its path.
+#define QM_REQUIRE_FETCHED(fetch)                                                                  \
+    if ((fetch).failed)                                                                            \
+        FAIL() << (fetch).reason.toStdString();                                                    \
+    if (!(fetch))                                                                                  \
+    GTEST_SKIP() << (fetch).reason.toStdString()

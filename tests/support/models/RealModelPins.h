@@ -66,6 +66,128 @@ inline RealModelFile wespeakerResNet34()
             u"9fea6516d7ad6bf0a76c7689f5a49b65d330fad6dde96c91bb4435ffbfe056a1"_qs, {}, "QM_SPEAKER_MODELS"};
 }
 
+// NVIDIA's Parakeet TDT 0.6B in ONNX form: v3 (25 European languages) and
+// v2 (English), each a front end, an encoder, a decoder with its joint and a
+// vocabulary. QM_PARAKEET_MODEL_DIR may name a folder that already holds one
+// version's four files.
+struct ParakeetFiles {
+    RealModelFile preprocessor;
+    RealModelFile encoder;
+    RealModelFile decoderJoint;
+    RealModelFile vocabulary;
+};
+
+inline ParakeetFiles parakeetV3()
+{
+    const QString repository = u"istupakov/parakeet-tdt-0.6b-v3-onnx"_qs;
+    const QString revision = u"8f23f0c03c8761650bdb5b40aaf3e40d2c15f1ce"_qs;
+    return {{repository, revision, u"nemo128.onnx"_qs, 139764,
+             u"a9fde1486ebfcc08f328d75ad4610c67835fea58c73ba57e3209a6f6cf019e9f"_qs, {}, "QM_PARAKEET_MODEL_DIR"},
+            {repository, revision, u"encoder-model.int8.onnx"_qs, 652183999,
+             u"6139d2fa7e1b086097b277c7149725edbab89cc7c7ae64b23c741be4055aff09"_qs, {}, "QM_PARAKEET_MODEL_DIR"},
+            {repository, revision, u"decoder_joint-model.int8.onnx"_qs, 18202004,
+             u"eea7483ee3d1a30375daedc8ed83e3960c91b098812127a0d99d1c8977667a70"_qs, {}, "QM_PARAKEET_MODEL_DIR"},
+            {repository, revision, u"vocab.txt"_qs, 93939,
+             u"d58544679ea4bc6ac563d1f545eb7d474bd6cfa467f0a6e2c1dc1c7d37e3c35d"_qs, {}, "QM_PARAKEET_MODEL_DIR"}};
+}
+
+inline ParakeetFiles parakeetV2()
+{
+    const QString repository = u"istupakov/parakeet-tdt-0.6b-v2-onnx"_qs;
+    const QString revision = u"0bbb45a3365852604aef28b538a8f066f4ccaa85"_qs;
+    return {{repository, revision, u"nemo128.onnx"_qs, 139764,
+             u"a9fde1486ebfcc08f328d75ad4610c67835fea58c73ba57e3209a6f6cf019e9f"_qs, {}, "QM_PARAKEET_MODEL_DIR"},
+            {repository, revision, u"encoder-model.int8.onnx"_qs, 652184014,
+             u"3e0581fda6ab843888b51e56d7ee78b6d5bc3237ec113af1f732d1d5286aa155"_qs, {}, "QM_PARAKEET_MODEL_DIR"},
+            {repository, revision, u"decoder_joint-model.int8.onnx"_qs, 8998286,
+             u"a449f49acd68979d418651dd2dcb737cc0f1bf0225e009e29ee326354edbf7d3"_qs, {}, "QM_PARAKEET_MODEL_DIR"},
+            {repository, revision, u"vocab.txt"_qs, 9384,
+             u"ec182b70dd42113aff6c5372c75cac58c952443eb22322f57bbd7f53977d497d"_qs, {}, "QM_PARAKEET_MODEL_DIR"}};
+}
+
+// GigaAM v3 (Russian) in ONNX form: the CTC model (34 characters) and the
+// end-to-end CTC model (punctuation and capitals, 257 word pieces), each in
+// 8-bit form with its vocabulary. QM_GIGAAM_MODEL_DIR may name a folder that
+// already holds them.
+struct GigaAMFiles {
+    RealModelFile model;
+    RealModelFile vocabulary;
+};
+
+constexpr auto gigaamV3Revision = "322c3b29492673eb7d0b434bfa9dfb8653e34d02";
+
+inline GigaAMFiles gigaamV3Ctc()
+{
+    const QString repository = u"istupakov/gigaam-v3-onnx"_qs;
+    const QString revision = QString::fromLatin1(gigaamV3Revision);
+    return {{repository, revision, u"v3_ctc.int8.onnx"_qs, 224721181,
+             u"ceb61454e2e1a2dec5872cbac1de0fe0a4271d1148f6b26b5bda53ff30a12acd"_qs, {}, "QM_GIGAAM_MODEL_DIR"},
+            {repository, revision, u"v3_vocab.txt"_qs, 198,
+             u"a9143c30844d3c0bee3e9e927e4084774eb1b9eeaafc473b2c4521e4911a7c07"_qs, {}, "QM_GIGAAM_MODEL_DIR"}};
+}
+
+inline GigaAMFiles gigaamV3EndToEnd()
+{
+    const QString repository = u"istupakov/gigaam-v3-onnx"_qs;
+    const QString revision = QString::fromLatin1(gigaamV3Revision);
+    return {{repository, revision, u"v3_e2e_ctc.int8.onnx"_qs, 224893347,
+             u"2e3fcb7a7b66030336fd10c2fcfb033bd1dc7e1bf238fe5cfd83b1d0cfc9d28e"_qs, {}, "QM_GIGAAM_MODEL_DIR"},
+            {repository, revision, u"v3_e2e_ctc_vocab.txt"_qs, 2007,
+             u"142de7570b3de5b3035ce111a89c228e80e6085273731d944093ddf24fa539cd"_qs, {}, "QM_GIGAAM_MODEL_DIR"}};
+}
+
+// The repository's settings (model type and version), which other runners of
+// the same graphs read.
+inline RealModelFile gigaamV3Config()
+{
+    return {u"istupakov/gigaam-v3-onnx"_qs, QString::fromLatin1(gigaamV3Revision), u"config.json"_qs, 135,
+            u"0641fcf73f4af791c73f05083e38a658ff5dcbee3534a0c61396c10f4b97f0fe"_qs, {}, "QM_GIGAAM_MODEL_DIR"};
+}
+
+// Supertonic 3, the local neural voice: four ONNX graphs, their settings, the
+// character index and the ten voice styles. QM_SUPERTONIC_MODEL_DIR may name
+// a folder that already holds them at their paths in the repository.
+constexpr auto supertonicRevision = "3cadd1ee6394adea1bd021217a0e650ede09a323";
+
+inline RealModelFile supertonicFile(const char* path, qint64 bytes, const char* sha256)
+{
+    return {u"Supertone/supertonic-3"_qs, QString::fromLatin1(supertonicRevision), QString::fromLatin1(path), bytes,
+            QString::fromLatin1(sha256), {}, "QM_SUPERTONIC_MODEL_DIR"};
+}
+
+inline std::vector<RealModelFile> supertonicGraphs()
+{
+    return {
+        supertonicFile("onnx/duration_predictor.onnx", 3700147,
+                       "c3eb91414d5ff8a7a239b7fe9e34e7e2bf8a8140d8375ffb14718b1c639325db"),
+        supertonicFile("onnx/text_encoder.onnx", 36416150,
+                       "c7befd5ea8c3119769e8a6c1486c4edc6a3bc8365c67621c881bbb774b9902ff"),
+        supertonicFile("onnx/vector_estimator.onnx", 256534781,
+                       "883ac868ea0275ef0e991524dc64f16b3c0376efd7c320af6b53f5b780d7c61c"),
+        supertonicFile("onnx/vocoder.onnx", 101424195,
+                       "085de76dd8e8d5836d6ca66826601f615939218f90e519f70ee8a36ed2a4c4ba"),
+        supertonicFile("onnx/tts.json", 8253, "42078d3aef1cd43ab43021f3c54f47d2d75ceb4e75f627f118890128b06a0d09"),
+        supertonicFile("onnx/unicode_indexer.json", 277676,
+                       "9bf7346e43883a81f8645c81224f786d43c5b57f3641f6e7671a7d6c493cb24f"),
+    };
+}
+
+inline std::vector<RealModelFile> supertonicStyles()
+{
+    return {
+        supertonicFile("voice_styles/F1.json", 292046, "bbdec6ee00231c2c742ad05483df5334cab3b52fda3ba38e6a07059c4563dbc2"),
+        supertonicFile("voice_styles/F2.json", 292423, "7c722c6a72707b1a77f035d67f0d1351ba187738e06f7683e8c72b1df3477fc6"),
+        supertonicFile("voice_styles/F3.json", 290794, "12f6ef2573baa2defa1128069cb59f203e3ab67c92af77b42df8a0e3a2f7c6ab"),
+        supertonicFile("voice_styles/F4.json", 291808, "c2fa764c1225a76dfc3e2c73e8aa4f70d9ee48793860eb34c295fff01c2e032b"),
+        supertonicFile("voice_styles/F5.json", 291479, "45966e73316415626cf41a7d1c6f3b4c70dbc1ba2bee5c1978ef0ce33244fc8d"),
+        supertonicFile("voice_styles/M1.json", 291748, "e35604687f5d23694b8e91593a93eec0e4eca6c0b02bb8ed69139ab2ea6b0a5b"),
+        supertonicFile("voice_styles/M2.json", 292055, "b76cbf62bac707c710cf0ae5aba5e31eea1a6339a9734bfae33ab98499534a50"),
+        supertonicFile("voice_styles/M3.json", 290198, "ea1ac35ccb91b0d7ecad533a2fbd0eec10c91513d8951e3b25fbba99954e159b"),
+        supertonicFile("voice_styles/M4.json", 291522, "ca8eefad4fcd989c9379032ff3e50738adc547eeb5e221b82593a6d7b3bac303"),
+        supertonicFile("voice_styles/M5.json", 291469, "dd22b92740314321f8ae11c5e87f8dd60d060f15dd3a632b5adf77f471f77af2"),
+    };
+}
+
 // The sentence encoder all-MiniLM-L6-v2 in ONNX form (English), with its
 // word-piece vocabulary, as the hub's tree listing at this revision names them.
 constexpr auto miniLmRevision = "751bff37182d3f1213fa05d7196b954e230abad9";

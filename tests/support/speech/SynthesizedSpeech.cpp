@@ -37,7 +37,7 @@ std::vector<float> resampledTo16kHz(const std::vector<short>& input, int sourceR
     return output;
 }
 
-std::vector<float> espeakSpeech(const QString& text, const QString& language)
+std::vector<float> espeakSpeech(const QString& text, const QString& language, int wordsPerMinute)
 {
     static std::mutex lock;
     std::lock_guard hold(lock);
@@ -47,6 +47,7 @@ std::vector<float> espeakSpeech(const QString& text, const QString& language)
         return rate;
     }();
     espeak_SetVoiceByName(language.toLatin1().constData());
+    espeak_SetParameter(espeakRATE, wordsPerMinute, 0);
     collected().clear();
     const QByteArray utf8 = text.toUtf8();
     espeak_Synth(utf8.constData(), std::size_t(utf8.size()) + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, nullptr);

@@ -7,10 +7,11 @@
 
 namespace qm::test {
 
-// `text` spoken by espeak-ng's voice for `language` ("en", "es", "ru"), as
-// 16 kHz mono samples. Real-model tests use it for speech in languages the
-// LibriVox recordings do not have.
-std::vector<float> espeakSpeech(const QString& text, const QString& language);
+// `text` spoken by espeak-ng's voice for `language` ("en", "es", "ru") at
+// `wordsPerMinute` (espeak-ng's own default is 175), as 16 kHz mono samples.
+// Real-model tests use it for speech in languages the LibriVox recordings do
+// not have.
+std::vector<float> espeakSpeech(const QString& text, const QString& language, int wordsPerMinute = 175);
 
 // 16-bit samples at `sourceRate` as 16 kHz floats, by linear interpolation:
 // good enough for a test voice.
