@@ -49,10 +49,13 @@ using ImageReader = std::unique_ptr<QImageReader, ReaderWithFile>;
 ImageReader openReader(const QString& path)
 {
     std::unique_ptr<QFile> file = openRegularFile(path, FinalLink::follow);
-    // A PNG chunk that claims more than the file holds would have the decoder
-    // allocate all it claims.
-    if (!file || !pngChunksFitWithin(*file))
+    if (!file)
         throw Error::corrupt(QStringLiteral("the image could not be decoded"));
+    // A PNG chunk that claims more than the file holds would have the decoder
+    // allocate all it claims. Such a file has no header that can be trusted,
+    // so it is refused as one whose header gives no usable size.
+    if (!pngChunksFitWithin(*file))
+        throw Error::tooLarge(QStringLiteral("image page 1 has invalid or excessive dimensions"));
     ImageReader reader(new QImageReader(file.release()));
     reader->setAutoTransform(true);
     reader->setDecideFormatFromContent(true);

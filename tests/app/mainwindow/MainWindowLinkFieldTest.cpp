@@ -8,6 +8,7 @@
 #include "library/TelemetryFailureCategory.h"
 #include "library/UsageTelemetry.h"
 #include "services/media/DownloadError.h"
+#include "services/media/HelperLocation.h"
 #include "services/media/RefusedRedirectError.h"
 #include "support/EventLoop.h"
 
@@ -71,9 +72,11 @@ TEST(MainWindowLinkField, TheTranscribeActionSortsTheTextIntoItsRoute)
         {u" \n "_qs, Route::nothing, {}},
         {u"example.org/watch"_qs, Route::refused, {}},
         {u"ftp://example.org/a.mp3"_qs, Route::refused, {}},
-        // A video site's link in a build without the download helper is
-        // refused at once, in the cause's own words, before the sheet.
-        {u"https://www.youtube.com/watch?v=1"_qs, Route::noHelper, {}},
+        // A video site's link goes to the sheet where the download helper is
+        // pinned; a build without the pin refuses it at once, in the cause's
+        // own words, before the sheet.
+        {u"https://www.youtube.com/watch?v=1"_qs, MediaDownloader::helperPin().isSet() ? Route::sheet : Route::noHelper,
+         MediaDownloader::helperPin().isSet() ? u"https://www.youtube.com/watch?v=1"_qs : QString()},
         {u"file:///tmp/talk.mp3"_qs, Route::file, u"file:///tmp/talk.mp3"_qs},
         {u"/tmp/talk.mp3\n"_qs, Route::file, u"file:///tmp/talk.mp3"_qs},
     };
