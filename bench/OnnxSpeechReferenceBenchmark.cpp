@@ -11,6 +11,7 @@
 // The files are fetched by their pins (tests/support/models/RealModelPins.h)
 // into the real-model tests' cache; a model whose files the hub does not
 // serve is reported with the hub's answer and left out.
+#include "BenchmarkRun.h"
 #include "MachineLoad.h"
 #include "speech/diarization/AudioSampleLoader.h"
 #include "speech/gigaam/PublishedGigaAM.h"
@@ -173,6 +174,9 @@ void gigaam(const char* name, const char* referenceModel, const test::pins::Giga
 
 int main(int argc, char** argv)
 {
+    // The published graphs and onnx-asr's own environment: the full run only.
+    if (bench::isShortRun())
+        return bench::skipped("it needs the published Parakeet and GigaAM graphs and onnx-asr; run it without QM_BENCH_SHORT");
     QCoreApplication application(argc, argv);
     std::vector<Recording> multilingual = librivox();
     for (auto&& more : {spoken("es", spanish), spoken("ru", russian)})

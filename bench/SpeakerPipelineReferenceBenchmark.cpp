@@ -12,6 +12,7 @@
 // The graphs are fetched by their pins (tests/support/models/RealModelPins.h)
 // into the real-model tests' cache; when the hub does not serve them the
 // benchmark says so with its answer and runs nothing.
+#include "BenchmarkRun.h"
 #include "MachineLoad.h"
 #include "speech/diarization/OnnxSpeakerEmbedding.h"
 #include "speech/diarization/OnnxSpeakerSegmentation.h"
@@ -109,6 +110,9 @@ void print(const char* name, const Side& side, const test::ConversationFixture& 
 
 int main(int argc, char** argv)
 {
+    // The published graphs and sherpa-onnx's own environment: the full run only.
+    if (bench::isShortRun())
+        return bench::skipped("it needs the published speaker graphs and sherpa-onnx; run it without QM_BENCH_SHORT");
     QCoreApplication application(argc, argv);
     const test::RealModelFetch segmentation = test::RealModelCache::fetch(test::pins::pyannoteSegmentation());
     const test::RealModelFetch embedding = test::RealModelCache::fetch(test::pins::wespeakerResNet34());

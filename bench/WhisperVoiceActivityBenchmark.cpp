@@ -15,6 +15,7 @@
 // hub serves it or as OpenAI's weights converted into the model cache, and
 // the pinned Silero VAD file from the hub or made from silero-vad's wheel.
 #include "BenchmarkProcess.h"
+#include "BenchmarkRun.h"
 #include "MachineLoad.h"
 #include "speech/whisper/DecodingOptions.h"
 #include "speech/whisper/WhisperCppBackend.h"
@@ -81,6 +82,9 @@ void print(const char* name, const Figures& figures, double audioSeconds)
 
 int main(int argc, char** argv)
 {
+    // Half an hour of speech through Whisper Small twice: the full run only.
+    if (bench::isShortRun())
+        return bench::skipped("it decodes half an hour with Whisper Small twice; run it without QM_BENCH_SHORT");
     QCoreApplication application(argc, argv);
     // Each figure as soon as it is measured: the run without the model is long.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
