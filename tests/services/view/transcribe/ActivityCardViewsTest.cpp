@@ -33,7 +33,7 @@ using Category = TranslationJobControl::FailureCategory;
 using test::keepPicture;
 
 // A card on the window backdrop at the activity panel's width.
-QByteArray onBackdrop(const char* card, const char* model, int height)
+QByteArray onBackdrop(const char* card, const char* model, int height, int cardWidth = 672)
 {
     return QByteArray(R"(
 import QtQuick
@@ -44,13 +44,13 @@ import Quillmarsh.Models
 LiquidGlassAppBackground {
     id: backdrop
     required property )") + model + R"( viewModel
-    width: 720
+    width: )" + QByteArray::number(cardWidth + 48) + R"(
     height: )" + QByteArray::number(height) + R"(
     )" + card + R"( {
         objectName: "card"
         x: 24
         y: 24
-        width: 672
+        width: )" + QByteArray::number(cardWidth) + R"(
         viewModel: backdrop.viewModel
     }
 }
@@ -100,11 +100,11 @@ protected:
     // Loads `card` for `model` on a backdrop and returns the card.
     template <typename Model>
     QQuickItem* load(test::ViewHarness& harness, const char* card, const char* typeName, Model& model,
-                     int height = 160)
+                     int height = 160, int cardWidth = 672)
     {
         TranscribeViewModule::prepareEngine(harness.engine(), &harness.appearance());
         harness.defaults().setString(SettingsKeys::themeModeRaw.name(), theme());
-        QQuickItem* root = harness.loadSource(onBackdrop(card, typeName, height),
+        QQuickItem* root = harness.loadSource(onBackdrop(card, typeName, height, cardWidth),
                                               {{QStringLiteral("viewModel"), QVariant::fromValue(&model)}});
         if (root == nullptr)
             return nullptr;
@@ -223,6 +223,59 @@ TEST_P(ActivityCardViewsTest, TranslationJobCardInEachState)
                         pictureName(QStringLiteral("translation-job-menu-") + QString::fromLatin1(state.name)));
         }
         EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
+    }
+}
+
+// A failed translation's file name is shortened only when it does not fit
+// beside the time: at every width the activity panel gives its cards (807 in
+// the narrowest window, beside the widest sidebar, to the column's 900), a
+// short name reads whole, whether the failure was there when the card was
+// drawn or came while it was shown, and a long one is cut to the room left,
+// never past the card.
+TEST_P(ActivityCardViewsTest, AFailedTranslationsFileNameIsCutOnlyWhenItDoesNotFit)
+{
+    const auto fail = [](test::FakeTranslationJobControl& c, const QString& file) {
+        c.published.lastSummary = QStringLiteral("Translation stopped");
+        c.published.lastRunFailed = true;
+        c.published.lastFailureCategory = Category::processing;
+        c.published.lastFailureContext = file;
+        c.published.lastFailureAt = QDateTime(QDate(2026, 12, 17), QTime(9, 41), Qt::UTC);
+        c.published.last = TranslationJobControl::Job{{QUrl::fromLocalFile(u"/home/a/"_qs + file)}, {}, {}, false, {}};
+    };
+    const QString longName = QStringLiteral("The Long Winter — a novel in twelve chapters, translated draft, "
+                                            "second revision with the editor's notes.txt");
+    for (const int width : {807, 850, 900}) {
+        for (const bool failsWhileShown : {false, true}) {
+            for (const QString& file : {QStringLiteral("notes.txt"), longName}) {
+                SCOPED_TRACE((QString::number(width) + (failsWhileShown ? u" live "_qs : u" "_qs) + file).toStdString());
+                auto jobs = std::make_shared<test::FakeTranslationJobControl>();
+                if (!failsWhileShown)
+                    fail(*jobs, file);
+                environment.translationJobs = jobs;
+                TranslationJobCardModel model(environment);
+                test::ViewHarness harness;
+                QQuickItem* card = load(harness, "TranslationJobCard", "TranslationJobCardModel", model, 200, width);
+                ASSERT_NE(card, nullptr) << harness.warnings().join(QLatin1Char('\n')).toStdString();
+                if (failsWhileShown) {
+                    fail(*jobs, file);
+                    jobs->publish();
+                    harness.settle();
+                }
+                auto* name = test::findNamed(card, QStringLiteral("detailSourceName"));
+                auto* row = test::findNamed(card, QStringLiteral("translationFailureDetail"));
+                ASSERT_NE(name, nullptr);
+                ASSERT_NE(row, nullptr);
+                ASSERT_TRUE(name->isVisible());
+                keepPicture(harness.grab(), pictureName(QStringLiteral("translation-failed-name-%1-%2-%3")
+                                                            .arg(width)
+                                                            .arg(failsWhileShown ? u"live"_qs : u"drawn"_qs)
+                                                            .arg(file == longName ? u"long"_qs : u"short"_qs)));
+                EXPECT_EQ(name->property("truncated").toBool(), file == longName);
+                EXPECT_LE(name->mapToItem(card, QPointF(name->width(), 0)).x(), card->width());
+                EXPECT_LE(row->width(), card->width());
+                EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
+            }
+        }
     }
 }
 

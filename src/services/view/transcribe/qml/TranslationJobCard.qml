@@ -182,6 +182,7 @@ QuillmarshStatusSurfaceModifier {
                         color: QuillmarshPalette.inkTertiary
                     }
                     Text {
+                        objectName: "detailSourceName"
                         Layout.fillWidth: true
                         Layout.maximumWidth: implicitWidth
                         visible: card.viewModel.detailSource !== ""
