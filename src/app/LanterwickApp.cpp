@@ -434,7 +434,7 @@ bool LanterwickApp::showMainWindow()
     HealthViewModule::registerTypes();
     // The window's own view model lives as long as the engine that shows it.
     MainWindowViewModel* windowModel = makeWindowModel(*this, m_engine.get());
-    wireResearchWorkspace(*windowModel, m_context, m_modules->research.store);
+    wireResearchWorkspace(*windowModel, m_context, m_modules->research.store, m_objects->appearance());
     // The main screen's shared state, over the process-wide controllers and the roles.
     MainWindowModel* mainModel = wireMainWindow(m_context, *m_modules, *m_objects, m_adaptiveSetup, m_engine.get(),
                                                 m_objects->appearance(), m_updater);

@@ -5,9 +5,6 @@
 #include "core/Localization.h"
 #include "documents/DocumentExtractor.h"
 
-#include <QDir>
-#include <QStandardPaths>
-
 #include <algorithm>
 
 namespace qm {
@@ -26,7 +23,6 @@ void FileResearchOpenPanel::choose(Purpose purpose, ResearchOpenPanel::Answer an
     m_saving = false;
     m_purpose = purpose;
     m_answer = std::move(answer);
-    emit requestChanged();
     emit openRequested();
 }
 
@@ -38,21 +34,7 @@ void FileResearchOpenPanel::chooseSaveLocation(Format format, const QString& sug
     m_saveFormat = format;
     m_suggestedName = suggestedName;
     m_saveAnswer = std::move(answer);
-    emit requestChanged();
     emit openRequested();
-}
-
-QUrl FileResearchOpenPanel::suggestedFile() const
-{
-    if (!m_saving)
-        return {};
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return QUrl::fromLocalFile(QDir(folder).filePath(m_suggestedName));
-}
-
-QUrl FileResearchOpenPanel::suggestedFolder() const
-{
-    return QUrl::fromLocalFile(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
 }
 
 QString FileResearchOpenPanel::title() const

@@ -7,31 +7,22 @@
 #include <QList>
 #include <QObject>
 #include <QUrl>
-#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 
 namespace qm {
 
-// The system's open dialog, drawn by the workspace's QML (a FileDialog,
-// through the desktop portal where one runs): `choose` publishes the title,
-// the filters and whether several files may be picked and asks the view to
-// open it; the view hands the choice back through `accept` or `reject`, or
-// reports through `unavailable` that the dialog could not be loaded, which
-// ends the question with the message given to `setUnavailableHandler`.
+// The workspace's question to the application's file dialog: `choose` and
+// `chooseSaveLocation` publish the title, the filters, whether several files
+// may be picked and the proposed name, and ask for the dialog
+// (`openRequested`); whoever shows it hands the choice back through `accept`
+// or `reject`, or reports through `unavailable` that no dialog can be shown,
+// which ends the question with the message given to `setUnavailableHandler`.
 // Linux dialogs know no document packages, so a folder-shaped document
 // cannot be picked. The same dialog asks where an export is saved. Main
 // thread only.
 class FileResearchOpenPanel : public QObject, public ResearchOpenPanel, public ResearchSavePanel {
     Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("Owned by the research workspace")
-    Q_PROPERTY(QString title READ title NOTIFY requestChanged)
-    Q_PROPERTY(QStringList nameFilters READ nameFilters NOTIFY requestChanged)
-    Q_PROPERTY(bool multiple READ multiple NOTIFY requestChanged)
-    Q_PROPERTY(bool saving READ saving NOTIFY requestChanged)
-    Q_PROPERTY(QUrl suggestedFile READ suggestedFile NOTIFY requestChanged)
-    Q_PROPERTY(QUrl suggestedFolder READ suggestedFolder NOTIFY requestChanged)
 
 public:
     using QObject::QObject;
@@ -43,9 +34,8 @@ public:
     QStringList nameFilters() const;
     bool multiple() const { return !m_saving && m_purpose == Purpose::documents; }
     bool saving() const { return m_saving; }
-    // The proposed name in the user's documents folder.
-    QUrl suggestedFile() const;
-    QUrl suggestedFolder() const;
+    // The name an export proposes; empty for an open question.
+    QString suggestedName() const { return m_saving ? m_suggestedName : QString(); }
     // What a failed load of the dialog says; none: nothing.
     void setUnavailableHandler(std::function<void()> handler) { m_unavailable = std::move(handler); }
 
@@ -53,12 +43,11 @@ public:
     static QStringList documentFilters();
 
     // The user confirmed `files`; anything but a local file is dropped.
-    Q_INVOKABLE void accept(const QList<QUrl>& files);
-    Q_INVOKABLE void reject();
-    Q_INVOKABLE void unavailable();
+    void accept(const QList<QUrl>& files);
+    void reject();
+    void unavailable();
 
 signals:
-    void requestChanged();
     void openRequested();
 
 private:

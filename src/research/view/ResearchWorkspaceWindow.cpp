@@ -31,6 +31,7 @@ struct OpenWorkspace {
 struct WorkspaceHost {
     std::unique_ptr<OpenWorkspace> open;
     std::shared_ptr<HelpWindowControl> helpWindow;
+    ResearchWorkspaceWindow::FileDialog fileDialog;
 };
 
 WorkspaceHost& host()
@@ -67,6 +68,11 @@ void ResearchWorkspaceWindow::setHelpWindow(std::shared_ptr<HelpWindowControl> h
     host().helpWindow = std::move(helpWindow);
 }
 
+void ResearchWorkspaceWindow::setFileDialog(FileDialog fileDialog)
+{
+    host().fileDialog = std::move(fileDialog);
+}
+
 void ResearchWorkspaceWindow::release()
 {
     std::unique_ptr<OpenWorkspace> closing = std::move(host().open);
@@ -74,6 +80,7 @@ void ResearchWorkspaceWindow::release()
         closing->window->hide();
     closing.reset();
     host().helpWindow.reset();
+    host().fileDialog = nullptr;
 }
 
 QQuickWindow* ResearchWorkspaceWindow::window()
@@ -106,14 +113,18 @@ void ResearchWorkspaceWindow::open(ResearchStore& store, std::vector<ResearchSto
     open->panel.setUnavailableHandler([&store] {
         store.setErrorMessage(localized(QStringLiteral("The file chooser could not be opened on this desktop.")));
     });
+    QObject::connect(&open->panel, &FileResearchOpenPanel::openRequested, &open->panel, [panel = &open->panel] {
+        if (host().fileDialog)
+            host().fileDialog(*panel);
+        else
+            panel->unavailable();
+    });
 
     open->engine = std::make_unique<QQmlEngine>();
     ResearchViewModule::prepareEngine(*open->engine);
     QQmlComponent component(open->engine.get(),
                             QUrl(QStringLiteral("qrc:/qt/qml/Quillmarsh/Research/qml/ResearchWorkspaceWindow.qml")));
-    QObject* created = component.createWithInitialProperties(
-        {{QStringLiteral("viewModel"), QVariant::fromValue(viewModel)},
-         {QStringLiteral("openPanel"), QVariant::fromValue(&open->panel)}});
+    QObject* created = component.createWithInitialProperties({{QStringLiteral("viewModel"), QVariant::fromValue(viewModel)}});
     auto* window = qobject_cast<QQuickWindow*>(created);
     if (!window) {
         QuillmarshLog::app.error(QStringLiteral("The research workspace could not be shown: %1")

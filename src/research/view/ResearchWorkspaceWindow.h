@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QUuid>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -39,9 +40,16 @@ public:
                      std::optional<QUuid> passageID = std::nullopt);
     // Where "Contact support" goes; none: the row offers no support link.
     static void setHelpWindow(std::shared_ptr<HelpWindowControl> helpWindow);
+    // Shows the file dialog that answers the panel's question (which documents
+    // to import, which archive, where an export goes): the application's one
+    // file dialog. None: a question is answered at once as unavailable, which
+    // the workspace says.
+    using FileDialog = std::function<void(FileResearchOpenPanel& panel)>;
+    static void setFileDialog(FileDialog fileDialog);
     // The window on screen, none while closed.
     static QQuickWindow* window();
-    // Closes the workspace at once and lets go of the help window. The
+    // Closes the workspace at once and lets go of the help window and the
+    // file dialog. The
     // application calls it as it goes away: what the workspace holds is
     // windows and engines, which must go before the application object does,
     // not with the process's statics after it.

@@ -10,7 +10,6 @@
 #include "platform/UserDefaults.h"
 #include "research/ResearchCitationPresentation.h"
 #include "research/store/ResearchJob.h"
-#include "research/view/FileResearchOpenPanel.h"
 #include "research/view/ResearchPasteEditor.h"
 #include "research/view/ResearchSourceReader.h"
 #include "research/view/ResearchViewModule.h"
@@ -304,14 +303,13 @@ TEST_P(ResearchViewsTest, EveryStateLoadsWithoutAWarningAndEscapeCancels)
         SettingsKeys::uiLanguageRaw.write(UserDefaults::standard(), language());
         makeWorkspace();
         arrange(c.state);
-        FileResearchOpenPanel openPanel;
 
         ViewHarness harness;
         ResearchViewModule::prepareEngine(harness.engine(), &harness.appearance());
         harness.defaults().setString(SettingsKeys::themeModeRaw.name(), theme());
         QQuickItem* view = harness.load(
             u"ResearchWorkspaceView"_qs,
-            {{u"viewModel"_qs, QVariant::fromValue(workspace.get())}, {u"openPanel"_qs, QVariant::fromValue(&openPanel)}},
+            {{u"viewModel"_qs, QVariant::fromValue(workspace.get())}},
             {u"Quillmarsh.Research"_qs, u"Quillmarsh.Ui"_qs});
         ASSERT_NE(view, nullptr) << harness.warnings().join(u'\n').toStdString();
         harness.window().resize(1040, 760);
@@ -339,12 +337,11 @@ INSTANTIATE_TEST_SUITE_P(ThemesAndLanguages, ResearchViewsTest,
 class ResearchViewsScaleTest : public ResearchWorkspaceFixture {
 protected:
     // The workspace view over `workspace`, drawn at its usual size.
-    QQuickItem* loadWorkspaceView(ViewHarness& harness, FileResearchOpenPanel& openPanel)
+    QQuickItem* loadWorkspaceView(ViewHarness& harness)
     {
         ResearchViewModule::prepareEngine(harness.engine(), &harness.appearance());
         QQuickItem* view = harness.load(u"ResearchWorkspaceView"_qs,
-                                        {{u"viewModel"_qs, QVariant::fromValue(workspace.get())},
-                                         {u"openPanel"_qs, QVariant::fromValue(&openPanel)}},
+                                        {{u"viewModel"_qs, QVariant::fromValue(workspace.get())}},
                                         {u"Quillmarsh.Research"_qs, u"Quillmarsh.Ui"_qs});
         if (view) {
             harness.window().resize(1040, 760);
@@ -360,12 +357,11 @@ TEST_F(ResearchViewsScaleTest, AThousandSourcesMakeOnlyTheRowsInView)
         repository->saveSource(sourceNumbered(i + 10, QStringLiteral("Source text number %1.").arg(i)));
     makeWorkspace();
     ASSERT_EQ(store->sources().size(), 1000u);
-    FileResearchOpenPanel openPanel;
     ViewHarness harness;
     ResearchViewModule::prepareEngine(harness.engine(), &harness.appearance());
     QQuickItem* view = harness.load(
         u"ResearchWorkspaceView"_qs,
-        {{u"viewModel"_qs, QVariant::fromValue(workspace.get())}, {u"openPanel"_qs, QVariant::fromValue(&openPanel)}},
+        {{u"viewModel"_qs, QVariant::fromValue(workspace.get())}},
         {u"Quillmarsh.Research"_qs, u"Quillmarsh.Ui"_qs});
     ASSERT_NE(view, nullptr);
     harness.window().resize(1040, 760);
@@ -397,9 +393,8 @@ TEST_F(ResearchViewsScaleTest, TenThousandPassagesMakeOnlyThePagesThirtyGroups)
     store->setSelectedDossierID(dossier.id);
     workspace->setSelectedPane(ResearchPane::passages);
     pump();
-    FileResearchOpenPanel openPanel;
     ViewHarness harness;
-    ASSERT_NE(loadWorkspaceView(harness, openPanel), nullptr);
+    ASSERT_NE(loadWorkspaceView(harness), nullptr);
     std::vector<QObject*> all;
     collect(harness.window().contentItem(), all);
     std::set<QObject*> made; // an object can be reached both as an item and as a child
@@ -426,9 +421,8 @@ TEST_F(ResearchViewsScaleTest, APassageLinkBringsItsCardToTheTopOfTheDetail)
     makeWorkspace();
     store->setSelectedDossierID(dossier.id);
     pump();
-    FileResearchOpenPanel openPanel;
     ViewHarness harness;
-    ASSERT_NE(loadWorkspaceView(harness, openPanel), nullptr);
+    ASSERT_NE(loadWorkspaceView(harness), nullptr);
 
     const QUuid wanted = dossier.evidence[40].id;
     ASSERT_TRUE(workspace->handlePassageLink(ResearchCitationPresentation::passageLink(wanted).toString()));
@@ -477,12 +471,11 @@ TEST_F(ResearchViewsScaleTest, ThePersonsPathFindsEveryPartItClicks)
     const std::vector<QUuid> seededPassages{seeded.evidence[0].id, seeded.evidence[1].id};
     makeWorkspace();
     workspace->sidebar()->setShowNewDossier(true); // the form the first path fills, beside the seeded research
-    FileResearchOpenPanel openPanel;
     ViewHarness harness;
     ResearchViewModule::prepareEngine(harness.engine(), &harness.appearance());
     QQuickItem* view = harness.load(
         u"ResearchWorkspaceView"_qs,
-        {{u"viewModel"_qs, QVariant::fromValue(workspace.get())}, {u"openPanel"_qs, QVariant::fromValue(&openPanel)}},
+        {{u"viewModel"_qs, QVariant::fromValue(workspace.get())}},
         {u"Quillmarsh.Research"_qs, u"Quillmarsh.Ui"_qs});
     ASSERT_NE(view, nullptr);
     harness.window().resize(1040, 760);
@@ -554,12 +547,11 @@ TEST_F(ResearchViewsScaleTest, ResearchMaterialOnAButtonIsPlainText)
     saveDossier(title, u"marshes"_qs, {first});
     makeWorkspace();
     workspace->sidebar()->requestSourceDeletion(first.id.toString());
-    FileResearchOpenPanel openPanel;
     ViewHarness harness;
     ResearchViewModule::prepareEngine(harness.engine(), &harness.appearance());
     QQuickItem* view = harness.load(
         u"ResearchWorkspaceView"_qs,
-        {{u"viewModel"_qs, QVariant::fromValue(workspace.get())}, {u"openPanel"_qs, QVariant::fromValue(&openPanel)}},
+        {{u"viewModel"_qs, QVariant::fromValue(workspace.get())}},
         {u"Quillmarsh.Research"_qs, u"Quillmarsh.Ui"_qs});
     ASSERT_NE(view, nullptr);
     harness.settle();
@@ -570,60 +562,6 @@ TEST_F(ResearchViewsScaleTest, ResearchMaterialOnAButtonIsPlainText)
     });
     ASSERT_NE(label, all.end());
     EXPECT_EQ((*label)->property("textFormat").toInt(), 0); // Text.PlainText
-    EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
-}
-
-} // namespace
-} // namespace qm::test
-
-namespace qm::test {
-namespace {
-
-// The open panel's dialog loads on request, offscreen too, and cancelling it
-// answers with nothing.
-TEST_F(ResearchViewsScaleTest, TheOpenPanelsDialogLoadsAndCancels)
-{
-    makeWorkspace();
-    FileResearchOpenPanel openPanel;
-    bool unavailable = false;
-    openPanel.setUnavailableHandler([&] { unavailable = true; });
-    ViewHarness harness;
-    ResearchViewModule::prepareEngine(harness.engine(), &harness.appearance());
-    QQuickItem* view = harness.load(
-        u"ResearchWorkspaceView"_qs,
-        {{u"viewModel"_qs, QVariant::fromValue(workspace.get())}, {u"openPanel"_qs, QVariant::fromValue(&openPanel)}},
-        {u"Quillmarsh.Research"_qs, u"Quillmarsh.Ui"_qs});
-    ASSERT_NE(view, nullptr);
-    harness.settle();
-    std::optional<QStringList> answered;
-    openPanel.choose(ResearchOpenPanel::Purpose::archive, [&](QStringList paths) { answered = paths; });
-    harness.settle();
-    EXPECT_FALSE(unavailable);
-    EXPECT_FALSE(answered.has_value()); // waiting for the user
-    openPanel.reject();
-    ASSERT_TRUE(answered.has_value());
-    EXPECT_TRUE(answered->isEmpty());
-    EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
-
-    // The same dialog asks where an export goes: a cancel answers with no
-    // path, a choice with the local file chosen.
-    std::vector<std::optional<QString>> saved;
-    const auto remember = [&](std::optional<QString> path) { saved.push_back(std::move(path)); };
-    openPanel.chooseSaveLocation(ResearchSavePanel::Format::markdown, u"Notes- 2024-25.md"_qs, remember);
-    harness.settle();
-    EXPECT_TRUE(openPanel.saving());
-    EXPECT_EQ(openPanel.title(), u"Export research"_qs);
-    EXPECT_EQ(openPanel.nameFilters(), QStringList{u"Markdown (*.md)"_qs});
-    EXPECT_EQ(openPanel.suggestedFile().fileName(), u"Notes- 2024-25.md"_qs);
-    EXPECT_TRUE(saved.empty());
-    openPanel.reject();
-    openPanel.chooseSaveLocation(ResearchSavePanel::Format::json, u"Research.json"_qs, remember);
-    harness.settle();
-    openPanel.accept({QUrl::fromLocalFile(u"/tmp/out/Research.json"_qs)});
-    ASSERT_EQ(saved.size(), 2u);
-    EXPECT_EQ(saved[0], std::nullopt);
-    EXPECT_EQ(saved[1], std::optional<QString>(u"/tmp/out/Research.json"_qs));
-    EXPECT_FALSE(unavailable);
     EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
 }
 
@@ -656,9 +594,8 @@ TEST_F(ResearchViewsScaleTest, AnAnswersImageLoadsNothingAndItsNumberOpensThePas
     store->setSelectedDossierID(dossier.id);
     workspace->setSelectedPane(ResearchPane::analysis);
     pump();
-    FileResearchOpenPanel openPanel;
     ViewHarness harness;
-    ASSERT_NE(loadWorkspaceView(harness, openPanel), nullptr);
+    ASSERT_NE(loadWorkspaceView(harness), nullptr);
     auto* answer = findNamed<QQuickItem>(harness.window().contentItem(), u"analysisAnswer"_qs);
     ASSERT_NE(answer, nullptr);
     const QString shown = answer->property("text").toString();

@@ -47,6 +47,69 @@ TEST_F(ResearchWorkspaceWindowTest, OpeningAgainRaisesTheSameWindowAndDoneCloses
     ASSERT_TRUE(QM_PUMP_UNTIL(closing.isNull()));
 }
 
+// The workspace's questions go to the application's file dialog, which is
+// handed the open panel; without one, a question is answered at once with
+// nothing and the workspace says that no file chooser could be opened.
+TEST_F(ResearchWorkspaceWindowTest, QuestionsGoToTheApplicationsFileDialogOrAreRefusedWithoutOne)
+{
+    load();
+    std::vector<FileResearchOpenPanel*> asked;
+    ResearchWorkspaceWindow::setFileDialog([&](FileResearchOpenPanel& panel) { asked.push_back(&panel); });
+    ResearchWorkspaceWindow::open(*store);
+    QQuickWindow* window = ResearchWorkspaceWindow::window();
+    ASSERT_NE(window, nullptr);
+    auto* viewModel = window->property("viewModel").value<ResearchWorkspaceViewModel*>();
+    ASSERT_NE(viewModel, nullptr);
+    pump();
+
+    viewModel->sidebar()->chooseResearchArchive();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_FALSE(asked.front()->saving());
+    EXPECT_EQ(asked.front()->nameFilters(), QStringList{u"JSON (*.json)"_qs});
+    asked.front()->reject();
+    EXPECT_EQ(store->errorMessage(), std::nullopt);
+
+    ResearchWorkspaceWindow::setFileDialog(nullptr);
+    viewModel->sidebar()->chooseResearchArchive();
+    EXPECT_EQ(asked.size(), 1u);
+    EXPECT_EQ(store->errorMessage(), std::optional<QString>(u"The file chooser could not be opened on this desktop."_qs));
+
+    viewModel->closeWorkspace();
+    ASSERT_TRUE(QM_PUMP_UNTIL(ResearchWorkspaceWindow::window() == nullptr));
+}
+
+// An export asks the same panel where it goes, proposing its name: a cancel
+// answers with no path, a choice with the local file chosen.
+TEST(FileResearchOpenPanelTest, AsksWhereAnExportGoesWithItsProposedName)
+{
+    FileResearchOpenPanel panel;
+    int asked = 0;
+    QObject::connect(&panel, &FileResearchOpenPanel::openRequested, [&] { ++asked; });
+    std::vector<std::optional<QString>> saved;
+    const auto remember = [&](std::optional<QString> path) { saved.push_back(std::move(path)); };
+
+    panel.chooseSaveLocation(ResearchSavePanel::Format::markdown, u"Notes- 2024-25.md"_qs, remember);
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(panel.saving());
+    EXPECT_FALSE(panel.multiple());
+    EXPECT_EQ(panel.title(), u"Export research"_qs);
+    EXPECT_EQ(panel.nameFilters(), QStringList{u"Markdown (*.md)"_qs});
+    EXPECT_EQ(panel.suggestedName(), u"Notes- 2024-25.md"_qs);
+    EXPECT_TRUE(saved.empty()); // waiting for the user
+    panel.reject();
+
+    panel.chooseSaveLocation(ResearchSavePanel::Format::json, u"Research.json"_qs, remember);
+    EXPECT_EQ(panel.nameFilters(), QStringList{u"JSON (*.json)"_qs});
+    panel.accept({QUrl::fromLocalFile(u"/tmp/out/Research.json"_qs)});
+    ASSERT_EQ(saved.size(), 2u);
+    EXPECT_EQ(saved[0], std::nullopt);
+    EXPECT_EQ(saved[1], std::optional<QString>(u"/tmp/out/Research.json"_qs));
+
+    // An open question proposes no name.
+    panel.choose(ResearchOpenPanel::Purpose::documents, [](QStringList) {});
+    EXPECT_EQ(panel.suggestedName(), QString());
+}
+
 TEST(FileResearchOpenPanelTest, AsksForDocumentsOrOneArchiveAndReportsADialogThatCannotLoad)
 {
     FileResearchOpenPanel panel;

@@ -13,7 +13,6 @@ Rectangle {
     objectName: "researchWorkspace"
 
     required property ResearchWorkspaceViewModel viewModel
-    required property FileResearchOpenPanel openPanel
 
     color: QuillmarshPalette.canvas
     implicitWidth: 1040
@@ -154,5 +153,4 @@ Rectangle {
 
     ResearchSheetHost { viewModel: view.viewModel }
     ResearchDeletionDialog { viewModel: view.viewModel }
-    ResearchOpenPanelDialog { panel: view.openPanel }
 }

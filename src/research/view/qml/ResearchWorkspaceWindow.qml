@@ -12,7 +12,6 @@ Window {
     objectName: "researchWorkspaceWindow"
 
     required property ResearchWorkspaceViewModel viewModel
-    required property FileResearchOpenPanel openPanel
 
     title: qsTr("Research workspace")
     width: 1040
@@ -29,6 +28,5 @@ Window {
     ResearchWorkspaceView {
         anchors.fill: parent
         viewModel: window.viewModel
-        openPanel: window.openPanel
     }
 }
