@@ -313,13 +313,15 @@ TEST(TranscriptionPaneModel, TheHelperCheckReportsSuccessAndFailure)
     TranscriptionPaneModel pane(f.context());
     LinkHelperSettingsModel& helper = *pane.helper();
     EXPECT_TRUE(helper.subtitle().startsWith(u"Installed the first time you paste a link."_qs));
+    // This build is no signed application, and the pane does not say it is.
+    EXPECT_FALSE(helper.subtitle().contains(u"signed"_qs));
     EXPECT_EQ(helper.note(), QString());
 
     helper.verify();
     EXPECT_TRUE(helper.checking());
     EXPECT_EQ(helper.buttonTitle(), u"Checking…"_qs);
     ASSERT_TRUE(QM_PUMP_UNTIL(!helper.checking()));
-    EXPECT_EQ(helper.subtitle(), u"Verified version 2025.10.22 · Updated only with a signed Quillmarsh release."_qs);
+    EXPECT_EQ(helper.subtitle(), u"Verified version 2025.10.22 · Updated only with a new Quillmarsh release."_qs);
     EXPECT_EQ(helper.note(), u"The verified helper is ready."_qs);
     EXPECT_EQ(helper.buttonTitle(), u"Verify helper"_qs);
 

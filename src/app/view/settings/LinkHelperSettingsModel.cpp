@@ -20,10 +20,12 @@ LinkHelperSettingsModel::LinkHelperSettingsModel(WorkPool& work, Helper helper, 
 
 QString LinkHelperSettingsModel::subtitle() const
 {
+    // This build is not a signed application: the helper is held to the
+    // fingerprint the release carries, and changes only with a new release.
     if (m_version.isEmpty())
         return localized(QStringLiteral("Installed the first time you paste a link. Quillmarsh accepts only the exact "
-                                        "helper verified in this signed app."));
-    return localized(QStringLiteral("Verified version %@ · Updated only with a signed Quillmarsh release."))
+                                        "helper this version was released with."));
+    return localized(QStringLiteral("Verified version %@ · Updated only with a new Quillmarsh release."))
         .replace(QStringLiteral("%@"), m_version);
 }
 
