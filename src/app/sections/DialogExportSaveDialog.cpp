@@ -9,7 +9,10 @@
 
 namespace qm {
 
-DialogExportSaveDialog::DialogExportSaveDialog(const Appearance* appearance) : m_appearance(appearance) {}
+DialogExportSaveDialog::DialogExportSaveDialog(const Appearance* appearance, QObject* parent)
+    : QObject(parent), m_appearance(appearance)
+{
+}
 
 DialogExportSaveDialog::~DialogExportSaveDialog()
 {

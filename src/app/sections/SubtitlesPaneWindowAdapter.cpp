@@ -62,6 +62,7 @@ QObject* SubtitlesPaneWindowAdapter::makeSubtitleEditor(const HistoryItem& item,
     SubtitleEditorEnvironment environment;
     environment.history = env.history;
     environment.translation = env.translationJobs.get();
+    environment.saveDialog = m_saveDialog;
     auto* editor = new SubtitleEditorViewModel(environment, item, true, true, parent);
     connect(this, &SubtitlesPaneWindow::closeRequest, editor, &SubtitleEditorViewModel::hostCloseRequest);
     // Closing returns to the picker; a translation that started is followed in Activity.

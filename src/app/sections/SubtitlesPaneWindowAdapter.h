@@ -5,11 +5,13 @@
 
 namespace qm {
 
+class ExportSaveDialog;
 class MainWindowModel;
 
 // The subtitles pane's window: its fields and section on the main window
 // model, its failures on the window's transcription status, and the library's
-// subtitle editor, embedded. Main thread.
+// subtitle editor, embedded, exporting through `setSaveDialog`'s dialog.
+// Main thread.
 class SubtitlesPaneWindowAdapter final : public SubtitlesPaneWindow {
 public:
     explicit SubtitlesPaneWindowAdapter(MainWindowModel& window, QObject* parent = nullptr);
@@ -22,9 +24,12 @@ public:
     void reportFailure(const QString& text) override;
     QObject* makeSubtitleEditor(const HistoryItem& item, QObject* parent) override;
     QUrl subtitleEditorComponent() const override;
+    // The editors' save dialog, which outlives them; none: the editor's own.
+    void setSaveDialog(ExportSaveDialog* dialog) { m_saveDialog = dialog; }
 
 private:
     MainWindowModel& m_window;
+    ExportSaveDialog* m_saveDialog = nullptr;
 };
 
 } // namespace qm

@@ -2,6 +2,7 @@
 #include "app/sections/SubtitlesSection.h"
 #include "base/RequiredCollaborator.h"
 
+#include "app/sections/DialogExportSaveDialog.h"
 #include "app/sections/SubtitlesPaneWindowAdapter.h"
 #include "app/view/mainwindow/MainWindowModel.h"
 #include "app/view/mainwindow/SectionRegistry.h"
@@ -24,6 +25,10 @@ void registerSubtitlesSection(MainWindowModel& window)
              auto* pane = new SubtitlesPaneModel(*adapter, history, env.translationJobs, parent);
              // The adapter lives exactly as long as the pane it serves.
              adapter->setParent(pane);
+             // Exports save through the application's one file dialog, as the
+             // Library's do; made after the pane beside it, it goes after the
+             // pane and the editors the pane holds.
+             adapter->setSaveDialog(new DialogExportSaveDialog(env.appearance, parent));
              if (env.liveCaptions && env.defaults)
                  pane->setLiveCaptionsCard(new LiveCaptionsCardModel(*env.liveCaptions, *env.defaults, pane));
              return pane;

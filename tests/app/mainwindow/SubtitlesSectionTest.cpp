@@ -94,6 +94,9 @@ TEST_F(SubtitlesSectionTest, TheChosenRecordingOpensInTheEmbeddedEditor)
     ASSERT_NE(editor, nullptr);
     EXPECT_TRUE(editor->embedded());
     EXPECT_TRUE(editor->showsTranslateAll());
+    // Its exports go to the application's file dialog, not to the QML one the
+    // editor draws when it is given none.
+    EXPECT_EQ(editor->fileDialog(), nullptr);
     EXPECT_EQ(model.editorComponent().fileName(), QStringLiteral("SubtitleEditor.qml"));
 
     // A save keeps the same editor; the back button asks while it is changed.
