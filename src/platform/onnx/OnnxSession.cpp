@@ -95,12 +95,15 @@ OnnxSession::OnnxSession(std::unique_ptr<Runtime> runtime)
 
 OnnxSession::~OnnxSession() = default;
 
-std::unique_ptr<OnnxSession> OnnxSession::fromFile(const QString& path)
+std::unique_ptr<OnnxSession> OnnxSession::fromFile(const QString& path, IdleWorkers idle)
 {
     auto runtime = std::make_unique<Runtime>();
     const QByteArray encodedPath = path.toLocal8Bit();
     guarded([&] {
-        runtime->session = Ort::Session(environment(), encodedPath.constData(), Ort::SessionOptions());
+        Ort::SessionOptions options;
+        if (idle == IdleWorkers::sleep)
+            options.AddConfigEntry(kOrtSessionOptionsConfigAllowIntraOpSpinning, "0");
+        runtime->session = Ort::Session(environment(), encodedPath.constData(), options);
     });
     return std::unique_ptr<OnnxSession>(new OnnxSession(std::move(runtime)));
 }

@@ -22,9 +22,16 @@ namespace qm {
 // runs themselves.
 class OnnxSession {
 public:
+    // How the runtime's worker threads wait for the next parallel part of a
+    // run. Spinning answers it a little sooner, but keeps the workers busy for
+    // a while after every run: a caller that does work of its own between many
+    // short runs (features, windows) then competes with them for the cores,
+    // and on a busy machine loses most of its time to them.
+    enum class IdleWorkers { spin, sleep };
+
     // Loads the model file. Weights kept outside the graph are read from the
     // files the graph names, beside the model ("<name>.onnx.data").
-    static std::unique_ptr<OnnxSession> fromFile(const QString& path);
+    static std::unique_ptr<OnnxSession> fromFile(const QString& path, IdleWorkers idle = IdleWorkers::spin);
     // Loads a model held in memory; it must carry its weights inside.
     static std::unique_ptr<OnnxSession> fromBytes(const QByteArray& model);
     // Loads a model held in memory whose weights kept outside the graph are

@@ -21,7 +21,9 @@ constexpr auto outputName = "embs";
 OnnxSpeakerEmbedding::OnnxSpeakerEmbedding(const QString& path)
 {
     try {
-        m_session = OnnxSession::fromFile(path);
+        // The pipeline computes features and windows between its many short
+        // runs: idle workers that spin would take the cores it needs.
+        m_session = OnnxSession::fromFile(path, OnnxSession::IdleWorkers::sleep);
     } catch (const OnnxRuntimeError&) {
         throw DiarizationError::modelNotLoadable();
     }

@@ -13,7 +13,9 @@ namespace qm {
 OnnxSpeakerSegmentation::OnnxSpeakerSegmentation(const QString& path)
 {
     try {
-        m_session = OnnxSession::fromFile(path);
+        // The pipeline computes features and windows between its many short
+        // runs: idle workers that spin would take the cores it needs.
+        m_session = OnnxSession::fromFile(path, OnnxSession::IdleWorkers::sleep);
         const std::vector<std::string> inputs = m_session->inputNames();
         const std::vector<std::string> outputs = m_session->outputNames();
         if (inputs.size() != 1 || outputs.empty())

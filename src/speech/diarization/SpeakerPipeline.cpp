@@ -80,9 +80,16 @@ std::vector<std::int64_t> SpeakerPipeline::windowStarts(std::int64_t sampleCount
 std::vector<std::uint8_t> SpeakerPipeline::segmentWindow(std::span<const float> available,
                                                          std::int64_t windowSamples, std::int64_t& frames)
 {
-    std::vector<float> window(std::size_t(windowSamples), 0.0f);
-    std::copy_n(available.begin(), std::min<std::int64_t>(windowSamples, std::int64_t(available.size())),
-                window.begin());
+    // A whole window is read where it lies; only the last, short one is
+    // copied, to be padded with silence.
+    std::vector<float> padded;
+    const std::int64_t held = std::min<std::int64_t>(windowSamples, std::int64_t(available.size()));
+    std::span<const float> window = available.first(std::size_t(held));
+    if (held < windowSamples) {
+        padded.assign(std::size_t(windowSamples), 0.0f);
+        std::copy(window.begin(), window.end(), padded.begin());
+        window = padded;
+    }
     const std::vector<float> scores = m_segmentation.scores(window);
     const std::int64_t windowFrames = std::int64_t(scores.size()) / PowersetClasses::classCount;
     if (windowFrames <= 0 || std::int64_t(scores.size()) % PowersetClasses::classCount != 0
