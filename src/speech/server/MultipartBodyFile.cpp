@@ -9,7 +9,10 @@
 #include <QUuid>
 
 #include <cerrno>
+#include <cstddef>
 #include <system_error>
+
+#include <unistd.h>
 
 namespace qm {
 
@@ -33,11 +36,9 @@ QByteArray textField(const QByteArray& boundary, const char* name, const QString
         + "\r\n";
 }
 
-void copyAudio(const QString& audioPath, QFile& body)
+// Copies what is left of `audio` through user space, a chunk per read.
+void copyByReading(QFile& audio, QFile& body)
 {
-    QFile audio(audioPath);
-    if (!audio.open(QIODevice::ReadOnly))
-        fail(audio, "cannot open the audio file");
     QByteArray chunk(MultipartBodyFile::copyChunkBytes, Qt::Uninitialized);
     for (;;) {
         const qint64 got = audio.read(chunk.data(), chunk.size());
@@ -50,19 +51,61 @@ void copyAudio(const QString& audioPath, QFile& body)
     }
 }
 
+// Whether copy_file_range refused the pair of files rather than failed on
+// them: another file system, a kind of file it cannot copy, an old kernel.
+bool kernelCopyRefused(int error)
+{
+    return error == EXDEV || error == EINVAL || error == ENOSYS || error == EOPNOTSUPP || error == EBADF
+        || error == EPERM;
+}
+
+// Copies the audio into the body after what the body holds, in chunks of at
+// most copyChunkBytes. The kernel copies the pages itself where it can, which
+// saves a copy into user space and back for every byte of a long recording;
+// where it refuses the files, the chunks go through a buffer instead.
+void copyAudio(const QString& audioPath, QFile& body)
+{
+    QFile audio(audioPath);
+    if (!audio.open(QIODevice::ReadOnly))
+        fail(audio, "cannot open the audio file");
+    if (!body.flush())
+        fail(body, "cannot write the request body");
+    const qint64 start = body.pos();
+    qint64 copied = 0;
+    for (;;) {
+        const ssize_t got = ::copy_file_range(audio.handle(), nullptr, body.handle(), nullptr,
+                                              std::size_t(MultipartBodyFile::copyChunkBytes), 0);
+        if (got > 0) {
+            copied += got;
+            continue;
+        }
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0 && !kernelCopyRefused(errno))
+            throw std::system_error(errno, std::generic_category(), "cannot copy the audio into the request body");
+        break;
+    }
+    // The kernel moved both descriptors on; the files' own positions follow.
+    if (copied > 0 && (!audio.seek(copied) || !body.seek(start + copied)))
+        fail(body, "cannot write the request body");
+    // A file that reports no size (some of /proc) is copied as 0 bytes.
+    if (copied == 0 || audio.pos() < audio.size())
+        copyByReading(audio, body);
+}
+
 } // namespace
 
 MultipartBodyFile::MultipartBodyFile(const QString& path, const QByteArray& boundary, const QString& model,
                                      const std::optional<QString>& language, const QString& audioPath)
 {
-    QFile created(path);
-    if (path.isEmpty() || !created.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFile::ReadOwner | QFile::WriteOwner))
+    QFile body(path);
+    if (path.isEmpty() || !body.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFile::ReadOwner | QFile::WriteOwner))
         throw MLXAudioClientError::invalidResponse();
-    created.close();
     m_path = path;
     try {
-        write(boundary, model, language, audioPath);
+        write(body, boundary, model, language, audioPath);
     } catch (...) {
+        body.close();
         QFile::remove(m_path);
         throw;
     }
@@ -73,12 +116,14 @@ MultipartBodyFile::~MultipartBodyFile()
     QFile::remove(m_path);
 }
 
-void MultipartBodyFile::write(const QByteArray& boundary, const QString& model, const std::optional<QString>& language,
-                              const QString& audioPath)
+// Written through the handle that created the file: reopening it to
+// truncate would make ext4 start writing the whole body out to disk when it
+// is closed (its guard for files replaced by truncation), and the removal
+// after the exchange then waits for those writes; together several times
+// what the copy itself costs.
+void MultipartBodyFile::write(QFile& body, const QByteArray& boundary, const QString& model,
+                              const std::optional<QString>& language, const QString& audioPath)
 {
-    QFile body(m_path);
-    if (!body.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        fail(body, "cannot open the request body");
     // Text fields in ascending order of name.
     if (language)
         writeAll(body, textField(boundary, "language", *language));

@@ -6,6 +6,8 @@
 
 #include <optional>
 
+class QFile;
+
 namespace qm {
 
 // The multipart form of one transcription request, written to a private
@@ -39,7 +41,7 @@ public:
     static QString partFileName(const QString& audioPath);
 
 private:
-    void write(const QByteArray& boundary, const QString& model, const std::optional<QString>& language,
+    void write(QFile& body, const QByteArray& boundary, const QString& model, const std::optional<QString>& language,
                const QString& audioPath);
 
     QString m_path;

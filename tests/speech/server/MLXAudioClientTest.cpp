@@ -282,6 +282,40 @@ TEST_F(MLXAudioClientTest, ATranscriptionBodyIsByteExactAndItsFileIsGoneAfterwar
     }
 }
 
+// A recording of several copy chunks, its length no multiple of one, whose
+// bytes tell each position apart: the body carries it whole and in order,
+// whether the kernel copies it (the same file system as the body) or the
+// chunks are read through a buffer (a memory file system, where it refuses).
+TEST_F(MLXAudioClientTest, ALongRecordingReachesTheBodyWholeFromAnyFileSystem)
+{
+    QByteArray audio(2 * 1'048'576 + 4099, Qt::Uninitialized);
+    for (qsizetype i = 0; i < audio.size(); ++i)
+        audio[i] = char((i * 7 + i / 251) & 0xff);
+    QTemporaryDir memoryFolder(u"/dev/shm/quillmarsh-audio-XXXXXX"_qs);
+    QStringList paths{writeAudio(u"long.wav"_qs, audio)};
+    if (memoryFolder.isValid()) {
+        QFile file(memoryFolder.filePath(u"long.wav"_qs));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(audio), audio.size());
+        paths.append(file.fileName());
+    }
+    server.setHandler("POST", "/v1/audio/transcriptions", [](const auto&) {
+        return test::FakeSpeechServer::Reply{200, "application/json", R"({"text":"long"})"};
+    });
+    for (const QString& path : paths) {
+        SCOPED_TRACE(path.toStdString());
+        EXPECT_EQ(client.transcribe(path, std::nullopt, handleFor(Manifest::qwen3ASR06B())), u"long"_qs);
+        const QByteArray body = server.requests().back().body;
+        const QByteArray head = "Content-Type: application/octet-stream\r\n\r\n";
+        const qsizetype start = body.indexOf(head) + head.size();
+        ASSERT_GE(start, head.size());
+        EXPECT_TRUE(body.mid(start, audio.size()) == audio);
+        EXPECT_TRUE(body.mid(start + audio.size()).startsWith("\r\n--Quillmarsh-"));
+        EXPECT_TRUE(body.endsWith("--\r\n"));
+        EXPECT_TRUE(bodyFiles().isEmpty());
+    }
+}
+
 TEST_F(MLXAudioClientTest, TheBodyFileIsGoneInEveryOutcome)
 {
     const QString path = writeAudio(u"a.wav"_qs, "audio");
