@@ -51,7 +51,12 @@ T.Button {
     }
 
     contentItem: Item {
-        implicitWidth: labelRow.implicitWidth
+        id: content
+        // The label's natural width: a button held narrower than it (a
+        // layout's maximum width) cuts the label instead of drawing it over
+        // its neighbours.
+        readonly property real symbolWidth: symbol.visible ? symbol.width + labelRow.spacing : 0
+        implicitWidth: symbolWidth + (label.visible ? label.implicitWidth : 0)
         implicitHeight: labelRow.implicitHeight
 
         Row {
@@ -60,6 +65,7 @@ T.Button {
             spacing: 6
 
             SymbolImage {
+                id: symbol
                 objectName: "labelSymbol"
                 anchors.verticalCenter: parent.verticalCenter
                 visible: systemName !== ""
@@ -68,8 +74,11 @@ T.Button {
                 color: control.foreground
             }
             Text {
+                id: label
                 objectName: "label"
                 anchors.verticalCenter: parent.verticalCenter
+                width: Math.max(0, Math.min(implicitWidth, content.width - content.symbolWidth))
+                elide: Text.ElideRight
                 visible: text !== ""
                 text: control.text
                 // A label is shown as written: a name that looks like markup
