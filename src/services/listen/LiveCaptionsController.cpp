@@ -350,6 +350,8 @@ void LiveCaptionsController::stopCaptions()
     m_recorder.reset();
     if (m_streamToken)
         m_deps.streaming->finishSession(*std::exchange(m_streamToken, std::nullopt), [] {});
+    if (m_transcription)
+        ChunkRecognition::endSession(*m_transcription);
     if (m_deps.showWindow)
         m_deps.showWindow(false);
     emit changed();
