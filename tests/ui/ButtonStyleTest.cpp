@@ -195,9 +195,9 @@ TEST_F(ButtonStyleTest, StylesUseTheirOwnLabelFontsWhateverTheSurroundingFont)
     }
 }
 
-// A button a layout holds narrower than its label (a long chat title in the
-// chat screen's header) cuts the label within its own edges; one given room
-// shows it whole.
+// A button that elides its label and that a layout holds narrower than it (a
+// long chat title in the chat screen's header) cuts the label within its own
+// edges; one given room shows it whole.
 TEST_F(ButtonStyleTest, ALabelWiderThanItsButtonIsCutWithinIt)
 {
     for (const int maximum : {120, 600}) {
@@ -206,6 +206,7 @@ TEST_F(ButtonStyleTest, ALabelWiderThanItsButtonIsCutWithinIt)
             QStringLiteral("import QtQuick\nimport QtQuick.Layouts\nimport Quillmarsh.Ui\n"
                            "RowLayout { width: 800\n"
                            "  LiquidGhostButtonStyle { objectName: \"titled\"; Layout.maximumWidth: %1; icon.name: \"clock\"\n"
+                           "    elidesLabel: true\n"
                            "    text: \"Please summarise the meeting notes about the garden budget\" } }")
                 .arg(maximum)
                 .toUtf8());
