@@ -6,6 +6,7 @@
 #include "app/view/mainwindow/MainWindowModel.h"
 #include "app/DesktopShell.h"
 #include "app/LinuxDictationPermissions.h"
+#include "app/sections/DialogDubbingFileChooser.h"
 #include "app/sections/ProcessRelaunch.h"
 #include "app/sections/ResearchWorkspaceSection.h"
 #include "app/view/onboarding/OnboardingModel.h"
@@ -211,6 +212,7 @@ void LanterwickApp::wireAreas()
     // The dubbing sheet knows audio and video files by the services' extension lists.
     DubbingSheetModel::setMediaExtensionTest(
         [](const QString& extension) { return audioFileExtensions().contains(extension) || videoFileExtensions().contains(extension); });
+    DubbingSheetModel::setMediaFileChooser(dubbingFileChooser(Appearance::shared()));
     const LlmModule llm = wireLlm(m_context, resources, models, library, m_options.languageModel);
     setAdaptiveSetupLanguageModel(m_context.languageModel);
     wireMeetingBriefSheet(llm.meetingAssistant, m_context.readAloud.get(), UserDefaults::standard());

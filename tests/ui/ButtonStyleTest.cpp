@@ -195,5 +195,33 @@ TEST_F(ButtonStyleTest, StylesUseTheirOwnLabelFontsWhateverTheSurroundingFont)
     }
 }
 
+// A button that elides its label and that a layout holds narrower than it (a
+// long chat title in the chat screen's header) cuts the label within its own
+// edges; one given room shows it whole.
+TEST_F(ButtonStyleTest, ALabelWiderThanItsButtonIsCutWithinIt)
+{
+    for (const int maximum : {120, 600}) {
+        SCOPED_TRACE(maximum);
+        QQuickItem* root = harness.loadSource(
+            QStringLiteral("import QtQuick\nimport QtQuick.Layouts\nimport Quillmarsh.Ui\n"
+                           "RowLayout { width: 800\n"
+                           "  LiquidGhostButtonStyle { objectName: \"titled\"; Layout.maximumWidth: %1; icon.name: \"clock\"\n"
+                           "    elidesLabel: true\n"
+                           "    text: \"Please summarise the meeting notes about the garden budget\" } }")
+                .arg(maximum)
+                .toUtf8());
+        ASSERT_NE(root, nullptr);
+        harness.settle();
+        QQuickItem* control = findNamed(root, QStringLiteral("titled"));
+        QQuickItem* label = findNamed(control, QStringLiteral("label"));
+        ASSERT_NE(label, nullptr);
+        const QRectF inButton = label->mapRectToItem(control, QRectF(0, 0, label->width(), label->height()));
+        EXPECT_GE(inButton.left(), 0.0);
+        EXPECT_LE(inButton.right(), control->width());
+        EXPECT_EQ(label->property("truncated").toBool(), maximum < 400);
+        EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
+    }
+}
+
 } // namespace
 } // namespace qm

@@ -235,6 +235,7 @@ void registerSupportPane(SettingsPaneRegistry& panes, MainWindowModel& window)
              if (env.helpWindow && env.helpWindow->isPartOfBuild())
                  context.helpWindow = env.helpWindow.get();
              context.privacyPolicy = HealthConfiguration::bundled().privacyPolicy;
+             context.hasReportServer = !HealthConfiguration::bundled().feedbackEndpoint.isEmpty();
              return new SupportPaneModel(context, parent);
          },
          QUrl(QStringLiteral("qrc:/qt/qml/Quillmarsh/Settings/qml/SupportPane.qml"))});

@@ -17,6 +17,12 @@ public:
         QString proposedName;    // a single file-name component
         QStringList nameFilters; // "SRT (*.srt)"
     };
+    // The one name filter of an export whose files end in `extension`
+    // ("srt" gives "SRT (*.srt)"), so the dialog lists the files of its kind.
+    static QStringList nameFiltersFor(const QString& extension)
+    {
+        return {QStringLiteral("%1 (*.%2)").arg(extension.toUpper(), extension)};
+    }
     // The chosen local path; none when the user cancelled.
     using Answer = std::function<void(std::optional<QString> path)>;
 

@@ -315,8 +315,10 @@ void SubtitleEditorViewModel::exportSubtitles(ExportKind kind)
         extension = QStringLiteral("txt");
         break;
     }
-    // The source name as it is, with the export's extension appended.
-    const ExportSaveDialog::Request request{m_item.sourceName + QLatin1Char('.') + extension, {}};
+    // The source name as it is, with the export's extension appended, and
+    // the dialog listing the files of the export's kind.
+    const ExportSaveDialog::Request request{m_item.sourceName + QLatin1Char('.') + extension,
+                                            ExportSaveDialog::nameFiltersFor(extension)};
     m_exporter.startWith(request, document.toUtf8());
 }
 

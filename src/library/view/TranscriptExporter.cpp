@@ -11,16 +11,6 @@
 
 namespace qm {
 
-namespace {
-
-QStringList nameFilters(TranscriptExportFormat format)
-{
-    const QString extension = transcriptExportExtension(format);
-    return {QStringLiteral("%1 (*.%2)").arg(extension.toUpper(), extension)};
-}
-
-} // namespace
-
 TranscriptExporter::TranscriptExporter(ExportSaveDialog& dialog, QObject* parent) : QObject(parent), m_dialog(dialog)
 {
     m_writer.setMaxThreadCount(1);
@@ -36,7 +26,7 @@ void TranscriptExporter::start(const HistoryItem& item, TranscriptExportFormat f
     if (m_running || !transcriptExportAvailable(item, format))
         return;
     // Built once the dialog answers: the Markdown labels and date follow the interface language.
-    ask({defaultTranscriptExportFileName(item, format), nameFilters(format)},
+    ask({defaultTranscriptExportFileName(item, format), ExportSaveDialog::nameFiltersFor(transcriptExportExtension(format))},
         [item, format] { return transcriptExportContents(item, format); });
 }
 

@@ -32,4 +32,10 @@ ChunkRecognition ChunkRecognition::run(TranscriptionControl& service, std::vecto
     return result;
 }
 
+void ChunkRecognition::endSession(TranscriptionControl& service)
+{
+    if (service.toolState().progressNote == localized(QStringLiteral("Listening…")))
+        service.setProgressNote(QString());
+}
+
 } // namespace qm

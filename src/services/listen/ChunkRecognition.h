@@ -24,6 +24,12 @@ struct ChunkRecognition {
     // a worker thread.
     static ChunkRecognition run(TranscriptionControl& service, std::vector<float> samples, const QString& sourceName,
                                 std::optional<LanguageChoice> language, std::stop_token stop);
+
+    // Once a session of chunks has ended: the service's "Listening…", which
+    // each recognised chunk leaves as its note, goes, so no pane shows a
+    // session that ended as a job still listening. Any other note (a file
+    // job's ending, a chunk's failure) stays. Main thread.
+    static void endSession(TranscriptionControl& service);
 };
 
 } // namespace qm

@@ -495,6 +495,8 @@ void ListeningSessionController::finishStop()
     m_sourceLabel.clear();
     m_status = m_statusAfterStop.value_or(localized(QStringLiteral("Stopped")));
     m_statusAfterStop.reset();
+    if (m_transcription)
+        ChunkRecognition::endSession(*m_transcription);
     recordSessionTelemetry();
     publish();
 }

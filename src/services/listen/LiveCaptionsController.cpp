@@ -93,7 +93,7 @@ void LiveCaptionsController::startCaptions()
         return;
     const int revision = ++m_revision;
     m_isRunning = true;
-    m_lastError.reset();
+    m_microphoneFailure.reset();
     m_chunkSeq = 0;
     m_lastAppliedSeq = -1;
     m_pendingChunks.clear();
@@ -107,7 +107,7 @@ void LiveCaptionsController::beginCaptioning(int revision)
 {
     if (!isCurrent(revision))
         return;
-    setCaption(localized(preparingText));
+    setLocalizedCaption([] { return localized(preparingText); });
     if (!m_deps.streaming) {
         setCaption(QString());
         startChunkMode(revision);
@@ -120,7 +120,7 @@ void LiveCaptionsController::beginCaptioning(int revision)
                 return;
             const bool hide =
                 !SettingsKeys::showModelNames.read(*self->m_deps.defaults) && containsTechnicalDetail(progress);
-            self->setCaption(localized(hide ? preparingText : progress));
+            self->setLocalizedCaption([text = hide ? preparingText : progress] { return localized(text); });
         },
         [self, revision](bool hasModels) {
             if (!self || !self->isCurrent(revision))
@@ -238,13 +238,26 @@ void LiveCaptionsController::microphoneFailedLater(int revision, ListenMicrophon
 
 void LiveCaptionsController::reportMicrophoneFailure(const QString& description)
 {
+    m_microphoneFailure = description;
+    setLocalizedCaption([this] { return QStringLiteral("⚠️ ") + microphoneFailureMessage(); });
+}
+
+QString LiveCaptionsController::microphoneFailureMessage() const
+{
+    if (!m_microphoneFailure)
+        return {};
     QString formatted = localized(QStringLiteral("Microphone failed: %@"));
-    formatted.replace(QStringLiteral("%@"), description);
-    const QString message = userFacingErrorMessage(
-        formatted, QStringLiteral("Microphone could not be started. Check microphone access and try again."),
-        SettingsKeys::showModelNames.read(*m_deps.defaults));
-    m_lastError = message;
-    setCaption(QStringLiteral("⚠️ ") + message);
+    formatted.replace(QStringLiteral("%@"), *m_microphoneFailure);
+    return userFacingErrorMessage(formatted,
+                                  QStringLiteral("Microphone could not be started. Check microphone access and try again."),
+                                  SettingsKeys::showModelNames.read(*m_deps.defaults));
+}
+
+std::optional<QString> LiveCaptionsController::lastError()
+{
+    if (!m_microphoneFailure)
+        return std::nullopt;
+    return microphoneFailureMessage();
 }
 
 void LiveCaptionsController::chunkTick()
@@ -337,6 +350,8 @@ void LiveCaptionsController::stopCaptions()
     m_recorder.reset();
     if (m_streamToken)
         m_deps.streaming->finishSession(*std::exchange(m_streamToken, std::nullopt), [] {});
+    if (m_transcription)
+        ChunkRecognition::endSession(*m_transcription);
     if (m_deps.showWindow)
         m_deps.showWindow(false);
     emit changed();
@@ -344,7 +359,15 @@ void LiveCaptionsController::stopCaptions()
 
 void LiveCaptionsController::setCaption(const QString& caption)
 {
+    m_captionText = nullptr;
     m_currentCaption = caption;
+    emit changed();
+}
+
+void LiveCaptionsController::setLocalizedCaption(std::function<QString()> text)
+{
+    m_captionText = std::move(text);
+    m_currentCaption.clear();
     emit changed();
 }
 

@@ -62,8 +62,10 @@ public:
     void attach() override;
     bool registerHotkey() override;
     bool isRunning() override { return m_isRunning; }
-    QString currentCaption() override { return m_currentCaption; }
-    std::optional<QString> lastError() override { return m_lastError; }
+    // A notice or failure of ours is read in the interface language of the
+    // moment, so the bar follows a change of language while it shows one.
+    QString currentCaption() override { return m_captionText ? m_captionText() : m_currentCaption; }
+    std::optional<QString> lastError() override;
     void startCaptions() override;
     void stopCaptions() override;
 
@@ -93,7 +95,11 @@ private:
     void startChunkPump(int revision);
     void pumpNext(int revision, QUuid pump);
     void chunkTranscribed(int revision, QUuid pump, int sequence, const QString& text);
+    // The recognised words, shown as they are.
     void setCaption(const QString& caption);
+    // A text of ours, looked up again whenever the caption is read.
+    void setLocalizedCaption(std::function<QString()> text);
+    QString microphoneFailureMessage() const;
 
     Dependencies m_deps;
     ChordToggle m_chord;
@@ -105,7 +111,9 @@ private:
 
     bool m_isRunning = false;
     QString m_currentCaption;
-    std::optional<QString> m_lastError;
+    std::function<QString()> m_captionText;
+    // What the system said when the microphone failed in this run.
+    std::optional<QString> m_microphoneFailure;
     int m_revision = 0;
     int m_chunkSeq = 0;
     int m_lastAppliedSeq = -1;

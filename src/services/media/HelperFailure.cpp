@@ -5,6 +5,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace qm::MediaDownloader {
 
 namespace {
@@ -97,6 +99,20 @@ const QList<KeywordRow>& sentenceRows()
     return rows;
 }
 
+const QString& refusedDownloadSentence()
+{
+    static const QString sentence = QStringLiteral(
+        "This site did not let Quillmarsh download the video. Try another quality, or a different link.");
+    return sentence;
+}
+
+const QString& updateAdviceSentence()
+{
+    static const QString sentence =
+        QStringLiteral("This site has changed its download format. Update Quillmarsh and try the link again.");
+    return sentence;
+}
+
 } // namespace
 
 QString classifyFailure(const QString& errorText)
@@ -106,10 +122,17 @@ QString classifyFailure(const QString& errorText)
 
 QString friendlyFailure(const QString& errorText)
 {
-    return localizedFromDefaults(firstMatch(
-        errorText, sentenceRows(),
-        QStringLiteral("This site did not let Quillmarsh download the video. Try another quality, or a "
-                       "different link.")));
+    return localizedFromDefaults(firstMatch(errorText, sentenceRows(), refusedDownloadSentence()));
+}
+
+bool isFriendlyFailure(const QString& text)
+{
+    QStringList sentences{refusedDownloadSentence(), updateAdviceSentence()};
+    for (const KeywordRow& row : sentenceRows())
+        sentences.append(row.answer);
+    return std::any_of(sentences.cbegin(), sentences.cend(), [&text](const QString& sentence) {
+        return text == sentence || text == localizedFromDefaults(sentence);
+    });
 }
 
 bool reportsFullDisk(const QString& errorText)
@@ -127,8 +150,7 @@ bool needsApplicationUpdate(const QString& code)
 
 QString updateAdvice()
 {
-    return localizedFromDefaults(
-        QStringLiteral("This site has changed its download format. Update Quillmarsh and try the link again."));
+    return localizedFromDefaults(updateAdviceSentence());
 }
 
 } // namespace qm::MediaDownloader

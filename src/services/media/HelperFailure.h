@@ -15,6 +15,9 @@ QString classifyFailure(const QString& errorText);
 
 // The sentence for the user, in the interface language.
 QString friendlyFailure(const QString& errorText);
+// Whether `text` is one of the sentences `friendlyFailure` and `updateAdvice`
+// give, in English or in the interface language: it names its cause already.
+bool isFriendlyFailure(const QString& text);
 
 // Whether the helper failed because the disk it wrote to is full (the
 // system's "No space left on device", or Python's "[Errno 28]").

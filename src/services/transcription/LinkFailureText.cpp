@@ -3,6 +3,7 @@
 
 #include "core/Localization.h"
 #include "core/UserFacingErrorText.h"
+#include "services/media/HelperFailure.h"
 #include "services/media/LinkTooSlowError.h"
 #include "services/media/RefusedRedirectError.h"
 #include "services/transcription/DownloadFailureMessage.h"
@@ -21,6 +22,10 @@ QString linkFailureText(const std::exception_ptr& error, const QString& descript
     }
     if (DownloadFailureMessage::isOutOfSpace(error))
         return DownloadFailureMessage::forError(error);
+    // The download helper's own sentence names the cause (the site cannot be
+    // reached, the video is private), which the general text would hide.
+    if (MediaDownloader::isFriendlyFailure(description))
+        return localizedFromDefaults(description);
     return userFacingErrorMessage(
         description, localizedFromDefaults(u"The link could not be processed. Check the address and try again."_qs));
 }

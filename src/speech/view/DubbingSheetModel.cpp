@@ -14,6 +14,14 @@ std::function<bool(const QString&)>& mediaExtensionTest()
     return test;
 }
 
+using MediaFileChooser = std::function<void(std::function<void(const QUrl&)>)>;
+
+MediaFileChooser& mediaFileChooser()
+{
+    static MediaFileChooser chooser;
+    return chooser;
+}
+
 } // namespace
 
 DubbingSheetModel::DubbingSheetModel(QObject* parent) : QObject(parent) {}
@@ -23,6 +31,11 @@ DubbingSheetModel::~DubbingSheetModel() = default;
 void DubbingSheetModel::setMediaExtensionTest(std::function<bool(const QString&)> test)
 {
     mediaExtensionTest() = std::move(test);
+}
+
+void DubbingSheetModel::setMediaFileChooser(std::function<void(std::function<void(const QUrl&)> chosen)> chooser)
+{
+    mediaFileChooser() = std::move(chooser);
 }
 
 bool DubbingSheetModel::available() const
@@ -37,7 +50,8 @@ void DubbingSheetModel::open(const QString& path, const QString& language)
     // Made at the first opening: a view that never opens the sheet needs no session bus.
     if (!m_files)
         m_files = std::make_unique<DesktopFileManager>();
-    DubbingViewModel::Dependencies deps{&DubbingService::shared(), m_files.get(), mediaExtensionTest()};
+    DubbingViewModel::Dependencies deps{&DubbingService::shared(), m_files.get(), mediaExtensionTest(),
+                                        mediaFileChooser()};
     m_viewModel = std::make_unique<DubbingViewModel>(std::move(deps),
                                                      path.isEmpty() ? std::nullopt : std::optional<QString>(path));
     if (!language.isEmpty())

@@ -41,6 +41,10 @@ public:
     // The application's test of known audio and video extensions (the media
     // lists of the services area); set once at start-up.
     static void setMediaExtensionTest(std::function<bool(const QString&)> test);
+    // The application's file dialog for the sheet's file (the desktop's own
+    // where the platform offers it, else Qt's, translated); set once at
+    // start-up. Without one the pick button opens nothing.
+    static void setMediaFileChooser(std::function<void(std::function<void(const QUrl&)> chosen)> chooser);
 
 signals:
     void viewModelChanged();

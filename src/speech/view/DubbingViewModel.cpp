@@ -14,6 +14,7 @@
 
 #include <QFileInfo>
 #include <QMimeDatabase>
+#include <QPointer>
 #include <QVariantMap>
 
 #include <algorithm>
@@ -233,6 +234,16 @@ void DubbingViewModel::chooseFile(const QUrl& url)
         return;
     m_file = url.toLocalFile();
     emit changed();
+}
+
+void DubbingViewModel::openFileChooser()
+{
+    if (!m_deps.chooseMediaFile || !sidecarInstalled())
+        return;
+    m_deps.chooseMediaFile([self = QPointer<DubbingViewModel>(this)](const QUrl& url) {
+        if (self)
+            self->chooseFile(url);
+    });
 }
 
 void DubbingViewModel::acceptDrop(const QList<QUrl>& urls)

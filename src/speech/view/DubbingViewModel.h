@@ -58,6 +58,9 @@ public:
         FileManager* fileManager = nullptr;
         // Whether a lower-case extension is one of the known audio or video ones.
         std::function<bool(const QString&)> isKnownMediaExtension;
+        // Opens the application's file dialog for one audio or video file and
+        // hands the pick to `chosen`; nothing is handed when it is cancelled.
+        std::function<void(std::function<void(const QUrl&)> chosen)> chooseMediaFile;
     };
 
     explicit DubbingViewModel(Dependencies dependencies, std::optional<QString> file = std::nullopt,
@@ -104,6 +107,8 @@ public:
     bool isAcceptedMedia(const QString& path) const;
 
     Q_INVOKABLE void chooseFile(const QUrl& url);
+    // The pick button: the application's file dialog, whose pick is `chooseFile`'s.
+    Q_INVOKABLE void openFileChooser();
     // Takes the first dropped file when it is audio or video; ignores the rest.
     Q_INVOKABLE void acceptDrop(const QList<QUrl>& urls);
     Q_INVOKABLE void requestPreparation();

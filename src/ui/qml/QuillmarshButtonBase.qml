@@ -17,6 +17,10 @@ T.Button {
     property bool isDefaultAction: false
     // The label colour of the compact ghost look for every role but destructive.
     property color tint: QuillmarshPalette.ink
+    // A button whose layout may hold it narrower than its label (a maximum
+    // width for a title of any length) cuts the label within its own edges
+    // instead of drawing it over its neighbours.
+    property bool elidesLabel: false
 
     readonly property bool destructive: role === ButtonRole.Destructive
     readonly property bool gold: look === "gold"
@@ -51,7 +55,11 @@ T.Button {
     }
 
     contentItem: Item {
-        implicitWidth: labelRow.implicitWidth
+        id: content
+        // A label that may be cut counts at its natural width, not the width
+        // it was cut to.
+        implicitWidth: control.elidesLabel ? (symbol.visible ? symbol.width + labelRow.spacing : 0) + label.implicitWidth
+                                           : labelRow.implicitWidth
         implicitHeight: labelRow.implicitHeight
 
         Row {
@@ -60,6 +68,7 @@ T.Button {
             spacing: 6
 
             SymbolImage {
+                id: symbol
                 objectName: "labelSymbol"
                 anchors.verticalCenter: parent.verticalCenter
                 visible: systemName !== ""
@@ -68,8 +77,13 @@ T.Button {
                 color: control.foreground
             }
             Text {
+                id: label
                 objectName: "label"
                 anchors.verticalCenter: parent.verticalCenter
+                width: control.elidesLabel
+                       ? Math.max(0, Math.min(implicitWidth, content.width - (symbol.visible ? symbol.width + labelRow.spacing : 0)))
+                       : implicitWidth
+                elide: control.elidesLabel ? Text.ElideRight : Text.ElideNone
                 visible: text !== ""
                 text: control.text
                 // A label is shown as written: a name that looks like markup

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SupportPaneModel.h"
 #include "health/ProductHealthHarness.h"
+#include "platform/UserDefaults.h"
 #include "support/fakes/FakeHelpWindowControl.h"
 
 #include <QSignalSpy>
@@ -49,6 +50,36 @@ TEST(SupportPaneModel, OpenSupportOpensTheHelpWindowForAGeneralQuestion)
     SupportPaneModel without({.health = &h.make(false)});
     EXPECT_FALSE(without.canOpenSupport());
     EXPECT_FALSE(without.privacyAvailable());
+}
+
+// The privacy note says where reports go only in a build with a server for
+// them; without one it says that nothing leaves the computer, in each language.
+TEST(SupportPaneModel, ThePrivacyNoteIsTrueForTheBuildsReportServer)
+{
+    test::ProductHealthHarness h;
+    struct Case {
+        const char* language;
+        bool server;
+        QString begins;
+        QString says;
+    };
+    const Case cases[] = {
+        {"en", true, u"Both permissions"_qs, u"private Google Sheet"_qs},
+        {"en", false, u"Both permissions"_qs, u"no report leaves this computer"_qs},
+        {"ru", false, u"Оба разрешения"_qs, u"В этой сборке"_qs},
+        {"es", false, u"Ambos permisos"_qs, u"servidor"_qs},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + (c.server ? " with a server" : " without a server"));
+        UserDefaults::standard().setString(u"ui.language"_qs, QString::fromLatin1(c.language));
+        SupportPaneModel model({.health = &h.make(false), .hasReportServer = c.server});
+        const QString note = model.texts().value(u"privacyNote"_qs).toString();
+        EXPECT_TRUE(note.startsWith(c.begins)) << note.toStdString();
+        EXPECT_TRUE(note.contains(c.says)) << note.toStdString();
+        if (!c.server)
+            EXPECT_FALSE(note.contains(u"Google"_qs)) << note.toStdString();
+    }
+    UserDefaults::standard().setString(u"ui.language"_qs, u"en"_qs);
 }
 
 } // namespace

@@ -317,6 +317,7 @@ TEST_F(SubtitleEditorFixture, ExportsWriteWhereTheUserChoseOrSayWhyNot)
     auto model = editor();
     model->exportSubtitles(SubtitleEditorViewModel::ExportKind::SrtFile);
     EXPECT_EQ(dialog.last.proposedName, QStringLiteral("talk.wav.srt"));
+    EXPECT_EQ(dialog.last.nameFilters, QStringList{u"SRT (*.srt)"_qs}) << "the dialog lists subtitle files, not all files";
     const QString path = home + QStringLiteral("/out.srt");
     dialog.choose(path);
     ASSERT_TRUE(QM_PUMP_UNTIL(!model->isExporting()));
@@ -325,6 +326,7 @@ TEST_F(SubtitleEditorFixture, ExportsWriteWhereTheUserChoseOrSayWhyNot)
 
     model->exportSubtitles(SubtitleEditorViewModel::ExportKind::WebVttFile);
     EXPECT_EQ(dialog.last.proposedName, QStringLiteral("talk.wav.vtt"));
+    EXPECT_EQ(dialog.last.nameFilters, QStringList{u"VTT (*.vtt)"_qs});
     dialog.cancel();
     EXPECT_FALSE(model->exportFailureShown());
 

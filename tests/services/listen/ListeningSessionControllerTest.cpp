@@ -411,6 +411,22 @@ TEST_F(ListeningSessionTest, TheServiceTranscribesWithoutSaving)
     EXPECT_EQ(controller.chunks().size(), 1);
 }
 
+// The "Listening…" each chunk leaves as the service's note goes when the
+// session ends, so Transcribe and Dictate show no job still listening; a note
+// of anything else (a file job's ending) stays.
+TEST_F(ListeningSessionTest, TheSessionsListeningNoteGoesWhenItStops)
+{
+    useService = true;
+    for (const QString& note : {u"Listening…"_qs, u"Done · saved to the Library"_qs}) {
+        SCOPED_TRACE(note.toStdString());
+        ListeningSessionController& controller = started();
+        service->progressNote = note;
+        controller.stop();
+        ASSERT_TRUE(pumpUntil([&] { return !controller.isListening(); }));
+        EXPECT_EQ(service->progressNote, note == u"Listening…"_qs ? QString() : note);
+    }
+}
+
 TEST_F(ListeningSessionTest, SessionTextAndChunks)
 {
     struct Case {

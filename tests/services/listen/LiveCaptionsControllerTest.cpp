@@ -3,6 +3,7 @@
 
 #include "core/settings/SettingsKeys.h"
 #include "platform/InMemoryUserDefaults.h"
+#include "platform/UserDefaults.h"
 #include "platform/desktop/GlobalChordHotkey.h"
 #include "services/listen/FakeCaptionStreaming.h"
 #include "services/listen/FakeListenMicrophone.h"
@@ -220,6 +221,32 @@ TEST_F(LiveCaptionsTest, AMicrophoneFailureShowsAndStartsNoTimer)
         EXPECT_EQ(streaming->finished.size(), c.streams ? 1u : 0u) << "a begun session is finished";
         streaming->finished.clear();
     }
+}
+
+// The failure reads in the interface language of the moment: a change of
+// language while it shows turns it too, as the rest of the bar turns.
+TEST_F(LiveCaptionsTest, AMicrophoneFailureFollowsTheInterfaceLanguage)
+{
+    SettingsKeys::showModelNames.write(defaults, true);
+    nextMicFailure = QStringLiteral("Access denied");
+    LiveCaptionsController& controller = make();
+    struct Case {
+        const char* language;
+        QString message;
+    };
+    for (const Case& c : {Case{"en", u"Microphone failed: Access denied"_qs}, Case{"ru", u"Сбой микрофона: Access denied"_qs},
+                          Case{"es", u"Fallo del micrófono: Access denied"_qs}}) {
+        SCOPED_TRACE(c.language);
+        SettingsKeys::uiLanguageRaw.write(UserDefaults::standard(), QString::fromLatin1(c.language));
+        if (!controller.isRunning())
+            controller.startCaptions();
+        EXPECT_EQ(controller.currentCaption(), u"⚠️ "_qs + c.message);
+        EXPECT_EQ(controller.lastError(), c.message);
+    }
+    SettingsKeys::uiLanguageRaw.write(UserDefaults::standard(), u"en"_qs);
+    controller.stopCaptions();
+    controller.startCaptions();
+    EXPECT_EQ(controller.currentCaption(), u"⚠️ Microphone failed: Access denied"_qs) << "a new run fails afresh";
 }
 
 TEST_F(LiveCaptionsTest, LanguageHints)

@@ -5,6 +5,7 @@
 #include "models/RegionalModelDownloader.h"
 #include "platform/UserDefaults.h"
 #include "platform/http/HttpError.h"
+#include "services/media/HelperFailure.h"
 #include "services/media/LinkTooSlowError.h"
 #include "services/transcription/LinkFailureText.h"
 #include "services/transcription/WhisperModelSizes.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <stdexcept>
 #include <system_error>
 
 namespace qm {
@@ -106,6 +108,30 @@ TEST(DownloadFailureMessageTest, ATricklingLinkSaysTheDownloadWasTooSlow)
     const std::exception_ptr other = std::make_exception_ptr(HttpError(HttpError::Kind::TimedOut));
     EXPECT_NE(linkFailureText(other, u"The request timed out."_qs),
               MediaDownloader::LinkTooSlowError::userMessage());
+}
+
+// The download helper's own sentence names the cause of a failed link (the
+// site could not be reached, the video is private) and stays on the card, in
+// the interface language; an unknown technical text still gives the general one.
+TEST(DownloadFailureMessageTest, TheHelpersSentenceOfAFailedLinkIsKept)
+{
+    const std::exception_ptr failed = std::make_exception_ptr(std::runtime_error("helper failed"));
+    const struct {
+        const char* language;
+        QString expected;
+    } cases[] = {
+        {"en", u"The connection to the site was lost during the download. Check the connection and try again."_qs},
+        {"ru", u"Во время скачивания прервалась связь с сайтом. Проверьте подключение и попробуйте снова."_qs},
+    };
+    for (const auto& c : cases) {
+        UserDefaults::standard().setString(u"ui.language"_qs, QString::fromLatin1(c.language));
+        const QString sentence = MediaDownloader::friendlyFailure(u"ERROR: unable to download webpage: timed out"_qs);
+        EXPECT_EQ(linkFailureText(failed, sentence), c.expected) << c.language;
+        EXPECT_EQ(linkFailureText(failed, MediaDownloader::updateAdvice()), MediaDownloader::updateAdvice()) << c.language;
+    }
+    UserDefaults::standard().setString(u"ui.language"_qs, u"en"_qs);
+    EXPECT_EQ(linkFailureText(failed, u"Traceback (most recent call last): KeyError"_qs),
+              u"The link could not be processed. Check the address and try again."_qs);
 }
 
 } // namespace

@@ -274,6 +274,34 @@ TEST_P(DubbingSheetView, EscapeClosesOnlyWhenIdle)
     EXPECT_EQ(closed.count(), 1);
 }
 
+// The pick button opens the application's file dialog, not one the view draws
+// itself, and the dialog's pick becomes the sheet's file.
+TEST_P(DubbingSheetView, ThePickButtonOpensTheApplicationsFileDialog)
+{
+    DubbingService& svc = reviewed();
+    DubbingViewModel::Dependencies deps = dependencies(svc);
+    int opened = 0;
+    std::function<void(const QUrl&)> pick;
+    deps.chooseMediaFile = [&](std::function<void(const QUrl&)> chosen) {
+        ++opened;
+        pick = std::move(chosen);
+    };
+    DubbingViewModel model(std::move(deps));
+    ViewHarness harness;
+    QQuickItem* item = load(harness, model);
+    ASSERT_NE(item, nullptr) << harness.warnings().join(QLatin1Char('\n')).toStdString();
+    auto* button = findNamed<QQuickItem>(item, QStringLiteral("pickButton"));
+    ASSERT_NE(button, nullptr);
+    const QPoint centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint();
+    QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centre);
+    harness.settle();
+    ASSERT_EQ(opened, 1);
+    EXPECT_FALSE(model.hasFile());
+    pick(QUrl::fromLocalFile(media));
+    EXPECT_EQ(model.file(), std::optional<QString>(media));
+    EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Themes, DubbingSheetView, ::testing::Values("dark", "light"));
 
 // The sheet as the library and the transcribe pane present it: the real popup

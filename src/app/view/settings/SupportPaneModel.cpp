@@ -47,6 +47,10 @@ QVariantMap SupportPaneModel::texts() const
         const QString key = QString::fromLatin1(role);
         shown.insert(key, FeedbackTexts::text(key));
     }
+    // The note says where reports go only where there is a server for them,
+    // as the Help & Feedback window's own note does.
+    if (!m_context.hasReportServer)
+        shown.insert(QStringLiteral("privacyNote"), FeedbackTexts::text(QStringLiteral("privacyNoteNoServer")));
     return shown;
 }
 

@@ -35,6 +35,9 @@ public:
         ProductHealth* health = nullptr;             // required
         HelpWindowControl* helpWindow = nullptr;     // none: "Open support" is disabled
         QUrl privacyPolicy;                          // empty: the pane says none is configured
+        // Whether the build has a server for reports to go to; without one
+        // the privacy note says nothing leaves the computer.
+        bool hasReportServer = false;
         std::function<void(const QUrl&)> openUrl;    // none: the desktop's browser
     };
 

@@ -2,6 +2,7 @@
 #include "LiveCaptionViewModel.h"
 
 #include "core/roles/LiveCaptionsControl.h"
+#include "ui/InterfaceLanguage.h"
 
 namespace qm {
 
@@ -10,6 +11,8 @@ LiveCaptionViewModel::LiveCaptionViewModel(LiveCaptionsControl* captions, QObjec
 {
     if (captions)
         connect(captions, &LiveCaptionsControl::changed, this, &LiveCaptionViewModel::changed);
+    // A notice or failure the controller shows is read again in the new language.
+    InterfaceLanguage::followChanges(this, &LiveCaptionViewModel::changed);
 }
 
 QString LiveCaptionViewModel::caption() const

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 import QtQuick
 import QtQuick.Controls.Basic as Basic
-import QtQuick.Dialogs
 import QtQuick.Layouts
 import QtQuick.Templates as T
 import Quillmarsh.Ui
@@ -242,7 +241,7 @@ QuillmarshSheetScaffold {
                 Layout.fillWidth: true
                 enabled: sheet.viewModel.sidecarInstalled
                 text: sheet.viewModel.fileName
-                onClicked: fileDialog.open()
+                onClicked: sheet.viewModel.openFileChooser()
                 DropArea {
                     anchors.fill: parent
                     onDropped: drop => {
@@ -483,13 +482,6 @@ QuillmarshSheetScaffold {
                 }
             }
         }
-    }
-
-    FileDialog {
-        id: fileDialog
-        fileMode: FileDialog.OpenFile
-        nameFilters: [qsTr("Audio and video files") + " (*.mp3 *.m4a *.wav *.aac *.flac *.ogg *.opus *.mp4 *.mov *.m4v *.mkv *.webm *.avi)", qsTr("All files") + " (*)"]
-        onAccepted: sheet.viewModel.chooseFile(selectedFile)
     }
 
     QuillmarshPopup {

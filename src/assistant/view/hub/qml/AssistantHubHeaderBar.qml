@@ -50,6 +50,7 @@ Item {
             font.pixelSize: 12
             font.weight: Font.DemiBold
             Layout.maximumWidth: 220
+            elidesLabel: true
             Basic.ToolTip.visible: hovered
             Basic.ToolTip.text: qsTr("Open conversation history")
             onClicked: conversationsMenu.popup(conversationsButton, 0, conversationsButton.height + 4)
