@@ -45,11 +45,22 @@ Item {
         LiquidGhostButtonStyle {
             id: conversationsButton
             objectName: "conversationsMenuButton"
-            text: header.viewModel.conversationsMenuTitle
+            // A long chat title is cut to the button's widest: the label
+            // would otherwise draw over the buttons beside it.
+            text: titleMetrics.elidedText
             icon.name: "bubble.left.and.text.bubble.right"
             font.pixelSize: 12
             font.weight: Font.DemiBold
             Layout.maximumWidth: 220
+            TextMetrics {
+                id: titleMetrics
+                font: conversationsButton.font
+                text: header.viewModel.conversationsMenuTitle
+                elide: Text.ElideRight
+                // The button's padding, its symbol and the gap beside it.
+                elideWidth: 220 - conversationsButton.leftPadding - conversationsButton.rightPadding
+                            - conversationsButton.font.pixelSize - 6
+            }
             Basic.ToolTip.visible: hovered
             Basic.ToolTip.text: qsTr("Open conversation history")
             onClicked: conversationsMenu.popup(conversationsButton, 0, conversationsButton.height + 4)
