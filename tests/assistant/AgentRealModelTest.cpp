@@ -27,6 +27,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <utility>
 
 namespace qm {
 namespace {
@@ -251,6 +252,8 @@ protected:
         // once when it holds a call, or when it has run 400 characters
         // without one (an answer, not a call); the turn is then stopped.
         int called = 0;
+        int usable = 0;
+        bool printed = false;
         for (const QString& question : questions) {
             std::stop_source stop;
             auto reply = std::make_shared<QString>();
@@ -261,7 +264,12 @@ protected:
             user.text = question;
             host.chat = {user};
             request.services = services;
-            deps.generate = [stop, reply, calledTool](ChatRequest chat, std::stop_token token) mutable {
+            deps.generate = [stop, reply, calledTool, &printed](ChatRequest chat, std::stop_token token) mutable {
+                // What the model is given, once: the system prompt and the
+                // conversation as the agent renders them.
+                if (!std::exchange(printed, true))
+                    std::fprintf(stderr, "[system]\n%s\n[user]\n%s\n[end]\n", qPrintable(chat.instructions),
+                                 qPrintable(chat.prompt));
                 chat.onToken = [stop, reply, calledTool](const QString& soFar) mutable {
                     *reply = soFar;
                     if (!*calledTool)
@@ -274,14 +282,16 @@ protected:
             test::runTurn(host, deps, request, stop.get_token(), turnLimit);
             const bool searched = *calledTool && (*calledTool)->name == u"search_library";
             called += searched ? 1 : 0;
+            // A call the loop would run: one that names its query.
+            usable += searched && AssistantToolProtocol::readToolArgument((*calledTool)->args, u"query"_qs) ? 1 : 0;
             std::fprintf(stderr, "%s: %s\n  %s\n", searched ? "search" : "no search", qPrintable(question),
                          qPrintable(reply->left(200)));
         }
         // A figure for the record, not a bound: with the agent's prompt as it
         // stands SmolLM3-3B answers these from nothing rather than call the
         // search (its replies are printed above).
-        std::fprintf(stderr, "library questions that called search_library: %d of %lld\n", called,
-                     static_cast<long long>(questions.size()));
+        std::fprintf(stderr, "library questions that called search_library: %d of %lld (%d with a query)\n",
+                     called, static_cast<long long>(questions.size()), usable);
     }
 
     QString skipReason;
@@ -328,10 +338,6 @@ TEST_F(AgentOnARealModel, TheAgentsRoadsOverASeededLibrary)
     if (!searched)
         GTEST_SKIP() << "the model answered the Library question without calling search_library";
 }
-
-
-
-
 
 } // namespace
 } // namespace qm

@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The research planner on a real instruction model (the application's
 // smallest pinned model when the hub serves it, else SmolLM3-3B turned into
-// GGUF): three free questions (a count, a comparison, an answer) each get a
-// plan the planner's own validation accepts, through the engine as the
-// research store calls it. The planner's
-// system prompt is the same for every call, so after the first call the
-// runtime takes it from the key-value cache: the figures are printed.
+// GGUF): three free questions (a count, a comparison, an answer) and one
+// about the passages the researcher saved (their analysis) each get a plan
+// the planner's own validation accepts, through the engine as the research
+// store calls it. The planner's system prompt is the same for every call, so
+// after the first call the runtime takes it from the key-value cache: the
+// figures are printed. The staged analysis's draft over saved passages is a
+// claims answer whose every claim cites the passages it rests on.
 #include "base/MainThreadWait.h"
+#include "research/ResearchAnalysisEngine.h"
+#include "research/store/ResearchAnalysisRunner.h"
 #include "llm/LlamaCppRuntime.h"
 #include "llm/MLXEngine.h"
 #include "research/ResearchFixtures.h"
@@ -47,26 +51,129 @@ const char* operationName(Operation operation)
     return "?";
 }
 
-TEST(PlannerOnARealModel, ThreeFreeQuestionsGetValidPlans)
+// Each source under a name of its own, as the research store lists them.
+ResearchSource named(ResearchSource source, const QString& name)
+{
+    source.displayName = name;
+    return source;
+}
+
+const QString savedPassagesQuestion =
+    u"What do my saved quotations say about why the heron stayed away from the marsh?"_qs;
+
+const QString diary = u"The Marsh Diary\n\nMarch 3. A heron stood in the reeds at dawn; two more herons flew over the "
+                      u"river. March 9. The flood came up the river overnight and the marsh path was under water. The "
+                      u"heron did not come back for a week."_qs;
+
+// The engine over the instruction model, called as the research store calls
+// it: on the main thread, while the caller's worker waits for the reply.
+class ResearchOnARealModel : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        if (engine) {
+            QFuture<void> drained = engine->shutdown();
+            ASSERT_TRUE(test::pumpUntil([&] { return drained.isFinished(); }));
+        }
+    }
+
+    void makeEngine(const QString& path)
+    {
+        // The runtime is kept here too, for its cache figures.
+        runtime = std::make_shared<LlamaCppRuntime>(test::realModelThreads(), 8192);
+        MLXEngineDependencies deps = test::realEngineStandingInFor(path);
+        deps.runtime = std::make_shared<test::GreedyRuntime>(runtime);
+        engine = std::make_unique<MLXEngine>(std::move(deps));
+    }
+
+    // One reply, with its figures printed; `maxTokens` and thinking off are
+    // the policy of the caller.
+    QString generate(const QString& system, const QString& user, int maxTokens, std::stop_token stop)
+    {
+        ++calls;
+        ChatRequest request;
+        request.instructions = system;
+        request.prompt = user;
+        request.maxTokens = maxTokens;
+        request.thinking = ThinkingMode::off;
+        QElapsedTimer timer;
+        timer.start();
+        std::optional<qint64> first;
+        std::atomic<bool> firstSeen{false};
+        request.onToken = [&](const QString&) {
+            if (!firstSeen.exchange(true))
+                first = timer.elapsed();
+        };
+        QFuture<QString> future;
+        runOnMainThreadAndWait([&] { future = engine->generateChat(std::move(request), stop); });
+        future.waitForFinished();
+        QString reply;
+        std::exception_ptr failure;
+        try {
+            reply = future.result();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        std::fprintf(stderr, "model call: %.1f s, first token after %.1f s, %d prompt tokens from the cache\n",
+                     double(timer.elapsed()) / 1000.0, double(first.value_or(0)) / 1000.0,
+                     runtime->reusedPromptTokens());
+        std::fprintf(stderr, "reply (%lld characters, ending in %s): %s\n", static_cast<long long>(reply.size()),
+                     reply.right(24).toUtf8().toHex().constData(), qPrintable(reply.left(1500)));
+        if (failure)
+            std::rethrow_exception(failure);
+        return reply;
+    }
+
+    // `work` on a worker while the main thread serves the engine.
+    void onWorker(const std::function<void()>& work)
+    {
+        std::atomic<bool> finished{false};
+        std::thread worker([&] {
+            work();
+            finished = true;
+        });
+        const bool ended = test::pumpUntil([&] { return finished.load(); }, std::chrono::minutes(15));
+        worker.join();
+        ASSERT_TRUE(ended);
+    }
+
+    // The planner's plan for `question`, or none after a failure recorded
+    // for it: planned on a worker, as the research store plans.
+    std::optional<ResearchRequestPlan> planFor(const QString& question, const std::vector<ResearchSource>& sources,
+                                               bool savedPassages)
+    {
+        const ResearchRequestPlanner::Complete complete = [&](const QString& system, const QString& user,
+                                                              std::stop_token stop) {
+            // The planning policy of a question that is no follow-up.
+            const QString reply = generate(system, user, 2048, stop);
+            if (user.contains(u"REPAIR_DATA"_qs))
+                std::fprintf(stderr, "repairing: %s\n",
+                             qPrintable(user.mid(user.lastIndexOf(u"validationProblem"_qs))));
+            return reply;
+        };
+        std::optional<ResearchRequestPlan> plan;
+        onWorker([&] {
+            try {
+                plan = ResearchRequestPlanner::plan(question, sources, savedPassages, complete);
+            } catch (const std::exception& error) {
+                ADD_FAILURE() << question.toStdString() << ": " << error.what();
+            }
+        });
+        return plan;
+    }
+
+    std::shared_ptr<LlamaCppRuntime> runtime;
+    std::unique_ptr<MLXEngine> engine;
+    int calls = 0;
+};
+
+TEST_F(ResearchOnARealModel, FreeQuestionsGetValidPlans)
 {
     QM_REAL_LANGUAGE_MODEL(path, test::RealLanguageModelSize::instruction);
-    // The runtime is kept here too, for its cache figures.
-    auto runtime = std::make_shared<LlamaCppRuntime>(test::realModelThreads(), 8192);
-    MLXEngineDependencies deps = test::realEngineStandingInFor(path);
-    deps.runtime = std::make_shared<test::GreedyRuntime>(runtime);
-    MLXEngine engine(std::move(deps));
+    makeEngine(path);
 
-    // Each source under a name of its own, as the research store lists them.
-    const auto named = [](ResearchSource source, const QString& name) {
-        source.displayName = name;
-        return source;
-    };
     const std::vector<ResearchSource> sources = {
-        named(test::researchSource(u"The Marsh Diary\n\nMarch 3. A heron stood in the reeds at dawn; two more herons "
-                                   u"flew over the river. March 9. The flood came up the river overnight and the marsh "
-                                   u"path was under water. The heron did not come back for a week."_qs,
-                                   u"11111111-2222-4333-8444-555555555555"_qs),
-              u"The Marsh Diary.txt"_qs),
+        named(test::researchSource(diary, u"11111111-2222-4333-8444-555555555555"_qs), u"The Marsh Diary.txt"_qs),
         named(test::researchSource(u"Birds of the Estuary\n\nThe grey heron nests in colonies along the river. Egrets "
                                    u"are rarer here than herons. In winter the marsh fills with geese."_qs,
                                    u"66666666-7777-4888-8999-AAAAAAAAAAAA"_qs),
@@ -84,79 +191,77 @@ TEST(PlannerOnARealModel, ThreeFreeQuestionsGetValidPlans)
          {Operation::answer, Operation::collect}},
     };
 
-    int calls = 0;
-    const ResearchRequestPlanner::Complete complete = [&](const QString& system, const QString& user,
-                                                          std::stop_token stop) {
-        ++calls;
-        ChatRequest request;
-        request.instructions = system;
-        request.prompt = user;
-        request.maxTokens = 2048; // the planning policy of a question that is no follow-up
-        request.thinking = ThinkingMode::off;
-        QElapsedTimer timer;
-        timer.start();
-        std::optional<qint64> first;
-        std::atomic<bool> firstSeen{false};
-        request.onToken = [&](const QString&) {
-            if (!firstSeen.exchange(true))
-                first = timer.elapsed();
-        };
-        // The engine is called on the main thread; the planner's worker
-        // waits for the reply, as the research store's completion does.
-        QFuture<QString> future;
-        runOnMainThreadAndWait([&] { future = engine.generateChat(std::move(request), stop); });
-        future.waitForFinished();
-        QString reply;
-        std::exception_ptr failure;
-        try {
-            reply = future.result();
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        std::fprintf(stderr, "planner call: %.1f s, first token after %.1f s, %d prompt tokens from the cache\n",
-                     double(timer.elapsed()) / 1000.0, double(first.value_or(0)) / 1000.0,
-                     runtime->reusedPromptTokens());
-        std::fprintf(stderr, "reply (%lld characters, ending in %s): %s\n", static_cast<long long>(reply.size()),
-                     reply.right(24).toUtf8().toHex().constData(), qPrintable(reply.left(1500)));
-        if (user.contains(u"REPAIR_DATA"_qs))
-            std::fprintf(stderr, "repairing: %s\n", qPrintable(user.mid(user.lastIndexOf(u"validationProblem"_qs))));
-        if (failure)
-            std::rethrow_exception(failure);
-        return reply;
-    };
-
     for (const Question& question : questions) {
-        std::optional<ResearchRequestPlan> plan;
-        std::exception_ptr failure;
-        std::atomic<bool> finished{false};
         const int before = calls;
-        std::thread worker([&] {
-            try {
-                plan = ResearchRequestPlanner::plan(question.text, sources, question.savedPassages, complete);
-            } catch (...) {
-                failure = std::current_exception();
-            }
-            finished = true;
-        });
-        const bool ended = test::pumpUntil([&] { return finished.load(); }, std::chrono::minutes(15));
-        worker.join();
-        ASSERT_TRUE(ended);
-        if (failure) {
-            try {
-                std::rethrow_exception(failure);
-            } catch (const std::exception& error) {
-                ADD_FAILURE() << question.text.toStdString() << ": " << error.what();
-                continue;
-            }
-        }
+        const std::optional<ResearchRequestPlan> plan = planFor(question.text, sources, question.savedPassages);
+        if (!plan)
+            continue;
         std::fprintf(stderr, "plan (%d call(s)) for \"%s\": %s %s\n", calls - before, qPrintable(question.text),
                      operationName(plan->operation), qPrintable(plan->terms.join(u", "_qs)));
         EXPECT_NE(std::find(question.expected.begin(), question.expected.end(), plan->operation),
                   question.expected.end())
             << question.text.toStdString() << ": " << operationName(plan->operation);
     }
-    QFuture<void> drained = engine.shutdown();
-    ASSERT_TRUE(test::pumpUntil([&] { return drained.isFinished(); }));
+
+    // About the passages the researcher saved: the plan must be one the
+    // planner accepts; its operation is a figure for the record, not a bound,
+    // since SmolLM3-3B plans to read the sources again (answer) rather than
+    // analyse the saved selection.
+    const int before = calls;
+    const std::optional<ResearchRequestPlan> plan = planFor(savedPassagesQuestion, sources, true);
+    ASSERT_TRUE(plan);
+    std::fprintf(stderr, "plan (%d call(s)) for \"%s\" with saved passages: %s (analyze expected)\n",
+                 calls - before, qPrintable(savedPassagesQuestion), operationName(plan->operation));
+}
+
+// The staged analysis's draft over the passages the researcher saved, asked
+// as the analysis asks it, is a claims answer the strict reading accepts,
+// citing only those passages and at least one of them.
+TEST_F(ResearchOnARealModel, SavedPassagesAreAnalysedWithClaimsCitingThem)
+{
+    QM_REAL_LANGUAGE_MODEL(path, test::RealLanguageModelSize::instruction);
+    makeEngine(path);
+    const ResearchSource source = named(test::researchSource(diary), u"The Marsh Diary.txt"_qs);
+    const auto passage = [&](const QString& quote, const QString& reason) {
+        ResearchEvidence evidence;
+        evidence.id = QUuid::createUuid();
+        evidence.sourceID = source.id;
+        evidence.quote = quote;
+        evidence.startUTF16Offset = source.text.indexOf(quote);
+        evidence.endUTF16Offset = evidence.startUTF16Offset + quote.size();
+        evidence.reason = reason;
+        evidence.sourceDigest = source.digest;
+        return evidence;
+    };
+    const std::vector<ResearchEvidence> saved = {
+        passage(u"The flood came up the river overnight and the marsh path was under water."_qs, u"the flood"_qs),
+        passage(u"The heron did not come back for a week."_qs, u"the heron's absence"_qs),
+    };
+    ASSERT_GE(saved[0].startUTF16Offset, 0);
+    ASSERT_GE(saved[1].startUTF16Offset, 0);
+    const QString question = savedPassagesQuestion;
+
+    const std::vector<ResearchAnalysisEngine::Batch> batches =
+        ResearchAnalysisEngine::batchEvidence(saved, ResearchAnalysisRunner::analysisBatchBudget);
+    ASSERT_EQ(batches.size(), 1u);
+    const QString prompt = ResearchAnalysisEngine::draftPrompt(question, batches.front(), {source});
+    QString reply;
+    onWorker([&] {
+        reply = generate(QString::fromUtf8(ResearchAnalysisRunner::analysisSystemPrompt), prompt,
+                         ResearchAnalysisRunner::analysisPolicy.maxTokens, {});
+    });
+    QString claims;
+    try {
+        claims = ResearchAnalysisEngine::parseClaims(reply, batches.front());
+    } catch (const std::exception& error) {
+        FAIL() << "the draft was refused: " << error.what() << "\n" << reply.toStdString();
+    }
+    std::fprintf(stderr, "claims: %s\n", qPrintable(claims));
+    const QSet<QUuid> cited = ResearchAnalysisEngine::citedEvidenceIDs({claims});
+    EXPECT_FALSE(cited.isEmpty()) << claims.toStdString();
+    for (const QUuid& id : cited)
+        EXPECT_TRUE(id == saved[0].id || id == saved[1].id) << claims.toStdString();
+    EXPECT_TRUE(claims.contains(u"flood"_qs, Qt::CaseInsensitive)) << claims.toStdString();
 }
 
 } // namespace

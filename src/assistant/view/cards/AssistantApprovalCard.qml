@@ -14,6 +14,9 @@ RowLayout {
     objectName: "approvalCard"
 
     required property AssistantNoticeCardsModel notices
+    // Tells the screen where Approve sits, (part, rect in the window), for a
+    // script that answers the card in the real window; none: nothing is told.
+    property var notePlacement: null
     // A write is drawn in violet on its information surface; every other
     // case in its tone's colour.
     readonly property color toneColor: card.notices.approvalSymbol === "square.and.arrow.down"
@@ -121,10 +124,20 @@ RowLayout {
     }
 
     LiquidGoldButtonStyle {
+        id: approveButton
         objectName: "approveButton"
         Layout.alignment: Qt.AlignVCenter
         text: qsTr("Approve")
         enabled: card.notices.canApprove
         onClicked: card.notices.approve()
+
+        function notePlace() {
+            if (card.notePlacement)
+                card.notePlacement("approve button", approveButton.mapToItem(null, 0, 0, width, height));
+        }
+        onXChanged: Qt.callLater(notePlace)
+        onWidthChanged: Qt.callLater(notePlace)
+        // The screen lays the card's row out after the card itself.
+        Timer { interval: 400; running: true; onTriggered: approveButton.notePlace() }
     }
 }

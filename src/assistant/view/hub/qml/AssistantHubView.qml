@@ -190,6 +190,7 @@ Item {
                     sourceComponent: AssistantApprovalCard {
                         notices: hub.pieces.notices
                         width: column.width - 64
+                        notePlacement: (part, rect) => hub.viewModel.notePlacement(part, rect)
                     }
                 }
             }
