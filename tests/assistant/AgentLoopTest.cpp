@@ -249,6 +249,19 @@ TEST_F(AgentLoopTest, OfAReplyHoldingACallOnlyTheTextBeforeItIsShown)
     EXPECT_EQ(outcome.result->text, u"It holds a.txt."_qs);
 }
 
+// A reply that copies the conversation's fences and writes a user turn of
+// its own after its answer shows the answer alone, while it streams and at
+// the end.
+TEST_F(AgentLoopTest, AReplyCopyingTheConversationsFencesShowsOnlyItsOwnTurn)
+{
+    engine.replies = {u"<<<ASSISTANT>>>\nThe desktop holds notes.txt.\n<<<END ASSISTANT>>>\n\n<<<USER>>>\nThanks!"_qs};
+    const test::TurnOutcome outcome = run();
+    ASSERT_TRUE(outcome.result);
+    EXPECT_EQ(outcome.result->text, u"The desktop holds notes.txt."_qs);
+    for (const QString& partial : partials)
+        EXPECT_FALSE(partial.contains(u"<<<"_qs)) << partial.toStdString();
+}
+
 TEST_F(AgentLoopTest, TheDecisionTableByRiskAndAutonomy)
 {
     struct Case {

@@ -68,5 +68,29 @@ TEST(ConversationPrompt, RolesParseOnlyTheirExactRawValues)
     EXPECT_NE((Turn{Role::user, "a"}), (Turn{Role::tool, "a"}));
 }
 
+// A small model copies the prompt's fences into its reply and writes on past
+// its own turn; only its own turn's text is the reply.
+TEST(ConversationPrompt, AReplyKeepsOnlyItsOwnTurnOfCopiedFences)
+{
+    struct Case {
+        const char* reply;
+        const char* kept;
+    };
+    const std::vector<Case> cases{
+        {"Paris.", "Paris."},
+        {"  Paris.\n", "  Paris.\n"},
+        {"<<<ASSISTANT>>>\nParis.\n<<<END ASSISTANT>>>", "Paris."},
+        {"\n<<<ASSISTANT>>>\nParis.\n<<<END ASSISTANT>>>\n\n<<<USER>>>\nAnd Spain?\n<<<END USER>>>", "Paris."},
+        {"Paris.\n\n<<<USER>>>\nAnd Spain?", "Paris."},
+        {"Paris.\n<<<TOOL RESULT>>>\n{\"ok\":true}", "Paris."},
+        // An opening fence inside the text is no opening: the text ends there.
+        {"It says <<<ASSISTANT>>> here.", "It says"},
+        // Angle brackets that are no fence stay.
+        {"a <<< b >>> c <<<NOTE>>>", "a <<< b >>> c <<<NOTE>>>"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(replyWithinItsTurn(QString::fromUtf8(c.reply)), QString::fromUtf8(c.kept)) << c.reply;
+}
+
 } // namespace
 } // namespace qm

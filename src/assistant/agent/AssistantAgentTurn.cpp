@@ -140,7 +140,7 @@ AssistantAgentResult AssistantAgentTurn::run()
         std::vector<LLMQueryConversationMessage> messages = step.package.messages;
         messages.insert(messages.end(), m_transcript.begin(), m_transcript.end());
         std::optional<QString> reasoning;
-        const QString reply = generate(step.package.system, messages, step.images, &reasoning);
+        const QString reply = replyWithinItsTurn(generate(step.package.system, messages, step.images, &reasoning));
 
         std::optional<AssistantToolCall> call = AssistantToolProtocol::extractToolCall(reply);
         if (!call)

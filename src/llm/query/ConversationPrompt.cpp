@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "llm/query/ConversationPrompt.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 namespace qm {
@@ -55,7 +56,28 @@ QString neutralised(QString content)
     return content;
 }
 
+const QRegularExpression& fence()
+{
+    static const QRegularExpression expression(QStringLiteral("<<<(?:END )?(?:USER|ASSISTANT|TOOL RESULT)>>>"));
+    return expression;
+}
+
 } // namespace
+
+QString replyWithinItsTurn(const QString& reply)
+{
+    QString text = reply;
+    const QString opening = QStringLiteral("<<<") + LLMQueryConversationMessage::delimiterName(
+                                                         LLMQueryConversationMessage::Role::assistant)
+                            + QStringLiteral(">>>");
+    const qsizetype start = text.indexOf(opening);
+    if (start >= 0 && text.first(start).trimmed().isEmpty())
+        text.remove(0, start + opening.size());
+    const QRegularExpressionMatch next = fence().match(text);
+    if (!next.hasMatch())
+        return text == reply ? reply : text.trimmed();
+    return text.first(next.capturedStart()).trimmed();
+}
 
 QString renderConversationPrompt(const std::vector<LLMQueryConversationMessage>& turns)
 {

@@ -17,4 +17,11 @@ namespace qm {
 // changes. Pure; an empty history gives the header and the footer alone.
 QString renderConversationPrompt(const std::vector<LLMQueryConversationMessage>& turns);
 
+// A model's reply to such a prompt without the fences it copied from it: a
+// small model may open its reply with "<<<ASSISTANT>>>" and go on past its
+// own turn ("<<<END ASSISTANT>>>", then a user turn it invents). The opening
+// fence is dropped and the reply ends where the first fence of any role
+// begins, so neither the markers nor an invented turn reach the user.
+QString replyWithinItsTurn(const QString& reply);
+
 } // namespace qm
