@@ -108,6 +108,14 @@ TEST(ItemBlob, EveryTextComesBackAsItWas)
         {"lone surrogate in a segment", QStringLiteral("ok"), {segment(QString(QChar(0xD800)))}, true},
         {"no text", QString(), {}, true},
         {"letters of every plane", QStringLiteral("é\U0001F600\u212A"), {segment("é\U0001F600\u212A")}, true},
+        // Each starting where the one before ends, with speakers and words or none.
+        {"pieces one after another", QStringLiteral("a b c d"),
+            {HistorySegment{0, 1, QStringLiteral("a"), std::nullopt, std::nullopt},
+                HistorySegment{1, 2, QStringLiteral("b"), QStringLiteral("S2"),
+                    std::vector<HistoryWord>{{QStringLiteral(" b"), 1, 1.5f}, {QStringLiteral(""), 1.5f, 2}}},
+                HistorySegment{2, 2.5f, QStringLiteral("c"), std::nullopt, std::vector<HistoryWord>{}},
+                HistorySegment{3, 2, QStringLiteral("d"), QStringLiteral(""), std::nullopt}},
+            true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -190,13 +198,21 @@ TEST_F(LibraryIndexTest, AnUntrustedDatabaseIsMadeAgainAndTheRecordsStayAsTheyWe
             }},
         {"another version", [&] { onIndex("PRAGMA user_version = 99"); }},
         // Its bit sets lack the runs across spaces that queries now look up.
-        {"five versions before", [&] { onIndex("PRAGMA user_version = 4"); }},
+        {"six versions before", [&] { onIndex("PRAGMA user_version = 4"); }},
         // Its postings are a row per token and document, read as segments they would answer wrongly.
-        {"four versions before", [&] { onIndex("PRAGMA user_version = 5"); }},
+        {"five versions before", [&] { onIndex("PRAGMA user_version = 5"); }},
         // It has bit sets where the literal matching now reads its runs.
-        {"two versions before", [&] { onIndex("PRAGMA user_version = 7"); }},
+        {"three versions before", [&] { onIndex("PRAGMA user_version = 7"); }},
         // Its folded texts are whole and apart: its items would be read for folded texts they lack.
-        {"the version before", [&] { onIndex("PRAGMA user_version = 8"); }},
+        {"two versions before", [&] { onIndex("PRAGMA user_version = 8"); }},
+        // Its postings and runs are keyed by two columns: read by one key they would be missed.
+        {"the version before", [&] { onIndex("PRAGMA user_version = 9"); }},
+        // The version before's tables under this version's number: their columns are probed too.
+        {"the tables of the version before",
+            [&] {
+                onIndex("DROP TABLE postings; CREATE TABLE postings(segment INTEGER NOT NULL, term INTEGER NOT NULL,"
+                        " postings BLOB NOT NULL, PRIMARY KEY(segment, term)) WITHOUT ROWID");
+            }},
         {"other tables", [&] { onIndex("DROP TABLE records; CREATE TABLE records(x)"); }},
         {"held by another connection",
             [&] {
@@ -495,9 +511,10 @@ TEST_F(LibraryIndexTest, AStartWithoutTheIndexWritesEverySegmentOfPostingsBefore
     EXPECT_EQ(count("SELECT count(*) FROM items WHERE key NOT IN (SELECT key FROM documents)"), 0);
     EXPECT_EQ(count("SELECT count(*) FROM document_terms"), qint64(records.size()) + added);
     EXPECT_GE(count("SELECT count(DISTINCT segment) FROM documents"), 3);
-    EXPECT_EQ(count("SELECT count(DISTINCT segment) FROM documents WHERE segment NOT IN (SELECT segment FROM postings)"), 0);
-    EXPECT_EQ(count("SELECT count(DISTINCT segment) FROM documents WHERE segment NOT IN (SELECT segment FROM runs)"), 0);
-    EXPECT_EQ(count("SELECT count(*) FROM terms"), count("SELECT count(DISTINCT term) FROM postings"));
+    // A posting's key holds its segment above the token's 32 bits, a run's above the run's 41.
+    EXPECT_EQ(count("SELECT count(DISTINCT segment) FROM documents WHERE segment NOT IN (SELECT key >> 32 FROM postings)"), 0);
+    EXPECT_EQ(count("SELECT count(DISTINCT segment) FROM documents WHERE segment NOT IN (SELECT key >> 41 FROM runs)"), 0);
+    EXPECT_EQ(count("SELECT count(*) FROM terms"), count("SELECT count(DISTINCT key & 4294967295) FROM postings"));
     sqlite3_close(db);
 
     const auto index = LibraryIndex::openExisting(indexFile, false);

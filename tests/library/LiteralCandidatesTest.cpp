@@ -614,7 +614,8 @@ TEST_F(LiteralCandidatesTest, TheRunsAfterRemovalsAndEditsAreThoseMadeFromNothin
         sqlite3* db = nullptr;
         EXPECT_EQ(sqlite3_open(QFile::encodeName(file).constData(), &db), SQLITE_OK);
         sqlite3_stmt* rows = nullptr;
-        sqlite3_prepare_v2(db, "SELECT run, documents FROM runs", -1, &rows, nullptr);
+        // The run is the key's low 41 bits, below its segment.
+        sqlite3_prepare_v2(db, "SELECT key & ((1 << 41) - 1), documents FROM runs", -1, &rows, nullptr);
         sqlite3_stmt* path = nullptr;
         sqlite3_prepare_v2(db, "SELECT i.path FROM documents d JOIN items i ON i.key = d.key WHERE d.key = ?1", -1, &path, nullptr);
         while (sqlite3_step(rows) == SQLITE_ROW) {

@@ -18,7 +18,11 @@ namespace {
 // apart from it, and its item id is 16 bytes.
 // 9: the folded texts are kept as what differs from the items' texts, which
 // the items keep in UTF-8, and a document's key is its item's; pages of 16 KiB.
-constexpr int schemaVersion = 9;
+// 10: the postings' and the runs' rows are keyed by one integer of their
+// segment and token or run (SegmentRowKeys), without an index beside them;
+// the postings' counts, a document's token numbers, the passages' ids and
+// the item blob's segments take fewer bytes.
+constexpr int schemaVersion = 10;
 
 } // namespace
 
@@ -32,8 +36,8 @@ bool IndexSchema::isCurrent(sqlite3* db)
              "SELECT key, item, title, passages, segment FROM documents LIMIT 1",
              "SELECT document, terms FROM document_terms LIMIT 1",
              "SELECT id, text FROM terms LIMIT 1",
-             "SELECT segment, term, postings FROM postings LIMIT 1",
-             "SELECT segment, run, documents FROM runs LIMIT 1"}) {
+             "SELECT key, postings FROM postings LIMIT 1",
+             "SELECT key, documents FROM runs LIMIT 1"}) {
         const SqlStatement rows(db, probe);
         const int step = rows.step();
         if (step != SQLITE_ROW && step != SQLITE_DONE)
@@ -76,21 +80,19 @@ bool IndexSchema::create(sqlite3* db)
         "CREATE TABLE document_terms(document INTEGER PRIMARY KEY, terms BLOB NOT NULL);"
         "CREATE TABLE terms(id INTEGER PRIMARY KEY, text TEXT UNIQUE NOT NULL);"
         // The postings of the documents one batch wrote (a segment), one
-        // row per token (SegmentPostings): a batch appends its rows at the
-        // end of the table, and a token's postings are a row per segment
-        // that holds it, found through the index by token.
-        "CREATE TABLE postings(segment INTEGER NOT NULL, term INTEGER NOT NULL, postings BLOB NOT NULL,"
-        " PRIMARY KEY(segment, term)) WITHOUT ROWID;"
-        "CREATE INDEX postings_by_term ON postings(term);"
+        // row per token (SegmentPostings) under the key of the segment and
+        // the token (SegmentRowKeys): a batch appends its rows at the end of
+        // the table, and a token's postings are a row per segment that
+        // holds it, found by a seek per segment.
+        "CREATE TABLE postings(key INTEGER PRIMARY KEY, postings BLOB NOT NULL);"
         // For each run of the folded texts (foldedRuns: every run of three
         // bytes, and those of five within a word), the documents of a
-        // segment that hold it (RunDocuments): the list's literal matching
-        // compares only the texts that hold every run of its query. Written
-        // and dropped by segment as the postings are, and read by run.
-        "CREATE TABLE runs(segment INTEGER NOT NULL, run INTEGER NOT NULL, documents BLOB NOT NULL,"
-        " PRIMARY KEY(segment, run)) WITHOUT ROWID;"
-        "CREATE INDEX runs_by_run ON runs(run);"
-        "PRAGMA user_version=9;"
+        // segment that hold it (RunDocuments), under the key of the segment
+        // and the run: the list's literal matching compares only the texts
+        // that hold every run of its query. Written and dropped by segment
+        // as the postings are.
+        "CREATE TABLE runs(key INTEGER PRIMARY KEY, documents BLOB NOT NULL);"
+        "PRAGMA user_version=10;"
         "COMMIT;");
 }
 

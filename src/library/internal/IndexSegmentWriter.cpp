@@ -7,6 +7,7 @@
 #include "library/internal/IndexTerms.h"
 #include "library/internal/PreparedRecord.h"
 #include "library/internal/SegmentBuilder.h"
+#include "library/internal/SegmentRowKeys.h"
 #include "library/internal/SpreadOverThreads.h"
 #include "library/internal/SqlStatement.h"
 
@@ -43,8 +44,8 @@ public:
     explicit SegmentRows(sqlite3* db)
         : m_document(db, "INSERT INTO documents(key, item, title, passages, segment) VALUES(?1, ?2, ?3, ?4, ?5)")
         , m_termsRow(db, "INSERT INTO document_terms(document, terms) VALUES(?1, ?2)")
-        , m_posting(db, "INSERT INTO postings(segment, term, postings) VALUES(?1, ?2, ?3)")
-        , m_run(db, "INSERT INTO runs(segment, run, documents) VALUES(?1, ?2, ?3)")
+        , m_posting(db, "INSERT INTO postings(key, postings) VALUES(?1, ?2)")
+        , m_run(db, "INSERT INTO runs(key, documents) VALUES(?1, ?2)")
     {
     }
     bool isValid() const
@@ -70,27 +71,31 @@ public:
                 return false;
         }
         for (const auto& [term, postings] : built.postings) {
-            m_posting.bind(1, segment);
-            m_posting.bind(2, term);
-            m_posting.bindBlob(3, postings);
-            const bool done = m_posting.step() == SQLITE_DONE;
-            m_posting.reset();
-            if (!done)
+            if (term < 0 || !writeRow(m_posting, SegmentRowKeys::postings.key(segment, quint64(term)), postings))
                 return false;
         }
         for (const auto& [run, documents] : built.runs) {
-            m_run.bind(1, segment);
-            m_run.bind(2, qint64(run));
-            m_run.bindBlob(3, documents);
-            const bool done = m_run.step() == SQLITE_DONE;
-            m_run.reset();
-            if (!done)
+            if (!writeRow(m_run, SegmentRowKeys::runs.key(segment, run), documents))
                 return false;
         }
         return true;
     }
 
 private:
+    // False when the key does not fit (the segments or tokens outgrew
+    // their bits, which a write again from nothing mends) or the row
+    // cannot be written.
+    static bool writeRow(const SqlStatement& insert, std::optional<qint64> key, const QByteArray& bytes)
+    {
+        if (!key)
+            return false;
+        insert.bind(1, *key);
+        insert.bindBlob(2, bytes);
+        const bool done = insert.step() == SQLITE_DONE;
+        insert.reset();
+        return done;
+    }
+
     SqlStatement m_document;
     SqlStatement m_termsRow;
     SqlStatement m_posting;
@@ -220,10 +225,12 @@ bool IndexSegmentWriter::writeItems(const std::vector<LibraryIndex::Entry>& entr
 
 std::optional<qint64> IndexSegmentWriter::nextSegment()
 {
-    // Past every segment either table names, read in this transaction: a
+    // Past every segment a table names, read in this transaction: a
     // segment is never reused while a row of it is left.
-    const SqlStatement last(m_connection.db(),
-        "SELECT max(coalesce((SELECT max(segment) FROM postings), 0), coalesce((SELECT max(segment) FROM documents), 0))");
+    const QByteArray sql = "SELECT max(coalesce((SELECT max(key) FROM postings), 0) >> "
+        + QByteArray::number(SegmentRowKeys::postings.lowBits()) + ", coalesce((SELECT max(key) FROM runs), 0) >> "
+        + QByteArray::number(SegmentRowKeys::runs.lowBits()) + ", coalesce((SELECT max(segment) FROM documents), 0))";
+    const SqlStatement last(m_connection.db(), sql.constData());
     if (last.step() != SQLITE_ROW)
         return std::nullopt;
     return last.integer(0) + 1;

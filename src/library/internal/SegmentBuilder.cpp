@@ -48,7 +48,7 @@ bool SegmentBuilder::add(qint64 key, QByteArray path, QByteArray id, QByteArray 
             m_built.terms.emplace_back(term.id, std::move(term.text));
     }
     m_built.documents.push_back({key, std::move(path), std::move(id), std::move(title), encodePassages(item.passages),
-        encodeNumbers(termIds)});
+        encodeNumberSet(std::move(termIds))});
     for (const quint64 run : item.runs)
         m_runs[run].push_back(key);
     qsizetype countsStart = 0;
