@@ -252,7 +252,7 @@ TEST_F(LibraryIndexTest, AnIndexThatCannotBeWrittenIsRemovedAndTheLibraryStillLo
     struct SmallDisk {
         explicit SmallDisk(std::string at)
             : path(std::move(at))
-            , mounted(::mount("tmpfs", path.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=448k,mode=0700") == 0)
+            , mounted(::mount("tmpfs", path.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=1536k,mode=0700") == 0)
         {
         }
         SmallDisk(const SmallDisk&) = delete;
@@ -275,7 +275,8 @@ TEST_F(LibraryIndexTest, AnIndexThatCannotBeWrittenIsRemovedAndTheLibraryStillLo
     EXPECT_FALSE(QFileInfo::exists(indexFile)) << "a half-written index is not left behind";
     EXPECT_EQ(recordDigest(), digest);
     // The same, a record at a time as the first load writes them (an empty
-    // index takes a third of the disk and a large record another): the disk
+    // index, a page of 64 KiB per table, takes half the disk and a few large
+    // records the rest): the disk
     // fills after some batches were written, and those go too. A batch is
     // handed over before it is written, so whether the index is there at each
     // handing over tells when the write failed; once it is removed, the load

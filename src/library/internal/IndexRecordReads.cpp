@@ -135,7 +135,7 @@ void IndexRecordReads::takeCurrent(
     int step = read(newest, outlines);
     // The outlines after the first batch are read in the table's order and
     // sorted here: walked through the index by time, every row was a read
-    // of its own page (16 KiB for a row of 2), which was most of a large
+    // of its own page (of tens of KiB, for a row of 2), which was most of a large
     // library's start. Items of equal time stay in one batch.
     if (olderThan) {
         const SqlStatement rest(db,

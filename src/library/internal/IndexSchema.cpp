@@ -21,7 +21,7 @@ namespace {
 // 10: the postings' and the runs' rows are keyed by one integer of their
 // segment and token or run (SegmentRowKeys), without an index beside them;
 // the postings' counts, a document's token numbers, the passages' ids and
-// the item blob's segments take fewer bytes.
+// the item blob's segments take fewer bytes; pages of 64 KiB.
 constexpr int schemaVersion = 10;
 
 } // namespace
@@ -48,10 +48,14 @@ bool IndexSchema::isCurrent(sqlite3* db)
 
 bool IndexSchema::create(sqlite3* db)
 {
-    // Before the first table: most items' rows are a few KiB, of which a
-    // page of 4 KiB would hold one, half empty, and one of 8 KiB two; the
-    // larger pages leave a few percent empty.
-    return SqlStatement::execute(db, "PRAGMA page_size=16384") && SqlStatement::execute(db,
+    // Before the first table: SQLite keeps a row smaller than a page whole
+    // on one page, so a page holds whole rows and what is left is empty.
+    // Items' rows are from one to tens of KiB: pages of 16 KiB held one
+    // item of 2,000 words, a quarter empty, and those of 8 KiB left a
+    // quarter of short items' pages empty; the largest pages leave a few
+    // percent empty of either. A row larger than a page fills pages of
+    // its own beyond the first.
+    return SqlStatement::execute(db, "PRAGMA page_size=65536") && SqlStatement::execute(db,
         "BEGIN;"
         "CREATE TABLE records(path TEXT PRIMARY KEY, size INTEGER NOT NULL, modified INTEGER NOT NULL,"
         " changed INTEGER NOT NULL, inode INTEGER NOT NULL, device INTEGER NOT NULL,"
