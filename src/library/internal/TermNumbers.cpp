@@ -27,7 +27,14 @@ TermNumbers::TermNumbers(const QHash<QString, qint64>& known)
 qint64 TermNumbers::numberOf(const QString& token)
 {
     Shard& shard = m_shards[shardOf(token, shardCount)];
-    const std::lock_guard lock(shard.mutex);
+    {
+        const std::shared_lock reading(shard.mutex);
+        const auto found = shard.numbers.constFind(token);
+        if (found != shard.numbers.constEnd())
+            return *found;
+    }
+    const std::lock_guard writing(shard.mutex);
+    // Another thread may have numbered it meanwhile.
     const auto found = shard.numbers.constFind(token);
     if (found != shard.numbers.constEnd())
         return *found;

@@ -6,7 +6,7 @@
 
 #include <array>
 #include <atomic>
-#include <mutex>
+#include <shared_mutex>
 
 namespace qm::library {
 
@@ -26,11 +26,13 @@ public:
     qint64 nextNumber() const { return m_next.load(); }
 
 private:
+    // Most tokens are known after the first texts: they are looked up under
+    // a shared lock, which the threads that cut texts take at once.
     struct Shard {
-        std::mutex mutex;
+        std::shared_mutex mutex;
         QHash<QString, qint64> numbers;
     };
-    static constexpr std::size_t shardCount = 16;
+    static constexpr std::size_t shardCount = 64;
     std::array<Shard, shardCount> m_shards;
     std::atomic<qint64> m_next;
 };
