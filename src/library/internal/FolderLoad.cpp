@@ -11,8 +11,11 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <sched.h>
+
 #include <algorithm>
 #include <limits>
+#include <thread>
 #include <utility>
 
 namespace qm::library {
@@ -21,18 +24,32 @@ namespace {
 
 // The threads that examine the listed files ahead of the index's walk.
 constexpr std::size_t stampThreads = 3;
-// The threads that read, parse and cut the record files the index does not
-// hold, and how far ahead of the load they go, which bounds what they hold:
-// most of a segment of short records, so that they go on while the load
-// writes one, and a few MiB of text of long ones, each of which holds its
-// text twice and its cut beside.
-constexpr std::size_t readingThreads = 4;
+// How far the threads that read, parse and cut the record files the index
+// does not hold go ahead of the load, which bounds what they hold: most of a
+// segment of short records, so that they go on while the load writes one,
+// and a few MiB of text of long ones, each of which holds its text twice and
+// its cut beside.
 constexpr std::size_t recordsReadAhead = 1536;
 constexpr qsizetype charactersReadAhead = 2 * 1024 * 1024;
 // The load holds the cut passages and tokens of a segment until it writes
 // them, beside the records read ahead: its segments of long transcripts hold
 // half the text of the index's others.
 constexpr qsizetype loadSegmentCharacters = LibraryIndex::segmentCharacters / 2;
+
+// The threads that read, parse and cut the record files: cutting is most
+// of a start without the index, and a thread cuts a few hundred long texts a
+// second. As many as the processors this process may run on leave beside the
+// load's own two (writing, and building the segment before), from 2 to 8: on
+// a loaded machine each gets a share of a processor.
+std::size_t readingThreads()
+{
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    const int processors = sched_getaffinity(0, sizeof allowed, &allowed) == 0
+        ? CPU_COUNT(&allowed)
+        : int(std::thread::hardware_concurrency());
+    return std::size_t(std::clamp(processors - 2, 2, 8));
+}
 
 // The record files of the folder: the names alone, a file's details are
 // examined once, as its stamp.
@@ -250,7 +267,7 @@ void FolderLoad::readFiles(const QString& indexFile)
             return LibraryIndex::prepare(path, stamp, item, *numbers);
         };
     }
-    RecordReadAhead reading(m_paths, std::move(unread), readRecord, std::move(prepare), readingThreads,
+    RecordReadAhead reading(m_paths, std::move(unread), readRecord, std::move(prepare), readingThreads(),
         recordsReadAhead, charactersReadAhead);
     for (qsizetype i = 0; i < m_paths.size(); ++i) {
         if (m_newestFirst && m_fromIndex[static_cast<std::size_t>(i)])

@@ -8,6 +8,7 @@
 #include "library/internal/PreparedRecord.h"
 #include "library/internal/SegmentBuilder.h"
 #include "library/internal/SegmentRowKeys.h"
+#include "library/internal/SegmentRuns.h"
 #include "library/internal/SpreadOverThreads.h"
 #include "library/internal/SqlStatement.h"
 
@@ -125,13 +126,23 @@ BuiltSegment IndexSegmentWriter::build(std::vector<PreparedRecord>& records, qin
     // In the keys' order, which a segment's postings and runs keep.
     std::sort(records.begin(), records.end(),
         [](const PreparedRecord& a, const PreparedRecord& b) { return a.key < b.key; });
+    // The runs on a thread of their own, as much work as the rest: each
+    // thread reads its own part of the cut items.
+    std::future<std::vector<std::pair<quint64, QByteArray>>> runs = std::async(std::launch::async, [&records] {
+        SegmentRuns segmentRuns;
+        for (const PreparedRecord& record : records)
+            segmentRuns.add(record.key, record.cut.runs);
+        return segmentRuns.finish();
+    });
     SegmentBuilder builder(qsizetype(std::min<qint64>(termsGiven, std::numeric_limits<qsizetype>::max() / 4)));
     for (PreparedRecord& record : records) {
         if (!builder.add(record.key, record.path.toUtf8(), std::move(record.id), std::move(record.title), record.cut))
             break;
     }
+    BuiltSegment built = builder.finish();
+    built.runs = runs.get();
     records.clear();
-    return builder.finish();
+    return built;
 }
 
 bool IndexSegmentWriter::writeBuilt(const BuiltSegment& segment)
@@ -191,6 +202,7 @@ bool IndexSegmentWriter::writeItems(const std::vector<LibraryIndex::Entry>& entr
         std::future<std::vector<CutItem>> cut;
     };
     std::deque<Batch> cutting;
+    SegmentRuns runs;
     std::size_t nextFirst = 0;
     const auto cutAnother = [&] {
         if (nextFirst >= items.size())
@@ -218,9 +230,12 @@ bool IndexSegmentWriter::writeItems(const std::vector<LibraryIndex::Entry>& entr
             if (!numberTerms(cut[i], numbered)
                 || !segment.add(key, {}, held->id.toRfc4122(), held->sourceName.toUtf8(), cut[i]))
                 return false;
+            runs.add(key, cut[i].runs);
         }
     }
-    return write(segment.finish());
+    BuiltSegment built = segment.finish();
+    built.runs = runs.finish();
+    return write(built);
 }
 
 std::optional<qint64> IndexSegmentWriter::nextSegment()
