@@ -21,7 +21,8 @@ namespace {
 // 10: the postings' and the runs' rows are keyed by one integer of their
 // segment and token or run (SegmentRowKeys), without an index beside them;
 // the postings' counts, a document's token numbers, the passages' ids and
-// the item blob's segments take fewer bytes; pages of 64 KiB.
+// the item blob's segments take fewer bytes, and a folded text that differs
+// from its text only in the capitals A to Z is kept as a mark; pages of 64 KiB.
 constexpr int schemaVersion = 10;
 
 } // namespace
