@@ -31,6 +31,7 @@
 // list's work as the queries are typed).
 #include "BenchmarkHome.h"
 #include "BenchmarkRun.h"
+#include "LibraryCutCost.h"
 #include "LibraryScaleFixture.h"
 #include "LibraryScaleReference.h"
 #include "MachineLoad.h"
@@ -492,6 +493,7 @@ std::optional<bool> runCase(const CaseRun& run)
         scale.english ? "-english" : "", run.round, scale.items, scale.words,
         scale.english ? "English text" : "made-up Zipf vocabulary", msSince(generation),
         qm::bench::machineLoad().constData());
+    qm::bench::printCutCost(library.texts);
     std::fflush(stdout);
 
     const bool referenceFirst = run.round % 2 == 1;
