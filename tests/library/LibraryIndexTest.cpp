@@ -83,6 +83,20 @@ protected:
         sqlite3_close(db);
     }
 
+    // One number a query on the index from outside gives; -1 when it fails.
+    qint64 countOnIndex(const char* sql)
+    {
+        sqlite3* db = nullptr;
+        sqlite3_stmt* statement = nullptr;
+        qint64 counted = -1;
+        if (sqlite3_open(QFile::encodeName(indexFile).constData(), &db) == SQLITE_OK
+            && sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW)
+            counted = sqlite3_column_int64(statement, 0);
+        sqlite3_finalize(statement);
+        sqlite3_close(db);
+        return counted;
+    }
+
     std::vector<HistoryItem> records;
 };
 
@@ -150,7 +164,8 @@ TEST_F(LibraryIndexTest, RecordsComeFromTheIndexOnlyWhileTheirFileIsUnchanged)
 
     // What the index holds is what the next load lists, while the file is unchanged...
     const QString full = historyfile::filePath(directory, records[0].id);
-    onIndex(QStringLiteral("UPDATE items SET item = (SELECT item FROM items WHERE path = '%1') WHERE path = '%2'")
+    onIndex(QStringLiteral("UPDATE items SET item = (SELECT i.item FROM items i JOIN records r ON r.key = i.key"
+                           " WHERE r.path = '%1') WHERE key = (SELECT key FROM records WHERE path = '%2')")
                 .arg(historyfile::filePath(directory, records[1].id), full)
                 .toUtf8()
                 .constData());
@@ -176,6 +191,9 @@ TEST_F(LibraryIndexTest, RecordsComeFromTheIndexOnlyWhileTheirFileIsUnchanged)
     stored(item(QStringLiteral("new"), 1));
     EXPECT_EQ(load(), truth());
     EXPECT_EQ(entries(), int(records.size()));
+    // Records written again kept their keys, under which their items are.
+    EXPECT_EQ(countOnIndex("SELECT count(*) FROM items"), qint64(records.size()));
+    EXPECT_EQ(countOnIndex("SELECT count(*) FROM items WHERE key NOT IN (SELECT key FROM records)"), 0);
 }
 
 // A database that cannot be trusted is made again from the record files and

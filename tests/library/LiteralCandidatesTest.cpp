@@ -629,7 +629,7 @@ TEST_F(LiteralCandidatesTest, TheRunsAfterRemovalsAndEditsAreThoseMadeFromNothin
         // The run is the key's low 41 bits, below its segment.
         sqlite3_prepare_v2(db, "SELECT key & ((1 << 41) - 1), documents FROM runs", -1, &rows, nullptr);
         sqlite3_stmt* path = nullptr;
-        sqlite3_prepare_v2(db, "SELECT i.path FROM documents d JOIN items i ON i.key = d.key WHERE d.key = ?1", -1, &path, nullptr);
+        sqlite3_prepare_v2(db, "SELECT r.path FROM documents d JOIN records r ON r.key = d.key WHERE d.key = ?1", -1, &path, nullptr);
         while (sqlite3_step(rows) == SQLITE_ROW) {
             std::vector<qint64> keys;
             const auto* bytes = static_cast<const char*>(sqlite3_column_blob(rows, 1));

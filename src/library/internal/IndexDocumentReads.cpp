@@ -114,7 +114,7 @@ std::optional<QHash<QUuid, qint64>> IndexDocumentReads::documentKeysByItem(
     if (!db)
         return std::nullopt;
     QHash<QUuid, qint64> keys;
-    const SqlStatement rows(db, "SELECT d.key, d.item, i.path FROM documents d JOIN items i ON i.key = d.key");
+    const SqlStatement rows(db, "SELECT d.key, d.item, r.path FROM documents d JOIN records r ON r.key = d.key");
     int step = SQLITE_ERROR;
     while ((step = rows.step()) == SQLITE_ROW) {
         const auto* id = static_cast<const char*>(sqlite3_column_blob(rows.get(), 1));

@@ -149,11 +149,12 @@ bool IndexForgetter::forgetPaths(const QStringList& paths, bool records)
 {
     sqlite3* db = m_connection.db();
     const SqlStatement find(db,
-        "SELECT d.key, d.segment FROM items i JOIN documents d ON d.key = i.key WHERE i.path = ?1");
+        "SELECT d.key, d.segment FROM records r JOIN documents d ON d.key = r.key WHERE r.path = ?1");
     const SqlStatement undocument(db, "DELETE FROM documents WHERE key = ?1");
     const SqlStatement unterm(db, "DELETE FROM document_terms WHERE document = ?1");
     const SqlStatement unrecord(db, "DELETE FROM records WHERE path = ?1");
-    const SqlStatement unitem(db, "DELETE FROM items WHERE path = ?1");
+    // The item before its record, whose key names it.
+    const SqlStatement unitem(db, "DELETE FROM items WHERE key = (SELECT key FROM records WHERE path = ?1)");
     if (!find.isValid() || !undocument.isValid() || !unterm.isValid() || !unrecord.isValid() || !unitem.isValid())
         return false;
     // The documents to forget by segment: their postings go first, while
@@ -188,7 +189,7 @@ bool IndexForgetter::forgetPaths(const QStringList& paths, bool records)
     for (const QString& path : paths) {
         unrecord.bind(1, path.toUtf8());
         unitem.bind(1, path.toUtf8());
-        const bool done = unrecord.step() == SQLITE_DONE && unitem.step() == SQLITE_DONE;
+        const bool done = unitem.step() == SQLITE_DONE && unrecord.step() == SQLITE_DONE;
         unrecord.reset();
         unitem.reset();
         if (!done)

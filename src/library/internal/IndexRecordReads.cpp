@@ -65,7 +65,7 @@ void IndexRecordReads::takeCurrent(
             ? "SELECT path, size, modified, changed, inode, device, outline, created FROM records"
               " ORDER BY created DESC"
             : "SELECT r.path, r.size, r.modified, r.changed, r.inode, r.device, i.item, r.created FROM records r"
-              " JOIN items i ON i.path = r.path ORDER BY r.created DESC");
+              " JOIN items i ON i.key = r.key ORDER BY r.created DESC");
     // A batch is decoded while the next one is read: the rows come from
     // pages all over the table, and waiting for them and decoding them took
     // turns. The first batch is handed over at once, for the first screen.

@@ -22,7 +22,8 @@ namespace {
 // segment and token or run (SegmentRowKeys), without an index beside them;
 // the postings' counts, a document's token numbers, the passages' ids and
 // the item blob's segments take fewer bytes, and a folded text that differs
-// from its text only in the capitals A to Z is kept as a mark; pages of 64 KiB.
+// from its text only in the capitals A to Z is kept as a mark; pages of 64 KiB;
+// a record's path is kept once, its item under its key.
 constexpr int schemaVersion = 10;
 
 } // namespace
@@ -32,8 +33,8 @@ bool IndexSchema::isCurrent(sqlite3* db)
     const SqlStatement version(db, "PRAGMA user_version");
     if (version.step() != SQLITE_ROW || version.integer(0) != schemaVersion)
         return false;
-    for (const char* probe : {"SELECT path, size, modified, changed, inode, device, created, body, outline FROM records LIMIT 1",
-             "SELECT key, path, folding, item FROM items LIMIT 1",
+    for (const char* probe : {"SELECT key, path, size, modified, changed, inode, device, created, body, outline FROM records LIMIT 1",
+             "SELECT key, folding, item FROM items LIMIT 1",
              "SELECT key, item, title, passages, segment FROM documents LIMIT 1",
              "SELECT document, terms FROM document_terms LIMIT 1",
              "SELECT id, text FROM terms LIMIT 1",
@@ -58,7 +59,11 @@ bool IndexSchema::create(sqlite3* db)
     // its own beyond the first.
     return SqlStatement::execute(db, "PRAGMA page_size=65536") && SqlStatement::execute(db,
         "BEGIN;"
-        "CREATE TABLE records(path TEXT PRIMARY KEY, size INTEGER NOT NULL, modified INTEGER NOT NULL,"
+        // Each record file under a key of its own, which its whole item and
+        // its document share: the file's path, the longest of its values, is
+        // kept here alone.
+        "CREATE TABLE records(key INTEGER PRIMARY KEY, path TEXT UNIQUE NOT NULL, size INTEGER NOT NULL,"
+        " modified INTEGER NOT NULL,"
         " changed INTEGER NOT NULL, inode INTEGER NOT NULL, device INTEGER NOT NULL,"
         // The item's creation time (ms since the epoch), by which a start
         // reads the newest first, and the bytes of its text and segments.
@@ -68,11 +73,12 @@ bool IndexSchema::create(sqlite3* db)
         " outline BLOB NOT NULL);"
         // Newest first, and the sum of the bodies without reading the outlines.
         "CREATE INDEX records_by_created ON records(created, body);"
-        // The whole items, apart: reading the outlines never walks their pages.
-        // Beside each, its text folded for the literal matching, kept as
-        // what differs from the text at the start of the item (foldingOf;
-        // NULL: nothing), so that the text is kept once.
-        "CREATE TABLE items(key INTEGER PRIMARY KEY, path TEXT UNIQUE NOT NULL, folding BLOB, item BLOB NOT NULL);"
+        // The whole items, apart, under their records' keys: reading the
+        // outlines never walks their pages. Beside each, its text folded for
+        // the literal matching, kept as what differs from the text at the
+        // start of the item (foldingOf; NULL: nothing), so that the text is
+        // kept once.
+        "CREATE TABLE items(key INTEGER PRIMARY KEY, folding BLOB, item BLOB NOT NULL);"
         // What the search needs of each record, under its item's key: its
         // passages (the item's id as its 16 bytes), and per token the title
         // count and the passages that hold it. The first query reads every

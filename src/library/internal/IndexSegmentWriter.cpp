@@ -149,7 +149,7 @@ bool IndexSegmentWriter::writeBuilt(const BuiltSegment& segment)
 {
     // Each document's key is still its record's: a record forgotten or
     // written again since has no postings here.
-    const SqlStatement keyOf(m_connection.db(), "SELECT key FROM items WHERE path = ?1");
+    const SqlStatement keyOf(m_connection.db(), "SELECT key FROM records WHERE path = ?1");
     if (!keyOf.isValid() || !m_terms.load() || !m_terms.addNumbered(segment.terms))
         return false;
     for (const BuiltSegment::Document& document : segment.documents) {
@@ -164,7 +164,7 @@ bool IndexSegmentWriter::writeBuilt(const BuiltSegment& segment)
 
 bool IndexSegmentWriter::writeItems(const std::vector<LibraryIndex::Entry>& entries)
 {
-    const SqlStatement keyOf(m_connection.db(), "SELECT key FROM items WHERE path = ?1");
+    const SqlStatement keyOf(m_connection.db(), "SELECT key FROM records WHERE path = ?1");
     if (!m_terms.load() || !keyOf.isValid())
         return false;
     SegmentBuilder segment(m_terms.known().size());
