@@ -251,9 +251,10 @@ bool LibraryIndex::putPreparedRecords(std::vector<library::PreparedRecord>& reco
     });
 }
 
-library::BuiltSegment LibraryIndex::buildSegment(std::vector<library::PreparedRecord>& records, qint64 termsGiven)
+library::BuiltSegment LibraryIndex::buildSegment(
+    std::vector<library::PreparedRecord>& records, qint64 termsGiven, SerialWorkQueue* release)
 {
-    return library::IndexSegmentWriter::build(records, termsGiven);
+    return library::IndexSegmentWriter::build(records, termsGiven, release);
 }
 
 bool LibraryIndex::putBuiltSegment(const library::BuiltSegment& segment)

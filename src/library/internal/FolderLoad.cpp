@@ -198,12 +198,34 @@ void FolderLoad::writePostings()
 {
     writeBuilt();
     if (m_written) {
-        m_building = std::async(std::launch::async, [records = std::move(m_unposted), given = m_numbers->nextNumber()]() mutable {
-            return LibraryIndex::buildSegment(records, given);
-        });
+        m_building = std::async(std::launch::async,
+            [records = std::move(m_unposted), given = m_numbers->nextNumber(), release = &m_release]() mutable {
+                return LibraryIndex::buildSegment(records, given, release);
+            });
     }
     m_unposted.clear();
     m_unpostedCharacters = 0;
+}
+
+void FolderLoad::letGo(std::optional<HistoryItem>& item)
+{
+    if (item)
+        m_letGo.items.push_back(std::move(*item));
+    item.reset();
+}
+
+// Only the postings are left to make of a record whose rows are written.
+void FolderLoad::letGoOfRows(PreparedRecord& record)
+{
+    for (QByteArray* bytes : {&record.outline, &record.item, &record.folding})
+        m_letGo.bytes.push_back(std::exchange(*bytes, {}));
+}
+
+void FolderLoad::releaseLetGo()
+{
+    if (m_letGo.items.empty() && m_letGo.bytes.empty())
+        return;
+    m_release.post([letGo = std::make_shared<LetGo>(std::exchange(m_letGo, {}))]() mutable { letGo.reset(); });
 }
 
 void FolderLoad::handOver(qsizetype end)
@@ -221,6 +243,7 @@ void FolderLoad::handOver(qsizetype end)
         // to it); the load still lists every record.
         m_written = m_written && m_index->isAvailable() && m_index->putPreparedRecords(m_changed);
         for (PreparedRecord& record : m_changed) {
+            letGoOfRows(record);
             m_unpostedCharacters += record.characters;
             m_unposted.push_back(std::move(record));
         }
@@ -231,7 +254,8 @@ void FolderLoad::handOver(qsizetype end)
             || m_unpostedCharacters >= loadSegmentCharacters || end == m_paths.size()))
         writePostings();
     for (qsizetype j = m_batchFirst; j < end; ++j)
-        m_listed[static_cast<std::size_t>(j)].reset();
+        letGo(m_listed[static_cast<std::size_t>(j)]);
+    releaseLetGo();
     m_batchFirst = end;
     m_parsedInBatch = 0;
 }

@@ -130,10 +130,6 @@ bool IndexRecordWriter::writePrepared(std::vector<PreparedRecord>& records)
         if (!key)
             return false;
         record.key = *key;
-        // Only the postings are left to make.
-        record.outline = {};
-        record.item = {};
-        record.folding = {};
     }
     return true;
 }

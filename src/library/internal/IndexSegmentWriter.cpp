@@ -3,6 +3,7 @@
 
 #include "library/internal/BuiltSegment.h"
 #include "library/internal/CutItem.h"
+#include "library/internal/CutRelease.h"
 #include "library/internal/IndexConnection.h"
 #include "library/internal/IndexTerms.h"
 #include "library/internal/PreparedRecord.h"
@@ -121,23 +122,36 @@ bool numberTerms(CutItem& item, const TermId& termId)
 
 } // namespace
 
-BuiltSegment IndexSegmentWriter::build(std::vector<PreparedRecord>& records, qint64 termsGiven)
+BuiltSegment IndexSegmentWriter::build(std::vector<PreparedRecord>& records, qint64 termsGiven, SerialWorkQueue* release)
 {
     // In the keys' order, which a segment's postings and runs keep.
     std::sort(records.begin(), records.end(),
         [](const PreparedRecord& a, const PreparedRecord& b) { return a.key < b.key; });
     // The runs on a thread of their own, as much work as the rest: each
-    // thread reads its own part of the cut items.
-    std::future<std::vector<std::pair<quint64, QByteArray>>> runs = std::async(std::launch::async, [&records] {
+    // thread reads and lets go of its own part of the cut items.
+    std::future<std::vector<std::pair<quint64, QByteArray>>> runs = std::async(std::launch::async, [&records, release] {
         SegmentRuns segmentRuns;
-        for (const PreparedRecord& record : records)
+        CutRelease released(release);
+        for (PreparedRecord& record : records) {
             segmentRuns.add(record.key, record.cut.runs);
+            CutItem done;
+            done.runs = std::exchange(record.cut.runs, {});
+            released.add(std::move(done));
+        }
         return segmentRuns.finish();
     });
     SegmentBuilder builder(qsizetype(std::min<qint64>(termsGiven, std::numeric_limits<qsizetype>::max() / 4)));
-    for (PreparedRecord& record : records) {
-        if (!builder.add(record.key, record.path.toUtf8(), std::move(record.id), std::move(record.title), record.cut))
-            break;
+    {
+        CutRelease released(release);
+        for (PreparedRecord& record : records) {
+            if (!builder.add(record.key, record.path.toUtf8(), std::move(record.id), std::move(record.title), record.cut))
+                break;
+            CutItem done;
+            done.passages = std::exchange(record.cut.passages, {});
+            done.terms = std::exchange(record.cut.terms, {});
+            done.counts = std::exchange(record.cut.counts, {});
+            released.add(std::move(done));
+        }
     }
     BuiltSegment built = builder.finish();
     built.runs = runs.get();

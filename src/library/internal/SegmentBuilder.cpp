@@ -54,10 +54,6 @@ bool SegmentBuilder::add(qint64 key, QByteArray path, QByteArray id, QByteArray 
             QByteArrayView(item.counts).sliced(countsStart, term.countsEnd - countsStart));
         countsStart = term.countsEnd;
     }
-    item.passages = {};
-    item.terms = {};
-    item.counts = {};
-    item.folded = {};
     return true;
 }
 

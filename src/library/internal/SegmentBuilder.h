@@ -23,9 +23,9 @@ public:
     explicit SegmentBuilder(qsizetype knownTerms);
 
     // Adds the document of `key`; every token of `item` must be numbered
-    // (false otherwise, and the segment is not complete). Lets go of the
-    // item's passages and tokens once they are in, and leaves its runs,
-    // which another thread may be reading, as they are.
+    // (false otherwise, and the segment is not complete). The item is the
+    // caller's to let go of; its runs, which another thread may be reading,
+    // are not touched.
     bool add(qint64 key, QByteArray path, QByteArray id, QByteArray title, CutItem& item);
     // The segment's rows but the runs; the builder is empty afterwards.
     BuiltSegment finish();
