@@ -32,9 +32,12 @@ constexpr std::size_t stampThreads = 3;
 constexpr std::size_t recordsReadAhead = 1536;
 constexpr qsizetype charactersReadAhead = 2 * 1024 * 1024;
 // The load holds the cut passages and tokens of a segment until it writes
-// them, beside the records read ahead: its segments of long transcripts hold
-// half the text of the index's others.
-constexpr qsizetype loadSegmentCharacters = LibraryIndex::segmentCharacters / 2;
+// them, beside the records read ahead and what the list holds: its segments
+// of long transcripts hold a quarter of the text of the index's others (4
+// MiB of text, some 400 transcripts of 2,000 words), which kept a start of
+// 10,000 such transcripts without the index under 300 MiB with the reading
+// threads it has.
+constexpr qsizetype loadSegmentCharacters = LibraryIndex::segmentCharacters / 4;
 
 // The threads that read, parse and cut the record files: cutting is most
 // of a start without the index, and a thread cuts a few hundred long texts a
