@@ -252,7 +252,7 @@ bool LibraryIndex::putPreparedRecords(std::vector<library::PreparedRecord>& reco
 }
 
 library::BuiltSegment LibraryIndex::buildSegment(
-    std::vector<library::PreparedRecord>& records, qint64 termsGiven, SerialWorkQueue* release)
+    std::vector<library::PreparedRecord>& records, qint64 termsGiven, library::LetGoQueue* release)
 {
     return library::IndexSegmentWriter::build(records, termsGiven, release);
 }

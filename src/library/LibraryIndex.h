@@ -16,8 +16,6 @@
 
 namespace qm {
 
-class SerialWorkQueue;
-
 namespace library {
 struct BuiltSegment;
 class IndexConnection;
@@ -28,6 +26,7 @@ class IndexRecordWriter;
 class IndexSegmentWriter;
 class IndexTerms;
 class IndexTextReads;
+class LetGoQueue;
 struct PreparedRecord;
 class TermNumbers;
 }
@@ -167,7 +166,7 @@ public:
     // threads that read them made through `release` when there is one.
     // `termsGiven`: how many token numbers are given out, which sizes its tables.
     static library::BuiltSegment buildSegment(
-        std::vector<library::PreparedRecord>& records, qint64 termsGiven, SerialWorkQueue* release = nullptr);
+        std::vector<library::PreparedRecord>& records, qint64 termsGiven, library::LetGoQueue* release = nullptr);
     // In one transaction: writes a built segment as the next one, with the
     // tokens the terms table lacks. False (and the database removed) when
     // that fails, when the segment is not complete or when a record has been

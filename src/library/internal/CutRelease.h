@@ -1,22 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "base/SerialWorkQueue.h"
 #include "library/internal/CutItem.h"
+#include "library/internal/LetGoQueue.h"
 
-#include <memory>
 #include <utility>
 #include <vector>
 
 namespace qm::library {
 
 // What a thread that builds a segment lets go of of the cut items, which the
-// reading threads made: handed in bundles to a queue that frees them, since
-// freeing another thread's memory waits for that thread's allocator; without
-// a queue it is freed at once.
+// reading threads made: handed in bundles to the queue that frees them
+// (LetGoQueue); without a queue it is freed at once.
 class CutRelease {
 public:
-    explicit CutRelease(SerialWorkQueue* queue)
+    explicit CutRelease(LetGoQueue* queue)
         : m_queue(queue)
     {
     }
@@ -36,15 +34,12 @@ public:
 private:
     void flush()
     {
-        if (!m_queue || m_held.empty())
-            return;
-        m_queue->post([held = std::make_shared<std::vector<CutItem>>(std::exchange(m_held, {}))]() mutable {
-            held.reset();
-        });
+        if (m_queue && !m_held.empty())
+            m_queue->letGo(std::exchange(m_held, {}));
     }
 
     static constexpr std::size_t bundle = 64;
-    SerialWorkQueue* m_queue;
+    LetGoQueue* m_queue;
     std::vector<CutItem> m_held;
 };
 

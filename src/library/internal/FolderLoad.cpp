@@ -228,7 +228,7 @@ void FolderLoad::releaseLetGo()
 {
     if (m_letGo.items.empty() && m_letGo.bytes.empty())
         return;
-    m_release.post([letGo = std::make_shared<LetGo>(std::exchange(m_letGo, {}))]() mutable { letGo.reset(); });
+    m_release.letGo(std::exchange(m_letGo, {}));
 }
 
 void FolderLoad::handOver(qsizetype end)

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "base/SerialWorkQueue.h"
 #include "library/HistoryItem.h"
 #include "library/LibraryIndex.h"
 #include "library/internal/BuiltSegment.h"
 #include "library/internal/FileStampPrefetch.h"
+#include "library/internal/LetGoQueue.h"
 #include "library/internal/PreparedRecord.h"
 #include "library/internal/TermNumbers.h"
 
@@ -92,10 +92,7 @@ private:
     // The numbers of the tokens, given out on the reading threads.
     std::optional<TermNumbers> m_numbers;
     // What the load lets go of that the reading threads made (the records'
-    // texts, their rows' bytes) is freed on a thread of its own: freeing
-    // another thread's memory waits for that thread's allocator, which the
-    // reading threads hold most of the time, and the load waited there for
-    // half of a start without the index on a loaded machine.
+    // texts, their rows' bytes), freed on a thread of its own (LetGoQueue).
     struct LetGo {
         std::vector<HistoryItem> items;
         std::vector<QByteArray> bytes;
@@ -103,7 +100,7 @@ private:
     LetGo m_letGo;
     // Declared before the segment being built, which hands it what it lets
     // go of, so that it outlives that.
-    SerialWorkQueue m_release;
+    LetGoQueue m_release;
     // A segment's postings and runs are built on a thread of their own while
     // this one reads on and writes records; it writes the segment once the
     // next is due, or at the end.

@@ -122,7 +122,7 @@ bool numberTerms(CutItem& item, const TermId& termId)
 
 } // namespace
 
-BuiltSegment IndexSegmentWriter::build(std::vector<PreparedRecord>& records, qint64 termsGiven, SerialWorkQueue* release)
+BuiltSegment IndexSegmentWriter::build(std::vector<PreparedRecord>& records, qint64 termsGiven, LetGoQueue* release)
 {
     // In the keys' order, which a segment's postings and runs keep.
     std::sort(records.begin(), records.end(),

@@ -6,13 +6,10 @@
 #include <optional>
 #include <vector>
 
-namespace qm {
-class SerialWorkQueue;
-}
-
 namespace qm::library {
 
 struct BuiltSegment;
+class LetGoQueue;
 class IndexConnection;
 class IndexTerms;
 struct PreparedRecord;
@@ -28,7 +25,7 @@ public:
     // The segment of records prepared and written before, made on any
     // thread (LibraryIndex::buildSegment). Lets go of the records, their
     // cut items through `release` when there is one.
-    static BuiltSegment build(std::vector<PreparedRecord>& records, qint64 termsGiven, SerialWorkQueue* release);
+    static BuiltSegment build(std::vector<PreparedRecord>& records, qint64 termsGiven, LetGoQueue* release);
     // Writes a built segment with the tokens the terms table lacks; false
     // when it is not complete, a row cannot be written or a document's key
     // is no longer its record's.
