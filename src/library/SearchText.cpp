@@ -13,6 +13,9 @@ QString foldForSearch(const QString& text)
     const QString decomposed = text.normalized(QString::NormalizationForm_D);
     QString folded;
     folded.reserve(decomposed.size());
+    // ASCII is put in small letters here, as toLower() would: a text of
+    // ASCII alone, as English mostly is, needs no second pass.
+    bool ascii = true;
     for (qsizetype i = 0; i < decomposed.size(); ++i) {
         const char32_t scalar = decomposed.at(i).isHighSurrogate() && i + 1 < decomposed.size()
             ? QChar::surrogateToUcs4(decomposed.at(i), decomposed.at(i + 1))
@@ -20,11 +23,15 @@ QString foldForSearch(const QString& text)
         const qsizetype width = scalar > 0xFFFF ? 2 : 1;
         // Appended in place: a piece made of each character was most of
         // the cost of folding a long text.
-        if (scalar < 0x80 || QChar::category(scalar) != QChar::Mark_NonSpacing)
+        if (scalar < 0x80)
+            folded.append(QChar(char16_t(scalar >= u'A' && scalar <= u'Z' ? scalar + (u'a' - u'A') : scalar)));
+        else if (QChar::category(scalar) != QChar::Mark_NonSpacing) {
             folded.append(decomposed.constData() + i, width);
+            ascii = false;
+        }
         i += width - 1;
     }
-    return folded.toLower();
+    return ascii ? folded : folded.toLower();
 }
 
 bool startsWithNumber(QStringView piece)

@@ -2,10 +2,11 @@
 // The compact forms the library index keeps its search rows in: passages,
 // counts, postings and token numbers come back exactly as they went in, a
 // cut or damaged form is refused, and a segment's row of one token or run
-// is found in every segment that has one.
+// is found in every segment that has one; a load's token numbers are its own.
 #include "library/internal/ItemPassages.h"
 #include "library/internal/SegmentPostings.h"
 #include "library/internal/SegmentRowKeys.h"
+#include "library/internal/TermNumbers.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,8 @@
 #include <algorithm>
 #include <limits>
 #include <map>
+#include <optional>
+#include <thread>
 
 namespace qm::test {
 namespace {
@@ -177,6 +180,50 @@ TEST(SegmentRowKeys, EverySegmentsRowOfANumberIsFoundAndNoOther)
     EXPECT_EQ(taken, 1);
     sqlite3_finalize(seek);
     sqlite3_close(db);
+}
+
+// Each load's numbers, on any thread: one load's never carry over into the
+// next made on the same threads (even in the same place), and threads that
+// number the same tokens at once get one number for each.
+TEST(TermNumbers, EachLoadNumbersItsTokensOnceOnEveryThread)
+{
+    std::optional<library::TermNumbers> numbers;
+    numbers.emplace(QHash<QString, qint64>{});
+    EXPECT_EQ(numbers->numberOf(QStringLiteral("alpha")), 1);
+    EXPECT_EQ(numbers->numberOf(QStringLiteral("beta")), 2);
+    EXPECT_EQ(numbers->numberOf(QStringLiteral("alpha")), 1);
+    numbers.emplace(QHash<QString, qint64>{{QStringLiteral("beta"), 7}});
+    EXPECT_EQ(numbers->numberOf(QStringLiteral("alpha")), 8);
+    EXPECT_EQ(numbers->numberOf(QStringLiteral("beta")), 7);
+    EXPECT_EQ(numbers->nextNumber(), 9);
+
+    // More tokens than a thread keeps numbers of, each thread in its own order.
+    constexpr int tokens = 20'000;
+    constexpr int threads = 4;
+    constexpr int steps[threads] = {1, 3, 7, 9}; // prime to the tokens' count: each thread meets every token
+    numbers.emplace(QHash<QString, qint64>{});
+    std::vector<std::vector<qint64>> given(threads, std::vector<qint64>(tokens));
+    {
+        std::vector<std::jthread> numbering;
+        for (int t = 0; t < threads; ++t) {
+            numbering.emplace_back([&, t] {
+                for (int pass = 0; pass < 2; ++pass) {
+                    for (int i = 0; i < tokens; ++i) {
+                        const int token = (i * steps[t]) % tokens;
+                        given[t][token] = numbers->numberOf(QString::number(token));
+                    }
+                }
+            });
+        }
+    }
+    for (int t = 1; t < threads; ++t)
+        EXPECT_EQ(given[t], given[0]);
+    std::vector<qint64> distinct = given[0];
+    std::sort(distinct.begin(), distinct.end());
+    EXPECT_EQ(std::unique(distinct.begin(), distinct.end()), distinct.end());
+    EXPECT_EQ(distinct.front(), 1);
+    EXPECT_EQ(distinct.back(), tokens);
+    EXPECT_EQ(numbers->nextNumber(), tokens + 1);
 }
 
 } // namespace
