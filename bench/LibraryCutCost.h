@@ -5,19 +5,28 @@
 // search's tokenizer over the whole text, and all the index keeps of it
 // (LibraryIndex::prepare: the item's blobs, its passages with their ids and
 // counts, its tokens numbered, its folded text and runs), each on one
-// thread, over the first texts of a fixture.
+// thread, over the first texts of a fixture, in that thread's CPU time,
+// which a loaded machine does not stretch as it does the time that passes.
 #include "library/LibraryIndex.h"
 #include "library/SearchText.h"
 #include "library/internal/PreparedRecord.h"
 #include "library/internal/TermNumbers.h"
 
-#include <QElapsedTimer>
 #include <QStringList>
 #include <QUuid>
 
 #include <cstdio>
+#include <ctime>
 
 namespace qm::bench {
+
+// The CPU time of the calling thread, which a loaded machine does not stretch.
+inline double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
 
 inline void printCutCost(const QStringList& texts)
 {
@@ -25,15 +34,13 @@ inline void printCutCost(const QStringList& texts)
     if (count == 0)
         return;
     qsizetype tokens = 0;
-    QElapsedTimer tokenizing;
-    tokenizing.start();
+    const double tokenizingStart = threadCpuMs();
     for (qsizetype i = 0; i < count; ++i)
         tokens += tokenize(texts[i]).size();
-    const double tokenizeMs = tokenizing.nsecsElapsed() / 1e6;
+    const double tokenizeMs = threadCpuMs() - tokenizingStart;
     library::TermNumbers numbers({});
     qsizetype kept = 0;
-    QElapsedTimer preparing;
-    preparing.start();
+    const double preparingStart = threadCpuMs();
     for (qsizetype i = 0; i < count; ++i) {
         HistoryItem item;
         item.id = QUuid::createUuidV5(QUuid(), QString::number(i));
@@ -41,9 +48,9 @@ inline void printCutCost(const QStringList& texts)
         item.text = texts[i];
         kept += LibraryIndex::prepare(QStringLiteral("/r/%1.json").arg(i), {}, item, numbers).item.size();
     }
-    const double prepareMs = preparing.nsecsElapsed() / 1e6;
+    const double prepareMs = threadCpuMs() - preparingStart;
     std::printf("per text (%lld texts, %.0f tokens each): the tokenizer %.3f ms, all the index keeps of it %.3f ms"
-                " (%.0f bytes of item each), on one thread\n",
+                " (%.0f bytes of item each), in one thread's CPU time\n",
         static_cast<long long>(count), double(tokens) / double(count), tokenizeMs / double(count),
         prepareMs / double(count), double(kept) / double(count));
 }

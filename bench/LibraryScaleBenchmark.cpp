@@ -67,6 +67,7 @@ namespace {
 using qm::bench::measureGrep;
 using qm::bench::mibOfFiles;
 using qm::bench::msSince;
+using qm::bench::threadCpuMs;
 
 using qm::bench::Library;
 using qm::bench::Queries;
@@ -87,14 +88,6 @@ void print(const char* name, double value)
 void print(const QString& name, double value)
 {
     std::printf("%s %.3f\n", qPrintable(name), value);
-}
-
-// The CPU time of the calling thread, which a loaded machine does not stretch.
-double threadCpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
 }
 
 double statusMiB(const char* field)
