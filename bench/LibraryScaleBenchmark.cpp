@@ -341,6 +341,11 @@ int start(const QString& home, int itemCount, const QString& mode)
     print("firstListedMs", firstListedMs);
     print("listedResidentMiB", residentMiB());
     print("listedHeapMiB", heapInUseMiB());
+    // Those figures are this benchmark's own work on the main thread, not
+    // the store's, and are not counted as a stall: after a start of 100,000
+    // items they took 72 ms, the allocator's walk of its heap (mallinfo2)
+    // among them.
+    sinceTick.restart();
     if (mode == QLatin1String("indexing")) {
         ticks.stop();
         // Typed at once, before the index holds every posting.
