@@ -31,6 +31,7 @@
 // list's work as the queries are typed).
 #include "BenchmarkHome.h"
 #include "BenchmarkRun.h"
+#include "LibraryCutCost.h"
 #include "LibraryScaleFixture.h"
 #include "LibraryScaleReference.h"
 #include "MachineLoad.h"
@@ -66,6 +67,7 @@ namespace {
 using qm::bench::measureGrep;
 using qm::bench::mibOfFiles;
 using qm::bench::msSince;
+using qm::bench::threadCpuMs;
 
 using qm::bench::Library;
 using qm::bench::Queries;
@@ -86,14 +88,6 @@ void print(const char* name, double value)
 void print(const QString& name, double value)
 {
     std::printf("%s %.3f\n", qPrintable(name), value);
-}
-
-// The CPU time of the calling thread, which a loaded machine does not stretch.
-double threadCpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
 }
 
 double statusMiB(const char* field)
@@ -347,6 +341,11 @@ int start(const QString& home, int itemCount, const QString& mode)
     print("firstListedMs", firstListedMs);
     print("listedResidentMiB", residentMiB());
     print("listedHeapMiB", heapInUseMiB());
+    // Those figures are this benchmark's own work on the main thread, not
+    // the store's, and are not counted as a stall: after a start of 100,000
+    // items they took 72 ms, the allocator's walk of its heap (mallinfo2)
+    // among them.
+    sinceTick.restart();
     if (mode == QLatin1String("indexing")) {
         ticks.stop();
         // Typed at once, before the index holds every posting.
@@ -492,6 +491,7 @@ std::optional<bool> runCase(const CaseRun& run)
         scale.english ? "-english" : "", run.round, scale.items, scale.words,
         scale.english ? "English text" : "made-up Zipf vocabulary", msSince(generation),
         qm::bench::machineLoad().constData());
+    qm::bench::printCutCost(library.texts);
     std::fflush(stdout);
 
     const bool referenceFirst = run.round % 2 == 1;

@@ -97,7 +97,9 @@ QString HistoryItem::normalizedWords(const QString& text)
 
 bool HistoryItem::sameWords(const QString& a, const QString& b)
 {
-    return normalizedWords(a) == normalizedWords(b);
+    // Equal texts need no normalising: a library's start compares every
+    // record's text with its segments', which are mostly the same.
+    return a == b || normalizedWords(a) == normalizedWords(b);
 }
 
 bool HistoryItem::segmentsMatchText() const

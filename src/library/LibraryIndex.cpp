@@ -165,7 +165,7 @@ bool LibraryIndex::addMissingPostings(const std::function<bool()>& stopped)
     {
         // By key, so that each segment's documents ascend.
         const library::SqlStatement rows(db,
-            "SELECT path FROM items i WHERE NOT EXISTS (SELECT 1 FROM documents d WHERE d.key = i.key) ORDER BY key");
+            "SELECT path FROM records r WHERE NOT EXISTS (SELECT 1 FROM documents d WHERE d.key = r.key) ORDER BY key");
         int step = SQLITE_ERROR;
         while ((step = rows.step()) == SQLITE_ROW)
             missing.append(rows.text(0));
@@ -199,7 +199,8 @@ bool LibraryIndex::addMissingPostings(const std::function<bool()>& stopped)
         const bool written = inTransaction([&] {
             std::vector<HistoryItem> items;
             std::vector<Entry> entries;
-            const library::SqlStatement row(m_connection->db(), "SELECT item FROM items WHERE path = ?1");
+            const library::SqlStatement row(m_connection->db(),
+                "SELECT i.item FROM records r JOIN items i ON i.key = r.key WHERE r.path = ?1");
             qsizetype characters = 0;
             for (; first < missing.size() && qsizetype(items.size()) < perTransaction
                  && characters < charactersPerTransaction;
@@ -250,9 +251,10 @@ bool LibraryIndex::putPreparedRecords(std::vector<library::PreparedRecord>& reco
     });
 }
 
-library::BuiltSegment LibraryIndex::buildSegment(std::vector<library::PreparedRecord>& records, qint64 termsGiven)
+library::BuiltSegment LibraryIndex::buildSegment(
+    std::vector<library::PreparedRecord>& records, qint64 termsGiven, library::LetGoQueue* release)
 {
-    return library::IndexSegmentWriter::build(records, termsGiven);
+    return library::IndexSegmentWriter::build(records, termsGiven, release);
 }
 
 bool LibraryIndex::putBuiltSegment(const library::BuiltSegment& segment)

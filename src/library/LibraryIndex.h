@@ -26,6 +26,7 @@ class IndexRecordWriter;
 class IndexSegmentWriter;
 class IndexTerms;
 class IndexTextReads;
+class LetGoQueue;
 struct PreparedRecord;
 class TermNumbers;
 }
@@ -154,16 +155,18 @@ public:
     // The number of every token the index holds; none when it cannot be read.
     std::optional<QHash<QString, qint64>> knownTerms();
     // In one transaction: writes the prepared records, replacing what the
-    // index held of their files, gives each its document's key and lets go
-    // of their rows' bytes; their postings come with buildSegment and
+    // index held of their files, and gives each its document's key; their
+    // rows' bytes are the caller's to let go of. Their postings come with buildSegment and
     // putBuiltSegment, or else from addMissingPostings. False when that
     // fails (a full disk): the database is then removed.
     bool putPreparedRecords(std::vector<library::PreparedRecord>& records);
     // The postings and runs of records put before, as one segment (bounded
     // as above by the caller), made on any thread: the load builds one while
-    // this index writes the one before. Lets go of the records. `termsGiven`:
-    // how many token numbers are given out, which sizes its tables.
-    static library::BuiltSegment buildSegment(std::vector<library::PreparedRecord>& records, qint64 termsGiven);
+    // this index writes the one before. Lets go of the records, what the
+    // threads that read them made through `release` when there is one.
+    // `termsGiven`: how many token numbers are given out, which sizes its tables.
+    static library::BuiltSegment buildSegment(
+        std::vector<library::PreparedRecord>& records, qint64 termsGiven, library::LetGoQueue* release = nullptr);
     // In one transaction: writes a built segment as the next one, with the
     // tokens the terms table lacks. False (and the database removed) when
     // that fails, when the segment is not complete or when a record has been

@@ -13,16 +13,25 @@ QString foldForSearch(const QString& text)
     const QString decomposed = text.normalized(QString::NormalizationForm_D);
     QString folded;
     folded.reserve(decomposed.size());
+    // ASCII is put in small letters here, as toLower() would: a text of
+    // ASCII alone, as English mostly is, needs no second pass.
+    bool ascii = true;
     for (qsizetype i = 0; i < decomposed.size(); ++i) {
         const char32_t scalar = decomposed.at(i).isHighSurrogate() && i + 1 < decomposed.size()
             ? QChar::surrogateToUcs4(decomposed.at(i), decomposed.at(i + 1))
             : decomposed.at(i).unicode();
         const qsizetype width = scalar > 0xFFFF ? 2 : 1;
-        if (QChar::category(scalar) != QChar::Mark_NonSpacing)
-            folded += decomposed.mid(i, width);
+        // Appended in place: a piece made of each character was most of
+        // the cost of folding a long text.
+        if (scalar < 0x80)
+            folded.append(QChar(char16_t(scalar >= u'A' && scalar <= u'Z' ? scalar + (u'a' - u'A') : scalar)));
+        else if (QChar::category(scalar) != QChar::Mark_NonSpacing) {
+            folded.append(decomposed.constData() + i, width);
+            ascii = false;
+        }
         i += width - 1;
     }
-    return folded.toLower();
+    return ascii ? folded : folded.toLower();
 }
 
 bool startsWithNumber(QStringView piece)
@@ -72,11 +81,18 @@ QStringList tokenize(const QString& text)
             scalar = QChar::surrogateToUcs4(folded.at(i), folded.at(i + 1));
             width = 2;
         }
-        const QChar::Category category = QChar::category(scalar);
         // A spacing or enclosing mark stays with the letter it belongs to, as
-        // both are one character to the reader.
-        const bool belongs = QChar::isLetterOrNumber(scalar)
-            || (inPiece && (category == QChar::Mark_SpacingCombining || category == QChar::Mark_Enclosing));
+        // both are one character to the reader. ASCII has no marks, and its
+        // letters and digits are told without the character tables.
+        bool belongs = false;
+        if (scalar < 0x80) {
+            belongs = (scalar >= u'a' && scalar <= u'z') || (scalar >= u'A' && scalar <= u'Z')
+                || (scalar >= u'0' && scalar <= u'9');
+        } else {
+            const QChar::Category category = QChar::category(scalar);
+            belongs = QChar::isLetterOrNumber(scalar)
+                || (inPiece && (category == QChar::Mark_SpacingCombining || category == QChar::Mark_Enclosing));
+        }
         if (belongs && !inPiece) {
             pieceStart = i;
             inPiece = true;

@@ -23,6 +23,7 @@ TEST(SearchText, TokenizeFoldsCaseAndMarksAndSplitsAtNonLetters)
         {QStringLiteral("año ÁRBOL x y 7 ٣"), {"ano", "arbol", "7", "٣"}},
         {QStringLiteral("... --- !!!"), {}},
         {QStringLiteral("e\u0301te\u0301 cafe\u0301"), {"ete", "cafe"}},
+        {QStringLiteral("don't_stop A1 b 42nd\tZ9 @[`{"), {"don", "stop", "a1", "42nd", "z9"}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(tokenize(c.text), c.tokens) << c.text.toStdString();

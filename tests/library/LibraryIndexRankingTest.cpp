@@ -270,7 +270,8 @@ TEST_F(LibraryIndexRankingTest, GeneratedQueriesRankTheSameItemsInTheSameOrderAs
     // answer, never answering wrongly: the texts are searched instead.
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(QFile::encodeName(indexFile).constData(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db, "UPDATE postings SET postings = x'ff' WHERE term = (SELECT id FROM terms WHERE text = 'harbour')",
+    ASSERT_EQ(sqlite3_exec(db, "UPDATE postings SET postings = x'ff'"
+                                 " WHERE key & 4294967295 = (SELECT id FROM terms WHERE text = 'harbour')",
                   nullptr, nullptr, nullptr), SQLITE_OK);
     EXPECT_GT(sqlite3_changes(db), 0);
     sqlite3_close(db);

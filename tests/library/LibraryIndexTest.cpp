@@ -83,6 +83,20 @@ protected:
         sqlite3_close(db);
     }
 
+    // One number a query on the index from outside gives; -1 when it fails.
+    qint64 countOnIndex(const char* sql)
+    {
+        sqlite3* db = nullptr;
+        sqlite3_stmt* statement = nullptr;
+        qint64 counted = -1;
+        if (sqlite3_open(QFile::encodeName(indexFile).constData(), &db) == SQLITE_OK
+            && sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW)
+            counted = sqlite3_column_int64(statement, 0);
+        sqlite3_finalize(statement);
+        sqlite3_close(db);
+        return counted;
+    }
+
     std::vector<HistoryItem> records;
 };
 
@@ -108,6 +122,14 @@ TEST(ItemBlob, EveryTextComesBackAsItWas)
         {"lone surrogate in a segment", QStringLiteral("ok"), {segment(QString(QChar(0xD800)))}, true},
         {"no text", QString(), {}, true},
         {"letters of every plane", QStringLiteral("é\U0001F600\u212A"), {segment("é\U0001F600\u212A")}, true},
+        // Each starting where the one before ends, with speakers and words or none.
+        {"pieces one after another", QStringLiteral("a b c d"),
+            {HistorySegment{0, 1, QStringLiteral("a"), std::nullopt, std::nullopt},
+                HistorySegment{1, 2, QStringLiteral("b"), QStringLiteral("S2"),
+                    std::vector<HistoryWord>{{QStringLiteral(" b"), 1, 1.5f}, {QStringLiteral(""), 1.5f, 2}}},
+                HistorySegment{2, 2.5f, QStringLiteral("c"), std::nullopt, std::vector<HistoryWord>{}},
+                HistorySegment{3, 2, QStringLiteral("d"), QStringLiteral(""), std::nullopt}},
+            true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -142,7 +164,8 @@ TEST_F(LibraryIndexTest, RecordsComeFromTheIndexOnlyWhileTheirFileIsUnchanged)
 
     // What the index holds is what the next load lists, while the file is unchanged...
     const QString full = historyfile::filePath(directory, records[0].id);
-    onIndex(QStringLiteral("UPDATE items SET item = (SELECT item FROM items WHERE path = '%1') WHERE path = '%2'")
+    onIndex(QStringLiteral("UPDATE items SET item = (SELECT i.item FROM items i JOIN records r ON r.key = i.key"
+                           " WHERE r.path = '%1') WHERE key = (SELECT key FROM records WHERE path = '%2')")
                 .arg(historyfile::filePath(directory, records[1].id), full)
                 .toUtf8()
                 .constData());
@@ -168,6 +191,9 @@ TEST_F(LibraryIndexTest, RecordsComeFromTheIndexOnlyWhileTheirFileIsUnchanged)
     stored(item(QStringLiteral("new"), 1));
     EXPECT_EQ(load(), truth());
     EXPECT_EQ(entries(), int(records.size()));
+    // Records written again kept their keys, under which their items are.
+    EXPECT_EQ(countOnIndex("SELECT count(*) FROM items"), qint64(records.size()));
+    EXPECT_EQ(countOnIndex("SELECT count(*) FROM items WHERE key NOT IN (SELECT key FROM records)"), 0);
 }
 
 // A database that cannot be trusted is made again from the record files and
@@ -190,13 +216,21 @@ TEST_F(LibraryIndexTest, AnUntrustedDatabaseIsMadeAgainAndTheRecordsStayAsTheyWe
             }},
         {"another version", [&] { onIndex("PRAGMA user_version = 99"); }},
         // Its bit sets lack the runs across spaces that queries now look up.
-        {"five versions before", [&] { onIndex("PRAGMA user_version = 4"); }},
+        {"six versions before", [&] { onIndex("PRAGMA user_version = 4"); }},
         // Its postings are a row per token and document, read as segments they would answer wrongly.
-        {"four versions before", [&] { onIndex("PRAGMA user_version = 5"); }},
+        {"five versions before", [&] { onIndex("PRAGMA user_version = 5"); }},
         // It has bit sets where the literal matching now reads its runs.
-        {"two versions before", [&] { onIndex("PRAGMA user_version = 7"); }},
+        {"three versions before", [&] { onIndex("PRAGMA user_version = 7"); }},
         // Its folded texts are whole and apart: its items would be read for folded texts they lack.
-        {"the version before", [&] { onIndex("PRAGMA user_version = 8"); }},
+        {"two versions before", [&] { onIndex("PRAGMA user_version = 8"); }},
+        // Its postings and runs are keyed by two columns: read by one key they would be missed.
+        {"the version before", [&] { onIndex("PRAGMA user_version = 9"); }},
+        // The version before's tables under this version's number: their columns are probed too.
+        {"the tables of the version before",
+            [&] {
+                onIndex("DROP TABLE postings; CREATE TABLE postings(segment INTEGER NOT NULL, term INTEGER NOT NULL,"
+                        " postings BLOB NOT NULL, PRIMARY KEY(segment, term)) WITHOUT ROWID");
+            }},
         {"other tables", [&] { onIndex("DROP TABLE records; CREATE TABLE records(x)"); }},
         {"held by another connection",
             [&] {
@@ -236,7 +270,7 @@ TEST_F(LibraryIndexTest, AnIndexThatCannotBeWrittenIsRemovedAndTheLibraryStillLo
     struct SmallDisk {
         explicit SmallDisk(std::string at)
             : path(std::move(at))
-            , mounted(::mount("tmpfs", path.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=448k,mode=0700") == 0)
+            , mounted(::mount("tmpfs", path.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=1536k,mode=0700") == 0)
         {
         }
         SmallDisk(const SmallDisk&) = delete;
@@ -259,7 +293,8 @@ TEST_F(LibraryIndexTest, AnIndexThatCannotBeWrittenIsRemovedAndTheLibraryStillLo
     EXPECT_FALSE(QFileInfo::exists(indexFile)) << "a half-written index is not left behind";
     EXPECT_EQ(recordDigest(), digest);
     // The same, a record at a time as the first load writes them (an empty
-    // index takes a third of the disk and a large record another): the disk
+    // index, a page of 64 KiB per table, takes half the disk and a few large
+    // records the rest): the disk
     // fills after some batches were written, and those go too. A batch is
     // handed over before it is written, so whether the index is there at each
     // handing over tells when the write failed; once it is removed, the load
@@ -495,9 +530,10 @@ TEST_F(LibraryIndexTest, AStartWithoutTheIndexWritesEverySegmentOfPostingsBefore
     EXPECT_EQ(count("SELECT count(*) FROM items WHERE key NOT IN (SELECT key FROM documents)"), 0);
     EXPECT_EQ(count("SELECT count(*) FROM document_terms"), qint64(records.size()) + added);
     EXPECT_GE(count("SELECT count(DISTINCT segment) FROM documents"), 3);
-    EXPECT_EQ(count("SELECT count(DISTINCT segment) FROM documents WHERE segment NOT IN (SELECT segment FROM postings)"), 0);
-    EXPECT_EQ(count("SELECT count(DISTINCT segment) FROM documents WHERE segment NOT IN (SELECT segment FROM runs)"), 0);
-    EXPECT_EQ(count("SELECT count(*) FROM terms"), count("SELECT count(DISTINCT term) FROM postings"));
+    // A posting's key holds its segment above the token's 32 bits, a run's above the run's 41.
+    EXPECT_EQ(count("SELECT count(DISTINCT segment) FROM documents WHERE segment NOT IN (SELECT key >> 32 FROM postings)"), 0);
+    EXPECT_EQ(count("SELECT count(DISTINCT segment) FROM documents WHERE segment NOT IN (SELECT key >> 41 FROM runs)"), 0);
+    EXPECT_EQ(count("SELECT count(*) FROM terms"), count("SELECT count(DISTINCT key & 4294967295) FROM postings"));
     sqlite3_close(db);
 
     const auto index = LibraryIndex::openExisting(indexFile, false);

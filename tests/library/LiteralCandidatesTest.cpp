@@ -96,10 +96,16 @@ TEST(FoldedGrams, TheFoldedTextComesBackFromTheTextAndWhatDiffers)
 {
     std::mt19937 random(5);
     int patched = 0;
+    int lowered = 0;
     for (int round = 0; round < 2000; ++round) {
         QString text = randomText(random, 1 + int(random() % 60));
         if (round % 3 == 0)
             text = text.toLower();
+        // Some texts whose only capitals are A to Z, kept as a mark.
+        if (round % 5 == 1)
+            text.removeIf([](QChar c) { return c.unicode() > 0x7F; });
+        if (text.isEmpty())
+            text = QStringLiteral("B");
         if (round % 50 == 0)
             text.insert(qsizetype(random() % text.size()), QChar(0xD800));
         const QByteArray folded = library::foldedBytes(text);
@@ -108,6 +114,7 @@ TEST(FoldedGrams, TheFoldedTextComesBackFromTheTextAndWhatDiffers)
         const QByteArray folding = library::foldingOf(bytes, folded);
         EXPECT_LE(folding.size(), folded.size() + 1);
         patched += folding.startsWith('P');
+        lowered += folding == "L";
         QByteArray buffer;
         const auto back = library::foldedFrom(bytes, folding, buffer);
         ASSERT_TRUE(back) << text.toStdString();
@@ -127,16 +134,20 @@ TEST(FoldedGrams, TheFoldedTextComesBackFromTheTextAndWhatDiffers)
         EXPECT_EQ(*piece, QByteArrayView(folded).sliced(from, size)) << text.toStdString() << " from " << from;
     }
     EXPECT_GT(patched, 20);
+    EXPECT_GT(lowered, 20);
     EXPECT_TRUE(library::foldingOf(QByteArrayView("plain words"), "plain words").isEmpty());
     const QByteArray text = "Once upon a time. There was a Harbour by the sea.";
-    const QByteArray folding = library::foldingOf(QByteArrayView(text), text.toLower());
+    EXPECT_EQ(library::foldingOf(QByteArrayView(text), text.toLower()), "L")
+        << "a text whose only capitals are A to Z keeps a mark";
+    const QByteArray accented = QStringLiteral("Once upon a time. Élan and Ärger by the sea.").toUtf8();
+    const QByteArray folding = library::foldingOf(QByteArrayView(accented), library::foldedBytes(QString::fromUtf8(accented)));
     EXPECT_TRUE(folding.startsWith('P'));
-    EXPECT_LT(folding.size(), 12) << "a text that differs in capitals keeps only those";
+    EXPECT_LT(folding.size(), 16) << "a text that differs in other capitals keeps only the ranges that differ";
     QByteArray buffer;
     // Each escape ends its literal: a hex escape takes every hex digit after it.
     for (const QByteArray& foreign : {QByteArray("X"), QByteArray("P"), QByteArray("P\x01\x01"),
              QByteArray("P\x00\x60" "abcdefghi", 12), QByteArray("P\x40\x01" "a"), QByteArray("P\x00\x02" "a", 4),
-             QByteArray("P\xff\xff\xff\xff\xff\xff\xff\xff\xff\x7f\x01" "a")})
+             QByteArray("P\xff\xff\xff\xff\xff\xff\xff\xff\xff\x7f\x01" "a"), QByteArray("LL")})
     {
         EXPECT_FALSE(library::foldedFrom(QByteArrayView(text), foreign, buffer)) << foreign.toHex().toStdString();
         EXPECT_FALSE(library::foldedPieceFrom(QByteArrayView(text).first(8), 0, text.size(), foreign, buffer))
@@ -144,6 +155,7 @@ TEST(FoldedGrams, TheFoldedTextComesBackFromTheTextAndWhatDiffers)
     }
     EXPECT_FALSE(library::foldedFrom(std::nullopt, folding, buffer))
         << "a patch needs the text it patches";
+    EXPECT_FALSE(library::foldedFrom(std::nullopt, "L", buffer)) << "so does the mark";
     // A patch past the end of the text is refused also for a piece before it.
     EXPECT_FALSE(library::foldedPieceFrom(QByteArrayView(text).first(8), 0, 20, folding, buffer));
     EXPECT_FALSE(library::foldedPieceFrom(QByteArrayView(text).last(8), text.size() - 7, text.size(), folding, buffer))
@@ -614,9 +626,10 @@ TEST_F(LiteralCandidatesTest, TheRunsAfterRemovalsAndEditsAreThoseMadeFromNothin
         sqlite3* db = nullptr;
         EXPECT_EQ(sqlite3_open(QFile::encodeName(file).constData(), &db), SQLITE_OK);
         sqlite3_stmt* rows = nullptr;
-        sqlite3_prepare_v2(db, "SELECT run, documents FROM runs", -1, &rows, nullptr);
+        // The run is the key's low 41 bits, below its segment.
+        sqlite3_prepare_v2(db, "SELECT key & ((1 << 41) - 1), documents FROM runs", -1, &rows, nullptr);
         sqlite3_stmt* path = nullptr;
-        sqlite3_prepare_v2(db, "SELECT i.path FROM documents d JOIN items i ON i.key = d.key WHERE d.key = ?1", -1, &path, nullptr);
+        sqlite3_prepare_v2(db, "SELECT r.path FROM documents d JOIN records r ON r.key = d.key WHERE d.key = ?1", -1, &path, nullptr);
         while (sqlite3_step(rows) == SQLITE_ROW) {
             std::vector<qint64> keys;
             const auto* bytes = static_cast<const char*>(sqlite3_column_blob(rows, 1));

@@ -100,8 +100,16 @@ qsizetype graphemeCount(QStringView text, qsizetype limit)
 {
     UBreakIterator* iterator = nullptr;
     qsizetype count = 0;
-    for (qsizetype at = 0; at < text.size() && count < limit; ++count)
-        at = stepForward(text, at, iterator);
+    for (qsizetype at = 0; at < text.size() && count < limit; ++count) {
+        // A simple unit before another (or at the end) is a character of
+        // its own, as stepForward tells, without a call per unit: counting
+        // every passage of a library's texts at its start walks them all.
+        const QChar c = text.at(at);
+        if (c != u'\r' && isSimple(c) && (at + 1 == text.size() || isSimple(text.at(at + 1))))
+            ++at;
+        else
+            at = stepForward(text, at, iterator);
+    }
     return count;
 }
 

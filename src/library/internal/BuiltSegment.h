@@ -19,7 +19,7 @@ struct BuiltSegment {
         QByteArray id;       // the item's id, its 16 bytes
         QByteArray title;    // in UTF-8
         QByteArray passages; // encodePassages
-        QByteArray terms;    // encodeNumbers of its token numbers
+        QByteArray terms;    // encodeNumberSet of its token numbers
     };
     std::vector<Document> documents;                 // ascending by key
     std::vector<std::pair<qint64, QByteArray>> postings; // by token number, ascending: SegmentPostings' bytes

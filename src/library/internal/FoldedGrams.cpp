@@ -155,6 +155,31 @@ namespace {
 
 constexpr char patched = 'P'; // (LEB128 bytes kept, LEB128 bytes replaced, the replacement)...
 constexpr char whole = 'W';   // the folded bytes as they are
+constexpr char lowered = 'L'; // the text's bytes with A to Z in small letters
+
+// The bytes with A to Z in small letters and every other byte as it is,
+// into `into` (of the same size).
+void lowerAscii(QByteArrayView bytes, char* into)
+{
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char byte = bytes[i];
+        into[i] = byte >= 'A' && byte <= 'Z' ? char(byte + ('a' - 'A')) : byte;
+    }
+}
+
+// Whether the folded bytes are the text's with A to Z in small letters, as
+// they are for English and any text whose only capitals are those.
+bool isLoweredAscii(QByteArrayView text, QByteArrayView folded)
+{
+    if (text.size() != folded.size())
+        return false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char byte = text[i];
+        if (folded[i] != (byte >= 'A' && byte <= 'Z' ? char(byte + ('a' - 'A')) : byte))
+            return false;
+    }
+    return true;
+}
 // Two differing ranges this close are kept as one: a range costs two numbers.
 constexpr qsizetype rangeJoin = 3;
 
@@ -164,6 +189,9 @@ QByteArray foldingOf(std::optional<QByteArrayView> text, QByteArrayView folded)
 {
     if (text && *text == folded)
         return {};
+    // One byte instead of a range per capital.
+    if (text && isLoweredAscii(*text, folded))
+        return QByteArray(1, lowered);
     if (!text || text->size() != folded.size())
         return QByteArray(1, whole) + folded.toByteArray();
     QByteArray folding(1, patched);
@@ -227,6 +255,13 @@ std::optional<QByteArrayView> foldedFrom(std::optional<QByteArrayView> text, QBy
         return folding.sliced(1);
     if (!text)
         return std::nullopt;
+    if (folding[0] == lowered) {
+        if (folding.size() != 1)
+            return std::nullopt;
+        buffer.resize(text->size());
+        lowerAscii(*text, buffer.data());
+        return QByteArrayView(buffer);
+    }
     buffer = text->toByteArray();
     const bool patchedWhole = eachPatch(folding, buffer.size(), [&](qsizetype at, QByteArrayView bytes) {
         std::memcpy(buffer.data() + at, bytes.data(), std::size_t(bytes.size()));
@@ -243,6 +278,13 @@ std::optional<QByteArrayView> foldedPieceFrom(QByteArrayView piece, qsizetype fr
         return std::nullopt;
     if (folding.isEmpty())
         return piece;
+    if (folding[0] == lowered) {
+        if (folding.size() != 1)
+            return std::nullopt;
+        buffer.resize(piece.size());
+        lowerAscii(piece, buffer.data());
+        return QByteArrayView(buffer);
+    }
     // Copied into the buffer's own bytes, which the next piece reuses.
     buffer.resize(piece.size());
     if (!piece.isEmpty())

@@ -46,8 +46,9 @@ std::vector<quint64> foldedRuns(QByteArrayView folded);
 
 // How the index keeps a text's folded bytes beside the UTF-8 bytes of the
 // text itself (none: the text is not kept in UTF-8): nothing (an empty
-// folding) when the two are the same, as in a text in small letters; the
-// ranges that differ when they are as long, as capitals are; else the folded
+// folding) when the two are the same, as in a text in small letters; a mark
+// when they differ only in the capitals A to Z, as English does; the ranges
+// that differ when they are as long, as other capitals are; else the folded
 // bytes whole.
 QByteArray foldingOf(std::optional<QByteArrayView> text, QByteArrayView folded);
 // The folded bytes made again from the text's bytes and its folding, in

@@ -11,8 +11,11 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <sched.h>
+
 #include <algorithm>
 #include <limits>
+#include <thread>
 #include <utility>
 
 namespace qm::library {
@@ -21,18 +24,35 @@ namespace {
 
 // The threads that examine the listed files ahead of the index's walk.
 constexpr std::size_t stampThreads = 3;
-// The threads that read, parse and cut the record files the index does not
-// hold, and how far ahead of the load they go, which bounds what they hold:
-// most of a segment of short records, so that they go on while the load
-// writes one, and a few MiB of text of long ones, each of which holds its
-// text twice and its cut beside.
-constexpr std::size_t readingThreads = 4;
+// How far the threads that read, parse and cut the record files the index
+// does not hold go ahead of the load, which bounds what they hold: most of a
+// segment of short records, so that they go on while the load writes one,
+// and a few MiB of text of long ones, each of which holds its text twice and
+// its cut beside.
 constexpr std::size_t recordsReadAhead = 1536;
 constexpr qsizetype charactersReadAhead = 2 * 1024 * 1024;
 // The load holds the cut passages and tokens of a segment until it writes
-// them, beside the records read ahead: its segments of long transcripts hold
-// half the text of the index's others.
-constexpr qsizetype loadSegmentCharacters = LibraryIndex::segmentCharacters / 2;
+// them, beside the records read ahead and what the list holds: its segments
+// of long transcripts hold a quarter of the text of the index's others (4
+// MiB of text, some 400 transcripts of 2,000 words), which kept a start of
+// 10,000 such transcripts without the index under 300 MiB with the reading
+// threads it has.
+constexpr qsizetype loadSegmentCharacters = LibraryIndex::segmentCharacters / 4;
+
+// The threads that read, parse and cut the record files: cutting is most
+// of a start without the index, and a thread cuts a few hundred long texts a
+// second. As many as the processors this process may run on leave beside the
+// load's own two (writing, and building the segment before), from 2 to 8: on
+// a loaded machine each gets a share of a processor.
+std::size_t readingThreads()
+{
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    const int processors = sched_getaffinity(0, sizeof allowed, &allowed) == 0
+        ? CPU_COUNT(&allowed)
+        : int(std::thread::hardware_concurrency());
+    return std::size_t(std::clamp(processors - 2, 2, 8));
+}
 
 // The record files of the folder: the names alone, a file's details are
 // examined once, as its stamp.
@@ -181,12 +201,34 @@ void FolderLoad::writePostings()
 {
     writeBuilt();
     if (m_written) {
-        m_building = std::async(std::launch::async, [records = std::move(m_unposted), given = m_numbers->nextNumber()]() mutable {
-            return LibraryIndex::buildSegment(records, given);
-        });
+        m_building = std::async(std::launch::async,
+            [records = std::move(m_unposted), given = m_numbers->nextNumber(), release = &m_release]() mutable {
+                return LibraryIndex::buildSegment(records, given, release);
+            });
     }
     m_unposted.clear();
     m_unpostedCharacters = 0;
+}
+
+void FolderLoad::letGo(std::optional<HistoryItem>& item)
+{
+    if (item)
+        m_letGo.items.push_back(std::move(*item));
+    item.reset();
+}
+
+// Only the postings are left to make of a record whose rows are written.
+void FolderLoad::letGoOfRows(PreparedRecord& record)
+{
+    for (QByteArray* bytes : {&record.outline, &record.item, &record.folding})
+        m_letGo.bytes.push_back(std::exchange(*bytes, {}));
+}
+
+void FolderLoad::releaseLetGo()
+{
+    if (m_letGo.items.empty() && m_letGo.bytes.empty())
+        return;
+    m_release.letGo(std::exchange(m_letGo, {}));
 }
 
 void FolderLoad::handOver(qsizetype end)
@@ -204,6 +246,7 @@ void FolderLoad::handOver(qsizetype end)
         // to it); the load still lists every record.
         m_written = m_written && m_index->isAvailable() && m_index->putPreparedRecords(m_changed);
         for (PreparedRecord& record : m_changed) {
+            letGoOfRows(record);
             m_unpostedCharacters += record.characters;
             m_unposted.push_back(std::move(record));
         }
@@ -214,7 +257,8 @@ void FolderLoad::handOver(qsizetype end)
             || m_unpostedCharacters >= loadSegmentCharacters || end == m_paths.size()))
         writePostings();
     for (qsizetype j = m_batchFirst; j < end; ++j)
-        m_listed[static_cast<std::size_t>(j)].reset();
+        letGo(m_listed[static_cast<std::size_t>(j)]);
+    releaseLetGo();
     m_batchFirst = end;
     m_parsedInBatch = 0;
 }
@@ -250,7 +294,7 @@ void FolderLoad::readFiles(const QString& indexFile)
             return LibraryIndex::prepare(path, stamp, item, *numbers);
         };
     }
-    RecordReadAhead reading(m_paths, std::move(unread), readRecord, std::move(prepare), readingThreads,
+    RecordReadAhead reading(m_paths, std::move(unread), readRecord, std::move(prepare), readingThreads(),
         recordsReadAhead, charactersReadAhead);
     for (qsizetype i = 0; i < m_paths.size(); ++i) {
         if (m_newestFirst && m_fromIndex[static_cast<std::size_t>(i)])

@@ -5,6 +5,7 @@
 #include "library/LibraryIndex.h"
 #include "library/internal/BuiltSegment.h"
 #include "library/internal/FileStampPrefetch.h"
+#include "library/internal/LetGoQueue.h"
 #include "library/internal/PreparedRecord.h"
 #include "library/internal/TermNumbers.h"
 
@@ -47,6 +48,9 @@ private:
     void writePostings();
     void writeBuilt();
     bool forgetGone();
+    void letGo(std::optional<HistoryItem>& item);
+    void letGoOfRows(PreparedRecord& record);
+    void releaseLetGo();
 
     // Never changed once listed: the stamps' threads read it meanwhile.
     const QStringList m_paths;
@@ -87,6 +91,16 @@ private:
     qsizetype m_unpostedCharacters = 0;
     // The numbers of the tokens, given out on the reading threads.
     std::optional<TermNumbers> m_numbers;
+    // What the load lets go of that the reading threads made (the records'
+    // texts, their rows' bytes), freed on a thread of its own (LetGoQueue).
+    struct LetGo {
+        std::vector<HistoryItem> items;
+        std::vector<QByteArray> bytes;
+    };
+    LetGo m_letGo;
+    // Declared before the segment being built, which hands it what it lets
+    // go of, so that it outlives that.
+    LetGoQueue m_release;
     // A segment's postings and runs are built on a thread of their own while
     // this one reads on and writes records; it writes the segment once the
     // next is due, or at the end.

@@ -7,6 +7,7 @@
 #include "library/internal/ItemPassages.h"
 #include "library/internal/RunDocuments.h"
 #include "library/internal/SegmentPostings.h"
+#include "library/internal/SegmentRowKeys.h"
 #include "library/internal/SqlStatement.h"
 
 #include <algorithm>
@@ -27,10 +28,12 @@ bool IndexForgetter::forgetInSegment(qint64 segment, const std::vector<qint64>& 
     if (left.step() != SQLITE_ROW)
         return false;
     if (left.integer(0) <= qint64(documents.size())) {
-        const SqlStatement drop(db, "DELETE FROM postings WHERE segment = ?1");
-        const SqlStatement dropRuns(db, "DELETE FROM runs WHERE segment = ?1");
-        drop.bind(1, segment);
-        dropRuns.bind(1, segment);
+        const SqlStatement drop(db, "DELETE FROM postings WHERE key BETWEEN ?1 AND ?2");
+        const SqlStatement dropRuns(db, "DELETE FROM runs WHERE key BETWEEN ?1 AND ?2");
+        drop.bind(1, SegmentRowKeys::postings.firstOf(segment));
+        drop.bind(2, SegmentRowKeys::postings.lastOf(segment));
+        dropRuns.bind(1, SegmentRowKeys::runs.firstOf(segment));
+        dropRuns.bind(2, SegmentRowKeys::runs.lastOf(segment));
         return drop.step() == SQLITE_DONE && dropRuns.step() == SQLITE_DONE;
     }
     if (!forgetRunsInSegment(segment, documents))
@@ -40,21 +43,23 @@ bool IndexForgetter::forgetInSegment(qint64 segment, const std::vector<qint64>& 
     for (const qint64 document : documents) {
         termsOf.bind(1, document);
         const int step = termsOf.step();
-        const auto numbers = step == SQLITE_ROW ? decodeNumbers(termsOf.blob(0)) : std::nullopt;
+        const auto numbers = step == SQLITE_ROW ? decodeNumberSet(termsOf.blob(0)) : std::nullopt;
         termsOf.reset();
         if (!numbers)
             return false;
         terms.insert(numbers->begin(), numbers->end());
     }
     const std::set<qint64> gone(documents.begin(), documents.end());
-    const SqlStatement read(db, "SELECT postings FROM postings WHERE segment = ?1 AND term = ?2");
-    const SqlStatement write(db, "UPDATE postings SET postings = ?3 WHERE segment = ?1 AND term = ?2");
-    const SqlStatement drop(db, "DELETE FROM postings WHERE segment = ?1 AND term = ?2");
+    const SqlStatement read(db, "SELECT postings FROM postings WHERE key = ?1");
+    const SqlStatement write(db, "UPDATE postings SET postings = ?2 WHERE key = ?1");
+    const SqlStatement drop(db, "DELETE FROM postings WHERE key = ?1");
     if (!read.isValid() || !write.isValid() || !drop.isValid())
         return false;
     for (const qint64 term : terms) {
-        read.bind(1, segment);
-        read.bind(2, term);
+        const std::optional<qint64> key = term < 0 ? std::nullopt : SegmentRowKeys::postings.key(segment, quint64(term));
+        if (!key)
+            return false;
+        read.bind(1, *key);
         const int step = read.step();
         SegmentPostings kept;
         bool readable = step == SQLITE_DONE;
@@ -73,10 +78,9 @@ bool IndexForgetter::forgetInSegment(qint64 segment, const std::vector<qint64>& 
         if (step == SQLITE_DONE)
             continue;
         const SqlStatement& change = kept.isEmpty() ? drop : write;
-        change.bind(1, segment);
-        change.bind(2, term);
+        change.bind(1, *key);
         if (!kept.isEmpty())
-            change.bindBlob(3, kept.bytes());
+            change.bindBlob(2, kept.bytes());
         const bool done = change.step() == SQLITE_DONE;
         change.reset();
         if (!done)
@@ -100,15 +104,17 @@ bool IndexForgetter::forgetRunsInSegment(qint64 segment, const std::vector<qint6
         return false;
     std::sort(runs.begin(), runs.end());
     runs.erase(std::unique(runs.begin(), runs.end()), runs.end());
-    const SqlStatement row(db, "SELECT documents FROM runs WHERE segment = ?1 AND run = ?2");
-    const SqlStatement write(db, "UPDATE runs SET documents = ?3 WHERE segment = ?1 AND run = ?2");
-    const SqlStatement drop(db, "DELETE FROM runs WHERE segment = ?1 AND run = ?2");
+    const SqlStatement row(db, "SELECT documents FROM runs WHERE key = ?1");
+    const SqlStatement write(db, "UPDATE runs SET documents = ?2 WHERE key = ?1");
+    const SqlStatement drop(db, "DELETE FROM runs WHERE key = ?1");
     if (!row.isValid() || !write.isValid() || !drop.isValid())
         return false;
     std::vector<qint64> keys;
     for (const quint64 run : runs) {
-        row.bind(1, segment);
-        row.bind(2, qint64(run));
+        const std::optional<qint64> key = SegmentRowKeys::runs.key(segment, run);
+        if (!key)
+            return false;
+        row.bind(1, *key);
         const int step = row.step();
         keys.clear();
         bool readable = step == SQLITE_DONE;
@@ -128,10 +134,9 @@ bool IndexForgetter::forgetRunsInSegment(qint64 segment, const std::vector<qint6
         if (kept.size() == keys.size())
             continue;
         const SqlStatement& change = kept.empty() ? drop : write;
-        change.bind(1, segment);
-        change.bind(2, qint64(run));
+        change.bind(1, *key);
         if (!kept.empty())
-            change.bindBlob(3, encodeRunDocuments(kept));
+            change.bindBlob(2, encodeRunDocuments(kept));
         const bool done = change.step() == SQLITE_DONE;
         change.reset();
         if (!done)
@@ -144,11 +149,12 @@ bool IndexForgetter::forgetPaths(const QStringList& paths, bool records)
 {
     sqlite3* db = m_connection.db();
     const SqlStatement find(db,
-        "SELECT d.key, d.segment FROM items i JOIN documents d ON d.key = i.key WHERE i.path = ?1");
+        "SELECT d.key, d.segment FROM records r JOIN documents d ON d.key = r.key WHERE r.path = ?1");
     const SqlStatement undocument(db, "DELETE FROM documents WHERE key = ?1");
     const SqlStatement unterm(db, "DELETE FROM document_terms WHERE document = ?1");
     const SqlStatement unrecord(db, "DELETE FROM records WHERE path = ?1");
-    const SqlStatement unitem(db, "DELETE FROM items WHERE path = ?1");
+    // The item before its record, whose key names it.
+    const SqlStatement unitem(db, "DELETE FROM items WHERE key = (SELECT key FROM records WHERE path = ?1)");
     if (!find.isValid() || !undocument.isValid() || !unterm.isValid() || !unrecord.isValid() || !unitem.isValid())
         return false;
     // The documents to forget by segment: their postings go first, while
@@ -183,7 +189,7 @@ bool IndexForgetter::forgetPaths(const QStringList& paths, bool records)
     for (const QString& path : paths) {
         unrecord.bind(1, path.toUtf8());
         unitem.bind(1, path.toUtf8());
-        const bool done = unrecord.step() == SQLITE_DONE && unitem.step() == SQLITE_DONE;
+        const bool done = unitem.step() == SQLITE_DONE && unrecord.step() == SQLITE_DONE;
         unrecord.reset();
         unitem.reset();
         if (!done)

@@ -65,7 +65,7 @@ void IndexRecordReads::takeCurrent(
             ? "SELECT path, size, modified, changed, inode, device, outline, created FROM records"
               " ORDER BY created DESC"
             : "SELECT r.path, r.size, r.modified, r.changed, r.inode, r.device, i.item, r.created FROM records r"
-              " JOIN items i ON i.path = r.path ORDER BY r.created DESC");
+              " JOIN items i ON i.key = r.key ORDER BY r.created DESC");
     // A batch is decoded while the next one is read: the rows come from
     // pages all over the table, and waiting for them and decoding them took
     // turns. The first batch is handed over at once, for the first screen.
@@ -135,7 +135,7 @@ void IndexRecordReads::takeCurrent(
     int step = read(newest, outlines);
     // The outlines after the first batch are read in the table's order and
     // sorted here: walked through the index by time, every row was a read
-    // of its own page (16 KiB for a row of 2), which was most of a large
+    // of its own page (of tens of KiB, for a row of 2), which was most of a large
     // library's start. Items of equal time stay in one batch.
     if (olderThan) {
         const SqlStatement rest(db,

@@ -12,27 +12,36 @@ namespace qm::library {
 
 namespace {
 
-const char* const insertRecordSql = "INSERT OR REPLACE INTO records(path, size, modified, changed, inode,"
-                                    " device, created, body, outline) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)";
-// An item's row keeps its key when it is written again.
-const char* const insertItemSql = "INSERT INTO items(path, folding, item) VALUES(?1, ?2, ?3)"
-                                  " ON CONFLICT(path) DO UPDATE SET folding = excluded.folding, item = excluded.item";
+// A record's row keeps its key when it is written again, and its item's
+// row is under the same key.
+const char* const insertRecordSql = "INSERT INTO records(path, size, modified, changed, inode,"
+                                    " device, created, body, outline) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)"
+                                    " ON CONFLICT(path) DO UPDATE SET size = excluded.size, modified = excluded.modified,"
+                                    " changed = excluded.changed, inode = excluded.inode, device = excluded.device,"
+                                    " created = excluded.created, body = excluded.body, outline = excluded.outline";
+const char* const keyOfRecordSql = "SELECT key FROM records WHERE path = ?1";
+const char* const insertItemSql = "INSERT INTO items(key, folding, item) VALUES(?1, ?2, ?3)"
+                                  " ON CONFLICT(key) DO UPDATE SET folding = excluded.folding, item = excluded.item";
 
-// The record's row and its whole item's.
+// The record's row, its key and its whole item's row.
 struct RecordStatements {
     explicit RecordStatements(sqlite3* db)
         : record(db, insertRecordSql)
+        , keyOf(db, keyOfRecordSql)
         , item(db, insertItemSql)
     {
     }
-    bool isValid() const { return record.isValid() && item.isValid(); }
+    bool isValid() const { return record.isValid() && keyOf.isValid() && item.isValid(); }
     SqlStatement record;
+    SqlStatement keyOf;
     SqlStatement item;
 };
 
-// A record's row and its whole item's, from their bytes.
-bool writeRecordRows(const RecordStatements& statements, const QString& path, const LibraryIndex::FileStamp& stamp,
-    qint64 createdMs, qint64 bodyBytes, const QByteArray& outline, const QByteArray& blob, const QByteArray& folding)
+// A record's row and its whole item's, from their bytes: the record's key,
+// none when a row cannot be written.
+std::optional<qint64> writeRecordRows(const RecordStatements& statements, const QString& path,
+    const LibraryIndex::FileStamp& stamp, qint64 createdMs, qint64 bodyBytes, const QByteArray& outline,
+    const QByteArray& blob, const QByteArray& folding)
 {
     const SqlStatement& record = statements.record;
     const QByteArray pathBytes = path.toUtf8();
@@ -45,25 +54,36 @@ bool writeRecordRows(const RecordStatements& statements, const QString& path, co
     record.bind(7, createdMs);
     record.bind(8, bodyBytes);
     record.bindBlob(9, outline);
+    const bool recorded = record.step() == SQLITE_DONE;
+    record.reset();
+    const SqlStatement& keyOf = statements.keyOf;
+    keyOf.bind(1, pathBytes);
+    const bool found = recorded && keyOf.step() == SQLITE_ROW;
+    const qint64 key = found ? keyOf.integer(0) : 0;
+    keyOf.reset();
+    if (!found)
+        return std::nullopt;
     const SqlStatement& item = statements.item;
-    item.bind(1, pathBytes);
+    item.bind(1, key);
     if (folding.isEmpty())
         sqlite3_bind_null(item.get(), 2);
     else
         item.bindBlob(2, folding);
     item.bindBlob(3, blob);
-    const bool recorded = record.step() == SQLITE_DONE && item.step() == SQLITE_DONE;
-    record.reset();
+    const bool itemized = item.step() == SQLITE_DONE;
     item.reset();
-    return recorded;
+    if (!itemized)
+        return std::nullopt;
+    return key;
 }
 
 bool writeRecord(const RecordStatements& statements, const LibraryIndex::Entry& entry)
 {
     const QByteArray blob = encodeItemBlob(*entry.item);
     return writeRecordRows(statements, entry.path, entry.stamp, entry.item->createdAt.toMSecsSinceEpoch(),
-        entry.item->bodyBytes(), encodeItemBlob(entry.item->outlined()), blob,
-        foldingOf(itemBlobText(blob), foldedBytes(entry.item->text)));
+               entry.item->bodyBytes(), encodeItemBlob(entry.item->outlined()), blob,
+               foldingOf(itemBlobText(blob), foldedBytes(entry.item->text)))
+        .has_value();
 }
 
 } // namespace
@@ -101,25 +121,15 @@ bool IndexRecordWriter::write(const std::vector<LibraryIndex::Entry>& entries)
 
 bool IndexRecordWriter::writePrepared(std::vector<PreparedRecord>& records)
 {
-    sqlite3* db = m_connection.db();
-    const RecordStatements statements(db);
-    const SqlStatement keyOf(db, "SELECT key FROM items WHERE path = ?1");
-    if (!statements.isValid() || !keyOf.isValid())
+    const RecordStatements statements(m_connection.db());
+    if (!statements.isValid())
         return false;
     for (PreparedRecord& record : records) {
-        if (!writeRecordRows(statements, record.path, record.stamp, record.createdMs, record.bodyBytes,
-                record.outline, record.item, record.folding))
+        const std::optional<qint64> key = writeRecordRows(statements, record.path, record.stamp, record.createdMs,
+            record.bodyBytes, record.outline, record.item, record.folding);
+        if (!key)
             return false;
-        keyOf.bind(1, record.path.toUtf8());
-        const bool found = keyOf.step() == SQLITE_ROW;
-        record.key = found ? keyOf.integer(0) : 0;
-        keyOf.reset();
-        if (!found)
-            return false;
-        // Only the postings are left to make.
-        record.outline = {};
-        record.item = {};
-        record.folding = {};
+        record.key = *key;
     }
     return true;
 }

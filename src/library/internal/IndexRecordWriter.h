@@ -24,8 +24,8 @@ public:
         TermNumbers& numbers);
     // False when a row cannot be written.
     bool write(const std::vector<LibraryIndex::Entry>& entries);
-    // The same from prepared rows: gives each record its document's key and
-    // lets go of its rows' bytes.
+    // The same from prepared rows: gives each record its document's key; its
+    // rows' bytes are the caller's to let go of.
     bool writePrepared(std::vector<PreparedRecord>& records);
 
 private:

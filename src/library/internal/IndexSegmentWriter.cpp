@@ -3,10 +3,13 @@
 
 #include "library/internal/BuiltSegment.h"
 #include "library/internal/CutItem.h"
+#include "library/internal/CutRelease.h"
 #include "library/internal/IndexConnection.h"
 #include "library/internal/IndexTerms.h"
 #include "library/internal/PreparedRecord.h"
 #include "library/internal/SegmentBuilder.h"
+#include "library/internal/SegmentRowKeys.h"
+#include "library/internal/SegmentRuns.h"
 #include "library/internal/SpreadOverThreads.h"
 #include "library/internal/SqlStatement.h"
 
@@ -43,8 +46,8 @@ public:
     explicit SegmentRows(sqlite3* db)
         : m_document(db, "INSERT INTO documents(key, item, title, passages, segment) VALUES(?1, ?2, ?3, ?4, ?5)")
         , m_termsRow(db, "INSERT INTO document_terms(document, terms) VALUES(?1, ?2)")
-        , m_posting(db, "INSERT INTO postings(segment, term, postings) VALUES(?1, ?2, ?3)")
-        , m_run(db, "INSERT INTO runs(segment, run, documents) VALUES(?1, ?2, ?3)")
+        , m_posting(db, "INSERT INTO postings(key, postings) VALUES(?1, ?2)")
+        , m_run(db, "INSERT INTO runs(key, documents) VALUES(?1, ?2)")
     {
     }
     bool isValid() const
@@ -70,27 +73,31 @@ public:
                 return false;
         }
         for (const auto& [term, postings] : built.postings) {
-            m_posting.bind(1, segment);
-            m_posting.bind(2, term);
-            m_posting.bindBlob(3, postings);
-            const bool done = m_posting.step() == SQLITE_DONE;
-            m_posting.reset();
-            if (!done)
+            if (term < 0 || !writeRow(m_posting, SegmentRowKeys::postings.key(segment, quint64(term)), postings))
                 return false;
         }
         for (const auto& [run, documents] : built.runs) {
-            m_run.bind(1, segment);
-            m_run.bind(2, qint64(run));
-            m_run.bindBlob(3, documents);
-            const bool done = m_run.step() == SQLITE_DONE;
-            m_run.reset();
-            if (!done)
+            if (!writeRow(m_run, SegmentRowKeys::runs.key(segment, run), documents))
                 return false;
         }
         return true;
     }
 
 private:
+    // False when the key does not fit (the segments or tokens outgrew
+    // their bits, which a write again from nothing mends) or the row
+    // cannot be written.
+    static bool writeRow(const SqlStatement& insert, std::optional<qint64> key, const QByteArray& bytes)
+    {
+        if (!key)
+            return false;
+        insert.bind(1, *key);
+        insert.bindBlob(2, bytes);
+        const bool done = insert.step() == SQLITE_DONE;
+        insert.reset();
+        return done;
+    }
+
     SqlStatement m_document;
     SqlStatement m_termsRow;
     SqlStatement m_posting;
@@ -115,25 +122,48 @@ bool numberTerms(CutItem& item, const TermId& termId)
 
 } // namespace
 
-BuiltSegment IndexSegmentWriter::build(std::vector<PreparedRecord>& records, qint64 termsGiven)
+BuiltSegment IndexSegmentWriter::build(std::vector<PreparedRecord>& records, qint64 termsGiven, LetGoQueue* release)
 {
     // In the keys' order, which a segment's postings and runs keep.
     std::sort(records.begin(), records.end(),
         [](const PreparedRecord& a, const PreparedRecord& b) { return a.key < b.key; });
+    // The runs on a thread of their own, as much work as the rest: each
+    // thread reads and lets go of its own part of the cut items.
+    std::future<std::vector<std::pair<quint64, QByteArray>>> runs = std::async(std::launch::async, [&records, release] {
+        SegmentRuns segmentRuns;
+        CutRelease released(release);
+        for (PreparedRecord& record : records) {
+            segmentRuns.add(record.key, record.cut.runs);
+            CutItem done;
+            done.runs = std::exchange(record.cut.runs, {});
+            released.add(std::move(done));
+        }
+        return segmentRuns.finish();
+    });
     SegmentBuilder builder(qsizetype(std::min<qint64>(termsGiven, std::numeric_limits<qsizetype>::max() / 4)));
-    for (PreparedRecord& record : records) {
-        if (!builder.add(record.key, record.path.toUtf8(), std::move(record.id), std::move(record.title), record.cut))
-            break;
+    {
+        CutRelease released(release);
+        for (PreparedRecord& record : records) {
+            if (!builder.add(record.key, record.path.toUtf8(), std::move(record.id), std::move(record.title), record.cut))
+                break;
+            CutItem done;
+            done.passages = std::exchange(record.cut.passages, {});
+            done.terms = std::exchange(record.cut.terms, {});
+            done.counts = std::exchange(record.cut.counts, {});
+            released.add(std::move(done));
+        }
     }
+    BuiltSegment built = builder.finish();
+    built.runs = runs.get();
     records.clear();
-    return builder.finish();
+    return built;
 }
 
 bool IndexSegmentWriter::writeBuilt(const BuiltSegment& segment)
 {
     // Each document's key is still its record's: a record forgotten or
     // written again since has no postings here.
-    const SqlStatement keyOf(m_connection.db(), "SELECT key FROM items WHERE path = ?1");
+    const SqlStatement keyOf(m_connection.db(), "SELECT key FROM records WHERE path = ?1");
     if (!keyOf.isValid() || !m_terms.load() || !m_terms.addNumbered(segment.terms))
         return false;
     for (const BuiltSegment::Document& document : segment.documents) {
@@ -148,7 +178,7 @@ bool IndexSegmentWriter::writeBuilt(const BuiltSegment& segment)
 
 bool IndexSegmentWriter::writeItems(const std::vector<LibraryIndex::Entry>& entries)
 {
-    const SqlStatement keyOf(m_connection.db(), "SELECT key FROM items WHERE path = ?1");
+    const SqlStatement keyOf(m_connection.db(), "SELECT key FROM records WHERE path = ?1");
     if (!m_terms.load() || !keyOf.isValid())
         return false;
     SegmentBuilder segment(m_terms.known().size());
@@ -186,6 +216,7 @@ bool IndexSegmentWriter::writeItems(const std::vector<LibraryIndex::Entry>& entr
         std::future<std::vector<CutItem>> cut;
     };
     std::deque<Batch> cutting;
+    SegmentRuns runs;
     std::size_t nextFirst = 0;
     const auto cutAnother = [&] {
         if (nextFirst >= items.size())
@@ -213,17 +244,22 @@ bool IndexSegmentWriter::writeItems(const std::vector<LibraryIndex::Entry>& entr
             if (!numberTerms(cut[i], numbered)
                 || !segment.add(key, {}, held->id.toRfc4122(), held->sourceName.toUtf8(), cut[i]))
                 return false;
+            runs.add(key, cut[i].runs);
         }
     }
-    return write(segment.finish());
+    BuiltSegment built = segment.finish();
+    built.runs = runs.finish();
+    return write(built);
 }
 
 std::optional<qint64> IndexSegmentWriter::nextSegment()
 {
-    // Past every segment either table names, read in this transaction: a
+    // Past every segment a table names, read in this transaction: a
     // segment is never reused while a row of it is left.
-    const SqlStatement last(m_connection.db(),
-        "SELECT max(coalesce((SELECT max(segment) FROM postings), 0), coalesce((SELECT max(segment) FROM documents), 0))");
+    const QByteArray sql = "SELECT max(coalesce((SELECT max(key) FROM postings), 0) >> "
+        + QByteArray::number(SegmentRowKeys::postings.lowBits()) + ", coalesce((SELECT max(key) FROM runs), 0) >> "
+        + QByteArray::number(SegmentRowKeys::runs.lowBits()) + ", coalesce((SELECT max(segment) FROM documents), 0))";
+    const SqlStatement last(m_connection.db(), sql.constData());
     if (last.step() != SQLITE_ROW)
         return std::nullopt;
     return last.integer(0) + 1;

@@ -9,6 +9,7 @@
 namespace qm::library {
 
 struct BuiltSegment;
+class LetGoQueue;
 class IndexConnection;
 class IndexTerms;
 struct PreparedRecord;
@@ -22,8 +23,9 @@ public:
     IndexSegmentWriter(IndexConnection& connection, IndexTerms& terms) : m_connection(connection), m_terms(terms) {}
 
     // The segment of records prepared and written before, made on any
-    // thread (LibraryIndex::buildSegment). Lets go of the records.
-    static BuiltSegment build(std::vector<PreparedRecord>& records, qint64 termsGiven);
+    // thread (LibraryIndex::buildSegment). Lets go of the records, their
+    // cut items through `release` when there is one.
+    static BuiltSegment build(std::vector<PreparedRecord>& records, qint64 termsGiven, LetGoQueue* release);
     // Writes a built segment with the tokens the terms table lacks; false
     // when it is not complete, a row cannot be written or a document's key
     // is no longer its record's.

@@ -68,7 +68,7 @@ bool IndexTextReads::eachText(const TextTaker& take)
     sqlite3* db = m_connection.db();
     if (!db)
         return false;
-    const SqlStatement rows(db, "SELECT path, item FROM items");
+    const SqlStatement rows(db, "SELECT r.path, i.item FROM items i JOIN records r ON r.key = i.key");
     int step = SQLITE_ERROR;
     while ((step = rows.step()) == SQLITE_ROW) {
         auto item = decodeItemBlob(rows.blob(1));
@@ -175,7 +175,7 @@ std::optional<QString> IndexTextReads::textOf(const QString& path)
     sqlite3* db = m_connection.db();
     if (!db)
         return std::nullopt;
-    const SqlStatement row(db, "SELECT item FROM items WHERE path = ?1");
+    const SqlStatement row(db, "SELECT i.item FROM records r JOIN items i ON i.key = r.key WHERE r.path = ?1");
     row.bind(1, path.toUtf8());
     return textOfRow(row);
 }

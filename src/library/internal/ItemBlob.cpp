@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "library/internal/ItemBlob.h"
 #include "library/internal/BlankItem.h"
+#include "library/internal/Leb128.h"
 
 #include <QtEndian>
 
@@ -45,6 +46,8 @@ public:
         number(quint32(bytes.size()));
         m_bytes.append(bytes.data(), bytes.size());
     }
+    // A small number in LEB128, a byte for most.
+    void varint(quint64 value) { appendLeb128(m_bytes, value); }
     QByteArray take() { return std::move(m_bytes); }
 
 private:
@@ -79,6 +82,19 @@ public:
             value = stored.utf16->toUtf8();
         else if (stored.utf8)
             value = stored.utf8->toByteArray();
+    }
+    void varint(quint64& value)
+    {
+        value = 0;
+        for (int shift = 0; shift < 64; shift += 7) {
+            if (!take(1))
+                return;
+            const auto byte = static_cast<unsigned char>(m_at[-1]);
+            value |= quint64(byte & 0x7f) << shift;
+            if (!(byte & 0x80))
+                return;
+        }
+        m_ok = false;
     }
     bool isWhole() const { return m_ok && m_at == m_end; }
     bool ok() const { return m_ok; }
@@ -189,8 +205,6 @@ void put(Writer& out, qint64 value) { out.number(value); }
 void get(Reader& in, qint64& value) { in.number(value); }
 void put(Writer& out, double value) { out.number(value); }
 void get(Reader& in, double& value) { in.number(value); }
-void put(Writer& out, float value) { out.number(value); }
-void get(Reader& in, float& value) { in.number(value); }
 
 void put(Writer& out, const HistoryWord& word)
 {
@@ -241,16 +255,41 @@ void get(Reader& in, HistorySegment& segment)
 }
 
 // The segments of a text that is theirs joined with spaces: each keeps the
-// length of its piece instead of the piece.
+// length of its piece instead of the piece, and its start only when it is
+// not the end of the segment before, as in most transcripts. Whether it has
+// a speaker and words, and how many, go in one small number first.
+namespace piece {
+constexpr quint64 startsAtEndBefore = 1;
+constexpr quint64 hasSpeaker = 2;
+constexpr quint64 hasWords = 4;
+constexpr int wordsShift = 3;
+} // namespace piece
+
+bool sameFloat(float a, float b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
 void putPieces(Writer& out, const std::vector<HistorySegment>& segments)
 {
     out.number(quint32(segments.size()));
+    const HistorySegment* before = nullptr;
     for (const HistorySegment& segment : segments) {
-        out.number(segment.start);
+        const bool continues = before && sameFloat(segment.start, before->end);
+        const quint64 words = segment.words ? quint64(segment.words->size()) : 0;
+        out.varint(words << piece::wordsShift | (continues ? piece::startsAtEndBefore : 0)
+            | (segment.speakerId ? piece::hasSpeaker : 0) | (segment.words ? piece::hasWords : 0));
+        if (!continues)
+            out.number(segment.start);
         out.number(segment.end);
-        out.number(quint32(segment.text.size()));
-        put(out, segment.speakerId);
-        put(out, segment.words);
+        out.varint(quint64(segment.text.size()));
+        if (segment.speakerId)
+            out.text(*segment.speakerId);
+        if (segment.words) {
+            for (const HistoryWord& word : *segment.words)
+                put(out, word);
+        }
+        before = &segment;
     }
 }
 void getPieces(Reader& in, const QString& text, std::vector<HistorySegment>& segments)
@@ -260,19 +299,34 @@ void getPieces(Reader& in, const QString& text, std::vector<HistorySegment>& seg
     segments.clear();
     qsizetype at = 0;
     for (quint32 i = 0; i < count && in.ok(); ++i) {
+        quint64 shape = 0;
+        quint64 length = 0;
+        in.varint(shape);
+        const quint64 words = shape >> piece::wordsShift;
+        // The first has no segment before; words are counted only when there are some.
+        if (((shape & piece::startsAtEndBefore) && i == 0) || (!(shape & piece::hasWords) && words > 0)) {
+            in.fail();
+            return;
+        }
         HistorySegment& segment = segments.emplace_back();
-        quint32 length = 0;
-        in.number(segment.start);
+        if (shape & piece::startsAtEndBefore)
+            segment.start = segments[i - 1].end;
+        else
+            in.number(segment.start);
         in.number(segment.end);
-        in.number(length);
-        if (qsizetype(length) > text.size() - at) {
+        in.varint(length);
+        if (!in.ok() || length > quint64(text.size() - at)) {
             in.fail();
             return;
         }
         segment.text = text.mid(at, qsizetype(length));
         at += qsizetype(length) + 1; // and the space between two
-        get(in, segment.speakerId);
-        get(in, segment.words);
+        if (shape & piece::hasSpeaker)
+            in.text(segment.speakerId.emplace());
+        if (shape & piece::hasWords)
+            segment.words.emplace();
+        for (quint64 w = 0; w < words && in.ok(); ++w)
+            get(in, segment.words->emplace_back());
     }
 }
 
@@ -361,7 +415,7 @@ void get(Reader& in, BoxedOptional<VideoMetadata>& value)
         get(in, value.emplace());
 }
 
-constexpr quint32 blobMagic = 0x514d4935; // "QMI5"
+constexpr quint32 blobMagic = 0x514d4936; // "QMI6"
 
 QString segmentsJoined(const std::vector<HistorySegment>& segments)
 {

@@ -17,6 +17,9 @@ void appendNumber(QByteArray& bytes, quint64 value)
     appendLeb128(bytes, value);
 }
 
+constexpr QLatin1StringView digestIdPrefix("chk_");
+constexpr qsizetype digestBytes = 32;
+
 class NumberReader {
 public:
     explicit NumberReader(const QByteArray& bytes)
@@ -36,14 +39,23 @@ public:
         }
         return std::nullopt;
     }
-    std::optional<QString> text()
+    // A passage's id as encodePassages keeps it.
+    std::optional<QString> id()
     {
-        const auto size = next();
-        if (!size || *size > quint64(m_bytes.size() - m_position))
+        const auto kept = next();
+        if (!kept)
             return std::nullopt;
-        QString value = QString::fromUtf8(m_bytes.constData() + m_position, qsizetype(*size));
-        m_position += qsizetype(*size);
-        return value;
+        const bool digest = *kept == 1;
+        if (!digest && *kept % 2 != 0)
+            return std::nullopt;
+        const quint64 size = digest ? quint64(digestBytes) : *kept / 2;
+        if (size > quint64(m_bytes.size() - m_position))
+            return std::nullopt;
+        const QByteArrayView bytes(m_bytes.constData() + m_position, qsizetype(size));
+        m_position += qsizetype(size);
+        if (digest)
+            return QString(digestIdPrefix) + QString::fromLatin1(bytes.toByteArray().toHex());
+        return QString::fromUtf8(bytes);
     }
     bool atEnd() const { return m_position == m_bytes.size(); }
 
@@ -81,14 +93,40 @@ ItemPassages itemPassages(const QUuid& itemId, const QString& title, const QStri
     return result;
 }
 
+namespace {
+
+// Passage ids are mostly "chk_" and the hexadecimal SHA-256 of the passage
+// (chunkIdentifier): such an id is kept as its 32 bytes, less than half its
+// text. The id's number tells the two apart: twice the bytes of an id kept
+// as text, or 1 for a digest (digestIdPrefix, digestBytes above).
+
+bool isDigestId(const QString& id)
+{
+    if (id.size() != digestIdPrefix.size() + 2 * digestBytes || !id.startsWith(digestIdPrefix))
+        return false;
+    for (qsizetype i = digestIdPrefix.size(); i < id.size(); ++i) {
+        const char16_t unit = id[i].unicode();
+        if (!((unit >= u'0' && unit <= u'9') || (unit >= u'a' && unit <= u'f')))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 QByteArray encodePassages(const std::vector<ItemPassage>& passages)
 {
     QByteArray bytes;
     appendNumber(bytes, passages.size());
     for (const ItemPassage& passage : passages) {
-        const QByteArray id = passage.chunkId.toUtf8();
-        appendNumber(bytes, quint64(id.size()));
-        bytes.append(id);
+        if (isDigestId(passage.chunkId)) {
+            appendNumber(bytes, 1);
+            bytes.append(QByteArray::fromHex(passage.chunkId.sliced(digestIdPrefix.size()).toLatin1()));
+        } else {
+            const QByteArray id = passage.chunkId.toUtf8();
+            appendNumber(bytes, quint64(id.size()) * 2);
+            bytes.append(id);
+        }
         for (const qint64 number : {passage.index, passage.start, passage.end, passage.characters, passage.tokens})
             appendNumber(bytes, quint64(number));
     }
@@ -103,7 +141,7 @@ std::optional<std::vector<ItemPassage>> decodePassages(const QByteArray& bytes)
         return std::nullopt;
     std::vector<ItemPassage> passages(static_cast<std::size_t>(*count));
     for (ItemPassage& passage : passages) {
-        auto id = reader.text();
+        auto id = reader.id();
         if (!id)
             return std::nullopt;
         passage.chunkId = std::move(*id);
@@ -119,12 +157,21 @@ std::optional<std::vector<ItemPassage>> decodePassages(const QByteArray& bytes)
     return passages;
 }
 
+// Each (passage, count) as one number, the step from the passage before
+// (less one: passages ascend) above two bits of the count, which are 0 for
+// a count of more than 3 that follows as a number of its own: a passage
+// that holds a token once or a few times, as most do, takes one byte.
 QByteArray encodeCounts(const std::vector<std::pair<int, int>>& counts)
 {
     QByteArray bytes;
+    int previous = -1;
     for (const auto& [passage, count] : counts) {
-        appendNumber(bytes, quint64(passage));
-        appendNumber(bytes, quint64(count));
+        const auto step = quint64(passage - previous - 1);
+        const bool small = count >= 1 && count <= 3;
+        appendNumber(bytes, step << 2 | (small ? quint64(count) : 0));
+        if (!small)
+            appendNumber(bytes, quint64(count));
+        previous = passage;
     }
     return bytes;
 }
@@ -132,46 +179,51 @@ QByteArray encodeCounts(const std::vector<std::pair<int, int>>& counts)
 bool appendCounts(const char* bytes, qsizetype size, std::vector<std::pair<int, int>>& counts)
 {
     // The same numbers as NumberReader reads, without a copy of the bytes.
+    const QByteArrayView view(bytes, size);
     qsizetype position = 0;
-    const auto next = [&](quint64& value) {
-        value = 0;
-        for (int shift = 0; shift < 64; shift += 7) {
-            if (position >= size)
-                return false;
-            const auto byte = static_cast<unsigned char>(bytes[position++]);
-            value |= quint64(byte & 0x7f) << shift;
-            if (!(byte & 0x80))
-                return value <= quint64(std::numeric_limits<int>::max());
-        }
-        return false;
-    };
+    constexpr auto most = quint64(std::numeric_limits<int>::max());
+    qint64 previous = -1;
     while (position < size) {
-        quint64 passage = 0;
-        quint64 count = 0;
-        if (!next(passage) || !next(count))
+        quint64 head = 0;
+        if (!readLeb128(view, position, head))
             return false;
-        counts.emplace_back(int(passage), int(count));
+        quint64 count = head & 3;
+        const quint64 step = head >> 2;
+        if (count == 0 && !readLeb128(view, position, count))
+            return false;
+        if (step > most || count > most || quint64(previous + 1) + step > most)
+            return false;
+        previous += 1 + qint64(step);
+        counts.emplace_back(int(previous), int(count));
     }
     return true;
 }
 
-QByteArray encodeNumbers(const std::vector<qint64>& numbers)
+// Ascending and as steps from the one before: most steps take a byte.
+QByteArray encodeNumberSet(std::vector<qint64> numbers)
 {
+    std::sort(numbers.begin(), numbers.end());
+    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
     QByteArray bytes;
-    for (const qint64 number : numbers)
-        appendNumber(bytes, quint64(number));
+    qint64 previous = 0;
+    for (const qint64 number : numbers) {
+        appendNumber(bytes, quint64(number - previous));
+        previous = number;
+    }
     return bytes;
 }
 
-std::optional<std::vector<qint64>> decodeNumbers(const QByteArray& bytes)
+std::optional<std::vector<qint64>> decodeNumberSet(const QByteArray& bytes)
 {
     NumberReader reader(bytes);
     std::vector<qint64> numbers;
+    qint64 previous = 0;
     while (!reader.atEnd()) {
-        const auto number = reader.next();
-        if (!number || *number > quint64(std::numeric_limits<qint64>::max()))
+        const auto step = reader.next();
+        if (!step || *step > quint64(std::numeric_limits<qint64>::max() - previous))
             return std::nullopt;
-        numbers.push_back(qint64(*number));
+        previous += qint64(*step);
+        numbers.push_back(previous);
     }
     return numbers;
 }

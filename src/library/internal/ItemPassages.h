@@ -44,10 +44,12 @@ ItemPassages itemPassages(const QUuid& itemId, const QString& title, const QStri
 // are not a whole form of this kind.
 QByteArray encodePassages(const std::vector<ItemPassage>& passages);
 std::optional<std::vector<ItemPassage>> decodePassages(const QByteArray& bytes);
+// The counts' passages must ascend.
 QByteArray encodeCounts(const std::vector<std::pair<int, int>>& counts);
 // Appends the counts to `counts`; false for bytes not of this form.
 bool appendCounts(const char* bytes, qsizetype size, std::vector<std::pair<int, int>>& counts);
-QByteArray encodeNumbers(const std::vector<qint64>& numbers);
-std::optional<std::vector<qint64>> decodeNumbers(const QByteArray& bytes);
+// Distinct non-negative numbers, which come back ascending.
+QByteArray encodeNumberSet(std::vector<qint64> numbers);
+std::optional<std::vector<qint64>> decodeNumberSet(const QByteArray& bytes);
 
 } // namespace qm::library

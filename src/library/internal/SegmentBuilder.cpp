@@ -2,7 +2,6 @@
 #include "library/internal/SegmentBuilder.h"
 
 #include "library/internal/ItemPassages.h"
-#include "library/internal/RunDocuments.h"
 
 #include <algorithm>
 
@@ -48,16 +47,13 @@ bool SegmentBuilder::add(qint64 key, QByteArray path, QByteArray id, QByteArray 
             m_built.terms.emplace_back(term.id, std::move(term.text));
     }
     m_built.documents.push_back({key, std::move(path), std::move(id), std::move(title), encodePassages(item.passages),
-        encodeNumbers(termIds)});
-    for (const quint64 run : item.runs)
-        m_runs[run].push_back(key);
+        encodeNumberSet(std::move(termIds))});
     qsizetype countsStart = 0;
     for (const CutTerm& term : item.terms) {
         postingsOf(term.id).add(key, term.titleCount,
             QByteArrayView(item.counts).sliced(countsStart, term.countsEnd - countsStart));
         countsStart = term.countsEnd;
     }
-    item = {};
     return true;
 }
 
@@ -73,11 +69,6 @@ BuiltSegment SegmentBuilder::finish()
         built.postings.emplace_back(term, postings.bytes());
     m_dense.clear();
     m_sparse.clear();
-    built.runs.reserve(m_runs.size());
-    for (const auto& [run, documents] : m_runs)
-        built.runs.emplace_back(run, encodeRunDocuments(documents));
-    std::sort(built.runs.begin(), built.runs.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    m_runs.clear();
     m_termSeen.clear();
     m_sparseTermSeen.clear();
     return built;

@@ -7,16 +7,15 @@
 
 #include <map>
 #include <set>
-#include <unordered_map>
 #include <vector>
 
 namespace qm::library {
 
 // Gathers the documents of one segment, added in ascending order of their
-// keys, into its rows: each document's own, and per token and per run of
-// folded bytes the documents that hold it. It needs no database, so a
-// library's load builds one segment on a thread of its own while the index's
-// thread writes the one before.
+// keys, into its rows: each document's own, and per token the documents
+// that hold it; the runs of their folded texts go to SegmentRuns. It needs
+// no database, so a library's load builds one segment on threads of its own
+// while the index's thread writes the one before.
 class SegmentBuilder {
 public:
     // `knownTerms`: about how many tokens the index numbers, which sizes the
@@ -24,10 +23,11 @@ public:
     explicit SegmentBuilder(qsizetype knownTerms);
 
     // Adds the document of `key`; every token of `item` must be numbered
-    // (false otherwise, and the segment is not complete). Lets go of the
-    // item's passages, tokens and runs once they are in.
+    // (false otherwise, and the segment is not complete). The item is the
+    // caller's to let go of; its runs, which another thread may be reading,
+    // are not touched.
     bool add(qint64 key, QByteArray path, QByteArray id, QByteArray title, CutItem& item);
-    // The segment's rows; the builder is empty afterwards.
+    // The segment's rows but the runs; the builder is empty afterwards.
     BuiltSegment finish();
 
 private:
@@ -43,8 +43,6 @@ private:
     // Which token numbers m_built.terms holds already, by number.
     std::vector<bool> m_termSeen;
     std::set<qint64> m_sparseTermSeen;
-    // The segment's documents by run of folded bytes, in the order of the keys.
-    std::unordered_map<quint64, std::vector<qint64>> m_runs;
 };
 
 } // namespace qm::library

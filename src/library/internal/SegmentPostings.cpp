@@ -7,19 +7,33 @@
 
 namespace qm::library {
 
+namespace {
+
+// Appends `value` in LEB128 at `head[size]`.
+void putNumber(char* head, int& size, quint64 value)
+{
+    do {
+        const auto low = static_cast<char>(value & 0x7f);
+        value >>= 7;
+        head[size++] = value ? char(low | 0x80) : low;
+    } while (value);
+}
+
+} // namespace
+
 void SegmentPostings::add(qint64 document, int titleCount, QByteArrayView counts)
 {
-    // The keys as steps from the one before: a byte or two each. The three
-    // numbers go in with one append: a segment adds millions of postings.
+    // The keys as steps from the one before: a byte or two each. Then the
+    // counts' size above a bit that tells whether the title's count follows:
+    // most titles hold none of a document's tokens. The numbers go in with
+    // one append: a segment adds millions of postings.
     char head[30];
     int size = 0;
-    for (quint64 value : {quint64(document - m_last), quint64(titleCount), quint64(counts.size())}) {
-        do {
-            const auto low = static_cast<char>(value & 0x7f);
-            value >>= 7;
-            head[size++] = value ? char(low | 0x80) : low;
-        } while (value);
-    }
+    const bool titled = titleCount != 0;
+    putNumber(head, size, quint64(document - m_last));
+    putNumber(head, size, quint64(counts.size()) << 1 | quint64(titled));
+    if (titled)
+        putNumber(head, size, quint64(titleCount));
     m_bytes.append(head, size);
     m_bytes.append(counts);
     m_last = document;
@@ -32,14 +46,16 @@ bool SegmentPostings::read(QByteArrayView bytes, const std::function<bool(const 
     constexpr auto most = quint64(std::numeric_limits<qint64>::max());
     while (position < bytes.size()) {
         quint64 step = 0;
+        quint64 shape = 0;
         quint64 titleCount = 0;
-        quint64 size = 0;
-        if (!readLeb128(bytes, position, step) || !readLeb128(bytes, position, titleCount)
-            || !readLeb128(bytes, position, size) || step > most - quint64(document)
-            || titleCount > quint64(std::numeric_limits<int>::max()) || size > quint64(bytes.size() - position))
+        if (!readLeb128(bytes, position, step) || !readLeb128(bytes, position, shape)
+            || ((shape & 1) && !readLeb128(bytes, position, titleCount)))
             return false;
-        // Keys start at 1 and ascend: a step of 0 is not of this form.
-        if (step == 0)
+        const quint64 size = shape >> 1;
+        // Keys start at 1 and ascend: a step of 0 is not of this form, nor
+        // a title's count of 0 that was written.
+        if (step == 0 || step > most - quint64(document) || ((shape & 1) && titleCount == 0)
+            || titleCount > quint64(std::numeric_limits<int>::max()) || size > quint64(bytes.size() - position))
             return false;
         document += qint64(step);
         const Posting posting{document, int(titleCount), bytes.sliced(position, qsizetype(size))};

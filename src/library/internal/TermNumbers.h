@@ -6,7 +6,7 @@
 
 #include <array>
 #include <atomic>
-#include <mutex>
+#include <shared_mutex>
 
 namespace qm::library {
 
@@ -26,11 +26,25 @@ public:
     qint64 nextNumber() const { return m_next.load(); }
 
 private:
+    qint64 sharedNumberOf(const QString& token);
+
+    // Each thread keeps the numbers it was given last, of this instance
+    // alone (told by `m_instance`, never used twice): a thread that cuts
+    // texts looks up most tokens there without a lock. Under a shared lock,
+    // every lookup wrote the lock's bytes, which moved between the cutting
+    // threads' processors, and a tenth of a start without the index went
+    // there. At most `localMost` a thread, the first it meets, which in
+    // most texts are the common ones.
+    static constexpr qsizetype localMost = 8192;
+    const quint64 m_instance;
+
+    // Most tokens are known after the first texts: they are looked up under
+    // a shared lock, which the threads that cut texts take at once.
     struct Shard {
-        std::mutex mutex;
+        std::shared_mutex mutex;
         QHash<QString, qint64> numbers;
     };
-    static constexpr std::size_t shardCount = 16;
+    static constexpr std::size_t shardCount = 64;
     std::array<Shard, shardCount> m_shards;
     std::atomic<qint64> m_next;
 };

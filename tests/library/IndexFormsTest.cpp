@@ -1,0 +1,230 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The compact forms the library index keeps its search rows in: passages,
+// counts, postings and token numbers come back exactly as they went in, a
+// cut or damaged form is refused, and a segment's row of one token or run
+// is found in every segment that has one; a load's token numbers are its own.
+#include "library/internal/ItemPassages.h"
+#include "library/internal/SegmentPostings.h"
+#include "library/internal/SegmentRowKeys.h"
+#include "library/internal/TermNumbers.h"
+
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <limits>
+#include <map>
+#include <optional>
+#include <thread>
+
+namespace qm::test {
+namespace {
+
+using Counts = std::vector<std::pair<int, int>>;
+
+const std::vector<Counts> countCases = {
+    {},
+    {{0, 1}},
+    {{0, 3}, {1, 4}},
+    {{5, 1}, {40, 200}, {41, 1}, {42, 3}},
+    {{0, 1'000'000}},
+    {{100'000, 2}, {100'001, 0}},
+};
+
+TEST(IndexForms, CountsComeBackAsTheyWent)
+{
+    for (const Counts& counts : countCases) {
+        const QByteArray bytes = library::encodeCounts(counts);
+        Counts back{{7, 7}}; // appended to what is there
+        ASSERT_TRUE(library::appendCounts(bytes.constData(), bytes.size(), back));
+        Counts expected{{7, 7}};
+        expected.insert(expected.end(), counts.begin(), counts.end());
+        EXPECT_EQ(back, expected);
+    }
+    // One passage holding a token once takes a byte.
+    EXPECT_EQ(library::encodeCounts({{0, 1}}).size(), 1);
+    Counts ignored;
+    const QByteArray cut = library::encodeCounts({{0, 1'000'000}}).chopped(1);
+    EXPECT_FALSE(library::appendCounts(cut.constData(), cut.size(), ignored));
+    const QByteArray past = QByteArray::fromHex("8180808020"); // a passage past every int
+    EXPECT_FALSE(library::appendCounts(past.constData(), past.size(), ignored));
+}
+
+TEST(IndexForms, PostingsComeBackInTheirOrderWithTheirTitlesAndCounts)
+{
+    struct Posting {
+        qint64 document;
+        int titleCount;
+        Counts counts;
+    };
+    const std::vector<Posting> postings = {
+        {1, 0, countCases[1]}, {2, 1, countCases[2]}, {300, 0, countCases[0]}, {100'000, 300, countCases[3]},
+        {100'001, 0, countCases[5]},
+    };
+    library::SegmentPostings segment;
+    for (const Posting& posting : postings)
+        segment.add(posting.document, posting.titleCount, library::encodeCounts(posting.counts));
+    std::vector<Posting> back;
+    ASSERT_TRUE(library::SegmentPostings::read(segment.bytes(), [&](const library::SegmentPostings::Posting& read) {
+        Counts counts;
+        EXPECT_TRUE(library::appendCounts(read.counts.data(), read.counts.size(), counts));
+        back.push_back({read.document, read.titleCount, counts});
+        return true;
+    }));
+    ASSERT_EQ(back.size(), postings.size());
+    for (std::size_t i = 0; i < postings.size(); ++i) {
+        EXPECT_EQ(back[i].document, postings[i].document) << i;
+        EXPECT_EQ(back[i].titleCount, postings[i].titleCount) << i;
+        EXPECT_EQ(back[i].counts, postings[i].counts) << i;
+    }
+    const auto refused = [](const QByteArray& bytes) {
+        return !library::SegmentPostings::read(bytes, [](const auto&) { return true; });
+    };
+    EXPECT_TRUE(refused(segment.bytes().chopped(1))) << "cut";
+    EXPECT_TRUE(refused(QByteArray::fromHex("000201"))) << "a step of 0";
+    EXPECT_TRUE(refused(QByteArray::fromHex("01030001"))) << "a title's count of 0 written";
+    EXPECT_TRUE(refused(QByteArray::fromHex("010801"))) << "counts past the end";
+}
+
+TEST(IndexForms, TokenNumbersComeBackAscendingOnceEach)
+{
+    const std::vector<qint64> numbers = {900'000, 3, 3, 0, 128, 127, 1LL << 40};
+    const auto back = library::decodeNumberSet(library::encodeNumberSet(numbers));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(*back, (std::vector<qint64>{0, 3, 127, 128, 900'000, 1LL << 40}));
+    EXPECT_FALSE(library::decodeNumberSet(QByteArray::fromHex("0180")));
+    EXPECT_FALSE(library::decodeNumberSet(QByteArray::fromHex("ffffffffffffffff7f01"))) << "past every qint64";
+}
+
+TEST(IndexForms, PassagesComeBackWithTheirIdsWhateverTheirForm)
+{
+    const QString digest = QStringLiteral("chk_85fc7efbfcf110879115f01687e1772c0e3906e0a6a3a52e15a320c402620dde");
+    const std::vector<library::ItemPassage> passages = {
+        {digest, 0, 0, 1200, 1190, 210},
+        {QStringLiteral("chk_85FC7EFBFCF110879115F01687E1772C0E3906E0A6A3A52E15A320C402620DDE"), 1, 1000, 2400, 1400, 250},
+        {QStringLiteral("chk_85fc"), 2, 2000, 2001, 1, 1},
+        {QString(), 3, 0, 0, 0, 0},
+        {QStringLiteral("другой"), 4, 1LL << 40, (1LL << 40) + 1, 1, 1},
+    };
+    const QByteArray bytes = library::encodePassages(passages);
+    const auto back = library::decodePassages(bytes);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(*back, passages);
+    // The digest's id is kept as its 32 bytes.
+    EXPECT_LT(library::encodePassages({passages[0]}).size(), 48);
+    EXPECT_FALSE(library::decodePassages(bytes.chopped(1)));
+    EXPECT_FALSE(library::decodePassages(QByteArray::fromHex("0103"))) << "an id of an odd length";
+    EXPECT_FALSE(library::decodePassages(QByteArray::fromHex("0101aabb"))) << "a digest cut short";
+}
+
+TEST(SegmentRowKeys, KeysHoldTheirSegmentAndNumberAndRefuseWhatDoesNotFit)
+{
+    const auto& postings = library::SegmentRowKeys::postings;
+    const auto key = postings.key(3, 77);
+    ASSERT_TRUE(key);
+    EXPECT_EQ(postings.segmentOf(*key), 3);
+    EXPECT_EQ(postings.lowOf(*key), 77u);
+    EXPECT_TRUE(postings.firstOf(3) <= *key && *key <= postings.lastOf(3));
+    EXPECT_LT(postings.lastOf(3), postings.firstOf(4));
+    EXPECT_FALSE(postings.key(0, 1)) << "segments start at 1";
+    EXPECT_FALSE(postings.key(1, quint64(1) << 32));
+    EXPECT_TRUE(postings.key(std::numeric_limits<qint64>::max() >> 32, (quint64(1) << 32) - 1));
+    EXPECT_FALSE(postings.key((std::numeric_limits<qint64>::max() >> 32) + 1, 0));
+    const auto& runs = library::SegmentRowKeys::runs;
+    EXPECT_TRUE(runs.key(5, (quint64(1) << 41) - 1));
+    EXPECT_FALSE(runs.key(5, quint64(1) << 41));
+}
+
+// Segments that lack the number, hold only numbers below or above it, or
+// are missing altogether, and the largest numbers and segments.
+TEST(SegmentRowKeys, EverySegmentsRowOfANumberIsFoundAndNoOther)
+{
+    const auto& keys = library::SegmentRowKeys::postings;
+    const quint64 most = (quint64(1) << 32) - 1;
+    const std::map<qint64, std::vector<quint64>> rows = {
+        {1, {0, 5, 9}}, {2, {1, 2}}, {4, {9, 10, most}}, {5, {5}}, {9, {0, 1}}, {10, {20}}, {11, {5, most}},
+    };
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE t(key INTEGER PRIMARY KEY)", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO t(key) VALUES(?1)", -1, &insert, nullptr);
+    for (const auto& [segment, lows] : rows) {
+        for (const quint64 low : lows) {
+            sqlite3_bind_int64(insert, 1, *keys.key(segment, low));
+            ASSERT_EQ(sqlite3_step(insert), SQLITE_DONE);
+            sqlite3_reset(insert);
+        }
+    }
+    sqlite3_finalize(insert);
+    sqlite3_stmt* seek = nullptr;
+    sqlite3_prepare_v2(db, "SELECT key FROM t WHERE key >= ?1 LIMIT 1", -1, &seek, nullptr);
+    for (const quint64 low : {quint64(0), quint64(1), quint64(5), quint64(9), quint64(20), quint64(3), most}) {
+        SCOPED_TRACE(low);
+        std::vector<qint64> expected;
+        for (const auto& [segment, lows] : rows) {
+            if (std::find(lows.begin(), lows.end(), low) != lows.end())
+                expected.push_back(*keys.key(segment, low));
+        }
+        std::vector<qint64> found;
+        EXPECT_TRUE(keys.eachSegmentRow(seek, low, [&](qint64 key) {
+            found.push_back(key);
+            return true;
+        }));
+        EXPECT_EQ(found, expected);
+    }
+    // Stopped by its taker after the first.
+    int taken = 0;
+    EXPECT_TRUE(keys.eachSegmentRow(seek, 5, [&](qint64) { return ++taken < 1; }));
+    EXPECT_EQ(taken, 1);
+    sqlite3_finalize(seek);
+    sqlite3_close(db);
+}
+
+// Each load's numbers, on any thread: one load's never carry over into the
+// next made on the same threads (even in the same place), and threads that
+// number the same tokens at once get one number for each.
+TEST(TermNumbers, EachLoadNumbersItsTokensOnceOnEveryThread)
+{
+    std::optional<library::TermNumbers> numbers;
+    numbers.emplace(QHash<QString, qint64>{});
+    EXPECT_EQ(numbers->numberOf(QStringLiteral("alpha")), 1);
+    EXPECT_EQ(numbers->numberOf(QStringLiteral("beta")), 2);
+    EXPECT_EQ(numbers->numberOf(QStringLiteral("alpha")), 1);
+    numbers.emplace(QHash<QString, qint64>{{QStringLiteral("beta"), 7}});
+    EXPECT_EQ(numbers->numberOf(QStringLiteral("alpha")), 8);
+    EXPECT_EQ(numbers->numberOf(QStringLiteral("beta")), 7);
+    EXPECT_EQ(numbers->nextNumber(), 9);
+
+    // More tokens than a thread keeps numbers of, each thread in its own order.
+    constexpr int tokens = 20'000;
+    constexpr int threads = 4;
+    constexpr int steps[threads] = {1, 3, 7, 9}; // prime to the tokens' count: each thread meets every token
+    numbers.emplace(QHash<QString, qint64>{});
+    std::vector<std::vector<qint64>> given(threads, std::vector<qint64>(tokens));
+    {
+        std::vector<std::jthread> numbering;
+        for (int t = 0; t < threads; ++t) {
+            numbering.emplace_back([&, t] {
+                for (int pass = 0; pass < 2; ++pass) {
+                    for (int i = 0; i < tokens; ++i) {
+                        const int token = (i * steps[t]) % tokens;
+                        given[t][token] = numbers->numberOf(QString::number(token));
+                    }
+                }
+            });
+        }
+    }
+    for (int t = 1; t < threads; ++t)
+        EXPECT_EQ(given[t], given[0]);
+    std::vector<qint64> distinct = given[0];
+    std::sort(distinct.begin(), distinct.end());
+    EXPECT_EQ(std::unique(distinct.begin(), distinct.end()), distinct.end());
+    EXPECT_EQ(distinct.front(), 1);
+    EXPECT_EQ(distinct.back(), tokens);
+    EXPECT_EQ(numbers->nextNumber(), tokens + 1);
+}
+
+} // namespace
+} // namespace qm::test
