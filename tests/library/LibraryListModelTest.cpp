@@ -7,6 +7,7 @@
 #include "library/view/LibraryLiteralMatching.h"
 #include "library/view/LibraryRowsChange.h"
 #include "library/LibraryDateText.h"
+#include "library/LibraryIndex.h"
 #include "library/SemanticSearch.h"
 #include "resources/LocalComputeCoordinator.h"
 #include "support/EventLoop.h"
@@ -24,6 +25,16 @@ using namespace std::chrono_literals;
 class LibraryListModelTest : public HistoryStoreFixture {
 protected:
     SettlingClock searchClock;
+
+    // The fixture's library folder and the index beside it belong to the
+    // whole test process: each case starts from an empty library, not from
+    // the records the cases before it wrote.
+    void SetUp() override
+    {
+        QDir(directory).removeRecursively();
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+            QFile::remove(LibraryIndex::defaultFile() + QLatin1String(suffix));
+    }
 
     HistoryItem sourced(const QString& name, qint64 secondsAgo, HistorySource source,
                         std::optional<QString> folder = std::nullopt)
