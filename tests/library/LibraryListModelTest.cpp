@@ -71,7 +71,7 @@ protected:
     {
         QStringList result;
         for (const auto& row : model.rows())
-            result.append((row.indented ? QStringLiteral("  ") : QString()) + row.title);
+            result.append((row.indented ? QStringLiteral("  ") : QString()) + row.title());
         return result;
     }
 };
@@ -210,15 +210,14 @@ TEST(LibraryListRows, SortsAreStableAndUnnamedFoldersGetALabel)
         make(QStringLiteral("unnamed"), same, other, std::nullopt),
         make(QStringLiteral("named"), same.addSecs(-1), other, QStringLiteral("Late name")),
     };
-    std::vector<const HistoryItem*> filtered;
-    for (const auto& each : items)
-        filtered.push_back(&each);
+    const LibraryItemFacts facts(items);
+    const std::vector<std::size_t> shown{0, 1, 2, 3};
 
-    const auto groups = libraryFolderGroups(filtered, QStringLiteral("Folder"));
+    const auto groups = libraryFolderGroups(items, facts, shown, QStringLiteral("Folder"));
     ASSERT_EQ(groups.size(), 2u);
     EXPECT_EQ(groups[0].name, QStringLiteral("Tied"));
-    EXPECT_EQ(groups[0].items[0]->sourceName, QStringLiteral("first"));
-    EXPECT_EQ(groups[0].items[1]->sourceName, QStringLiteral("second"));
+    EXPECT_EQ(items[groups[0].positions[0]].sourceName, QStringLiteral("first"));
+    EXPECT_EQ(items[groups[0].positions[1]].sourceName, QStringLiteral("second"));
     EXPECT_EQ(groups[1].name, QStringLiteral("Folder"));
 }
 
@@ -235,7 +234,7 @@ TEST(LibraryRowsChange, ReplacesOnlyTheRowsBetweenTheCommonEnds)
             LibraryListRow row;
             row.id = ids.value(letter.toUpper());
             row.isFolder = letter.isLower();
-            row.title = QString(letter); // a changed title is reported as a change, not a new row
+            row.folderName = QString(letter); // a changed title is reported as a change, not a new row
             rows.push_back(row);
         }
         return rows;
@@ -463,7 +462,7 @@ TEST_F(LibraryListModelTest, QueriesTakeTheItemsOncePerChangeOfTheLibrary)
     model.setSemantic(true);
     for (const char* typed : {"ha", "har", "harb", "harbo", "harbou", "harbour"})
         model.setQuery(QString::fromLatin1(typed));
-    EXPECT_EQ(model.queryTextTakes(), 3); // the literal snaps, the ranked inputs and the titles, once each
+    EXPECT_EQ(model.queryTextTakes(), 1); // the snaps both searches share and the folded titles, in one pass
 
     HistoryItem edited = store->items().front();
     edited.text = QStringLiteral("a seagull on the pier");
@@ -471,7 +470,7 @@ TEST_F(LibraryListModelTest, QueriesTakeTheItemsOncePerChangeOfTheLibrary)
     model.setSemantic(false);
     for (const char* typed : {"seag", "seagu", "seagull"})
         model.setQuery(QString::fromLatin1(typed));
-    EXPECT_EQ(model.queryTextTakes(), 5);
+    EXPECT_EQ(model.queryTextTakes(), 2);
     finishMatching(model);
     ASSERT_EQ(model.filteredItems().size(), 1u);
     EXPECT_EQ(model.filteredItems().front()->id, edited.id);

@@ -4,6 +4,7 @@
 #include "base/Clock.h"
 #include "library/HistoryItemOutline.h"
 #include "library/HistorySource.h"
+#include "library/view/LibraryItemFacts.h"
 #include "library/view/LibraryListRow.h"
 #include "library/view/LibraryQueryTexts.h"
 #include "library/view/LibraryRowTexts.h"
@@ -160,23 +161,32 @@ signals:
 private:
     void updateLiteralMatches();
     void updateSemanticRanking();
-    void applyLiteralMatches(QSet<QUuid> ids, LibrarySnippetReads::Snippets snippets);
+    void applyLiteralMatches(QSet<QUuid> ids, const LibrarySnippetReads::MatchedSnippets& snippets,
+        const std::shared_ptr<const LibraryQuerySnaps>& snaps);
     void takeReadSnippet(const QUuid& id, const QString& query, LibrarySnippetReads::Snippet snippet);
     void applyRanking(std::optional<std::vector<QUuid>> ids, bool incomplete);
 
-    std::vector<const HistoryItem*> computeFiltered() const;
+    // Whether the rows kept by a refresh may show other texts than before:
+    // after a change of the store's items, whose fields the rows read.
+    enum class RowTexts { kept, mayHaveChanged };
+
+    // The store's items as they are now (taken again after a change).
+    const LibraryItemFacts& facts() const;
+    // The places in the store's items of the shown items, in list order.
+    std::vector<std::size_t> computeShown() const;
     // Recomputes the shown items and updates the rows in place.
-    void refresh();
-    void updateRows(std::vector<LibraryListRow> rows);
-    void keepSelectionVisible(const std::vector<QUuid>& previousIds);
+    void refresh(RowTexts texts = RowTexts::kept);
+    void updateRows(std::vector<LibraryListRow> rows, RowTexts texts);
+    bool keepSelectionVisible();
     void markSelectionRows(const QUuid& previous);
     // Every row's texts changed (a new query or interface language).
     void announceRowTexts(const QList<int>& roles);
     QVariant rowTextData(const LibraryListRow& row, int role) const;
     std::optional<StyledSnippet> snippetOf(const HistoryItem& item) const;
-    void indexFiltered();
+    void indexFiltered(const std::vector<std::size_t>& shown);
     int rowOfItem(const QUuid& id) const;
-    QUuid shownId() const;
+    // The id of the item the detail shows (selectedItem), kept in m_shownId.
+    QUuid computeShownId() const;
 
     HistoryStore& m_store;
     SemanticSearch* m_search;
@@ -193,9 +203,11 @@ private:
     std::atomic<int> m_literalMatchRuns = 0;
     QSet<QUuid> m_expandedFolders;
 
+    mutable LibraryItemFacts m_facts; // taken again at each change of the library
+    mutable bool m_factsTaken = false;
     std::vector<const HistoryItem*> m_filtered;
     std::vector<QUuid> m_filteredIds;
-    QHash<QUuid, const HistoryItem*> m_filteredById;
+    QUuid m_shownId; // read by every row's data()
     // The snippets of shown rows whose item is listed without its text;
     // showing a row (const) may start reading one.
     mutable LibrarySnippetReads m_snippets;
