@@ -517,6 +517,72 @@ TEST_F(LibraryListModelTest, RowsCarryTheirTextsAndAnEscapedSnippet)
     EXPECT_EQ(role(0, LibraryListModel::SnippetAfterRole).toString(), QStringLiteral(" &amp; a vote."));
 }
 
+// The rows read their items' fields, and the store replaces its items at
+// every change: whatever a view reads while it hears of the change names an
+// item the store now holds, and a kept row whose item changed is announced
+// in one stretch with its neighbours.
+TEST_F(LibraryListModelTest, RowsReadOnlyTheItemsTheStoreHolds)
+{
+    const HistoryItem first = stored(item(QStringLiteral("first"), 10));
+    const HistoryItem second = stored(item(QStringLiteral("second"), 20));
+    stored(item(QStringLiteral("third"), 30));
+    stored(item(QStringLiteral("fourth"), 40));
+    auto store = loadedStore();
+    auto model = modelOver(*store);
+    QStringList stale;
+    const auto readEveryRow = [&] {
+        const QStringList held = names(*store);
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QString title = model->data(model->index(row), LibraryListModel::TitleRole).toString();
+            if (!title.isEmpty() && !held.contains(title))
+                stale.append(title);
+        }
+    };
+    for (const auto signal : {&QAbstractItemModel::rowsAboutToBeRemoved, &QAbstractItemModel::rowsRemoved,
+             &QAbstractItemModel::rowsAboutToBeInserted, &QAbstractItemModel::rowsInserted})
+        QObject::connect(model.get(), signal, model.get(), readEveryRow);
+    QObject::connect(model.get(), &QAbstractItemModel::dataChanged, model.get(), readEveryRow);
+    QSignalSpy changed(model.get(), &QAbstractItemModel::dataChanged);
+
+    HistoryItem renamed = first;
+    renamed.sourceName = QStringLiteral("first, renamed");
+    ASSERT_TRUE(store->update(renamed));
+    ASSERT_TRUE(removeAndWait(*store, {second.id}, QStringLiteral("label")));
+
+    EXPECT_TRUE(stale.isEmpty()) << stale.join(QStringLiteral(", ")).toStdString();
+    EXPECT_EQ(titles(*model), (QStringList{QStringLiteral("first, renamed"), QStringLiteral("third"), QStringLiteral("fourth")}));
+    // The edit announced the four kept rows at once.
+    ASSERT_FALSE(changed.isEmpty());
+    EXPECT_EQ(changed.front().at(0).value<QModelIndex>().row(), 0);
+    EXPECT_EQ(changed.front().at(1).value<QModelIndex>().row(), 3);
+}
+
+// Once the word matching of a query has arrived, the list shows its result
+// until the next one: a letter typed meanwhile inserts, removes and changes
+// no row but for the snippets, which follow the query.
+TEST_F(LibraryListModelTest, ALetterTypedAfterTheMatchesArrivedLeavesTheRows)
+{
+    storeTakes(3, QStringLiteral("harbour crane"));
+    stored(item(QStringLiteral("elsewhere"), 100));
+    auto store = loadedStore();
+    auto model = modelOver(*store);
+    model->setQuery(QStringLiteral("harb"));
+    finishMatching(*model);
+    ASSERT_EQ(model->rowCount(), 3);
+    QSignalSpy inserted(model.get(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(model.get(), &QAbstractItemModel::rowsRemoved);
+    QSignalSpy changed(model.get(), &QAbstractItemModel::dataChanged);
+    QSignalSpy filtered(model.get(), &LibraryListModel::filteredChanged);
+
+    model->setQuery(QStringLiteral("harbx"));
+    EXPECT_EQ(inserted.count() + removed.count() + filtered.count(), 0);
+    for (const QList<QVariant>& arguments : changed)
+        EXPECT_TRUE(arguments.at(2).value<QList<int>>().contains(LibraryListModel::SnippetHitRole));
+    // The new query's matching then finds none.
+    finishMatching(*model);
+    EXPECT_EQ(model->rowCount(), 0);
+}
+
 TEST(LibraryEditingState, ReportsOnlyRealChanges)
 {
     LibraryEditingState state;
