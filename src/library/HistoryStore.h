@@ -275,19 +275,18 @@ private:
     void finishFirstLoad(bool indexWritten, const QStringList& pendingAggregates);
     void mendPendingAggregates(const QStringList& folderNames);
     void refreshStaleReadableCopies();
-    // Where the look at the readable copies stands: the items it looks at,
-    // the next one, the items' generation they were taken at, those looked
-    // at before the items changed, and how many copies were written again.
+    // Where the look at the readable copies stands: the next place in the
+    // list, the items' generation it counts from, the items looked at since
+    // (in order), those looked at before the items last changed.
     struct ReadableCopiesCheck {
-        std::shared_ptr<const std::vector<HistoryItem>> items;
         std::size_t from = 0;
-        quint64 generation = 0;
+        quint64 generation = std::numeric_limits<quint64>::max();
+        std::vector<QUuid> lookedInOrder;
         QSet<QUuid> looked;
-        int refreshed = 0;
     };
     void checkReadableCopies(ReadableCopiesCheck check);
-    static int refreshStaleCopiesOf(
-        const std::vector<HistoryItem>& slice, const std::vector<HistoryItem>& items, const LibraryRemoval::Tools& tools);
+    static std::vector<HistoryItem> staleCopiesAmong(const std::vector<HistoryItem>& slice, const LibraryRemoval::Tools& tools);
+    void writeReadableCopiesAgain(const std::vector<HistoryItem>& stale);
     // Hands the item, with its body, to the index's worker (m_indexChanges).
     void keepInIndex(const HistoryItem& item);
     QStringList recordFilesOf(const std::vector<HistoryItem>& records) const;
