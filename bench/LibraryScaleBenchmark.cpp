@@ -28,11 +28,12 @@
 // qm_library_scale_benchmark --start FOLDER ITEMS list|search|indexing|profile|profile-literal|typing
 // (profile: the ranked queries, or those of FOLDER/queries-profile.txt, thirty
 // times over; profile-literal: each literal query ten times over; typing: the
-// list's work as the queries are typed).
+// list's work as the queries are typed, the event loop running between them).
 #include "BenchmarkHome.h"
 #include "BenchmarkRun.h"
 #include "LibraryScaleFixture.h"
 #include "LibraryScaleReference.h"
+#include "LibraryTypedQueries.h"
 #include "MachineLoad.h"
 #include "base/Clock.h"
 #include "library/HistoryStore.h"
@@ -93,6 +94,15 @@ double threadCpuMs()
 {
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+// The CPU time of every thread of the process: the literal matching's
+// helper threads included.
+double processCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
 }
 
@@ -232,7 +242,9 @@ void runLiteralQueries(qm::HistoryStore& store, const QString& home)
     for (qsizetype i = 0; i < literal.size(); ++i) {
         QElapsedTimer timer;
         timer.start();
+        const double cpuStart = processCpuMs();
         const QSet<QUuid> found = qm::literalMatches(snaps, literal[i], store.literalCandidates(), index, [] { return false; });
+        print(QStringLiteral("literalCpuMs.%1").arg(i), processCpuMs() - cpuStart);
         print(QStringLiteral("literalMs.%1").arg(i), msSince(timer));
         print(QStringLiteral("literalFound.%1").arg(i), double(found.size()));
         print(QStringLiteral("literalPassed.%1").arg(i), double(store.literalCandidates().lastPassed()));
@@ -261,48 +273,26 @@ void repeatLiteralQueries(qm::HistoryStore& store, const QString& home)
     }
 }
 
-// The list's own work on the main thread as a query is typed letter by
-// letter, with the ranking by meaning on: each change of the query hands
-// the searches what they read of the items and refreshes the rows. The
-// first change after the library changed takes those texts from the items;
-// every later one shares them.
+// The list's own work on the main thread as the queries are typed letter by
+// letter, with the ranking by meaning on and the event loop running between
+// the letters (LibraryTypedQueries.h).
 void typeQueries(qm::HistoryStore& store, const QString& home)
 {
     auto coordinator = qm::LocalComputeCoordinator::create();
     qm::SemanticSearch engine(qm::SemanticSearch::Options{std::nullopt, nullptr, {}}, *coordinator);
     qm::LibraryListModel list(store, qm::Clock::system(), &engine);
     list.setSemantic(true);
-    double firstMs = -1;
-    double firstCpuMs = -1;
-    std::vector<double> wall;
-    std::vector<double> cpu;
-    for (const QString& query : readQueries(home, "literal") + readQueries(home, "ranked")) {
-        for (qsizetype letters = 1; letters <= query.size(); ++letters) {
-            QElapsedTimer timer;
-            timer.start();
-            const double cpuStart = threadCpuMs();
-            list.setQuery(query.left(letters));
-            const double ms = msSince(timer);
-            const double cpuMs = threadCpuMs() - cpuStart;
-            if (firstMs < 0) {
-                firstMs = ms;
-                firstCpuMs = cpuMs;
-                continue;
-            }
-            wall.push_back(ms);
-            cpu.push_back(cpuMs);
-        }
-    }
-    std::sort(wall.begin(), wall.end());
-    std::sort(cpu.begin(), cpu.end());
-    print("typedFirstMs", firstMs);
-    print("typedFirstCpuMs", firstCpuMs);
-    print("typedSlowestMs", wall.empty() ? 0 : wall.back());
-    print("typedSlowestCpuMs", cpu.empty() ? 0 : cpu.back());
-    print("typedMedianMs", wall.empty() ? 0 : wall[wall.size() / 2]);
-    const auto typed = double(wall.size() + 1);
-    print("typedQueries", typed);
-    print("typedTakes", list.queryTextTakes());
+    qm::bench::TypedQueries typing;
+    const qm::bench::TypedFigures typed = typing.type(
+        list, readQueries(home, "literal") + readQueries(home, "ranked"), std::chrono::milliseconds(40));
+    print("typedQueries", typed.typed);
+    print("typedSlowestMs", typed.slowestSetMs);
+    print("typedSlowestCpuMs", typed.slowestSetCpuMs);
+    print("typedMedianMs", typed.medianSetMs);
+    print("typedTurnMs", typed.slowestTurnMs);
+    print("typedTurnCpuMs", typed.slowestTurnCpuMs);
+    print("typedTakes", typed.takes);
+    print("typedMissing", typed.missing);
 }
 
 // One start of the store, in this process. `mode`: "list" (listing, and
@@ -448,7 +438,7 @@ struct Limits {
     double firstListedMs;
     double listedMs;
     double residentMiB;
-    double literalMs; // absolute, on top of the ratio to grep
+    double literalMs; // of the CPU time of every thread
     double duringIndexingMs; // a ranked query before the postings exist
     double duringIndexingMiB; // the peak resident memory of that start
 };
@@ -553,23 +543,27 @@ std::optional<bool> runCase(const CaseRun& run)
         indexed["firstLiteralMs"]);
     for (qsizetype i = 0; i < queries.literal.size(); ++i) {
         const double ours = indexed[QStringLiteral("literalMs.%1").arg(i)];
+        const double cpu = indexed[QStringLiteral("literalCpuMs.%1").arg(i)];
         const auto [grepMs, grepFound] = measureGrep(plain, queries.literal[i]);
-        const double limit = std::min(2 * grepMs, limits.literalMs);
-        std::printf("  literal \"%s\": %.1f ms (%.0f found, %.0f compared), FTS5 trigram %.1f ms (%d found),"
-                    " grep %.1f ms (%d found), limit %.1f ms%s\n",
-            qPrintable(queries.literal[i]), ours, indexed[QStringLiteral("literalFound.%1").arg(i)],
+        // In the CPU time of every thread, which a loaded machine does not stretch.
+        const double limit = limits.literalMs;
+        std::printf("  literal \"%s\": %.1f ms, %.1f ms of CPU (%.0f found, %.0f compared), FTS5 trigram %.1f ms"
+                    " (%d found), grep %.1f ms (%d found), limit %.1f ms of CPU%s\n",
+            qPrintable(queries.literal[i]), ours, cpu, indexed[QStringLiteral("literalFound.%1").arg(i)],
             indexed[QStringLiteral("literalPassed.%1").arg(i)], fts5.literalMs[std::size_t(i)],
-            fts5.literalFound[std::size_t(i)], grepMs, grepFound, limit, check(ours <= limit));
+            fts5.literalFound[std::size_t(i)], grepMs, grepFound, limit, check(cpu <= limit));
     }
     std::printf("literal matching keeps %.1f MiB; resident then %.0f MiB\n", indexed["literalKeptMiB"],
         indexed["literalResidentMiB"]);
-    std::printf("the list's main-thread work per change of the query (%.0f typed, letter by letter): the first after"
-                " the library changed %.1f ms (%.1f ms of CPU; limit %lld)%s, the others: median %.1f ms, slowest"
-                " %.1f ms (%.1f ms of CPU; limit 16)%s; the items' texts taken %.0f times\n",
-        indexed["typedQueries"], indexed["typedFirstMs"], indexed["typedFirstCpuMs"],
-        static_cast<long long>(stallLimitMs), check(indexed["typedFirstCpuMs"] <= stallLimitMs),
-        indexed["typedMedianMs"], indexed["typedSlowestMs"], indexed["typedSlowestCpuMs"],
-        check(indexed["typedSlowestCpuMs"] <= 16), indexed["typedTakes"]);
+    std::printf("the list's main-thread work as the queries are typed (%.0f changes, letter by letter, the event"
+                " loop running between them): a change of the query median %.1f ms, slowest %.1f ms (%.1f ms of CPU;"
+                " limit 16)%s; the slowest turn of the event loop meanwhile (the searches' texts taken a slice a"
+                " turn, the results applied) %.1f ms (%.1f ms of CPU; limit %lld)%s; the items' texts taken %.0f"
+                " times; queries whose matching never arrived: %.0f%s\n",
+        indexed["typedQueries"], indexed["typedMedianMs"], indexed["typedSlowestMs"], indexed["typedSlowestCpuMs"],
+        check(indexed["typedSlowestCpuMs"] <= 16), indexed["typedTurnMs"], indexed["typedTurnCpuMs"],
+        static_cast<long long>(stallLimitMs), check(indexed["typedTurnCpuMs"] <= stallLimitMs), indexed["typedTakes"],
+        indexed["typedMissing"], check(indexed["typedMissing"] == 0));
     std::printf("a ranked query as soon as the list is complete without the index: %.0f ms (limit %.0f)%s"
                 " (index current: %s; %.0f found, %.0f items not yet searched), peak resident %.0f MiB (limit %.0f)%s\n",
         during["duringIndexingMs"], limits.duringIndexingMs, check(during["duringIndexingMs"] <= limits.duringIndexingMs),

@@ -5,6 +5,7 @@
 #include "library/view/LibraryListModel.h"
 #include "library/view/LibraryListRows.h"
 #include "library/view/LibraryLiteralMatching.h"
+#include "library/view/LibraryQueryTexts.h"
 #include "library/view/LibraryRowsChange.h"
 #include "library/LibraryDateText.h"
 #include "library/LibraryIndex.h"
@@ -474,6 +475,43 @@ TEST_F(LibraryListModelTest, QueriesTakeTheItemsOncePerChangeOfTheLibrary)
     finishMatching(model);
     ASSERT_EQ(model.filteredItems().size(), 1u);
     EXPECT_EQ(model.filteredItems().front()->id, edited.id);
+}
+
+// The searches' texts are taken a slice at a time, each ending at its
+// budget: nothing is handed out before the last, a store whose items changed
+// between two slices is taken again from its first item, and what is handed
+// out is every item as it is then.
+TEST_F(LibraryListModelTest, TheSearchesTextsAreTakenASliceAtATime)
+{
+    auto store = loadedStore();
+    for (int i = 0; i < 1500; ++i)
+        store->insertAtFront(sourced(QStringLiteral("take %1").arg(i), 10 + i, HistorySource::file));
+    LibraryQueryTexts texts(*store);
+    EXPECT_FALSE(texts.takeSome(0ms));
+    EXPECT_EQ(texts.snaps(), nullptr);
+    std::vector<std::size_t> positions{0, 1, 2};
+    EXPECT_FALSE(texts.keepTitlesOrFoldersHolding(positions, QStringLiteral("harbour")));
+    EXPECT_EQ(positions.size(), 3u) << "nothing filtered before the titles are taken";
+
+    store->insertAtFront(sourced(QStringLiteral("Harbour walk"), 1, HistorySource::file));
+    int slices = 1;
+    while (!texts.takeSome(0ms))
+        ++slices;
+    EXPECT_GE(slices, 3) << "1,501 items, a slice of some hundreds at a time";
+    EXPECT_EQ(texts.takes(), 1);
+    const auto snaps = texts.snaps();
+    ASSERT_NE(snaps, nullptr);
+    ASSERT_EQ(snaps->snaps().size(), store->items().size());
+    for (std::size_t i = 0; i < store->items().size(); i += 250)
+        EXPECT_EQ(snaps->snaps()[i].id, store->items()[i].id);
+    positions = {0, 1, 2};
+    EXPECT_TRUE(texts.keepTitlesOrFoldersHolding(positions, QStringLiteral("harbour")));
+    EXPECT_EQ(positions, std::vector<std::size_t>{0});
+
+    texts.forget();
+    EXPECT_FALSE(texts.isTaken());
+    EXPECT_TRUE(texts.takeSome(1s));
+    EXPECT_EQ(texts.takes(), 2);
 }
 
 // A row carries its badge, kind, preview and date line; while the query hits

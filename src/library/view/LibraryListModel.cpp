@@ -17,6 +17,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <utility>
 
 namespace qm {
 
@@ -59,6 +60,9 @@ LibraryListModel::LibraryListModel(HistoryStore& store, Clock& clock, SemanticSe
     // (the load's end included, which gives the listed items' texts up).
     connect(&m_store, &HistoryStore::itemsChanged, this, [this] { m_queryTexts.forget(); });
     connect(&m_store, &HistoryStore::isLoadingChanged, this, [this] { m_queryTexts.forget(); });
+    m_queryTextsSlices.setSingleShot(true);
+    m_queryTextsSlices.setInterval(0);
+    connect(&m_queryTextsSlices, &QTimer::timeout, this, &LibraryListModel::takeQueryTextsSlice);
     // The rows read their items' fields: after a change every kept row may show another text.
     connect(&m_store, &HistoryStore::itemsChanged, this, [this] {
         m_factsTaken = false;
@@ -225,16 +229,49 @@ void LibraryListModel::setSourceFilterName(const QString& name)
 
 // ---- background work
 
+void LibraryListModel::awaitQueryTexts() const
+{
+    if (!m_queryTextsSlices.isActive())
+        m_queryTextsSlices.start();
+}
+
+void LibraryListModel::takeQueryTextsSlice()
+{
+    // A query cleared meanwhile needs them no more: the pass waits for the next.
+    if (!m_literalAwaitsTexts && !m_rankingAwaitsTexts && !m_titlesAwaitTexts)
+        return;
+    if (!m_queryTexts.takeSome()) {
+        awaitQueryTexts();
+        return;
+    }
+    const bool literal = std::exchange(m_literalAwaitsTexts, false);
+    const bool ranking = std::exchange(m_rankingAwaitsTexts, false);
+    const bool titles = std::exchange(m_titlesAwaitTexts, false);
+    if (literal)
+        updateLiteralMatches();
+    if (ranking)
+        updateSemanticRanking();
+    if (titles)
+        refresh();
+}
+
 void LibraryListModel::updateLiteralMatches()
 {
     m_searches.cancel(LibrarySearchRuns::Search::literal);
+    m_literalAwaitsTexts = false;
     const QString trimmed = trimmedSpacesAndTabs(m_query);
     if (trimmed.isEmpty()) {
         m_literalMatchIDs.reset();
         return;
     }
-    // The snaps are taken once per change of the library; the run shares them.
-    std::shared_ptr<const LibraryQuerySnaps> snaps = m_queryTexts.snaps();
+    // The snaps are taken once per change of the library, a slice per turn;
+    // the run shares them, and starts once they are all taken.
+    std::shared_ptr<const LibraryQuerySnaps> snaps = m_queryTexts.takeSome() ? m_queryTexts.snaps() : nullptr;
+    if (!snaps) {
+        m_literalAwaitsTexts = true;
+        awaitQueryTexts();
+        return;
+    }
     QPointer<LibraryListModel> self(this);
     // The texts the list does not hold are read from the index while it holds exactly the listed items.
     const QString indexFile = m_store.indexIsCurrent() ? m_store.indexFile() : QString();
@@ -265,15 +302,22 @@ void LibraryListModel::updateLiteralMatches()
 void LibraryListModel::updateSemanticRanking()
 {
     m_searches.cancel(LibrarySearchRuns::Search::ranking);
+    m_rankingAwaitsTexts = false;
     if (!m_semantic || trimmedSpacesAndTabs(m_query).size() < 2) {
         m_rankedIDs.reset();
         return;
     }
     if (m_search == nullptr)
         return;
-    // The snaps are taken once per change of the library; the first run
-    // after it makes the inputs of them, and the later ones share those.
-    std::shared_ptr<const LibraryQuerySnaps> snaps = m_queryTexts.snaps();
+    // The snaps are taken once per change of the library, a slice per turn;
+    // the first run after it makes the inputs of them on its worker, and the
+    // later ones share those.
+    std::shared_ptr<const LibraryQuerySnaps> snaps = m_queryTexts.takeSome() ? m_queryTexts.snaps() : nullptr;
+    if (!snaps) {
+        m_rankingAwaitsTexts = true;
+        awaitQueryTexts();
+        return;
+    }
     QPointer<LibraryListModel> self(this);
     // While the index holds exactly the listed items, the search reads its
     // postings; while it is still being filled, what it holds so far and a

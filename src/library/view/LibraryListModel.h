@@ -16,6 +16,7 @@
 #include <QSet>
 #include <QString>
 #include <QThreadPool>
+#include <QTimer>
 #include <QUuid>
 #include <QtQml/qqmlregistration.h>
 
@@ -34,7 +35,8 @@ class SemanticSearch;
 // search, items of a folder gathered under its header, and the one selected
 // item kept visible. Word matching over the whole texts and the ranking by
 // meaning each run on a worker 250 ms after the last change of the query,
-// over copies taken on the main thread; a newer query cancels them. The list
+// over copies taken on the main thread a slice per turn of the event loop
+// once per change of the library; a newer query cancels them. The list
 // changes a stretch of rows at a time, so a view keeps its other delegates.
 // Main thread only.
 class LibraryListModel : public QAbstractListModel {
@@ -161,6 +163,9 @@ signals:
 private:
     void updateLiteralMatches();
     void updateSemanticRanking();
+    // The searches' texts are being taken: the next slice on a later turn.
+    void awaitQueryTexts() const;
+    void takeQueryTextsSlice();
     void applyLiteralMatches(QSet<QUuid> ids, const LibrarySnippetReads::MatchedSnippets& snippets,
         const std::shared_ptr<const LibraryQuerySnaps>& snaps);
     void takeReadSnippet(const QUuid& id, const QString& query, LibrarySnippetReads::Snippet snippet);
@@ -192,6 +197,12 @@ private:
     SemanticSearch* m_search;
     LibrarySearchRuns m_searches;
     mutable LibraryQueryTexts m_queryTexts; // taken again at each change of the library
+    // Takes the next slice of the searches' texts; then the searches and the
+    // title filter that waited for them go on.
+    mutable QTimer m_queryTextsSlices;
+    bool m_literalAwaitsTexts = false;
+    bool m_rankingAwaitsTexts = false;
+    mutable bool m_titlesAwaitTexts = false;
 
     QString m_query;
     bool m_semantic = false;

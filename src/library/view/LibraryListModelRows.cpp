@@ -66,8 +66,12 @@ std::vector<std::size_t> LibraryListModel::computeShown() const
         std::erase_if(kept, [&](std::size_t position) { return !m_literalMatchIDs->contains(facts[position].id); });
         return kept;
     }
-    // Until the texts' matching arrives: the titles and folders.
-    m_queryTexts.keepTitlesOrFoldersHolding(kept, m_query);
+    // Until the texts' matching arrives: the titles and folders, once they
+    // are taken; meanwhile (a few turns of the event loop) every kept item.
+    if (!m_queryTexts.takeSome() || !m_queryTexts.keepTitlesOrFoldersHolding(kept, m_query)) {
+        m_titlesAwaitTexts = true;
+        awaitQueryTexts();
+    }
     return kept;
 }
 

@@ -4,7 +4,16 @@
 #include "library/HistoryStore.h"
 #include "library/internal/FoldedGrams.h"
 
+#include <chrono>
+
 namespace qm {
+
+namespace {
+
+// How many items are taken between two looks at the clock.
+constexpr std::size_t itemsPerLook = 512;
+
+} // namespace
 
 LibraryQueryTexts::LibraryQueryTexts(const HistoryStore& store)
     : m_store(store)
@@ -13,18 +22,28 @@ LibraryQueryTexts::LibraryQueryTexts(const HistoryStore& store)
 
 void LibraryQueryTexts::forget()
 {
+    m_taking.reset();
     m_snaps.reset();
     m_titles.reset();
 }
 
-void LibraryQueryTexts::keepTitlesOrFoldersHolding(std::vector<std::size_t>& positions, const QString& query)
+bool LibraryQueryTexts::isTaken() const
 {
-    // A store that changed its items without saying so yet is taken again.
-    if (!m_titles || m_titles->itemCount() != m_store.items().size())
-        take();
+    return m_snaps && m_titles && m_titles->itemCount() == m_store.items().size();
+}
+
+std::shared_ptr<const LibraryQuerySnaps> LibraryQueryTexts::snaps() const
+{
+    return isTaken() ? m_snaps : nullptr;
+}
+
+bool LibraryQueryTexts::keepTitlesOrFoldersHolding(std::vector<std::size_t>& positions, const QString& query) const
+{
+    if (!isTaken())
+        return false;
     if (const auto held = m_titles->holding(query)) {
         std::erase_if(positions, [&held](std::size_t position) { return !(*held)[position]; });
-        return;
+        return true;
     }
     const QString composed = library::composedForMatching(query);
     const std::vector<HistoryItem>& items = m_store.items();
@@ -33,41 +52,53 @@ void LibraryQueryTexts::keepTitlesOrFoldersHolding(std::vector<std::size_t>& pos
         return !library::holdsComposed(item.sourceName, composed)
             && !(item.folderName && library::holdsComposed(*item.folderName, composed));
     });
+    return true;
 }
 
-std::shared_ptr<const LibraryQuerySnaps> LibraryQueryTexts::snaps()
+// One pass for both, a slice at a time: each title is read once, for its
+// snap and its folding.
+bool LibraryQueryTexts::takeSome(std::chrono::milliseconds budget)
 {
-    if (!m_snaps)
-        take();
-    return m_snaps;
-}
-
-// One pass for both: each title is read once, for its snap and its folding.
-void LibraryQueryTexts::take()
-{
+    if (isTaken())
+        return true;
     const std::vector<HistoryItem>& items = m_store.items();
+    if (!m_taking || m_taking->itemCount != items.size()) {
+        m_taking.emplace(Taking{items.size(), 0, {}, FoldedTitles(items.size())});
+        m_taking->snaps.reserve(items.size());
+    }
+    Taking& taking = *m_taking;
     const QString& directory = m_store.directory();
-    std::vector<LibrarySearchSnap> snaps;
-    snaps.reserve(items.size());
-    FoldedTitles titles(items.size());
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        if (i + FoldedTitles::textsAhead < items.size()) {
-            const HistoryItem& ahead = items[i + FoldedTitles::textsAhead];
-            __builtin_prefetch(ahead.sourceName.constData());
-            if (ahead.folderName)
-                __builtin_prefetch(ahead.folderName->constData());
-            if (ahead.hasBody())
-                __builtin_prefetch(ahead.text.constData());
-        }
-        const HistoryItem& item = items[i];
-        const QString* folder = item.folderName ? &*item.folderName : nullptr;
-        snaps.push_back({item.id, item.text, item.sourceName, folder ? *folder : QString(),
-            item.hasBody() ? QString() : directory});
-        titles.add(item.sourceName, folder);
+    const auto started = std::chrono::steady_clock::now();
+    while (taking.next < items.size()) {
+        const std::size_t end = std::min(items.size(), taking.next + itemsPerLook);
+        while (taking.next < end)
+            takeOne(taking, items, directory);
+        if (taking.next < items.size() && std::chrono::steady_clock::now() - started >= budget)
+            return false;
     }
     ++m_takes;
-    m_snaps = std::make_shared<const LibraryQuerySnaps>(std::move(snaps));
-    m_titles = std::move(titles);
+    m_snaps = std::make_shared<const LibraryQuerySnaps>(std::move(taking.snaps));
+    m_titles = std::move(taking.titles);
+    m_taking.reset();
+    return true;
+}
+
+void LibraryQueryTexts::takeOne(Taking& taking, const std::vector<HistoryItem>& items, const QString& directory) const
+{
+    const std::size_t i = taking.next++;
+    if (i + FoldedTitles::textsAhead < items.size()) {
+        const HistoryItem& ahead = items[i + FoldedTitles::textsAhead];
+        __builtin_prefetch(ahead.sourceName.constData());
+        if (ahead.folderName)
+            __builtin_prefetch(ahead.folderName->constData());
+        if (ahead.hasBody())
+            __builtin_prefetch(ahead.text.constData());
+    }
+    const HistoryItem& item = items[i];
+    const QString* folder = item.folderName ? &*item.folderName : nullptr;
+    taking.snaps.push_back(
+        {item.id, item.text, item.sourceName, folder ? *folder : QString(), item.hasBody() ? QString() : directory});
+    taking.titles.add(item.sourceName, folder);
 }
 
 } // namespace qm
