@@ -288,6 +288,7 @@ void typeQueries(qm::HistoryStore& store, const QString& home)
     print("typedQueries", typed.typed);
     print("typedSlowestMs", typed.slowestSetMs);
     print("typedSlowestCpuMs", typed.slowestSetCpuMs);
+    std::fprintf(stderr, "the slowest change of the query: %s\n", qPrintable(typed.slowestSet));
     print("typedMedianMs", typed.medianSetMs);
     print("typedTurnMs", typed.slowestTurnMs);
     print("typedTurnCpuMs", typed.slowestTurnCpuMs);
@@ -304,6 +305,10 @@ int start(const QString& home, int itemCount, const QString& mode)
 {
     qint64 longest = 0;
     double longestEndedMs = 0; // when the longest stall ended, from the start
+    // The most CPU time the main thread spent between two ticks: on a loaded
+    // machine a stall is mostly the wait for a processor.
+    double longestCpuMs = 0;
+    double cpuAtTick = threadCpuMs();
     QElapsedTimer sinceTick;
     QTimer ticks;
     ticks.setTimerType(Qt::PreciseTimer);
@@ -313,6 +318,9 @@ int start(const QString& home, int itemCount, const QString& mode)
             longest = stall;
             longestEndedMs = msSince(listing);
         }
+        const double cpu = threadCpuMs();
+        longestCpuMs = std::max(longestCpuMs, cpu - cpuAtTick);
+        cpuAtTick = cpu;
     });
     listing.start();
     sinceTick.start();
@@ -385,6 +393,7 @@ int start(const QString& home, int itemCount, const QString& mode)
     }
     print("indexedMs", msSince(listing));
     print("stallMs", double(longest));
+    print("stallCpuMs", longestCpuMs);
     print("stallEndedMs", longestEndedMs);
     print("indexMiB", mibOfFiles(store.indexFile()));
     if (mode == QLatin1String("profile")) {
@@ -507,17 +516,17 @@ std::optional<bool> runCase(const CaseRun& run)
     };
 
     std::printf("start without an index (build from nothing): first items listed %.0f ms, all listed %.0f ms,"
-                " longest main-thread stall %.0f ms (limit %lld)%s, index complete at %.0f ms"
-                " (FTS5 made in %.0f ms: %.1fx, limit 3x)%s\n",
+                " longest main-thread stall %.0f ms (limit %lld)%s (the main thread's CPU within one stall at most"
+                " %.1f ms), index complete at %.0f ms (FTS5 made in %.0f ms: %.1fx, limit 3x)%s\n",
         rebuild["firstListedMs"], rebuild["listedMs"], rebuild["stallMs"], static_cast<long long>(stallLimitMs),
-        check(rebuild["stallMs"] <= stallLimitMs), rebuild["indexedMs"], fts5.madeMs,
+        check(rebuild["stallMs"] <= stallLimitMs), rebuild["stallCpuMs"], rebuild["indexedMs"], fts5.madeMs,
         rebuild["indexedMs"] / fts5.madeMs, check(rebuild["indexedMs"] <= 3 * fts5.madeMs));
     std::printf("start with the index: first items listed %.0f ms (limit %.0f)%s, all listed %.0f ms (limit %.0f)%s,"
-                " longest main-thread stall %.0f ms (limit %lld)%s, resident %.0f MiB;"
+                " longest main-thread stall %.0f ms (limit %lld)%s (CPU at most %.1f ms), resident %.0f MiB;"
                 " FTS5 reads every row's id, date, title and preview in %.0f ms\n",
         indexed["firstListedMs"], limits.firstListedMs, check(indexed["firstListedMs"] <= limits.firstListedMs),
         indexed["listedMs"], limits.listedMs, check(indexed["listedMs"] <= limits.listedMs), indexed["stallMs"],
-        static_cast<long long>(stallLimitMs), check(indexed["stallMs"] <= stallLimitMs),
+        static_cast<long long>(stallLimitMs), check(indexed["stallMs"] <= stallLimitMs), indexed["stallCpuMs"],
         indexed["listedResidentMiB"], fts5.metadataMs);
     std::printf("index size %.0f MiB, FTS5 %.0f MiB (%.2fx, limit 1.5x)%s; FTS5 trigram %.0f MiB, made in %.0f ms\n",
         indexed["indexMiB"], fts5.sizeMiB, indexed["indexMiB"] / fts5.sizeMiB,

@@ -25,6 +25,7 @@ struct TypedFigures {
     int typed = 0;           // changes of the query
     double slowestSetMs = 0; // the longest a change of the query held the main thread
     double slowestSetCpuMs = 0;
+    QString slowestSet; // the query the slowest change gave, and the one before it
     double medianSetMs = 0;
     double slowestTurnMs = 0; // the longest turn of the event loop meanwhile
     double slowestTurnCpuMs = 0;
@@ -49,9 +50,13 @@ public:
                 QElapsedTimer timer;
                 timer.start();
                 const double cpuStart = threadCpuMs();
+                const QString before = list.query();
                 list.setQuery(query.left(letters));
                 setMs.push_back(double(timer.nsecsElapsed()) / 1e6);
-                figures.slowestSetCpuMs = std::max(figures.slowestSetCpuMs, threadCpuMs() - cpuStart);
+                if (const double cpuMs = threadCpuMs() - cpuStart; cpuMs > figures.slowestSetCpuMs) {
+                    figures.slowestSetCpuMs = cpuMs;
+                    figures.slowestSet = before + QStringLiteral(" -> ") + list.query();
+                }
                 runFor(between, [] { return false; });
             }
             const bool ranked = query.trimmed().size() >= 2;

@@ -187,8 +187,15 @@ void LibraryListModel::setQuery(const QString& query)
     // Once a word matching has arrived, the shown items follow its result
     // (or the ranking's), not the query's text, until the next one arrives:
     // a letter typed then changes no row, and costs no pass over the items.
-    if (wasEmpty != m_query.isEmpty() || !m_literalMatchIDs || hadRanking != m_rankedIDs.has_value())
+    // Before any search answered the query, and until the titles are taken,
+    // every item stays listed as it was: the titles filter them once taken.
+    const bool unanswered = !m_query.isEmpty() && !m_literalMatchIDs && !m_rankedIDs && !hadRanking;
+    if (unanswered && !m_queryTexts.isTaken()) {
+        m_titlesAwaitTexts = true;
+        awaitQueryTexts();
+    } else if (wasEmpty != m_query.isEmpty() || !m_literalMatchIDs || hadRanking != m_rankedIDs.has_value()) {
         refresh();
+    }
     announceRowTexts({HasSnippetRole, SnippetBeforeRole, SnippetHitRole, SnippetAfterRole});
 }
 
@@ -309,10 +316,11 @@ void LibraryListModel::updateSemanticRanking()
     }
     if (m_search == nullptr)
         return;
-    // The snaps are taken once per change of the library, a slice per turn;
-    // the first run after it makes the inputs of them on its worker, and the
-    // later ones share those.
-    std::shared_ptr<const LibraryQuerySnaps> snaps = m_queryTexts.takeSome() ? m_queryTexts.snaps() : nullptr;
+    // The snaps are taken once per change of the library, a slice per turn
+    // (the word matching's start takes this turn's); the first run after it
+    // makes the inputs of them on its worker, and the later ones share those.
+    std::shared_ptr<const LibraryQuerySnaps> snaps
+        = m_queryTexts.isTaking() || !m_queryTexts.takeSome() ? nullptr : m_queryTexts.snaps();
     if (!snaps) {
         m_rankingAwaitsTexts = true;
         awaitQueryTexts();

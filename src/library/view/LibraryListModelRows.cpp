@@ -68,7 +68,10 @@ std::vector<std::size_t> LibraryListModel::computeShown() const
     }
     // Until the texts' matching arrives: the titles and folders, once they
     // are taken; meanwhile (a few turns of the event loop) every kept item.
-    if (!m_queryTexts.takeSome() || !m_queryTexts.keepTitlesOrFoldersHolding(kept, m_query)) {
+    // A pass under way goes on in its own turns, not in this one.
+    if (!m_queryTexts.isTaking())
+        m_queryTexts.takeSome();
+    if (!m_queryTexts.keepTitlesOrFoldersHolding(kept, m_query)) {
         m_titlesAwaitTexts = true;
         awaitQueryTexts();
     }

@@ -42,6 +42,8 @@ public:
     // yet is taken again from its first item.
     bool takeSome(std::chrono::milliseconds budget = sliceBudget);
     bool isTaken() const;
+    // Whether a pass is under way, some slices taken and some to come.
+    bool isTaking() const { return m_taking.has_value(); }
 
     // The snaps, once every item's are taken; none until then.
     std::shared_ptr<const LibraryQuerySnaps> snaps() const;
