@@ -39,6 +39,7 @@
 #include "library/HistoryStore.h"
 #include "library/LiteralCandidates.h"
 #include "library/SemanticSearch.h"
+#include "library/view/FoldedTitles.h"
 #include "library/view/LibraryListModel.h"
 #include "library/view/LibraryLiteralMatching.h"
 
@@ -221,8 +222,8 @@ void repeatRankedQueries(qm::HistoryStore& store, const QString& home)
     print("repeatedRankedMs", msSince(timer) / rounds);
 }
 
-// Literal matching as the list runs it: the snaps are taken on the main
-// thread, the matching runs over them.
+// Literal matching as the list runs it: the snaps and the folded titles are
+// taken on the main thread, the matching runs over them.
 void runLiteralQueries(qm::HistoryStore& store, const QString& home)
 {
     const QString index = store.indexIsCurrent() ? store.indexFile() : QString();
@@ -232,6 +233,7 @@ void runLiteralQueries(qm::HistoryStore& store, const QString& home)
     snaps.reserve(store.items().size());
     for (const qm::HistoryItem& item : store.items())
         snaps.push_back(qm::LibrarySearchSnap::of(item, store.directory()));
+    const qm::FoldedTitles titles(store.items());
     print("snapsMs", msSince(snapsTimer));
     // The first query reads what the matching keeps of the index.
     QElapsedTimer firstTimer;
@@ -243,7 +245,9 @@ void runLiteralQueries(qm::HistoryStore& store, const QString& home)
         QElapsedTimer timer;
         timer.start();
         const double cpuStart = processCpuMs();
-        const QSet<QUuid> found = qm::literalMatches(snaps, literal[i], store.literalCandidates(), index, [] { return false; });
+        const std::optional<std::vector<bool>> named = titles.holding(literal[i]);
+        const QSet<QUuid> found = qm::literalMatches(snaps, literal[i], store.literalCandidates(), index,
+            [] { return false; }, {}, named ? &*named : nullptr);
         print(QStringLiteral("literalCpuMs.%1").arg(i), processCpuMs() - cpuStart);
         print(QStringLiteral("literalMs.%1").arg(i), msSince(timer));
         print(QStringLiteral("literalFound.%1").arg(i), double(found.size()));

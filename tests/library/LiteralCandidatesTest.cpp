@@ -9,6 +9,7 @@
 #include "library/LiteralCandidates.h"
 #include "library/internal/FoldedGrams.h"
 #include "library/internal/RunDocuments.h"
+#include "library/view/FoldedTitles.h"
 #include "library/view/LibraryLiteralMatching.h"
 
 #include <QScopeGuard>
@@ -244,10 +245,16 @@ TEST_F(LiteralCandidatesTest, TheIndexFindsWhatEveryTextFindsReadingFewTexts)
         const QString& text = corpus[std::size_t(random() % corpus.size())].text;
         queries.append(recased(random, text.mid(qsizetype(random() % 150), 2 + qsizetype(random() % 6))));
     }
+    // The titles searched in their folded bytes at once find what comparing each finds.
+    const FoldedTitles titles(store->items());
     for (const QString& query : queries) {
         SCOPED_TRACE(query.toStdString());
         const QSet<QUuid> expected = literalMatches(whole, query, [] { return false; });
         EXPECT_EQ(literalMatches(outlined, query, candidates, indexFile, [] { return false; }), expected);
+        const std::optional<std::vector<bool>> named = titles.holding(query);
+        EXPECT_EQ(literalMatches(outlined, query, candidates, indexFile, [] { return false; }, {},
+                      named ? &*named : nullptr),
+            expected);
     }
 
     std::vector<QUuid> waiting;

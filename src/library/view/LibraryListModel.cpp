@@ -296,9 +296,12 @@ void LibraryListModel::updateLiteralMatches()
             read.text = text;
             snippets.insert(id, {*position, styledSnippet(read, query)});
         };
+        // The titles and folders are searched in their folded bytes at once.
+        const std::optional<std::vector<bool>> named = snaps->titles().holding(trimmed);
         auto ids = literalMatches(snaps->snaps(), trimmed, m_store.literalCandidates(), indexFile,
             [&] { return token.stop_requested(); },
-            snaps->hasOutlined() ? makeSnippet : std::function<void(const QUuid&, const QString&)>());
+            snaps->hasOutlined() ? makeSnippet : std::function<void(const QUuid&, const QString&)>(),
+            named ? &*named : nullptr);
         postToMainThread([self, token, snaps, ids = std::move(ids), snippets = std::move(snippets)]() mutable {
             if (self && !token.stop_requested())
                 self->applyLiteralMatches(std::move(ids), snippets, snaps);

@@ -5,8 +5,9 @@
 
 namespace qm {
 
-LibraryQuerySnaps::LibraryQuerySnaps(std::vector<LibrarySearchSnap> snaps)
+LibraryQuerySnaps::LibraryQuerySnaps(std::vector<LibrarySearchSnap> snaps, FoldedTitles titles)
     : m_snaps(std::move(snaps))
+    , m_titles(std::move(titles))
     , m_hasOutlined(std::any_of(m_snaps.begin(), m_snaps.end(),
           [](const LibrarySearchSnap& snap) { return !snap.recordDirectory.isEmpty(); }))
 {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "library/LibrarySearchInput.h"
+#include "library/view/FoldedTitles.h"
 #include "library/view/LibraryLiteralMatching.h"
 
 #include <QHash>
@@ -14,7 +15,9 @@
 namespace qm {
 
 // The listed items' searchable texts as the list's searches read them: one
-// snap of every item, in the store's order, taken on the main thread, and
+// snap of every item, in the store's order, taken on the main thread with
+// the folded titles of the same items (which the word matching searches in
+// one buffer instead of a title at a time), and
 // what the searches' workers make of them the first time one needs it (the
 // ranked search's inputs, and where each item's snap is). Nothing changes
 // once taken: the derived parts are made once, whichever worker asks first,
@@ -22,9 +25,11 @@ namespace qm {
 // them and the main thread copies each item's texts once.
 class LibraryQuerySnaps {
 public:
-    explicit LibraryQuerySnaps(std::vector<LibrarySearchSnap> snaps);
+    LibraryQuerySnaps(std::vector<LibrarySearchSnap> snaps, FoldedTitles titles);
 
     const std::vector<LibrarySearchSnap>& snaps() const { return m_snaps; }
+    // The titles and folder names of the snaps' items, in the same order. Any thread.
+    const FoldedTitles& titles() const { return m_titles; }
     // Whether some item is listed without its text.
     bool hasOutlined() const { return m_hasOutlined; }
     // The ranked search's inputs, in the snaps' order. Any thread.
@@ -35,6 +40,7 @@ public:
 
 private:
     const std::vector<LibrarySearchSnap> m_snaps;
+    const FoldedTitles m_titles;
     const bool m_hasOutlined;
     mutable std::once_flag m_inputsMade;
     mutable std::vector<LibrarySearchInput> m_inputs;

@@ -24,12 +24,11 @@ void LibraryQueryTexts::forget()
 {
     m_taking.reset();
     m_snaps.reset();
-    m_titles.reset();
 }
 
 bool LibraryQueryTexts::isTaken() const
 {
-    return m_snaps && m_titles && m_titles->itemCount() == m_store.items().size();
+    return m_snaps && m_snaps->titles().itemCount() == m_store.items().size();
 }
 
 std::shared_ptr<const LibraryQuerySnaps> LibraryQueryTexts::snaps() const
@@ -41,7 +40,7 @@ bool LibraryQueryTexts::keepTitlesOrFoldersHolding(std::vector<std::size_t>& pos
 {
     if (!isTaken())
         return false;
-    if (const auto held = m_titles->holding(query)) {
+    if (const auto held = m_snaps->titles().holding(query)) {
         std::erase_if(positions, [&held](std::size_t position) { return !(*held)[position]; });
         return true;
     }
@@ -77,8 +76,7 @@ bool LibraryQueryTexts::takeSome(std::chrono::milliseconds budget)
             return false;
     }
     ++m_takes;
-    m_snaps = std::make_shared<const LibraryQuerySnaps>(std::move(taking.snaps));
-    m_titles = std::move(taking.titles);
+    m_snaps = std::make_shared<const LibraryQuerySnaps>(std::move(taking.snaps), std::move(taking.titles));
     m_taking.reset();
     return true;
 }

@@ -72,8 +72,7 @@ private:
 
     const HistoryStore& m_store;
     std::optional<Taking> m_taking;
-    std::shared_ptr<const LibraryQuerySnaps> m_snaps;
-    std::optional<FoldedTitles> m_titles;
+    std::shared_ptr<const LibraryQuerySnaps> m_snaps; // with the folded titles
     int m_takes = 0;
 };
 
