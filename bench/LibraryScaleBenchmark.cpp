@@ -287,8 +287,9 @@ void typeQueries(qm::HistoryStore& store, const QString& home)
     qm::LibraryListModel list(store, qm::Clock::system(), &engine);
     list.setSemantic(true);
     qm::bench::TypedQueries typing;
-    const qm::bench::TypedFigures typed = typing.type(
-        list, readQueries(home, "literal") + readQueries(home, "ranked"), std::chrono::milliseconds(40));
+    // A letter every 40 ms (every 5 in the short run, which only checks that the measure runs).
+    const qm::bench::TypedFigures typed = typing.type(list, readQueries(home, "literal") + readQueries(home, "ranked"),
+        std::chrono::milliseconds(qm::bench::sized(40, 5)));
     print("typedQueries", typed.typed);
     print("typedSlowestMs", typed.slowestSetMs);
     print("typedSlowestCpuMs", typed.slowestSetCpuMs);
