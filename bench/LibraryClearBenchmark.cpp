@@ -8,6 +8,7 @@
 // time of a second clearing once the first load's index is written.
 #include "BenchmarkRun.h"
 #include "BenchmarkHome.h"
+#include "MachineLoad.h"
 #include "core/settings/SettingsKeys.h"
 #include "platform/UserDefaults.h"
 #include "library/HistoryItemFile.h"
@@ -24,6 +25,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 
 namespace {
@@ -61,7 +63,17 @@ void generateLibrary(const QString& directory, qm::TranscriptWriter& writer)
     }
 }
 
-// The main thread's longest gap between the ticks of a 1 ms timer.
+// The main thread's CPU time: on a loaded machine a gap between two ticks
+// is mostly the wait for a processor, which this tells from the work.
+double mainThreadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// The main thread's longest gap between the ticks of a 1 ms timer, and the
+// most CPU time the main thread spent within one gap.
 class StallMeter {
 public:
     StallMeter()
@@ -69,16 +81,23 @@ public:
         m_timer.setInterval(1);
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
             m_longest = std::max(m_longest, m_sinceTick.restart());
+            const double cpu = mainThreadCpuMs();
+            m_longestCpu = std::max(m_longestCpu, cpu - m_cpuAtTick);
+            m_cpuAtTick = cpu;
         });
         m_sinceTick.start();
+        m_cpuAtTick = mainThreadCpuMs();
         m_timer.start();
     }
     qint64 longestMs() const { return std::max(m_longest, m_sinceTick.elapsed()); }
+    double longestCpuMs() const { return std::max(m_longestCpu, mainThreadCpuMs() - m_cpuAtTick); }
 
 private:
     QTimer m_timer;
     QElapsedTimer m_sinceTick;
     qint64 m_longest = 0;
+    double m_cpuAtTick = 0;
+    double m_longestCpu = 0;
 };
 
 // Runs the event loop until `done` holds, checking every millisecond, or the
@@ -133,6 +152,7 @@ int main(int argc, char** argv)
     const QString mirror = home.path() + QStringLiteral("/Documents/Quillmarsh/History");
     QDir().mkpath(directory);
     auto writer = std::make_shared<qm::TranscriptWriter>(qm::TranscriptWriter::Dependencies{mirror, {}, nullptr});
+    std::printf("load at the start %s", qm::bench::machineLoad().constData());
     generateLibrary(directory, *writer);
 
     qm::HistoryStore::Dependencies dependencies;
@@ -152,6 +172,7 @@ int main(int argc, char** argv)
     const bool cleared = runUntil([&] { return !store.isRemoving(); }, 600'000);
     const double clearMs = clearing.nsecsElapsed() / 1e6;
     const qint64 stallMs = stalls.longestMs();
+    const double stallCpuMs = stalls.longestCpuMs();
     const int left = QDir(directory).entryList(QDir::Files).size();
     if (!cleared || store.itemCount() != 0 || left != 0) {
         std::fprintf(stderr, "the library was not cleared (%d listed, %d records left)\n", store.itemCount(), left);
@@ -165,6 +186,7 @@ int main(int argc, char** argv)
     const bool undone = runUntil([&] { return !store.isUndoing(); }, 600'000);
     const double undoMs = undoing.nsecsElapsed() / 1e6;
     const qint64 undoStallMs = undoStalls.longestMs();
+    const double undoStallCpuMs = undoStalls.longestCpuMs();
     if (!undone || store.itemCount() != itemCount) {
         std::fprintf(stderr, "the clearing was not undone (%d listed)\n", store.itemCount());
         return 1;
@@ -200,6 +222,7 @@ int main(int argc, char** argv)
     const bool swept = runUntil([&] { return !restarted.isLoading() && !restarted.isRemoving(); }, 600'000);
     const double sweepMs = sweeping.nsecsElapsed() / 1e6;
     const qint64 sweepStallMs = sweepStalls ? sweepStalls->longestMs() : 0;
+    const double sweepStallCpuMs = sweepStalls ? sweepStalls->longestCpuMs() : 0;
     const int sweptLeft = QDir(directory).entryList(QDir::Files).size();
     if (!swept || restarted.itemCount() != 0 || sweptLeft != 0) {
         std::fprintf(stderr, "the retention sweep left %d listed, %d records\n", restarted.itemCount(), sweptLeft);
@@ -212,12 +235,15 @@ int main(int argc, char** argv)
     std::printf("Plain renames into a folder, %d files: %.1f ms\n", itemCount, renameMs);
     std::printf("ratio: %.2f (limit %.0f)\n", ratio, ratioLimit);
     std::printf("Clear all once the first load's index is written: %.1f ms, ratio %.2f\n", settledMs, settledMs / renameMs);
-    std::printf("longest main-thread stall while clearing: %lld ms (limit %lld)\n", static_cast<long long>(stallMs),
-        static_cast<long long>(stallLimitMs));
-    std::printf("Undo of the clear all: %.1f ms, longest main-thread stall %lld ms (limit %lld)\n", undoMs,
-        static_cast<long long>(undoStallMs), static_cast<long long>(stallLimitMs));
-    std::printf("Retention sweep of the whole library at start: %.1f ms, longest main-thread stall %lld ms (limit %lld)\n",
-        sweepMs, static_cast<long long>(sweepStallMs), static_cast<long long>(stallLimitMs));
+    std::printf("longest main-thread stall while clearing: %lld ms (limit %lld; the main thread's CPU within one"
+                " stall at most %.1f ms)\n",
+        static_cast<long long>(stallMs), static_cast<long long>(stallLimitMs), stallCpuMs);
+    std::printf("Undo of the clear all: %.1f ms, longest main-thread stall %lld ms (limit %lld; CPU at most %.1f ms)\n",
+        undoMs, static_cast<long long>(undoStallMs), static_cast<long long>(stallLimitMs), undoStallCpuMs);
+    std::printf("Retention sweep of the whole library at start: %.1f ms, longest main-thread stall %lld ms (limit %lld;"
+                " CPU at most %.1f ms)\n",
+        sweepMs, static_cast<long long>(sweepStallMs), static_cast<long long>(stallLimitMs), sweepStallCpuMs);
+    std::printf("load at the end %s", qm::bench::machineLoad().constData());
     const bool met = ratio <= ratioLimit && stallMs <= stallLimitMs && undoStallMs <= stallLimitMs
         && sweepStallMs <= stallLimitMs;
     std::printf("%s\n", met ? "met" : "MISSED");

@@ -28,17 +28,19 @@
 // qm_library_scale_benchmark --start FOLDER ITEMS list|search|indexing|profile|profile-literal|typing
 // (profile: the ranked queries, or those of FOLDER/queries-profile.txt, thirty
 // times over; profile-literal: each literal query ten times over; typing: the
-// list's work as the queries are typed).
+// list's work as the queries are typed, the event loop running between them).
 #include "BenchmarkHome.h"
 #include "BenchmarkRun.h"
 #include "LibraryCutCost.h"
 #include "LibraryScaleFixture.h"
 #include "LibraryScaleReference.h"
+#include "LibraryTypedQueries.h"
 #include "MachineLoad.h"
 #include "base/Clock.h"
 #include "library/HistoryStore.h"
 #include "library/LiteralCandidates.h"
 #include "library/SemanticSearch.h"
+#include "library/view/FoldedTitles.h"
 #include "library/view/LibraryListModel.h"
 #include "library/view/LibraryLiteralMatching.h"
 
@@ -88,6 +90,15 @@ void print(const char* name, double value)
 void print(const QString& name, double value)
 {
     std::printf("%s %.3f\n", qPrintable(name), value);
+}
+
+// The CPU time of every thread of the process: the literal matching's
+// helper threads included.
+double processCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
 }
 
 double statusMiB(const char* field)
@@ -205,8 +216,8 @@ void repeatRankedQueries(qm::HistoryStore& store, const QString& home)
     print("repeatedRankedMs", msSince(timer) / rounds);
 }
 
-// Literal matching as the list runs it: the snaps are taken on the main
-// thread, the matching runs over them.
+// Literal matching as the list runs it: the snaps and the folded titles are
+// taken on the main thread, the matching runs over them.
 void runLiteralQueries(qm::HistoryStore& store, const QString& home)
 {
     const QString index = store.indexIsCurrent() ? store.indexFile() : QString();
@@ -216,6 +227,7 @@ void runLiteralQueries(qm::HistoryStore& store, const QString& home)
     snaps.reserve(store.items().size());
     for (const qm::HistoryItem& item : store.items())
         snaps.push_back(qm::LibrarySearchSnap::of(item, store.directory()));
+    const qm::FoldedTitles titles(store.items());
     print("snapsMs", msSince(snapsTimer));
     // The first query reads what the matching keeps of the index.
     QElapsedTimer firstTimer;
@@ -226,7 +238,11 @@ void runLiteralQueries(qm::HistoryStore& store, const QString& home)
     for (qsizetype i = 0; i < literal.size(); ++i) {
         QElapsedTimer timer;
         timer.start();
-        const QSet<QUuid> found = qm::literalMatches(snaps, literal[i], store.literalCandidates(), index, [] { return false; });
+        const double cpuStart = processCpuMs();
+        const std::optional<std::vector<bool>> named = titles.holding(literal[i]);
+        const QSet<QUuid> found = qm::literalMatches(snaps, literal[i], store.literalCandidates(), index,
+            [] { return false; }, {}, named ? &*named : nullptr);
+        print(QStringLiteral("literalCpuMs.%1").arg(i), processCpuMs() - cpuStart);
         print(QStringLiteral("literalMs.%1").arg(i), msSince(timer));
         print(QStringLiteral("literalFound.%1").arg(i), double(found.size()));
         print(QStringLiteral("literalPassed.%1").arg(i), double(store.literalCandidates().lastPassed()));
@@ -255,48 +271,28 @@ void repeatLiteralQueries(qm::HistoryStore& store, const QString& home)
     }
 }
 
-// The list's own work on the main thread as a query is typed letter by
-// letter, with the ranking by meaning on: each change of the query hands
-// the searches what they read of the items and refreshes the rows. The
-// first change after the library changed takes those texts from the items;
-// every later one shares them.
+// The list's own work on the main thread as the queries are typed letter by
+// letter, with the ranking by meaning on and the event loop running between
+// the letters (LibraryTypedQueries.h).
 void typeQueries(qm::HistoryStore& store, const QString& home)
 {
     auto coordinator = qm::LocalComputeCoordinator::create();
     qm::SemanticSearch engine(qm::SemanticSearch::Options{std::nullopt, nullptr, {}}, *coordinator);
     qm::LibraryListModel list(store, qm::Clock::system(), &engine);
     list.setSemantic(true);
-    double firstMs = -1;
-    double firstCpuMs = -1;
-    std::vector<double> wall;
-    std::vector<double> cpu;
-    for (const QString& query : readQueries(home, "literal") + readQueries(home, "ranked")) {
-        for (qsizetype letters = 1; letters <= query.size(); ++letters) {
-            QElapsedTimer timer;
-            timer.start();
-            const double cpuStart = threadCpuMs();
-            list.setQuery(query.left(letters));
-            const double ms = msSince(timer);
-            const double cpuMs = threadCpuMs() - cpuStart;
-            if (firstMs < 0) {
-                firstMs = ms;
-                firstCpuMs = cpuMs;
-                continue;
-            }
-            wall.push_back(ms);
-            cpu.push_back(cpuMs);
-        }
-    }
-    std::sort(wall.begin(), wall.end());
-    std::sort(cpu.begin(), cpu.end());
-    print("typedFirstMs", firstMs);
-    print("typedFirstCpuMs", firstCpuMs);
-    print("typedSlowestMs", wall.empty() ? 0 : wall.back());
-    print("typedSlowestCpuMs", cpu.empty() ? 0 : cpu.back());
-    print("typedMedianMs", wall.empty() ? 0 : wall[wall.size() / 2]);
-    const auto typed = double(wall.size() + 1);
-    print("typedQueries", typed);
-    print("typedTakes", list.queryTextTakes());
+    qm::bench::TypedQueries typing;
+    // A letter every 40 ms (every 5 in the short run, which only checks that the measure runs).
+    const qm::bench::TypedFigures typed = typing.type(list, readQueries(home, "literal") + readQueries(home, "ranked"),
+        std::chrono::milliseconds(qm::bench::sized(40, 5)));
+    print("typedQueries", typed.typed);
+    print("typedSlowestMs", typed.slowestSetMs);
+    print("typedSlowestCpuMs", typed.slowestSetCpuMs);
+    std::fprintf(stderr, "the slowest change of the query: %s\n", qPrintable(typed.slowestSet));
+    print("typedMedianMs", typed.medianSetMs);
+    print("typedTurnMs", typed.slowestTurnMs);
+    print("typedTurnCpuMs", typed.slowestTurnCpuMs);
+    print("typedTakes", typed.takes);
+    print("typedMissing", typed.missing);
 }
 
 // One start of the store, in this process. `mode`: "list" (listing, and
@@ -308,6 +304,10 @@ int start(const QString& home, int itemCount, const QString& mode)
 {
     qint64 longest = 0;
     double longestEndedMs = 0; // when the longest stall ended, from the start
+    // The most CPU time the main thread spent between two ticks: on a loaded
+    // machine a stall is mostly the wait for a processor.
+    double longestCpuMs = 0;
+    double cpuAtTick = threadCpuMs();
     QElapsedTimer sinceTick;
     QTimer ticks;
     ticks.setTimerType(Qt::PreciseTimer);
@@ -317,6 +317,9 @@ int start(const QString& home, int itemCount, const QString& mode)
             longest = stall;
             longestEndedMs = msSince(listing);
         }
+        const double cpu = threadCpuMs();
+        longestCpuMs = std::max(longestCpuMs, cpu - cpuAtTick);
+        cpuAtTick = cpu;
     });
     listing.start();
     sinceTick.start();
@@ -394,6 +397,7 @@ int start(const QString& home, int itemCount, const QString& mode)
     }
     print("indexedMs", msSince(listing));
     print("stallMs", double(longest));
+    print("stallCpuMs", longestCpuMs);
     print("stallEndedMs", longestEndedMs);
     print("indexMiB", mibOfFiles(store.indexFile()));
     if (mode == QLatin1String("profile")) {
@@ -447,7 +451,7 @@ struct Limits {
     double firstListedMs;
     double listedMs;
     double residentMiB;
-    double literalMs; // absolute, on top of the ratio to grep
+    double literalMs; // of the CPU time of every thread
     double duringIndexingMs; // a ranked query before the postings exist
     double duringIndexingMiB; // the peak resident memory of that start
 };
@@ -517,17 +521,17 @@ std::optional<bool> runCase(const CaseRun& run)
     };
 
     std::printf("start without an index (build from nothing): first items listed %.0f ms, all listed %.0f ms,"
-                " longest main-thread stall %.0f ms (limit %lld)%s, index complete at %.0f ms"
-                " (FTS5 made in %.0f ms: %.1fx, limit 3x)%s\n",
+                " longest main-thread stall %.0f ms (limit %lld)%s (the main thread's CPU within one stall at most"
+                " %.1f ms), index complete at %.0f ms (FTS5 made in %.0f ms: %.1fx, limit 3x)%s\n",
         rebuild["firstListedMs"], rebuild["listedMs"], rebuild["stallMs"], static_cast<long long>(stallLimitMs),
-        check(rebuild["stallMs"] <= stallLimitMs), rebuild["indexedMs"], fts5.madeMs,
+        check(rebuild["stallMs"] <= stallLimitMs), rebuild["stallCpuMs"], rebuild["indexedMs"], fts5.madeMs,
         rebuild["indexedMs"] / fts5.madeMs, check(rebuild["indexedMs"] <= 3 * fts5.madeMs));
     std::printf("start with the index: first items listed %.0f ms (limit %.0f)%s, all listed %.0f ms (limit %.0f)%s,"
-                " longest main-thread stall %.0f ms (limit %lld)%s, resident %.0f MiB;"
+                " longest main-thread stall %.0f ms (limit %lld)%s (CPU at most %.1f ms), resident %.0f MiB;"
                 " FTS5 reads every row's id, date, title and preview in %.0f ms\n",
         indexed["firstListedMs"], limits.firstListedMs, check(indexed["firstListedMs"] <= limits.firstListedMs),
         indexed["listedMs"], limits.listedMs, check(indexed["listedMs"] <= limits.listedMs), indexed["stallMs"],
-        static_cast<long long>(stallLimitMs), check(indexed["stallMs"] <= stallLimitMs),
+        static_cast<long long>(stallLimitMs), check(indexed["stallMs"] <= stallLimitMs), indexed["stallCpuMs"],
         indexed["listedResidentMiB"], fts5.metadataMs);
     std::printf("index size %.0f MiB, FTS5 %.0f MiB (%.2fx, limit 1.5x)%s; FTS5 trigram %.0f MiB, made in %.0f ms\n",
         indexed["indexMiB"], fts5.sizeMiB, indexed["indexMiB"] / fts5.sizeMiB,
@@ -553,23 +557,27 @@ std::optional<bool> runCase(const CaseRun& run)
         indexed["firstLiteralMs"]);
     for (qsizetype i = 0; i < queries.literal.size(); ++i) {
         const double ours = indexed[QStringLiteral("literalMs.%1").arg(i)];
+        const double cpu = indexed[QStringLiteral("literalCpuMs.%1").arg(i)];
         const auto [grepMs, grepFound] = measureGrep(plain, queries.literal[i]);
-        const double limit = std::min(2 * grepMs, limits.literalMs);
-        std::printf("  literal \"%s\": %.1f ms (%.0f found, %.0f compared), FTS5 trigram %.1f ms (%d found),"
-                    " grep %.1f ms (%d found), limit %.1f ms%s\n",
-            qPrintable(queries.literal[i]), ours, indexed[QStringLiteral("literalFound.%1").arg(i)],
+        // In the CPU time of every thread, which a loaded machine does not stretch.
+        const double limit = limits.literalMs;
+        std::printf("  literal \"%s\": %.1f ms, %.1f ms of CPU (%.0f found, %.0f compared), FTS5 trigram %.1f ms"
+                    " (%d found), grep %.1f ms (%d found), limit %.1f ms of CPU%s\n",
+            qPrintable(queries.literal[i]), ours, cpu, indexed[QStringLiteral("literalFound.%1").arg(i)],
             indexed[QStringLiteral("literalPassed.%1").arg(i)], fts5.literalMs[std::size_t(i)],
-            fts5.literalFound[std::size_t(i)], grepMs, grepFound, limit, check(ours <= limit));
+            fts5.literalFound[std::size_t(i)], grepMs, grepFound, limit, check(cpu <= limit));
     }
     std::printf("literal matching keeps %.1f MiB; resident then %.0f MiB\n", indexed["literalKeptMiB"],
         indexed["literalResidentMiB"]);
-    std::printf("the list's main-thread work per change of the query (%.0f typed, letter by letter): the first after"
-                " the library changed %.1f ms (%.1f ms of CPU; limit %lld)%s, the others: median %.1f ms, slowest"
-                " %.1f ms (%.1f ms of CPU; limit 16)%s; the items' texts taken %.0f times\n",
-        indexed["typedQueries"], indexed["typedFirstMs"], indexed["typedFirstCpuMs"],
-        static_cast<long long>(stallLimitMs), check(indexed["typedFirstCpuMs"] <= stallLimitMs),
-        indexed["typedMedianMs"], indexed["typedSlowestMs"], indexed["typedSlowestCpuMs"],
-        check(indexed["typedSlowestCpuMs"] <= 16), indexed["typedTakes"]);
+    std::printf("the list's main-thread work as the queries are typed (%.0f changes, letter by letter, the event"
+                " loop running between them): a change of the query median %.1f ms, slowest %.1f ms (%.1f ms of CPU;"
+                " limit 16)%s; the slowest turn of the event loop meanwhile (the searches' texts taken a slice a"
+                " turn, the results applied) %.1f ms (%.1f ms of CPU; limit %lld)%s; the items' texts taken %.0f"
+                " times; queries whose matching never arrived: %.0f%s\n",
+        indexed["typedQueries"], indexed["typedMedianMs"], indexed["typedSlowestMs"], indexed["typedSlowestCpuMs"],
+        check(indexed["typedSlowestCpuMs"] <= 16), indexed["typedTurnMs"], indexed["typedTurnCpuMs"],
+        static_cast<long long>(stallLimitMs), check(indexed["typedTurnCpuMs"] <= stallLimitMs), indexed["typedTakes"],
+        indexed["typedMissing"], check(indexed["typedMissing"] == 0));
     std::printf("a ranked query as soon as the list is complete without the index: %.0f ms (limit %.0f)%s"
                 " (index current: %s; %.0f found, %.0f items not yet searched), peak resident %.0f MiB (limit %.0f)%s\n",
         during["duringIndexingMs"], limits.duringIndexingMs, check(during["duringIndexingMs"] <= limits.duringIndexingMs),

@@ -5,7 +5,7 @@
 // three-word queries runs through SemanticSearch::rankedMatches on one core and,
 // for comparison, through a plain case-insensitive substring scan of the same
 // texts. Prints the median and total times of both, their ratio and the warm
-// index's memory.
+// index's memory. A median over 50 ms fails the full run.
 #include "BenchmarkRun.h"
 #include "MadeUpLibrary.h"
 #include "MadeUpVocabulary.h"
@@ -137,6 +137,6 @@ int main(int argc, char** argv)
                 scanMedian, searchMedian / scanMedian);
     std::printf("median per query, cpu:  rankedMatches %.1f ms, substring scan %.1f ms, ratio %.2f\n",
                 searchCpuMedian, scanCpuMedian, searchCpuMedian / scanCpuMedian);
-    std::printf("target median under 50 ms: %s\n", searchMedian < 50 ? "met" : "missed");
-    return 0;
+    std::printf("target median under 50 ms: %s\n", searchMedian < 50 ? "met" : "MISSED");
+    return qm::bench::statusOf(searchMedian < 50);
 }

@@ -24,6 +24,7 @@
 #include "library/internal/ItemOrder.h"
 #include "library/internal/WaitingBatch.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -117,6 +118,7 @@ HistoryStore::HistoryStore(Dependencies dependencies, QObject* parent)
     , m_indexChanges(std::make_unique<library::IndexChanges>(m_dependencies.indexFile, m_dependencies.beforeIndexChange))
 {
     m_removalWorker.setMaxThreadCount(1); // removals run in the order they were asked for
+    connect(this, &HistoryStore::itemsChanged, this, [this] { ++m_itemsGeneration; });
     m_releaseWorker.setMaxThreadCount(1);
     // The library names what the user transcribed: only the user may enter it.
     createPrivateFolder(m_directory); // a failure shows later, as a failed save
@@ -504,7 +506,13 @@ void HistoryStore::refreshReadableCopies(const HistoryItem& item)
 
 void HistoryStore::waitForReadableCopies()
 {
+    // The look at the copies at start goes on in a job the main thread hands
+    // over after each slice.
     m_removalWorker.waitForDone();
+    while (m_checkingReadableCopies) {
+        QCoreApplication::sendPostedEvents(QCoreApplication::instance(), QEvent::MetaCall);
+        m_removalWorker.waitForDone();
+    }
 }
 
 bool HistoryStore::indexIsCurrent() const

@@ -226,6 +226,9 @@ public:
     // How many loaded items a turn of the event loop outlines when the
     // library grows past what the list holds of the texts.
     static constexpr std::size_t outlinedPerTurn = 512;
+    // How many items' readable copies the start looks at in one job of the
+    // removals' worker (a removal asked for meanwhile waits for one slice).
+    static constexpr std::size_t readableCopiesPerSlice = 512;
     void writeItemFile(const HistoryItem& item) const;
     bool storedFileMatches(const HistoryItem& item) const;
 
@@ -272,6 +275,18 @@ private:
     void finishFirstLoad(bool indexWritten, const QStringList& pendingAggregates);
     void mendPendingAggregates(const QStringList& folderNames);
     void refreshStaleReadableCopies();
+    // Where the look at the readable copies stands: the next place in the
+    // list, the items' generation it counts from, the items looked at since
+    // (in order), those looked at before the items last changed.
+    struct ReadableCopiesCheck {
+        std::size_t from = 0;
+        quint64 generation = std::numeric_limits<quint64>::max();
+        std::vector<QUuid> lookedInOrder;
+        QSet<QUuid> looked;
+    };
+    void checkReadableCopies(ReadableCopiesCheck check);
+    static std::vector<HistoryItem> staleCopiesAmong(const std::vector<HistoryItem>& slice, const LibraryRemoval::Tools& tools);
+    void writeReadableCopiesAgain(const std::vector<HistoryItem>& stale);
     // Hands the item, with its body, to the index's worker (m_indexChanges).
     void keepInIndex(const HistoryItem& item);
     QStringList recordFilesOf(const std::vector<HistoryItem>& records) const;
@@ -297,6 +312,8 @@ private:
     QString m_mirrorDirectory;
     std::shared_ptr<TranscriptMirror> m_mirror;
     std::vector<HistoryItem> m_items;
+    quint64 m_itemsGeneration = 0; // counts the changes of m_items (itemsChanged)
+    bool m_checkingReadableCopies = false; // the start's look at the copies has slices left
     std::optional<PendingUndo> m_pendingUndo;
     std::optional<QString> m_lastSaveError;
     bool m_isLoading = false;

@@ -300,12 +300,27 @@ bool LiteralCandidates::read(const QString& indexFile, const QString& directory,
     // The items whose folded texts are to be compared.
     std::vector<Compared> compared;
     bool going = true;
+    // A needle that is a run itself: the documents holding it are matches,
+    // and none of their texts is read but those asked for.
+    const bool settled = holding && library::runsSettle(*needle);
+    int textsGiven = 0;
     std::optional<OwnFiles> files; // made for the first item without a document
     for (const QUuid& id : std::as_const(waiting)) {
         const auto document = m_documents.constFind(id);
         const bool documented = document != m_documents.constEnd();
         if (documented && holding && !std::binary_search(holding->begin(), holding->end(), *document))
             continue; // cannot hold the query
+        if (documented && settled) {
+            if (!going) {
+                unread.push_back(id);
+                continue;
+            }
+            std::optional<QString> text;
+            if (textsGiven < textsWanted && (text = m_index->textOfDocument(*document)))
+                ++textsGiven;
+            going = found(id, text ? &*text : nullptr);
+            continue;
+        }
         ++m_lastPassed;
         if (documented && needle) {
             compared.push_back({*document, id});

@@ -30,7 +30,9 @@ public:
     // Settles every item of `waiting` that the index keeps from its own
     // record file in `directory` (the one named by its id), and removes it
     // from there: one whose document lacks a run of `query` cannot hold it;
-    // the others are compared in the folded text the index keeps (or in
+    // one whose document holds the query's runs holds it, for a query that
+    // is a run itself (library::runsSettle); the others are compared in the
+    // folded text the index keeps (or in
     // their text, for a query the folded bytes cannot settle). Each that
     // holds the query goes to `found`, with its text for the first
     // `textsWanted` of them and else without (nullptr). Stops once `found`

@@ -7,6 +7,9 @@
 
 #include <QSignalSpy>
 
+#include <atomic>
+#include <future>
+
 namespace qm::test {
 namespace {
 
@@ -43,6 +46,71 @@ TEST_F(HistoryStoreLoading, TheStartWritesAgainTheReadableCopiesOlderThanTheirRe
     const auto store = loadedStore();
     store->waitForReadableCopies();
     EXPECT_EQ(mirror->calls(), QStringList{"mirror.update(Stale,2)"});
+}
+
+// The start looks at the readable copies a slice of items at a time on the
+// removals' worker: a deletion asked for meanwhile runs after the slice under
+// way, not after every item's files were looked at, and the look then goes
+// on over the items as they are.
+TEST_F(HistoryStoreLoading, ADeletionAtStartDoesNotWaitForTheLookAtEveryReadableCopy)
+{
+    // Holds the worker in the first look until the test lets it go, and
+    // counts the items looked at.
+    class HeldMirror final : public TranscriptMirror {
+    public:
+        std::atomic<int> looked = 0;
+        std::promise<void> release;
+        std::shared_future<void> released = release.get_future().share();
+
+        std::optional<QString> fileURL(const HistoryItem&, const QString&) override { return std::nullopt; }
+        std::vector<std::optional<QString>> fileURLs(const std::vector<HistoryItem>& items, const QString& root) override
+        {
+            if (looked.fetch_add(int(items.size())) == 0)
+                released.wait();
+            return TranscriptMirror::fileURLs(items, root);
+        }
+        void update(const HistoryItem&, const std::vector<HistoryItem>&) override {}
+        bool aggregateMatches(const QString&, const QString&) override { return true; }
+        void rebuildChannelAggregate(const QString&, const std::vector<HistoryItem>&, const QString&) override {}
+        QString aggregatePath(const QString& channelName, const QString& root) override
+        {
+            return root + QLatin1Char('/') + channelName + QStringLiteral("/all.txt");
+        }
+    };
+    constexpr int count = 3 * int(HistoryStore::readableCopiesPerSlice) / 2;
+    directory = home + QStringLiteral("/sliced/history");
+    QDir().mkpath(directory);
+    // Plain writes: a flushed one per record would make the set-up the slow part.
+    for (int i = 0; i < count; ++i) {
+        const HistoryItem made = item(QStringLiteral("take %1").arg(i), 10 + i);
+        QFile record(historyfile::filePath(directory, made.id));
+        ASSERT_TRUE(record.open(QIODevice::WriteOnly));
+        record.write(historyfile::encode(made, false));
+    }
+    auto dependencies = this->dependencies();
+    dependencies.indexFile = QStringLiteral("-");
+    std::atomic<int> lookedAtFirstMove = -1;
+    auto held = std::make_shared<HeldMirror>();
+    dependencies.trashOperation = [&](const QString& path) {
+        int none = -1;
+        lookedAtFirstMove.compare_exchange_strong(none, held->looked.load());
+        return ResultTrash::trashItem(path);
+    };
+    HistoryStore store(dependencies);
+    store.setMirror(held);
+    waitForLoad(store);
+
+    ASSERT_TRUE(store.deleteItems({store.items().front().id}, QStringLiteral("label")));
+    held->release.set_value();
+    waitForRemovals(store);
+    store.waitForReadableCopies();
+
+    EXPECT_LT(lookedAtFirstMove.load(), count);
+    EXPECT_GT(lookedAtFirstMove.load(), 0);
+    // Every item left was looked at once; the one deleted perhaps before.
+    EXPECT_GE(held->looked.load(), count - 1);
+    EXPECT_LE(held->looked.load(), count + 1);
+    QDir(home + QStringLiteral("/sliced")).removeRecursively();
 }
 
 TEST_F(HistoryStoreLoading, MissingFolderGivesAnEmptyLibraryAndTimingsThatDisagreeAreDropped)

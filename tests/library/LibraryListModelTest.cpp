@@ -5,8 +5,10 @@
 #include "library/view/LibraryListModel.h"
 #include "library/view/LibraryListRows.h"
 #include "library/view/LibraryLiteralMatching.h"
+#include "library/view/LibraryQueryTexts.h"
 #include "library/view/LibraryRowsChange.h"
 #include "library/LibraryDateText.h"
+#include "library/LibraryIndex.h"
 #include "library/SemanticSearch.h"
 #include "resources/LocalComputeCoordinator.h"
 #include "support/EventLoop.h"
@@ -24,6 +26,16 @@ using namespace std::chrono_literals;
 class LibraryListModelTest : public HistoryStoreFixture {
 protected:
     SettlingClock searchClock;
+
+    // The fixture's library folder and the index beside it belong to the
+    // whole test process: each case starts from an empty library, not from
+    // the records the cases before it wrote.
+    void SetUp() override
+    {
+        QDir(directory).removeRecursively();
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+            QFile::remove(LibraryIndex::defaultFile() + QLatin1String(suffix));
+    }
 
     HistoryItem sourced(const QString& name, qint64 secondsAgo, HistorySource source,
                         std::optional<QString> folder = std::nullopt)
@@ -60,7 +72,7 @@ protected:
     {
         QStringList result;
         for (const auto& row : model.rows())
-            result.append((row.indented ? QStringLiteral("  ") : QString()) + row.title);
+            result.append((row.indented ? QStringLiteral("  ") : QString()) + row.title());
         return result;
     }
 };
@@ -199,15 +211,14 @@ TEST(LibraryListRows, SortsAreStableAndUnnamedFoldersGetALabel)
         make(QStringLiteral("unnamed"), same, other, std::nullopt),
         make(QStringLiteral("named"), same.addSecs(-1), other, QStringLiteral("Late name")),
     };
-    std::vector<const HistoryItem*> filtered;
-    for (const auto& each : items)
-        filtered.push_back(&each);
+    const LibraryItemFacts facts(items);
+    const std::vector<std::size_t> shown{0, 1, 2, 3};
 
-    const auto groups = libraryFolderGroups(filtered, QStringLiteral("Folder"));
+    const auto groups = libraryFolderGroups(items, facts, shown, QStringLiteral("Folder"));
     ASSERT_EQ(groups.size(), 2u);
     EXPECT_EQ(groups[0].name, QStringLiteral("Tied"));
-    EXPECT_EQ(groups[0].items[0]->sourceName, QStringLiteral("first"));
-    EXPECT_EQ(groups[0].items[1]->sourceName, QStringLiteral("second"));
+    EXPECT_EQ(items[groups[0].positions[0]].sourceName, QStringLiteral("first"));
+    EXPECT_EQ(items[groups[0].positions[1]].sourceName, QStringLiteral("second"));
     EXPECT_EQ(groups[1].name, QStringLiteral("Folder"));
 }
 
@@ -224,7 +235,7 @@ TEST(LibraryRowsChange, ReplacesOnlyTheRowsBetweenTheCommonEnds)
             LibraryListRow row;
             row.id = ids.value(letter.toUpper());
             row.isFolder = letter.isLower();
-            row.title = QString(letter); // a changed title is reported as a change, not a new row
+            row.folderName = QString(letter); // a changed title is reported as a change, not a new row
             rows.push_back(row);
         }
         return rows;
@@ -452,7 +463,7 @@ TEST_F(LibraryListModelTest, QueriesTakeTheItemsOncePerChangeOfTheLibrary)
     model.setSemantic(true);
     for (const char* typed : {"ha", "har", "harb", "harbo", "harbou", "harbour"})
         model.setQuery(QString::fromLatin1(typed));
-    EXPECT_EQ(model.queryTextTakes(), 3); // the literal snaps, the ranked inputs and the titles, once each
+    EXPECT_EQ(model.queryTextTakes(), 1); // the snaps both searches share and the folded titles, in one pass
 
     HistoryItem edited = store->items().front();
     edited.text = QStringLiteral("a seagull on the pier");
@@ -460,10 +471,47 @@ TEST_F(LibraryListModelTest, QueriesTakeTheItemsOncePerChangeOfTheLibrary)
     model.setSemantic(false);
     for (const char* typed : {"seag", "seagu", "seagull"})
         model.setQuery(QString::fromLatin1(typed));
-    EXPECT_EQ(model.queryTextTakes(), 5);
+    EXPECT_EQ(model.queryTextTakes(), 2);
     finishMatching(model);
     ASSERT_EQ(model.filteredItems().size(), 1u);
     EXPECT_EQ(model.filteredItems().front()->id, edited.id);
+}
+
+// The searches' texts are taken a slice at a time, each ending at its
+// budget: nothing is handed out before the last, a store whose items changed
+// between two slices is taken again from its first item, and what is handed
+// out is every item as it is then.
+TEST_F(LibraryListModelTest, TheSearchesTextsAreTakenASliceAtATime)
+{
+    auto store = loadedStore();
+    for (int i = 0; i < 1500; ++i)
+        store->insertAtFront(sourced(QStringLiteral("take %1").arg(i), 10 + i, HistorySource::file));
+    LibraryQueryTexts texts(*store);
+    EXPECT_FALSE(texts.takeSome(0ms));
+    EXPECT_EQ(texts.snaps(), nullptr);
+    std::vector<std::size_t> positions{0, 1, 2};
+    EXPECT_FALSE(texts.keepTitlesOrFoldersHolding(positions, QStringLiteral("harbour")));
+    EXPECT_EQ(positions.size(), 3u) << "nothing filtered before the titles are taken";
+
+    store->insertAtFront(sourced(QStringLiteral("Harbour walk"), 1, HistorySource::file));
+    int slices = 1;
+    while (!texts.takeSome(0ms))
+        ++slices;
+    EXPECT_GE(slices, 3) << "1,501 items, a slice of some hundreds at a time";
+    EXPECT_EQ(texts.takes(), 1);
+    const auto snaps = texts.snaps();
+    ASSERT_NE(snaps, nullptr);
+    ASSERT_EQ(snaps->snaps().size(), store->items().size());
+    for (std::size_t i = 0; i < store->items().size(); i += 250)
+        EXPECT_EQ(snaps->snaps()[i].id, store->items()[i].id);
+    positions = {0, 1, 2};
+    EXPECT_TRUE(texts.keepTitlesOrFoldersHolding(positions, QStringLiteral("harbour")));
+    EXPECT_EQ(positions, std::vector<std::size_t>{0});
+
+    texts.forget();
+    EXPECT_FALSE(texts.isTaken());
+    EXPECT_TRUE(texts.takeSome(1s));
+    EXPECT_EQ(texts.takes(), 2);
 }
 
 // A row carries its badge, kind, preview and date line; while the query hits
@@ -505,6 +553,72 @@ TEST_F(LibraryListModelTest, RowsCarryTheirTextsAndAnEscapedSnippet)
               QStringLiteral("…ning &lt;b&gt;remarks&lt;/b&gt;, then the "));
     EXPECT_EQ(role(0, LibraryListModel::SnippetHitRole).toString(), QStringLiteral("budget"));
     EXPECT_EQ(role(0, LibraryListModel::SnippetAfterRole).toString(), QStringLiteral(" &amp; a vote."));
+}
+
+// The rows read their items' fields, and the store replaces its items at
+// every change: whatever a view reads while it hears of the change names an
+// item the store now holds, and a kept row whose item changed is announced
+// in one stretch with its neighbours.
+TEST_F(LibraryListModelTest, RowsReadOnlyTheItemsTheStoreHolds)
+{
+    const HistoryItem first = stored(item(QStringLiteral("first"), 10));
+    const HistoryItem second = stored(item(QStringLiteral("second"), 20));
+    stored(item(QStringLiteral("third"), 30));
+    stored(item(QStringLiteral("fourth"), 40));
+    auto store = loadedStore();
+    auto model = modelOver(*store);
+    QStringList stale;
+    const auto readEveryRow = [&] {
+        const QStringList held = names(*store);
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QString title = model->data(model->index(row), LibraryListModel::TitleRole).toString();
+            if (!title.isEmpty() && !held.contains(title))
+                stale.append(title);
+        }
+    };
+    for (const auto signal : {&QAbstractItemModel::rowsAboutToBeRemoved, &QAbstractItemModel::rowsRemoved,
+             &QAbstractItemModel::rowsAboutToBeInserted, &QAbstractItemModel::rowsInserted})
+        QObject::connect(model.get(), signal, model.get(), readEveryRow);
+    QObject::connect(model.get(), &QAbstractItemModel::dataChanged, model.get(), readEveryRow);
+    QSignalSpy changed(model.get(), &QAbstractItemModel::dataChanged);
+
+    HistoryItem renamed = first;
+    renamed.sourceName = QStringLiteral("first, renamed");
+    ASSERT_TRUE(store->update(renamed));
+    ASSERT_TRUE(removeAndWait(*store, {second.id}, QStringLiteral("label")));
+
+    EXPECT_TRUE(stale.isEmpty()) << stale.join(QStringLiteral(", ")).toStdString();
+    EXPECT_EQ(titles(*model), (QStringList{QStringLiteral("first, renamed"), QStringLiteral("third"), QStringLiteral("fourth")}));
+    // The edit announced the four kept rows at once.
+    ASSERT_FALSE(changed.isEmpty());
+    EXPECT_EQ(changed.front().at(0).value<QModelIndex>().row(), 0);
+    EXPECT_EQ(changed.front().at(1).value<QModelIndex>().row(), 3);
+}
+
+// Once the word matching of a query has arrived, the list shows its result
+// until the next one: a letter typed meanwhile inserts, removes and changes
+// no row but for the snippets, which follow the query.
+TEST_F(LibraryListModelTest, ALetterTypedAfterTheMatchesArrivedLeavesTheRows)
+{
+    storeTakes(3, QStringLiteral("harbour crane"));
+    stored(item(QStringLiteral("elsewhere"), 100));
+    auto store = loadedStore();
+    auto model = modelOver(*store);
+    model->setQuery(QStringLiteral("harb"));
+    finishMatching(*model);
+    ASSERT_EQ(model->rowCount(), 3);
+    QSignalSpy inserted(model.get(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(model.get(), &QAbstractItemModel::rowsRemoved);
+    QSignalSpy changed(model.get(), &QAbstractItemModel::dataChanged);
+    QSignalSpy filtered(model.get(), &LibraryListModel::filteredChanged);
+
+    model->setQuery(QStringLiteral("harbx"));
+    EXPECT_EQ(inserted.count() + removed.count() + filtered.count(), 0);
+    for (const QList<QVariant>& arguments : changed)
+        EXPECT_TRUE(arguments.at(2).value<QList<int>>().contains(LibraryListModel::SnippetHitRole));
+    // The new query's matching then finds none.
+    finishMatching(*model);
+    EXPECT_EQ(model->rowCount(), 0);
 }
 
 TEST(LibraryEditingState, ReportsOnlyRealChanges)

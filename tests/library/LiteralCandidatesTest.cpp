@@ -9,6 +9,7 @@
 #include "library/LiteralCandidates.h"
 #include "library/internal/FoldedGrams.h"
 #include "library/internal/RunDocuments.h"
+#include "library/view/FoldedTitles.h"
 #include "library/view/LibraryLiteralMatching.h"
 
 #include <QScopeGuard>
@@ -214,6 +215,24 @@ protected:
         EXPECT_TRUE(store->indexIsCurrent());
         return store;
     }
+
+    // The snaps of the listed items, which name their record files.
+    std::vector<LibrarySearchSnap> outlinedSnaps(const HistoryStore& store) const
+    {
+        std::vector<LibrarySearchSnap> outlined;
+        for (const HistoryItem& listed : store.items())
+            outlined.push_back(LibrarySearchSnap::of(listed, directory));
+        return outlined;
+    }
+
+    // The snaps of the stored items, with their texts.
+    static std::vector<LibrarySearchSnap> wholeSnaps(const std::vector<HistoryItem>& corpus)
+    {
+        std::vector<LibrarySearchSnap> whole;
+        for (const HistoryItem& talk : corpus)
+            whole.push_back(LibrarySearchSnap::of(talk));
+        return whole;
+    }
 };
 
 // Over an outlined library with its index, the matches are those of
@@ -231,21 +250,23 @@ TEST_F(LiteralCandidatesTest, TheIndexFindsWhatEveryTextFindsReadingFewTexts)
     ASSERT_TRUE(store->indexIsCurrent());
     ASSERT_TRUE(store->listsOutlines());
 
-    std::vector<LibrarySearchSnap> outlined;
-    std::vector<LibrarySearchSnap> whole;
-    for (const HistoryItem& listed : store->items())
-        outlined.push_back(LibrarySearchSnap::of(listed, directory));
-    for (const HistoryItem& talk : corpus)
-        whole.push_back(LibrarySearchSnap::of(talk));
+    const std::vector<LibrarySearchSnap> outlined = outlinedSnaps(*store);
+    const std::vector<LibrarySearchSnap> whole = wholeSnaps(corpus);
     QStringList queries = {"rare harbour", "RARE", "talk 7", "вдо", "ТЪ", "ß", "σς", "\u212Ak", "é", "e\u0301n", "a b"};
     for (int i = 0; i < 20; ++i) {
         const QString& text = corpus[std::size_t(random() % corpus.size())].text;
         queries.append(recased(random, text.mid(qsizetype(random() % 150), 2 + qsizetype(random() % 6))));
     }
+    // The titles searched in their folded bytes at once find what comparing each finds.
+    const FoldedTitles titles(store->items());
     for (const QString& query : queries) {
         SCOPED_TRACE(query.toStdString());
         const QSet<QUuid> expected = literalMatches(whole, query, [] { return false; });
         EXPECT_EQ(literalMatches(outlined, query, candidates, indexFile, [] { return false; }), expected);
+        const std::optional<std::vector<bool>> named = titles.holding(query);
+        EXPECT_EQ(literalMatches(outlined, query, candidates, indexFile, [] { return false; }, {},
+                      named ? &*named : nullptr),
+            expected);
     }
 
     std::vector<QUuid> waiting;
@@ -286,6 +307,65 @@ TEST_F(LiteralCandidatesTest, TextsWithEveryShortRunOfAWordButNotTheWordAreNotCo
         (QSet<QUuid>{corpus[7].id, corpus[27].id}));
     EXPECT_EQ(candidates.lastPassed(), 2);
     EXPECT_EQ(literalMatches(outlined, QStringLiteral("vogra gran"), candidates, indexFile, [] { return false; }).size(), 40);
+}
+
+// A query that is a run itself (three bytes, or five within a word) is
+// settled by the runs alone: a query every text holds compares no text and
+// reads only the texts asked for; the others are compared as before, and
+// each finds what comparing every text finds.
+TEST_F(LiteralCandidatesTest, AQueryThatIsARunReadsNoText)
+{
+    std::vector<HistoryItem> corpus;
+    for (int i = 0; i < 30; ++i) {
+        HistoryItem talk = item(QStringLiteral("talk %1").arg(i), i);
+        talk.text = QStringLiteral("The tide came in at %1 and Harbour lights").arg(i)
+            + (i % 10 == 3 ? QStringLiteral(" thé") : QString());
+        corpus.push_back(stored(talk));
+    }
+    const auto store = outlinedStoreWithIndex();
+    const std::vector<LibrarySearchSnap> outlined = outlinedSnaps(*store);
+    const std::vector<LibrarySearchSnap> whole = wholeSnaps(corpus);
+    const struct {
+        const char* query;
+        bool settled;
+    } cases[] = {{"THE", true}, {"harbo", true}, {"thé", false}, {"tHé", false}, {"e tid", false}, {"at 1", false},
+        {"s", false}, {"zqx", true}, {"ide c", false}, {"ights", true}};
+    for (const auto& each : cases) {
+        const QString query = QString::fromUtf8(each.query);
+        SCOPED_TRACE(each.query);
+        EXPECT_EQ(literalMatches(outlined, query, candidates, indexFile, [] { return false; }),
+            literalMatches(whole, query, [] { return false; }));
+        if (each.settled)
+            EXPECT_EQ(candidates.lastPassed(), 0);
+    }
+    // "thé" is four bytes: compared, and found in the three texts holding it.
+    EXPECT_EQ(literalMatches(outlined, QStringLiteral("thé"), candidates, indexFile, [] { return false; }).size(), 3);
+
+    std::vector<QUuid> waiting;
+    for (const LibrarySearchSnap& snap : outlined)
+        waiting.push_back(snap.id);
+    int found = 0;
+    int withText = 0;
+    ASSERT_TRUE(candidates.read(indexFile, directory, QStringLiteral("the"), waiting, 2,
+        [&](const QUuid&, const QString* text) {
+            ++found;
+            withText += text != nullptr && text->startsWith(QStringLiteral("The tide"));
+            return true;
+        }));
+    EXPECT_TRUE(waiting.empty());
+    EXPECT_EQ(found, 30);
+    EXPECT_EQ(withText, 2) << "the texts asked for, and no more";
+    EXPECT_EQ(candidates.lastPassed(), 0);
+
+    // A stop leaves the items not yet settled waiting.
+    waiting.clear();
+    for (const LibrarySearchSnap& snap : outlined)
+        waiting.push_back(snap.id);
+    found = 0;
+    ASSERT_TRUE(candidates.read(indexFile, directory, QStringLiteral("the"), waiting, 0,
+        [&](const QUuid&, const QString*) { return ++found < 10; }));
+    EXPECT_EQ(found, 10);
+    EXPECT_EQ(waiting.size(), 20u);
 }
 
 // An edit reaches what the matching reads: the new words are found.

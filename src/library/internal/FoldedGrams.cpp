@@ -151,6 +151,12 @@ std::vector<quint64> foldedRuns(QByteArrayView folded)
     return runs.sorted();
 }
 
+bool runsSettle(QByteArrayView needle)
+{
+    const auto inWord = [](char byte) { return quint8(byte) > 0x20; };
+    return needle.size() == 3 || (needle.size() == 5 && std::all_of(needle.begin(), needle.end(), inWord));
+}
+
 namespace {
 
 constexpr char patched = 'P'; // (LEB128 bytes kept, LEB128 bytes replaced, the replacement)...

@@ -43,6 +43,10 @@ std::optional<QByteArray> foldedNeedle(const QString& query);
 // taken depends only on their bytes, so a text holds every run of a query it
 // holds. None for fewer than three bytes.
 std::vector<quint64> foldedRuns(QByteArrayView folded);
+// Whether a text's runs alone tell whether it holds the needle (a query's
+// foldedNeedle): a needle of three bytes is a run itself, and so is one of
+// five within a word. A broad query of that form then reads no text.
+bool runsSettle(QByteArrayView needle);
 
 // How the index keeps a text's folded bytes beside the UTF-8 bytes of the
 // text itself (none: the text is not kept in UTF-8): nothing (an empty

@@ -10,7 +10,6 @@
 #include "library/SemanticSearch.h"
 #include "library/detail/HistoryRowText.h"
 #include "library/view/LibraryListRows.h"
-#include "library/view/LibraryRowsChange.h"
 #include "library/view/LibraryLiteralMatching.h"
 #include "library/view/LibraryRowTexts.h"
 #include "ui/InterfaceLanguage.h"
@@ -18,6 +17,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <utility>
 
 namespace qm {
 
@@ -25,15 +25,9 @@ namespace {
 
 // The trimmed cache size kept after every ranking.
 constexpr int rankingCacheEntries = 5000;
-
-std::vector<QUuid> idsOf(const std::vector<const HistoryItem*>& items)
-{
-    std::vector<QUuid> ids;
-    ids.reserve(items.size());
-    for (const HistoryItem* item : items)
-        ids.push_back(item->id);
-    return ids;
-}
+// The snippets the word matching makes of the texts it reads: about a
+// screenful of rows, and never a copy of every matching text.
+constexpr qsizetype snippetsFromMatching = 200;
 
 std::optional<QUuid> uuidFromText(const QString& text)
 {
@@ -66,16 +60,24 @@ LibraryListModel::LibraryListModel(HistoryStore& store, Clock& clock, SemanticSe
     // (the load's end included, which gives the listed items' texts up).
     connect(&m_store, &HistoryStore::itemsChanged, this, [this] { m_queryTexts.forget(); });
     connect(&m_store, &HistoryStore::isLoadingChanged, this, [this] { m_queryTexts.forget(); });
-    connect(&m_store, &HistoryStore::itemsChanged, this, &LibraryListModel::refresh);
+    m_queryTextsSlices.setSingleShot(true);
+    m_queryTextsSlices.setInterval(0);
+    connect(&m_queryTextsSlices, &QTimer::timeout, this, &LibraryListModel::takeQueryTextsSlice);
+    // The rows read their items' fields: after a change every kept row may show another text.
+    connect(&m_store, &HistoryStore::itemsChanged, this, [this] {
+        m_factsTaken = false;
+        refresh(RowTexts::mayHaveChanged);
+    });
     InterfaceLanguage::followChanges(this, [this] {
         emit textsChanged();
         refresh();
         announceRowTexts({KindRole, DateLineRole});
     });
     m_hadItems = hasItems();
-    m_filtered = computeFiltered();
-    indexFiltered();
-    m_rows = libraryListRows(m_filtered, m_expandedFolders, localized(QStringLiteral("Folder")));
+    const std::vector<std::size_t> shown = computeShown();
+    indexFiltered(shown);
+    m_rows = libraryListRows(m_store.items(), facts(), shown, m_expandedFolders, localized(QStringLiteral("Folder")));
+    m_shownId = computeShownId();
     m_emptyText = emptyText();
 }
 
@@ -95,25 +97,26 @@ QVariant LibraryListModel::data(const QModelIndex& index, int role) const
     if (!index.isValid() || index.row() >= static_cast<int>(m_rows.size()))
         return {};
     const LibraryListRow& row = m_rows[static_cast<std::size_t>(index.row())];
+    const HistoryItem* item = row.item;
     switch (role) {
     case IsFolderRole: return row.isFolder;
     case IdRole: return idText(row.id);
     case Qt::DisplayRole:
-    case TitleRole: return row.title;
-    case SourceTypeRole: return row.isFolder ? QString() : historySourceCaseName(row.source);
-    case CreatedAtRole: return row.createdAt;
-    case FolderIdRole: return idText(row.folderID);
+    case TitleRole: return row.title();
+    case SourceTypeRole: return item ? historySourceCaseName(item->sourceType) : QString();
+    case CreatedAtRole: return item ? item->createdAt : row.folderNewestDate;
+    case FolderIdRole: return idText(row.isFolder ? row.id : item ? item->folderID.value_or(QUuid()) : QUuid());
     case IndentedRole: return row.indented;
     case ItemCountRole: return row.itemCount;
     case ExpandedRole: return row.expanded;
-    case SelectedRole: return !row.isFolder && row.id == shownId();
+    case SelectedRole: return !row.isFolder && row.id == m_shownId;
     default: return rowTextData(row, role);
     }
 }
 
 QVariant LibraryListModel::rowTextData(const LibraryListRow& row, int role) const
 {
-    const HistoryItem* item = row.isFolder ? nullptr : m_filteredById.value(row.id);
+    const HistoryItem* item = row.item;
     if (item == nullptr)
         return role == HasSnippetRole ? QVariant(false) : QVariant(QString());
     switch (role) {
@@ -158,15 +161,6 @@ void LibraryListModel::announceRowTexts(const QList<int>& roles)
         emit dataChanged(index(0), index(static_cast<int>(m_rows.size()) - 1), roles);
 }
 
-void LibraryListModel::indexFiltered()
-{
-    m_filteredIds = idsOf(m_filtered);
-    m_filteredById.clear();
-    m_filteredById.reserve(static_cast<qsizetype>(m_filtered.size()));
-    for (const HistoryItem* item : m_filtered)
-        m_filteredById.insert(item->id, item);
-}
-
 QHash<int, QByteArray> LibraryListModel::roleNames() const
 {
     return {{IsFolderRole, "isFolder"},     {IdRole, "itemId"},         {TitleRole, "title"},
@@ -183,12 +177,25 @@ void LibraryListModel::setQuery(const QString& query)
 {
     if (query == m_query)
         return;
+    const bool wasEmpty = m_query.isEmpty();
+    const bool hadRanking = m_rankedIDs.has_value();
     m_query = query;
     m_snippets.clear();
     emit queryChanged();
     updateLiteralMatches();
     updateSemanticRanking();
-    refresh();
+    // Once a word matching has arrived, the shown items follow its result
+    // (or the ranking's), not the query's text, until the next one arrives:
+    // a letter typed then changes no row, and costs no pass over the items.
+    // Before any search answered the query, and until the titles are taken,
+    // every item stays listed as it was: the titles filter them once taken.
+    const bool unanswered = !m_query.isEmpty() && !m_literalMatchIDs && !m_rankedIDs && !hadRanking;
+    if (unanswered && !m_queryTexts.isTaken()) {
+        m_titlesAwaitTexts = true;
+        awaitQueryTexts();
+    } else if (wasEmpty != m_query.isEmpty() || !m_literalMatchIDs || hadRanking != m_rankedIDs.has_value()) {
+        refresh();
+    }
     announceRowTexts({HasSnippetRole, SnippetBeforeRole, SnippetHitRole, SnippetAfterRole});
 }
 
@@ -229,34 +236,75 @@ void LibraryListModel::setSourceFilterName(const QString& name)
 
 // ---- background work
 
+void LibraryListModel::awaitQueryTexts() const
+{
+    if (!m_queryTextsSlices.isActive())
+        m_queryTextsSlices.start();
+}
+
+void LibraryListModel::takeQueryTextsSlice()
+{
+    // A query cleared meanwhile needs them no more: the pass waits for the next.
+    if (!m_literalAwaitsTexts && !m_rankingAwaitsTexts && !m_titlesAwaitTexts)
+        return;
+    if (!m_queryTexts.takeSome()) {
+        awaitQueryTexts();
+        return;
+    }
+    const bool literal = std::exchange(m_literalAwaitsTexts, false);
+    const bool ranking = std::exchange(m_rankingAwaitsTexts, false);
+    const bool titles = std::exchange(m_titlesAwaitTexts, false);
+    if (literal)
+        updateLiteralMatches();
+    if (ranking)
+        updateSemanticRanking();
+    if (titles)
+        refresh();
+}
+
 void LibraryListModel::updateLiteralMatches()
 {
     m_searches.cancel(LibrarySearchRuns::Search::literal);
+    m_literalAwaitsTexts = false;
     const QString trimmed = trimmedSpacesAndTabs(m_query);
     if (trimmed.isEmpty()) {
         m_literalMatchIDs.reset();
         return;
     }
-    // The snaps are taken once per change of the library; the run shares them.
-    std::shared_ptr<const LibraryQueryTexts::Snaps> snaps = m_queryTexts.snaps();
+    // The snaps are taken once per change of the library, a slice per turn;
+    // the run shares them, and starts once they are all taken.
+    std::shared_ptr<const LibraryQuerySnaps> snaps = m_queryTexts.takeSome() ? m_queryTexts.snaps() : nullptr;
+    if (!snaps) {
+        m_literalAwaitsTexts = true;
+        awaitQueryTexts();
+        return;
+    }
     QPointer<LibraryListModel> self(this);
     // The texts the list does not hold are read from the index while it holds exactly the listed items.
     const QString indexFile = m_store.indexIsCurrent() ? m_store.indexFile() : QString();
     m_searches.start(LibrarySearchRuns::Search::literal, [this, self, trimmed, query = m_query, snaps = std::move(snaps),
                                                              indexFile](std::stop_token token) {
         ++m_literalMatchRuns;
-        LibrarySnippetReads::Snippets snippets;
-        const QHash<QUuid, HistoryItemOutline>& outlines = snaps->outlines;
+        // The rows of the first matches show their snippets at once; the
+        // others, when shown, read theirs (LibrarySnippetReads).
+        LibrarySnippetReads::MatchedSnippets snippets;
         const auto makeSnippet = [&](const QUuid& id, const QString& text) {
+            const std::optional<std::size_t> position = snaps->positionOf(id);
+            if (!position || snippets.size() >= snippetsFromMatching)
+                return;
             HistoryItem read;
             read.text = text;
-            snippets.insert(id, LibrarySnippetReads::Snippet{outlines.value(id), styledSnippet(read, query)});
+            snippets.insert(id, {*position, styledSnippet(read, query)});
         };
-        auto ids = literalMatches(snaps->snaps, trimmed, m_store.literalCandidates(), indexFile, [&] { return token.stop_requested(); },
-            outlines.isEmpty() ? std::function<void(const QUuid&, const QString&)>() : makeSnippet);
-        postToMainThread([self, token, ids = std::move(ids), snippets = std::move(snippets)]() mutable {
+        // The titles and folders are searched in their folded bytes at once.
+        const std::optional<std::vector<bool>> named = snaps->titles().holding(trimmed);
+        auto ids = literalMatches(snaps->snaps(), trimmed, m_store.literalCandidates(), indexFile,
+            [&] { return token.stop_requested(); },
+            snaps->hasOutlined() ? makeSnippet : std::function<void(const QUuid&, const QString&)>(),
+            named ? &*named : nullptr);
+        postToMainThread([self, token, snaps, ids = std::move(ids), snippets = std::move(snippets)]() mutable {
             if (self && !token.stop_requested())
-                self->applyLiteralMatches(std::move(ids), std::move(snippets));
+                self->applyLiteralMatches(std::move(ids), snippets, snaps);
         });
     });
 }
@@ -264,14 +312,23 @@ void LibraryListModel::updateLiteralMatches()
 void LibraryListModel::updateSemanticRanking()
 {
     m_searches.cancel(LibrarySearchRuns::Search::ranking);
+    m_rankingAwaitsTexts = false;
     if (!m_semantic || trimmedSpacesAndTabs(m_query).size() < 2) {
         m_rankedIDs.reset();
         return;
     }
     if (m_search == nullptr)
         return;
-    // The inputs are taken once per change of the library; the run shares them.
-    std::shared_ptr<const std::vector<LibrarySearchInput>> inputs = m_queryTexts.inputs();
+    // The snaps are taken once per change of the library, a slice per turn
+    // (the word matching's start takes this turn's); the first run after it
+    // makes the inputs of them on its worker, and the later ones share those.
+    std::shared_ptr<const LibraryQuerySnaps> snaps
+        = m_queryTexts.isTaking() || !m_queryTexts.takeSome() ? nullptr : m_queryTexts.snaps();
+    if (!snaps) {
+        m_rankingAwaitsTexts = true;
+        awaitQueryTexts();
+        return;
+    }
     QPointer<LibraryListModel> self(this);
     // While the index holds exactly the listed items, the search reads its
     // postings; while it is still being filled, what it holds so far and a
@@ -280,18 +337,19 @@ void LibraryListModel::updateSemanticRanking()
     const QString indexFile = current ? m_store.indexFile() : QString();
     const QString fillingFile = !current && m_store.indexIsBeingFilled() ? m_store.indexFile() : QString();
     m_searches.start(LibrarySearchRuns::Search::ranking, [search = m_search, self, query = m_query,
-                                                             inputs = std::move(inputs), indexFile,
+                                                             snaps = std::move(snaps), indexFile,
                                                              fillingFile](std::stop_token token) {
+        const std::vector<LibrarySearchInput>& inputs = snaps->inputs();
         std::optional<std::vector<QUuid>> ids;
         bool incomplete = false;
         if (!fillingFile.isEmpty()) {
-            if (auto partial = search->matchesWhileIndexing(query, *inputs, fillingFile, token)) {
+            if (auto partial = search->matchesWhileIndexing(query, inputs, fillingFile, token)) {
                 ids = rankedItemIds(partial->matches);
                 incomplete = partial->itemsLeftOut > 0;
             }
         }
         if (!ids && !token.stop_requested())
-            ids = search->search(query, *inputs, indexFile, token);
+            ids = search->search(query, inputs, indexFile, token);
         search->trimCache(rankingCacheEntries, true);
         if (ids && ids->size() > static_cast<std::size_t>(maximumRanked))
             ids->resize(maximumRanked);
@@ -302,10 +360,14 @@ void LibraryListModel::updateSemanticRanking()
     });
 }
 
-void LibraryListModel::applyLiteralMatches(QSet<QUuid> ids, LibrarySnippetReads::Snippets snippets)
+void LibraryListModel::applyLiteralMatches(QSet<QUuid> ids, const LibrarySnippetReads::MatchedSnippets& snippets,
+    const std::shared_ptr<const LibraryQuerySnaps>& snaps)
 {
     m_literalMatchIDs = std::move(ids);
-    m_snippets.add(std::move(snippets));
+    // After a change of the library the snippets may be of texts since
+    // replaced: the shown rows read theirs again.
+    if (m_queryTexts.areCurrent(snaps))
+        m_snippets.addMatched(snippets, m_store.items());
     refresh();
     emit literalMatchesApplied();
 }
@@ -319,104 +381,6 @@ void LibraryListModel::applyRanking(std::optional<std::vector<QUuid>> ids, bool 
 }
 
 // ---- the shown items
-
-std::vector<const HistoryItem*> LibraryListModel::computeFiltered() const
-{
-    std::vector<const HistoryItem*> kept;
-    kept.reserve(m_store.items().size());
-    for (const auto& item : m_store.items()) {
-        if (!m_sourceFilter || item.sourceType == *m_sourceFilter)
-            kept.push_back(&item);
-    }
-    if (m_query.isEmpty())
-        return kept;
-    if (m_semantic && m_rankedIDs) {
-        // A ranking names a few items: only those are looked up among the kept.
-        const QSet<QUuid> rankedSet(m_rankedIDs->begin(), m_rankedIDs->end());
-        QHash<QUuid, const HistoryItem*> byId;
-        for (const HistoryItem* item : kept) {
-            if (rankedSet.contains(item->id))
-                byId.insert(item->id, item);
-        }
-        std::vector<const HistoryItem*> ranked;
-        for (const QUuid& id : *m_rankedIDs) {
-            if (const HistoryItem* item = byId.value(id))
-                ranked.push_back(item);
-        }
-        if (!ranked.empty())
-            return ranked;
-    }
-    if (m_literalMatchIDs) {
-        std::erase_if(kept, [this](const HistoryItem* item) { return !m_literalMatchIDs->contains(item->id); });
-        return kept;
-    }
-    // Until the texts' matching arrives: the titles and folders.
-    m_queryTexts.keepTitlesOrFoldersHolding(kept, m_query);
-    return kept;
-}
-
-void LibraryListModel::refresh()
-{
-    // The store may have replaced its items: until the shown items are
-    // recomputed only their ids, never the items, are read.
-    const std::vector<QUuid> previousIds = m_filteredIds;
-    const QUuid previousShown = shownId();
-    m_filtered = computeFiltered();
-    indexFiltered();
-    updateRows(libraryListRows(m_filtered, m_expandedFolders, localized(QStringLiteral("Folder"))));
-    const std::vector<QUuid>& ids = m_filteredIds;
-    if (ids != previousIds) {
-        keepSelectionVisible(ids);
-        emit filteredChanged();
-    }
-    markSelectionRows(previousShown);
-    if (hasItems() != m_hadItems) {
-        m_hadItems = hasItems();
-        emit hasItemsChanged();
-    }
-    if (const QString text = emptyText(); text != m_emptyText) {
-        m_emptyText = text;
-        emit emptyTextChanged();
-    }
-    if (const QString note = searchNote(); note != m_searchNote) {
-        m_searchNote = note;
-        emit searchNoteChanged();
-    }
-}
-
-void LibraryListModel::reset()
-{
-    beginResetModel();
-    m_filtered = computeFiltered();
-    indexFiltered();
-    m_rows = libraryListRows(m_filtered, m_expandedFolders, localized(QStringLiteral("Folder")));
-    endResetModel();
-}
-
-// Replaces the rows that differ (LibraryRowsChange), and reports changed
-// rows among those kept.
-void LibraryListModel::updateRows(std::vector<LibraryListRow> rows)
-{
-    const LibraryRowsChange change = LibraryRowsChange::between(m_rows, rows);
-    const auto at = [](auto& list, std::size_t position) { return list.begin() + static_cast<std::ptrdiff_t>(position); };
-    if (change.removed > 0) {
-        beginRemoveRows({}, static_cast<int>(change.head), static_cast<int>(change.head + change.removed - 1));
-        m_rows.erase(at(m_rows, change.head), at(m_rows, change.head + change.removed));
-        endRemoveRows();
-    }
-    if (change.inserted > 0) {
-        beginInsertRows({}, static_cast<int>(change.head), static_cast<int>(change.head + change.inserted - 1));
-        m_rows.insert(at(m_rows, change.head), at(rows, change.head), at(rows, change.head + change.inserted));
-        endInsertRows();
-    }
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (m_rows[i] == rows[i])
-            continue;
-        m_rows[i] = rows[i];
-        const QModelIndex changed = index(static_cast<int>(i));
-        emit dataChanged(changed, changed);
-    }
-}
 
 // ---- selection
 
@@ -433,7 +397,7 @@ const HistoryItem* LibraryListModel::selectedItem() const
     return m_filtered.front();
 }
 
-QUuid LibraryListModel::shownId() const
+QUuid LibraryListModel::computeShownId() const
 {
     if (m_filteredIds.empty())
         return {};
@@ -444,7 +408,7 @@ QUuid LibraryListModel::shownId() const
 
 QString LibraryListModel::selectedIdText() const
 {
-    return idText(shownId());
+    return idText(m_shownId);
 }
 
 void LibraryListModel::setSelectedIdText(const QString& id)
@@ -456,27 +420,30 @@ void LibraryListModel::setSelection(std::optional<QUuid> id)
 {
     if (id == m_selection)
         return;
-    const QUuid previousShown = shownId();
+    const QUuid previousShown = m_shownId;
     m_selection = id;
+    m_shownId = computeShownId();
     markSelectionRows(previousShown);
     emit selectionChanged();
 }
 
-// When the selected item left the list, the first listed item is selected.
-void LibraryListModel::keepSelectionVisible(const std::vector<QUuid>& ids)
+// When the selected item left the list, the first listed item is selected;
+// whether the selection moved.
+bool LibraryListModel::keepSelectionVisible()
 {
+    const std::vector<QUuid>& ids = m_filteredIds;
     if (m_selection && std::find(ids.begin(), ids.end(), *m_selection) != ids.end())
-        return;
+        return false;
     const std::optional<QUuid> next = ids.empty() ? std::nullopt : std::optional<QUuid>(ids.front());
     if (next == m_selection)
-        return;
+        return false;
     m_selection = next;
-    emit selectionChanged();
+    return true;
 }
 
 void LibraryListModel::markSelectionRows(const QUuid& previous)
 {
-    const QUuid current = shownId();
+    const QUuid current = m_shownId;
     if (current == previous)
         return;
     for (const QUuid& id : {previous, current}) {

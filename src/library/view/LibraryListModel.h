@@ -4,6 +4,7 @@
 #include "base/Clock.h"
 #include "library/HistoryItemOutline.h"
 #include "library/HistorySource.h"
+#include "library/view/LibraryItemFacts.h"
 #include "library/view/LibraryListRow.h"
 #include "library/view/LibraryQueryTexts.h"
 #include "library/view/LibraryRowTexts.h"
@@ -15,6 +16,7 @@
 #include <QSet>
 #include <QString>
 #include <QThreadPool>
+#include <QTimer>
 #include <QUuid>
 #include <QtQml/qqmlregistration.h>
 
@@ -33,7 +35,8 @@ class SemanticSearch;
 // search, items of a folder gathered under its header, and the one selected
 // item kept visible. Word matching over the whole texts and the ranking by
 // meaning each run on a worker 250 ms after the last change of the query,
-// over copies taken on the main thread; a newer query cancels them. The list
+// over copies taken on the main thread a slice per turn of the event loop
+// once per change of the library; a newer query cancels them. The list
 // changes a stretch of rows at a time, so a view keeps its other delegates.
 // Main thread only.
 class LibraryListModel : public QAbstractListModel {
@@ -160,28 +163,46 @@ signals:
 private:
     void updateLiteralMatches();
     void updateSemanticRanking();
-    void applyLiteralMatches(QSet<QUuid> ids, LibrarySnippetReads::Snippets snippets);
+    // The searches' texts are being taken: the next slice on a later turn.
+    void awaitQueryTexts() const;
+    void takeQueryTextsSlice();
+    void applyLiteralMatches(QSet<QUuid> ids, const LibrarySnippetReads::MatchedSnippets& snippets,
+        const std::shared_ptr<const LibraryQuerySnaps>& snaps);
     void takeReadSnippet(const QUuid& id, const QString& query, LibrarySnippetReads::Snippet snippet);
     void applyRanking(std::optional<std::vector<QUuid>> ids, bool incomplete);
 
-    std::vector<const HistoryItem*> computeFiltered() const;
+    // Whether the rows kept by a refresh may show other texts than before:
+    // after a change of the store's items, whose fields the rows read.
+    enum class RowTexts { kept, mayHaveChanged };
+
+    // The store's items as they are now (taken again after a change).
+    const LibraryItemFacts& facts() const;
+    // The places in the store's items of the shown items, in list order.
+    std::vector<std::size_t> computeShown() const;
     // Recomputes the shown items and updates the rows in place.
-    void refresh();
-    void updateRows(std::vector<LibraryListRow> rows);
-    void keepSelectionVisible(const std::vector<QUuid>& previousIds);
+    void refresh(RowTexts texts = RowTexts::kept);
+    void updateRows(std::vector<LibraryListRow> rows, RowTexts texts);
+    bool keepSelectionVisible();
     void markSelectionRows(const QUuid& previous);
     // Every row's texts changed (a new query or interface language).
     void announceRowTexts(const QList<int>& roles);
     QVariant rowTextData(const LibraryListRow& row, int role) const;
     std::optional<StyledSnippet> snippetOf(const HistoryItem& item) const;
-    void indexFiltered();
+    void indexFiltered(const std::vector<std::size_t>& shown);
     int rowOfItem(const QUuid& id) const;
-    QUuid shownId() const;
+    // The id of the item the detail shows (selectedItem), kept in m_shownId.
+    QUuid computeShownId() const;
 
     HistoryStore& m_store;
     SemanticSearch* m_search;
     LibrarySearchRuns m_searches;
     mutable LibraryQueryTexts m_queryTexts; // taken again at each change of the library
+    // Takes the next slice of the searches' texts; then the searches and the
+    // title filter that waited for them go on.
+    mutable QTimer m_queryTextsSlices;
+    bool m_literalAwaitsTexts = false;
+    bool m_rankingAwaitsTexts = false;
+    mutable bool m_titlesAwaitTexts = false;
 
     QString m_query;
     bool m_semantic = false;
@@ -193,9 +214,11 @@ private:
     std::atomic<int> m_literalMatchRuns = 0;
     QSet<QUuid> m_expandedFolders;
 
+    mutable LibraryItemFacts m_facts; // taken again at each change of the library
+    mutable bool m_factsTaken = false;
     std::vector<const HistoryItem*> m_filtered;
     std::vector<QUuid> m_filteredIds;
-    QHash<QUuid, const HistoryItem*> m_filteredById;
+    QUuid m_shownId; // read by every row's data()
     // The snippets of shown rows whose item is listed without its text;
     // showing a row (const) may start reading one.
     mutable LibrarySnippetReads m_snippets;

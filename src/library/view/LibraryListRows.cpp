@@ -1,89 +1,92 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "library/view/LibraryListRows.h"
 
-#include <QHash>
-
 #include <algorithm>
 
 namespace qm {
 
 namespace {
 
-bool newerFirst(const HistoryItem* a, const HistoryItem* b)
-{
-    return a->createdAt > b->createdAt;
-}
-
-LibraryListRow itemRow(const HistoryItem& item, bool indented)
+LibraryListRow itemRow(const HistoryItem& item, const QUuid& id, bool indented)
 {
     LibraryListRow row;
-    row.id = item.id;
-    row.title = item.sourceName;
-    row.source = item.sourceType;
-    row.createdAt = item.createdAt;
-    row.folderID = item.folderID.value_or(QUuid());
+    row.id = id;
+    row.item = &item;
     row.indented = indented;
     return row;
 }
 
-LibraryListRow folderRow(const LibraryFolderGroup& group, bool expanded)
+LibraryListRow folderRow(const LibraryFolderGroup& group, const std::vector<HistoryItem>& items, bool expanded)
 {
     LibraryListRow row;
     row.isFolder = true;
     row.id = group.id;
-    row.folderID = group.id;
-    row.title = group.name;
-    row.createdAt = group.items.front()->createdAt;
-    row.itemCount = static_cast<int>(group.items.size());
+    row.folderName = group.name;
+    row.folderNewestDate = items[group.positions.front()].createdAt;
+    row.itemCount = static_cast<int>(group.positions.size());
     row.expanded = expanded;
     return row;
 }
 
 } // namespace
 
-std::vector<LibraryFolderGroup> libraryFolderGroups(const std::vector<const HistoryItem*>& filtered,
-                                                    const QString& fallbackName)
+std::vector<LibraryFolderGroup> libraryFolderGroups(const std::vector<HistoryItem>& items,
+    const LibraryItemFacts& facts, const std::vector<std::size_t>& shown, const QString& fallbackName)
 {
     std::vector<LibraryFolderGroup> groups;
-    QHash<QUuid, std::size_t> groupIndex;
-    for (const HistoryItem* item : filtered) {
-        if (!item->folderID)
+    std::vector<int> groupOfFolder(facts.folderIds().size(), -1);
+    for (const std::size_t position : shown) {
+        const int folder = facts[position].folder;
+        if (folder == LibraryItemFacts::noFolder)
             continue;
-        auto found = groupIndex.constFind(*item->folderID);
-        if (found == groupIndex.cend()) {
-            found = groupIndex.insert(*item->folderID, groups.size());
-            groups.push_back({*item->folderID, item->folderName.value_or(fallbackName), {}});
+        int& group = groupOfFolder[std::size_t(folder)];
+        if (group < 0) {
+            group = int(groups.size());
+            groups.push_back({facts.folderIds()[std::size_t(folder)], items[position].folderName.value_or(fallbackName), {}});
         }
-        groups[*found].items.push_back(item);
+        groups[std::size_t(group)].positions.push_back(position);
     }
-    for (auto& group : groups)
-        std::stable_sort(group.items.begin(), group.items.end(), newerFirst);
+    const auto newerFirst = [&facts](std::size_t a, std::size_t b) { return facts[a].createdMs > facts[b].createdMs; };
+    // The store lists its items newest first: a group in the store's order
+    // is sorted already.
+    for (auto& group : groups) {
+        if (!std::is_sorted(group.positions.begin(), group.positions.end(), newerFirst))
+            std::stable_sort(group.positions.begin(), group.positions.end(), newerFirst);
+    }
     // Every group made here has an item; an empty one would count as the most
     // distant past and sort last.
-    std::stable_sort(groups.begin(), groups.end(), [](const LibraryFolderGroup& a, const LibraryFolderGroup& b) {
-        if (a.items.empty() || b.items.empty())
-            return !a.items.empty() && b.items.empty();
-        return newerFirst(a.items.front(), b.items.front());
+    std::stable_sort(groups.begin(), groups.end(), [&](const LibraryFolderGroup& a, const LibraryFolderGroup& b) {
+        if (a.positions.empty() || b.positions.empty())
+            return !a.positions.empty() && b.positions.empty();
+        return newerFirst(a.positions.front(), b.positions.front());
     });
     return groups;
 }
 
-std::vector<LibraryListRow> libraryListRows(const std::vector<const HistoryItem*>& filtered,
-                                            const QSet<QUuid>& expandedFolders, const QString& fallbackName)
+std::vector<LibraryListRow> libraryListRows(const std::vector<HistoryItem>& items, const LibraryItemFacts& facts,
+    const std::vector<std::size_t>& shown, const QSet<QUuid>& expandedFolders, const QString& fallbackName)
 {
+    const std::vector<LibraryFolderGroup> groups = libraryFolderGroups(items, facts, shown, fallbackName);
+    std::size_t inFolders = 0;
+    std::size_t expandedRows = 0;
+    for (const auto& group : groups) {
+        inFolders += group.positions.size();
+        if (expandedFolders.contains(group.id))
+            expandedRows += group.positions.size();
+    }
     std::vector<LibraryListRow> rows;
-    rows.reserve(filtered.size());
-    for (const auto& group : libraryFolderGroups(filtered, fallbackName)) {
+    rows.reserve(groups.size() + expandedRows + shown.size() - inFolders);
+    for (const auto& group : groups) {
         const bool expanded = expandedFolders.contains(group.id);
-        rows.push_back(folderRow(group, expanded));
+        rows.push_back(folderRow(group, items, expanded));
         if (!expanded)
             continue;
-        for (const HistoryItem* item : group.items)
-            rows.push_back(itemRow(*item, true));
+        for (const std::size_t position : group.positions)
+            rows.push_back(itemRow(items[position], facts[position].id, true));
     }
-    for (const HistoryItem* item : filtered) {
-        if (!item->folderID)
-            rows.push_back(itemRow(*item, false));
+    for (const std::size_t position : shown) {
+        if (facts[position].folder == LibraryItemFacts::noFolder)
+            rows.push_back(itemRow(items[position], facts[position].id, false));
     }
     return rows;
 }

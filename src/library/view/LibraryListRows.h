@@ -2,6 +2,7 @@
 #pragma once
 
 #include "library/HistoryItem.h"
+#include "library/view/LibraryItemFacts.h"
 #include "library/view/LibraryListRow.h"
 
 #include <QSet>
@@ -12,24 +13,26 @@
 
 namespace qm {
 
-// One folder group of the list: its id, its label and its items, newest first.
+// One folder group of the list: its id, its label and its items (their
+// places in the store's items), newest first.
 struct LibraryFolderGroup {
     QUuid id;
     QString name;
-    std::vector<const HistoryItem*> items;
+    std::vector<std::size_t> positions;
 };
 
-// The folder groups of `filtered` (the shown items, in list order): items
-// grouped by folder id, each group sorted newest first, the groups sorted by
-// their newest item, newest first. Both sorts are stable. A group is named
-// after the folder name of its first item in `filtered`, or `fallbackName`.
-std::vector<LibraryFolderGroup> libraryFolderGroups(const std::vector<const HistoryItem*>& filtered,
-                                                    const QString& fallbackName);
+// The folder groups of the shown items (`shown`: their places in `items`,
+// whose facts are `facts`, in list order): items grouped by folder id, each
+// group sorted newest first, the groups sorted by their newest item, newest
+// first. Both sorts are stable. A group is named after the folder name of
+// its first item in `shown`, or `fallbackName`.
+std::vector<LibraryFolderGroup> libraryFolderGroups(const std::vector<HistoryItem>& items,
+    const LibraryItemFacts& facts, const std::vector<std::size_t>& shown, const QString& fallbackName);
 
 // The rows of the list: each folder header followed, when the folder is in
 // `expandedFolders`, by its items indented; then the items without a folder in
-// the order of `filtered`.
-std::vector<LibraryListRow> libraryListRows(const std::vector<const HistoryItem*>& filtered,
-                                            const QSet<QUuid>& expandedFolders, const QString& fallbackName);
+// the order of `shown`.
+std::vector<LibraryListRow> libraryListRows(const std::vector<HistoryItem>& items, const LibraryItemFacts& facts,
+    const std::vector<std::size_t>& shown, const QSet<QUuid>& expandedFolders, const QString& fallbackName);
 
 } // namespace qm

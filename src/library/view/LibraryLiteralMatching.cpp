@@ -64,9 +64,11 @@ struct WaitingInFolder {
 
 QSet<QUuid> literalMatches(const std::vector<LibrarySearchSnap>& snaps, const QString& query,
     LiteralCandidates& candidates, const QString& indexFile, const std::function<bool()>& stopped,
-    const std::function<void(const QUuid& id, const QString& text)>& matchedText)
+    const std::function<void(const QUuid& id, const QString& text)>& matchedText, const std::vector<bool>* named)
 {
     QSet<QUuid> found;
+    if (named && named->size() != snaps.size())
+        named = nullptr; // not of these snaps: each is compared
     // Composed once for the titles and folders of every snap.
     const QString composed = library::composedForMatching(query);
     // Those whose text is at hand, or whose title or folder holds the query,
@@ -80,20 +82,21 @@ QSet<QUuid> literalMatches(const std::vector<LibrarySearchSnap>& snaps, const QS
         // Each title lies apart in memory, and reading it is most of the
         // cost of a snap: those a few snaps ahead are asked for now, so that
         // their reads overlap.
-        if (i + titlesAhead < snaps.size())
+        if (!named && i + titlesAhead < snaps.size())
             __builtin_prefetch(snaps[i + titlesAhead].title.constData());
         const LibrarySearchSnap& snap = snaps[i];
-        const bool named = library::holdsComposed(snap.title, composed) || library::holdsComposed(snap.folder, composed);
-        if (named)
+        const bool titled = named ? (*named)[i]
+                                  : library::holdsComposed(snap.title, composed) || library::holdsComposed(snap.folder, composed);
+        if (titled)
             found.insert(snap.id);
         if (!snap.recordDirectory.isEmpty()) {
             if (waiting.empty() || waiting.back().directory != snap.recordDirectory) {
                 waiting.push_back({snap.recordDirectory, {}});
                 waiting.back().ids.reserve(snaps.size() - i);
             }
-            if (!named || matchedText)
+            if (!titled || matchedText)
                 waiting.back().ids.push_back(snap.id);
-        } else if (!named && library::holdsComposed(snap.text, composed)) {
+        } else if (!titled && library::holdsComposed(snap.text, composed)) {
             found.insert(snap.id);
         }
     }

@@ -67,9 +67,12 @@ QSet<QUuid> literalMatches(const std::vector<LibrarySearchSnap>& snaps, const QS
 // the query is handed to it with its snap's id, also when the title or
 // folder matched already (the list makes its rows' snippets of them); of the
 // matches the index settles by its folded texts, only the first 200 texts
-// are read for it.
+// are read for it. With `named`, whether each snap's title or folder holds
+// the query (FoldedTitles::holding, in the snaps' order), which then is not
+// compared snap by snap.
 QSet<QUuid> literalMatches(const std::vector<LibrarySearchSnap>& snaps, const QString& query,
     LiteralCandidates& candidates, const QString& indexFile, const std::function<bool()>& stopped,
-    const std::function<void(const QUuid& id, const QString& text)>& matchedText = {});
+    const std::function<void(const QUuid& id, const QString& text)>& matchedText = {},
+    const std::vector<bool>* named = nullptr);
 
 } // namespace qm

@@ -41,9 +41,13 @@ bool LibrarySnippetReads::take(const QUuid& id, bool forCurrentQuery, Snippet sn
     return true;
 }
 
-void LibrarySnippetReads::add(Snippets snippets)
+void LibrarySnippetReads::addMatched(const MatchedSnippets& matched, const std::vector<HistoryItem>& items)
 {
-    m_read.insert(std::move(snippets));
+    for (auto each = matched.cbegin(); each != matched.cend(); ++each) {
+        const std::size_t position = each->position;
+        if (position < items.size() && items[position].id == each.key())
+            m_read.insert(each.key(), Snippet{items[position].outline, each->snippet});
+    }
 }
 
 void LibrarySnippetReads::clear()

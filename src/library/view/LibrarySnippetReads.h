@@ -30,6 +30,14 @@ public:
         std::optional<StyledSnippet> snippet;
     };
     using Snippets = QHash<QUuid, Snippet>;
+    // A snippet the word matching made of a text it read, and the place in
+    // the store of the item it was read for, when the matching's texts were
+    // taken.
+    struct MatchedSnippet {
+        std::size_t position = 0;
+        std::optional<StyledSnippet> snippet;
+    };
+    using MatchedSnippets = QHash<QUuid, MatchedSnippet>;
     // Called on the worker with a snippet read for `query`; hands it to the
     // main thread, which gives it to take().
     using Deliver = std::function<void(const QUuid& id, const QString& query, Snippet snippet)>;
@@ -47,8 +55,10 @@ public:
     // Keeps a delivered snippet unless it was read for an older query
     // (false: it is dropped).
     bool take(const QUuid& id, bool forCurrentQuery, Snippet snippet);
-    // Keeps the word matching's snippets.
-    void add(Snippets snippets);
+    // Keeps the word matching's snippets, each with the outline of the
+    // item at its place in `items` (the store's, unchanged since the
+    // matching's texts were taken).
+    void addMatched(const MatchedSnippets& matched, const std::vector<HistoryItem>& items);
     // The query changed: every snippet is stale.
     void clear();
     void waitForDone();
