@@ -5,6 +5,19 @@
 #include <QStringList>
 
 namespace qm::test {
+namespace {
+
+// A quote inside a number (10'000, 0xFF'FF) separates digits; after a
+// literal's prefix (u'{', L'x', u8'a') it opens a character literal.
+bool isDigitSeparator(const QString& code, qsizetype quote)
+{
+    qsizetype start = quote;
+    while (start > 0 && (code[start - 1].isLetterOrNumber() || code[start - 1] == u'_'))
+        --start;
+    return start < quote && code[start].isDigit();
+}
+
+} // namespace
 
 QString codeOnly(const QString& source)
 {
@@ -39,9 +52,8 @@ QString codeOnly(const QString& source)
             const qsizetype stop = end < 0 ? code.size() : end + close.size();
             blank(i, stop);
             i = stop;
-        } else if (c == u'"' || (c == u'\'' && !(i > 0 && code[i - 1].isLetterOrNumber()))) {
-            // A quote after a letter or digit is a digit separator (10'000);
-            // a prefixed literal (u"", L'') starts at its quote all the same.
+        } else if (c == u'"' || (c == u'\'' && !isDigitSeparator(code, i))) {
+            // A prefixed literal (u"", L'', u8'') starts at its quote all the same.
             qsizetype j = i + 1;
             while (j < code.size() && code[j] != c && code[j] != u'\n')
                 j += code[j] == u'\\' ? 2 : 1;

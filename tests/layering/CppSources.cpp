@@ -11,10 +11,15 @@ namespace qm::test {
 QStringList eachCppSource(const QString& folder,
                           const std::function<void(const QString& path, const QString& text)>& take)
 {
+    return eachSource(folder, {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, take);
+}
+
+QStringList eachSource(const QString& folder, const QStringList& patterns,
+                       const std::function<void(const QString& path, const QString& text)>& take)
+{
     const QString root = sourceDirectory();
     QStringList unreadable;
-    QDirIterator it(root + u'/' + folder, {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files,
-                    QDirIterator::Subdirectories);
+    QDirIterator it(root + u'/' + folder, patterns, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
         QFile file(path);

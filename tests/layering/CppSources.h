@@ -14,4 +14,9 @@ namespace qm::test {
 QStringList eachCppSource(const QString& folder,
                           const std::function<void(const QString& path, const QString& text)>& take);
 
+// The same for the files below `folder` whose names match one of `patterns`
+// ("*.qml").
+QStringList eachSource(const QString& folder, const QStringList& patterns,
+                       const std::function<void(const QString& path, const QString& text)>& take);
+
 } // namespace qm::test

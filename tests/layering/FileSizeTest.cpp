@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A source file a reader can take in at once has at most 600 lines; a longer
-// one holds more than one responsibility and is split by them. The files that
+// one holds more than one responsibility and is split by them. That holds for
+// the views' QML as for the C++. The files that
 // are still longer are listed with their length, which may only fall.
 #include "layering/CppSources.h"
 
@@ -21,6 +22,8 @@ constexpr int mostLines = 600;
 const QMap<QString, int>& stillTooLong()
 {
     static const QMap<QString, int> files{
+        {QStringLiteral("src/app/view/settings/qml/ListenPane.qml"), 655},
+        {QStringLiteral("src/translation/view/qml/FilesSection.qml"), 657},
     };
     return files;
 }
@@ -29,7 +32,8 @@ TEST(FileSize, NoSourceFileGrowsPastItsLimit)
 {
     QStringList tooLong;
     QSet<QString> stillLong;
-    const QStringList unreadable = eachCppSource(QStringLiteral("src"), [&](const QString& path, const QString& text) {
+    const QStringList patterns{QStringLiteral("*.h"), QStringLiteral("*.cpp"), QStringLiteral("*.qml")};
+    const QStringList unreadable = eachSource(QStringLiteral("src"), patterns, [&](const QString& path, const QString& text) {
         const int lines = int(text.count(u'\n') + (text.endsWith(u'\n') || text.isEmpty() ? 0 : 1));
         if (lines > mostLines)
             stillLong << path;
