@@ -2,12 +2,12 @@
 #include "support/models/RealWhisperModel.h"
 
 #include "support/models/RealModelPins.h"
+#include "support/models/ConversionLock.h"
 #include "support/models/WhisperGgmlConversion.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QProcess>
 
 #include <chrono>
@@ -34,13 +34,9 @@ RealModelFetch convertedSmall()
     }
     const QString output = convertedFolder() + u"/ggml-small-f16.bin"_qs;
     QDir().mkpath(QFileInfo(output).path());
-    QLockFile lock(output + u".lock"_qs);
-    lock.setStaleLockTime(0);
-    if (!lock.tryLock(int(std::chrono::milliseconds(std::chrono::minutes(30)).count())))
-        return {std::nullopt, u"another run holds "_qs + output + u".lock"_qs, true};
-    // The conversion is moved into place only when whole, so a file there is complete.
-    if (QFileInfo::exists(output))
-        return {output, {}, false};
+    const ConversionLock lock(output);
+    if (lock.ready())
+        return *lock.ready();
     std::fprintf(stderr, "converting OpenAI's Whisper Small into %s\n", qPrintable(output));
     const QString error = WhisperGgmlConversion::write({paths.at(0), paths.at(1), paths.at(2), paths.at(3)}, output);
     if (!error.isEmpty())
@@ -53,12 +49,9 @@ RealModelFetch convertedSmall()
 RealModelFetch quantizedSmall(const QString& halfPrecision)
 {
     const QString output = convertedFolder() + u"/ggml-small-q5_1.bin"_qs;
-    QLockFile lock(output + u".lock"_qs);
-    lock.setStaleLockTime(0);
-    if (!lock.tryLock(int(std::chrono::milliseconds(std::chrono::minutes(30)).count())))
-        return {std::nullopt, u"another run holds "_qs + output + u".lock"_qs, true};
-    if (QFileInfo::exists(output))
-        return {output, {}, false};
+    const ConversionLock lock(output);
+    if (lock.ready())
+        return *lock.ready();
     std::fprintf(stderr, "quantizing %s to q5_1\n", qPrintable(halfPrecision));
     const QString part = output + u".part"_qs;
     QFile::remove(part);
