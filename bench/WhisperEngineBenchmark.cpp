@@ -19,20 +19,28 @@
 // made its environment, faster-whisper (CTranslate2, int8), on the same file
 // and threads: the LibriVox recordings joined with pauses and read over until
 // they last five minutes. Rounds alternate (QM_WHISPER_BENCH_ROUNDS, default
-// 3). Counters: the best and median real-time factor (processing seconds per
-// audio second) and the word error rate of each, our ratio to whisper-cli's
-// (target: at most 1.05, with the same word error rate within half a point),
-// and peak resident memory of each. whisper-cli's time is its own total minus
-// its model load, as it prints them; faster-whisper's its transcription alone,
-// as its script prints it; ours is the transcription of the file on a loaded
-// engine, the road the transcription service takes. All decode greedily
-// (whisper-cli's "-bs 1", faster-whisper's beam_size=1) with the language
-// detected. QM_REAL_WHISPER_SMALL=q5_1 runs the quantized Whisper Small
+// 3), every side on the same four processors (the benchmark pins itself to
+// four of those it may use, or to those `taskset -c` gave it, and the programs
+// it starts inherit them). Counters: the best and median real-time factor
+// (processing seconds per audio second) and the word error rate of each, our
+// ratio to whisper-cli's (target: at most 1.05, with the same word error rate
+// within half a point), and the peak resident memory of each, every side's
+// own: ours is this process's high-water mark from its engine's load on,
+// whisper-cli's and faster-whisper's their own processes' after they started.
+// whisper-cli's time is its own total minus its model load, as it prints them;
+// faster-whisper's its transcription alone, as its script prints it; ours is
+// the transcription of the file on a loaded engine, the road the transcription
+// service takes. All decode greedily (whisper-cli's "-bs 1", faster-whisper's
+// beam_size=1) with the language detected and the service's temperature
+// fallback, and whisper-cli decodes with timestamp tokens and word times as
+// the service asks of the engine ("-ojf" turns its word times on).
+// QM_REAL_WHISPER_SMALL=q5_1 runs the quantized Whisper Small
 // (support/models/RealWhisperModel.h); faster-whisper keeps its int8 model.
 #include "BenchmarkMain.h"
 #include "speech/diarization/AudioSampleLoader.h"
 #include "speech/whisper/DecodingOptions.h"
 #include "speech/whisper/TinyWhisperModel.h"
+#include "speech/whisper/WhisperCliReference.h"
 #include "speech/whisper/WhisperCppBackend.h"
 #include "speech/whisper/WhisperCppParameters.h"
 #include "speech/whisper/WhisperEngine.h"
@@ -42,6 +50,7 @@
 #include "support/speech/WordErrorRate.h"
 #include "BenchmarkProcess.h"
 #include "MachineLoad.h"
+#include "PinnedProcessors.h"
 
 #include <QDir>
 #include <QFile>
@@ -233,15 +242,20 @@ bool runWatched(QProcess& process, const QString& program, const QStringList& ar
     return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
-ReferenceRun runWhisperCli(const QString& cli, const QString& model, const QString& wav)
+// Not "-nt", which decodes without timestamp tokens (each 30-second window
+// whole, losing the words of one the decoder ends early); the service decodes
+// with them and with word times, which "-ojf" (a JSON file in the scratch
+// folder) turns on. The times that start each printed line are cut off.
+ReferenceRun runWhisperCli(const QString& cli, const QString& model, const QString& wav, const QString& scratch)
 {
     QProcess process;
     ReferenceRun run;
-    if (!runWatched(process, cli, {u"-m"_qs, model, u"-f"_qs, wav, u"-t"_qs, QString::number(threads), u"-l"_qs,
-                                   u"auto"_qs, u"-nt"_qs, u"-bs"_qs, u"1"_qs},
+    if (!runWatched(process, cli,
+                    {u"-m"_qs, model, u"-f"_qs, wav, u"-t"_qs, QString::number(threads), u"-l"_qs, u"auto"_qs,
+                     u"-bs"_qs, u"1"_qs, u"-ojf"_qs, u"-of"_qs, QDir(scratch).filePath(u"whisper-cli"_qs)},
                     run.peakKiB))
         return {};
-    run.text = QString::fromUtf8(process.readAllStandardOutput()).simplified();
+    run.text = qm::test::WhisperCliReference::untimed(QString::fromUtf8(process.readAllStandardOutput()));
     const QString log = QString::fromUtf8(process.readAllStandardError());
     const double total = printedMilliseconds(log, u"total time"_qs);
     const double load = printedMilliseconds(log, u"load time"_qs);
@@ -250,16 +264,23 @@ ReferenceRun runWhisperCli(const QString& cli, const QString& model, const QStri
     return run;
 }
 
-// faster-whisper's environment and converted model, as
-// bench/faster-whisper-reference makes them; empty when it was not made.
-QStringList fasterWhisperCommand()
+// faster-whisper's command, in the environment and with the converted model
+// bench/faster-whisper-reference makes; or why it cannot run.
+struct FasterWhisper {
+    QStringList command;
+    QString notRun;
+};
+
+FasterWhisper fasterWhisper()
 {
     const QString reference = QStringLiteral(QM_BUILD_DIR) + u"/reference"_qs;
     const QString python = reference + u"/faster-whisper-venv/bin/python"_qs;
     const QString model = reference + u"/faster-whisper-small-int8"_qs;
-    if (!QFileInfo(python).isExecutable() || !QFileInfo::exists(model + u"/model.bin"_qs))
-        return {};
-    return {python, QStringLiteral(QM_SOURCE_DIR) + u"/bench/faster-whisper-reference.py"_qs, model};
+    if (!QFileInfo(python).isExecutable())
+        return {{}, u"no faster-whisper environment at "_qs + python + u" (run bench/faster-whisper-reference)"_qs};
+    if (!QFileInfo::exists(model + u"/model.bin"_qs))
+        return {{}, u"no converted model at "_qs + model + u" (run bench/faster-whisper-reference)"_qs};
+    return {{python, QStringLiteral(QM_SOURCE_DIR) + u"/bench/faster-whisper-reference.py"_qs, model}, {}};
 }
 
 ReferenceRun runFasterWhisper(const QStringList& command, const QString& wav)
@@ -324,12 +345,13 @@ void BM_WhisperEngineAgainstWhisperCli(benchmark::State& state)
         qm::bench::skip(state, "needs a real Whisper Small model and pocketsphinx-testdata (the short run uses none)");
         return;
     }
-    const QStringList fasterWhisper = fasterWhisperCommand();
+    const FasterWhisper faster = fasterWhisper();
     const qm::DecodingOptions options = optionsFor(model);
+    const std::string processors = qm::bench::pinToProcessors(threads);
     const QByteArray startLoad = qm::bench::machineLoad();
     qm::bench::resetPeakResident();
     const std::shared_ptr<qm::WhisperEngine> engine = backend.createFromFile(model.path, {});
-    Side ours, theirs, faster;
+    Side ours, theirs, other;
     for (auto _ : state) {
         for (int round = 0; round < benchRounds(); ++round) {
             QString text;
@@ -339,13 +361,13 @@ void BM_WhisperEngineAgainstWhisperCli(benchmark::State& state)
             });
             ours.add(seconds, file->seconds, qm::test::wordErrorRate(file->reference, text),
                      qm::bench::statusKiB("VmHWM:"));
-            const ReferenceRun reference = runWhisperCli(cli, model.path, file->path);
+            const ReferenceRun reference = runWhisperCli(cli, model.path, file->path, scratch.path());
             theirs.add(reference.seconds, file->seconds, qm::test::wordErrorRate(file->reference, reference.text),
                        reference.peakKiB);
-            if (!fasterWhisper.isEmpty()) {
-                const ReferenceRun other = runFasterWhisper(fasterWhisper, file->path);
-                faster.add(other.seconds, file->seconds, qm::test::wordErrorRate(file->reference, other.text),
-                           other.peakKiB);
+            if (!faster.command.isEmpty()) {
+                const ReferenceRun run = runFasterWhisper(faster.command, file->path);
+                other.add(run.seconds, file->seconds, qm::test::wordErrorRate(file->reference, run.text),
+                          run.peakKiB);
             }
         }
         state.SetIterationTime(1);
@@ -361,18 +383,22 @@ void BM_WhisperEngineAgainstWhisperCli(benchmark::State& state)
     state.counters["cli_wer"] = theirs.errors;
     state.counters["ours_peak_MiB"] = double(ours.peakKiB) / 1024.0;
     state.counters["cli_peak_MiB"] = double(theirs.peakKiB) / 1024.0;
-    if (!faster.factors.empty()) {
-        state.counters["fw_rtf_best"] = faster.best();
-        state.counters["fw_rtf_median"] = faster.median();
-        state.counters["fw_wer"] = faster.errors;
-        state.counters["fw_peak_MiB"] = double(faster.peakKiB) / 1024.0;
-        state.counters["ours_per_fw_median"] = ratio(ours.median(), faster.median());
+    if (!other.factors.empty()) {
+        state.counters["fw_rtf_best"] = other.best();
+        state.counters["fw_rtf_median"] = other.median();
+        state.counters["fw_wer"] = other.errors;
+        state.counters["fw_peak_MiB"] = double(other.peakKiB) / 1024.0;
+        state.counters["ours_per_fw_median"] = ratio(ours.median(), other.median());
+    } else {
+        std::printf("faster-whisper not run: %s\n",
+                    qPrintable(faster.notRun.isEmpty() ? u"it failed on the file (its error is above)"_qs : faster.notRun));
     }
+    std::printf("every side on processors %s\n", processors.c_str());
     std::printf("machine load (1, 5, 15 minutes) at the start: %s", startLoad.constData());
     std::printf("machine load (1, 5, 15 minutes) at the end:   %s", qm::bench::machineLoad().constData());
     state.SetLabel(QFileInfo(model.path).fileName().toStdString() + ", " + std::to_string(threads) + " threads, "
                    + std::to_string(int(file->seconds)) + " s of audio"
-                   + (fasterWhisper.isEmpty() ? ", faster-whisper not set up (bench/faster-whisper-reference)" : ""));
+                   + (other.factors.empty() ? ", faster-whisper not run" : ""));
 }
 BENCHMARK(BM_WhisperEngineAgainstWhisperCli)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 

@@ -67,8 +67,13 @@ std::optional<QString> WhisperCliReference::transcribe(const QString& program, c
     const std::optional<QString> printed = run(program, arguments, 10, error);
     if (!printed)
         return std::nullopt;
+    return untimed(*printed);
+}
+
+QString WhisperCliReference::untimed(const QString& printed)
+{
     static const QRegularExpression times(uR"(^\s*\[[0-9:.]+ --> [0-9:.]+\]\s*)"_qs);
-    QStringList lines = printed->split(u'\n', Qt::SkipEmptyParts);
+    QStringList lines = printed.split(u'\n', Qt::SkipEmptyParts);
     for (QString& line : lines)
         line.remove(times);
     return lines.join(u' ').simplified();

@@ -22,6 +22,9 @@ public:
     // timestamps, as the engine decodes, and printed without them.
     static std::optional<QString> transcribe(const QString& program, const QString& model, const QString& wav,
                                              const QStringList& options, QString& error);
+    // What whisper-cli printed with timestamps, its lines' leading times cut
+    // off and the lines joined.
+    static QString untimed(const QString& printed);
 };
 
 } // namespace qm::test
