@@ -298,8 +298,10 @@ ReferenceRun runFasterWhisper(const QStringList& command, const QString& wav)
     return run;
 }
 
-// One side's rounds: their real-time factors, the word error rate and the peak.
+// One side's rounds: their real-time factors, the word error rate and the
+// peak; each round is printed as it ends, so a long run shows its progress.
 struct Side {
+    const char* name = "";
     std::vector<double> factors;
     double errors = 0;
     long peakKiB = 0;
@@ -310,6 +312,8 @@ struct Side {
         factors.push_back(seconds / audio);
         errors = wordErrors;
         peakKiB = std::max(peakKiB, peak);
+        std::fprintf(stderr, "round %zu, %s: real-time factor %.4f, word error rate %.2f%%, peak %.0f MiB\n",
+                     factors.size(), name, seconds / audio, 100 * wordErrors, double(peak) / 1024.0);
     }
     double best() const { return factors.empty() ? 0 : *std::min_element(factors.begin(), factors.end()); }
     double median() const
@@ -351,7 +355,7 @@ void BM_WhisperEngineAgainstWhisperCli(benchmark::State& state)
     const QByteArray startLoad = qm::bench::machineLoad();
     qm::bench::resetPeakResident();
     const std::shared_ptr<qm::WhisperEngine> engine = backend.createFromFile(model.path, {});
-    Side ours, theirs, other;
+    Side ours{"ours"}, theirs{"whisper-cli"}, other{"faster-whisper"};
     for (auto _ : state) {
         for (int round = 0; round < benchRounds(); ++round) {
             QString text;
