@@ -10,7 +10,6 @@
 #include <optional>
 #include <span>
 #include <stop_token>
-#include <vector>
 
 struct whisper_context;
 struct whisper_vad_context;
@@ -102,9 +101,7 @@ private:
     Outcome run(const Pass& pass, std::int64_t firstFrame);
     bool finish();
     std::int64_t resumeAfter(const Outcome& outcome, std::int64_t firstFrame, std::int64_t samples) const;
-    // Reads the run's segments, less those of windows that are no speech.
-    void collect(std::int64_t shiftFrames, bool withWords, const VoiceActivitySpans::Span* span,
-                 const std::vector<bool>& silent);
+    void collect(std::int64_t shiftFrames, bool withWords, const VoiceActivitySpans::Span* span);
     void keepLanguage();
 
     whisper_context* m_context;
