@@ -212,7 +212,6 @@ void LanterwickApp::wireAreas()
     // The dubbing sheet knows audio and video files by the services' extension lists.
     DubbingSheetModel::setMediaExtensionTest(
         [](const QString& extension) { return audioFileExtensions().contains(extension) || videoFileExtensions().contains(extension); });
-    DubbingSheetModel::setMediaFileChooser(dubbingFileChooser(Appearance::shared()));
     const LlmModule llm = wireLlm(m_context, resources, models, library, m_options.languageModel);
     setAdaptiveSetupLanguageModel(m_context.languageModel);
     wireMeetingBriefSheet(llm.meetingAssistant, m_context.readAloud.get(), UserDefaults::standard());
@@ -229,6 +228,8 @@ void LanterwickApp::wireAreas()
     wireDictationShell();
     m_modules.emplace(AppModules{resources, models, library, libraryEditing, speech, services, health, llm, translation, research, link});
     m_objects = std::make_unique<AppObjects>(models);
+    // Dubbing chooses its file in the application's dialog, in the window's appearance.
+    DubbingSheetModel::setMediaFileChooser(dubbingFileChooser(m_objects->appearance()));
 }
 
 // The Ask panel asks the built-in engine about what plays, is tracked or is
