@@ -7,6 +7,7 @@
 // query, each turn that takes a slice of the searches' texts, and each turn
 // that applies a search's result is main-thread work the list asks for.
 
+#include "LibraryCutCost.h"
 #include "library/view/LibraryListModel.h"
 
 #include <QCoreApplication>
@@ -76,13 +77,6 @@ public:
     }
 
 private:
-    static double threadCpuMs()
-    {
-        timespec now{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-        return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-    }
-
     // Runs the event loop a turn at a time for at most `most`, until `done`;
     // whether it was done. Each turn is timed.
     template <typename Done>
