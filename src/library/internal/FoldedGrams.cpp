@@ -81,28 +81,32 @@ namespace {
 
 // The distinct runs of a text, gathered in a table of open addressing: a
 // text's runs are tens of thousands, most of them repeated, and sorting
-// only the distinct ones costs a fraction of sorting them all.
+// only the distinct ones costs a fraction of sorting them all. The table
+// grows with the distinct runs rather than being sized for every run: a
+// long English text has a tenth as many distinct runs as runs, and a table
+// for all of them was cleared and missed in the cache at every text.
 class DistinctRuns {
 public:
     explicit DistinctRuns(std::size_t most)
     {
-        std::size_t size = 64;
-        while (size < most * 2)
+        std::size_t size = 1024;
+        while (size < most / 4 && size < (std::size_t(1) << 16))
             size *= 2;
         m_slots.assign(size, empty);
         m_mask = size - 1;
     }
     void add(quint64 run)
     {
-        // Fibonacci hashing spreads runs that differ in their low bytes only.
-        std::size_t slot = std::size_t((run * 0x9E3779B97F4A7C15ULL) >> 20) & m_mask;
+        std::size_t slot = slotOf(run);
         while (m_slots[slot] != empty) {
             if (m_slots[slot] == run)
                 return;
             slot = (slot + 1) & m_mask;
         }
         m_slots[slot] = run;
-        ++m_count;
+        // At most half full, so that a probe ends soon.
+        if (++m_count * 2 > m_slots.size())
+            grow();
     }
     std::vector<quint64> sorted() const
     {
@@ -117,6 +121,23 @@ public:
     }
 
 private:
+    // Fibonacci hashing spreads runs that differ in their low bytes only.
+    std::size_t slotOf(quint64 run) const { return std::size_t((run * 0x9E3779B97F4A7C15ULL) >> 20) & m_mask; }
+    void grow()
+    {
+        std::vector<quint64> old(m_slots.size() * 2, empty);
+        old.swap(m_slots);
+        m_mask = m_slots.size() - 1;
+        for (const quint64 run : old) {
+            if (run == empty)
+                continue;
+            std::size_t slot = slotOf(run);
+            while (m_slots[slot] != empty)
+                slot = (slot + 1) & m_mask;
+            m_slots[slot] = run;
+        }
+    }
+
     // No run has every bit set: the tagged ones use 41 bits.
     static constexpr quint64 empty = ~quint64(0);
     std::vector<quint64> m_slots;

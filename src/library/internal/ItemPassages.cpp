@@ -2,9 +2,14 @@
 #include "library/internal/ItemPassages.h"
 #include "library/internal/Leb128.h"
 
+#include "base/text/Graphemes.h"
+#include "library/DocumentChunker.h"
 #include "library/DocumentIndexer.h"
 #include "library/LibrarySource.h"
-#include "library/SearchVocabulary.h"
+#include "library/SearchText.h"
+
+#include <QHash>
+#include <QStringView>
 
 #include <algorithm>
 #include <limits>
@@ -66,30 +71,69 @@ private:
 
 } // namespace
 
+namespace {
+
+// The tokens of one item as it is cut, each numbered once in the order met,
+// with its counts gathered as the passages are walked: a view of each
+// token's own text is the key, so an occurrence costs a lookup and no string.
+class ItemCounts {
+public:
+    // Counts the token in the title, or in passage `passage` (passages come
+    // in order); the title comes first.
+    void count(QStringView token, int passage)
+    {
+        auto found = m_numbers.constFind(token);
+        if (found == m_numbers.constEnd()) {
+            m_terms.push_back({token.toString(), 0, {}});
+            found = m_numbers.insert(QStringView(m_terms.back().text), int(m_terms.size()) - 1);
+        }
+        ItemTerm& term = m_terms[std::size_t(*found)];
+        if (passage < 0)
+            ++term.titleCount;
+        else if (!term.passageCounts.empty() && term.passageCounts.back().first == passage)
+            ++term.passageCounts.back().second;
+        else
+            term.passageCounts.emplace_back(passage, 1);
+    }
+    // Every token counted, ascending by text.
+    std::vector<ItemTerm> terms()
+    {
+        m_numbers.clear();
+        std::sort(m_terms.begin(), m_terms.end(), [](const ItemTerm& a, const ItemTerm& b) { return a.text < b.text; });
+        return std::move(m_terms);
+    }
+
+private:
+    // A term's text keeps its bytes where they are when the vector grows,
+    // so the views that key the table stay valid.
+    std::vector<ItemTerm> m_terms;
+    QHash<QStringView, int> m_numbers;
+};
+
+} // namespace
+
 ItemPassages itemPassages(const QUuid& itemId, const QString& title, const QString& text)
 {
-    // The very cutting and counting of the search, over a vocabulary of this
-    // item alone, whose tokens are numbered from 0.
-    SearchVocabulary vocabulary;
-    const AssistantRAGDocument document{librarySource(itemId, librarySourceIdentifiers(itemId), title), text};
-    const IndexedDocument indexed
-        = documentIndexing::index(document, {}, vocabulary, documentIndexing::SignificantTerms::skipped);
+    // The very cutting and counting of the search (documentIndexing::index):
+    // the same passages, ids and tokens, counted in one walk.
+    const AssistantRAGSource source = librarySource(itemId, librarySourceIdentifiers(itemId), title);
+    ItemCounts counts;
+    forEachToken(source.displayName, [&](QStringView token) { counts.count(token, -1); });
     ItemPassages result;
-    std::vector<ItemTerm> terms(std::size_t(vocabulary.tokenCount()));
-    for (const auto& [tokenId, count] : indexed.titleCounts)
-        terms[std::size_t(tokenId)].titleCount = count;
-    for (std::size_t number = 0; number < indexed.chunks.size(); ++number) {
-        const IndexedChunk& chunk = indexed.chunks[number];
-        result.passages.push_back({chunk.id, chunk.location.chunkIndex, chunk.location.startUTF16Offset,
-            chunk.location.endUTF16Offset, chunk.characterCount, chunk.tokenCount});
-        for (const auto& [tokenId, count] : chunk.tokenCounts)
-            terms[std::size_t(tokenId)].passageCounts.emplace_back(int(number), count);
+    const std::vector<LocatedChunk> chunks = chunking::locatedChunks(
+        text, documentIndexing::passageCharacters, documentIndexing::passageOverlap);
+    result.passages.reserve(chunks.size());
+    for (std::size_t number = 0; number < chunks.size(); ++number) {
+        const LocatedChunk& located = chunks[number];
+        qint64 tokens = 0;
+        forEachToken(located.text, [&](QStringView token) {
+            counts.count(token, int(number));
+            ++tokens;
+        });
+        result.passages.push_back({documentIndexing::chunkIdentifier(source.id, located), located.index,
+            located.startUTF16Offset, located.endUTF16Offset, graphemeCount(located.text), tokens});
     }
-    for (std::size_t id = 0; id < terms.size(); ++id)
-        terms[id].text = vocabulary.tokenText(int(id));
-    // Every token the vocabulary numbered was counted in the title or a passage.
-    std::sort(terms.begin(), terms.end(), [](const ItemTerm& a, const ItemTerm& b) { return a.text < b.text; });
-    result.terms = std::move(terms);
+    result.terms = counts.terms();
     return result;
 }
 
