@@ -78,6 +78,14 @@ namespace {
 // token's own text is the key, so an occurrence costs a lookup and no string.
 class ItemCounts {
 public:
+    // About as many distinct tokens as a text of that length holds in
+    // English, so that the table seldom grows.
+    explicit ItemCounts(qsizetype characters)
+    {
+        const qsizetype expected = std::min<qsizetype>(characters / 16, 1 << 16) + 16;
+        m_numbers.reserve(expected);
+        m_terms.reserve(std::size_t(expected));
+    }
     // Counts the token in the title, or in passage `passage` (passages come
     // in order); the title comes first.
     void count(QStringView token, int passage)
@@ -95,15 +103,38 @@ public:
         else
             term.passageCounts.emplace_back(passage, 1);
     }
-    // Every token counted, ascending by text.
+    // Every token counted, ascending by text as QString compares them.
+    // The first four units of each, the first the highest, tell most pairs
+    // apart without a call to compare the texts, which had been a tenth of
+    // cutting a long text.
     std::vector<ItemTerm> terms()
     {
         m_numbers.clear();
-        std::sort(m_terms.begin(), m_terms.end(), [](const ItemTerm& a, const ItemTerm& b) { return a.text < b.text; });
-        return std::move(m_terms);
+        std::vector<std::pair<quint64, std::size_t>> order(m_terms.size());
+        for (std::size_t i = 0; i < m_terms.size(); ++i)
+            order[i] = {leadingUnits(m_terms[i].text), i};
+        std::sort(order.begin(), order.end(), [this](const auto& a, const auto& b) {
+            return a.first != b.first ? a.first < b.first : m_terms[a.second].text < m_terms[b.second].text;
+        });
+        std::vector<ItemTerm> sorted;
+        sorted.reserve(m_terms.size());
+        for (const auto& [key, i] : order)
+            sorted.push_back(std::move(m_terms[i]));
+        m_terms.clear();
+        return sorted;
     }
 
 private:
+    // A token holds no unit 0, so a shorter text that begins another sorts
+    // first here as it does as a QString.
+    static quint64 leadingUnits(const QString& text)
+    {
+        quint64 key = 0;
+        for (qsizetype i = 0; i < 4; ++i)
+            key = key << 16 | (i < text.size() ? text[i].unicode() : 0u);
+        return key;
+    }
+
     // A term's text keeps its bytes where they are when the vector grows,
     // so the views that key the table stay valid.
     std::vector<ItemTerm> m_terms;
@@ -117,7 +148,7 @@ ItemPassages itemPassages(const QUuid& itemId, const QString& title, const QStri
     // The very cutting and counting of the search (documentIndexing::index):
     // the same passages, ids and tokens, counted in one walk.
     const AssistantRAGSource source = librarySource(itemId, librarySourceIdentifiers(itemId), title);
-    ItemCounts counts;
+    ItemCounts counts(text.size());
     forEachToken(source.displayName, [&](QStringView token) { counts.count(token, -1); });
     ItemPassages result;
     const std::vector<LocatedChunk> chunks = chunking::locatedChunks(
@@ -208,6 +239,12 @@ std::optional<std::vector<ItemPassage>> decodePassages(const QByteArray& bytes)
 QByteArray encodeCounts(const std::vector<std::pair<int, int>>& counts)
 {
     QByteArray bytes;
+    encodeCountsInto(bytes, counts);
+    return bytes;
+}
+
+void encodeCountsInto(QByteArray& bytes, const std::vector<std::pair<int, int>>& counts)
+{
     int previous = -1;
     for (const auto& [passage, count] : counts) {
         const auto step = quint64(passage - previous - 1);
@@ -217,7 +254,6 @@ QByteArray encodeCounts(const std::vector<std::pair<int, int>>& counts)
             appendNumber(bytes, quint64(count));
         previous = passage;
     }
-    return bytes;
 }
 
 bool appendCounts(const char* bytes, qsizetype size, std::vector<std::pair<int, int>>& counts)
