@@ -290,12 +290,16 @@ private:
     // Hands the item, with its body, to the index's worker (m_indexChanges).
     void keepInIndex(const HistoryItem& item);
     QStringList recordFilesOf(const std::vector<HistoryItem>& records) const;
+    // The same from the folder and the files the load read, by id; any thread.
+    static QStringList recordFilesOf(
+        const QString& directory, const std::vector<HistoryItem>& records, const QHash<QUuid, QStringList>& recordFiles);
     void setItems(std::vector<HistoryItem> items);
     void setLastSaveError(std::optional<QString> error);
     QDateTime now() const;
 
     bool startRemoval(const QList<QUuid>& ids, const QString& label, bool pruning);
-    void finishRemoval(LibraryRemoval::Outcome outcome, const QString& label, bool pruning);
+    // `forgotten`: the record files of the removed items, for the index.
+    void finishRemoval(LibraryRemoval::Outcome outcome, const QStringList& forgotten, const QString& label, bool pruning);
     void reportRemoval(LibraryRemoval::Outcome& outcome, const QString& label, bool pruning);
     LibraryRemoval::Tools removalTools() const;
     void finishUndo(LibraryRemoval::UndoOutcome outcome, const QUuid& undoID);
