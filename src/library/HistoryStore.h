@@ -17,6 +17,7 @@
 #include <QString>
 #include <QStringList>
 #include <QThreadPool>
+#include <QTimer>
 
 #include <thread>
 #include <QUuid>
@@ -226,6 +227,8 @@ public:
     // How many loaded items a turn of the event loop outlines when the
     // library grows past what the list holds of the texts.
     static constexpr std::size_t outlinedPerTurn = 512;
+    // And the main thread's time a turn of outlining takes at most, in ms.
+    static constexpr qint64 outlineTurnMs = 4;
     // How many items' readable copies the start looks at in one job of the
     // removals' worker (a removal asked for meanwhile waits for one slice).
     static constexpr std::size_t readableCopiesPerSlice = 512;
@@ -327,6 +330,7 @@ private:
     bool m_outlining = false;
     std::size_t m_outlinedUpTo = 0;
     std::function<void()> m_finishAfterOutlining;
+    QTimer m_outlineTurns; // starts the next turn of outlining
     // The last few items read with withBody() or saved, with their bodies;
     // withBody() keeps them, const as it is to its callers.
     std::unique_ptr<library::BodiesAtHand> m_bodiesAtHand;
