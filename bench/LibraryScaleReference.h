@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QStringList>
 
+#include "LibraryCutCost.h"
 #include "LibraryScaleFixture.h"
 
 #include <sqlite3.h>
@@ -37,6 +38,7 @@ inline double mibOfFiles(const QString& file)
 // for the literal ones.
 struct Fts5Figures {
     double madeMs = -1;
+    double madeCpuMs = -1; // of the one thread that makes it
     double sizeMiB = -1;
     double firstMs = -1;
     std::vector<double> rankedMs;
@@ -47,13 +49,20 @@ struct Fts5Figures {
     double metadataMs = -1; // reading every row's id, date, title and a 200-character preview
 };
 
-inline double makeFts5(const QString& file, const QStringList& texts, const char* schema)
+// The time it took to make, and the CPU time of the thread that made it.
+struct Fts5Made {
+    double ms = -1;
+    double cpuMs = -1;
+};
+
+inline Fts5Made makeFts5(const QString& file, const QStringList& texts, const char* schema)
 {
     sqlite3* db = nullptr;
     QElapsedTimer made;
     made.start();
+    const double cpuStart = threadCpuMs();
     if (sqlite3_open(QFile::encodeName(file).constData(), &db) != SQLITE_OK)
-        return -1;
+        return {};
     sqlite3_exec(db, schema, nullptr, nullptr, nullptr);
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     sqlite3_stmt* insert = nullptr;
@@ -70,7 +79,7 @@ inline double makeFts5(const QString& file, const QStringList& texts, const char
     sqlite3_finalize(insert);
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(db);
-    return msSince(made);
+    return {msSince(made), threadCpuMs() - cpuStart};
 }
 
 // Runs `sql` with `match` bound and counts the rows.
@@ -97,7 +106,9 @@ inline Fts5Figures measureFts5(const QString& home, const QStringList& texts, co
 {
     Fts5Figures figures;
     const QString file = home + QStringLiteral("/fts5.sqlite");
-    figures.madeMs = makeFts5(file, texts, "CREATE VIRTUAL TABLE texts USING fts5(title, created UNINDEXED, body)");
+    const Fts5Made made = makeFts5(file, texts, "CREATE VIRTUAL TABLE texts USING fts5(title, created UNINDEXED, body)");
+    figures.madeMs = made.ms;
+    figures.madeCpuMs = made.cpuMs;
     figures.sizeMiB = mibOfFiles(file);
     const char* ranked = "SELECT rowid FROM texts WHERE texts MATCH ?1 ORDER BY bm25(texts) LIMIT 8";
     sqlite3* db = nullptr;
@@ -120,7 +131,7 @@ inline Fts5Figures measureFts5(const QString& home, const QStringList& texts, co
 
     const QString trigramFile = home + QStringLiteral("/fts5-trigram.sqlite");
     figures.trigramMadeMs = makeFts5(trigramFile, texts,
-        "CREATE VIRTUAL TABLE texts USING fts5(title, created UNINDEXED, body, tokenize='trigram')");
+        "CREATE VIRTUAL TABLE texts USING fts5(title, created UNINDEXED, body, tokenize='trigram')").ms;
     figures.trigramSizeMiB = mibOfFiles(trigramFile);
     sqlite3_open(QFile::encodeName(trigramFile).constData(), &db);
     countRows(db, "SELECT rowid FROM texts WHERE body MATCH ?1", QByteArrayLiteral("\"warm\""));

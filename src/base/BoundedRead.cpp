@@ -29,11 +29,13 @@ QByteArray readPrefix(QIODevice& device, qint64 maximumBytes)
     QByteArray bytes;
     // The size a regular file reports is only a hint (the file may grow while
     // it is read, and devices report none), so it only sizes the first buffer.
+    // A byte past the hint lets the read that finds the end fit in the
+    // buffer: growing it for that read copied every file once more.
     const qint64 hinted = device.isSequential() ? 0 : device.size() - device.pos();
-    bytes.reserve(qsizetype(std::clamp<qint64>(hinted, 0, maximumBytes)));
+    bytes.reserve(qsizetype(std::clamp<qint64>(hinted + 1, 0, maximumBytes)));
     while (bytes.size() < maximumBytes) {
-        const qint64 wanted = std::min<qint64>(std::max<qint64>(stepBytes, bytes.capacity() - bytes.size()),
-                                               maximumBytes - bytes.size());
+        const qint64 room = bytes.capacity() - bytes.size();
+        const qint64 wanted = std::min<qint64>(room > 0 ? room : stepBytes, maximumBytes - bytes.size());
         const qsizetype start = bytes.size();
         bytes.resize(start + qsizetype(wanted));
         const qint64 count = device.read(bytes.data() + start, wanted);

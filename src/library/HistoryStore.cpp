@@ -28,6 +28,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QSet>
 
@@ -120,6 +121,9 @@ HistoryStore::HistoryStore(Dependencies dependencies, QObject* parent)
     m_removalWorker.setMaxThreadCount(1); // removals run in the order they were asked for
     connect(this, &HistoryStore::itemsChanged, this, [this] { ++m_itemsGeneration; });
     m_releaseWorker.setMaxThreadCount(1);
+    m_outlineTurns.setSingleShot(true);
+    m_outlineTurns.setInterval(0);
+    connect(&m_outlineTurns, &QTimer::timeout, this, &HistoryStore::outlineSomeLoadedItems);
     // The library names what the user transcribed: only the user may enter it.
     createPrivateFolder(m_directory); // a failure shows later, as a failed save
     startFirstLoad();
@@ -243,8 +247,9 @@ void HistoryStore::takeLoadedBatch(std::vector<HistoryItem> loaded, QHash<QUuid,
 // listed so far give theirs up. Those added or saved in this run keep them,
 // since their file may not be written yet. Making an outline takes some ten
 // microseconds, and a list past the limit holds thousands of texts: each
-// turn of the event loop outlines `outlinedPerTurn` of them, and the next
-// turn goes on, so that the main thread is never held for long.
+// turn of the event loop outlines at most `outlinedPerTurn` of them within
+// `outlineTurnMs`, and the next turn goes on, so that the main thread is
+// never held for long.
 void HistoryStore::outlineLoadedItems()
 {
     m_listsOutlines = true;
@@ -253,19 +258,26 @@ void HistoryStore::outlineLoadedItems()
 }
 
 // Not in the turn that asked: that one merged a batch into the list already.
+// A timer of its own rather than a posted call, so that the timers and input
+// waiting meanwhile come between two turns.
 void HistoryStore::outlineInTheNextTurn()
 {
-    QPointer<HistoryStore> self(this);
-    postToMainThread([self] {
-        if (self)
-            self->outlineSomeLoadedItems();
-    });
+    if (!m_outlineTurns.isActive())
+        m_outlineTurns.start();
 }
 
 void HistoryStore::outlineSomeLoadedItems()
 {
+    // Within a few milliseconds as well: the outline of a long text takes
+    // longer, and 512 of 300-word English transcripts had held the main
+    // thread for 64 ms of CPU in one turn.
+    QElapsedTimer turn;
+    turn.start();
     std::vector<HistoryItem> whole;
-    for (; m_outlinedUpTo < m_items.size() && whole.size() < outlinedPerTurn; ++m_outlinedUpTo) {
+    for (std::size_t looked = 0; m_outlinedUpTo < m_items.size() && whole.size() < outlinedPerTurn;
+         ++m_outlinedUpTo, ++looked) {
+        if (looked % 16 == 15 && turn.hasExpired(outlineTurnMs))
+            break;
         HistoryItem& item = m_items[m_outlinedUpTo];
         if (item.hasBody() && !m_addedWhileLoading.contains(item.id) && !m_savedWhileLoading.contains(item.id))
             whole.push_back(std::exchange(item, item.outlined()));

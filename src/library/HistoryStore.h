@@ -17,6 +17,7 @@
 #include <QString>
 #include <QStringList>
 #include <QThreadPool>
+#include <QTimer>
 
 #include <thread>
 #include <QUuid>
@@ -226,6 +227,8 @@ public:
     // How many loaded items a turn of the event loop outlines when the
     // library grows past what the list holds of the texts.
     static constexpr std::size_t outlinedPerTurn = 512;
+    // And the main thread's time a turn of outlining takes at most, in ms.
+    static constexpr qint64 outlineTurnMs = 4;
     // How many items' readable copies the start looks at in one job of the
     // removals' worker (a removal asked for meanwhile waits for one slice).
     static constexpr std::size_t readableCopiesPerSlice = 512;
@@ -290,12 +293,16 @@ private:
     // Hands the item, with its body, to the index's worker (m_indexChanges).
     void keepInIndex(const HistoryItem& item);
     QStringList recordFilesOf(const std::vector<HistoryItem>& records) const;
+    // The same from the folder and the files the load read, by id; any thread.
+    static QStringList recordFilesOf(
+        const QString& directory, const std::vector<HistoryItem>& records, const QHash<QUuid, QStringList>& recordFiles);
     void setItems(std::vector<HistoryItem> items);
     void setLastSaveError(std::optional<QString> error);
     QDateTime now() const;
 
     bool startRemoval(const QList<QUuid>& ids, const QString& label, bool pruning);
-    void finishRemoval(LibraryRemoval::Outcome outcome, const QString& label, bool pruning);
+    // `forgotten`: the record files of the removed items, for the index.
+    void finishRemoval(LibraryRemoval::Outcome outcome, const QStringList& forgotten, const QString& label, bool pruning);
     void reportRemoval(LibraryRemoval::Outcome& outcome, const QString& label, bool pruning);
     LibraryRemoval::Tools removalTools() const;
     void finishUndo(LibraryRemoval::UndoOutcome outcome, const QUuid& undoID);
@@ -323,6 +330,7 @@ private:
     bool m_outlining = false;
     std::size_t m_outlinedUpTo = 0;
     std::function<void()> m_finishAfterOutlining;
+    QTimer m_outlineTurns; // starts the next turn of outlining
     // The last few items read with withBody() or saved, with their bodies;
     // withBody() keeps them, const as it is to its callers.
     std::unique_ptr<library::BodiesAtHand> m_bodiesAtHand;

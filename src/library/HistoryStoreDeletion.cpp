@@ -88,11 +88,18 @@ void readBodies(const QString& directory, std::vector<HistoryItem>& items)
 // Every file that holds or held one of the records: its own and those the load read.
 QStringList HistoryStore::recordFilesOf(const std::vector<HistoryItem>& records) const
 {
+    return recordFilesOf(m_directory, records, m_recordFiles);
+}
+
+QStringList HistoryStore::recordFilesOf(
+    const QString& directory, const std::vector<HistoryItem>& records, const QHash<QUuid, QStringList>& recordFiles)
+{
     QStringList paths;
+    paths.reserve(qsizetype(records.size()));
     for (const HistoryItem& record : records) {
-        const QString own = historyfile::filePath(m_directory, record.id);
+        const QString own = historyfile::filePath(directory, record.id);
         paths.append(own);
-        for (const QString& file : m_recordFiles.value(record.id)) {
+        for (const QString& file : recordFiles.value(record.id)) {
             if (file != own)
                 paths.append(file);
         }
@@ -143,21 +150,31 @@ bool HistoryStore::startRemoval(const QList<QUuid>& ids, const QString& label, b
     m_removalWorker.start([self, request = std::move(request), tools = removalTools(), label, pruning]() mutable {
         readBodies(tools.directory, request.removed);
         readBodies(tools.directory, request.remaining);
+        const QHash<QUuid, QStringList> recordFiles = request.recordFiles;
         LibraryRemoval::Outcome outcome = LibraryRemoval::run(std::move(request), tools);
-        postToMainThread([self, outcome = std::move(outcome), label, pruning]() mutable {
+        // Named here: for a whole library, naming every record file held
+        // the main thread for milliseconds a thousand items.
+        QStringList forgotten = recordFilesOf(tools.directory, outcome.removed, recordFiles);
+        postToMainThread([self, outcome = std::move(outcome), forgotten = std::move(forgotten), label, pruning]() mutable {
             if (self)
-                self->finishRemoval(std::move(outcome), label, pruning);
+                self->finishRemoval(std::move(outcome), forgotten, label, pruning);
         });
     });
     return true;
 }
 
-void HistoryStore::finishRemoval(LibraryRemoval::Outcome outcome, const QString& label, bool pruning)
+void HistoryStore::finishRemoval(
+    LibraryRemoval::Outcome outcome, const QStringList& forgotten, const QString& label, bool pruning)
 {
     --m_removalsRunning;
-    m_indexChanges->forget(recordFilesOf(outcome.removed));
+    m_indexChanges->forget(forgotten);
     relist(outcome.kept);
     reportRemoval(outcome, label, pruning);
+    // The items no undo keeps (a retention sweep's) were read with their
+    // texts: freeing a whole library's held the main thread for tens of
+    // milliseconds.
+    freeOnTheReleaseWorker(std::move(outcome.removed));
+    freeOnTheReleaseWorker(std::move(outcome.recoveryItems));
     // An undo asked for while removals ran is made once they are done, when
     // its record is still the one offered.
     if (m_removalsRunning == 0 && m_undoAfterRemovals) {

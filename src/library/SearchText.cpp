@@ -58,20 +58,24 @@ bool isAllNumbers(QStringView piece)
     return true;
 }
 
-void appendToken(QStringList& tokens, QStringView piece)
+// Whether a piece between separators is a token: two characters or more,
+// or a number. Two ASCII units are two characters whatever follows them (a
+// mark joins the unit before it only), which spares most pieces the walk of
+// their characters.
+bool isToken(QStringView piece)
 {
     if (piece.isEmpty())
-        return;
-    if (graphemeCount(piece) >= 2 || startsWithNumber(piece))
-        tokens.append(piece.toString());
+        return false;
+    if (piece.size() >= 2 && piece.at(0).unicode() < 0x80 && piece.at(1).unicode() < 0x80)
+        return true;
+    return graphemeCount(piece) >= 2 || startsWithNumber(piece);
 }
 
 } // namespace
 
-QStringList tokenize(const QString& text)
+void forEachToken(const QString& text, const std::function<void(QStringView token)>& take)
 {
     const QString folded = foldForSearch(text);
-    QStringList tokens;
     qsizetype pieceStart = 0;
     bool inPiece = false;
     for (qsizetype i = 0; i < folded.size(); ++i) {
@@ -97,13 +101,20 @@ QStringList tokenize(const QString& text)
             pieceStart = i;
             inPiece = true;
         } else if (!belongs && inPiece) {
-            appendToken(tokens, QStringView(folded).mid(pieceStart, i - pieceStart));
+            if (const QStringView piece = QStringView(folded).mid(pieceStart, i - pieceStart); isToken(piece))
+                take(piece);
             inPiece = false;
         }
         i += width - 1;
     }
-    if (inPiece)
-        appendToken(tokens, QStringView(folded).mid(pieceStart));
+    if (const QStringView piece = inPiece ? QStringView(folded).mid(pieceStart) : QStringView(); isToken(piece))
+        take(piece);
+}
+
+QStringList tokenize(const QString& text)
+{
+    QStringList tokens;
+    forEachToken(text, [&](QStringView token) { tokens.append(token.toString()); });
     return tokens;
 }
 

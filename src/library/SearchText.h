@@ -4,6 +4,9 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
+
+#include <functional>
 
 namespace qm {
 
@@ -15,6 +18,9 @@ namespace qm {
 // and splits at every code point that is neither a letter nor a number. Pieces
 // of one character survive only when that character is a number.
 QStringList tokenize(const QString& text);
+// The same tokens, each handed to `take` as a view of the folded text that
+// lasts for the call: counting them needs no string of each occurrence.
+void forEachToken(const QString& text, const std::function<void(QStringView token)>& take);
 
 // The significant terms of a text: tokens of more than two characters (or of
 // digits only), cut to six characters, without the stopwords.

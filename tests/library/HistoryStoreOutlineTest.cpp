@@ -93,9 +93,17 @@ protected:
         given.bodiesKept = 0;
         return given;
     }
+    // The listed item of that id; one that is not listed (a load that did
+    // not end in time) fails the test instead of being read past the list's end.
     const HistoryItem& listed(const HistoryStore& store, const QUuid& id)
     {
-        return *std::find_if(store.items().begin(), store.items().end(), [&](const HistoryItem& i) { return i.id == id; });
+        const auto found
+            = std::find_if(store.items().begin(), store.items().end(), [&](const HistoryItem& i) { return i.id == id; });
+        if (found != store.items().end())
+            return *found;
+        ADD_FAILURE() << "not listed: " << id.toString().toStdString();
+        static const HistoryItem none;
+        return none;
     }
 };
 

@@ -24,6 +24,8 @@ TEST(SearchText, TokenizeFoldsCaseAndMarksAndSplitsAtNonLetters)
         {QStringLiteral("... --- !!!"), {}},
         {QStringLiteral("e\u0301te\u0301 cafe\u0301"), {"ete", "cafe"}},
         {QStringLiteral("don't_stop A1 b 42nd\tZ9 @[`{"), {"don", "stop", "a1", "42nd", "z9"}},
+        // A letter with its spacing mark is one character; two letters are two.
+        {QStringLiteral("कि किताब я яд ab"), {"किताब", "яд", "ab"}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(tokenize(c.text), c.tokens) << c.text.toStdString();

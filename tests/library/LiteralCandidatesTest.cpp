@@ -175,6 +175,37 @@ TEST(FoldedGrams, QueriesTheFoldedBytesCannotSettleHaveNoNeedle)
         << "no run of five across a space";
 }
 
+// The runs of texts of every length, of few distinct bytes or many, are
+// every run of three and every run of five within a word, once each:
+// the texts with the most distinct runs are those whose table of runs grows.
+TEST(FoldedGrams, EveryRunOfATextIsTakenOnceWhateverItsLength)
+{
+    std::mt19937 random(11);
+    for (const int length : {3, 5, 900, 20'000, 120'000}) {
+        for (const int alphabet : {3, 40, 255}) {
+            QByteArray folded(length, ' ');
+            for (char& byte : folded)
+                byte = char(1 + random() % unsigned(alphabet));
+            std::set<quint64> expected;
+            const auto* bytes = reinterpret_cast<const quint8*>(folded.constData());
+            for (int i = 0; i + 3 <= length; ++i)
+                expected.insert(quint64(bytes[i]) << 16 | quint64(bytes[i + 1]) << 8 | bytes[i + 2]);
+            for (int i = 0; i + 5 <= length; ++i) {
+                quint64 run = quint64(1) << 40;
+                bool inWord = true;
+                for (int j = 0; j < 5; ++j) {
+                    inWord = inWord && bytes[i + j] > 0x20;
+                    run |= quint64(bytes[i + j]) << (8 * (4 - j));
+                }
+                if (inWord)
+                    expected.insert(run);
+            }
+            EXPECT_EQ(library::foldedRuns(folded), std::vector<quint64>(expected.begin(), expected.end()))
+                << length << " bytes of " << alphabet;
+        }
+    }
+}
+
 // The documents of a row come back as they were written, in either form,
 // and bytes of neither form are refused.
 TEST(RunDocuments, KeysComeBackAsWrittenAndOtherBytesAreRefused)

@@ -17,7 +17,7 @@ CutItem cutNumbered(const HistoryItem& item, const Number& number)
     cut.passages = std::move(passages.passages);
     cut.terms.reserve(passages.terms.size());
     for (ItemTerm& term : passages.terms) {
-        cut.counts += encodeCounts(term.passageCounts);
+        encodeCountsInto(cut.counts, term.passageCounts);
         const auto [id, keepText] = number(term.text);
         cut.terms.push_back({id, term.titleCount, cut.counts.size(), keepText ? std::move(term.text) : QString()});
     }

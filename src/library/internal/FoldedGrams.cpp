@@ -4,7 +4,9 @@
 #include "library/internal/Leb128.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <utility>
 
 namespace qm::library {
 
@@ -79,30 +81,59 @@ std::optional<QByteArray> foldedNeedle(const QString& query)
 
 namespace {
 
+// Sorts runs, which take 41 bits: four passes of 11 bits each take a time
+// that grows with the runs' count alone, a tenth of a comparison sort's for
+// the thousands of runs of a long text.
+void sortRuns(std::vector<quint64>& runs)
+{
+    constexpr int digitBits = 11;
+    constexpr quint64 digitMask = (quint64(1) << digitBits) - 1;
+    if (runs.size() < 512) {
+        std::sort(runs.begin(), runs.end());
+        return;
+    }
+    std::vector<quint64> sorted(runs.size());
+    for (int shift = 0; shift < 4 * digitBits; shift += digitBits) {
+        std::array<std::size_t, std::size_t(1) << digitBits> starts{};
+        for (const quint64 run : runs)
+            ++starts[(run >> shift) & digitMask];
+        std::size_t total = 0;
+        for (std::size_t& start : starts)
+            total += std::exchange(start, total);
+        for (const quint64 run : runs)
+            sorted[starts[(run >> shift) & digitMask]++] = run;
+        runs.swap(sorted);
+    }
+}
+
 // The distinct runs of a text, gathered in a table of open addressing: a
 // text's runs are tens of thousands, most of them repeated, and sorting
-// only the distinct ones costs a fraction of sorting them all.
+// only the distinct ones costs a fraction of sorting them all. The table
+// grows with the distinct runs rather than being sized for every run: a
+// long English text has a tenth as many distinct runs as runs, and a table
+// for all of them was cleared and missed in the cache at every text.
 class DistinctRuns {
 public:
     explicit DistinctRuns(std::size_t most)
     {
-        std::size_t size = 64;
-        while (size < most * 2)
+        std::size_t size = 1024;
+        while (size < most / 4 && size < (std::size_t(1) << 16))
             size *= 2;
         m_slots.assign(size, empty);
         m_mask = size - 1;
     }
     void add(quint64 run)
     {
-        // Fibonacci hashing spreads runs that differ in their low bytes only.
-        std::size_t slot = std::size_t((run * 0x9E3779B97F4A7C15ULL) >> 20) & m_mask;
+        std::size_t slot = slotOf(run);
         while (m_slots[slot] != empty) {
             if (m_slots[slot] == run)
                 return;
             slot = (slot + 1) & m_mask;
         }
         m_slots[slot] = run;
-        ++m_count;
+        // At most half full, so that a probe ends soon.
+        if (++m_count * 2 > m_slots.size())
+            grow();
     }
     std::vector<quint64> sorted() const
     {
@@ -112,11 +143,28 @@ public:
             if (run != empty)
                 runs.push_back(run);
         }
-        std::sort(runs.begin(), runs.end());
+        sortRuns(runs);
         return runs;
     }
 
 private:
+    // Fibonacci hashing spreads runs that differ in their low bytes only.
+    std::size_t slotOf(quint64 run) const { return std::size_t((run * 0x9E3779B97F4A7C15ULL) >> 20) & m_mask; }
+    void grow()
+    {
+        std::vector<quint64> old(m_slots.size() * 2, empty);
+        old.swap(m_slots);
+        m_mask = m_slots.size() - 1;
+        for (const quint64 run : old) {
+            if (run == empty)
+                continue;
+            std::size_t slot = slotOf(run);
+            while (m_slots[slot] != empty)
+                slot = (slot + 1) & m_mask;
+            m_slots[slot] = run;
+        }
+    }
+
     // No run has every bit set: the tagged ones use 41 bits.
     static constexpr quint64 empty = ~quint64(0);
     std::vector<quint64> m_slots;

@@ -2,9 +2,14 @@
 #include "library/internal/ItemPassages.h"
 #include "library/internal/Leb128.h"
 
+#include "base/text/Graphemes.h"
+#include "library/DocumentChunker.h"
 #include "library/DocumentIndexer.h"
 #include "library/LibrarySource.h"
-#include "library/SearchVocabulary.h"
+#include "library/SearchText.h"
+
+#include <QHash>
+#include <QStringView>
 
 #include <algorithm>
 #include <limits>
@@ -66,30 +71,100 @@ private:
 
 } // namespace
 
+namespace {
+
+// The tokens of one item as it is cut, each numbered once in the order met,
+// with its counts gathered as the passages are walked: a view of each
+// token's own text is the key, so an occurrence costs a lookup and no string.
+class ItemCounts {
+public:
+    // About as many distinct tokens as a text of that length holds in
+    // English, so that the table seldom grows.
+    explicit ItemCounts(qsizetype characters)
+    {
+        const qsizetype expected = std::min<qsizetype>(characters / 16, 1 << 16) + 16;
+        m_numbers.reserve(expected);
+        m_terms.reserve(std::size_t(expected));
+    }
+    // Counts the token in the title, or in passage `passage` (passages come
+    // in order); the title comes first.
+    void count(QStringView token, int passage)
+    {
+        auto found = m_numbers.constFind(token);
+        if (found == m_numbers.constEnd()) {
+            m_terms.push_back({token.toString(), 0, {}});
+            found = m_numbers.insert(QStringView(m_terms.back().text), int(m_terms.size()) - 1);
+        }
+        ItemTerm& term = m_terms[std::size_t(*found)];
+        if (passage < 0)
+            ++term.titleCount;
+        else if (!term.passageCounts.empty() && term.passageCounts.back().first == passage)
+            ++term.passageCounts.back().second;
+        else
+            term.passageCounts.emplace_back(passage, 1);
+    }
+    // Every token counted, ascending by text as QString compares them.
+    // The first four units of each, the first the highest, tell most pairs
+    // apart without a call to compare the texts, which had been a tenth of
+    // cutting a long text.
+    std::vector<ItemTerm> terms()
+    {
+        m_numbers.clear();
+        std::vector<std::pair<quint64, std::size_t>> order(m_terms.size());
+        for (std::size_t i = 0; i < m_terms.size(); ++i)
+            order[i] = {leadingUnits(m_terms[i].text), i};
+        std::sort(order.begin(), order.end(), [this](const auto& a, const auto& b) {
+            return a.first != b.first ? a.first < b.first : m_terms[a.second].text < m_terms[b.second].text;
+        });
+        std::vector<ItemTerm> sorted;
+        sorted.reserve(m_terms.size());
+        for (const auto& [key, i] : order)
+            sorted.push_back(std::move(m_terms[i]));
+        m_terms.clear();
+        return sorted;
+    }
+
+private:
+    // A token holds no unit 0, so a shorter text that begins another sorts
+    // first here as it does as a QString.
+    static quint64 leadingUnits(const QString& text)
+    {
+        quint64 key = 0;
+        for (qsizetype i = 0; i < 4; ++i)
+            key = key << 16 | (i < text.size() ? text[i].unicode() : 0u);
+        return key;
+    }
+
+    // A term's text keeps its bytes where they are when the vector grows,
+    // so the views that key the table stay valid.
+    std::vector<ItemTerm> m_terms;
+    QHash<QStringView, int> m_numbers;
+};
+
+} // namespace
+
 ItemPassages itemPassages(const QUuid& itemId, const QString& title, const QString& text)
 {
-    // The very cutting and counting of the search, over a vocabulary of this
-    // item alone, whose tokens are numbered from 0.
-    SearchVocabulary vocabulary;
-    const AssistantRAGDocument document{librarySource(itemId, librarySourceIdentifiers(itemId), title), text};
-    const IndexedDocument indexed
-        = documentIndexing::index(document, {}, vocabulary, documentIndexing::SignificantTerms::skipped);
+    // The very cutting and counting of the search (documentIndexing::index):
+    // the same passages, ids and tokens, counted in one walk.
+    const AssistantRAGSource source = librarySource(itemId, librarySourceIdentifiers(itemId), title);
+    ItemCounts counts(text.size());
+    forEachToken(source.displayName, [&](QStringView token) { counts.count(token, -1); });
     ItemPassages result;
-    std::vector<ItemTerm> terms(std::size_t(vocabulary.tokenCount()));
-    for (const auto& [tokenId, count] : indexed.titleCounts)
-        terms[std::size_t(tokenId)].titleCount = count;
-    for (std::size_t number = 0; number < indexed.chunks.size(); ++number) {
-        const IndexedChunk& chunk = indexed.chunks[number];
-        result.passages.push_back({chunk.id, chunk.location.chunkIndex, chunk.location.startUTF16Offset,
-            chunk.location.endUTF16Offset, chunk.characterCount, chunk.tokenCount});
-        for (const auto& [tokenId, count] : chunk.tokenCounts)
-            terms[std::size_t(tokenId)].passageCounts.emplace_back(int(number), count);
+    const std::vector<LocatedChunk> chunks = chunking::locatedChunks(
+        text, documentIndexing::passageCharacters, documentIndexing::passageOverlap);
+    result.passages.reserve(chunks.size());
+    for (std::size_t number = 0; number < chunks.size(); ++number) {
+        const LocatedChunk& located = chunks[number];
+        qint64 tokens = 0;
+        forEachToken(located.text, [&](QStringView token) {
+            counts.count(token, int(number));
+            ++tokens;
+        });
+        result.passages.push_back({documentIndexing::chunkIdentifier(source.id, located), located.index,
+            located.startUTF16Offset, located.endUTF16Offset, graphemeCount(located.text), tokens});
     }
-    for (std::size_t id = 0; id < terms.size(); ++id)
-        terms[id].text = vocabulary.tokenText(int(id));
-    // Every token the vocabulary numbered was counted in the title or a passage.
-    std::sort(terms.begin(), terms.end(), [](const ItemTerm& a, const ItemTerm& b) { return a.text < b.text; });
-    result.terms = std::move(terms);
+    result.terms = counts.terms();
     return result;
 }
 
@@ -164,6 +239,12 @@ std::optional<std::vector<ItemPassage>> decodePassages(const QByteArray& bytes)
 QByteArray encodeCounts(const std::vector<std::pair<int, int>>& counts)
 {
     QByteArray bytes;
+    encodeCountsInto(bytes, counts);
+    return bytes;
+}
+
+void encodeCountsInto(QByteArray& bytes, const std::vector<std::pair<int, int>>& counts)
+{
     int previous = -1;
     for (const auto& [passage, count] : counts) {
         const auto step = quint64(passage - previous - 1);
@@ -173,7 +254,6 @@ QByteArray encodeCounts(const std::vector<std::pair<int, int>>& counts)
             appendNumber(bytes, quint64(count));
         previous = passage;
     }
-    return bytes;
 }
 
 bool appendCounts(const char* bytes, qsizetype size, std::vector<std::pair<int, int>>& counts)

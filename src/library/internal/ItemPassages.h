@@ -46,6 +46,9 @@ QByteArray encodePassages(const std::vector<ItemPassage>& passages);
 std::optional<std::vector<ItemPassage>> decodePassages(const QByteArray& bytes);
 // The counts' passages must ascend.
 QByteArray encodeCounts(const std::vector<std::pair<int, int>>& counts);
+// The same, appended to `bytes`: an item's terms' counts are kept one after
+// the other.
+void encodeCountsInto(QByteArray& bytes, const std::vector<std::pair<int, int>>& counts);
 // Appends the counts to `counts`; false for bytes not of this form.
 bool appendCounts(const char* bytes, qsizetype size, std::vector<std::pair<int, int>>& counts);
 // Distinct non-negative numbers, which come back ascending.
