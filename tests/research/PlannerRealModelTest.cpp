@@ -188,12 +188,14 @@ TEST_F(ResearchOnARealModel, FreeQuestionsGetValidPlans)
         QString text;
         bool savedPassages;
         std::vector<Operation> expected;
+        QStringList terms; // each the start of one counted term: a count of what was asked
     };
     const std::vector<Question> questions = {
-        {u"How often do herons come up in each of my sources?"_qs, false, {Operation::count}},
-        {u"Compare how often the words marsh and river appear in the two sources."_qs, false, {Operation::count}},
+        {u"How often do herons come up in each of my sources?"_qs, false, {Operation::count}, {u"heron"_qs}},
+        {u"Compare how often the words marsh and river appear in the two sources."_qs, false, {Operation::count},
+         {u"marsh"_qs, u"river"_qs}},
         {u"What happened to the marsh path during the flood, according to the diary?"_qs, false,
-         {Operation::answer, Operation::collect}},
+         {Operation::answer, Operation::collect}, {}},
     };
 
     for (const Question& question : questions) {
@@ -206,6 +208,11 @@ TEST_F(ResearchOnARealModel, FreeQuestionsGetValidPlans)
         EXPECT_NE(std::find(question.expected.begin(), question.expected.end(), plan->operation),
                   question.expected.end())
             << question.text.toStdString() << ": " << operationName(plan->operation);
+        for (const QString& term : question.terms) {
+            EXPECT_TRUE(std::any_of(plan->terms.begin(), plan->terms.end(),
+                                    [&](const QString& t) { return t.startsWith(term, Qt::CaseInsensitive); }))
+                << question.text.toStdString() << ": no term for " << term.toStdString();
+        }
     }
 
     // About the passages the researcher saved: the plan must be one the

@@ -28,10 +28,10 @@ const QString diaryID = u"11111111-2222-4333-8444-555555555555"_qs;
 const QString estuaryID = u"66666666-7777-4888-8999-AAAAAAAAAAAA"_qs;
 
 // The plan object of the schema's defaults with `fields` in place of theirs,
-// written compactly in the schema's order.
+// written compactly in the order the shape keeps.
 QString plan(const QString& operation, const QString& fields = {})
 {
-    QString text = uR"({"operation":"%1","terms":[],"includeTotalWords":false,"caseSensitive":false,)"
+    QString text = uR"({"operation":"%1","includeTotalWords":false,"terms":[],"caseSensitive":false,)"
                    uR"("matchingMode":"exact","termForms":[],"excludedForms":[],"sourceIDs":null,"sections":null,)"
                    uR"("analyzeAfterCount":false,"clarification":null,"resolvedQuestion":null})"_qs.arg(operation);
     for (const QString& field : fields.split(u'|', Qt::SkipEmptyParts)) {
@@ -106,6 +106,7 @@ TEST_F(ResearchPlanReplyGrammarTest, ValidPlansOfEveryOperationCanBeWrittenAndTh
     const std::vector<Case> cases = {
         {"a count of two terms", plan(u"count"_qs, uR"("terms":["heron","marsh"])"_qs)},
         {"the total word count", plan(u"count"_qs, uR"("includeTotalWords":true)"_qs)},
+        {"the total and a term", plan(u"count"_qs, uR"("includeTotalWords":true|"terms":["heron"])"_qs)},
         {"a count in one section with grouped forms, Cyrillic and an escape",
          plan(u"count"_qs, uR"("terms":["дом"]|"caseSensitive":true|"matchingMode":"customForms"|)"
                            uR"("termForms":[{"term":"дом","forms":["дом","дома"]}]|"excludedForms":["\"Дом\""]|)"
@@ -118,7 +119,7 @@ TEST_F(ResearchPlanReplyGrammarTest, ValidPlansOfEveryOperationCanBeWrittenAndTh
         {"a clarification", plan(u"clarify"_qs, uR"("clarification":"Which chapter do you mean?")"_qs)},
         {"an analysis of saved passages", plan(u"analyze"_qs), true},
         {"pretty-printed, as a model often writes it",
-         u"{\n  \"operation\": \"count\",\n  \"terms\": [\"heron\"],\n  \"includeTotalWords\": false,\n"
+         u"{\n  \"operation\": \"count\",\n  \"includeTotalWords\": false,\n  \"terms\": [\"heron\"],\n"
          u"  \"caseSensitive\": false,\n  \"matchingMode\": \"exact\",\n  \"termForms\": [],\n"
          u"  \"excludedForms\": [],\n  \"sourceIDs\": null,\n  \"sections\": null,\n"
          u"  \"analyzeAfterCount\": false,\n  \"clarification\": null,\n  \"resolvedQuestion\": null\n}"_qs},

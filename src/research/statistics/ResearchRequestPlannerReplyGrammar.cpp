@@ -7,8 +7,12 @@ namespace qm::ResearchRequestPlanner {
 
 namespace {
 
-// The plan object with every key of the schema the system prompt shows, in
-// its order, one alternative per operation. Everything the validation can
+// The plan object with every key of the schema the system prompt shows, one
+// alternative per operation. The keys keep the schema's order but for
+// includeTotalWords, which comes before terms: a model that has said whether
+// it counts the total must then name terms when it does not, where in the
+// schema's order it may close an empty term list first and is then held to
+// a total nobody asked for. Everything the validation can
 // check on the reply's text alone is held here, so the model cannot break it:
 // a count names terms or includeTotalWords=true; form groups come only with
 // customForms; the other operations keep the count fields at their defaults
@@ -17,13 +21,13 @@ namespace {
 // range, one form group per term) is left to the validation and its repair.
 constexpr const char16_t* planRules = uR"gbnf(root ::= "{" ws plan ws "}"
 count-plan ::= operation "\"count\"" sep count-terms sep "\"caseSensitive\"" colon bool sep count-forms sep "\"excludedForms\"" colon forms sep "\"sourceIDs\"" colon source-ids sep "\"sections\"" colon sections sep "\"analyzeAfterCount\"" colon bool sep "\"clarification\"" colon "null" sep resolved
-count-terms ::= "\"terms\"" colon terms sep "\"includeTotalWords\"" colon bool | "\"terms\"" colon empty sep "\"includeTotalWords\"" colon "true"
+count-terms ::= "\"includeTotalWords\"" colon "false" sep "\"terms\"" colon terms | "\"includeTotalWords\"" colon "true" sep "\"terms\"" colon (empty | terms)
 count-forms ::= "\"matchingMode\"" colon ("\"exact\"" | "\"wordForms\"") sep "\"termForms\"" colon empty | "\"matchingMode\"" colon "\"customForms\"" sep "\"termForms\"" colon groups
 answer-plan ::= operation ("\"answer\"" | "\"collect\"") sep no-count sep "\"sourceIDs\"" colon source-ids sep no-sections sep "\"clarification\"" colon "null" sep resolved
 clarify-plan ::= operation "\"clarify\"" sep no-count sep "\"sourceIDs\"" colon "null" sep no-sections sep "\"clarification\"" colon clarification sep resolved
 analyze-plan ::= operation "\"analyze\"" sep no-count sep "\"sourceIDs\"" colon "null" sep no-sections sep "\"clarification\"" colon "null" sep resolved
 operation ::= "\"operation\"" colon
-no-count ::= "\"terms\"" colon empty sep "\"includeTotalWords\"" colon "false" sep "\"caseSensitive\"" colon "false" sep "\"matchingMode\"" colon "\"exact\"" sep "\"termForms\"" colon empty sep "\"excludedForms\"" colon empty
+no-count ::= "\"includeTotalWords\"" colon "false" sep "\"terms\"" colon empty sep "\"caseSensitive\"" colon "false" sep "\"matchingMode\"" colon "\"exact\"" sep "\"termForms\"" colon empty sep "\"excludedForms\"" colon empty
 no-sections ::= "\"sections\"" colon "null" sep "\"analyzeAfterCount\"" colon "false"
 resolved ::= "\"resolvedQuestion\"" colon ("null" | "\"" lead char{0,1999} "\"")
 clarification ::= "\"" lead char{0,499} "\""
