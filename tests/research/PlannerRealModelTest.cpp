@@ -218,7 +218,10 @@ TEST_F(ResearchOnARealModel, FreeQuestionsGetValidPlans)
     // About the passages the researcher saved: the plan must be one the
     // planner accepts; its operation is a figure for the record, not a bound,
     // since SmolLM3-3B plans to read the sources again (answer) rather than
-    // analyse the saved selection.
+    // analyse the saved selection. It copies the operation of the schema line
+    // in the system prompt, whose defaults show "answer": with that default
+    // shown as "count" it plans analyze, while naming the saved passages
+    // outright or describing analyze before answer leaves it at answer.
     const int before = calls;
     const std::optional<ResearchRequestPlan> plan = planFor(savedPassagesQuestion, sources, true);
     ASSERT_TRUE(plan);
