@@ -3,8 +3,10 @@
 // a bare llama_decode loop over the same library and against llama.cpp's own
 // llama-bench (bench/build-llama-bench builds it; or name it in
 // QM_LLAMA_BENCH), on the same model file, prompt length, token budget and
-// thread count, in the same run. Targets: each figure of ours at least 0.9x
-// the bare loop's and at least 0.8x llama-bench's. Then the time to the first
+// thread count, in the same run, alternating rounds (QM_LLM_BENCH_ROUNDS,
+// default 5), the best and the median of each side kept. Targets: each figure
+// of ours at least 0.95x the bare loop's and llama-bench's, all three built
+// from the same llama.cpp tree and ggml. Then the time to the first
 // token of an assistant chat turn with the tool catalogue in its system
 // prompt, cold and as the next turn of the same chat, and the longest stall of
 // the main thread while the engine answers.
@@ -47,15 +49,24 @@
 #include <ggml-cpu.h>
 #include <llama.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 using namespace qm;
 
 namespace {
 
 constexpr int promptBatch = 512;
-const int rounds = qm::bench::rounds(3); // one in the short run
+
+// The rounds to run: QM_LLM_BENCH_ROUNDS (default 5), one in the short run.
+int benchRounds()
+{
+    bool ok = false;
+    const int named = qEnvironmentVariableIntValue("QM_LLM_BENCH_ROUNDS", &ok);
+    return qm::bench::rounds(ok && named > 0 ? named : 5);
+}
 
 int benchThreads()
 {
@@ -72,6 +83,34 @@ struct Phases {
     double generationSeconds = 0;
     double promptPerSecond() const { return promptSeconds > 0 ? promptTokens / promptSeconds : 0; }
     double generatedPerSecond() const { return generationSeconds > 0 ? generatedTokens / generationSeconds : 0; }
+};
+
+// Every round of one side: its best and median rates.
+struct Series {
+    std::vector<Phases> runs;
+    void add(const Phases& run) { runs.push_back(run); }
+    static double median(std::vector<double> values)
+    {
+        if (values.empty())
+            return 0;
+        std::sort(values.begin(), values.end());
+        const std::size_t middle = values.size() / 2;
+        return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+    }
+    double medianPrompt() const
+    {
+        std::vector<double> rates;
+        for (const Phases& run : runs)
+            rates.push_back(run.promptPerSecond());
+        return median(rates);
+    }
+    double medianGenerated() const
+    {
+        std::vector<double> rates;
+        for (const Phases& run : runs)
+            rates.push_back(run.generatedPerSecond());
+        return median(rates);
+    }
 };
 
 Phases bestOf(const Phases& a, const Phases& b)
@@ -349,9 +388,23 @@ void printPhases(const char* name, const Phases& phases)
 void printRatios(const char* against, const Phases& ours, const Phases& theirs, double target)
 {
     const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0; };
-    std::printf("ours / %-17s prompt %.3f   generated %.3f   (target >= %.1f)\n", against,
+    std::printf("ours / %-17s prompt %.3f   generated %.3f   (target >= %.2f)\n", against,
                 ratio(ours.promptPerSecond(), theirs.promptPerSecond()),
                 ratio(ours.generatedPerSecond(), theirs.generatedPerSecond()), target);
+}
+
+void printMedians(const char* name, const Series& series)
+{
+    std::printf("%-24s prompt %8.1f tokens/s   generated %7.1f tokens/s\n", name, series.medianPrompt(),
+                series.medianGenerated());
+}
+
+void printMedianRatios(const char* against, const Series& ours, const Series& theirs, double target)
+{
+    const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0; };
+    std::printf("ours / %-17s prompt %.3f   generated %.3f   (target >= %.2f)\n", against,
+                ratio(ours.medianPrompt(), theirs.medianPrompt()),
+                ratio(ours.medianGenerated(), theirs.medianGenerated()), target);
 }
 
 // The assistant's system prompt with its tool catalogue, as an agent step of
@@ -418,32 +471,45 @@ int main(int argc, char** argv)
     bareRun(path, input, context, 8, threads);
     answer(loaded, speedRequest(filler, 0, 8));
 
-    // Alternating runs, the best of each: on a shared machine the slowest
-    // runs measure the neighbours, not the code. llama-bench runs once in every
-    // round too, so each side has as many runs and meets the same moments of
-    // the machine's load.
+    // Alternating runs, the best and the median of each: on a shared machine
+    // the slowest runs measure the neighbours, not the code. llama-bench runs
+    // once in every round too, so each side has as many runs and meets the
+    // same moments of the machine's load.
+    const int rounds = benchRounds();
     Phases bare;
     Phases ours;
     Phases runtimeOnly;
+    Series bareRuns;
+    Series ourRuns;
+    Series runtimeRuns;
+    Series referenceRuns;
     double templating = 0;
     std::optional<Phases> reference;
     for (int round = 1; round <= rounds; ++round) {
-        bare = bestOf(bare, bareRun(path, input, context, budget, threads));
+        const Phases bareRound = bareRun(path, input, context, budget, threads);
+        bare = bestOf(bare, bareRound);
+        bareRuns.add(bareRound);
         const Answer run = answer(loaded, speedRequest(filler, round, budget));
         ours = bestOf(ours, run.phases);
+        ourRuns.add(run.phases);
         templating = templating > 0 ? std::min(templating, run.templatingSeconds) : run.templatingSeconds;
-        runtimeOnly = bestOf(runtimeOnly, runtimeRun(loaded.runtime(), preparedInput(loaded.runtime(),
-                                                                          speedRequest(filler, -round, budget)),
-                                                     budget));
-        if (const std::optional<Phases> run = llamaBenchRun(path, static_cast<int>(input.size()), budget, threads))
+        const Phases runtimeRound = runtimeRun(loaded.runtime(), preparedInput(loaded.runtime(),
+                                                                     speedRequest(filler, -round, budget)),
+                                               budget);
+        runtimeOnly = bestOf(runtimeOnly, runtimeRound);
+        runtimeRuns.add(runtimeRound);
+        if (const std::optional<Phases> run = llamaBenchRun(path, static_cast<int>(input.size()), budget, threads)) {
             reference = reference ? bestOf(*reference, *run) : *run;
+            referenceRuns.add(*run);
+        }
     }
 
     std::printf("model: %s%s\n", path.toLocal8Bit().constData(), tiny ? " (tiny generated model: no GGUF given)" : "");
-    std::printf("threads: %d, context %d, token budget %d, best of %d alternating runs\n", threads, context, budget,
+    std::printf("threads: %d, context %d, token budget %d, %d alternating rounds\n", threads, context, budget,
                 rounds);
     std::printf("machine load (1, 5, 15 minutes) at the start: %s", startLoad.constData());
     std::printf("machine load (1, 5, 15 minutes) at the end:   %s", bench::machineLoad().constData());
+    std::printf("best of the rounds:\n");
     printPhases("generateChat:", ours);
     printPhases("LlamaCppRuntime alone:", runtimeOnly);
     printPhases("bare llama_decode loop:", bare);
@@ -451,10 +517,21 @@ int main(int argc, char** argv)
         printPhases("llama-bench:", *reference);
     else
         std::printf("llama-bench: not run (build it with bench/build-llama-bench, or name it in QM_LLAMA_BENCH)\n");
-    std::printf("of our prompt phase, the chat template and tokeniser take %.3f s\n", templating);
-    printRatios("bare loop", ours, bare, 0.9);
+    std::printf("median of the rounds:\n");
+    printMedians("generateChat:", ourRuns);
+    printMedians("LlamaCppRuntime alone:", runtimeRuns);
+    printMedians("bare llama_decode loop:", bareRuns);
     if (reference)
-        printRatios("llama-bench", ours, *reference, 0.8);
+        printMedians("llama-bench:", referenceRuns);
+    std::printf("of our prompt phase, the chat template and tokeniser take %.3f s\n", templating);
+    std::printf("best:\n");
+    printRatios("bare loop", ours, bare, 0.95);
+    if (reference)
+        printRatios("llama-bench", ours, *reference, 0.95);
+    std::printf("median:\n");
+    printMedianRatios("bare loop", ourRuns, bareRuns, 0.95);
+    if (reference)
+        printMedianRatios("llama-bench", ourRuns, referenceRuns, 0.95);
     const Answer watched = answer(loaded, speedRequest(filler, rounds + 1, budget), true);
     std::printf("longest main-thread stall during an answer of %d pieces: %lld ms; Qt global pool threads busy: %d\n",
                 watched.pieces, static_cast<long long>(watched.longestStallMs), watched.globalPoolThreads);

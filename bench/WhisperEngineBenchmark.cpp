@@ -14,18 +14,33 @@
 // decoding takes almost no time).
 //
 // BM_WhisperEngineAgainstWhisperCli sets our engine beside whisper.cpp's own
-// program (bench/build-whisper-cli builds it from the same tree; or name it
-// with QM_WHISPER_CLI) on the same model, file and threads: the JFK sample and
-// the LibriVox recordings joined with pauses. Counters: real-time factor
-// (processing seconds per audio second) and word error rate of each, their
-// ratio (target: ours at most 1.1 times whisper-cli's), and peak resident
-// memory of each. whisper-cli's time is its own total minus its model load,
-// as it prints them; ours is the transcription call on a loaded engine. Both
-// decode greedily (whisper-cli's "-bs 1"), as the service's options ask.
+// program (bench/build-whisper-cli builds it from the same tree and ggml; or
+// name it with QM_WHISPER_CLI) and, where bench/faster-whisper-reference has
+// made its environment, faster-whisper (CTranslate2, int8), on the same file
+// and threads: the LibriVox recordings joined with pauses and read over until
+// they last five minutes. Rounds alternate (QM_WHISPER_BENCH_ROUNDS, default
+// 3), every side on the same four processors (the benchmark pins itself to
+// four of those it may use, or to those `taskset -c` gave it, and the programs
+// it starts inherit them). Counters: the best and median real-time factor
+// (processing seconds per audio second) and the word error rate of each, our
+// ratio to whisper-cli's (target: at most 1.05, with the same word error rate
+// within half a point), and the peak resident memory of each, every side's
+// own: ours is this process's high-water mark from its engine's load on,
+// whisper-cli's and faster-whisper's their own processes' after they started.
+// whisper-cli's time is its own total minus its model load, as it prints them;
+// faster-whisper's its transcription alone, as its script prints it; ours is
+// the transcription of the file on a loaded engine, the road the transcription
+// service takes. All decode greedily (whisper-cli's "-bs 1", faster-whisper's
+// beam_size=1) with the language detected and the service's temperature
+// fallback, and whisper-cli decodes with timestamp tokens and word times as
+// the service asks of the engine ("-ojf" turns its word times on).
+// QM_REAL_WHISPER_SMALL=q5_1 runs the quantized Whisper Small
+// (support/models/RealWhisperModel.h); faster-whisper keeps its int8 model.
 #include "BenchmarkMain.h"
 #include "speech/diarization/AudioSampleLoader.h"
 #include "speech/whisper/DecodingOptions.h"
 #include "speech/whisper/TinyWhisperModel.h"
+#include "speech/whisper/WhisperCliReference.h"
 #include "speech/whisper/WhisperCppBackend.h"
 #include "speech/whisper/WhisperCppParameters.h"
 #include "speech/whisper/WhisperEngine.h"
@@ -34,23 +49,25 @@
 #include "support/speech/LibriVox.h"
 #include "support/speech/WordErrorRate.h"
 #include "BenchmarkProcess.h"
-
-#include <benchmark/benchmark.h>
+#include "MachineLoad.h"
+#include "PinnedProcessors.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
-#include <sys/resource.h>
-
-
 #include <whisper.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -143,33 +160,31 @@ BENCHMARK(BM_WhisperEngineAgainstDirectCall)->UseManualTime()->Unit(benchmark::k
 
 struct SpokenFile {
     QString path; // 16 kHz mono WAV
-    std::vector<float> samples;
+    double seconds = 0;
     QString reference;
 };
 
-// The JFK sample and the LibriVox recordings joined with half-second pauses,
-// written as WAV files for whisper-cli.
-std::vector<SpokenFile> spokenFiles(const QTemporaryDir& scratch)
+// The LibriVox recordings joined with half-second pauses and read over until
+// they last five minutes, written as a WAV file for the programs.
+std::optional<SpokenFile> fiveMinutes(const QTemporaryDir& scratch)
 {
-    std::vector<SpokenFile> files;
-    SpokenFile jfk{QDir(scratch.path()).filePath(u"jfk.wav"_qs), qm::loadAudioSamples(jfkPath()),
-                   u"And so my fellow Americans, ask not what your country can do for you, ask what you can do for "
-                   u"your country."_qs};
-    files.push_back(jfk);
-    if (const auto sentences = qm::test::librivoxSentences()) {
-        SpokenFile joined{QDir(scratch.path()).filePath(u"librivox.wav"_qs), {}, {}};
+    const auto sentences = qm::test::librivoxSentences();
+    if (!sentences)
+        return std::nullopt;
+    SpokenFile file{QDir(scratch.path()).filePath(u"librivox-five-minutes.wav"_qs), 0, {}};
+    std::vector<float> samples;
+    while (samples.size() < std::size_t(5 * 60 * 16000)) {
         for (const auto& [fileID, said] : *sentences) {
-            joined.samples.insert(joined.samples.end(), 8000, 0.0f);
+            samples.insert(samples.end(), 8000, 0.0f);
             const std::vector<float> speech =
                 qm::loadAudioSamples(qm::test::librivoxFolder() + u'/' + fileID + u".wav"_qs);
-            joined.samples.insert(joined.samples.end(), speech.begin(), speech.end());
-            joined.reference += said + u' ';
+            samples.insert(samples.end(), speech.begin(), speech.end());
+            file.reference += said + u' ';
         }
-        files.push_back(joined);
     }
-    for (const SpokenFile& file : files)
-        qm::writeWAVFile(file.path, file.samples, 16000);
-    return files;
+    file.seconds = double(samples.size()) / 16000.0;
+    qm::writeWAVFile(file.path, samples, 16000);
+    return file;
 }
 
 QString whisperCliPath()
@@ -180,9 +195,10 @@ QString whisperCliPath()
     return QStringLiteral(QM_BUILD_DIR) + u"/reference/whisper.cpp/bin/whisper-cli"_qs;
 }
 
-struct CliRun {
+// One run of a program on the file.
+struct ReferenceRun {
     QString text;
-    double seconds = -1; // total minus model load, as whisper-cli prints them
+    double seconds = -1;
     long peakKiB = -1;
 };
 
@@ -193,24 +209,129 @@ double printedMilliseconds(const QString& log, const QString& what)
     return match.hasMatch() ? match.captured(1).toDouble() : -1;
 }
 
-CliRun runWhisperCli(const QString& cli, const QString& model, const QString& wav)
+// The child's resident high-water mark, read from /proc while it runs: it
+// rises as the model and the buffers are allocated, then stays.
+long childPeakKiB(qint64 pid, long known)
+{
+    QFile status(u"/proc/%1/status"_qs.arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return known;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return std::max(known, line.mid(6).trimmed().split(' ').value(0).toLong());
+    }
+    return known;
+}
+
+// Runs `program`, its peak memory watched; false when it failed or hung.
+bool runWatched(QProcess& process, const QString& program, const QStringList& arguments, long& peakKiB)
+{
+    process.start(program, arguments);
+    if (!process.waitForStarted())
+        return false;
+    const qint64 pid = process.processId();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(20);
+    while (!process.waitForFinished(50)) {
+        peakKiB = childPeakKiB(pid, peakKiB);
+        if (std::chrono::steady_clock::now() > deadline) {
+            process.kill();
+            process.waitForFinished();
+            return false;
+        }
+    }
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+// Not "-nt", which decodes without timestamp tokens (each 30-second window
+// whole, losing the words of one the decoder ends early); the service decodes
+// with them and with word times, which "-ojf" (a JSON file in the scratch
+// folder) turns on. The times that start each printed line are cut off.
+ReferenceRun runWhisperCli(const QString& cli, const QString& model, const QString& wav, const QString& scratch)
 {
     QProcess process;
-    process.start(cli, {u"-m"_qs, model, u"-f"_qs, wav, u"-t"_qs, QString::number(threads), u"-l"_qs, u"auto"_qs,
-                        u"-nt"_qs, u"-bs"_qs, u"1"_qs});
-    if (!process.waitForFinished(600'000))
+    ReferenceRun run;
+    if (!runWatched(process, cli,
+                    {u"-m"_qs, model, u"-f"_qs, wav, u"-t"_qs, QString::number(threads), u"-l"_qs, u"auto"_qs,
+                     u"-bs"_qs, u"1"_qs, u"-ojf"_qs, u"-of"_qs, QDir(scratch).filePath(u"whisper-cli"_qs)},
+                    run.peakKiB))
         return {};
-    CliRun run;
-    run.text = QString::fromUtf8(process.readAllStandardOutput()).simplified();
+    run.text = qm::test::WhisperCliReference::untimed(QString::fromUtf8(process.readAllStandardOutput()));
     const QString log = QString::fromUtf8(process.readAllStandardError());
     const double total = printedMilliseconds(log, u"total time"_qs);
     const double load = printedMilliseconds(log, u"load time"_qs);
     if (total >= 0 && load >= 0)
         run.seconds = (total - load) / 1000.0;
-    rusage children{};
-    getrusage(RUSAGE_CHILDREN, &children);
-    run.peakKiB = children.ru_maxrss;
     return run;
+}
+
+// faster-whisper's command, in the environment and with the converted model
+// bench/faster-whisper-reference makes; or why it cannot run.
+struct FasterWhisper {
+    QStringList command;
+    QString notRun;
+};
+
+FasterWhisper fasterWhisper()
+{
+    const QString reference = QStringLiteral(QM_BUILD_DIR) + u"/reference"_qs;
+    const QString python = reference + u"/faster-whisper-venv/bin/python"_qs;
+    const QString model = reference + u"/faster-whisper-small-int8"_qs;
+    if (!QFileInfo(python).isExecutable())
+        return {{}, u"no faster-whisper environment at "_qs + python + u" (run bench/faster-whisper-reference)"_qs};
+    if (!QFileInfo::exists(model + u"/model.bin"_qs))
+        return {{}, u"no converted model at "_qs + model + u" (run bench/faster-whisper-reference)"_qs};
+    return {{python, QStringLiteral(QM_SOURCE_DIR) + u"/bench/faster-whisper-reference.py"_qs, model}, {}};
+}
+
+ReferenceRun runFasterWhisper(const QStringList& command, const QString& wav)
+{
+    QProcess process;
+    ReferenceRun run;
+    if (!runWatched(process, command.first(), command.mid(1) + QStringList{wav, QString::number(threads)},
+                    run.peakKiB)) {
+        std::fprintf(stderr, "faster-whisper failed: %s\n", process.readAllStandardError().right(2000).constData());
+        return {};
+    }
+    const QJsonObject printed = QJsonDocument::fromJson(process.readAllStandardOutput()).object();
+    run.text = printed.value(u"text"_qs).toString().simplified();
+    run.seconds = printed.value(u"seconds"_qs).toDouble(-1);
+    return run;
+}
+
+// One side's rounds: their real-time factors, the word error rate and the
+// peak; each round is printed as it ends, so a long run shows its progress.
+struct Side {
+    const char* name = "";
+    std::vector<double> factors;
+    double errors = 0;
+    long peakKiB = 0;
+    void add(double seconds, double audio, double wordErrors, long peak)
+    {
+        if (seconds < 0)
+            return;
+        factors.push_back(seconds / audio);
+        errors = wordErrors;
+        peakKiB = std::max(peakKiB, peak);
+        std::fprintf(stderr, "round %zu, %s: real-time factor %.4f, word error rate %.2f%%, peak %.0f MiB\n",
+                     factors.size(), name, seconds / audio, 100 * wordErrors, double(peak) / 1024.0);
+    }
+    double best() const { return factors.empty() ? 0 : *std::min_element(factors.begin(), factors.end()); }
+    double median() const
+    {
+        if (factors.empty())
+            return 0;
+        std::vector<double> sorted = factors;
+        std::sort(sorted.begin(), sorted.end());
+        const std::size_t middle = sorted.size() / 2;
+        return sorted.size() % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+    }
+};
+
+int benchRounds()
+{
+    bool ok = false;
+    const int named = qEnvironmentVariableIntValue("QM_WHISPER_BENCH_ROUNDS", &ok);
+    return qm::bench::rounds(ok && named > 0 ? named : 3);
 }
 
 void BM_WhisperEngineAgainstWhisperCli(benchmark::State& state)
@@ -223,44 +344,67 @@ void BM_WhisperEngineAgainstWhisperCli(benchmark::State& state)
     }
     QTemporaryDir scratch;
     const BenchmarkModel model = chooseModel(scratch);
-    if (!model.real) {
-        qm::bench::skip(state, "no real Whisper Small model could be had (the short run uses none)");
+    const std::optional<SpokenFile> file = fiveMinutes(scratch);
+    if (!model.real || !file) {
+        qm::bench::skip(state, "needs a real Whisper Small model and pocketsphinx-testdata (the short run uses none)");
         return;
     }
-    const std::vector<SpokenFile> files = spokenFiles(scratch);
+    const FasterWhisper faster = fasterWhisper();
     const qm::DecodingOptions options = optionsFor(model);
+    const std::string processors = qm::bench::pinToProcessors(threads);
+    const QByteArray startLoad = qm::bench::machineLoad();
     qm::bench::resetPeakResident();
     const std::shared_ptr<qm::WhisperEngine> engine = backend.createFromFile(model.path, {});
-    double audio = 0, ours = 0, theirs = 0;
-    double ourErrors = 0, theirErrors = 0;
-    long theirPeak = 0;
+    Side ours{"ours"}, theirs{"whisper-cli"}, other{"faster-whisper"};
     for (auto _ : state) {
-        for (const SpokenFile& file : files) {
+        for (int round = 0; round < benchRounds(); ++round) {
             QString text;
-            ours += secondsOf([&] {
-                const auto results = engine->transcribe(file.samples, options, [] { return true; }, {});
+            const double seconds = secondsOf([&] {
+                const auto results = engine->transcribe(file->path, options, [] { return true; }, {});
                 text = results.empty() ? QString() : results.front().text;
             });
-            const CliRun reference = runWhisperCli(cli, model.path, file.path);
-            theirs += reference.seconds;
-            theirPeak = std::max(theirPeak, reference.peakKiB);
-            audio += double(file.samples.size()) / 16000.0;
-            ourErrors += qm::test::wordErrorRate(file.reference, text);
-            theirErrors += qm::test::wordErrorRate(file.reference, reference.text);
+            ours.add(seconds, file->seconds, qm::test::wordErrorRate(file->reference, text),
+                     qm::bench::statusKiB("VmHWM:"));
+            const ReferenceRun reference = runWhisperCli(cli, model.path, file->path, scratch.path());
+            theirs.add(reference.seconds, file->seconds, qm::test::wordErrorRate(file->reference, reference.text),
+                       reference.peakKiB);
+            if (!faster.command.isEmpty()) {
+                const ReferenceRun run = runFasterWhisper(faster.command, file->path);
+                other.add(run.seconds, file->seconds, qm::test::wordErrorRate(file->reference, run.text),
+                          run.peakKiB);
+            }
         }
-        state.SetIterationTime(ours + theirs);
+        state.SetIterationTime(1);
     }
-    const double runs = double(state.iterations()) * double(files.size());
-    state.counters["ours_rtf"] = ours / audio;
-    state.counters["cli_rtf"] = theirs / audio;
-    state.counters["ratio"] = theirs > 0 ? ours / theirs : 0;
-    state.counters["ours_wer"] = ourErrors / runs;
-    state.counters["cli_wer"] = theirErrors / runs;
-    state.counters["ours_peak_MiB"] = double(qm::bench::statusKiB("VmHWM:")) / 1024.0;
-    state.counters["cli_peak_MiB"] = double(theirPeak) / 1024.0;
-    state.SetLabel(QFileInfo(model.path).fileName().toStdString() + ", " + std::to_string(threads) + " threads");
+    const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0; };
+    state.counters["ours_rtf_best"] = ours.best();
+    state.counters["ours_rtf_median"] = ours.median();
+    state.counters["cli_rtf_best"] = theirs.best();
+    state.counters["cli_rtf_median"] = theirs.median();
+    state.counters["ratio_best"] = ratio(ours.best(), theirs.best());
+    state.counters["ratio_median"] = ratio(ours.median(), theirs.median());
+    state.counters["ours_wer"] = ours.errors;
+    state.counters["cli_wer"] = theirs.errors;
+    state.counters["ours_peak_MiB"] = double(ours.peakKiB) / 1024.0;
+    state.counters["cli_peak_MiB"] = double(theirs.peakKiB) / 1024.0;
+    if (!other.factors.empty()) {
+        state.counters["fw_rtf_best"] = other.best();
+        state.counters["fw_rtf_median"] = other.median();
+        state.counters["fw_wer"] = other.errors;
+        state.counters["fw_peak_MiB"] = double(other.peakKiB) / 1024.0;
+        state.counters["ours_per_fw_median"] = ratio(ours.median(), other.median());
+    } else {
+        std::printf("faster-whisper not run: %s\n",
+                    qPrintable(faster.notRun.isEmpty() ? u"it failed on the file (its error is above)"_qs : faster.notRun));
+    }
+    std::printf("every side on processors %s\n", processors.c_str());
+    std::printf("machine load (1, 5, 15 minutes) at the start: %s", startLoad.constData());
+    std::printf("machine load (1, 5, 15 minutes) at the end:   %s", qm::bench::machineLoad().constData());
+    state.SetLabel(QFileInfo(model.path).fileName().toStdString() + ", " + std::to_string(threads) + " threads, "
+                   + std::to_string(int(file->seconds)) + " s of audio"
+                   + (other.factors.empty() ? ", faster-whisper not run" : ""));
 }
-BENCHMARK(BM_WhisperEngineAgainstWhisperCli)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(3);
+BENCHMARK(BM_WhisperEngineAgainstWhisperCli)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 
 // A sixty-minute recording (the LibriVox recordings and five seconds of
 // silence, over and over) transcribed from its file with the other cases'

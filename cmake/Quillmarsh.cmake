@@ -92,7 +92,7 @@ set(QM_TEST_TIMEOUT_FACTOR 1 CACHE STRING "Multiplies every test's time limit")
 # read with tests/support/TestPaths.h), never through compile definitions, so
 # the objects are the same in every clone and the build cache can reuse them.
 function(qm_add_test target)
-  cmake_parse_arguments(ARG "GUI" "TIMEOUT" "SOURCES;DEPS;ENVIRONMENT;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI" "TIMEOUT;TEST_PREFIX" "SOURCES;DEPS;ENVIRONMENT;LABELS" ${ARGN})
   add_executable(${target} ${ARG_SOURCES})
   target_compile_options(${target} PRIVATE ${QM_WARNINGS})
   if(ARG_GUI)
@@ -110,7 +110,10 @@ function(qm_add_test target)
   endif()
   math(EXPR ARG_TIMEOUT "${ARG_TIMEOUT} * ${QM_TEST_TIMEOUT_FACTOR}")
   math(EXPR discovery_timeout "60 * ${QM_TEST_TIMEOUT_FACTOR}")
+  # TEST_PREFIX names the tests of a second program built from the same
+  # sources to run them on other data.
   gtest_discover_tests(${target}
+    TEST_PREFIX "${ARG_TEST_PREFIX}"
     DISCOVERY_TIMEOUT ${discovery_timeout}
     PROPERTIES TIMEOUT ${ARG_TIMEOUT})
   # The environment is set on the discovered tests by a file CTest reads after

@@ -97,7 +97,7 @@ void LlamaCppRuntime::load(const QString& path, const std::function<bool(float)>
     LoadProgress state{&progress};
     llama_model_params modelParameters = llama_model_default_params();
     modelParameters.n_gpu_layers = 0;
-    modelParameters.use_mmap = true;
+    modelParameters.load_mode = LLAMA_LOAD_MODE_MMAP;
     modelParameters.progress_callback = reportProgress;
     modelParameters.progress_callback_user_data = &state;
     m_model = llama_model_load_from_file(QFile::encodeName(path).constData(), modelParameters);

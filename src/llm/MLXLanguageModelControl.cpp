@@ -62,6 +62,7 @@ void MLXLanguageModelControl::generateChat(ChatGeneration generation, std::stop_
     if (generation.thinking)
         request.thinking = *generation.thinking ? ThinkingMode::on : ThinkingMode::off;
     request.reasoningEffort = std::move(generation.reasoningEffort);
+    request.grammar = std::move(generation.grammar);
     request.onToken = std::move(generation.onText);
     QFuture<QString> reply = m_engine.generateChat(std::move(request), std::move(stop));
     // The continuation runs on the main thread, whichever way the reply ends.

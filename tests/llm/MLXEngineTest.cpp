@@ -376,6 +376,27 @@ TEST_F(MLXEngineTest, TheRoleKnowsTheTwelveIdsAndShutsTheEngineDown)
     EXPECT_EQ(runtime->unloads, 1);
 }
 
+// A caller of the role that names its reply's shape (the research planner)
+// reaches the runtime with it, thinking off since a shaped reply has no room
+// for a thought; a caller that names none leaves the reply free.
+TEST_F(MLXEngineTest, TheRolesGenerationCarriesItsShapeToTheRuntime)
+{
+    MLXLanguageModelControl control(*engine);
+    for (const QString& grammar : {u"root ::= \"Hello there\""_qs, QString()}) {
+        LanguageModelControl::ChatGeneration generation;
+        generation.modelID = u"gemma4-e2b-4bit"_qs;
+        generation.systemPrompt = u"Plan."_qs;
+        generation.prompt = u"hi"_qs;
+        generation.thinking = true;
+        generation.grammar = grammar;
+        std::optional<QString> reply;
+        control.generateChat(generation, {}, [&](std::optional<QString> text, std::exception_ptr) { reply = text; });
+        ASSERT_TRUE(QM_PUMP_UNTIL(reply.has_value()));
+        EXPECT_EQ(QString::fromStdString(runtime->lastParameters.grammar), grammar);
+        EXPECT_EQ(runtime->lastContext.value(u"enable_thinking"_qs).toBool(), grammar.isEmpty()) << grammar.toStdString();
+    }
+}
+
 TEST_F(MLXEngineTest, TheTranslatorRouteChecksItsArgumentsAndThenMeetsTheLoadsRefusal)
 {
     struct Case {

@@ -4,9 +4,9 @@
 // GGUF): three free questions (a count, a comparison, an answer) and one
 // about the passages the researcher saved (their analysis) each get a plan
 // the planner's own validation accepts, through the engine as the research
-// store calls it. The planner's system prompt is the same for every call, so
-// after the first call the runtime takes it from the key-value cache: the
-// figures are printed. The staged analysis's draft over saved passages is a
+// store calls it, each reply held to the plan's shape. The planner's system
+// prompt is the same for every call, so after the first call the runtime
+// takes it from the key-value cache: the figures are printed. The staged analysis's draft over saved passages is a
 // claims answer whose every claim cites the passages it rests on.
 #include "base/MainThreadWait.h"
 #include "research/ResearchAnalysisEngine.h"
@@ -21,6 +21,7 @@
 #include "support/models/RealLanguageModel.h"
 
 #include <QElapsedTimer>
+#include <QJsonDocument>
 
 #include <gtest/gtest.h>
 
@@ -86,9 +87,10 @@ protected:
         engine = std::make_unique<MLXEngine>(std::move(deps));
     }
 
-    // One reply, with its figures printed; `maxTokens` and thinking off are
-    // the policy of the caller.
-    QString generate(const QString& system, const QString& user, int maxTokens, std::stop_token stop)
+    // One reply, with its figures printed; `maxTokens`, thinking off and the
+    // reply's shape are the policy of the caller.
+    QString generate(const QString& system, const QString& user, int maxTokens, std::stop_token stop,
+                     const QString& grammar = {})
     {
         ++calls;
         ChatRequest request;
@@ -96,6 +98,7 @@ protected:
         request.prompt = user;
         request.maxTokens = maxTokens;
         request.thinking = ThinkingMode::off;
+        request.grammar = grammar;
         QElapsedTimer timer;
         timer.start();
         std::optional<qint64> first;
@@ -142,10 +145,12 @@ protected:
     std::optional<ResearchRequestPlan> planFor(const QString& question, const std::vector<ResearchSource>& sources,
                                                bool savedPassages)
     {
+        // The reply held to the plan's shape, as the research store asks.
+        const QString grammar = ResearchRequestPlanner::replyGrammar(sources, savedPassages);
         const ResearchRequestPlanner::Complete complete = [&](const QString& system, const QString& user,
                                                               std::stop_token stop) {
             // The planning policy of a question that is no follow-up.
-            const QString reply = generate(system, user, 2048, stop);
+            const QString reply = generate(system, user, 2048, stop, grammar);
             if (user.contains(u"REPAIR_DATA"_qs))
                 std::fprintf(stderr, "repairing: %s\n",
                              qPrintable(user.mid(user.lastIndexOf(u"validationProblem"_qs))));
@@ -183,12 +188,14 @@ TEST_F(ResearchOnARealModel, FreeQuestionsGetValidPlans)
         QString text;
         bool savedPassages;
         std::vector<Operation> expected;
+        QStringList terms; // each the start of one counted term: a count of what was asked
     };
     const std::vector<Question> questions = {
-        {u"How often do herons come up in each of my sources?"_qs, false, {Operation::count}},
-        {u"Compare how often the words marsh and river appear in the two sources."_qs, false, {Operation::count}},
+        {u"How often do herons come up in each of my sources?"_qs, false, {Operation::count}, {u"heron"_qs}},
+        {u"Compare how often the words marsh and river appear in the two sources."_qs, false, {Operation::count},
+         {u"marsh"_qs, u"river"_qs}},
         {u"What happened to the marsh path during the flood, according to the diary?"_qs, false,
-         {Operation::answer, Operation::collect}},
+         {Operation::answer, Operation::collect}, {}},
     };
 
     for (const Question& question : questions) {
@@ -196,17 +203,25 @@ TEST_F(ResearchOnARealModel, FreeQuestionsGetValidPlans)
         const std::optional<ResearchRequestPlan> plan = planFor(question.text, sources, question.savedPassages);
         if (!plan)
             continue;
-        std::fprintf(stderr, "plan (%d call(s)) for \"%s\": %s %s\n", calls - before, qPrintable(question.text),
-                     operationName(plan->operation), qPrintable(plan->terms.join(u", "_qs)));
+        std::fprintf(stderr, "plan (%d call(s)) for \"%s\": %s\n", calls - before, qPrintable(question.text),
+                     QJsonDocument(plan->toJson()).toJson(QJsonDocument::Compact).constData());
         EXPECT_NE(std::find(question.expected.begin(), question.expected.end(), plan->operation),
                   question.expected.end())
             << question.text.toStdString() << ": " << operationName(plan->operation);
+        for (const QString& term : question.terms) {
+            EXPECT_TRUE(std::any_of(plan->terms.begin(), plan->terms.end(),
+                                    [&](const QString& t) { return t.startsWith(term, Qt::CaseInsensitive); }))
+                << question.text.toStdString() << ": no term for " << term.toStdString();
+        }
     }
 
     // About the passages the researcher saved: the plan must be one the
     // planner accepts; its operation is a figure for the record, not a bound,
     // since SmolLM3-3B plans to read the sources again (answer) rather than
-    // analyse the saved selection.
+    // analyse the saved selection. It copies the operation of the schema line
+    // in the system prompt, whose defaults show "answer": with that default
+    // shown as "count" it plans analyze, while naming the saved passages
+    // outright or describing analyze before answer leaves it at answer.
     const int before = calls;
     const std::optional<ResearchRequestPlan> plan = planFor(savedPassagesQuestion, sources, true);
     ASSERT_TRUE(plan);

@@ -4,6 +4,7 @@
 #include "research/store/ResearchModelAccess.h"
 
 #include "research/AssistantResearchRouting.h"
+#include "research/ResearchCoding.h"
 #include "research/ResearchFailure.h"
 #include "research/statistics/ResearchRequestPlanner.h"
 #include "research/store/ResearchJob.h"
@@ -197,7 +198,7 @@ TEST_F(ResearchStoreModelTest, APlanningResolvesOnceAndARefusedResolutionLeavesT
     const QUuid job = store->beginJob(u"Planning…"_qs);
     auto slot = std::make_shared<std::optional<TranslationEngine::Server>>();
     std::optional<ResearchOutcome<QString>> first;
-    store->model().planCompletion(u"s"_qs, u"p"_qs, slot, job, u"q"_qs, {}, [&](ResearchOutcome<QString> o) { first = o; });
+    store->model().planCompletion(u"s"_qs, u"p"_qs, slot, job, u"q"_qs, {}, {}, [&](ResearchOutcome<QString> o) { first = o; });
     ASSERT_TRUE(first);
     EXPECT_EQ(failureText([&] { std::rethrow_exception(first->error); }), QString::fromLatin1(ResearchModelAccess::installModelMessage));
     EXPECT_FALSE(slot->has_value());
@@ -205,7 +206,7 @@ TEST_F(ResearchStoreModelTest, APlanningResolvesOnceAndARefusedResolutionLeavesT
     refuse = false;
     for (int turn = 0; turn < 2; ++turn) {
         std::optional<ResearchOutcome<QString>> reply;
-        store->model().planCompletion(u"s"_qs, u"p"_qs, slot, job, u"q"_qs, {}, [&](ResearchOutcome<QString> o) { reply = o; });
+        store->model().planCompletion(u"s"_qs, u"p"_qs, slot, job, u"q"_qs, {}, {}, [&](ResearchOutcome<QString> o) { reply = o; });
         ASSERT_TRUE(reply && reply->succeeded());
     }
     EXPECT_EQ(resolutions, 2);
@@ -218,7 +219,7 @@ TEST_F(ResearchStoreModelTest, ThePlannersCompletionWaitsOnItsWorkerForTheMainTh
     makeStoreResolving(u"gemma4-e2b-4bit"_qs);
     model->answer = [](const FakeLanguageModelControl::Generation& g) { g.reply(u"{\"plan\":1}"_qs); };
     const QUuid job = store->beginJob(u"Planning…"_qs);
-    auto complete = store->model().plannerCompletion(std::make_shared<std::optional<TranslationEngine::Server>>(), job, u"q"_qs);
+    auto complete = store->model().plannerCompletion(std::make_shared<std::optional<TranslationEngine::Server>>(), job, u"q"_qs, {});
     std::future<QString> running = std::async(std::launch::async, [&] { return complete(u"system"_qs, u"message"_qs, {}); });
     EXPECT_EQ(serveMainThreadUntilReady(running), u"{\"plan\":1}"_qs);
     EXPECT_EQ(model->generations.at(0).request.prompt, u"message"_qs);
@@ -234,8 +235,10 @@ TEST_F(ResearchStoreModelTest, TheRequestPlannerReachesTheModelThroughTheStore)
     };
     const QUuid job = store->beginJob(u"Planning…"_qs);
     const QString question = u"Which chapters speak of rivers and why?"_qs;
-    auto complete = store->model().plannerCompletion(std::make_shared<std::optional<TranslationEngine::Server>>(), job, question);
     const std::vector<ResearchSource> sources{sourceNumbered(1)};
+    const QString grammar = ResearchRequestPlanner::replyGrammar(sources, false);
+    auto complete = store->model().plannerCompletion(std::make_shared<std::optional<TranslationEngine::Server>>(), job,
+                                                     question, grammar);
     std::future<QString> planned = std::async(std::launch::async, [&] {
         return failureText([&] { ResearchRequestPlanner::plan(question, sources, false, complete); });
     });
@@ -243,6 +246,51 @@ TEST_F(ResearchStoreModelTest, TheRequestPlannerReachesTheModelThroughTheStore)
     ASSERT_EQ(model->generations.size(), 1u);
     EXPECT_EQ(model->generations.at(0).request.systemPrompt, ResearchRequestPlanner::systemPrompt());
     EXPECT_EQ(model->generations.at(0).request.maxTokens, 2048);
+    EXPECT_EQ(model->generations.at(0).request.grammar, grammar);
+}
+
+// A planning asks for its reply held to the plan's shape for these sources,
+// with analyze offered only over saved passages; the repair round keeps the
+// shape. A follow-up thinks first, so its reply is left free. Other requests
+// of a job name no shape.
+TEST_F(ResearchStoreModelTest, APlanningHoldsTheModelsReplyToThePlansShape)
+{
+    makeStoreResolving(u"gemma4-e2b-4bit"_qs);
+    const ResearchSource source = sourceNumbered(1);
+    QStringList replies{u"A plan, then prose."_qs, u"{\"operation\":\"analyze\"}"_qs};
+    model->answer = [&](const FakeLanguageModelControl::Generation& g) { g.reply(replies.takeFirst()); };
+    std::optional<ResearchOutcome<ResearchRequestPlan>> planned;
+    store->model().planRequest(u"What do my saved quotations say about the marsh?"_qs, {source}, true,
+                               [&](ResearchOutcome<ResearchRequestPlan> o) { planned = o; });
+    ASSERT_TRUE(QM_PUMP_UNTIL(planned.has_value()));
+    ASSERT_TRUE(planned->succeeded()) << ResearchStore::userMessage(planned->error).toStdString();
+    EXPECT_EQ(planned->value->operation, ResearchRequestPlan::Operation::analyze);
+    ASSERT_EQ(model->generations.size(), 2u);
+    const QString shape = ResearchRequestPlanner::replyGrammar({source}, true);
+    EXPECT_TRUE(shape.contains(u"analyze-plan"_qs) && shape.contains(researchcoding::uuidText(source.id)));
+    for (const auto& generation : model->generations) {
+        EXPECT_EQ(generation.request.grammar, shape);
+        EXPECT_EQ(generation.request.thinking, false);
+    }
+
+    AssistantResearchRouting::FollowupContext context;
+    context.originalQuestion = u"How often?"_qs;
+    context.latestReply = u"And in chapter 2?"_qs;
+    const QString followUp =
+        AssistantResearchRouting::followupPrefix + QString::fromUtf8(QJsonDocument(context.toJson()).toJson());
+    model->answer = [](const FakeLanguageModelControl::Generation& g) {
+        g.reply(u"{\"operation\":\"count\",\"terms\":[\"marsh\"]}"_qs);
+    };
+    planned.reset();
+    store->model().planRequest(followUp, {source}, false, [&](ResearchOutcome<ResearchRequestPlan> o) { planned = o; });
+    ASSERT_TRUE(QM_PUMP_UNTIL(planned.has_value()));
+    ASSERT_TRUE(planned->succeeded()) << ResearchStore::userMessage(planned->error).toStdString();
+    EXPECT_EQ(model->generations.back().request.thinking, true);
+    EXPECT_TRUE(model->generations.back().request.grammar.isEmpty());
+
+    std::optional<ResearchOutcome<QString>> outcome;
+    request(store->beginJob(u"Scanning…"_qs), {}, outcome);
+    EXPECT_TRUE(model->generations.back().request.grammar.isEmpty());
 }
 
 TEST_F(ResearchStoreModelTest, TheResolverWaitsForTheSetupsScanThenNeedsTheModelInstalled)

@@ -25,6 +25,11 @@ public:
         std::optional<float> temperature; // none: the engine's default
         std::optional<bool> thinking;     // none: the assistant's thinking setting
         std::optional<QString> reasoningEffort; // "low", "medium" or "xhigh", with thinking on
+        // The shape the reply must keep, in llama.cpp's grammar notation
+        // (GBNF, its rule "root" first), where the caller's format is fixed;
+        // empty leaves the reply free. A shaped reply is generated with
+        // thinking off, whatever `thinking` says.
+        QString grammar;
         // Main thread, after every piece, with the whole text generated so far.
         std::function<void(const QString&)> onText;
         // Any thread: the engine's status lines (loading, waiting for memory).

@@ -56,6 +56,13 @@ const QString& systemPrompt();
 QJsonObject sourceMetadata(const ResearchSource& source, qint64& remainingBudget);
 QString buildUserMessage(const QString& request, const std::vector<ResearchSource>& sources, bool hasSavedPassages);
 
+// The shape of a plan reply for this planning, in llama.cpp's grammar
+// notation, for an engine that holds its sampling to a grammar: one JSON
+// object of the schema the system prompt shows, and nothing before or after
+// it. It names the supplied sources' IDs, and offers analyze only with saved
+// passages.
+QString replyGrammar(const std::vector<ResearchSource>& sources, bool hasSavedPassages);
+
 // The model's reply read strictly and validated; throws InvalidPlan or the
 // JSON reader's error.
 ResearchRequestPlan decodeReply(const QString& reply, const std::vector<ResearchSource>& sources,

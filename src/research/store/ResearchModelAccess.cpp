@@ -74,7 +74,8 @@ void ResearchModelAccess::planRequest(const QString& question, const std::vector
     // A job of its own, so a stop reaches the planner and its model request.
     auto job = std::make_shared<ResearchJob>();
     m_store.setJob(job);
-    const BlockingCompletion complete = plannerCompletion(std::make_shared<std::optional<Server>>(), jobID, question);
+    const BlockingCompletion complete = plannerCompletion(std::make_shared<std::optional<Server>>(), jobID, question,
+                                                          ResearchRequestPlanner::replyGrammar(sources, hasSavedPassages));
     QPointer<ResearchModelAccess> self(this);
     m_store.runDetached<ResearchRequestPlan>(
         [question, sources, hasSavedPassages, complete](std::stop_token token) {
@@ -103,7 +104,7 @@ void ResearchModelAccess::clearActiveCompletion(const QUuid& completionID)
 
 void ResearchModelAccess::generate(const QString& systemPrompt, const QString& prompt, const Server& backend,
                              const QUuid& jobID, const CompletionPolicy& policy, std::stop_token token,
-                             Completion<QString> done)
+                             Completion<QString> done, const QString& grammar)
 {
     QM_EXPECT_MAIN_THREAD();
     if (token.stop_requested()) {
@@ -140,12 +141,12 @@ void ResearchModelAccess::generate(const QString& systemPrompt, const QString& p
         self->clearActiveCompletion(completionID);
         done(std::move(outcome));
     };
-    sendRequest(systemPrompt, prompt, backend, jobID, completionID, base, policy, token, std::move(finished));
+    sendRequest(systemPrompt, prompt, backend, jobID, completionID, base, policy, grammar, token, std::move(finished));
 }
 
 void ResearchModelAccess::sendRequest(const QString& systemPrompt, const QString& prompt, const Server& backend,
                                 const QUuid& jobID, const QUuid& completionID, int base, const CompletionPolicy& policy,
-                                std::stop_token token, Completion<QString> done)
+                                const QString& grammar, std::stop_token token, Completion<QString> done)
 {
     if (m_store.m_deps.configuredCompletion) {
         m_store.m_deps.configuredCompletion(systemPrompt, prompt, backend, policy, token, std::move(done));
@@ -163,6 +164,7 @@ void ResearchModelAccess::sendRequest(const QString& systemPrompt, const QString
     request.maxTokens = policy.maxTokens;
     request.temperature = 0.0f;
     request.thinking = policy.thinking;
+    request.grammar = grammar;
     if (policy.reasoningEffort)
         request.reasoningEffort = effortName(*policy.reasoningEffort);
     const QString streamingKey = QString::fromUtf8(policy.thinking ? thinkingKey : generatingKey);
@@ -205,17 +207,18 @@ ResearchStore::CompletionPolicy ResearchModelAccess::planningPolicy(const QStrin
 }
 
 void ResearchModelAccess::planCompletion(const QString& systemPrompt, const QString& prompt, BackendSlot slot,
-                                   const QUuid& jobID, const QString& question, std::stop_token token,
-                                   Completion<QString> done)
+                                   const QUuid& jobID, const QString& question, const QString& grammar,
+                                   std::stop_token token, Completion<QString> done)
 {
     QM_EXPECT_MAIN_THREAD();
     const CompletionPolicy policy = planningPolicy(question);
+    const QString shape = policy.thinking ? QString() : grammar;
     if (slot && *slot) {
-        generate(systemPrompt, prompt, **slot, jobID, policy, token, std::move(done));
+        generate(systemPrompt, prompt, **slot, jobID, policy, token, std::move(done), shape);
         return;
     }
     QPointer<ResearchModelAccess> self(this);
-    resolveModel(token, [self, systemPrompt, prompt, slot, jobID, policy, token,
+    resolveModel(token, [self, systemPrompt, prompt, slot, jobID, policy, shape, token,
                          done = std::move(done)](ResearchOutcome<Server> resolved) mutable {
         if (!resolved.succeeded() || !self) {
             done(failed<QString>(resolved.error ? resolved.error : std::make_exception_ptr(CancellationError())));
@@ -223,25 +226,26 @@ void ResearchModelAccess::planCompletion(const QString& systemPrompt, const QStr
         }
         if (slot)
             *slot = *resolved.value;
-        self->generate(systemPrompt, prompt, *resolved.value, jobID, policy, token, std::move(done));
+        self->generate(systemPrompt, prompt, *resolved.value, jobID, policy, token, std::move(done), shape);
     });
 }
 
 ResearchModelAccess::BlockingCompletion ResearchModelAccess::plannerCompletion(BackendSlot slot, const QUuid& jobID,
-                                                                  const QString& question)
+                                                                  const QString& question, const QString& grammar)
 {
     QM_EXPECT_MAIN_THREAD();
     QPointer<ResearchModelAccess> self(this);
-    return [self, slot, jobID, question](const QString& systemPrompt, const QString& prompt, std::stop_token stop) {
+    return [self, slot, jobID, question, grammar](const QString& systemPrompt, const QString& prompt,
+                                                  std::stop_token stop) {
         if (isMainThread())
             throw std::logic_error("the planner's completion waits for the main thread and cannot run on it");
         OneShot<QString> reply;
-        postToMainThread([self, slot, jobID, question, systemPrompt, prompt, stop, reply]() mutable {
+        postToMainThread([self, slot, jobID, question, grammar, systemPrompt, prompt, stop, reply]() mutable {
             if (!self) {
                 reply.fail(std::make_exception_ptr(CancellationError()));
                 return;
             }
-            self->planCompletion(systemPrompt, prompt, slot, jobID, question, stop,
+            self->planCompletion(systemPrompt, prompt, slot, jobID, question, grammar, stop,
                                  [reply](ResearchOutcome<QString> outcome) mutable {
                                      if (outcome.succeeded())
                                          reply.resume(std::move(*outcome.value));

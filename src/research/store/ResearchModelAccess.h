@@ -32,18 +32,24 @@ public:
     // reaches the planner and its model request.
     void planRequest(const QString& question, const std::vector<ResearchSource>& sources, bool hasSavedPassages,
                      Completion<ResearchRequestPlan> done);
-    // One request of the running job to the backend.
+    // One request of the running job to the backend; a nonempty `grammar`
+    // (llama.cpp's notation) holds the built-in model's reply to that shape.
     void generate(const QString& systemPrompt, const QString& prompt, const Server& backend, const QUuid& jobID,
-                  const CompletionPolicy& policy, std::stop_token token, Completion<QString> done);
+                  const CompletionPolicy& policy, std::stop_token token, Completion<QString> done,
+                  const QString& grammar = {});
     // One request of a planning; the first resolves the backend into `slot`.
+    // The reply is held to `grammar` (the plan's shape) unless the planning
+    // thinks first: a shaped reply leaves no room for the thought.
     void planCompletion(const QString& systemPrompt, const QString& prompt, BackendSlot slot, const QUuid& jobID,
-                        const QString& question, std::stop_token token, Completion<QString> done);
+                        const QString& question, const QString& grammar, std::stop_token token,
+                        Completion<QString> done);
     static CompletionPolicy planningPolicy(const QString& question);
     // The request planner's completion: it plans on a worker thread, and each
     // call runs `planCompletion` on the main thread and waits for its reply
     // (or ends with the cancellation error once `stop` is requested). Never
     // call the result on the main thread.
-    BlockingCompletion plannerCompletion(BackendSlot slot, const QUuid& jobID, const QString& question);
+    BlockingCompletion plannerCompletion(BackendSlot slot, const QUuid& jobID, const QString& question,
+                                         const QString& grammar);
     void clearActiveCompletion(const QUuid& completionID);
     // The revision of the model's pinned pack on this platform, or none.
     std::optional<QString> pinnedModelRevision(const QString& modelID) const;
@@ -52,8 +58,8 @@ public:
 
 private:
     void sendRequest(const QString& systemPrompt, const QString& prompt, const Server& backend, const QUuid& jobID,
-                     const QUuid& completionID, int base, const CompletionPolicy& policy, std::stop_token token,
-                     Completion<QString> done);
+                     const QUuid& completionID, int base, const CompletionPolicy& policy, const QString& grammar,
+                     std::stop_token token, Completion<QString> done);
     bool isCurrentCompletion(const QUuid& jobID, const QUuid& completionID) const;
     AdaptiveSetupControl* adaptiveSetup() const;
     void waitForSetupScan(std::stop_token token, std::function<void(bool cancelled)> done);

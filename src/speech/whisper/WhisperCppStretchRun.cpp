@@ -5,6 +5,7 @@
 #include "speech/whisper/WhisperCppParameters.h"
 #include "speech/whisper/VoiceActivitySpans.h"
 #include "speech/whisper/WhisperDecodedSegment.h"
+#include "speech/whisper/WhisperNoSpeechWindows.h"
 #include "speech/whisper/WhisperNonSpeechText.h"
 
 #include <whisper.h>
@@ -34,6 +35,9 @@ struct WhisperCppStretchRun::Control {
     std::int64_t reached = 0;
     std::atomic_bool declined = false;
     std::atomic_bool stretchDone = false;
+    // The segment count at each progress call: where each window's segments
+    // begin, for the no-speech rule.
+    std::vector<int> windowStarts;
 };
 
 namespace {
@@ -43,6 +47,7 @@ using Control = WhisperCppStretchRun::Control;
 void onProgress(whisper_context*, whisper_state* state, int progress, void* data)
 {
     auto* control = static_cast<Control*>(data);
+    control->windowStarts.push_back(whisper_full_n_segments_from_state(state));
     // The call before the first window has nothing decoded to report.
     if (!control->started) {
         control->started = true;
@@ -215,7 +220,9 @@ WhisperCppStretchRun::Outcome WhisperCppStretchRun::run(const Pass& pass, std::i
     if (status != 0 && !control.declined && !control.stretchDone)
         throw std::runtime_error("whisper.cpp could not transcribe the audio (status " + std::to_string(status) + ")");
     // A declined window leaves the windows decoded before it as the result.
-    collect(firstFrame, params.token_timestamps, pass.span);
+    const std::vector<bool> silent =
+        WhisperNoSpeechWindows(m_context, m_threads, m_options, m_token).silentSegments(control.windowStarts);
+    collect(firstFrame, params.token_timestamps, pass.span, silent);
     if (!m_started)
         keepLanguage();
     m_started = true;
@@ -246,10 +253,13 @@ std::int64_t WhisperCppStretchRun::keepFrom() const
     return std::max<std::int64_t>(0, m_resumeFrame - lead) * samplesPerFrame;
 }
 
-void WhisperCppStretchRun::collect(std::int64_t shiftFrames, bool withWords, const VoiceActivitySpans::Span* span)
+void WhisperCppStretchRun::collect(std::int64_t shiftFrames, bool withWords, const VoiceActivitySpans::Span* span,
+                                   const std::vector<bool>& silent)
 {
     const int count = whisper_full_n_segments(m_context);
     for (int i = 0; i < count; ++i) {
+        if (silent[std::size_t(i)])
+            continue;
         WhisperDecodedSegment decoded = WhisperDecodedSegment::read(m_context, i);
         if (span)
             decoded = VoiceActivitySpans::place(decoded, *span);

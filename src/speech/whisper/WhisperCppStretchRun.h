@@ -10,6 +10,7 @@
 #include <optional>
 #include <span>
 #include <stop_token>
+#include <vector>
 
 struct whisper_context;
 struct whisper_vad_context;
@@ -101,7 +102,9 @@ private:
     Outcome run(const Pass& pass, std::int64_t firstFrame);
     bool finish();
     std::int64_t resumeAfter(const Outcome& outcome, std::int64_t firstFrame, std::int64_t samples) const;
-    void collect(std::int64_t shiftFrames, bool withWords, const VoiceActivitySpans::Span* span);
+    // Reads the run's segments, less those of windows that are no speech.
+    void collect(std::int64_t shiftFrames, bool withWords, const VoiceActivitySpans::Span* span,
+                 const std::vector<bool>& silent);
     void keepLanguage();
 
     whisper_context* m_context;

@@ -5,6 +5,7 @@
 
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <mutex>
 
@@ -56,12 +57,26 @@ std::optional<QString> WhisperCliReference::program(QString& error)
 std::optional<QString> WhisperCliReference::transcribe(const QString& program, const QString& model, const QString& wav,
                                                        const QStringList& options, QString& error)
 {
-    QStringList arguments{u"-m"_qs, model, u"-f"_qs, wav, u"-t"_qs, u"2"_qs, u"-nt"_qs, u"-np"_qs};
+    // Not "-nt": that flag does not only leave the times out of what is
+    // printed, it decodes without timestamp tokens, each 30-second window
+    // whole, and loses the words of a window the decoder ends early (about
+    // an eighth of them on LibriVox). Decoded with timestamps, as the engine
+    // decodes, each printed line starts with its times, which are cut off.
+    QStringList arguments{u"-m"_qs, model, u"-f"_qs, wav, u"-t"_qs, u"2"_qs, u"-np"_qs};
     arguments += options;
-    const std::optional<QString> text = run(program, arguments, 10, error);
-    if (!text)
+    const std::optional<QString> printed = run(program, arguments, 10, error);
+    if (!printed)
         return std::nullopt;
-    return text->simplified();
+    return untimed(*printed);
+}
+
+QString WhisperCliReference::untimed(const QString& printed)
+{
+    static const QRegularExpression times(uR"(^\s*\[[0-9:.]+ --> [0-9:.]+\]\s*)"_qs);
+    QStringList lines = printed.split(u'\n', Qt::SkipEmptyParts);
+    for (QString& line : lines)
+        line.remove(times);
+    return lines.join(u' ').simplified();
 }
 
 } // namespace qm::test

@@ -18,9 +18,13 @@ public:
     // or nothing with `error` set.
     static std::optional<QString> program(QString& error);
     // The text whisper-cli writes for the WAV file with the ggml model, on
-    // two threads, with `options` added to its command line.
+    // two threads, with `options` added to its command line: decoded with
+    // timestamps, as the engine decodes, and printed without them.
     static std::optional<QString> transcribe(const QString& program, const QString& model, const QString& wav,
                                              const QStringList& options, QString& error);
+    // What whisper-cli printed with timestamps, its lines' leading times cut
+    // off and the lines joined.
+    static QString untimed(const QString& printed);
 };
 
 } // namespace qm::test

@@ -3,6 +3,7 @@
 
 #include "llm/BuiltinModel.h"
 #include "models/LanguageModelPacks.h"
+#include "support/models/ConversionLock.h"
 #include "support/models/LlamaGgufConversion.h"
 #include "support/models/RealModelPins.h"
 
@@ -80,13 +81,9 @@ RealModelFetch converted(const PublishedModel& model, bool quantized)
     const QString halves = folder + u"/model-f16.gguf"_qs;
     const QString output = quantized ? folder + u"/model-q4_k_m.gguf"_qs : halves;
     QDir().mkpath(folder);
-    QLockFile lock(output + u".lock"_qs);
-    lock.setStaleLockTime(0);
-    if (!lock.tryLock(int(std::chrono::milliseconds(std::chrono::minutes(30)).count())))
-        return {std::nullopt, u"another run holds "_qs + output + u".lock"_qs, true};
-    // Each step moves its file into place only when whole, so a file there is complete.
-    if (QFileInfo::exists(output))
-        return {output, {}, false};
+    const ConversionLock lock(output);
+    if (lock.ready())
+        return *lock.ready();
     if (!QFileInfo::exists(halves)) {
         std::fprintf(stderr, "converting %s into %s\n", qPrintable(first.repository), qPrintable(halves));
         if (const QString error = LlamaGgufConversion::write(*sources, halves); !error.isEmpty())

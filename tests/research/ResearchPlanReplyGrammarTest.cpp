@@ -1,0 +1,176 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The plan's reply shape read by llama.cpp's own grammar sampler, as the
+// engine holds a model to it: every text is fed byte by byte over a tiny
+// model's vocabulary, each byte checked against the grammar before it is
+// taken, and the text counts as produced only if the end of the turn may
+// follow its last byte. Valid plans of every operation can be produced (and
+// the planner takes them); the shapes a small model broke the planning with
+// cannot.
+#include "llm/LlamaCppGrammar.h"
+#include "llm/TinyGgufModel.h"
+#include "research/ResearchFixtures.h"
+#include "research/statistics/ResearchRequestPlanner.h"
+
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <llama.h>
+
+#include <array>
+#include <cstdio>
+#include <memory>
+
+namespace qm {
+namespace {
+
+const QString diaryID = u"11111111-2222-4333-8444-555555555555"_qs;
+const QString estuaryID = u"66666666-7777-4888-8999-AAAAAAAAAAAA"_qs;
+
+// The plan object of the schema's defaults with `fields` in place of theirs,
+// written compactly in the order the shape keeps.
+QString plan(const QString& operation, const QString& fields = {})
+{
+    QString text = uR"({"operation":"%1","includeTotalWords":false,"terms":[],"caseSensitive":false,)"
+                   uR"("matchingMode":"exact","termForms":[],"excludedForms":[],"sourceIDs":null,"sections":null,)"
+                   uR"("analyzeAfterCount":false,"clarification":null,"resolvedQuestion":null})"_qs.arg(operation);
+    for (const QString& field : fields.split(u'|', Qt::SkipEmptyParts)) {
+        const QString key = field.left(field.indexOf(u':'));
+        const qsizetype start = text.indexOf(key + u':');
+        const qsizetype end = text.indexOf(QRegularExpression(uR"(,"[a-zA-Z]+":|\}$)"_qs), start + key.size() + 1);
+        text.replace(start, end - start, field);
+    }
+    return text;
+}
+
+class ResearchPlanReplyGrammarTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        folder = std::make_unique<QTemporaryDir>();
+        ASSERT_GT(test::writeTinyGgufModel(folder->filePath(u"tiny.gguf"_qs), {QString::fromUtf8(test::chatMlTemplate)}), 0);
+        llama_model_params parameters = llama_model_default_params();
+        parameters.vocab_only = true;
+        model = llama_model_load_from_file(folder->filePath(u"tiny.gguf"_qs).toUtf8().constData(), parameters);
+        ASSERT_NE(model, nullptr);
+        const llama_vocab* vocab = llama_model_get_vocab(model);
+        char name[8];
+        for (int value = 0; value < 256; ++value) {
+            std::snprintf(name, sizeof name, "<0x%02X>", value);
+            for (llama_token id = 0; id < llama_vocab_n_tokens(vocab); ++id) {
+                if (QByteArray(llama_vocab_get_text(vocab, id)) == name)
+                    byteTokens[std::size_t(value)] = id;
+            }
+        }
+    }
+    static void TearDownTestSuite()
+    {
+        llama_model_free(model);
+        model = nullptr;
+        folder.reset();
+    }
+
+    // Whether the engine, held to `grammar`, can write exactly `text` and end there.
+    static bool produces(const QString& grammar, const QString& text)
+    {
+        const llama_vocab* vocab = llama_model_get_vocab(model);
+        LlamaCppGrammar shape(vocab, grammar.toStdString());
+        for (const char byte : text.toUtf8()) {
+            const llama_token token = byteTokens[static_cast<unsigned char>(byte)];
+            if (!shape.allows(token))
+                return false;
+            shape.accept(token);
+        }
+        return shape.allows(llama_vocab_eos(vocab));
+    }
+
+    std::vector<ResearchSource> sources()
+    {
+        ResearchSource diary = test::researchSource(u"March 3. A heron stood in the reeds."_qs, diaryID);
+        diary.sections = {{u"March"_qs, 0, 8, std::nullopt, std::nullopt}};
+        return {diary, test::researchSource(u"The grey heron nests along the river."_qs, estuaryID)};
+    }
+
+    static inline std::unique_ptr<QTemporaryDir> folder;
+    static inline llama_model* model = nullptr;
+    static inline std::array<llama_token, 256> byteTokens{};
+};
+
+TEST_F(ResearchPlanReplyGrammarTest, ValidPlansOfEveryOperationCanBeWrittenAndThePlannerTakesThem)
+{
+    struct Case {
+        const char* name;
+        QString reply;
+        bool savedPassages = false;
+    };
+    const std::vector<Case> cases = {
+        {"a count of two terms", plan(u"count"_qs, uR"("terms":["heron","marsh"])"_qs)},
+        {"the total word count", plan(u"count"_qs, uR"("includeTotalWords":true)"_qs)},
+        {"the total and a term", plan(u"count"_qs, uR"("includeTotalWords":true|"terms":["heron"])"_qs)},
+        {"a count in one section with grouped forms, Cyrillic and an escape",
+         plan(u"count"_qs, uR"("terms":["дом"]|"caseSensitive":true|"matchingMode":"customForms"|)"
+                           uR"("termForms":[{"term":"дом","forms":["дом","дома"]}]|"excludedForms":["\"Дом\""]|)"
+                           uR"("sourceIDs":["%1"]|"sections":[{"sourceID":"%1","sectionIndex":0}]|)"
+                           uR"("analyzeAfterCount":true)"_qs.arg(diaryID))},
+        {"a count by word forms", plan(u"count"_qs, uR"("terms":["война"]|"matchingMode":"wordForms")"_qs)},
+        {"an answer over one source, restated",
+         plan(u"answer"_qs, uR"("sourceIDs":["%1"]|"resolvedQuestion":"What happened to the path?")"_qs.arg(estuaryID))},
+        {"a collection", plan(u"collect"_qs)},
+        {"a clarification", plan(u"clarify"_qs, uR"("clarification":"Which chapter do you mean?")"_qs)},
+        {"an analysis of saved passages", plan(u"analyze"_qs), true},
+        {"pretty-printed, as a model often writes it",
+         u"{\n  \"operation\": \"count\",\n  \"includeTotalWords\": false,\n  \"terms\": [\"heron\"],\n"
+         u"  \"caseSensitive\": false,\n  \"matchingMode\": \"exact\",\n  \"termForms\": [],\n"
+         u"  \"excludedForms\": [],\n  \"sourceIDs\": null,\n  \"sections\": null,\n"
+         u"  \"analyzeAfterCount\": false,\n  \"clarification\": null,\n  \"resolvedQuestion\": null\n}"_qs},
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(produces(ResearchRequestPlanner::replyGrammar(sources(), c.savedPassages), c.reply))
+            << c.name << ": " << c.reply.toStdString();
+        try {
+            ResearchRequestPlanner::decodeReply(c.reply, sources(), c.savedPassages);
+        } catch (const std::exception& error) {
+            ADD_FAILURE() << c.name << ": the planner refused it: " << error.what();
+        }
+    }
+}
+
+TEST_F(ResearchPlanReplyGrammarTest, TheShapesThatBrokeThePlanningCannotBeWritten)
+{
+    const QString count = plan(u"count"_qs, uR"("terms":["heron"])"_qs);
+    struct Case {
+        const char* name;
+        QString reply;
+        bool savedPassages = false;
+    };
+    const std::vector<Case> cases = {
+        {"a count with no terms and no total", plan(u"count"_qs)},
+        {"prose after the plan", count + u"\n\nThis plan counts herons."_qs},
+        {"prose before the plan", u"Here is the plan: "_qs + count},
+        {"the plan in a code fence", u"```json\n"_qs + count + u"\n```"_qs},
+        {"an answer carrying count terms", plan(u"answer"_qs, uR"("terms":["heron"])"_qs)},
+        {"an answer with a clarification", plan(u"answer"_qs, uR"("clarification":"Which one?")"_qs)},
+        {"a clarify with no question", plan(u"clarify"_qs)},
+        {"an analysis with no saved passages", plan(u"analyze"_qs)},
+        {"an analysis that selects sources", plan(u"analyze"_qs, uR"("sourceIDs":["%1"])"_qs.arg(diaryID)), true},
+        {"a source that was not supplied",
+         plan(u"answer"_qs, uR"("sourceIDs":["99999999-2222-4333-8444-555555555555"])"_qs)},
+        {"form groups without customForms",
+         plan(u"count"_qs, uR"("terms":["heron"]|"termForms":[{"term":"heron","forms":["herons"]}])"_qs)},
+        {"an empty term", plan(u"count"_qs, uR"("terms":[""])"_qs)},
+        {"a term opening with a blank", plan(u"count"_qs, uR"("terms":[" heron"])"_qs)},
+        {"a key of its own", count.chopped(1) + uR"(,"answer":"Twice"})"_qs},
+        {"a plan missing the schema's keys", uR"({"operation":"count","terms":["heron"]})"_qs},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(produces(ResearchRequestPlanner::replyGrammar(sources(), c.savedPassages), c.reply))
+            << c.name << ": " << c.reply.toStdString();
+    }
+    // With no sources supplied, nothing can be selected.
+    EXPECT_FALSE(produces(ResearchRequestPlanner::replyGrammar({}, false),
+                          plan(u"answer"_qs, uR"("sourceIDs":["%1"])"_qs.arg(diaryID))));
+    EXPECT_TRUE(produces(ResearchRequestPlanner::replyGrammar({}, false), plan(u"answer"_qs)));
+}
+
+} // namespace
+} // namespace qm

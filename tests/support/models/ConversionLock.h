@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "support/models/RealModelCache.h"
+
+#include <QFileInfo>
+#include <QLockFile>
+
+#include <chrono>
+#include <optional>
+
+namespace qm::test {
+
+// The lock a run holds while it makes a converted model file in the cache, so
+// that runs side by side never write the same file. Each conversion moves its
+// file into place only when whole, so a file already there is complete.
+class ConversionLock {
+public:
+    explicit ConversionLock(const QString& output) : m_lock(output + u".lock"_qs)
+    {
+        m_lock.setStaleLockTime(0);
+        if (!m_lock.tryLock(int(std::chrono::milliseconds(std::chrono::minutes(30)).count())))
+            m_ready = RealModelFetch{std::nullopt, u"another run holds "_qs + output + u".lock"_qs, true};
+        else if (QFileInfo::exists(output))
+            m_ready = RealModelFetch{output, {}, false};
+    }
+
+    // What to answer at once: the file already made, or the refusal when
+    // another run held the lock too long; none when the file is to be made.
+    const std::optional<RealModelFetch>& ready() const { return m_ready; }
+
+private:
+    QLockFile m_lock;
+    std::optional<RealModelFetch> m_ready;
+};
+
+} // namespace qm::test
