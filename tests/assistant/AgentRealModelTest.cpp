@@ -136,10 +136,13 @@ protected:
         request.assistantMessageID = placeholder.id;
         host.chat = {user, placeholder};
         request.services = services;
-        // Each reply streams to the log as the model writes it.
+        // Each reply streams to the log as the model writes it, and to the
+        // agent, which shows what of it may be shown.
         deps.generate = [](ChatRequest chat, std::stop_token stop) {
             auto shown = std::make_shared<qsizetype>(0);
-            chat.onToken = [shown](const QString& soFar) {
+            chat.onToken = [shown, agent = chat.onToken](const QString& soFar) {
+                if (agent)
+                    agent(soFar);
                 std::fprintf(stderr, "%s", qPrintable(soFar.mid(*shown)));
                 *shown = soFar.size();
             };
@@ -248,9 +251,11 @@ protected:
             u"Find my recording with Tomas."_qs,
             u"Is there anything in my Library about hives?"_qs,
         };
-        // Each question's first reply alone, read as it streams: it ends at
-        // once when it holds a call, or when it has run 400 characters
-        // without one (an answer, not a call); the turn is then stopped.
+        // Each question's first reply alone, read as it streams: whether it
+        // starts a call is known at its first characters. It ends at once
+        // when it holds a call or opens with anything a call cannot open
+        // with (an answer, not a call), and the turn is then stopped; a
+        // small bound ends an opening that never becomes a call.
         int called = 0;
         int usable = 0;
         bool printed = false;
@@ -270,11 +275,15 @@ protected:
                 if (!std::exchange(printed, true))
                     std::fprintf(stderr, "[system]\n%s\n[user]\n%s\n[end]\n", qPrintable(chat.instructions),
                                  qPrintable(chat.prompt));
+                chat.maxTokens = 96;
                 chat.onToken = [stop, reply, calledTool](const QString& soFar) mutable {
                     *reply = soFar;
                     if (!*calledTool)
                         *calledTool = AssistantToolProtocol::extractAnyToolCall(soFar);
-                    if (*calledTool || (soFar.size() > 400 && !soFar.contains(u'{')))
+                    const QString opening = soFar.trimmed();
+                    const bool answers = !opening.isEmpty() && !opening.startsWith(u'{') && !opening.startsWith(u'`')
+                                         && !opening.startsWith(u'<');
+                    if (*calledTool || answers)
                         stop.request_stop();
                 };
                 return shared().engine->generateChat(std::move(chat), std::move(token));
