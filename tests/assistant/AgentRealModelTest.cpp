@@ -194,7 +194,10 @@ protected:
         return true;
     }
 
-    void waitsForTheApprovalOfAWrite()
+    // Whether the model called the write; when it did, the card and the
+    // refusal are checked through. An answer that claims the write without
+    // a call ran nothing and asked nothing.
+    bool waitsForTheApprovalOfAWrite()
     {
         int writes = 0;
         deps.toolRuns[u"write_file"_qs] = [&](const AssistantToolCall& call, const AssistantToolServices&,
@@ -206,27 +209,43 @@ protected:
 
         host.answer = test::FakeAgentHost::Answer::approve;
         const test::TurnOutcome approved = ask(question);
-        ASSERT_TRUE(approved.result);
-        ASSERT_EQ(host.proposals.size(), 1u);
-        ASSERT_TRUE(host.proposals.front().agentCall);
-        EXPECT_EQ(host.proposals.front().agentCall->name, u"write_file"_qs);
+        if (approved.failure)
+            std::rethrow_exception(approved.failure);
+        EXPECT_TRUE(approved.result);
+        if (!approved.result || toolsCalled().isEmpty()) {
+            EXPECT_TRUE(host.proposals.empty());
+            EXPECT_EQ(writes, 0);
+            return false;
+        }
+        EXPECT_EQ(host.proposals.size(), 1u);
+        if (host.proposals.size() != 1u)
+            return true;
+        EXPECT_TRUE(host.proposals.front().agentCall);
+        if (host.proposals.front().agentCall)
+            EXPECT_EQ(host.proposals.front().agentCall->name, u"write_file"_qs);
         EXPECT_EQ(writes, 1);
         // The call's reply claims the file was made before the card was
         // answered; the chat shows nothing of it, only the working notice
         // and then the answer written after the result.
-        ASSERT_GE(partials.size(), 2);
+        EXPECT_GE(partials.size(), 2);
+        if (partials.size() < 2)
+            return true;
         EXPECT_TRUE(partials.front().contains(u"write_file"_qs)) << partials.front().toStdString();
         EXPECT_FALSE(partials.front().contains(u"created"_qs)) << partials.front().toStdString();
 
         host.proposals.clear();
         host.answer = test::FakeAgentHost::Answer::refuse;
         const test::TurnOutcome refused = ask(question);
-        ASSERT_TRUE(refused.result);
-        ASSERT_EQ(host.proposals.size(), 1u);
+        EXPECT_TRUE(refused.result);
+        EXPECT_EQ(host.proposals.size(), 1u);
         EXPECT_EQ(writes, 1); // nothing ran without the approval
-        ASSERT_FALSE(host.toolMessages().empty());
+        if (host.toolMessages().empty()) {
+            ADD_FAILURE() << "the refused write left no tool message";
+            return true;
+        }
         EXPECT_EQ(host.toolMessages().back().toolOutcome, AssistantToolOutcome::denied);
         EXPECT_TRUE(host.toolMessages().back().text.contains(u"DENIED"_qs)) << host.toolMessages().back().text.toStdString();
+        return true;
     }
 
     void answersDirectly()
@@ -259,6 +278,8 @@ protected:
         int called = 0;
         int usable = 0;
         bool printed = false;
+        QElapsedTimer timer;
+        timer.start();
         for (const QString& question : questions) {
             std::stop_source stop;
             auto reply = std::make_shared<QString>();
@@ -299,8 +320,8 @@ protected:
         // A figure for the record, not a bound: with the agent's prompt as it
         // stands SmolLM3-3B answers these from nothing rather than call the
         // search (its replies are printed above).
-        std::fprintf(stderr, "library questions that called search_library: %d of %lld (%d with a query)\n",
-                     called, static_cast<long long>(questions.size()), usable);
+        std::fprintf(stderr, "library questions that called search_library: %d of %lld (%d with a query), %.1f s\n",
+                     called, static_cast<long long>(questions.size()), usable, double(timer.elapsed()) / 1000.0);
     }
 
     QString skipReason;
@@ -327,13 +348,14 @@ TEST_F(AgentOnARealModel, TheAgentsRoadsOverASeededLibrary)
         GTEST_SKIP() << skipReason.toStdString();
     }
     bool searched = false;
+    bool wrote = false;
     {
         SCOPED_TRACE("a question about a recording");
         searched = searchesTheLibraryWaitsAndCitesTheItem();
     }
     {
         SCOPED_TRACE("a write that needs the approval");
-        waitsForTheApprovalOfAWrite();
+        wrote = waitsForTheApprovalOfAWrite();
     }
     {
         SCOPED_TRACE("a question needing no tool");
@@ -343,9 +365,14 @@ TEST_F(AgentOnARealModel, TheAgentsRoadsOverASeededLibrary)
         SCOPED_TRACE("ten library questions");
         countsTheLibraryQuestionsThatSearch();
     }
-    // The stand-in's choice, not the loop's: said as a skip, not hidden as a pass.
+    // The stand-in's choices, not the loop's: said as a skip, not hidden as a pass.
+    QStringList unchosen;
     if (!searched)
-        GTEST_SKIP() << "the model answered the Library question without calling search_library";
+        unchosen << u"the model answered the Library question without calling search_library"_qs;
+    if (!wrote)
+        unchosen << u"the model claimed the write without calling write_file"_qs;
+    if (!unchosen.isEmpty())
+        GTEST_SKIP() << unchosen.join(u"; "_qs).toStdString();
 }
 
 } // namespace
