@@ -358,7 +358,8 @@ std::optional<AssistantAgentTurn::Denial> AssistantAgentTurn::performToolCall(co
     if (needsApproval(tool->risk, step, chatAction)) {
         if (!chatAction)
             target = AgentApprovalTarget::approvalTarget(*tool, call);
-        const bool overwrites = tool->risk == AssistantToolRisk::localWrite && AgentApprovalTarget::overwritesExistingFile(target);
+        const bool overwrites =
+            tool->risk == AssistantToolRisk::localWrite && AgentApprovalTarget::overwritesExistingFile(target);
         OneShot<bool> answer = onMain([&] {
             AssistantToolProposal proposal = approvalProposal(*tool, call, target);
             proposal.agentTargetOverwrites = overwrites;
