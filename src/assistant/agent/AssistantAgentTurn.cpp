@@ -49,6 +49,9 @@ const QString unverifiedText = u"I couldn't verify the answer against the attach
 const QString failedNotice = u"Quillmarsh could not complete “%@”. Open diagnostics for technical details."_qs;
 const QString cutShortNotice = u"This answer was cut short: it reached the length limit of one reply."_qs;
 
+using AgentApprovalTarget::approvalTarget;
+using AgentApprovalTarget::chatApprovalKey;
+using AgentApprovalTarget::overwritesExistingFile;
 using AssistantToolRunSupport::onMain;
 
 bool isImageCapable(BuiltinModel model)
@@ -352,14 +355,13 @@ std::optional<AssistantAgentTurn::Denial> AssistantAgentTurn::performToolCall(co
     std::optional<QString> target;
     std::optional<QString> chatAction;
     if (tool->name == u"open_item") {
-        target = AgentApprovalTarget::approvalTarget(*tool, call);
-        chatAction = AgentApprovalTarget::chatApprovalKey(*tool, call, target);
+        target = approvalTarget(*tool, call);
+        chatAction = chatApprovalKey(*tool, call, target);
     }
     if (needsApproval(tool->risk, step, chatAction)) {
         if (!chatAction)
-            target = AgentApprovalTarget::approvalTarget(*tool, call);
-        const bool overwrites =
-            tool->risk == AssistantToolRisk::localWrite && AgentApprovalTarget::overwritesExistingFile(target);
+            target = approvalTarget(*tool, call);
+        const bool overwrites = tool->risk == AssistantToolRisk::localWrite && overwritesExistingFile(target);
         OneShot<bool> answer = onMain([&] {
             AssistantToolProposal proposal = approvalProposal(*tool, call, target);
             proposal.agentTargetOverwrites = overwrites;
