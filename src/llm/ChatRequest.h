@@ -2,6 +2,7 @@
 #pragma once
 
 #include "llm/BuiltinModel.h"
+#include "llm/LlmStopReason.h"
 #include "llm/ThinkingMode.h"
 
 #include <QString>
@@ -34,6 +35,10 @@ struct ChatRequest {
     // the reasoning part of this generation's output when it has one: unlike
     // the engine's last reasoning, it cannot belong to another call.
     std::function<void(const QString&)> onReasoning;
+    // Called once, on the engine's worker before the answer is delivered, with
+    // why the generation ended: a caller that bounds `maxTokens` learns
+    // whether its answer was cut there.
+    std::function<void(LlmStopReason)> onStop;
 };
 
 } // namespace qm

@@ -8,6 +8,7 @@
 #include "core/Localization.h"
 #include "core/QuillmarshLog.h"
 #include "llm/Admission.h"
+#include "llm/ChatGenerationParameters.h"
 #include "llm/LlmRuntime.h"
 #include "llm/LlmRuntimeError.h"
 #include "llm/MLXError.h"
@@ -367,20 +368,16 @@ struct MLXEngine::Core : std::enable_shared_from_this<Core> {
         if (thinking && request.reasoningEffort)
             context.insert(u"reasoning_effort"_qs, *request.reasoningEffort);
 
-        LlmGenerationParameters parameters;
-        if (request.maxTokens)
-            parameters.maxTokens = std::max(*request.maxTokens, 1);
-        if (request.temperature)
-            parameters.temperature = std::isnan(*request.temperature) ? 0.0f : std::max(*request.temperature, 0.0f);
-        parameters.grammar = request.grammar.toStdString();
+        const LlmGenerationParameters parameters = chatGenerationParameters(request);
 
         std::atomic<bool> stop{false};
         std::stop_callback forward(token, [&stop] { stop = true; });
         QString answer;
+        LlmStopReason stopReason = LlmStopReason::endOfTurn;
         try {
             const std::vector<LlmToken> input = deps.runtime->prepareInput(
                 {{u"system"_qs, request.instructions}, {u"user"_qs, request.prompt}}, context);
-            deps.runtime->generate(input, parameters, [&](const QString& piece) {
+            stopReason = deps.runtime->generate(input, parameters, [&](const QString& piece) {
                 answer += piece;
                 if (request.onToken)
                     postToMainThread([onToken = request.onToken, soFar = answer] { onToken(soFar); });
@@ -389,6 +386,8 @@ struct MLXEngine::Core : std::enable_shared_from_this<Core> {
             rethrowAsEngineError(error);
         }
         throwIfCancelled(token);
+        if (request.onStop)
+            request.onStop(stopReason);
 
         if (thinking) {
             if (std::optional<QString> reasoning = ReasoningText::extract(answer)) {

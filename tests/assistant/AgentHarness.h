@@ -3,7 +3,9 @@
 
 // A chat store in small for the agent loop (messages, attachments, the
 // approval card answered by a policy the test sets) and a scripted engine
-// that plays one reply per generation and records every request.
+// that plays one reply per generation, word by word as the engine streams,
+// within the request's token bound (a word a token), and records every
+// request.
 
 #include "assistant/agent/AgentApprovalContinuation.h"
 #include "assistant/agent/AssistantActionLog.h"
@@ -99,9 +101,23 @@ struct ScriptedGenerations {
             if (reasoning && request.onReasoning)
                 request.onReasoning(*std::exchange(reasoning, std::nullopt));
             requests.push_back(request);
-            QString reply = replies.empty() ? u"(unscripted)"_qs : replies.front();
+            const QString script = replies.empty() ? u"(unscripted)"_qs : replies.front();
             if (!replies.empty())
                 replies.pop_front();
+            QString reply;
+            qsizetype from = 0;
+            int tokens = 0;
+            while (from < script.size() && !(request.maxTokens && tokens >= *request.maxTokens)) {
+                qsizetype next = script.indexOf(u' ', from + 1);
+                next = next < 0 ? script.size() : next;
+                reply += script.mid(from, next - from);
+                from = next;
+                ++tokens;
+                if (request.onToken)
+                    request.onToken(reply);
+            }
+            if (request.onStop)
+                request.onStop(from < script.size() ? LlmStopReason::length : LlmStopReason::endOfTurn);
             promise.addResult(reply);
             promise.finish();
             return promise.future();

@@ -262,6 +262,75 @@ TEST_F(AgentLoopTest, AReplyCopyingTheConversationsFencesShowsOnlyItsOwnTurn)
         EXPECT_FALSE(partial.contains(u"<<<"_qs)) << partial.toStdString();
 }
 
+// The final answer streams as the model writes it; a reply holding a call
+// streams only what comes before the call, and nothing after it.
+TEST_F(AgentLoopTest, TheFinalAnswerStreamsWhileNoCallOrTextAfterOneIsShown)
+{
+    const QString call = callOf("list_folder", R"({"path":"/tmp"})");
+    engine.replies = {u"I will look.\n```json\n"_qs + call + u"\n```\nIt holds three files."_qs,
+                      u"It holds a.txt and b.txt."_qs};
+    const test::TurnOutcome outcome = run();
+    ASSERT_TRUE(outcome.result);
+    EXPECT_EQ(runs, 1);
+    for (const QString& partial : partials) {
+        EXPECT_FALSE(partial.contains(u"three files"_qs)) << partial.toStdString();
+        EXPECT_FALSE(partial.contains(u"```"_qs) || partial.contains(u"{"_qs)) << partial.toStdString();
+    }
+    // The answer grows word by word on screen, in order, after the notice.
+    const qsizetype notice = partials.indexOf(u"Quillmarsh is working on “View folder”…"_qs);
+    ASSERT_GE(notice, 0) << partials.join(u" | "_qs).toStdString();
+    const QStringList answer = partials.mid(notice + 1);
+    EXPECT_EQ(answer, (QStringList{u"It"_qs, u"It holds"_qs, u"It holds a.txt"_qs, u"It holds a.txt and"_qs,
+                                   u"It holds a.txt and b.txt."_qs, u"It holds a.txt and b.txt."_qs}))
+        << partials.join(u" | "_qs).toStdString();
+    // The correction pass is never streamed: its draft is not the answer yet.
+    attachNotes();
+    partials.clear();
+    scriptedMatches = {{match(u"c1"_qs, u"The budget is 40 units."_qs)}};
+    engine.replies = {u"Costs rose."_qs, u"Rewritten budget."_qs};
+    ASSERT_TRUE(run().result);
+    EXPECT_FALSE(partials.join(u" | "_qs).contains(u"Rewritten"_qs)) << partials.join(u" | "_qs).toStdString();
+}
+
+// Every reply of a request has a token bound. A reply that reaches it keeps
+// what it wrote, says that it was cut, and a call written before a reply ran
+// on still runs.
+TEST_F(AgentLoopTest, EveryReplyIsBoundedAndOneCutThereSaysSo)
+{
+    QStringList words;
+    for (int i = 0; i < AssistantAgent::replyTokenLimit + 50; ++i)
+        words << u"word"_qs;
+    const QString endless = words.join(u' ');
+    const QString kept = words.mid(0, AssistantAgent::replyTokenLimit).join(u' ');
+    const QString cut = u"This answer was cut short: it reached the length limit of one reply."_qs;
+
+    engine.replies = {endless};
+    const test::TurnOutcome plain = run();
+    ASSERT_TRUE(plain.result);
+    EXPECT_EQ(plain.result->text, kept + u"\n\n"_qs + cut);
+    EXPECT_TRUE(partials.contains(kept));
+
+    // A call, then a claim that runs on to the bound: the call runs and the
+    // next reply, which ends, is the answer as it stands.
+    engine.replies = {callOf("list_folder", R"({"path":"/tmp"})") + u" Done: "_qs + endless, u"It holds a.txt."_qs};
+    const test::TurnOutcome called = run();
+    ASSERT_TRUE(called.result);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(called.result->text, u"It holds a.txt."_qs);
+
+    // A cited answer cut at the bound keeps its citations and the notice.
+    attachNotes();
+    scriptedMatches = {{match(u"c1"_qs, u"The budget is 40 units."_qs)}};
+    engine.replies = {u"[QM-CIT:c1] The budget is 40 units, "_qs + endless};
+    const test::TurnOutcome cited = run();
+    ASSERT_TRUE(cited.result);
+    EXPECT_TRUE(cited.result->text.endsWith(u"\n\n"_qs + cut)) << cited.result->text.left(80).toStdString();
+
+    ASSERT_FALSE(engine.requests.empty());
+    for (const ChatRequest& request : engine.requests)
+        EXPECT_EQ(request.maxTokens, AssistantAgent::replyTokenLimit);
+}
+
 TEST_F(AgentLoopTest, TheDecisionTableByRiskAndAutonomy)
 {
     struct Case {

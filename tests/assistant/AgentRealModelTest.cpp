@@ -136,10 +136,13 @@ protected:
         request.assistantMessageID = placeholder.id;
         host.chat = {user, placeholder};
         request.services = services;
-        // Each reply streams to the log as the model writes it.
+        // Each reply streams to the log as the model writes it, and to the
+        // agent, which shows what of it may be shown.
         deps.generate = [](ChatRequest chat, std::stop_token stop) {
             auto shown = std::make_shared<qsizetype>(0);
-            chat.onToken = [shown](const QString& soFar) {
+            chat.onToken = [shown, agent = chat.onToken](const QString& soFar) {
+                if (agent)
+                    agent(soFar);
                 std::fprintf(stderr, "%s", qPrintable(soFar.mid(*shown)));
                 *shown = soFar.size();
             };
@@ -191,7 +194,10 @@ protected:
         return true;
     }
 
-    void waitsForTheApprovalOfAWrite()
+    // Whether the model called the write; when it did, the card and the
+    // refusal are checked through. An answer that claims the write without
+    // a call ran nothing and asked nothing.
+    bool waitsForTheApprovalOfAWrite()
     {
         int writes = 0;
         deps.toolRuns[u"write_file"_qs] = [&](const AssistantToolCall& call, const AssistantToolServices&,
@@ -203,27 +209,43 @@ protected:
 
         host.answer = test::FakeAgentHost::Answer::approve;
         const test::TurnOutcome approved = ask(question);
-        ASSERT_TRUE(approved.result);
-        ASSERT_EQ(host.proposals.size(), 1u);
-        ASSERT_TRUE(host.proposals.front().agentCall);
-        EXPECT_EQ(host.proposals.front().agentCall->name, u"write_file"_qs);
+        if (approved.failure)
+            std::rethrow_exception(approved.failure);
+        EXPECT_TRUE(approved.result);
+        if (!approved.result || toolsCalled().isEmpty()) {
+            EXPECT_TRUE(host.proposals.empty());
+            EXPECT_EQ(writes, 0);
+            return false;
+        }
+        EXPECT_EQ(host.proposals.size(), 1u);
+        if (host.proposals.size() != 1u)
+            return true;
+        EXPECT_TRUE(host.proposals.front().agentCall);
+        if (host.proposals.front().agentCall)
+            EXPECT_EQ(host.proposals.front().agentCall->name, u"write_file"_qs);
         EXPECT_EQ(writes, 1);
         // The call's reply claims the file was made before the card was
         // answered; the chat shows nothing of it, only the working notice
         // and then the answer written after the result.
-        ASSERT_GE(partials.size(), 2);
+        EXPECT_GE(partials.size(), 2);
+        if (partials.size() < 2)
+            return true;
         EXPECT_TRUE(partials.front().contains(u"write_file"_qs)) << partials.front().toStdString();
         EXPECT_FALSE(partials.front().contains(u"created"_qs)) << partials.front().toStdString();
 
         host.proposals.clear();
         host.answer = test::FakeAgentHost::Answer::refuse;
         const test::TurnOutcome refused = ask(question);
-        ASSERT_TRUE(refused.result);
-        ASSERT_EQ(host.proposals.size(), 1u);
+        EXPECT_TRUE(refused.result);
+        EXPECT_EQ(host.proposals.size(), 1u);
         EXPECT_EQ(writes, 1); // nothing ran without the approval
-        ASSERT_FALSE(host.toolMessages().empty());
+        if (host.toolMessages().empty()) {
+            ADD_FAILURE() << "the refused write left no tool message";
+            return true;
+        }
         EXPECT_EQ(host.toolMessages().back().toolOutcome, AssistantToolOutcome::denied);
         EXPECT_TRUE(host.toolMessages().back().text.contains(u"DENIED"_qs)) << host.toolMessages().back().text.toStdString();
+        return true;
     }
 
     void answersDirectly()
@@ -248,12 +270,16 @@ protected:
             u"Find my recording with Tomas."_qs,
             u"Is there anything in my Library about hives?"_qs,
         };
-        // Each question's first reply alone, read as it streams: it ends at
-        // once when it holds a call, or when it has run 400 characters
-        // without one (an answer, not a call); the turn is then stopped.
+        // Each question's first reply alone, read as it streams: whether it
+        // starts a call is known at its first characters. It ends at once
+        // when it holds a call or opens with anything a call cannot open
+        // with (an answer, not a call), and the turn is then stopped; a
+        // small bound ends an opening that never becomes a call.
         int called = 0;
         int usable = 0;
         bool printed = false;
+        QElapsedTimer timer;
+        timer.start();
         for (const QString& question : questions) {
             std::stop_source stop;
             auto reply = std::make_shared<QString>();
@@ -270,11 +296,15 @@ protected:
                 if (!std::exchange(printed, true))
                     std::fprintf(stderr, "[system]\n%s\n[user]\n%s\n[end]\n", qPrintable(chat.instructions),
                                  qPrintable(chat.prompt));
+                chat.maxTokens = 96;
                 chat.onToken = [stop, reply, calledTool](const QString& soFar) mutable {
                     *reply = soFar;
                     if (!*calledTool)
                         *calledTool = AssistantToolProtocol::extractAnyToolCall(soFar);
-                    if (*calledTool || (soFar.size() > 400 && !soFar.contains(u'{')))
+                    const QString opening = soFar.trimmed();
+                    const bool answers = !opening.isEmpty() && !opening.startsWith(u'{') && !opening.startsWith(u'`')
+                                         && !opening.startsWith(u'<');
+                    if (*calledTool || answers)
                         stop.request_stop();
                 };
                 return shared().engine->generateChat(std::move(chat), std::move(token));
@@ -290,8 +320,8 @@ protected:
         // A figure for the record, not a bound: with the agent's prompt as it
         // stands SmolLM3-3B answers these from nothing rather than call the
         // search (its replies are printed above).
-        std::fprintf(stderr, "library questions that called search_library: %d of %lld (%d with a query)\n",
-                     called, static_cast<long long>(questions.size()), usable);
+        std::fprintf(stderr, "library questions that called search_library: %d of %lld (%d with a query), %.1f s\n",
+                     called, static_cast<long long>(questions.size()), usable, double(timer.elapsed()) / 1000.0);
     }
 
     QString skipReason;
@@ -318,13 +348,14 @@ TEST_F(AgentOnARealModel, TheAgentsRoadsOverASeededLibrary)
         GTEST_SKIP() << skipReason.toStdString();
     }
     bool searched = false;
+    bool wrote = false;
     {
         SCOPED_TRACE("a question about a recording");
         searched = searchesTheLibraryWaitsAndCitesTheItem();
     }
     {
         SCOPED_TRACE("a write that needs the approval");
-        waitsForTheApprovalOfAWrite();
+        wrote = waitsForTheApprovalOfAWrite();
     }
     {
         SCOPED_TRACE("a question needing no tool");
@@ -334,9 +365,14 @@ TEST_F(AgentOnARealModel, TheAgentsRoadsOverASeededLibrary)
         SCOPED_TRACE("ten library questions");
         countsTheLibraryQuestionsThatSearch();
     }
-    // The stand-in's choice, not the loop's: said as a skip, not hidden as a pass.
+    // The stand-in's choices, not the loop's: said as a skip, not hidden as a pass.
+    QStringList unchosen;
     if (!searched)
-        GTEST_SKIP() << "the model answered the Library question without calling search_library";
+        unchosen << u"the model answered the Library question without calling search_library"_qs;
+    if (!wrote)
+        unchosen << u"the model claimed the write without calling write_file"_qs;
+    if (!unchosen.isEmpty())
+        GTEST_SKIP() << unchosen.join(u"; "_qs).toStdString();
 }
 
 } // namespace

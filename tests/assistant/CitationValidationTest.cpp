@@ -84,5 +84,31 @@ TEST(CitationClaims, AnAnswerThatListsItsSourcesAndQuotesNumbersVerifies)
     EXPECT_EQ(wrong.unsupportedClaimCount, 1);
 }
 
+// A marker counts for the sentence it stands in or follows on its line; one
+// on a line of its own backs no sentence, the next one included.
+TEST(CitationClaims, AMarkerBacksOnlyTheSentenceItStandsInOrFollows)
+{
+    AssistantRAGCitation notes;
+    notes.id = u"c1"_qs;
+    notes.excerpt = u"The marketing budget is forty thousand euros."_qs;
+    const Allowlist allowlist{{notes.id, notes}};
+    const struct {
+        const char* answer;
+        int unsupported;
+    } cases[] = {
+        {"The marketing budget is forty thousand euros [QM-CIT:c1].", 0},
+        {"The marketing budget is forty thousand euros. [QM-CIT:c1]", 0},
+        {"[QM-CIT:c1] The marketing budget is forty thousand euros.", 0},
+        {"[QM-CIT:c1]\nThe marketing budget is forty thousand euros.", 1},
+        {"The marketing budget is forty thousand euros.\n[QM-CIT:c1]", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        const auto checked = validateCitationMarkers(QString::fromUtf8(c.answer), allowlist);
+        EXPECT_EQ(checked.citations.size(), 1u);
+        EXPECT_EQ(checked.unsupportedClaimCount, c.unsupported);
+    }
+}
+
 } // namespace
 } // namespace qm

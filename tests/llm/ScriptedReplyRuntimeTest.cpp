@@ -200,7 +200,8 @@ TEST_F(ScriptedReplyRuntimeTest, OnlyTheTestSwitchesAndAReadableScriptChooseIt)
 
 TEST_F(ScriptedReplyRuntimeTest, TheEngineStreamsAScriptedAnswerWithoutAModelOrItsMemory)
 {
-    const QString path = script(R"({"pauseMilliseconds": 1, "replies": [{"text": "Hello from the script."}]})");
+    const QString path = script(R"({"pauseMilliseconds": 1, "replies": [{"text": "Hello from the script."},
+                                                                         {"text": "Hello from the script."}]})");
     auto scripted = std::make_shared<ScriptedReplyRuntime>();
     MLXEngineDependencies deps;
     deps.runtime = scripted;
@@ -213,12 +214,23 @@ TEST_F(ScriptedReplyRuntimeTest, TheEngineStreamsAScriptedAnswerWithoutAModelOrI
     request.prompt = u"hi"_qs;
     request.thinking = ThinkingMode::off;
     request.onToken = [&](const QString& soFar) { seen << soFar; };
+    std::vector<LlmStopReason> stops;
+    request.onStop = [&](LlmStopReason reason) { stops.push_back(reason); };
+    ChatRequest bounded = request;
     QFuture<QString> answer = engine.generateChat(std::move(request));
     ASSERT_TRUE(QM_PUMP_UNTIL(answer.isFinished()));
     EXPECT_EQ(answer.result(), u"Hello from the script."_qs);
     test::drainMainThread();
     EXPECT_EQ(seen, (QStringList{u"Hello"_qs, u"Hello from"_qs, u"Hello from the"_qs, u"Hello from the script."_qs}));
     EXPECT_TRUE(scripted->isLoaded());
+
+    // A bound the answer reaches ends it there, and the caller is told why.
+    bounded.maxTokens = 2;
+    bounded.onToken = nullptr;
+    answer = engine.generateChat(std::move(bounded));
+    ASSERT_TRUE(QM_PUMP_UNTIL(answer.isFinished()));
+    EXPECT_EQ(answer.result(), u"Hello from"_qs);
+    EXPECT_EQ(stops, (std::vector<LlmStopReason>{LlmStopReason::endOfTurn, LlmStopReason::length}));
 }
 
 } // namespace

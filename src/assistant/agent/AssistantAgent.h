@@ -64,6 +64,9 @@ struct Request {
 };
 
 static constexpr int stepLimit = 8;
+// The bound of one model reply, in tokens: room for a long chat answer, while
+// a reply that never ends stops here instead of filling the whole context.
+static constexpr int replyTokenLimit = 2048;
 static constexpr int promptBudget = 48000;
 static constexpr int summaryCharacters = 500;
 static constexpr int maximumImages = 4;

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "assistant/agent/AssistantAgentTurn.h"
 
+#include "assistant/agent/AgentApprovalTarget.h"
 #include "assistant/agent/AgentApprovalTexts.h"
 #include "assistant/agent/AgentChatApprovals.h"
 #include "assistant/agent/AgentFailureText.h"
+#include "assistant/agent/AgentReplyStream.h"
 #include "assistant/agent/AgentSystemPrompt.h"
 #include "assistant/agent/AgentToolOutcome.h"
 #include "assistant/agent/AssistantActionLog.h"
@@ -29,11 +31,10 @@
 #include "llm/query/LLMQuery.h"
 
 #include <QCryptographicHash>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFileInfo>
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 
 namespace qm {
@@ -46,7 +47,11 @@ const QString noEvidenceText = u"I couldn't find relevant evidence in the select
 const QString unverifiedText = u"I couldn't verify the answer against the attached sources. Please try again; your "
                                u"files were not sent anywhere."_qs;
 const QString failedNotice = u"Quillmarsh could not complete “%@”. Open diagnostics for technical details."_qs;
+const QString cutShortNotice = u"This answer was cut short: it reached the length limit of one reply."_qs;
 
+using AgentApprovalTarget::approvalTarget;
+using AgentApprovalTarget::chatApprovalKey;
+using AgentApprovalTarget::overwritesExistingFile;
 using AssistantToolRunSupport::onMain;
 
 bool isImageCapable(BuiltinModel model)
@@ -140,7 +145,9 @@ AssistantAgentResult AssistantAgentTurn::run()
         std::vector<LLMQueryConversationMessage> messages = step.package.messages;
         messages.insert(messages.end(), m_transcript.begin(), m_transcript.end());
         std::optional<QString> reasoning;
-        const QString reply = replyWithinItsTurn(generate(step.package.system, messages, step.images, &reasoning));
+        Reply generated = generate(step.package.system, messages, step.images, &reasoning, true);
+        generated.text = replyWithinItsTurn(generated.text);
+        const QString& reply = generated.text;
 
         std::optional<AssistantToolCall> call = AssistantToolProtocol::extractToolCall(reply);
         if (!call)
@@ -154,7 +161,7 @@ AssistantAgentResult AssistantAgentTurn::run()
             showPartial(shown);
         throwIfCancelled(m_token);
         if (!call) {
-            AssistantAgentResult result = finalAnswer(reply, step);
+            AssistantAgentResult result = finalAnswer(generated, step);
             result.reasoning = reasoning;
             return result;
         }
@@ -226,8 +233,10 @@ AssistantAgentTurn::Step AssistantAgentTurn::prepareStep()
     return step;
 }
 
-QString AssistantAgentTurn::generate(const QString& system, const std::vector<LLMQueryConversationMessage>& messages,
-                                     const QStringList& images, std::optional<QString>* reasoning)
+AssistantAgentTurn::Reply AssistantAgentTurn::generate(const QString& system,
+                                                       const std::vector<LLMQueryConversationMessage>& messages,
+                                                       const QStringList& images, std::optional<QString>* reasoning,
+                                                       bool streamed)
 {
     if (messages.empty())
         throw LLMQuery::LLMError(u"Conversation is empty."_qs);
@@ -240,6 +249,12 @@ QString AssistantAgentTurn::generate(const QString& system, const std::vector<LL
     if (isImageCapable(model))
         request.images = images;
     request.status = [](const QString& status) { QuillmarshLog::listen.info(u"MLX Ask: "_qs + status); };
+    request.maxTokens = AssistantAgent::replyTokenLimit;
+    auto cutShort = std::make_shared<std::atomic<bool>>(false);
+    request.onStop = [cutShort](LlmStopReason reason) { *cutShort = reason == LlmStopReason::length; };
+    AgentReplyStream stream(streamed ? m_request.onPartialReply : std::function<void(const QString&)>());
+    if (streamed && m_request.onPartialReply)
+        request.onToken = stream.onToken();
     auto captured = std::make_shared<std::pair<std::mutex, std::optional<QString>>>();
     request.onReasoning = [captured](const QString& text) {
         std::lock_guard lock(captured->first);
@@ -249,7 +264,8 @@ QString AssistantAgentTurn::generate(const QString& system, const std::vector<LL
         throw std::logic_error("The agent was made without its engine");
     QFuture<QString> future = onMain([&] { return m_deps.generate(std::move(request), m_token); });
     future.waitForFinished();
-    QString reply = future.result();
+    stream.close();
+    Reply reply{future.result(), *cutShort};
     if (reasoning) {
         std::lock_guard lock(captured->first);
         *reasoning = captured->second;
@@ -279,40 +295,6 @@ bool AssistantAgentTurn::needsApproval(AssistantToolRisk risk, const Step& step,
         return true;
     }
     return true;
-}
-
-std::optional<QString> AssistantAgentTurn::approvalTarget(const AssistantTool& tool, const AssistantToolCall& call)
-{
-    if (!tool.approvalTarget)
-        return AgentApprovalTexts::agentApprovalTarget(call.args);
-    try {
-        return tool.approvalTarget(call);
-    } catch (...) {
-        // Arguments the run would refuse. A write or a network read whose
-        // target cannot be worked out names none, so it cannot be approved;
-        // for the others the card names the arguments as they are.
-        if (tool.risk == AssistantToolRisk::localWrite || tool.risk == AssistantToolRisk::networkRead)
-            return std::nullopt;
-        return AgentApprovalTexts::agentApprovalTarget(call.args);
-    }
-}
-
-std::optional<QString> AssistantAgentTurn::chatApprovalKey(const AssistantTool& tool, const AssistantToolCall& call,
-                                                           const std::optional<QString>& target)
-{
-    if (tool.name != u"open_item")
-        return std::nullopt;
-    const bool reveal = AssistantToolProtocol::readToolArgument(call.args, u"reveal"_qs) == u"true"_qs;
-    return (reveal ? u"reveal\n"_qs : u"open\n"_qs) + target.value_or(QString());
-}
-
-bool AssistantAgentTurn::overwritesExistingFile(const std::optional<QString>& target)
-{
-    // A write names one file; a target of several lines is not a file path.
-    if (!target || target->contains(u'\n') || !QDir::isAbsolutePath(*target))
-        return false;
-    const QFileInfo info(*target);
-    return info.exists() || info.isSymLink();
 }
 
 AssistantToolProposal AssistantAgentTurn::approvalProposal(const AssistantTool& tool, const AssistantToolCall& call,
@@ -524,31 +506,36 @@ void AssistantAgentTurn::showPartial(const QString& text)
         onMain([&] { m_request.onPartialReply(text); });
 }
 
-AssistantAgentResult AssistantAgentTurn::finalAnswer(const QString& reply, const Step& step)
+AssistantAgentResult AssistantAgentTurn::finalAnswer(const Reply& reply, const Step& step)
 {
-    const auto answer = [](const CitationValidation::CitationValidationResult& checked) {
-        return AssistantAgentResult{checked.text, checked.citations, AssistantAgentResult::citationRulesVersion, {}};
+    // An answer cut at the token bound keeps what was written and says so.
+    const auto told = [this](const QString& text, bool cutShort) {
+        return cutShort ? text + u"\n\n"_qs + onMain([] { return localized(cutShortNotice); }) : text;
+    };
+    const auto answer = [&](const CitationValidation::CitationValidationResult& checked, bool cutShort) {
+        return AssistantAgentResult{told(checked.text, cutShort), checked.citations,
+                                    AssistantAgentResult::citationRulesVersion, {}};
     };
     const CitationValidation::CitationValidationResult checked =
-        CitationValidation::validateCitationMarkers(reply, step.package.citationAllowlist);
+        CitationValidation::validateCitationMarkers(reply.text, step.package.citationAllowlist);
     // A local read found nothing the attachments' question could rest on. An
     // answer in a chat without attachments (a folder listing) stands.
     if (!m_toolEvidence.empty() && !step.retrieval && !m_attachmentContexts.empty())
         return {onMain([] { return localized(noEvidenceText); }), {}, AssistantAgentResult::citationRulesVersion, {}};
     if (!step.package.retrievalWasUsed)
-        return {checked.text, checked.citations, std::nullopt, {}};
+        return {told(checked.text, reply.cutShort), checked.citations, std::nullopt, {}};
     if (isFullyCited(checked) || LLMQuery::isClarificationReply(checked.text))
-        return answer(checked);
-    if (const std::optional<QString> corrected = correctCitations(checked.text, step)) {
+        return answer(checked, reply.cutShort);
+    if (const std::optional<Reply> corrected = correctCitations(checked.text, step)) {
         const CitationValidation::CitationValidationResult second =
-            CitationValidation::validateCitationMarkers(*corrected, step.package.citationAllowlist);
+            CitationValidation::validateCitationMarkers(corrected->text, step.package.citationAllowlist);
         if (isFullyCited(second))
-            return answer(second);
+            return answer(second, corrected->cutShort);
     }
     return {onMain([] { return localized(unverifiedText); }), {}, AssistantAgentResult::citationRulesVersion, {}};
 }
 
-std::optional<QString> AssistantAgentTurn::correctCitations(const QString& draft, const Step& step)
+std::optional<AssistantAgentTurn::Reply> AssistantAgentTurn::correctCitations(const QString& draft, const Step& step)
 {
     QStringList ids;
     for (const auto& entry : step.package.citationAllowlist)
@@ -566,7 +553,7 @@ std::optional<QString> AssistantAgentTurn::correctCitations(const QString& draft
     messages.push_back({Role::assistant, draft});
     messages.push_back({Role::user, instruction});
     try {
-        return generate(step.package.system, messages, step.images, nullptr);
+        return generate(step.package.system, messages, step.images, nullptr, false);
     } catch (...) {
         const std::exception_ptr failure = std::current_exception();
         if (isCancellation(failure) || m_token.stop_requested())

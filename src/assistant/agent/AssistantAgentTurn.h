@@ -41,20 +41,21 @@ private:
         AssistantToolRisk risk;
     };
 
+    // One reply of the model, and whether it stopped at the token bound.
+    struct Reply {
+        QString text;
+        bool cutShort = false;
+    };
+
     void setUp();
     Step prepareStep();
-    QString generate(const QString& system, const std::vector<LLMQueryConversationMessage>& messages,
-                     const QStringList& images, std::optional<QString>* reasoning);
+    // `streamed` shows the reply while it is written (never its call).
+    Reply generate(const QString& system, const std::vector<LLMQueryConversationMessage>& messages,
+                   const QStringList& images, std::optional<QString>* reasoning, bool streamed);
     std::optional<Denial> performToolCall(const AssistantToolCall& call, const Step& step);
     bool needsApproval(AssistantToolRisk risk, const Step& step, const std::optional<QString>& chatAction) const;
-    // The key under which an approval of `call` holds for the rest of the
-    // chat: for open_item, whether it opens or reveals, and its target.
-    static std::optional<QString> chatApprovalKey(const AssistantTool& tool, const AssistantToolCall& call,
-                                                  const std::optional<QString>& target);
     AssistantToolProposal approvalProposal(const AssistantTool& tool, const AssistantToolCall& call,
                                            const std::optional<QString>& target) const;
-    static bool overwritesExistingFile(const std::optional<QString>& target);
-    static std::optional<QString> approvalTarget(const AssistantTool& tool, const AssistantToolCall& call);
     void refreshToolEvidence(const QString& toolName, const QString& result);
     void addToTranscript(const QString& toolName, const std::map<QString, QString>& args, const QString& result,
                          bool always = false);
@@ -64,8 +65,8 @@ private:
                       const QString& approvedBy, AssistantActionRecord::Outcome outcome, const QString& summary,
                       qint64 durationMs);
     void showPartial(const QString& text);
-    AssistantAgentResult finalAnswer(const QString& reply, const Step& step);
-    std::optional<QString> correctCitations(const QString& draft, const Step& step);
+    AssistantAgentResult finalAnswer(const Reply& reply, const Step& step);
+    std::optional<Reply> correctCitations(const QString& draft, const Step& step);
     AssistantAgentResult stepLimitAnswer(const Step& step) const;
 
     AssistantAgentHost& m_host;
