@@ -38,7 +38,10 @@ endif()
 #    probability from a row of logits that the decoder had not written for
 #    that window, so over silence and hiss it never saw one above the
 #    threshold, ran every temperature of the fallback, and kept what the last
-#    one invented. It now reads the start-of-transcript token's row.
+#    one invented. It now reads the start-of-transcript token's row. And a
+#    window taken for no speech is not decoded again even where its pass
+#    failed (over a hiss it loops until the token limit), as in Whisper's own
+#    transcription: its segments are left out whatever a later pass gives.
 set(QM_WHISPER_CPP_PATCHES ${PROJECT_SOURCE_DIR}/cmake/patches/whisper-cpp-no-speech.patch)
 set(QM_WHISPER_CPP_PATCHED ${CMAKE_BINARY_DIR}/whisper.cpp-patched)
 

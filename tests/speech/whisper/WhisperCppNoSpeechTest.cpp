@@ -50,6 +50,29 @@ protected:
         test::writeTinyWhisperModel(path);
     }
 
+    using Context = std::unique_ptr<whisper_context, decltype(&whisper_free)>;
+
+    Context load() const
+    {
+        whisper_context_params parameters = whisper_context_default_params();
+        parameters.use_gpu = false;
+        return Context(whisper_init_from_file_with_params(path.toLocal8Bit().constData(), parameters), &whisper_free);
+    }
+
+    // Greedy, one thread (see WhisperCppEngineTest), English, no fallback.
+    static whisper_full_params parameters()
+    {
+        whisper_full_params params = whisper_full_default_params(WHISPER_SAMPLING_GREEDY);
+        params.n_threads = 1;
+        params.language = "en";
+        params.temperature_inc = 0.0f;
+        params.no_speech_thold = 1.0f;
+        params.print_progress = false;
+        // The tiny vocabulary has no lone space to suppress.
+        params.suppress_blank = false;
+        return params;
+    }
+
     QTemporaryDir folder;
     QString path;
 };
@@ -77,10 +100,7 @@ TEST_F(WhisperCppNoSpeechTest, TheProbabilityIsReadAfterTheStartOfTranscriptToke
     // whisper.cpp's decoder keeps the logits of the last token of the prompt
     // only; the probability was read from a row that held zeros on the first
     // run and the previous run's last token after it.
-    whisper_context_params contextParams = whisper_context_default_params();
-    contextParams.use_gpu = false;
-    const std::unique_ptr<whisper_context, decltype(&whisper_free)> context(
-        whisper_init_from_file_with_params(path.toLocal8Bit().constData(), contextParams), &whisper_free);
+    const Context context = load();
     ASSERT_TRUE(context);
     const std::vector<float> samples = jfk();
     // Text tokens given as the previous text: the start-of-transcript token
@@ -91,14 +111,7 @@ TEST_F(WhisperCppNoSpeechTest, TheProbabilityIsReadAfterTheStartOfTranscriptToke
         bool withPreviousText;
     } cases[] = {{"no previous text", false}, {"after previous text", true}};
     for (const auto& c : cases) {
-        whisper_full_params params = whisper_full_default_params(WHISPER_SAMPLING_GREEDY);
-        params.n_threads = 1;
-        params.language = "en";
-        params.temperature_inc = 0.0f;
-        params.no_speech_thold = 1.0f;
-        // The tiny vocabulary has no lone space to suppress.
-        params.suppress_blank = false;
-        params.print_progress = false;
+        whisper_full_params params = parameters();
         if (c.withPreviousText) {
             params.prompt_tokens = previousText.data();
             params.prompt_n_tokens = int(previousText.size());
@@ -119,6 +132,43 @@ TEST_F(WhisperCppNoSpeechTest, TheProbabilityIsReadAfterTheStartOfTranscriptToke
             EXPECT_NEAR(std::log(reported), std::log(measured), 1e-3) << c.name << ", run " << run;
         }
     }
+}
+
+TEST_F(WhisperCppNoSpeechTest, AWindowOfNoSpeechIsDecodedOnce)
+{
+    // A pass that fails sent the window through each temperature of the
+    // fallback although it was taken for no speech and its segments were left
+    // out in the end. Here every pass fails as over a hiss: it never ends its
+    // text (the end-of-text token is suppressed) and runs into the token
+    // limit. The work done is counted by the abort callback, which whisper.cpp
+    // asks before every computation.
+    const Context context = load();
+    ASSERT_TRUE(context);
+    const std::vector<float> samples = jfk();
+    const auto computations = [&](float temperatureStep) {
+        whisper_full_params params = parameters();
+        params.temperature_inc = temperatureStep;
+        // Every window is no speech, and no pass sure of its tokens.
+        params.no_speech_thold = -1.0f;
+        params.logprob_thold = std::numeric_limits<float>::infinity();
+        params.no_timestamps = true;
+        params.logits_filter_callback = [](whisper_context* context, whisper_state*, const whisper_token_data*, int,
+                                           float* logits, void*) {
+            logits[whisper_token_eot(context)] = -std::numeric_limits<float>::infinity();
+        };
+        int calls = 0;
+        params.abort_callback = [](void* count) {
+            ++*static_cast<int*>(count);
+            return false;
+        };
+        params.abort_callback_user_data = &calls;
+        EXPECT_EQ(whisper_full(context.get(), params, samples.data(), int(samples.size())), 0);
+        EXPECT_EQ(whisper_full_n_segments(context.get()), 0);
+        return calls;
+    };
+    const int once = computations(0.0f);
+    ASSERT_GT(once, 0);
+    EXPECT_EQ(computations(0.2f), once);
 }
 
 TEST_F(WhisperCppNoSpeechTest, EachWindowIsLeftOutByTheThresholdsAndOnlyByThem)
