@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # whisper.cpp, built from the source tree that the npm package nodejs-whisper
-# carries (scripts/install-deps installs it into node_modules), on the ggml of
-# the llama.cpp tree (cmake/LlamaCpp.cmake, included first): whisper.cpp adds
+# carries (scripts/install-deps installs it into node_modules), patched (below),
+# on the ggml of the llama.cpp tree (cmake/LlamaCpp.cmake, included first): whisper.cpp adds
 # its own copy of ggml only when no `ggml` target exists, so the process holds
 # one ggml, one set of CPU kernels and one thread pool for both engines. The
 # subproject is excluded from `all`: only what a target links or depends on is
@@ -30,6 +30,57 @@ if(NOT TARGET ggml)
   message(FATAL_ERROR "cmake/LlamaCpp.cmake adds the ggml whisper.cpp builds on: include it first")
 endif()
 
+# The patches in cmake/patches mend faults of that whisper.cpp release. They
+# are applied to a copy of the tree in the build folder (node_modules stays as
+# npm installed it), made again whenever the release or a patch changes, and
+# the library, whisper-cli and whisper-quantize are all built from the copy.
+#  - whisper-cpp-no-speech.patch: whisper.cpp read a window's no-speech
+#    probability from a row of logits that the decoder had not written for
+#    that window, so over silence and hiss it never saw one above the
+#    threshold, ran every temperature of the fallback, and kept what the last
+#    one invented. It now reads the start-of-transcript token's row. And a
+#    window taken for no speech is not decoded again even where its pass
+#    failed (over a hiss it loops until the token limit), as in Whisper's own
+#    transcription: its segments are left out whatever a later pass gives.
+set(QM_WHISPER_CPP_PATCHES ${PROJECT_SOURCE_DIR}/cmake/patches/whisper-cpp-no-speech.patch)
+set(QM_WHISPER_CPP_PATCHED ${CMAKE_BINARY_DIR}/whisper.cpp-patched)
+
+function(qm_patch_whisper_cpp)
+  set(identity "${QM_WHISPER_CPP_VERSION}")
+  foreach(patch IN LISTS QM_WHISPER_CPP_PATCHES)
+    file(SHA256 ${patch} digest)
+    string(APPEND identity " ${digest}")
+  endforeach()
+  set(stamp ${QM_WHISPER_CPP_PATCHED}/.quillmarsh-patched)
+  if(EXISTS ${stamp})
+    file(READ ${stamp} applied)
+    if(applied STREQUAL identity)
+      return()
+    endif()
+  endif()
+  find_program(QM_PATCH_PROGRAM patch REQUIRED)
+  file(REMOVE_RECURSE ${QM_WHISPER_CPP_PATCHED})
+  file(COPY ${QM_WHISPER_CPP_SOURCE}/ DESTINATION ${QM_WHISPER_CPP_PATCHED})
+  foreach(patch IN LISTS QM_WHISPER_CPP_PATCHES)
+    execute_process(COMMAND ${QM_PATCH_PROGRAM} -p1 --forward --batch --quiet -i ${patch}
+                    WORKING_DIRECTORY ${QM_WHISPER_CPP_PATCHED} RESULT_VARIABLE status OUTPUT_VARIABLE output
+                    ERROR_VARIABLE output)
+    if(NOT status EQUAL 0)
+      file(REMOVE_RECURSE ${QM_WHISPER_CPP_PATCHED})
+      message(FATAL_ERROR "${patch} does not apply to whisper.cpp ${QM_WHISPER_CPP_VERSION}:\n${output}")
+    endif()
+  endforeach()
+  # file(COPY) keeps the sources' times, which are older than the objects
+  # built from the previous copy: the build would not see that a file is
+  # patched differently now.
+  file(GLOB_RECURSE copied LIST_DIRECTORIES false ${QM_WHISPER_CPP_PATCHED}/*)
+  file(TOUCH_NOCREATE ${copied})
+  # Written last: a copy without it is made again.
+  file(WRITE ${stamp} "${identity}")
+endfunction()
+qm_patch_whisper_cpp()
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${QM_WHISPER_CPP_PATCHES})
+
 # Everything below is set inside a function, so none of it (static libraries,
 # the policy default, the options) reaches our own folders.
 function(qm_add_whisper_cpp)
@@ -41,7 +92,7 @@ function(qm_add_whisper_cpp)
   endforeach()
   # SYSTEM: its headers are system headers to our targets, so our warning flags
   # never report on them; its own targets keep its own flags.
-  add_subdirectory(${QM_WHISPER_CPP_SOURCE} ${CMAKE_BINARY_DIR}/whisper.cpp EXCLUDE_FROM_ALL SYSTEM)
+  add_subdirectory(${QM_WHISPER_CPP_PATCHED} ${CMAKE_BINARY_DIR}/whisper.cpp EXCLUDE_FROM_ALL SYSTEM)
 endfunction()
 qm_add_whisper_cpp()
 

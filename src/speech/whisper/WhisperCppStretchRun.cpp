@@ -5,7 +5,6 @@
 #include "speech/whisper/WhisperCppParameters.h"
 #include "speech/whisper/VoiceActivitySpans.h"
 #include "speech/whisper/WhisperDecodedSegment.h"
-#include "speech/whisper/WhisperNoSpeechWindows.h"
 #include "speech/whisper/WhisperNonSpeechText.h"
 
 #include <whisper.h>
@@ -35,9 +34,6 @@ struct WhisperCppStretchRun::Control {
     std::int64_t reached = 0;
     std::atomic_bool declined = false;
     std::atomic_bool stretchDone = false;
-    // The segment count at each progress call: where each window's segments
-    // begin, for the no-speech rule.
-    std::vector<int> windowStarts;
 };
 
 namespace {
@@ -47,7 +43,6 @@ using Control = WhisperCppStretchRun::Control;
 void onProgress(whisper_context*, whisper_state* state, int progress, void* data)
 {
     auto* control = static_cast<Control*>(data);
-    control->windowStarts.push_back(whisper_full_n_segments_from_state(state));
     // The call before the first window has nothing decoded to report.
     if (!control->started) {
         control->started = true;
@@ -220,9 +215,7 @@ WhisperCppStretchRun::Outcome WhisperCppStretchRun::run(const Pass& pass, std::i
     if (status != 0 && !control.declined && !control.stretchDone)
         throw std::runtime_error("whisper.cpp could not transcribe the audio (status " + std::to_string(status) + ")");
     // A declined window leaves the windows decoded before it as the result.
-    const std::vector<bool> silent =
-        WhisperNoSpeechWindows(m_context, m_threads, m_options, m_token).silentSegments(control.windowStarts);
-    collect(firstFrame, params.token_timestamps, pass.span, silent);
+    collect(firstFrame, params.token_timestamps, pass.span);
     if (!m_started)
         keepLanguage();
     m_started = true;
@@ -253,14 +246,23 @@ std::int64_t WhisperCppStretchRun::keepFrom() const
     return std::max<std::int64_t>(0, m_resumeFrame - lead) * samplesPerFrame;
 }
 
-void WhisperCppStretchRun::collect(std::int64_t shiftFrames, bool withWords, const VoiceActivitySpans::Span* span,
-                                   const std::vector<bool>& silent)
+bool WhisperCppStretchRun::isNoSpeech(const WhisperDecodedSegment& decoded) const
+{
+    // whisper.cpp leaves out a window that is no speech only where its tokens
+    // also average a log probability under the threshold; without that
+    // threshold the no-speech probability decides alone. Every segment of a
+    // window carries the window's probability.
+    return !m_options.logProbThreshold && m_options.noSpeechThreshold
+           && decoded.noSpeechProbability > *m_options.noSpeechThreshold;
+}
+
+void WhisperCppStretchRun::collect(std::int64_t shiftFrames, bool withWords, const VoiceActivitySpans::Span* span)
 {
     const int count = whisper_full_n_segments(m_context);
     for (int i = 0; i < count; ++i) {
-        if (silent[std::size_t(i)])
-            continue;
         WhisperDecodedSegment decoded = WhisperDecodedSegment::read(m_context, i);
+        if (isNoSpeech(decoded))
+            continue;
         if (span)
             decoded = VoiceActivitySpans::place(decoded, *span);
         TranscriptionSegment segment = decoded.transcription(shiftFrames, withWords);

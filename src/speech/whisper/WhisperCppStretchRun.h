@@ -3,6 +3,7 @@
 
 #include "speech/whisper/DecodingOptions.h"
 #include "speech/whisper/VoiceActivitySpans.h"
+#include "speech/whisper/WhisperDecodedSegment.h"
 #include "speech/whisper/WhisperEngine.h"
 #include "speech/whisper/WhisperResult.h"
 
@@ -103,8 +104,8 @@ private:
     bool finish();
     std::int64_t resumeAfter(const Outcome& outcome, std::int64_t firstFrame, std::int64_t samples) const;
     // Reads the run's segments, less those of windows that are no speech.
-    void collect(std::int64_t shiftFrames, bool withWords, const VoiceActivitySpans::Span* span,
-                 const std::vector<bool>& silent);
+    void collect(std::int64_t shiftFrames, bool withWords, const VoiceActivitySpans::Span* span);
+    bool isNoSpeech(const WhisperDecodedSegment& decoded) const;
     void keepLanguage();
 
     whisper_context* m_context;
