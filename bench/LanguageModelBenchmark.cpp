@@ -385,6 +385,17 @@ void printPhases(const char* name, const Phases& phases)
                 phases.promptTokens, phases.promptPerSecond(), phases.generatedTokens, phases.generatedPerSecond());
 }
 
+// One round's figures, printed as soon as the round ends.
+void printRound(int round, const Phases& ours, const Phases& bare, const std::optional<Phases>& llamaBench)
+{
+    std::printf("round %d (load %s", round, bench::machineLoad().trimmed().constData());
+    std::printf("):\n");
+    printPhases("  generateChat:", ours);
+    printPhases("  bare loop:", bare);
+    if (llamaBench)
+        printPhases("  llama-bench:", *llamaBench);
+}
+
 void printRatios(const char* against, const Phases& ours, const Phases& theirs, double target)
 {
     const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0; };
@@ -446,6 +457,8 @@ void chatTurns(LoadedEngine& loaded, int budget)
 
 int main(int argc, char** argv)
 {
+    // Each round is printed as it ends: a run stopped part-way keeps what it measured.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QTemporaryDir home;
     bench::useHome(home.path());
     QCoreApplication app(argc, argv);
@@ -498,10 +511,12 @@ int main(int argc, char** argv)
                                                budget);
         runtimeOnly = bestOf(runtimeOnly, runtimeRound);
         runtimeRuns.add(runtimeRound);
-        if (const std::optional<Phases> run = llamaBenchRun(path, static_cast<int>(input.size()), budget, threads)) {
-            reference = reference ? bestOf(*reference, *run) : *run;
-            referenceRuns.add(*run);
+        const std::optional<Phases> benchRound = llamaBenchRun(path, static_cast<int>(input.size()), budget, threads);
+        if (benchRound) {
+            reference = reference ? bestOf(*reference, *benchRound) : *benchRound;
+            referenceRuns.add(*benchRound);
         }
+        printRound(round, run.phases, bareRound, benchRound);
     }
 
     std::printf("model: %s%s\n", path.toLocal8Bit().constData(), tiny ? " (tiny generated model: no GGUF given)" : "");
