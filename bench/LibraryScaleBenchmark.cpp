@@ -265,9 +265,11 @@ void repeatLiteralQueries(qm::HistoryStore& store, const QString& home)
     for (qsizetype i = 0; i < literal.size(); ++i) {
         QElapsedTimer timer;
         timer.start();
+        const double cpuStart = processCpuMs();
         for (int round = 0; round < rounds; ++round)
             qm::literalMatches(snaps, literal[i], store.literalCandidates(), index, [] { return false; });
         print(QStringLiteral("repeatedLiteralMs.%1").arg(i), msSince(timer) / rounds);
+        print(QStringLiteral("repeatedLiteralCpuMs.%1").arg(i), (processCpuMs() - cpuStart) / rounds);
     }
 }
 
