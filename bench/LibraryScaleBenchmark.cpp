@@ -259,6 +259,7 @@ void repeatLiteralQueries(qm::HistoryStore& store, const QString& home)
     snaps.reserve(store.items().size());
     for (const qm::HistoryItem& item : store.items())
         snaps.push_back(qm::LibrarySearchSnap::of(item, store.directory()));
+    const qm::FoldedTitles titles(store.items());
     qm::literalMatches(snaps, QStringLiteral("warm"), store.literalCandidates(), index, [] { return false; });
     const QStringList literal = readQueries(home, "literal");
     constexpr int rounds = 10;
@@ -266,8 +267,12 @@ void repeatLiteralQueries(qm::HistoryStore& store, const QString& home)
         QElapsedTimer timer;
         timer.start();
         const double cpuStart = processCpuMs();
-        for (int round = 0; round < rounds; ++round)
-            qm::literalMatches(snaps, literal[i], store.literalCandidates(), index, [] { return false; });
+        for (int round = 0; round < rounds; ++round) {
+            // The titles as the list asks about them, in their folded bytes at once.
+            const std::optional<std::vector<bool>> named = titles.holding(literal[i]);
+            qm::literalMatches(snaps, literal[i], store.literalCandidates(), index, [] { return false; }, {},
+                named ? &*named : nullptr);
+        }
         print(QStringLiteral("repeatedLiteralMs.%1").arg(i), msSince(timer) / rounds);
         print(QStringLiteral("repeatedLiteralCpuMs.%1").arg(i), (processCpuMs() - cpuStart) / rounds);
     }

@@ -506,6 +506,65 @@ TEST_F(LiteralCandidatesTest, AnItemsOwnRecordFileGivesItsDocument)
     EXPECT_EQ(index.textOfDocument(keys->value(own.id)), own.text);
 }
 
+// The items the list asks about change from query to query (those whose
+// titles hold a query are settled before the index is asked): whatever the
+// last query asked about, and in whatever order, each item is settled by
+// its own document.
+TEST_F(LiteralCandidatesTest, EachItemIsSettledByItsOwnDocumentWhateverTheLastQueryAsked)
+{
+    std::vector<HistoryItem> corpus;
+    for (int i = 0; i < 150; ++i) {
+        HistoryItem talk = item(QStringLiteral("talk %1").arg(i), i);
+        talk.text = QStringLiteral("some common words") + (i % 3 == 0 ? QStringLiteral(" and harbour lights") : QString());
+        corpus.push_back(stored(talk));
+    }
+    const auto store = outlinedStoreWithIndex();
+    std::vector<QUuid> listed;
+    QSet<QUuid> holding;
+    for (const HistoryItem& talk : corpus)
+        holding.insert(talk.text.contains(QStringLiteral("harbour")) ? talk.id : QUuid());
+    holding.remove(QUuid());
+    for (const HistoryItem& shown : store->items())
+        listed.push_back(shown.id);
+    const auto every = [](const std::vector<QUuid>& ids, std::size_t step) {
+        std::vector<QUuid> some;
+        for (std::size_t i = 0; i < ids.size(); i += step)
+            some.push_back(ids[i]);
+        return some;
+    };
+    std::vector<QUuid> reversed(listed.rbegin(), listed.rend());
+    std::vector<QUuid> cut(listed.begin(), listed.begin() + 20); // a hundred left out of the middle
+    cut.insert(cut.end(), listed.begin() + 120, listed.end());
+    const struct {
+        const char* shape;
+        std::vector<QUuid> ids;
+    } cases[] = {
+        {"every item", listed},
+        {"every other item", every(listed, 2)},
+        {"every item again, half of them not asked about last", listed},
+        {"every fifth", every(listed, 5)},
+        {"in reverse", reversed},
+        {"a hundred left out of the middle", cut},
+        {"every item once more", listed},
+    };
+    for (const auto& one : cases) {
+        SCOPED_TRACE(one.shape);
+        std::vector<QUuid> waiting = one.ids;
+        QSet<QUuid> found;
+        ASSERT_TRUE(candidates.read(indexFile, directory, QStringLiteral("harbour lights"), waiting, 0,
+            [&](const QUuid& id, const QString*) {
+                found.insert(id);
+                return true;
+            }));
+        EXPECT_TRUE(waiting.empty());
+        QSet<QUuid> expected;
+        for (const QUuid& id : one.ids)
+            expected.insert(holding.contains(id) ? id : QUuid());
+        expected.remove(QUuid());
+        EXPECT_EQ(found, expected);
+    }
+}
+
 // A library large enough that a broad query's texts are compared on several
 // threads: every fourth text holds "Common Phrase".
 class BroadLiteralQueryTest : public LiteralCandidatesTest {
