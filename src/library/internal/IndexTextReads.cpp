@@ -16,15 +16,16 @@ namespace qm::library {
 namespace {
 
 // The first bytes of a text a query compares before the rest: a common word
-// is mostly among them, and they mostly lie on the page of the text's row,
-// so that the text's further pages are never read for it.
+// is mostly among them, so that the rest is never read for it.
 constexpr qsizetype firstPieceBytes = 1024;
+// The rest is read a piece at a time, each compared while it is in the
+// processor's nearest cache, up to the first that holds the needle.
+constexpr qsizetype laterPieceBytes = 8192;
 
 // Whether the folded text of the item at the column's row, whose text is
-// folded by `folding` (neither empty nor kept whole), holds `needle`: its
-// first bytes, then, only when the needle is not among them, the rest (read
-// to the item's end, which lets SQLite read its further pages straight into
-// the buffer instead of through its cache). None for a damaged item.
+// folded by `folding` (not kept whole), holds `needle`: piece by piece,
+// each piece from where a needle across the end of the one before begins.
+// None for a damaged item.
 std::optional<bool> pieceByPieceHolds(ItemColumn& column, QByteArrayView folding, QByteArrayView needle,
     QByteArray& bytes, QByteArray& folded)
 {
@@ -34,21 +35,23 @@ std::optional<bool> pieceByPieceHolds(ItemColumn& column, QByteArrayView folding
     const auto place = itemBlobTextPlace(bytes, size);
     if (!place)
         return std::nullopt;
-    const qsizetype first = std::min(place->size, bytes.size() - place->offset);
-    auto piece = foldedPieceFrom(QByteArrayView(bytes).sliced(place->offset, first), 0, place->size, folding, folded);
+    qsizetype end = std::min(place->size, bytes.size() - place->offset);
+    auto piece = foldedPieceFrom(QByteArrayView(bytes).sliced(place->offset, end), 0, place->size, folding, folded);
     if (!piece)
         return std::nullopt;
-    const bool held = foldedHolds(*piece, needle);
-    if (held || first == place->size)
-        return held;
-    // The rest, from where a needle across the end of the first piece begins.
-    const qsizetype from = std::max<qsizetype>(0, first - (needle.size() - 1));
-    if (!column.read(place->offset + from, size - place->offset - from, bytes))
-        return std::nullopt;
-    piece = foldedPieceFrom(QByteArrayView(bytes).first(place->size - from), from, place->size, folding, folded);
-    if (!piece)
-        return std::nullopt;
-    return foldedHolds(*piece, needle);
+    const qsizetype overlap = std::max<qsizetype>(0, needle.size() - 1);
+    while (!foldedHolds(*piece, needle)) {
+        if (end == place->size)
+            return false;
+        const qsizetype from = std::max<qsizetype>(0, end - overlap);
+        end = std::min(place->size, end + laterPieceBytes);
+        if (!column.read(place->offset + from, end - from, bytes))
+            return std::nullopt;
+        piece = foldedPieceFrom(QByteArrayView(bytes), from, place->size, folding, folded);
+        if (!piece)
+            return std::nullopt;
+    }
+    return true;
 }
 
 // The rows of a statement over the items from a key on, in the keys' order,
