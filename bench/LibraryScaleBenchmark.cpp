@@ -117,6 +117,29 @@ double residentMiB()
     return statusMiB("VmRSS:");
 }
 
+// The resident pages of the process's maps of `file` ("/proc/self/smaps").
+double mappedMiB(const QString& file)
+{
+    QFile maps(QStringLiteral("/proc/self/smaps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray path = QFile::encodeName(QFileInfo(file).canonicalFilePath());
+    double kib = 0;
+    bool inFile = false;
+    for (const QByteArray& line : maps.readAll().split('\n')) {
+        // A map's first line is its address range, and its path at the end.
+        const QByteArray first = line.left(line.indexOf(' '));
+        const bool range = first.contains('-') && std::all_of(first.begin(), first.end(), [](char c) {
+            return c == '-' || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+        });
+        if (range)
+            inFile = !path.isEmpty() && line.endsWith(path);
+        else if (inFile && line.startsWith("Rss:"))
+            kib += line.mid(4).trimmed().split(' ').value(0).toDouble();
+    }
+    return kib / 1024.0;
+}
+
 // What the allocator has handed out and not had back, in every arena: the
 // resident memory less what it keeps free.
 double heapInUseMiB()
@@ -190,6 +213,10 @@ void runRankedQueries(qm::HistoryStore& store, const QString& home)
     print("rankedCpuMs", cpu);
     print("indexedSearches", double(engine.indexedSearches()));
     print("searchedResidentMiB", residentMiB());
+    // The index's pages the readers map count as resident while mapped, as
+    // the kernel's cache of the file, which it takes back at need without a
+    // write: the limit holds the process's own memory, without them.
+    print("searchedMappedMiB", mappedMiB(store.indexFile()));
     print("searchedHeapMiB", heapInUseMiB());
 }
 
@@ -557,8 +584,10 @@ std::optional<bool> runCase(const CaseRun& run)
     }
     if (indexed["indexedSearches"] != queries.ranked.size() + 1)
         std::printf("  the searches read the texts, not the index%s\n", check(false));
-    std::printf("resident after the ranked queries %.0f MiB (limit %.0f)%s, peak %.0f MiB\n",
-        indexed["searchedResidentMiB"], limits.residentMiB, check(indexed["searchedResidentMiB"] <= limits.residentMiB),
+    const double ownResidentMiB = indexed["searchedResidentMiB"] - indexed["searchedMappedMiB"];
+    std::printf("resident after the ranked queries %.0f MiB (limit %.0f)%s, with the mapped pages of files %.0f MiB,"
+                " peak %.0f MiB\n",
+        ownResidentMiB, limits.residentMiB, check(ownResidentMiB <= limits.residentMiB), indexed["searchedResidentMiB"],
         indexed["peakResidentMiB"]);
     std::printf("literal matching: snapshots %.1f ms, first query %.1f ms\n", indexed["snapsMs"],
         indexed["firstLiteralMs"]);
