@@ -342,11 +342,10 @@ bool LiteralCandidates::read(const QString& indexFile, const QString& directory,
     int textsGiven = 0;
     std::optional<OwnFiles> files; // made for the first item without a document
     const std::vector<qint64>& documents = documentsOf(waiting);
-    for (std::size_t i = 0; i < waiting.size(); ++i) {
-        const QUuid& id = waiting[i];
-        const qint64* document = documents[i] != noDocument ? &documents[i] : nullptr;
-        const bool documented = document != nullptr;
-        if (documented && holding && !std::binary_search(holding->begin(), holding->end(), *document))
+    for (std::size_t i = 0; const QUuid& id : std::as_const(waiting)) {
+        const qint64 document = documents[i++];
+        const bool documented = document != noDocument;
+        if (documented && holding && !std::binary_search(holding->begin(), holding->end(), document))
             continue; // cannot hold the query
         if (documented && settled) {
             if (!going) {
@@ -354,14 +353,14 @@ bool LiteralCandidates::read(const QString& indexFile, const QString& directory,
                 continue;
             }
             std::optional<QString> text;
-            if (textsGiven < textsWanted && (text = m_index->textOfDocument(*document)))
+            if (textsGiven < textsWanted && (text = m_index->textOfDocument(document)))
                 ++textsGiven;
             going = found(id, text ? &*text : nullptr);
             continue;
         }
         ++m_lastPassed;
         if (documented && needle) {
-            compared.push_back({*document, id});
+            compared.push_back({document, id});
             continue;
         }
         // No folded text, or a query the folded bytes cannot settle: the text.
@@ -369,7 +368,7 @@ bool LiteralCandidates::read(const QString& indexFile, const QString& directory,
             files.emplace(directory);
         std::optional<QString> text;
         if (going)
-            text = documented ? m_index->textOfDocument(*document) : m_index->textOf(files->of(id));
+            text = documented ? m_index->textOfDocument(document) : m_index->textOf(files->of(id));
         if (!text) {
             unread.push_back(id);
             continue;
@@ -378,8 +377,7 @@ bool LiteralCandidates::read(const QString& indexFile, const QString& directory,
             going = found(id, &*text);
     }
     // In the keys' order, which is about the order of the pages.
-    std::sort(compared.begin(), compared.end(),
-        [](const Compared& a, const Compared& b) { return a.document < b.document; });
+    std::ranges::sort(compared, {}, &Compared::document);
     if (going && !compared.empty())
         compareFolded(compared, *needle, textsWanted, found, unread);
     else

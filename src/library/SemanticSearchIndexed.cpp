@@ -140,16 +140,21 @@ std::optional<QStringList> tokensGivingTerms(LibraryIndex& index, const QSet<QSt
     return tokens;
 }
 
-// The passages among `searched` that hold one of `giving` (the tokens that
-// give a significant query term), in order, as far as the scored passages
-// (those holding one of the query's own tokens, sorted) need: a word of six
-// letters stands for every longer word it begins, often dozens, and those
-// words' postings are read only when the query's own tokens that give a
-// term leave a scored passage unsupported. None when the index cannot be read.
+// The passages among `searched` that hold a token giving one of the query's
+// significant `terms` (tokensGivingTerms), in order, as far as the scored
+// passages (those holding one of the query's own tokens, sorted) need: a
+// term of six letters stands for every longer word it begins, often dozens,
+// and those words' postings are read only when the query's own tokens that
+// give a term leave a scored passage unsupported. None when the index
+// cannot be read.
 std::optional<std::vector<std::size_t>> supportedPassages(LibraryIndex& index, const IndexedLibraryPassages& searched,
-    const QStringList& giving, const QStringList& queryTokens, const std::vector<std::size_t>& scored,
+    const QSet<QString>& terms, const QStringList& queryTokens, const std::vector<std::size_t>& scored,
     std::stop_token token)
 {
+    const std::optional<QStringList> tokens = tokensGivingTerms(index, terms);
+    if (!tokens)
+        return std::nullopt;
+    const QStringList& giving = *tokens;
     std::vector<std::size_t> supported;
     if (giving.isEmpty())
         return supported;
@@ -279,12 +284,7 @@ std::optional<std::vector<RankedMatch>> SemanticSearch::indexedMatches(const QSt
     std::optional<std::vector<std::size_t>> supported;
     const QStringList queryTokens = bm25::queryTokens(trimmed);
     const auto findSupported = [&](const IndexedLibraryPassages& searched) {
-        const std::optional<QStringList> tokens = tokensGivingTerms(*index, queryTermSet);
-        if (!tokens) {
-            lexical.reset();
-            return;
-        }
-        supported = supportedPassages(*index, searched, *tokens, queryTokens, scoredPassages, token);
+        supported = supportedPassages(*index, searched, queryTermSet, queryTokens, scoredPassages, token);
         if (!supported)
             lexical.reset();
     };
