@@ -202,8 +202,10 @@ std::optional<bool> runCase(const CaseRun& run)
     }
     if (indexed["indexedSearches"] != queries.ranked.size() + 1)
         std::printf("  the searches read the texts, not the index%s\n", check(false));
-    std::printf("resident after the ranked queries %.0f MiB (limit %.0f)%s, peak %.0f MiB\n",
-        indexed["searchedResidentMiB"], limits.residentMiB, check(indexed["searchedResidentMiB"] <= limits.residentMiB),
+    const double ownResidentMiB = indexed["searchedResidentMiB"] - indexed["searchedMappedMiB"];
+    std::printf("resident after the ranked queries %.0f MiB (limit %.0f)%s, with the mapped pages of files %.0f MiB,"
+                " peak %.0f MiB\n",
+        ownResidentMiB, limits.residentMiB, check(ownResidentMiB <= limits.residentMiB), indexed["searchedResidentMiB"],
         indexed["peakResidentMiB"]);
     std::printf("literal matching: snapshots %.1f ms, first query %.1f ms\n", indexed["snapsMs"],
         indexed["firstLiteralMs"]);

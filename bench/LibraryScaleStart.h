@@ -18,6 +18,7 @@
 
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QTimer>
 
 #include <algorithm>
@@ -63,6 +64,29 @@ inline double statusMiB(const char* field)
 inline double residentMiB()
 {
     return statusMiB("VmRSS:");
+}
+
+// The resident pages of the process's maps of `file` ("/proc/self/smaps").
+inline double mappedMiB(const QString& file)
+{
+    QFile maps(QStringLiteral("/proc/self/smaps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray path = QFile::encodeName(QFileInfo(file).canonicalFilePath());
+    double kib = 0;
+    bool inFile = false;
+    for (const QByteArray& line : maps.readAll().split('\n')) {
+        // A map's first line is its address range, and its path at the end.
+        const QByteArray first = line.left(line.indexOf(' '));
+        const bool range = first.contains('-') && std::all_of(first.begin(), first.end(), [](char c) {
+            return c == '-' || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+        });
+        if (range)
+            inFile = !path.isEmpty() && line.endsWith(path);
+        else if (inFile && line.startsWith("Rss:"))
+            kib += line.mid(4).trimmed().split(' ').value(0).toDouble();
+    }
+    return kib / 1024.0;
 }
 
 // What the allocator has handed out and not had back, in every arena: the
@@ -138,6 +162,10 @@ inline void runRankedQueries(qm::HistoryStore& store, const QString& home)
     print("rankedCpuMs", cpu);
     print("indexedSearches", double(engine.indexedSearches()));
     print("searchedResidentMiB", residentMiB());
+    // The index's pages the readers map count as resident while mapped, as
+    // the kernel's cache of the file, which it takes back at need without a
+    // write: the limit holds the process's own memory, without them.
+    print("searchedMappedMiB", mappedMiB(store.indexFile()));
     print("searchedHeapMiB", heapInUseMiB());
 }
 
@@ -207,15 +235,22 @@ inline void repeatLiteralQueries(qm::HistoryStore& store, const QString& home)
     snaps.reserve(store.items().size());
     for (const qm::HistoryItem& item : store.items())
         snaps.push_back(qm::LibrarySearchSnap::of(item, store.directory()));
+    const qm::FoldedTitles titles(store.items());
     qm::literalMatches(snaps, QStringLiteral("warm"), store.literalCandidates(), index, [] { return false; });
     const QStringList literal = readQueries(home, "literal");
     constexpr int rounds = 10;
     for (qsizetype i = 0; i < literal.size(); ++i) {
         QElapsedTimer timer;
         timer.start();
-        for (int round = 0; round < rounds; ++round)
-            qm::literalMatches(snaps, literal[i], store.literalCandidates(), index, [] { return false; });
+        const double cpuStart = processCpuMs();
+        for (int round = 0; round < rounds; ++round) {
+            // The titles as the list asks about them, in their folded bytes at once.
+            const std::optional<std::vector<bool>> named = titles.holding(literal[i]);
+            qm::literalMatches(snaps, literal[i], store.literalCandidates(), index, [] { return false; }, {},
+                named ? &*named : nullptr);
+        }
         print(QStringLiteral("repeatedLiteralMs.%1").arg(i), msSince(timer) / rounds);
+        print(QStringLiteral("repeatedLiteralCpuMs.%1").arg(i), (processCpuMs() - cpuStart) / rounds);
     }
 }
 

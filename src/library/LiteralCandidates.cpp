@@ -26,6 +26,10 @@ constexpr std::size_t mostReaders = 4;
 
 enum class Verdict : char { unread, lacks, holds };
 
+// An item without a document, among the documents' keys: SQLite gives none
+// below 1.
+constexpr qint64 noDocument = std::numeric_limits<qint64>::min();
+
 // One thread's share of the items to compare, a range of them in the keys'
 // order, and what its reader settled of each.
 struct Share {
@@ -88,7 +92,7 @@ private:
 qint64 LiteralCandidates::memoryBytes() const
 {
     const std::lock_guard guard(m_mutex);
-    return m_bytes;
+    return m_bytes + qint64(m_lastItems.capacity() * sizeof(QUuid) + m_lastDocuments.capacity() * sizeof(qint64));
 }
 
 qint64 LiteralCandidates::documentListsRead() const
@@ -113,6 +117,8 @@ bool LiteralCandidates::openFor(const QString& indexFile)
     if (m_index && m_file == indexFile && m_inode == stamp->inode && m_device == stamp->device)
         return true;
     m_documents.clear();
+    m_lastItems.clear();
+    m_lastDocuments.clear();
     m_bytes = 0;
     m_dataVersion = -1;
     m_readers.clear();
@@ -135,6 +141,8 @@ bool LiteralCandidates::loadDocuments(const QString& directory)
         return true;
     m_dataVersion = -1;
     m_documents.clear();
+    m_lastItems.clear();
+    m_lastDocuments.clear();
     m_bytes = 0;
     const OwnFiles files(directory);
     std::optional<QHash<QUuid, qint64>> documents
@@ -147,6 +155,34 @@ bool LiteralCandidates::loadDocuments(const QString& directory)
     m_directory = directory;
     m_dataVersion = version;
     return true;
+}
+
+// The last query's items are walked along with these, which mostly follow
+// them in their order: one passed over by the last query (its title held
+// that query) is looked up in the table, and so is each after the walk
+// finds no more of its own.
+const std::vector<qint64>& LiteralCandidates::documentsOf(const std::vector<QUuid>& waiting)
+{
+    // How far the walk looks ahead for an item before looking it up.
+    constexpr std::size_t mostPassed = 64;
+    std::vector<qint64> documents;
+    documents.reserve(waiting.size());
+    std::size_t next = 0; // in the last items
+    for (const QUuid& id : waiting) {
+        std::size_t at = next;
+        const std::size_t end = std::min(m_lastItems.size(), next + mostPassed);
+        while (at < end && m_lastItems[at] != id)
+            ++at;
+        if (at < end) {
+            documents.push_back(m_lastDocuments[at]);
+            next = at + 1;
+        } else {
+            documents.push_back(m_documents.value(id, noDocument));
+        }
+    }
+    m_lastItems = waiting;
+    m_lastDocuments = std::move(documents);
+    return m_lastDocuments;
 }
 
 // Opened by name: a connection belongs to this file only while no other
@@ -305,10 +341,11 @@ bool LiteralCandidates::read(const QString& indexFile, const QString& directory,
     const bool settled = holding && library::runsSettle(*needle);
     int textsGiven = 0;
     std::optional<OwnFiles> files; // made for the first item without a document
-    for (const QUuid& id : std::as_const(waiting)) {
-        const auto document = m_documents.constFind(id);
-        const bool documented = document != m_documents.constEnd();
-        if (documented && holding && !std::binary_search(holding->begin(), holding->end(), *document))
+    const std::vector<qint64>& documents = documentsOf(waiting);
+    for (std::size_t i = 0; const QUuid& id : std::as_const(waiting)) {
+        const qint64 document = documents[i++];
+        const bool documented = document != noDocument;
+        if (documented && holding && !std::binary_search(holding->begin(), holding->end(), document))
             continue; // cannot hold the query
         if (documented && settled) {
             if (!going) {
@@ -316,14 +353,14 @@ bool LiteralCandidates::read(const QString& indexFile, const QString& directory,
                 continue;
             }
             std::optional<QString> text;
-            if (textsGiven < textsWanted && (text = m_index->textOfDocument(*document)))
+            if (textsGiven < textsWanted && (text = m_index->textOfDocument(document)))
                 ++textsGiven;
             going = found(id, text ? &*text : nullptr);
             continue;
         }
         ++m_lastPassed;
         if (documented && needle) {
-            compared.push_back({*document, id});
+            compared.push_back({document, id});
             continue;
         }
         // No folded text, or a query the folded bytes cannot settle: the text.
@@ -331,7 +368,7 @@ bool LiteralCandidates::read(const QString& indexFile, const QString& directory,
             files.emplace(directory);
         std::optional<QString> text;
         if (going)
-            text = documented ? m_index->textOfDocument(*document) : m_index->textOf(files->of(id));
+            text = documented ? m_index->textOfDocument(document) : m_index->textOf(files->of(id));
         if (!text) {
             unread.push_back(id);
             continue;
@@ -340,8 +377,7 @@ bool LiteralCandidates::read(const QString& indexFile, const QString& directory,
             going = found(id, &*text);
     }
     // In the keys' order, which is about the order of the pages.
-    std::sort(compared.begin(), compared.end(),
-        [](const Compared& a, const Compared& b) { return a.document < b.document; });
+    std::ranges::sort(compared, {}, &Compared::document);
     if (going && !compared.empty())
         compareFolded(compared, *needle, textsWanted, found, unread);
     else

@@ -62,6 +62,8 @@ private:
         QUuid id;
     };
     bool openFor(const QString& indexFile);
+    // The document of each of `waiting` (noDocument for none), in its order.
+    const std::vector<qint64>& documentsOf(const std::vector<QUuid>& waiting);
     bool loadDocuments(const QString& directory);
     void openReaders();
     void primeReaders();
@@ -82,6 +84,12 @@ private:
     qint64 m_dataVersion = -1;
     QString m_directory; // the library folder the documents were read for
     QHash<QUuid, qint64> m_documents; // the document's key by item
+    // The items of the last query and their documents (documentsOf): the
+    // list asks about the same items in the same order at every query, less
+    // those whose titles hold it, and a walk along them costs a small part
+    // of a look-up in the table for each of a hundred thousand items.
+    std::vector<QUuid> m_lastItems;
+    std::vector<qint64> m_lastDocuments;
     qint64 m_bytes = 0;
     qint64 m_documentListsRead = 0;
     qint64 m_lastPassed = 0;

@@ -140,6 +140,43 @@ std::optional<QStringList> tokensGivingTerms(LibraryIndex& index, const QSet<QSt
     return tokens;
 }
 
+// The passages among `searched` that hold a token giving one of the query's
+// significant `terms` (tokensGivingTerms), in order, as far as the scored
+// passages (those holding one of the query's own tokens, sorted) need: a
+// term of six letters stands for every longer word it begins, often dozens,
+// and those words' postings are read only when the query's own tokens that
+// give a term leave a scored passage unsupported. None when the index
+// cannot be read.
+std::optional<std::vector<std::size_t>> supportedPassages(LibraryIndex& index, const IndexedLibraryPassages& searched,
+    const QSet<QString>& terms, const QStringList& queryTokens, const std::vector<std::size_t>& scored,
+    std::stop_token token)
+{
+    const std::optional<QStringList> tokens = tokensGivingTerms(index, terms);
+    if (!tokens)
+        return std::nullopt;
+    const QStringList& giving = *tokens;
+    std::vector<std::size_t> supported;
+    if (giving.isEmpty())
+        return supported;
+    QStringList own;
+    for (const QString& queryToken : queryTokens) {
+        if (giving.contains(queryToken))
+            own.append(queryToken);
+    }
+    // Every query token gives a term: the scored passages are the supported ones.
+    if (own.size() == queryTokens.size())
+        return scored;
+    if (!own.isEmpty()) {
+        if (!searched.scores(index, own, token, &supported))
+            return std::nullopt;
+        if (std::includes(supported.begin(), supported.end(), scored.begin(), scored.end()))
+            return supported;
+    }
+    if (!searched.scores(index, giving, token, &supported))
+        return std::nullopt;
+    return supported;
+}
+
 } // namespace
 
 // Declared before the read it outlives.
@@ -245,10 +282,10 @@ std::optional<std::vector<RankedMatch>> SemanticSearch::indexedMatches(const QSt
     // passages that hold the query's common words alone (a stop word beside
     // a word in no item) are never read.
     std::optional<std::vector<std::size_t>> supported;
+    const QStringList queryTokens = bm25::queryTokens(trimmed);
     const auto findSupported = [&](const IndexedLibraryPassages& searched) {
-        const std::optional<QStringList> tokens = tokensGivingTerms(*index, queryTermSet);
-        supported.emplace();
-        if (!tokens || (!tokens->isEmpty() && !searched.scores(*index, *tokens, token, &*supported)))
+        supported = supportedPassages(*index, searched, queryTermSet, queryTokens, scoredPassages, token);
+        if (!supported)
             lexical.reset();
     };
     // While the index is filled its state changes with every batch: the
@@ -258,7 +295,7 @@ std::optional<std::vector<RankedMatch>> SemanticSearch::indexedMatches(const QSt
         if (leftOut) {
             whileIndexing = passagesWhileIndexing(*index, items, *leftOut, token);
             if (whileIndexing)
-                lexical = whileIndexing->scores(*index, bm25::queryTokens(trimmed), token, &scoredPassages);
+                lexical = whileIndexing->scores(*index, queryTokens, token, &scoredPassages);
             if (lexical && runtimes.empty())
                 findSupported(*whileIndexing);
             return;
@@ -269,7 +306,7 @@ std::optional<std::vector<RankedMatch>> SemanticSearch::indexedMatches(const QSt
             reading.dataVersion = version;
         }
         if (reading.passages)
-            lexical = reading.passages->scores(*index, bm25::queryTokens(trimmed), token, &scoredPassages);
+            lexical = reading.passages->scores(*index, queryTokens, token, &scoredPassages);
         if (lexical && runtimes.empty() && !scoredPassages.empty())
             findSupported(*reading.passages);
     });

@@ -62,8 +62,9 @@ const QStringList queries = {
     "42 7", "arbol mañana", "unknownword", "the and of to", "apple apple apple", "meeting budget harbour café voyage lantern",
     "river bridge meeting quarterly forecast sunrise lantern granite", "когда donde para", "x so", "Voyage 17",
     // Common words beside a word in no item, and a long word whose first six
-    // letters other words of the passages begin with.
-    "the and unknownword", "and informality", "of the informer"};
+    // letters other words of the passages begin with, also beside a word the
+    // items hold.
+    "the and unknownword", "and informality", "of the informer", "the informal", "and information meeting"};
 
 class LibraryIndexRankingTest : public HistoryStoreFixture {
 protected:

@@ -467,7 +467,7 @@ TEST_F(LiteralCandidatesTest, LongTextsAreComparedPieceByPieceAsTheyAreWhole)
 {
     const QString filler = QStringLiteral("lorem ipsum dolor ").repeated(100); // 1,800 bytes
     const auto with = [&](qsizetype at, const QString& word) { return QString(filler).replace(at, word.size(), word); };
-    const QStringList texts = {with(10, QStringLiteral("Harbour")), with(1023, QStringLiteral("harbour")),
+    QStringList texts = {with(10, QStringLiteral("Harbour")), with(1023, QStringLiteral("harbour")),
         with(1021, QStringLiteral("harbour")), with(1018, QStringLiteral("harbour")),
         with(1017, QStringLiteral("harbour")), with(1016, QStringLiteral("harbour")),
         with(1020, QStringLiteral("HARBOUR")), with(1500, QStringLiteral("harbour")),
@@ -476,6 +476,13 @@ TEST_F(LiteralCandidatesTest, LongTextsAreComparedPieceByPieceAsTheyAreWhole)
         QStringLiteral("\u212A ") + with(1300, QStringLiteral("harbour")), QStringLiteral("\u212A ") + filler,
         QChar(0xD800) + with(1200, QStringLiteral("harbour")), QChar(0xD800) + filler,
         filler.toUpper() + QStringLiteral(" Harbour")};
+    // Past the first piece the rest is compared 8,192 bytes at a time: a
+    // needle inside the second piece, across its end and the next one's,
+    // and at the end of a long text.
+    const QString longFiller = QStringLiteral("lorem ipsum dolor ").repeated(1200); // 21,600 bytes
+    const auto longWith = [&](qsizetype at) { return QString(longFiller).replace(at, 7, QStringLiteral("harbour")); };
+    texts += {longWith(9209), longWith(9210), longWith(9212), longWith(17404), longWith(longFiller.size() - 7),
+        longFiller};
     std::vector<HistoryItem> items;
     for (const QString& text : texts) {
         HistoryItem talk = item(QStringLiteral("talk"), 1);
@@ -515,7 +522,7 @@ TEST_F(LiteralCandidatesTest, LongTextsAreComparedPieceByPieceAsTheyAreWhole)
     EXPECT_EQ(answers, int(items.size()) + 1);
     for (std::size_t i = 0; i < items.size(); ++i)
         EXPECT_EQ(found[keys->value(items[i].id)], expected[keys->value(items[i].id)]) << "text " << i;
-    EXPECT_EQ(std::count_if(expected.begin(), expected.end(), [](const auto& e) { return e.second; }), 14)
+    EXPECT_EQ(std::count_if(expected.begin(), expected.end(), [](const auto& e) { return e.second; }), 19)
         << "the texts exercise both answers";
 }
 
@@ -535,6 +542,65 @@ TEST_F(LiteralCandidatesTest, AnItemsOwnRecordFileGivesItsDocument)
     ASSERT_TRUE(keys);
     ASSERT_EQ(keys->size(), 1);
     EXPECT_EQ(index.textOfDocument(keys->value(own.id)), own.text);
+}
+
+// The items the list asks about change from query to query (those whose
+// titles hold a query are settled before the index is asked): whatever the
+// last query asked about, and in whatever order, each item is settled by
+// its own document.
+TEST_F(LiteralCandidatesTest, EachItemIsSettledByItsOwnDocumentWhateverTheLastQueryAsked)
+{
+    std::vector<HistoryItem> corpus;
+    for (int i = 0; i < 150; ++i) {
+        HistoryItem talk = item(QStringLiteral("talk %1").arg(i), i);
+        talk.text = QStringLiteral("some common words") + (i % 3 == 0 ? QStringLiteral(" and harbour lights") : QString());
+        corpus.push_back(stored(talk));
+    }
+    const auto store = outlinedStoreWithIndex();
+    std::vector<QUuid> listed;
+    QSet<QUuid> holding;
+    for (const HistoryItem& talk : corpus)
+        holding.insert(talk.text.contains(QStringLiteral("harbour")) ? talk.id : QUuid());
+    holding.remove(QUuid());
+    for (const HistoryItem& shown : store->items())
+        listed.push_back(shown.id);
+    const auto every = [](const std::vector<QUuid>& ids, std::size_t step) {
+        std::vector<QUuid> some;
+        for (std::size_t i = 0; i < ids.size(); i += step)
+            some.push_back(ids[i]);
+        return some;
+    };
+    std::vector<QUuid> reversed(listed.rbegin(), listed.rend());
+    std::vector<QUuid> cut(listed.begin(), listed.begin() + 20); // a hundred left out of the middle
+    cut.insert(cut.end(), listed.begin() + 120, listed.end());
+    const struct {
+        const char* shape;
+        std::vector<QUuid> ids;
+    } cases[] = {
+        {"every item", listed},
+        {"every other item", every(listed, 2)},
+        {"every item again, half of them not asked about last", listed},
+        {"every fifth", every(listed, 5)},
+        {"in reverse", reversed},
+        {"a hundred left out of the middle", cut},
+        {"every item once more", listed},
+    };
+    for (const auto& one : cases) {
+        SCOPED_TRACE(one.shape);
+        std::vector<QUuid> waiting = one.ids;
+        QSet<QUuid> found;
+        ASSERT_TRUE(candidates.read(indexFile, directory, QStringLiteral("harbour lights"), waiting, 0,
+            [&](const QUuid& id, const QString*) {
+                found.insert(id);
+                return true;
+            }));
+        EXPECT_TRUE(waiting.empty());
+        QSet<QUuid> expected;
+        for (const QUuid& id : one.ids)
+            expected.insert(holding.contains(id) ? id : QUuid());
+        expected.remove(QUuid());
+        EXPECT_EQ(found, expected);
+    }
 }
 
 // A library large enough that a broad query's texts are compared on several

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "library/internal/FoldedGrams.h"
 
+#include "library/internal/BytesSearch.h"
 #include "library/internal/Leb128.h"
 
 #include <algorithm>
@@ -366,13 +367,7 @@ std::optional<QByteArrayView> foldedKeptWhole(QByteArrayView folding)
 
 bool foldedHolds(QByteArrayView folded, QByteArrayView needle)
 {
-    // An empty folded text comes as a null view, and memmem takes no null
-    // pointer: a text shorter than the needle cannot hold it.
-    if (needle.isEmpty())
-        return true;
-    if (folded.size() < needle.size())
-        return false;
-    return memmem(folded.data(), std::size_t(folded.size()), needle.data(), std::size_t(needle.size())) != nullptr;
+    return holdsBytes(folded, needle);
 }
 
 } // namespace qm::library

@@ -21,6 +21,11 @@ namespace {
 // How long a connection waits for another to let go of the file.
 constexpr int busyWaitMs = 2000;
 
+// How much of the index a reader maps: at most SQLite's own limit on Linux
+// (just under 2 GiB), past the size the index reaches at some hundreds of
+// thousands of transcripts.
+constexpr const char* mapReaderPragma = "PRAGMA mmap_size=2147418112";
+
 // Beside the index while it is made from nothing, until it is on the disk.
 constexpr const char* buildMarkerSuffix = "-building";
 
@@ -125,11 +130,18 @@ bool IndexConnection::open(bool writable)
     }
     // Readers and the writer of single records take turns at the file.
     sqlite3_busy_timeout(m_db, busyWaitMs);
-    if (!writable)
+    if (!writable) {
+        // A reader maps the file instead of copying each page it reads into
+        // its cache: a broad literal query reads the first page of thousands
+        // of texts, and the copies were half of its time. SQLite keeps the
+        // map to the file's size at each read, so the writer's commits,
+        // which wait for the readers, never leave a reader past its end.
+        // Without the map (a build of SQLite without it) pages are copied.
+        SqlStatement::execute(m_db, mapReaderPragma);
         return true;
-    // A rollback journal and plain reads: no file of the index is mapped into
-    // memory, so a file cut or replaced by another process can never fault
-    // this one. A lost last transaction costs a re-read of a few files.
+    }
+    // A rollback journal and plain reads for the writer, which never maps the
+    // file. A lost last transaction costs a re-read of a few files.
     return SqlStatement::execute(m_db, "PRAGMA journal_mode=DELETE")
         && SqlStatement::execute(m_db, "PRAGMA synchronous=NORMAL");
 }

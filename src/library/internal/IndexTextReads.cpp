@@ -9,21 +9,23 @@
 #include "library/internal/SqlStatement.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace qm::library {
 
 namespace {
 
 // The first bytes of a text a query compares before the rest: a common word
-// is mostly among them, and they mostly lie on the page of the text's row,
-// so that the text's further pages are never read for it.
+// is mostly among them, so that the rest is never read for it.
 constexpr qsizetype firstPieceBytes = 1024;
+// The rest is read a piece at a time, each compared while it is in the
+// processor's nearest cache, up to the first that holds the needle.
+constexpr qsizetype laterPieceBytes = 8192;
 
 // Whether the folded text of the item at the column's row, whose text is
-// folded by `folding` (neither empty nor kept whole), holds `needle`: its
-// first bytes, then, only when the needle is not among them, the rest (read
-// to the item's end, which lets SQLite read its further pages straight into
-// the buffer instead of through its cache). None for a damaged item.
+// folded by `folding` (not kept whole), holds `needle`: piece by piece,
+// each piece from where a needle across the end of the one before begins.
+// None for a damaged item.
 std::optional<bool> pieceByPieceHolds(ItemColumn& column, QByteArrayView folding, QByteArrayView needle,
     QByteArray& bytes, QByteArray& folded)
 {
@@ -33,22 +35,62 @@ std::optional<bool> pieceByPieceHolds(ItemColumn& column, QByteArrayView folding
     const auto place = itemBlobTextPlace(bytes, size);
     if (!place)
         return std::nullopt;
-    const qsizetype first = std::min(place->size, bytes.size() - place->offset);
-    auto piece = foldedPieceFrom(QByteArrayView(bytes).sliced(place->offset, first), 0, place->size, folding, folded);
+    qsizetype end = std::min(place->size, bytes.size() - place->offset);
+    auto piece = foldedPieceFrom(QByteArrayView(bytes).sliced(place->offset, end), 0, place->size, folding, folded);
     if (!piece)
         return std::nullopt;
-    const bool held = foldedHolds(*piece, needle);
-    if (held || first == place->size)
-        return held;
-    // The rest, from where a needle across the end of the first piece begins.
-    const qsizetype from = std::max<qsizetype>(0, first - (needle.size() - 1));
-    if (!column.read(place->offset + from, size - place->offset - from, bytes))
-        return std::nullopt;
-    piece = foldedPieceFrom(QByteArrayView(bytes).first(place->size - from), from, place->size, folding, folded);
-    if (!piece)
-        return std::nullopt;
-    return foldedHolds(*piece, needle);
+    const qsizetype overlap = std::max<qsizetype>(0, needle.size() - 1);
+    while (!foldedHolds(*piece, needle)) {
+        if (end == place->size)
+            return false;
+        const qsizetype from = std::max<qsizetype>(0, end - overlap);
+        end = std::min(place->size, end + laterPieceBytes);
+        if (!column.read(place->offset + from, end - from, bytes))
+            return std::nullopt;
+        piece = foldedPieceFrom(QByteArrayView(bytes), from, place->size, folding, folded);
+        if (!piece)
+            return std::nullopt;
+    }
+    return true;
 }
+
+// The rows of a statement over the items from a key on, in the keys' order,
+// moved to ascending keys: stepped to the next within a short way, sought
+// afresh past it.
+class FoldingWalk {
+public:
+    explicit FoldingWalk(const SqlStatement& rows) : m_rows(rows) {}
+
+    // Whether the row of `key` is the statement's now; none when the table
+    // cannot be read.
+    std::optional<bool> moveTo(qint64 key)
+    {
+        if (m_step == SQLITE_DONE && m_at < key)
+            return false; // no key past the last one read
+        if (m_step != SQLITE_ROW || key - m_at > mostStepped) {
+            m_rows.reset();
+            m_rows.bind(1, key);
+            m_step = m_rows.step();
+            m_at = m_step == SQLITE_ROW ? m_rows.integer(0) : key;
+        }
+        while (m_step == SQLITE_ROW && m_at < key) {
+            m_step = m_rows.step();
+            if (m_step == SQLITE_ROW)
+                m_at = m_rows.integer(0);
+        }
+        if (m_step != SQLITE_ROW && m_step != SQLITE_DONE)
+            return std::nullopt;
+        return m_step == SQLITE_ROW && m_at == key;
+    }
+
+private:
+    // Rows stepped over rather than sought past: a step costs a small part
+    // of a search of the table.
+    static constexpr qint64 mostStepped = 16;
+    const SqlStatement& m_rows;
+    int m_step = SQLITE_DONE;
+    qint64 m_at = std::numeric_limits<qint64>::max();
+};
 
 // The text of the item the prepared statement's row gives.
 std::optional<QString> textOfRow(const SqlStatement& row)
@@ -114,39 +156,38 @@ bool IndexTextReads::eachFoldedText(const std::vector<qint64>& documents, const 
     return true;
 }
 
+// The foldings are walked in the keys' order by one statement, sought again
+// only past a gap: a broad query compares most texts, and a fresh search of
+// the table for each, with the statement's allocations at each reset, was
+// most of what SQLite cost it.
 bool IndexTextReads::foldedTextsHolding(
     const std::vector<qint64>& documents, QByteArrayView needle, const HoldsTaker& take)
 {
     sqlite3* db = m_connection.db();
     if (!db)
         return false;
-    const SqlStatement row(db, "SELECT folding FROM items WHERE key = ?1");
-    if (!row.isValid())
+    const SqlStatement rows(db, "SELECT key, folding FROM items WHERE key >= ?1");
+    if (!rows.isValid())
         return false;
     ItemColumn column(db);
     QByteArray folding;
     QByteArray bytes;
     QByteArray folded;
+    FoldingWalk walk(rows);
     for (const qint64 document : documents) {
-        row.bind(1, document);
-        const int step = row.step();
-        if (step == SQLITE_DONE) {
-            row.reset();
-            continue;
-        }
-        if (step != SQLITE_ROW) {
-            row.reset();
+        const std::optional<bool> found = walk.moveTo(document);
+        if (!found)
             return false;
-        }
+        if (!*found)
+            continue; // the index lacks it
         // Read the pointer first: asking for the size first may convert the value.
-        const auto* kept = static_cast<const char*>(sqlite3_column_blob(row.get(), 0));
-        const QByteArrayView keptFolding(kept, sqlite3_column_bytes(row.get(), 0));
+        const auto* kept = static_cast<const char*>(sqlite3_column_blob(rows.get(), 1));
+        const QByteArrayView keptFolding(kept, sqlite3_column_bytes(rows.get(), 1));
         std::optional<bool> holds;
         if (const auto whole = foldedKeptWhole(keptFolding))
             holds = foldedHolds(*whole, needle);
         else
             folding = keptFolding.toByteArray();
-        row.reset();
         if (!holds) {
             if (!column.moveTo(document))
                 return false;
