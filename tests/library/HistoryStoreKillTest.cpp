@@ -159,10 +159,17 @@ protected:
     }
 
     // The next start: once the file clock has passed the last kill, a store
-    // loads and sweeps; what a killed save left must be gone then.
+    // loads and sweeps; what a killed save left must be gone then. A file's
+    // stamp may be finer than the coarse clock and run a few milliseconds
+    // ahead of it (more when the machine is busy), so the wait is for the
+    // newest temporary's stamp too, not only for the clock at the kill.
     std::unique_ptr<HistoryStore> nextStart()
     {
-        const auto lastKill = fileStampNow();
+        auto lastKill = fileStampNow();
+        for (const QString& name : temporariesIn(directory)) {
+            if (const auto stamp = lastModified(directory + u'/' + name))
+                lastKill = std::max(lastKill, *stamp);
+        }
         while (fileStampNow() <= lastKill)
             std::this_thread::yield();
         auto store = loadedStore();
