@@ -5,6 +5,7 @@
 
 #include "core/AppContext.h"
 #include "core/settings/SettingsKeys.h"
+#include "llm/LlamaCppRuntime.h"
 #include "llm/LlmModule.h"
 #include "llm/MLXEngine.h"
 #include "llm/MeetingAssistant.h"
@@ -20,9 +21,12 @@ namespace qm::test {
 // The translation area wired as the application wires it, over an engine
 // running the real model at `path` with thinking off; going away, it drains
 // the engine and puts the process-wide translation services back.
+// `contextTokens` bounds the model's context, and with it every reply: the
+// in-process route asks for no output limit, so a reply the model never ends
+// runs on until the context is full.
 struct RealTranslationEngine {
-    explicit RealTranslationEngine(const QString& path)
-        : engine(realEngineStandingInFor(path))
+    explicit RealTranslationEngine(const QString& path, int contextTokens = LlamaCppRuntime::maximumContextTokens)
+        : engine(realEngineStandingInFor(path, contextTokens))
         , brief(engine, UserDefaults::standard())
         , module(wiredWithThinkingOff(context, engine, brief))
     {

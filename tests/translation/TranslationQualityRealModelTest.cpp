@@ -72,7 +72,12 @@ QString englishSrt()
 TEST(TranslationOnARealModel, ParagraphsScoreAgainstAHumanTranslationAndSubtitlesKeepEveryCue)
 {
     QM_REAL_LANGUAGE_MODEL(path, test::RealLanguageModelSize::large);
-    const test::RealTranslationEngine translation(path);
+    // SmolLM2 decoding greedily can repeat itself without end in the book
+    // memory's reply after a chunk, and the in-process route leaves that reply
+    // unbounded: a context of 2,048 keeps such a reply to what a two-thread
+    // engine writes in a few minutes, and holds the longest prompt here (one
+    // chunk of 450 characters with its book memory) several times over.
+    const test::RealTranslationEngine translation(path, 2048);
 
     struct Direction {
         QString source;
