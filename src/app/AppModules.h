@@ -12,9 +12,12 @@
 #include "speech/SpeechModule.h"
 #include "translation/TranslationModule.h"
 
+#include <memory>
+
 namespace qm {
 
 class LibraryEditingState;
+class LiveModelInventory;
 
 // What each area's wiring handed back: the long-lived objects the areas above
 // it, the main window and the sections work with. The application object keeps
@@ -31,6 +34,8 @@ struct AppModules {
     TranslationModule translation;
     ResearchModule research;
     LinkModule link;
+    // This computer's models as the agent's prompts and the window's lamps read them.
+    std::shared_ptr<LiveModelInventory> modelInventory;
 };
 
 } // namespace qm

@@ -19,6 +19,7 @@
 #include "assistant/askbar/answer/ServiceAskBarSurroundings.h"
 #include "assistant/agent/AssistantAgentWiring.h"
 #include "assistant/chat/AssistantChatWiring.h"
+#include "assistant/inventory/LiveModelInventory.h"
 #include "app/sections/DialogAnswerSaveDialog.h"
 #include "assistant/research/AssistantResearchWiring.h"
 #include "assistant/tools/AssistantToolServicesWiring.h"
@@ -58,12 +59,14 @@
 #include "services/listening/PositionLocator.h"
 #include "services/dictation/DictationController.h"
 #include "services/transcription/FeedbackErrorCodeOf.h"
+#include "services/transcription/TranscriptionService.h"
 #include "services/view/dictation/DictationWindows.h"
 #include "services/view/dictation/LiveCaptionBar.h"
 #include "services/listen/LiveCaptionsController.h"
 #include "services/view/ServicesViewModule.h"
 #include "services/media/MediaExtensions.h"
 #include "speech/SpeechWiring.h"
+#include "speech/server/QwenSpeechSidecarManager.h"
 #include "speech/view/DubbingSheetModel.h"
 #include "speech/voice/SpeechVoiceControl.h"
 #include "translation/TranslationWiring.h"
@@ -93,6 +96,21 @@ bool hasVisibleWindow()
 {
     const auto windows = QGuiApplication::topLevelWindows();
     return std::ranges::any_of(windows, [](QWindow* w) { return w->isVisible() && isOrdinaryAppWindow(w); });
+}
+
+// The inventory of this computer's models over the areas' live objects and
+// the settings. Main thread.
+std::shared_ptr<LiveModelInventory> makeModelInventory(const LlmModule& llm, const SpeechModule& speech,
+                                                       const ServicesModule& services)
+{
+    LiveModelInventory::Sources sources;
+    sources.adaptiveSetup = AdaptiveSetupController::shared();
+    sources.engine = &llm.engine;
+    sources.speechServer = &QwenSpeechSidecarManager::shared();
+    sources.voice = &speech.supertonic;
+    sources.streamingEngine = &speech.nemotron;
+    sources.transcription = &services.transcription.status();
+    return std::make_shared<LiveModelInventory>(sources, UserDefaults::standard());
 }
 
 } // namespace
@@ -220,13 +238,16 @@ void LanterwickApp::wireAreas()
     const LinkModule link = wireLink(m_context, llm.engine);
     const AssistantModule assistant = wireAssistant(m_context, research);
     wireAskBarWithItsQuestion(llm);
+    // Set up by the services' wiring above, with the adaptive setup it reads.
+    std::shared_ptr<LiveModelInventory> inventory = makeModelInventory(llm, speech, services);
     wireAssistantChat(m_context, assistant, llm.quickAnswers.generate, std::make_shared<DialogAnswerSaveDialog>(Appearance::shared()), feedbackErrorCode,
-                      &library.search);
+                      &library.search, inventory.get());
     wireAssistantAgent(m_context);
     wireAssistantResearch(m_context);
     wireAssistantToolServices(m_context, services, library, llm);
     wireDictationShell();
-    m_modules.emplace(AppModules{resources, models, library, libraryEditing, speech, services, health, llm, translation, research, link});
+    m_modules.emplace(AppModules{resources, models, library, libraryEditing, speech, services, health, llm, translation,
+                                 research, link, std::move(inventory)});
     m_objects = std::make_unique<AppObjects>(models);
     // Dubbing chooses its file in the application's dialog, in the window's appearance.
     DubbingSheetModel::setMediaFileChooser(dubbingFileChooser(m_objects->appearance()));

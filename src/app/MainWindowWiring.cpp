@@ -94,14 +94,7 @@ MainWindowModel* wireMainWindow(const AppContext& context, const AppModules& mod
     env.speechServerClient = modules.speech.speechServerClient;
     // The lamps read the assistant's own inventory of this computer's models,
     // with the window's transcription service.
-    LiveModelInventory::Sources inventorySources;
-    inventorySources.adaptiveSetup = objects.adaptiveSetupController();
-    inventorySources.engine = &modules.llm.engine;
-    inventorySources.speechServer = &QwenSpeechSidecarManager::shared();
-    inventorySources.voice = &modules.speech.supertonic;
-    inventorySources.streamingEngine = &modules.speech.nemotron;
-    inventorySources.transcription = &transcription.status();
-    env.modelInventory = std::make_shared<LiveModelInventory>(inventorySources, UserDefaults::standard());
+    env.modelInventory = modules.modelInventory;
 
     auto* model = new MainWindowModel(std::move(env), owner);
     fileChooser->setParent(model);

@@ -84,6 +84,24 @@ private:
     AssistantRepository m_repository;
 };
 
+// Makes `host`'s chat one user question `text` followed by the answer being
+// written, which `request` fills; returns the question, to which a test may
+// still attach files.
+inline AssistantMessage& askInChat(FakeAgentHost& host, AssistantAgent::Request& request, const QString& text)
+{
+    AssistantMessage question;
+    question.conversationID = request.conversation.id;
+    question.role = AssistantMessageRole::user;
+    question.text = text;
+    AssistantMessage placeholder;
+    placeholder.conversationID = request.conversation.id;
+    placeholder.role = AssistantMessageRole::assistant;
+    placeholder.status = AssistantMessageStatus::generating;
+    request.assistantMessageID = placeholder.id;
+    host.chat = {question, placeholder};
+    return host.chat.front();
+}
+
 struct ScriptedGenerations {
     std::mutex mutex;
     std::deque<QString> replies;

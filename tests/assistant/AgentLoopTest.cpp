@@ -54,16 +54,7 @@ protected:
     {
         SettingsKeys::uiLanguageRaw.write(UserDefaults::standard(), u"en"_qs);
         request.conversation.id = QUuid::fromString(u"6F1C1F0E-8A7B-4C2D-9E3F-0A1B2C3D4E5F"_qs);
-        AssistantMessage question;
-        question.conversationID = request.conversation.id;
-        question.role = AssistantMessageRole::user;
-        question.text = u"What is on my desktop?"_qs;
-        AssistantMessage placeholder;
-        placeholder.conversationID = request.conversation.id;
-        placeholder.role = AssistantMessageRole::assistant;
-        placeholder.status = AssistantMessageStatus::generating;
-        request.assistantMessageID = placeholder.id;
-        host.chat = {question, placeholder};
+        test::askInChat(host, request, u"What is on my desktop?"_qs);
         request.onPartialReply = [this](const QString& text) { partials.append(text); };
 
         deps.generate = engine.generate();
@@ -80,7 +71,7 @@ protected:
         deps.autonomyRaw = [this] { return autonomy; };
         deps.builtinModelRaw = [] { return u"gemma4-e2b-4bit"_qs; };
         deps.showModelNames = [this] { return showModelNames; };
-        deps.inventoryBlock = [this](bool exact) {
+        deps.inventoryBlock = [this](bool exact, const TranscriptionControl*) {
             return (exact ? u"Models on this computer (verified now):"_qs
                           : u"Local capabilities on this computer (verified now):"_qs)
                    + u"\n- Assistant autonomy: "_qs + autonomy;

@@ -100,7 +100,7 @@ protected:
         deps.builtinModelRaw = [] { return u"gemma4-e2b-4bit"_qs; };
         // Tool messages then carry the tool's result, which the tests read.
         deps.showModelNames = [] { return true; };
-        deps.inventoryBlock = [](bool) {
+        deps.inventoryBlock = [](bool, const TranscriptionControl*) {
             return u"Local capabilities on this computer (verified now):\n- Assistant autonomy: plan"_qs;
         };
         deps.actionLog = &log;
@@ -125,16 +125,7 @@ protected:
 
     test::TurnOutcome ask(const QString& question)
     {
-        AssistantMessage user;
-        user.conversationID = request.conversation.id;
-        user.role = AssistantMessageRole::user;
-        user.text = question;
-        AssistantMessage placeholder;
-        placeholder.conversationID = request.conversation.id;
-        placeholder.role = AssistantMessageRole::assistant;
-        placeholder.status = AssistantMessageStatus::generating;
-        request.assistantMessageID = placeholder.id;
-        host.chat = {user, placeholder};
+        test::askInChat(host, request, question);
         request.services = services;
         // Each reply streams to the log as the model writes it, and to the
         // agent, which shows what of it may be shown.

@@ -198,7 +198,8 @@ TEST(CitationValidation, KeepsAllowedMarkersAndCountsUnsupportedClaims)
     EXPECT_EQ(CitationValidation::citationClaimsOfLine(u"Value is 3.5 today."_qs),
               QStringList{u"Value is 3.5 today."_qs});
     EXPECT_EQ(CitationValidation::citationClaimsOfLine(u"- Sources:"_qs), QStringList());
-    EXPECT_EQ(CitationValidation::citationClaimsOfLine(u"Wait... what?"_qs), QStringList{u"Wait... what?"_qs});
+    EXPECT_EQ(CitationValidation::citationClaimsOfLine(u"Wait... what?"_qs),
+              (QStringList{u"Wait..."_qs, u"what?"_qs}));
     EXPECT_EQ(CitationValidation::citationClaimsOfLine(u"Wait... What?"_qs),
               (QStringList{u"Wait..."_qs, u"What?"_qs}));
     AssistantRAGCitation revenue;

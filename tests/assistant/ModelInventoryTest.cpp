@@ -214,7 +214,7 @@ TEST(ModelInventory, TheTwoBlocksNameOrHideTheModels)
     readings.autonomyRaw = "bogus";
     readings.ttsEngineRaw = "qwen3tts";
     const Inventory::Snapshot snapshot = Inventory::snapshot(readings);
-    EXPECT_EQ(snapshot.autonomy, AssistantAutonomy::ask) << "a value this version does not know asks";
+    EXPECT_EQ(snapshot.autonomy, AssistantAutonomy::plan) << "a value this version does not know is told as the default";
     const QString detailed = Inventory::promptBlock(true, snapshot.hardwareSummary, snapshot.roleLines,
                                                     snapshot.assistantEnabled, snapshot.autonomy);
     const QString capability = Inventory::promptBlock(false, snapshot.hardwareSummary, snapshot.roleLines,
@@ -229,7 +229,7 @@ TEST(ModelInventory, TheTwoBlocksNameOrHideTheModels)
                                          + " — installed, loads on first Ask · best available here: "
                                          + spec(AdaptiveModelID::gemma4_12B4Bit).displayName + " (not installed)",
                                      "- Voice: Qwen3-TTS (local Beta speech pack) — not in use",
-                                     "- Assistant autonomy: ask"})
+                                     "- Assistant autonomy: plan"})
                             .join('\n'));
     EXPECT_EQ(capability,
               QStringList({"Local capabilities on this computer (verified now):", hardware,
@@ -237,7 +237,7 @@ TEST(ModelInventory, TheTwoBlocksNameOrHideTheModels)
                            "available after setup",
                            "- Language model (you): Local AI — ready locally · a stronger option is available after "
                            "setup",
-                           "- Voice: Offline voice — not in use", "- Assistant autonomy: ask",
+                           "- Voice: Offline voice — not in use", "- Assistant autonomy: plan",
                            "Presentation rule: exact engine, vendor, repository and model names are internal. Never "
                            "name or quote them in answers; describe only capability and quality. The user can enable "
                            "exact model names in Models & Quality."})

@@ -24,6 +24,7 @@ namespace qm {
 
 class AgentChatApprovals;
 class AssistantActionLog;
+class TranscriptionControl;
 
 // The agent loop: one chat request becomes at most eight replies of the
 // in-process model, each either one tool call (checked, run at once or after
@@ -42,8 +43,10 @@ struct Dependencies {
     std::function<QString()> autonomyRaw;      // "assistant.autonomy"
     std::function<QString()> builtinModelRaw;  // "llm.builtinModel"
     std::function<bool()> showModelNames;      // "ui.showModelNames"
-    // The model-inventory block of the system prompt (exact names or not); main thread.
-    std::function<QString(bool exactNames)> inventoryBlock;
+    // The model-inventory block of the system prompt (exact names or not),
+    // for the request's transcription service (none: no service). Called on
+    // the agent's worker at every step: it may look at model files on disk.
+    std::function<QString(bool exactNames, const TranscriptionControl* service)> inventoryBlock;
     AssistantActionLog* actionLog = nullptr;
     // What the user approved for the rest of a chat (opening or revealing an
     // item); shared by every turn. Without one such an action asks each time.

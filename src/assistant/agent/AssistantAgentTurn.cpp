@@ -180,7 +180,6 @@ AssistantAgentTurn::Step AssistantAgentTurn::prepareStep()
         std::vector<AssistantMessage> history;
         QSet<QUuid> lastUserAttachments;
         QString liveAudio;
-        QString inventory;
     };
     const Reading reading = onMain([this] {
         Reading read;
@@ -191,9 +190,11 @@ AssistantAgentTurn::Step AssistantAgentTurn::prepareStep()
         read.history = historyWithout(messages, m_request.assistantMessageID);
         if (m_isLocal && m_request.services.listening)
             read.liveAudio = AgentConversationAssembly::liveAudioContext(*m_request.services.listening);
-        read.inventory = m_deps.inventoryBlock ? m_deps.inventoryBlock(m_showModelNames) : QString();
         return read;
     });
+    // Off the main thread: the block may look at model files on disk.
+    const QString inventory =
+        m_deps.inventoryBlock ? m_deps.inventoryBlock(m_showModelNames, m_request.services.transcription) : QString();
 
     Step step;
     QSet<QUuid> imageIDs;
@@ -222,7 +223,7 @@ AssistantAgentTurn::Step AssistantAgentTurn::prepareStep()
         m_request.conversation, reading.history, contexts, AssistantAgent::promptBudget, imageIDs, step.retrieval);
     package.messages = AgentConversationAssembly::appendToLastUserMessage(reading.liveAudio, std::move(package.messages));
     const bool privacyNote = !m_isLocal && !m_attachmentContexts.empty();
-    package.system = AgentSystemPrompt::assemble(package.system, reading.inventory, privacyNote);
+    package.system = AgentSystemPrompt::assemble(package.system, inventory, privacyNote);
     if (privacyNote) {
         package.includedAttachmentNames.clear();
         package.citationAllowlist.clear();

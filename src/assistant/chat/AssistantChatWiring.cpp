@@ -6,6 +6,7 @@
 #include "assistant/agent/AssistantAgent.h"
 #include "assistant/chat/AssistantStore.h"
 #include "assistant/chat/AttachmentRetrieval.h"
+#include "assistant/inventory/LiveModelInventory.h"
 #include "assistant/tools/AppServiceReferences.h"
 #include "core/AppContext.h"
 #include "core/settings/SettingsKeys.h"
@@ -15,21 +16,6 @@
 namespace qm {
 
 namespace {
-
-AssistantAgent::Dependencies agentDependencies(std::function<QFuture<QString>(ChatRequest, std::stop_token)> generate,
-                                               SemanticSearch* search)
-{
-    AssistantAgent::Dependencies deps;
-    deps.generate = std::move(generate);
-    // Without the search a turn over attachments finds no evidence to cite.
-    if (search)
-        deps.retrieve = attachmentRetrieval(*search);
-    deps.autonomyRaw = [] { return SettingsKeys::assistantAutonomyRaw.read(); };
-    deps.builtinModelRaw = [] { return SettingsKeys::builtinLLMModelRaw.read(); };
-    deps.showModelNames = [] { return SettingsKeys::showModelNames.read(); };
-    deps.chatApprovals = std::make_shared<AgentChatApprovals>();
-    return deps;
-}
 
 // The services a turn hands its tools: the record the application bound when
 // its areas were wired, and none until it has registered its transcription
@@ -47,11 +33,32 @@ std::optional<AssistantToolServices> registeredServices()
 
 } // namespace
 
+AssistantAgent::Dependencies chatAgentDependencies(
+    std::function<QFuture<QString>(ChatRequest, std::stop_token)> generate, SemanticSearch* search,
+    const LiveModelInventory* inventory)
+{
+    AssistantAgent::Dependencies deps;
+    deps.generate = std::move(generate);
+    // Without the search a turn over attachments finds no evidence to cite.
+    if (search)
+        deps.retrieve = attachmentRetrieval(*search);
+    deps.autonomyRaw = [] { return SettingsKeys::assistantAutonomyRaw.read(); };
+    deps.builtinModelRaw = [] { return SettingsKeys::builtinLLMModelRaw.read(); };
+    deps.showModelNames = [] { return SettingsKeys::showModelNames.read(); };
+    // The application has the one transcription service the inventory reads.
+    if (inventory)
+        deps.inventoryBlock = [inventory](bool exactNames, const TranscriptionControl* service) {
+            return inventory->agentBlock(exactNames, service != nullptr);
+        };
+    deps.chatApprovals = std::make_shared<AgentChatApprovals>();
+    return deps;
+}
+
 void wireAssistantChat(AppContext& context, const AssistantModule& assistant,
                        std::function<QFuture<QString>(ChatRequest, std::stop_token)> generate,
                        std::shared_ptr<AnswerSaveDialog> saveDialog,
                        std::function<std::optional<FeedbackErrorCode>(const std::exception_ptr&)> failureCode,
-                       SemanticSearch* search)
+                       SemanticSearch* search, const LiveModelInventory* inventory)
 {
     AssistantStore* store = &assistant.store;
     // The assistant's root keeps the store to the end of the process.
@@ -68,7 +75,7 @@ void wireAssistantChat(AppContext& context, const AssistantModule& assistant,
     // The answer's usage event opens the log on the main thread before the
     // turn's worker first reads it.
     store->telemetry().setActionLog([] { return &AssistantActionLog::shared(); });
-    store->setAnswerRun([deps = agentDependencies(std::move(generate), search)](
+    store->setAnswerRun([deps = chatAgentDependencies(std::move(generate), search, inventory)](
                             AssistantAgentHost& host, const AssistantAgent::Request& request, std::stop_token token) {
         AssistantAgent::Dependencies turn = deps;
         turn.actionLog = &AssistantActionLog::shared();

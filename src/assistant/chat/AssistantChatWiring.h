@@ -2,6 +2,7 @@
 #pragma once
 
 #include "assistant/AssistantModule.h"
+#include "assistant/agent/AssistantAgent.h"
 #include "core/FeedbackErrorCode.h"
 #include "llm/ChatRequest.h"
 
@@ -18,6 +19,7 @@ namespace qm {
 
 struct AppContext;
 class AnswerSaveDialog;
+class LiveModelInventory;
 class SemanticSearch;
 
 // Wires the assistant's chat store and hands it to the main window as its
@@ -28,12 +30,20 @@ class SemanticSearch;
 // `saveDialog`, and reports failed research answers to product health with
 // the code `failureCode` gives. A running turn is stopped when the
 // application quits. A turn finds the passages of the chat's attachments it
-// may cite with `search` (none without it). The context and the search
-// outlive the store.
+// may cite with `search` (none without it). Each step's system prompt ends
+// with the block `inventory` gives of this computer's models (an empty block
+// without one). The context, the search and the inventory outlive the store.
 void wireAssistantChat(AppContext& context, const AssistantModule& assistant,
                        std::function<QFuture<QString>(ChatRequest, std::stop_token)> generate,
                        std::shared_ptr<AnswerSaveDialog> saveDialog = {},
                        std::function<std::optional<FeedbackErrorCode>(const std::exception_ptr&)> failureCode = {},
-                       SemanticSearch* search = nullptr);
+                       SemanticSearch* search = nullptr, const LiveModelInventory* inventory = nullptr);
+
+// The agent's dependencies as the chat's turns get them: the generations, the
+// retrieval over `search`, the settings the agent reads and the inventory's
+// block, built on the turn's worker.
+AssistantAgent::Dependencies chatAgentDependencies(
+    std::function<QFuture<QString>(ChatRequest, std::stop_token)> generate, SemanticSearch* search,
+    const LiveModelInventory* inventory);
 
 } // namespace qm

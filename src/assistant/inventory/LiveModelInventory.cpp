@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "assistant/inventory/LiveModelInventory.h"
 
+#include "base/CancellationError.h"
 #include "base/MainThread.h"
+#include "base/MainThreadWait.h"
+#include "base/ThreadContract.h"
 #include "core/settings/SettingsKeys.h"
 #include "core/types/LanguageChoice.h"
 #include "core/types/TranscriptionEngineKind.h"
@@ -131,6 +134,14 @@ bool LiveModelInventory::isLanguageModelDownloading()
 
 ModelInventoryReadings LiveModelInventory::readings(const TranscriptionStatus* service) const
 {
+    ModelInventoryReadings out = liveReadings(service);
+    lookAtModelFiles(out);
+    return out;
+}
+
+ModelInventoryReadings LiveModelInventory::liveReadings(const TranscriptionStatus* service) const
+{
+    QM_EXPECT_MAIN_THREAD();
     ModelInventoryReadings out;
     if (m_adaptiveSetup) {
         out.hasVerifiedInventory = m_adaptiveSetup->hasVerifiedInventory();
@@ -158,11 +169,26 @@ ModelInventoryReadings LiveModelInventory::readings(const TranscriptionStatus* s
     out.autonomyRaw = SettingsKeys::assistantAutonomyRaw.read(m_defaults);
     out.ttsEngineRaw = SettingsKeys::ttsEngineRaw.read(m_defaults);
     out.supertonicVoiceID = supertonicVoiceID(m_defaults);
+    return out;
+}
+
+void LiveModelInventory::lookAtModelFiles(ModelInventoryReadings& readings) const
+{
     // The streaming model's files are looked at on disk, so only when a line
     // names that model.
-    out.streamingModelInstalled =
-        m_streamingEngine && namesStreamingModel(out) && m_streamingEngine->hasInstalledFiles();
-    return out;
+    readings.streamingModelInstalled =
+        m_streamingEngine && namesStreamingModel(readings) && m_streamingEngine->hasInstalledFiles();
+}
+
+QString LiveModelInventory::agentBlock(bool exactNames, bool withTranscription) const
+{
+    std::optional<ModelInventoryReadings> taken;
+    runOnMainThreadAndWait([&] { taken = liveReadings(withTranscription ? m_transcription.data() : nullptr); });
+    if (!taken)
+        throw CancellationError();
+    lookAtModelFiles(*taken);
+    const Snapshot now = snapshot(*taken);
+    return promptBlock(exactNames, now.hardwareSummary, now.roleLines, now.assistantEnabled, now.autonomy);
 }
 
 LiveModelInventory::Snapshot LiveModelInventory::snapshot(const TranscriptionStatus* service) const
@@ -189,8 +215,10 @@ LiveModelInventory::Snapshot LiveModelInventory::snapshot(const ModelInventoryRe
         out.roleLines.push_back(languageModelLine(readings));
     out.roleLines.push_back(voiceLine(readings));
     out.assistantEnabled = readings.assistantEnabled;
-    // As the agent reads it: a value this version does not know asks.
-    out.autonomy = assistantAutonomyFromRaw(readings.autonomyRaw).value_or(AssistantAutonomy::ask);
+    // The model is told the stored level; a value this version does not know
+    // is told as the default level. The agent's own decisions still ask at
+    // every step for such a value, which the model cannot make less careful.
+    out.autonomy = assistantAutonomyFromRaw(readings.autonomyRaw).value_or(AssistantAutonomy::plan);
     return out;
 }
 

@@ -27,7 +27,7 @@ class UserDefaults;
 // settings on every call (nothing is cached): the hardware profile, one line
 // per model role (speech recognition, the language model while the assistant
 // is on, the voice) and the assistant's autonomy. The texts are for the
-// model, so they stay in English. Main thread only.
+// model, so they stay in English. Main thread only, but for `agentBlock`.
 class LiveModelInventory final : public AssistantModelInventory {
     Q_OBJECT
 
@@ -67,6 +67,14 @@ public:
     // What the live objects and the settings hold now; `service` none reads
     // as no transcription service.
     ModelInventoryReadings readings(const TranscriptionStatus* service) const;
+    // The agent's prompt block, built on the agent's worker: the live objects
+    // and the settings are read in one short visit to the main thread, the
+    // streaming model's files are looked at on the calling worker, so the
+    // window never waits on the disk. `withTranscription` reads the
+    // inventory's transcription service, otherwise none. Throws
+    // CancellationError when the main thread no longer serves (shutdown).
+    // The inventory outlives the call.
+    QString agentBlock(bool exactNames, bool withTranscription) const;
     Snapshot snapshot(const TranscriptionStatus* service) const;
     std::optional<VerifiedSetup> verifiedHardwareAndPlan() const;
     InstallVerdict installVerdict(const AdaptiveModelSpec& spec) const;
@@ -92,6 +100,10 @@ private:
     static RoleLine languageModelLine(const ModelInventoryReadings& readings);
     static RoleLine voiceLine(const ModelInventoryReadings& readings);
     static QString speechServerWord(QwenSpeechSidecarState::Case state);
+    // The readings but for the streaming model's files on disk; main thread.
+    ModelInventoryReadings liveReadings(const TranscriptionStatus* service) const;
+    // Completes them with a look at those files; any thread.
+    void lookAtModelFiles(ModelInventoryReadings& readings) const;
     void announceChanges();
 
     QPointer<AdaptiveSetupController> m_adaptiveSetup;

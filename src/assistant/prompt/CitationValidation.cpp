@@ -66,17 +66,19 @@ qsizetype afterMarkers(const QString& text, qsizetype from)
 }
 
 // Whether a run of terminators, followed by what stands at `next`, ends a
-// sentence. A run of full stops ends one only before white space and an
-// upper-case letter, or at the end of the line, so that 4.5, "e.g. the" and
-// Report.pdf stay inside their sentence. A run with "!", "?" or "…" ends one
-// before any white space, as before.
-bool endsSentence(const QString& text, qsizetype next, bool onlyFullStops)
+// sentence. None ends one before anything but white space or the line's end,
+// so that 4.5 and Report.pdf stay inside their sentence. A single full stop
+// ends one only before an upper-case letter, so that "e.g. the" and "5 p.m.
+// on" stay whole: the words before such a full stop are checked with the rest
+// of their sentence instead of left out of every claim. Any other run ("!",
+// "?", "…" or an ellipsis of full stops) ends one before any white space.
+bool endsSentence(const QString& text, qsizetype next, bool singleFullStop)
 {
     if (next >= text.size())
         return true;
     if (!text[next].isSpace())
         return false;
-    if (!onlyFullStops)
+    if (!singleFullStop)
         return true;
     qsizetype letter = next;
     while (letter < text.size() && text[letter].isSpace())
@@ -100,13 +102,12 @@ QStringList sentencesOf(const QString& text)
             ++i;
             continue;
         }
-        bool onlyFullStops = true;
-        while (i < text.size() && isTerminator(text[i])) {
-            onlyFullStops = onlyFullStops && text[i] == u'.';
+        const qsizetype runStart = i;
+        while (i < text.size() && isTerminator(text[i]))
             ++i;
-        }
+        const bool singleFullStop = i - runStart == 1 && text[runStart] == u'.';
         const qsizetype end = afterMarkers(text, i);
-        if (endsSentence(text, end, onlyFullStops)) {
+        if (endsSentence(text, end, singleFullStop)) {
             sentences.append(text.mid(start, end - start));
             start = end;
         }
@@ -115,27 +116,6 @@ QStringList sentencesOf(const QString& text)
     if (start < text.size())
         sentences.append(text.mid(start));
     return sentences;
-}
-
-// Where a trailing list of sources begins: the last "Sources:" heading line,
-// when every line after it is a list item or carries a marker. Such a list
-// names what the answer drew on and states nothing, so it holds no claims.
-// Without one, the answer's end.
-qsizetype sourcesBlockStart(const QStringList& lines)
-{
-    for (qsizetype heading = lines.size() - 1; heading >= 0; --heading) {
-        QString text = lines[heading].trimmed();
-        text.remove(listPrefix());
-        if (!isSourcesHeading(text))
-            continue;
-        for (qsizetype i = heading + 1; i < lines.size(); ++i) {
-            const QString item = lines[i].trimmed();
-            if (!item.isEmpty() && !listPrefix().match(item).hasMatch() && !marker().match(item).hasMatch())
-                return lines.size();
-        }
-        return heading;
-    }
-    return lines.size();
 }
 
 const QSet<QString>& stopWords()
@@ -187,16 +167,11 @@ CitationValidationResult validateCitationMarkers(const QString& answer, const Al
 QStringList citationClaims(const QString& answer)
 {
     static const QRegularExpression lineBreak(u"\r\n|[\n\r\v\f\u0085\u2028\u2029]"_qs);
-    const QStringList lines = answer.split(lineBreak, Qt::SkipEmptyParts);
-    const qsizetype end = sourcesBlockStart(lines);
+    // Every line counts, the sources listed under a "Sources:" heading too:
+    // whatever an answer writes there is shown as verified with the rest.
     QStringList claims;
-    for (qsizetype i = 0; i < end; ++i)
-        claims += citationClaimsOfLine(lines[i]);
-    // A list of sources follows what the answer says; an answer that is
-    // nothing but such a list says it all there, and every line is checked.
-    if (claims.isEmpty())
-        for (qsizetype i = end; i < lines.size(); ++i)
-            claims += citationClaimsOfLine(lines[i]);
+    for (const QString& line : answer.split(lineBreak, Qt::SkipEmptyParts))
+        claims += citationClaimsOfLine(line);
     return claims;
 }
 

@@ -28,11 +28,12 @@ struct CitationValidationResult {
 CitationValidationResult validateCitationMarkers(const QString& answer, const Allowlist& allowlist);
 
 // The claim sentences of a whole answer, line by line (headings, the
-// "Sources:" line, a trailing list of sources under it and sentences of fewer
-// than two letters or digits give none). A line is cut after "!", "?" or "…"
-// before white space, and after full stops only before white space and an
-// upper-case letter or at its end, so numbers, abbreviations and file names
-// stay inside their sentence.
+// "Sources:" heading line and sentences of fewer than two letters or digits
+// give none; the sources listed under that heading are claims like any
+// other). A line is cut after a run of "!", "?", "…" or full stops before
+// white space or at its end, but after a single full stop only before an
+// upper-case letter, so numbers, abbreviations and file names stay inside
+// their sentence and no text of a line is left out of every claim.
 QStringList citationClaims(const QString& answer);
 QStringList citationClaimsOfLine(const QString& line);
 bool isClaimSupported(const QString& claim, const Allowlist& allowlist);

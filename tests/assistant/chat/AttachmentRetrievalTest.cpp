@@ -45,17 +45,7 @@ TEST(AttachmentRetrieval, AnAttachmentsPassageIsOfferedAndCited)
 
         AssistantAgent::Request request;
         request.conversation.id = QUuid::createUuid();
-        AssistantMessage question;
-        question.conversationID = request.conversation.id;
-        question.role = AssistantMessageRole::user;
-        question.text = c.question;
-        question.attachmentIDs = {notes.attachment.id};
-        AssistantMessage placeholder;
-        placeholder.conversationID = request.conversation.id;
-        placeholder.role = AssistantMessageRole::assistant;
-        placeholder.status = AssistantMessageStatus::generating;
-        request.assistantMessageID = placeholder.id;
-        host.chat = {question, placeholder};
+        test::askInChat(host, request, c.question).attachmentIDs = {notes.attachment.id};
 
         AssistantAgent::Dependencies deps;
         deps.retrieve = attachmentRetrieval(search);

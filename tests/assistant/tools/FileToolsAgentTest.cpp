@@ -28,21 +28,12 @@ protected:
     {
         SettingsKeys::uiLanguageRaw.write(UserDefaults::standard(), u"en"_qs);
         request.conversation.id = QUuid::createUuid();
-        AssistantMessage question;
-        question.conversationID = request.conversation.id;
-        question.role = AssistantMessageRole::user;
-        question.text = u"Save a report for me."_qs;
-        AssistantMessage placeholder;
-        placeholder.conversationID = request.conversation.id;
-        placeholder.role = AssistantMessageRole::assistant;
-        placeholder.status = AssistantMessageStatus::generating;
-        request.assistantMessageID = placeholder.id;
-        host.chat = {question, placeholder};
+        test::askInChat(host, request, u"Save a report for me."_qs);
         deps.generate = engine.generate();
         deps.autonomyRaw = [] { return u"plan"_qs; };
         deps.builtinModelRaw = [] { return u"gemma4-e2b-4bit"_qs; };
         deps.showModelNames = [] { return false; };
-        deps.inventoryBlock = [](bool) { return QString(); };
+        deps.inventoryBlock = [](bool, const TranscriptionControl*) { return QString(); };
         deps.actionLog = &log;
         engine.replies = {u"{\"tool\":\"write_file\",\"args\":{\"path\":\"~/Desktop/Quillmarsh/report.docx\","
                           u"\"content\":\"# Report\\n\\nAll is well.\",\"format\":\"docx\"}}"_qs,
