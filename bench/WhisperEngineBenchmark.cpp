@@ -30,6 +30,10 @@
 // within half a point), and the peak resident memory of each, every side's
 // own: ours is this process's high-water mark from its engine's load on,
 // whisper-cli's and faster-whisper's their own processes' after they started.
+// Each round also prints each side's processor time (every thread's, per
+// audio second; a program's includes its model's load), which a shared
+// machine disturbs less than wall time, and "processor_ratio_median" is ours
+// to whisper-cli's.
 // whisper-cli's time is its own total minus its model load, as it prints them;
 // faster-whisper's its transcription alone, as its script prints it; ours is
 // the transcription of the file on a loaded engine, the road the transcription
@@ -41,11 +45,13 @@
 // (support/models/RealWhisperModel.h); faster-whisper keeps its int8 model.
 #include "BenchmarkMain.h"
 #include "speech/diarization/AudioSampleLoader.h"
+#include "speech/diarization/AudioStretch.h"
 #include "speech/whisper/DecodingOptions.h"
 #include "speech/whisper/TinyWhisperModel.h"
 #include "speech/whisper/WhisperCliReference.h"
 #include "speech/whisper/WhisperCppBackend.h"
 #include "speech/whisper/WhisperCppParameters.h"
+#include "speech/whisper/WhisperCppStretchRun.h"
 #include "speech/whisper/WhisperEngine.h"
 #include "platform/media/WAVFile.h"
 #include "support/models/RealWhisperModel.h"
@@ -70,6 +76,7 @@
 #include <chrono>
 #include <cstdio>
 #include <malloc.h>
+#include <sys/resource.h>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -312,6 +319,29 @@ ReferenceRun runFasterWhisper(const QStringList& command, const QString& wav)
     return run;
 }
 
+// The seconds the engine's reading of the file takes alone: decoded and
+// converted into a stretch of the engine's size, which holds a five-minute
+// file whole before it is decoded (a longer one is kept whole here).
+double readingSeconds(const QString& path)
+{
+    return secondsOf([&] {
+        const auto size = std::size_t(qm::WhisperCppStretchRun::heldSamples(5 * 60 * 100));
+        qm::AudioStretch held(size, [](qm::AudioStretch&) {});
+        qm::streamAudioSamples(path, held, {});
+        benchmark::DoNotOptimize(held.samples().data());
+    });
+}
+
+// The processor seconds (user and system) of this process's threads, or of
+// its children that have ended.
+double processorSeconds(int who)
+{
+    rusage usage{};
+    getrusage(who, &usage);
+    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 // One side's rounds: their real-time factors, the word error rate and the
 // peak; each round is printed as it ends, so a long run shows its progress.
 struct Side {
@@ -319,22 +349,32 @@ struct Side {
     std::vector<double> factors;
     double errors = 0;
     long peakKiB = 0;
-    void add(double seconds, double audio, double wordErrors, long peak)
+    // Processor seconds per audio second, over every thread: on a shared
+    // machine a side that waited for its processors loses wall time, hardly
+    // these. A program's own include its model's load, a small part.
+    std::vector<double> processorFactors;
+    void add(double seconds, double processorSeconds, double audio, double wordErrors, long peak)
     {
         if (seconds < 0)
             return;
         factors.push_back(seconds / audio);
+        processorFactors.push_back(processorSeconds / audio);
         errors = wordErrors;
         peakKiB = std::max(peakKiB, peak);
-        std::fprintf(stderr, "round %zu, %s: real-time factor %.4f, word error rate %.2f%%, peak %.0f MiB\n",
-                     factors.size(), name, seconds / audio, 100 * wordErrors, double(peak) / 1024.0);
+        std::fprintf(stderr,
+                     "round %zu, %s: real-time factor %.4f (processor time %.4f), word error rate %.2f%%, "
+                     "peak %.0f MiB\n",
+                     factors.size(), name, seconds / audio, processorSeconds / audio, 100 * wordErrors,
+                     double(peak) / 1024.0);
     }
     double best() const { return factors.empty() ? 0 : *std::min_element(factors.begin(), factors.end()); }
-    double median() const
+    double median() const { return medianOf(factors); }
+    double processorMedian() const { return medianOf(processorFactors); }
+    static double medianOf(const std::vector<double>& values)
     {
-        if (factors.empty())
+        if (values.empty())
             return 0;
-        std::vector<double> sorted = factors;
+        std::vector<double> sorted = values;
         std::sort(sorted.begin(), sorted.end());
         const std::size_t middle = sorted.size() / 2;
         return sorted.size() % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
@@ -366,6 +406,7 @@ void setCounters(benchmark::State& state, const Side& ours, const Side& theirs, 
     state.counters["cli_rtf_median"] = theirs.median();
     state.counters["ratio_best"] = ratio(ours.best(), theirs.best());
     state.counters["ratio_median"] = ratio(ours.median(), theirs.median());
+    state.counters["processor_ratio_median"] = ratio(ours.processorMedian(), theirs.processorMedian());
     state.counters["ours_wer"] = ours.errors;
     state.counters["cli_wer"] = theirs.errors;
     state.counters["ours_peak_MiB"] = double(ours.peakKiB) / 1024.0;
@@ -405,20 +446,23 @@ void BM_WhisperEngineAgainstWhisperCli(benchmark::State& state)
     const long baseKiB = qm::bench::statusKiB("VmRSS:");
     qm::bench::resetPeakResident();
     const std::shared_ptr<qm::WhisperEngine> engine = backend.createFromFile(model.path, {});
+    const double reading = readingSeconds(file->path);
     Side ours{"ours"}, theirs{"whisper-cli"}, other{"faster-whisper"};
     const auto runOurs = [&] {
         QString text;
+        const double before = processorSeconds(RUSAGE_SELF);
         const double seconds = secondsOf([&] {
             const auto results = engine->transcribe(file->path, options, [] { return true; }, {});
             text = results.empty() ? QString() : results.front().text;
         });
-        ours.add(seconds, file->seconds, qm::test::wordErrorRate(file->reference, text),
-                 qm::bench::statusKiB("VmHWM:"));
+        ours.add(seconds, processorSeconds(RUSAGE_SELF) - before, file->seconds,
+                 qm::test::wordErrorRate(file->reference, text), qm::bench::statusKiB("VmHWM:"));
     };
     const auto runTheirs = [&] {
+        const double before = processorSeconds(RUSAGE_CHILDREN);
         const ReferenceRun reference = runWhisperCli(cli, model.path, file->path, scratch.path());
-        theirs.add(reference.seconds, file->seconds, qm::test::wordErrorRate(file->reference, reference.text),
-                   reference.peakKiB);
+        theirs.add(reference.seconds, processorSeconds(RUSAGE_CHILDREN) - before, file->seconds,
+                   qm::test::wordErrorRate(file->reference, reference.text), reference.peakKiB);
     };
     for (auto _ : state) {
         for (int round = 0; round < benchRounds(); ++round) {
@@ -433,9 +477,10 @@ void BM_WhisperEngineAgainstWhisperCli(benchmark::State& state)
                 runOurs();
             }
             if (!faster.command.isEmpty() && round < fasterWhisperRounds()) {
+                const double before = processorSeconds(RUSAGE_CHILDREN);
                 const ReferenceRun run = runFasterWhisper(faster.command, file->path);
-                other.add(run.seconds, file->seconds, qm::test::wordErrorRate(file->reference, run.text),
-                          run.peakKiB);
+                other.add(run.seconds, processorSeconds(RUSAGE_CHILDREN) - before, file->seconds,
+                          qm::test::wordErrorRate(file->reference, run.text), run.peakKiB);
             }
         }
         state.SetIterationTime(1);
@@ -447,7 +492,8 @@ void BM_WhisperEngineAgainstWhisperCli(benchmark::State& state)
                                                          : u"it failed on the file (its error is above)"_qs;
         std::printf("faster-whisper not run: %s\n", qPrintable(why));
     }
-    std::printf("ours: resident before its model's load %.0f MiB\n", double(baseKiB) / 1024.0);
+    std::printf("ours: resident before its model's load %.0f MiB; reading the file as the engine does, alone: "
+                "%.3f s\n", double(baseKiB) / 1024.0, reading);
     std::printf("every side on processors %s\n", processors.c_str());
     std::printf("machine load (1, 5, 15 minutes) at the start: %s", startLoad.constData());
     std::printf("machine load (1, 5, 15 minutes) at the end:   %s", qm::bench::machineLoad().constData());
