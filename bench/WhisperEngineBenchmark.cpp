@@ -18,15 +18,22 @@
 // name it with QM_WHISPER_CLI) and, where bench/faster-whisper-reference has
 // made its environment, faster-whisper (CTranslate2, int8), on the same file
 // and threads: the LibriVox recordings joined with pauses and read over until
-// they last five minutes. Rounds alternate (QM_WHISPER_BENCH_ROUNDS, default
-// 3), every side on the same four processors (the benchmark pins itself to
-// four of those it may use, or to those `taskset -c` gave it, and the programs
-// it starts inherit them). Counters: the best and median real-time factor
+// they last five minutes (QM_WHISPER_BENCH_SECONDS names another length).
+// Rounds alternate (QM_WHISPER_BENCH_ROUNDS, default 3; ours goes first in
+// odd rounds, whisper-cli in even ones; faster-whisper ends the first
+// QM_WHISPER_BENCH_FASTER_WHISPER_ROUNDS of them, every one unless set),
+// every side on the same four processors (the benchmark pins itself to four
+// of those it may use, or to those `taskset -c` gave it, and the programs it
+// starts inherit them). Counters: the best and median real-time factor
 // (processing seconds per audio second) and the word error rate of each, our
 // ratio to whisper-cli's (target: at most 1.05, with the same word error rate
 // within half a point), and the peak resident memory of each, every side's
 // own: ours is this process's high-water mark from its engine's load on,
 // whisper-cli's and faster-whisper's their own processes' after they started.
+// Each round also prints each side's processor time (every thread's, per
+// audio second; a program's includes its model's load), which a shared
+// machine disturbs less than wall time, and "processor_ratio_median" is ours
+// to whisper-cli's.
 // whisper-cli's time is its own total minus its model load, as it prints them;
 // faster-whisper's its transcription alone, as its script prints it; ours is
 // the transcription of the file on a loaded engine, the road the transcription
@@ -38,11 +45,13 @@
 // (support/models/RealWhisperModel.h); faster-whisper keeps its int8 model.
 #include "BenchmarkMain.h"
 #include "speech/diarization/AudioSampleLoader.h"
+#include "speech/diarization/AudioStretch.h"
 #include "speech/whisper/DecodingOptions.h"
 #include "speech/whisper/TinyWhisperModel.h"
 #include "speech/whisper/WhisperCliReference.h"
 #include "speech/whisper/WhisperCppBackend.h"
 #include "speech/whisper/WhisperCppParameters.h"
+#include "speech/whisper/WhisperCppStretchRun.h"
 #include "speech/whisper/WhisperEngine.h"
 #include "platform/media/WAVFile.h"
 #include "support/models/RealWhisperModel.h"
@@ -66,6 +75,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <malloc.h>
+#include <sys/resource.h>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -164,16 +175,26 @@ struct SpokenFile {
     QString reference;
 };
 
+// How long the joined recording lasts at least: five minutes, or the seconds
+// QM_WHISPER_BENCH_SECONDS names (a short file shows a ratio cheaply; the
+// figures are the five minutes').
+int spokenSeconds()
+{
+    bool ok = false;
+    const int named = qEnvironmentVariableIntValue("QM_WHISPER_BENCH_SECONDS", &ok);
+    return ok && named > 0 ? named : 5 * 60;
+}
+
 // The LibriVox recordings joined with half-second pauses and read over until
-// they last five minutes, written as a WAV file for the programs.
-std::optional<SpokenFile> fiveMinutes(const QTemporaryDir& scratch)
+// they last spokenSeconds(), written as a WAV file for the programs.
+std::optional<SpokenFile> spokenFile(const QTemporaryDir& scratch)
 {
     const auto sentences = qm::test::librivoxSentences();
     if (!sentences)
         return std::nullopt;
-    SpokenFile file{QDir(scratch.path()).filePath(u"librivox-five-minutes.wav"_qs), 0, {}};
+    SpokenFile file{QDir(scratch.path()).filePath(u"librivox-joined.wav"_qs), 0, {}};
     std::vector<float> samples;
-    while (samples.size() < std::size_t(5 * 60 * 16000)) {
+    while (samples.size() < std::size_t(spokenSeconds()) * 16000) {
         for (const auto& [fileID, said] : *sentences) {
             samples.insert(samples.end(), 8000, 0.0f);
             const std::vector<float> speech =
@@ -298,6 +319,29 @@ ReferenceRun runFasterWhisper(const QStringList& command, const QString& wav)
     return run;
 }
 
+// The seconds the engine's reading of the file takes alone: decoded and
+// converted into a stretch of the engine's size, which holds a five-minute
+// file whole before it is decoded (a longer one is kept whole here).
+double readingSeconds(const QString& path)
+{
+    return secondsOf([&] {
+        const auto size = std::size_t(qm::WhisperCppStretchRun::heldSamples(5 * 60 * 100));
+        qm::AudioStretch held(size, [](qm::AudioStretch&) {});
+        qm::streamAudioSamples(path, held, {});
+        benchmark::DoNotOptimize(held.samples().data());
+    });
+}
+
+// The processor seconds (user and system) of this process's threads, or of
+// its children that have ended.
+double processorSeconds(int who)
+{
+    rusage usage{};
+    getrusage(who, &usage);
+    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 // One side's rounds: their real-time factors, the word error rate and the
 // peak; each round is printed as it ends, so a long run shows its progress.
 struct Side {
@@ -305,22 +349,32 @@ struct Side {
     std::vector<double> factors;
     double errors = 0;
     long peakKiB = 0;
-    void add(double seconds, double audio, double wordErrors, long peak)
+    // Processor seconds per audio second, over every thread: on a shared
+    // machine a side that waited for its processors loses wall time, hardly
+    // these. A program's own include its model's load, a small part.
+    std::vector<double> processorFactors;
+    void add(double seconds, double processorSeconds, double audio, double wordErrors, long peak)
     {
         if (seconds < 0)
             return;
         factors.push_back(seconds / audio);
+        processorFactors.push_back(processorSeconds / audio);
         errors = wordErrors;
         peakKiB = std::max(peakKiB, peak);
-        std::fprintf(stderr, "round %zu, %s: real-time factor %.4f, word error rate %.2f%%, peak %.0f MiB\n",
-                     factors.size(), name, seconds / audio, 100 * wordErrors, double(peak) / 1024.0);
+        std::fprintf(stderr,
+                     "round %zu, %s: real-time factor %.4f (processor time %.4f), word error rate %.2f%%, "
+                     "peak %.0f MiB\n",
+                     factors.size(), name, seconds / audio, processorSeconds / audio, 100 * wordErrors,
+                     double(peak) / 1024.0);
     }
     double best() const { return factors.empty() ? 0 : *std::min_element(factors.begin(), factors.end()); }
-    double median() const
+    double median() const { return medianOf(factors); }
+    double processorMedian() const { return medianOf(processorFactors); }
+    static double medianOf(const std::vector<double>& values)
     {
-        if (factors.empty())
+        if (values.empty())
             return 0;
-        std::vector<double> sorted = factors;
+        std::vector<double> sorted = values;
         std::sort(sorted.begin(), sorted.end());
         const std::size_t middle = sorted.size() / 2;
         return sorted.size() % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
@@ -334,48 +388,17 @@ int benchRounds()
     return qm::bench::rounds(ok && named > 0 ? named : 3);
 }
 
-void BM_WhisperEngineAgainstWhisperCli(benchmark::State& state)
+// How many of the rounds, from the first, run faster-whisper as well:
+// QM_WHISPER_BENCH_FASTER_WHISPER_ROUNDS, 0 for none; every round unless set.
+int fasterWhisperRounds()
 {
-    qm::WhisperCppBackend backend(threads);
-    const QString cli = whisperCliPath();
-    if (!backend.isAvailable() || !QFileInfo(cli).isExecutable()) {
-        qm::bench::skip(state, "needs whisper.cpp's instructions and whisper-cli (run bench/build-whisper-cli)");
-        return;
-    }
-    QTemporaryDir scratch;
-    const BenchmarkModel model = chooseModel(scratch);
-    const std::optional<SpokenFile> file = fiveMinutes(scratch);
-    if (!model.real || !file) {
-        qm::bench::skip(state, "needs a real Whisper Small model and pocketsphinx-testdata (the short run uses none)");
-        return;
-    }
-    const FasterWhisper faster = fasterWhisper();
-    const qm::DecodingOptions options = optionsFor(model);
-    const std::string processors = qm::bench::pinToProcessors(threads);
-    const QByteArray startLoad = qm::bench::machineLoad();
-    qm::bench::resetPeakResident();
-    const std::shared_ptr<qm::WhisperEngine> engine = backend.createFromFile(model.path, {});
-    Side ours{"ours"}, theirs{"whisper-cli"}, other{"faster-whisper"};
-    for (auto _ : state) {
-        for (int round = 0; round < benchRounds(); ++round) {
-            QString text;
-            const double seconds = secondsOf([&] {
-                const auto results = engine->transcribe(file->path, options, [] { return true; }, {});
-                text = results.empty() ? QString() : results.front().text;
-            });
-            ours.add(seconds, file->seconds, qm::test::wordErrorRate(file->reference, text),
-                     qm::bench::statusKiB("VmHWM:"));
-            const ReferenceRun reference = runWhisperCli(cli, model.path, file->path, scratch.path());
-            theirs.add(reference.seconds, file->seconds, qm::test::wordErrorRate(file->reference, reference.text),
-                       reference.peakKiB);
-            if (!faster.command.isEmpty()) {
-                const ReferenceRun run = runFasterWhisper(faster.command, file->path);
-                other.add(run.seconds, file->seconds, qm::test::wordErrorRate(file->reference, run.text),
-                          run.peakKiB);
-            }
-        }
-        state.SetIterationTime(1);
-    }
+    bool ok = false;
+    const int named = qEnvironmentVariableIntValue("QM_WHISPER_BENCH_FASTER_WHISPER_ROUNDS", &ok);
+    return ok && named >= 0 ? named : benchRounds();
+}
+
+void setCounters(benchmark::State& state, const Side& ours, const Side& theirs, const Side& other)
+{
     const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0; };
     state.counters["ours_rtf_best"] = ours.best();
     state.counters["ours_rtf_median"] = ours.median();
@@ -383,6 +406,7 @@ void BM_WhisperEngineAgainstWhisperCli(benchmark::State& state)
     state.counters["cli_rtf_median"] = theirs.median();
     state.counters["ratio_best"] = ratio(ours.best(), theirs.best());
     state.counters["ratio_median"] = ratio(ours.median(), theirs.median());
+    state.counters["processor_ratio_median"] = ratio(ours.processorMedian(), theirs.processorMedian());
     state.counters["ours_wer"] = ours.errors;
     state.counters["cli_wer"] = theirs.errors;
     state.counters["ours_peak_MiB"] = double(ours.peakKiB) / 1024.0;
@@ -393,10 +417,83 @@ void BM_WhisperEngineAgainstWhisperCli(benchmark::State& state)
         state.counters["fw_wer"] = other.errors;
         state.counters["fw_peak_MiB"] = double(other.peakKiB) / 1024.0;
         state.counters["ours_per_fw_median"] = ratio(ours.median(), other.median());
-    } else {
-        std::printf("faster-whisper not run: %s\n",
-                    qPrintable(faster.notRun.isEmpty() ? u"it failed on the file (its error is above)"_qs : faster.notRun));
     }
+}
+
+void BM_WhisperEngineAgainstWhisperCli(benchmark::State& state)
+{
+    qm::WhisperCppBackend backend(threads);
+    const QString cli = whisperCliPath();
+    if (!backend.isAvailable() || !QFileInfo(cli).isExecutable()) {
+        qm::bench::skip(state, "needs whisper.cpp's instructions and whisper-cli (run bench/build-whisper-cli)");
+        return;
+    }
+    QTemporaryDir scratch;
+    const BenchmarkModel model = chooseModel(scratch);
+    const std::optional<SpokenFile> file = spokenFile(scratch);
+    if (!model.real || !file) {
+        qm::bench::skip(state, "needs a real Whisper Small model and pocketsphinx-testdata (the short run uses none)");
+        return;
+    }
+    const FasterWhisper faster = fasterWhisper();
+    const qm::DecodingOptions options = optionsFor(model);
+    const std::string processors = qm::bench::pinToProcessors(threads);
+    const QByteArray startLoad = qm::bench::machineLoad();
+    // The joined file's samples, built above, are handed back first: they are
+    // the benchmark's, not the engine's. What stays resident then (the
+    // program and its libraries) is printed, and is part of ours' peak.
+    malloc_trim(0);
+    const long baseKiB = qm::bench::statusKiB("VmRSS:");
+    qm::bench::resetPeakResident();
+    const std::shared_ptr<qm::WhisperEngine> engine = backend.createFromFile(model.path, {});
+    const double reading = readingSeconds(file->path);
+    Side ours{"ours"}, theirs{"whisper-cli"}, other{"faster-whisper"};
+    const auto runOurs = [&] {
+        QString text;
+        const double before = processorSeconds(RUSAGE_SELF);
+        const double seconds = secondsOf([&] {
+            const auto results = engine->transcribe(file->path, options, [] { return true; }, {});
+            text = results.empty() ? QString() : results.front().text;
+        });
+        ours.add(seconds, processorSeconds(RUSAGE_SELF) - before, file->seconds,
+                 qm::test::wordErrorRate(file->reference, text), qm::bench::statusKiB("VmHWM:"));
+    };
+    const auto runTheirs = [&] {
+        const double before = processorSeconds(RUSAGE_CHILDREN);
+        const ReferenceRun reference = runWhisperCli(cli, model.path, file->path, scratch.path());
+        theirs.add(reference.seconds, processorSeconds(RUSAGE_CHILDREN) - before, file->seconds,
+                   qm::test::wordErrorRate(file->reference, reference.text), reference.peakKiB);
+    };
+    for (auto _ : state) {
+        for (int round = 0; round < benchRounds(); ++round) {
+            std::fprintf(stderr, "round %d starts, machine load %s", round + 1, qm::bench::machineLoad().constData());
+            // The side that goes first alternates, so neither always meets
+            // the machine as the round finds it.
+            if (round % 2 == 0) {
+                runOurs();
+                runTheirs();
+            } else {
+                runTheirs();
+                runOurs();
+            }
+            if (!faster.command.isEmpty() && round < fasterWhisperRounds()) {
+                const double before = processorSeconds(RUSAGE_CHILDREN);
+                const ReferenceRun run = runFasterWhisper(faster.command, file->path);
+                other.add(run.seconds, processorSeconds(RUSAGE_CHILDREN) - before, file->seconds,
+                          qm::test::wordErrorRate(file->reference, run.text), run.peakKiB);
+            }
+        }
+        state.SetIterationTime(1);
+    }
+    setCounters(state, ours, theirs, other);
+    if (other.factors.empty()) {
+        const QString why = !faster.notRun.isEmpty() ? faster.notRun
+                            : fasterWhisperRounds() == 0 ? u"QM_WHISPER_BENCH_FASTER_WHISPER_ROUNDS is 0"_qs
+                                                         : u"it failed on the file (its error is above)"_qs;
+        std::printf("faster-whisper not run: %s\n", qPrintable(why));
+    }
+    std::printf("ours: resident before its model's load %.0f MiB; reading the file as the engine does, alone: "
+                "%.3f s\n", double(baseKiB) / 1024.0, reading);
     std::printf("every side on processors %s\n", processors.c_str());
     std::printf("machine load (1, 5, 15 minutes) at the start: %s", startLoad.constData());
     std::printf("machine load (1, 5, 15 minutes) at the end:   %s", qm::bench::machineLoad().constData());
