@@ -27,13 +27,14 @@
 // prompt (tg @ d) by itself, from random tokens and without sampling.
 //
 // llama-bench sizes its context to the test (the depth plus the generated
-// tokens, 640 cells here), while the engine keeps the model's whole context
-// (8,192 or 32,768 cells) for the turns of a chat. Each token attends to the
-// same cells either way, yet on the machines measured here a larger cache made
-// every generated token slower (SmolLM2-1.7B, same process, alternating: about
-// 10 tokens/s at 768 cells, 7 to 8 at 32,768). The bare loop therefore runs
-// twice in every round: at the engine's context, and at llama-bench's, so the
-// cost of the context's size is printed apart from the cost of our loop.
+// tokens, some 640 cells, which llama.cpp rounds up to 768), while the engine
+// keeps the model's whole context (8,192 or 32,768 cells) for the turns of a
+// chat. Each generated token attends to the same 768 cells either way, yet on
+// the shared machine measured here a larger cache made every generated token
+// slower (SmolLM2-1.7B, one process, alternating: about 10 tokens/s at 768
+// cells, 7 to 8 at 32,768). The bare loop therefore runs twice in every round,
+// at the engine's context and at llama-bench's, so that the cost of the
+// context's size is printed apart from the cost of our loop.
 #include "BenchmarkRun.h"
 #include "BenchmarkHome.h"
 #include "MachineLoad.h"
