@@ -25,6 +25,16 @@
 // last, over the tokens decoded in between. llama-bench times a prompt of the
 // same length (pp) and as many generated tokens after a cache as deep as the
 // prompt (tg @ d) by itself, from random tokens and without sampling.
+//
+// llama-bench sizes its context to the test (the depth plus the generated
+// tokens, some 640 cells, which llama.cpp rounds up to 768), while the engine
+// keeps the model's whole context (8,192 or 32,768 cells) for the turns of a
+// chat. Each generated token attends to the same 768 cells either way, yet on
+// the shared machine measured here a larger cache made every generated token
+// slower (SmolLM2-1.7B, one process, alternating: about 10 tokens/s at 768
+// cells, 7 to 8 at 32,768). The bare loop therefore runs twice in every round,
+// at the engine's context and at llama-bench's, so that the cost of the
+// context's size is printed apart from the cost of our loop.
 #include "BenchmarkRun.h"
 #include "BenchmarkHome.h"
 #include "MachineLoad.h"
@@ -52,6 +62,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <utility>
 #include <vector>
 
 using namespace qm;
@@ -111,6 +122,20 @@ struct Series {
             rates.push_back(run.generatedPerSecond());
         return median(rates);
     }
+};
+
+Phases bestOf(const Phases& a, const Phases& b);
+
+// One side of the comparison: its best phases and every round's.
+struct Side {
+    Phases best;
+    Series rounds;
+    void add(const Phases& run)
+    {
+        best = rounds.runs.empty() ? run : bestOf(best, run);
+        rounds.add(run);
+    }
+    bool measured() const { return !rounds.runs.empty(); }
 };
 
 Phases bestOf(const Phases& a, const Phases& b)
@@ -386,12 +411,14 @@ void printPhases(const char* name, const Phases& phases)
 }
 
 // One round's figures, printed as soon as the round ends.
-void printRound(int round, const Phases& ours, const Phases& bare, const std::optional<Phases>& llamaBench)
+void printRound(int round, const Phases& ours, const Phases& bare, const Phases& bareSized,
+                const std::optional<Phases>& llamaBench)
 {
     std::printf("round %d (load %s", round, bench::machineLoad().trimmed().constData());
     std::printf("):\n");
     printPhases("  generateChat:", ours);
     printPhases("  bare loop:", bare);
+    printPhases("  bare, bench's context:", bareSized);
     if (llamaBench)
         printPhases("  llama-bench:", *llamaBench);
 }
@@ -416,6 +443,43 @@ void printMedianRatios(const char* against, const Series& ours, const Series& th
     std::printf("ours / %-17s prompt %.3f   generated %.3f   (target >= %.2f)\n", against,
                 ratio(ours.medianPrompt(), theirs.medianPrompt()),
                 ratio(ours.medianGenerated(), theirs.medianGenerated()), target);
+}
+
+// The best and the median of every side, and ours against each reference. The
+// bare loop at our context against the same loop at llama-bench's is the cost
+// of the context's size alone.
+void printSummary(const Side& ours, const Side& runtimeOnly, const Side& bare, const Side& bareSized,
+                  const Side& reference)
+{
+    const std::pair<const char*, const Side*> sides[] = {{"generateChat:", &ours},
+                                                          {"LlamaCppRuntime alone:", &runtimeOnly},
+                                                          {"bare llama_decode loop:", &bare},
+                                                          {"bare, bench's context:", &bareSized},
+                                                          {"llama-bench:", &reference}};
+    std::printf("best of the rounds:\n");
+    for (const auto& [name, side] : sides) {
+        if (side->measured())
+            printPhases(name, side->best);
+    }
+    if (!reference.measured())
+        std::printf("llama-bench: not run (build it with bench/build-llama-bench, or name it in QM_LLAMA_BENCH)\n");
+    std::printf("median of the rounds:\n");
+    for (const auto& [name, side] : sides) {
+        if (side->measured())
+            printMedians(name, side->rounds);
+    }
+    std::printf("best:\n");
+    printRatios("bare loop", ours.best, bare.best, 0.95);
+    if (reference.measured())
+        printRatios("llama-bench", ours.best, reference.best, 0.95);
+    std::printf("median:\n");
+    printMedianRatios("bare loop", ours.rounds, bare.rounds, 0.95);
+    if (reference.measured())
+        printMedianRatios("llama-bench", ours.rounds, reference.rounds, 0.95);
+    const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0; };
+    std::printf("bare loop, our context / bench's context: generated %.3f best, %.3f median\n",
+                ratio(bare.best.generatedPerSecond(), bareSized.best.generatedPerSecond()),
+                ratio(bare.rounds.medianGenerated(), bareSized.rounds.medianGenerated()));
 }
 
 // The assistant's system prompt with its tool catalogue, as an agent step of
@@ -489,64 +553,38 @@ int main(int argc, char** argv)
     // once in every round too, so each side has as many runs and meets the
     // same moments of the machine's load.
     const int rounds = benchRounds();
-    Phases bare;
-    Phases ours;
-    Phases runtimeOnly;
-    Series bareRuns;
-    Series ourRuns;
-    Series runtimeRuns;
-    Series referenceRuns;
+    Side bare;
+    Side bareSized;
+    Side ours;
+    Side runtimeOnly;
+    Side reference;
+    // llama-bench's context for its generation test: the depth and the tokens generated after it.
+    const int benchContext = static_cast<int>(input.size()) + budget;
     double templating = 0;
-    std::optional<Phases> reference;
     for (int round = 1; round <= rounds; ++round) {
         const Phases bareRound = bareRun(path, input, context, budget, threads);
-        bare = bestOf(bare, bareRound);
-        bareRuns.add(bareRound);
+        bare.add(bareRound);
         const Answer run = answer(loaded, speedRequest(filler, round, budget));
-        ours = bestOf(ours, run.phases);
-        ourRuns.add(run.phases);
+        ours.add(run.phases);
         templating = templating > 0 ? std::min(templating, run.templatingSeconds) : run.templatingSeconds;
-        const Phases runtimeRound = runtimeRun(loaded.runtime(), preparedInput(loaded.runtime(),
-                                                                     speedRequest(filler, -round, budget)),
-                                               budget);
-        runtimeOnly = bestOf(runtimeOnly, runtimeRound);
-        runtimeRuns.add(runtimeRound);
+        runtimeOnly.add(runtimeRun(loaded.runtime(), preparedInput(loaded.runtime(),
+                                                                   speedRequest(filler, -round, budget)),
+                                   budget));
+        const Phases sizedRound = bareRun(path, input, benchContext, budget, threads);
+        bareSized.add(sizedRound);
         const std::optional<Phases> benchRound = llamaBenchRun(path, static_cast<int>(input.size()), budget, threads);
-        if (benchRound) {
-            reference = reference ? bestOf(*reference, *benchRound) : *benchRound;
-            referenceRuns.add(*benchRound);
-        }
-        printRound(round, run.phases, bareRound, benchRound);
+        if (benchRound)
+            reference.add(*benchRound);
+        printRound(round, run.phases, bareRound, sizedRound, benchRound);
     }
 
     std::printf("model: %s%s\n", path.toLocal8Bit().constData(), tiny ? " (tiny generated model: no GGUF given)" : "");
-    std::printf("threads: %d, context %d, token budget %d, %d alternating rounds\n", threads, context, budget,
-                rounds);
+    std::printf("threads: %d, context %d (llama-bench's %d), token budget %d, %d alternating rounds\n", threads,
+                context, benchContext, budget, rounds);
     std::printf("machine load (1, 5, 15 minutes) at the start: %s", startLoad.constData());
     std::printf("machine load (1, 5, 15 minutes) at the end:   %s", bench::machineLoad().constData());
-    std::printf("best of the rounds:\n");
-    printPhases("generateChat:", ours);
-    printPhases("LlamaCppRuntime alone:", runtimeOnly);
-    printPhases("bare llama_decode loop:", bare);
-    if (reference)
-        printPhases("llama-bench:", *reference);
-    else
-        std::printf("llama-bench: not run (build it with bench/build-llama-bench, or name it in QM_LLAMA_BENCH)\n");
-    std::printf("median of the rounds:\n");
-    printMedians("generateChat:", ourRuns);
-    printMedians("LlamaCppRuntime alone:", runtimeRuns);
-    printMedians("bare llama_decode loop:", bareRuns);
-    if (reference)
-        printMedians("llama-bench:", referenceRuns);
+    printSummary(ours, runtimeOnly, bare, bareSized, reference);
     std::printf("of our prompt phase, the chat template and tokeniser take %.3f s\n", templating);
-    std::printf("best:\n");
-    printRatios("bare loop", ours, bare, 0.95);
-    if (reference)
-        printRatios("llama-bench", ours, *reference, 0.95);
-    std::printf("median:\n");
-    printMedianRatios("bare loop", ourRuns, bareRuns, 0.95);
-    if (reference)
-        printMedianRatios("llama-bench", ourRuns, referenceRuns, 0.95);
     const Answer watched = answer(loaded, speedRequest(filler, rounds + 1, budget), true);
     std::printf("longest main-thread stall during an answer of %d pieces: %lld ms; Qt global pool threads busy: %d\n",
                 watched.pieces, static_cast<long long>(watched.longestStallMs), watched.globalPoolThreads);
