@@ -27,6 +27,7 @@ TEST(StableIdentifier, HashesLengthPrefixedUtf8Parts)
         {{}, ""},
         {{QStringLiteral("é")}, "2:\xc3\xa9"},
         {{"a|b", "c:d"}, "3:a|b|3:c:d"},
+        {{QString(3000, u'w'), "55"}, "3000:" + QByteArray(3000, 'w') + "|2:55"}, // many blocks
     };
     for (const auto& c : cases)
         EXPECT_EQ(makeStableIdentifier("chk", c.parts), expectedIdentifier("chk", c.hashed)) << c.hashed.constData();
