@@ -3,23 +3,35 @@
 
 #include <openssl/sha.h>
 
+#include <utility>
+#include <vector>
+
 namespace qm {
 
-QString makeStableIdentifier(const QString& prefix, const QStringList& parts)
+namespace {
+
+// The parts joined as the identifier digests them.
+template <typename Parts>
+QByteArray joinedParts(const Parts& parts)
 {
-    QByteArray joined;
     qsizetype size = 0;
-    for (const QString& part : parts)
-        size += part.size() * 3 + 24;
+    for (const QByteArrayView part : parts)
+        size += part.size() + 24;
+    QByteArray joined;
     joined.reserve(size);
-    for (qsizetype index = 0; index < parts.size(); ++index) {
-        const QByteArray utf8 = parts[index].toUtf8();
-        if (index > 0)
+    bool first = true;
+    for (const QByteArrayView part : parts) {
+        if (!std::exchange(first, false))
             joined += '|';
-        joined += QByteArray::number(utf8.size());
+        joined += QByteArray::number(part.size());
         joined += ':';
-        joined += utf8;
+        joined += part;
     }
+    return joined;
+}
+
+QString identifierOf(const QString& prefix, const QByteArray& joined)
+{
     // OpenSSL's digest uses the processor's SHA instructions where it has
     // them: every passage of every library item is named by one, and
     // QCryptographicHash's own took a twentieth of a start without the index.
@@ -36,6 +48,22 @@ QString makeStableIdentifier(const QString& prefix, const QStringList& parts)
         *out++ = QLatin1Char(digits[byte & 0xF]);
     }
     return identifier;
+}
+
+} // namespace
+
+QString makeStableIdentifier(const QString& prefix, const QStringList& parts)
+{
+    std::vector<QByteArray> utf8;
+    utf8.reserve(std::size_t(parts.size()));
+    for (const QString& part : parts)
+        utf8.push_back(part.toUtf8());
+    return identifierOf(prefix, joinedParts(utf8));
+}
+
+QString makeStableIdentifierOfUtf8(const QString& prefix, std::initializer_list<QByteArrayView> utf8Parts)
+{
+    return identifierOf(prefix, joinedParts(utf8Parts));
 }
 
 } // namespace qm
