@@ -9,6 +9,8 @@
 #include <QCryptographicHash>
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 
 namespace qm::documentIndexing {
 namespace {
@@ -47,9 +49,17 @@ std::vector<int> significantTerms(const std::vector<std::pair<int, int>>& counts
 
 QString chunkIdentifier(const QString& sourceId, const LocatedChunk& located)
 {
-    return makeStableIdentifier(QStringLiteral("chk"),
-                                {sourceId, QString::number(located.index), QString::number(located.startUTF16Offset),
-                                 QString::number(located.endUTF16Offset), located.text});
+    // The numbers written into buffers of their own and the parts passed
+    // as they are: every passage of a library's items is named at its start.
+    std::array<std::array<char, 24>, 3> numbers{};
+    std::array<QByteArrayView, 3> written;
+    const std::int64_t values[] = {located.index, located.startUTF16Offset, located.endUTF16Offset};
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        const auto end = std::to_chars(numbers[i].data(), numbers[i].data() + numbers[i].size(), values[i]).ptr;
+        written[i] = QByteArrayView(numbers[i].data(), end - numbers[i].data());
+    }
+    return makeStableIdentifierOfUtf8(QStringLiteral("chk"),
+        {sourceId.toUtf8(), written[0], written[1], written[2], located.text.toUtf8()});
 }
 
 QByteArray textDigest(const QString& text)

@@ -4,6 +4,8 @@
 #include "base/InShares.h"
 #include "base/PrivateFolder.h"
 #include "library/FileError.h"
+#include "library/internal/FolderSyncs.h"
+#include "library/internal/TrashInfo.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -34,6 +36,10 @@ QString ResultTrash::RecoveryRequired::description()
 {
     return QStringLiteral("Some files could not be restored automatically. Check the Trash before trying again.");
 }
+
+using library::claimInfo;
+using library::trashInfo;
+using library::trashName;
 
 namespace {
 
@@ -200,36 +206,6 @@ void moveAll(const QStringList& paths, const ResultTrash::MoveOperation& move, c
     }
 }
 
-// The deletion date of an info file, local time to the second. Made once a
-// second: each conversion to local time looks at the zone file again.
-QByteArray deletionDate()
-{
-    thread_local std::time_t madeFor = -1;
-    thread_local QByteArray text;
-    const std::time_t now = std::time(nullptr);
-    if (now != madeFor) {
-        text = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddThh:mm:ss")).toUtf8();
-        madeFor = now;
-    }
-    return text;
-}
-
-QByteArray trashInfo(const QString& original)
-{
-    return QByteArrayLiteral("[Trash Info]\nPath=") + QUrl::toPercentEncoding(original, "/")
-        + QByteArrayLiteral("\nDeletionDate=") + deletionDate() + '\n';
-}
-
-// The n-th name tried for an item in the Trash: its own, then "<base> <n>.<suffix>".
-QString trashName(const QFileInfo& item, int attempt)
-{
-    if (attempt == 1)
-        return item.fileName();
-    const QString suffix = item.suffix();
-    return item.completeBaseName() + QLatin1Char(' ') + QString::number(attempt)
-        + (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
-}
-
 // Renames without replacing anything at `to`; 0 or the error. On a file
 // system without the flag, looks first and then renames.
 int renameWithoutReplacing(const QString& from, const QString& to)
@@ -243,36 +219,6 @@ int renameWithoutReplacing(const QString& from, const QString& to)
     if (itemExists(to))
         return EEXIST;
     return std::rename(source.constData(), target.constData()) == 0 ? 0 : errno;
-}
-
-// Creates the info file of `name` exclusively and writes it: the freedesktop
-// rule that keeps two trashing programs apart. False when the name is taken;
-// nothing when the info folder cannot be made. With `sync`, the info reaches
-// the disk before this returns (a failed flush removes it and throws).
-std::optional<bool> claimInfo(const QString& infoPath, const QString& infos, const QByteArray& info,
-    const std::function<int(int)>& sync = {})
-{
-    int fd = ::open(QFile::encodeName(infoPath).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0 && errno == ENOENT) {
-        // The first use: the Trash's folders are made private, as the base folders' rule asks.
-        if (!createPrivateFolder(infos))
-            return std::nullopt;
-        fd = ::open(QFile::encodeName(infoPath).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    }
-    if (fd < 0 && errno == EEXIST)
-        return false;
-    if (fd < 0)
-        throw FileError::fromErrno(errno, FileError::Access::write, infoPath);
-    const bool written = ::write(fd, info.constData(), static_cast<size_t>(info.size())) == info.size();
-    const int syncError = written && sync ? sync(fd) : 0;
-    ::close(fd);
-    if (!written || syncError != 0) {
-        ::unlink(QFile::encodeName(infoPath).constData());
-        if (syncError != 0)
-            throw FileError::fromErrno(syncError, FileError::Access::write, infoPath);
-        throw FileError(FileError::Kind::fileWriteOutOfSpace, infoPath);
-    }
-    return true;
 }
 
 // Moves an item into the home Trash with one rename, under the first name
@@ -453,36 +399,102 @@ ResultTrash::Batch::~Batch()
 // as trashItem skips it).
 void ResultTrash::Batch::open(Set& set)
 {
-    const QString files = m_trash + QStringLiteral("/files");
+    for (int attempt = 1;; ++attempt) {
+        const std::optional<QString> name = claimSetInfo(set, attempt, m_calls.sync);
+        if (!name || makeSetFolder(set, *name) != EEXIST)
+            return;
+    }
+}
+
+// The set's info under the first name from the `attempt`-th on that is free
+// (`attempt` is left at it), flushed with `sync` unless it is empty; none
+// when the Trash cannot take the set, which is then unusable.
+std::optional<QString> ResultTrash::Batch::claimSetInfo(Set& set, int& attempt, const std::function<int(int)>& sync)
+{
     const QString infos = m_trash + QStringLiteral("/info");
     const QFileInfo folder(set.folder);
     const QByteArray info = trashInfo(set.folder);
-    for (int attempt = 1;; ++attempt) {
+    for (;; ++attempt) {
         const QString name = trashName(folder, attempt);
-        const QString infoPath = infos + QLatin1Char('/') + name + QStringLiteral(".trashinfo");
-        const std::optional<bool> claimed = claimInfo(infoPath, infos, info, m_calls.sync);
+        const std::optional<bool> claimed
+            = claimInfo(infos + QLatin1Char('/') + name + QStringLiteral(".trashinfo"), infos, info, sync);
         if (!claimed) {
             set.unusable = true;
-            return;
+            return std::nullopt;
         }
-        if (!*claimed)
-            continue;
-        const QString entry = files + QLatin1Char('/') + name;
-        const QByteArray entryName = QFile::encodeName(entry);
-        int made = ::mkdir(entryName.constData(), 0700);
-        if (made != 0 && errno == ENOENT && createPrivateFolder(files))
-            made = ::mkdir(entryName.constData(), 0700);
-        if (made == 0) {
-            set.entry = entry;
-            set.opened = true;
-            return;
+        if (*claimed)
+            return name;
+    }
+}
+
+// Makes the set's folder under the name its info claimed: 0 once it is
+// open, else the error, its info removed (EEXIST: the name is taken; any
+// other leaves the set unusable).
+int ResultTrash::Batch::makeSetFolder(Set& set, const QString& name)
+{
+    const QString files = m_trash + QStringLiteral("/files");
+    const QString entry = files + QLatin1Char('/') + name;
+    const QByteArray entryName = QFile::encodeName(entry);
+    int made = ::mkdir(entryName.constData(), 0700);
+    if (made != 0 && errno == ENOENT && createPrivateFolder(files))
+        made = ::mkdir(entryName.constData(), 0700);
+    if (made == 0) {
+        set.entry = entry;
+        set.opened = true;
+        return 0;
+    }
+    const int error = errno;
+    ::unlink(QFile::encodeName(m_trash + QStringLiteral("/info/") + name + QStringLiteral(".trashinfo")).constData());
+    set.unusable = error != EEXIST;
+    return error;
+}
+
+// Opens every set not open yet as open() does, the sets' infos written
+// first and then flushed together, before any folder of theirs is made: one
+// flush after another had been most of the time of a removal of files from
+// many folders. A failed flush removes the infos written and throws.
+void ResultTrash::Batch::openAll()
+{
+    const QString infos = m_trash + QStringLiteral("/info");
+    std::vector<std::pair<Set*, QString>> claimed; // the set and its info's name
+    const auto removeClaimed = [&] {
+        for (const auto& [set, name] : claimed)
+            ::unlink(QFile::encodeName(infos + QLatin1Char('/') + name + QStringLiteral(".trashinfo")).constData());
+    };
+    try {
+        for (Set& set : m_sets) {
+            if (set.opened || set.unusable)
+                continue;
+            int attempt = 1;
+            if (const std::optional<QString> name = claimSetInfo(set, attempt, {}))
+                claimed.emplace_back(&set, *name);
         }
-        const int error = errno;
-        ::unlink(QFile::encodeName(infoPath).constData());
-        if (error == EEXIST)
-            continue;
-        set.unusable = true;
-        return;
+    } catch (...) {
+        removeClaimed();
+        throw;
+    }
+    std::vector<int> descriptors;
+    std::optional<library::FailedSync> failed;
+    for (const auto& [set, name] : claimed) {
+        const QString infoPath = infos + QLatin1Char('/') + name + QStringLiteral(".trashinfo");
+        descriptors.push_back(::open(QFile::encodeName(infoPath).constData(), O_RDONLY | O_CLOEXEC));
+        if (descriptors.back() < 0 && !failed)
+            failed = library::FailedSync{descriptors.size() - 1, errno};
+    }
+    if (!failed)
+        failed = library::syncAll(descriptors, m_calls.sync);
+    for (const int descriptor : descriptors) {
+        if (descriptor >= 0)
+            ::close(descriptor);
+    }
+    if (failed) {
+        removeClaimed();
+        throw FileError::fromErrno(failed->error, FileError::Access::write,
+            infos + QLatin1Char('/') + claimed[failed->at].second + QStringLiteral(".trashinfo"));
+    }
+    for (const auto& [set, name] : claimed) {
+        if (makeSetFolder(*set, name) == EEXIST)
+            open(*set); // its folder's name was taken meanwhile: the next free one
     }
 }
 
@@ -510,7 +522,7 @@ QString ResultTrash::Batch::move(const QString& path)
         return trashItem(path);
     Set& set = m_sets[*found];
     if (!set.opened && !set.unusable)
-        open(set);
+        openAll();
     if (set.unusable)
         return trashItem(path);
     int error = renameInto(set, path);
@@ -548,15 +560,24 @@ void ResultTrash::Batch::finish()
     if (folders.isEmpty())
         return;
     folders << m_trash + QStringLiteral("/files") << m_trash + QStringLiteral("/info");
+    std::vector<int> descriptors;
+    const auto closeAll = [&] {
+        for (const int descriptor : descriptors)
+            ::close(descriptor);
+    };
     for (const QString& folder : folders) {
         const int descriptor = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (descriptor < 0)
-            throw FileError::fromErrno(errno, FileError::Access::write, folder);
-        const int error = m_calls.sync(descriptor);
-        ::close(descriptor);
-        if (error != 0)
+        if (descriptor < 0) {
+            const int error = errno;
+            closeAll();
             throw FileError::fromErrno(error, FileError::Access::write, folder);
+        }
+        descriptors.push_back(descriptor);
     }
+    const std::optional<library::FailedSync> failed = library::syncAll(descriptors, m_calls.sync);
+    closeAll();
+    if (failed)
+        throw FileError::fromErrno(failed->error, FileError::Access::write, folders.at(qsizetype(failed->at)));
 }
 
 } // namespace qm

@@ -97,7 +97,8 @@ public:
             // number. Both are whole paths; the system's call renames by
             // name within the open folders.
             std::function<int(int fromFolder, const QString& from, int toFolder, const QString& to)> rename;
-            // fdatasync of an open file, fsync of an open folder: 0 or the error number.
+            // fdatasync of an open file, fsync of an open folder: 0 or the
+            // error number. Called from several threads at once.
             std::function<int(int descriptor)> sync;
         };
         static Calls systemCalls();
@@ -122,6 +123,9 @@ public:
     private:
         struct Set;
         void open(Set& set);
+        void openAll();
+        std::optional<QString> claimSetInfo(Set& set, int& attempt, const std::function<int(int)>& sync);
+        int makeSetFolder(Set& set, const QString& name);
         int folderDescriptor(const QString& folder);
         int renameInto(Set& set, const QString& path);
         void closeFolder(const QString& folder);

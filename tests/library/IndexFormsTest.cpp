@@ -2,10 +2,13 @@
 // The compact forms the library index keeps its search rows in: passages,
 // counts, postings and token numbers come back exactly as they went in, a
 // cut or damaged form is refused, and a segment's row of one token or run
-// is found in every segment that has one; a load's token numbers are its own.
+// is found in every segment that has one; a segment's runs list their
+// documents; a load's token numbers are its own.
 #include "library/internal/ItemPassages.h"
+#include "library/internal/RunDocuments.h"
 #include "library/internal/SegmentPostings.h"
 #include "library/internal/SegmentRowKeys.h"
+#include "library/internal/SegmentRuns.h"
 #include "library/internal/TermNumbers.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +19,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <random>
 #include <thread>
 
 namespace qm::test {
@@ -224,6 +228,55 @@ TEST(TermNumbers, EachLoadNumbersItsTokensOnceOnEveryThread)
     EXPECT_EQ(distinct.front(), 1);
     EXPECT_EQ(distinct.back(), tokens);
     EXPECT_EQ(numbers->nextNumber(), tokens + 1);
+}
+
+// A segment's runs give each run the keys of the documents that hold it,
+// ascending, whatever the runs' widths (runs of three and tagged runs of
+// five), the keys' gaps and the documents' count (below and above what a
+// digit of the sort tells apart); a run wider than foldedRuns makes is
+// refused rather than written under another run.
+TEST(SegmentRuns, EachRunListsTheDocumentsThatHoldIt)
+{
+    struct Case {
+        int documents;
+        int runsEach;
+        quint64 widest;
+    };
+    for (const Case c : {Case{1, 1, 1}, Case{3, 50, 1u << 24}, Case{40, 400, quint64(1) << 41},
+             Case{2'100, 30, 5'000}}) {
+        std::mt19937_64 random(c.documents);
+        library::SegmentRuns runs;
+        std::map<quint64, std::vector<qint64>> expected;
+        qint64 key = 0;
+        for (int d = 0; d < c.documents; ++d) {
+            key += 1 + qint64(random() % 1'000);
+            std::vector<quint64> held;
+            for (int r = 0; r < c.runsEach; ++r)
+                held.push_back(random() % c.widest);
+            std::sort(held.begin(), held.end());
+            held.erase(std::unique(held.begin(), held.end()), held.end());
+            for (const quint64 run : held)
+                expected[run].push_back(key);
+            runs.add(key, held);
+        }
+        const auto rows = runs.finish();
+        ASSERT_TRUE(rows.has_value());
+        ASSERT_EQ(rows->size(), expected.size()) << c.documents;
+        auto want = expected.begin();
+        for (const auto& [run, bytes] : *rows) {
+            EXPECT_EQ(run, want->first);
+            std::vector<qint64> keys;
+            ASSERT_TRUE(library::decodeRunDocuments(bytes, keys));
+            EXPECT_EQ(keys, want->second) << c.documents << " documents, run " << run;
+            ++want;
+        }
+        EXPECT_EQ(runs.finish(), decltype(runs.finish())(std::vector<std::pair<quint64, QByteArray>>{}));
+    }
+    library::SegmentRuns wide;
+    wide.add(1, {5, quint64(1) << 41});
+    EXPECT_FALSE(wide.finish().has_value());
+    wide.add(2, {5});
+    EXPECT_EQ(wide.finish()->size(), 1u); // the refusal does not carry over
 }
 
 } // namespace

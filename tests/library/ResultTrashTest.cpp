@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <mutex>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -312,8 +315,12 @@ TEST_F(ResultTrashTest, ABatchMovesTheFilesOfAFolderAsOneEntryAndRestoresThemEac
         events.append(QStringLiteral("rename"));
         return rename(from, a, to, b);
     };
+    std::mutex eventsMutex; // the flushes at the end are made at once
     calls.sync = [&, sync = calls.sync](int descriptor) {
-        events.append(QStringLiteral("sync"));
+        {
+            const std::lock_guard lock(eventsMutex);
+            events.append(QStringLiteral("sync"));
+        }
         return sync(descriptor);
     };
     std::vector<ResultTrash::Move> moves;
@@ -352,6 +359,67 @@ TEST_F(ResultTrashTest, ABatchMovesTheFilesOfAFolderAsOneEntryAndRestoresThemEac
     EXPECT_TRUE(trashEntries("/info").isEmpty());
 }
 
+// The sets of several folders are opened together at the first move: every
+// set's info is on the disk before any file moves, each folder's files go
+// into its own entry, and a failed flush of any info leaves no info behind
+// and every file in its place.
+TEST_F(ResultTrashTest, ABatchOfSeveralFoldersFlushesEverySetsInfoBeforeTheFirstMove)
+{
+    for (const int failingSync : {0, 2}) {
+        SCOPED_TRACE(failingSync);
+        QStringList paths;
+        for (const char* folder : {"one", "two", "three"}) {
+            for (int i = 0; i < ResultTrash::Batch::setSize; ++i)
+                paths.append(make(QStringLiteral("%1/%2.json").arg(QLatin1String(folder)).arg(i), folder));
+        }
+        std::mutex eventsMutex;
+        QStringList events;
+        ResultTrash::Batch::Calls calls = ResultTrash::Batch::systemCalls();
+        calls.rename = [&, rename = calls.rename](int from, const QString& a, int to, const QString& b) {
+            const std::lock_guard lock(eventsMutex);
+            events.append(QStringLiteral("rename"));
+            return rename(from, a, to, b);
+        };
+        std::atomic<int> syncs{0};
+        calls.sync = [&, sync = calls.sync](int descriptor) {
+            {
+                const std::lock_guard lock(eventsMutex);
+                events.append(QStringLiteral("sync"));
+            }
+            return ++syncs == failingSync ? EIO : sync(descriptor);
+        };
+        std::vector<ResultTrash::Move> moves;
+        {
+            ResultTrash::Batch batch(paths, trash, calls);
+            if (failingSync != 0) {
+                EXPECT_EQ(failureKind([&] { ResultTrash::moveToTrash(paths, batch.operation()); }),
+                    FileError::Kind::fileWriteUnknown);
+            } else {
+                moves = ResultTrash::moveToTrash(paths, batch.operation(), FileIdentity::systemFileStat,
+                    ResultTrash::Identities::byCaller);
+                batch.finish();
+            }
+        }
+        if (failingSync != 0) {
+            EXPECT_FALSE(events.contains(QStringLiteral("rename")));
+            for (const QString& path : paths)
+                EXPECT_TRUE(QFileInfo::exists(path)) << path.toStdString();
+            EXPECT_TRUE(trashEntries("/files").isEmpty());
+            EXPECT_TRUE(trashEntries("/info").isEmpty());
+            continue;
+        }
+        EXPECT_EQ(events.indexOf(QStringLiteral("rename")), 3) << "the three sets' infos are flushed first";
+        EXPECT_EQ(trashEntries("/files"), (QStringList{"one", "three", "two"}));
+        EXPECT_EQ(trashEntries("/info"), (QStringList{"one.trashinfo", "three.trashinfo", "two.trashinfo"}));
+        EXPECT_EQ(QDir(trash + "/files/two").entryList(QDir::Files).size(), ResultTrash::Batch::setSize);
+        ResultTrash::readIdentities(moves);
+        ResultTrash::restore(moves);
+        for (const QString& path : paths)
+            EXPECT_TRUE(QFileInfo::exists(path)) << path.toStdString();
+        EXPECT_TRUE(trashEntries("/info").isEmpty());
+    }
+}
+
 // A failure at any step of a batch, or a crash there: at the moment it
 // fails, every file is in its folder or in a Trash entry whose info says
 // where it came from; once the failure is handled, every file is back and the
@@ -377,7 +445,7 @@ TEST_F(ResultTrashTest, ABatchFailingAnywhereLosesNothing)
         const QString loose = make("loose.txt", "loose");
         const QStringList all = QStringList{loose} + paths;
         int renames = 0;
-        int syncs = 0;
+        std::atomic<int> syncs{0};
         ResultTrash::Batch::Calls calls = ResultTrash::Batch::systemCalls();
         calls.rename = [&, rename = calls.rename](int from, const QString& a, int to, const QString& b) {
             if (++renames == failure.failingRename) {
@@ -410,8 +478,8 @@ TEST_F(ResultTrashTest, ABatchFailingAnywhereLosesNothing)
     for (int i = 0; i < count; ++i)
         paths.append(make(QStringLiteral("many/%1.json").arg(i)));
     ResultTrash::Batch::Calls calls = ResultTrash::Batch::systemCalls();
-    bool infoFlushed = false;
-    calls.sync = [&](int) { return std::exchange(infoFlushed, true) ? EIO : 0; };
+    std::atomic<bool> infoFlushed{false};
+    calls.sync = [&](int) { return infoFlushed.exchange(true) ? EIO : 0; };
     ResultTrash::Batch batch(paths, trash, calls);
     const auto moves = ResultTrash::moveToTrash(paths, batch.operation());
     EXPECT_EQ(failureKind([&] { batch.finish(); }), FileError::Kind::fileWriteUnknown);

@@ -27,9 +27,19 @@ TEST(StableIdentifier, HashesLengthPrefixedUtf8Parts)
         {{}, ""},
         {{QStringLiteral("é")}, "2:\xc3\xa9"},
         {{"a|b", "c:d"}, "3:a|b|3:c:d"},
+        {{QString(3000, u'w'), "55"}, "3000:" + QByteArray(3000, 'w') + "|2:55"}, // many blocks
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(makeStableIdentifier("chk", c.parts), expectedIdentifier("chk", c.hashed)) << c.hashed.constData();
+        // The parts given in UTF-8 name the same thing.
+        std::vector<QByteArray> utf8;
+        for (const QString& part : c.parts)
+            utf8.push_back(part.toUtf8());
+        const QString ofUtf8 = utf8.empty() ? makeStableIdentifierOfUtf8("chk", {})
+            : utf8.size() == 1          ? makeStableIdentifierOfUtf8("chk", {utf8[0]})
+                                        : makeStableIdentifierOfUtf8("chk", {utf8[0], utf8[1]});
+        EXPECT_EQ(ofUtf8, expectedIdentifier("chk", c.hashed)) << c.hashed.constData();
+    }
     EXPECT_NE(makeStableIdentifier("src", {"a", "b"}), makeStableIdentifier("src", {"b", "a"}));
     EXPECT_EQ(makeStableIdentifier("src", {"x"}).size(), 3 + 65);
 }

@@ -3,6 +3,7 @@
 
 #include "library/internal/BytesSearch.h"
 #include "library/internal/Leb128.h"
+#include "library/internal/RadixSort.h"
 
 #include <algorithm>
 #include <array>
@@ -82,31 +83,6 @@ std::optional<QByteArray> foldedNeedle(const QString& query)
 
 namespace {
 
-// Sorts runs, which take 41 bits: four passes of 11 bits each take a time
-// that grows with the runs' count alone, a tenth of a comparison sort's for
-// the thousands of runs of a long text.
-void sortRuns(std::vector<quint64>& runs)
-{
-    constexpr int digitBits = 11;
-    constexpr quint64 digitMask = (quint64(1) << digitBits) - 1;
-    if (runs.size() < 512) {
-        std::sort(runs.begin(), runs.end());
-        return;
-    }
-    std::vector<quint64> sorted(runs.size());
-    for (int shift = 0; shift < 4 * digitBits; shift += digitBits) {
-        std::array<std::size_t, std::size_t(1) << digitBits> starts{};
-        for (const quint64 run : runs)
-            ++starts[(run >> shift) & digitMask];
-        std::size_t total = 0;
-        for (std::size_t& start : starts)
-            total += std::exchange(start, total);
-        for (const quint64 run : runs)
-            sorted[starts[(run >> shift) & digitMask]++] = run;
-        runs.swap(sorted);
-    }
-}
-
 // The distinct runs of a text, gathered in a table of open addressing: a
 // text's runs are tens of thousands, most of them repeated, and sorting
 // only the distinct ones costs a fraction of sorting them all. The table
@@ -144,7 +120,7 @@ public:
             if (run != empty)
                 runs.push_back(run);
         }
-        sortRuns(runs);
+        sortByRadix(runs);
         return runs;
     }
 

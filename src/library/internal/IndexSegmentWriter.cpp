@@ -120,6 +120,15 @@ bool numberTerms(CutItem& item, const TermId& termId)
     return true;
 }
 
+// A segment whose runs could not be told apart is not written.
+void keepRuns(BuiltSegment& built, std::optional<std::vector<std::pair<quint64, QByteArray>>> runs)
+{
+    if (runs)
+        built.runs = std::move(*runs);
+    else
+        built.complete = false;
+}
+
 } // namespace
 
 BuiltSegment IndexSegmentWriter::build(std::vector<PreparedRecord>& records, qint64 termsGiven, LetGoQueue* release)
@@ -129,7 +138,7 @@ BuiltSegment IndexSegmentWriter::build(std::vector<PreparedRecord>& records, qin
         [](const PreparedRecord& a, const PreparedRecord& b) { return a.key < b.key; });
     // The runs on a thread of their own, as much work as the rest: each
     // thread reads and lets go of its own part of the cut items.
-    std::future<std::vector<std::pair<quint64, QByteArray>>> runs = std::async(std::launch::async, [&records, release] {
+    std::future<std::optional<std::vector<std::pair<quint64, QByteArray>>>> runs = std::async(std::launch::async, [&records, release] {
         SegmentRuns segmentRuns;
         CutRelease released(release);
         for (PreparedRecord& record : records) {
@@ -154,7 +163,7 @@ BuiltSegment IndexSegmentWriter::build(std::vector<PreparedRecord>& records, qin
         }
     }
     BuiltSegment built = builder.finish();
-    built.runs = runs.get();
+    keepRuns(built, runs.get());
     records.clear();
     return built;
 }
@@ -248,7 +257,7 @@ bool IndexSegmentWriter::writeItems(const std::vector<LibraryIndex::Entry>& entr
         }
     }
     BuiltSegment built = segment.finish();
-    built.runs = runs.finish();
+    keepRuns(built, runs.finish());
     return write(built);
 }
 

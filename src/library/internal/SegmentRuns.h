@@ -3,7 +3,7 @@
 
 #include <QByteArray>
 
-#include <unordered_map>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -16,13 +16,23 @@ namespace qm::library {
 // a segment's runs are as much work as its postings.
 class SegmentRuns {
 public:
-    // Adds the document of `key`, whose folded text holds these distinct runs.
+    // Adds the document of `key`, above every key added before, whose
+    // folded text holds these distinct runs.
     void add(qint64 key, const std::vector<quint64>& runs);
-    // The rows by run, ascending; the runs are empty afterwards.
-    std::vector<std::pair<quint64, QByteArray>> finish();
+    // The rows by run, ascending; none when a run was wider than foldedRuns
+    // makes them or the documents were too many to be told apart. The runs
+    // are empty afterwards.
+    std::optional<std::vector<std::pair<quint64, QByteArray>>> finish();
 
 private:
-    std::unordered_map<quint64, std::vector<qint64>> m_documents;
+    // Each (run, document) as one number, the run above the document's
+    // place among those added, sorted once at the end: a table of every
+    // run's documents missed in the cache at nearly every run of a
+    // segment's hundreds of thousands, and was a tenth of a start without
+    // the index.
+    std::vector<quint64> m_pairs;
+    std::vector<qint64> m_keys;
+    bool m_kept = true;
 };
 
 } // namespace qm::library
