@@ -90,6 +90,7 @@ private:
     // of a look-up in the table for each of a hundred thousand items.
     std::vector<QUuid> m_lastItems;
     std::vector<qint64> m_lastDocuments;
+    std::size_t m_lastUndocumented = 0; // of the last items, those without a document
     qint64 m_bytes = 0;
     qint64 m_documentListsRead = 0;
     qint64 m_lastPassed = 0;
