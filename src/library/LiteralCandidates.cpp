@@ -318,6 +318,30 @@ void LiteralCandidates::warm(const QString& indexFile, const QString& directory)
     primeReaders();
 }
 
+// What is read from here to the end of the query is one state of the index,
+// also through the other connections.
+bool LiteralCandidates::beginQuery(const QString& directory)
+{
+    if (!m_index->beginLockedReading(true))
+        return false;
+    if (loadDocuments(directory))
+        return true;
+    m_index->endReading();
+    return false;
+}
+
+// The documents that may hold the query go to `holding`; none (all may) when
+// its folded bytes are too few to have a run. False when the index cannot
+// be read.
+bool LiteralCandidates::documentsMayHold(const std::optional<QByteArray>& needle,
+    std::optional<std::vector<qint64>>& holding)
+{
+    if (!needle || needle->size() < 3)
+        return true;
+    holding = m_index->documentsHoldingRuns(library::foldedRuns(*needle));
+    return holding.has_value();
+}
+
 bool LiteralCandidates::read(const QString& indexFile, const QString& directory, const QString& query,
     std::vector<QUuid>& waiting, int textsWanted, const std::function<bool(const QUuid& id, const QString* text)>& found)
 {
@@ -326,24 +350,13 @@ bool LiteralCandidates::read(const QString& indexFile, const QString& directory,
     if (!openFor(indexFile))
         return false;
     openReaders();
-    // What is read between the two calls is one state of the index, also
-    // through the other connections.
-    if (!m_index->beginLockedReading(true))
+    if (!beginQuery(directory))
         return false;
-    if (!loadDocuments(directory)) {
+    const std::optional<QByteArray> needle = library::foldedNeedle(query);
+    std::optional<std::vector<qint64>> holding;
+    if (!documentsMayHold(needle, holding)) {
         m_index->endReading();
         return false;
-    }
-    const std::optional<QByteArray> needle = library::foldedNeedle(query);
-    // The documents that may hold the query; all of them when its folded
-    // bytes are too few to have a run.
-    std::optional<std::vector<qint64>> holding;
-    if (needle && needle->size() >= 3) {
-        holding = m_index->documentsHoldingRuns(library::foldedRuns(*needle));
-        if (!holding) {
-            m_index->endReading();
-            return false;
-        }
     }
     const std::vector<qint64>& documents = documentsOf(waiting);
     // No document holds every run of the query, and every item has one:

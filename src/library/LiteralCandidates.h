@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace qm {
@@ -65,6 +66,8 @@ private:
     // The document of each of `waiting` (noDocument for none), in its order.
     const std::vector<qint64>& documentsOf(const std::vector<QUuid>& waiting);
     bool loadDocuments(const QString& directory);
+    bool beginQuery(const QString& directory);
+    bool documentsMayHold(const std::optional<QByteArray>& needle, std::optional<std::vector<qint64>>& holding);
     void openReaders();
     void primeReaders();
     LibraryIndex* reader(std::size_t number) const;
