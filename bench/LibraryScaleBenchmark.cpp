@@ -224,7 +224,7 @@ std::optional<bool> runCase(const CaseRun& run)
     std::printf("literal matching keeps %.1f MiB; resident then %.0f MiB\n", indexed["literalKeptMiB"],
         indexed["literalResidentMiB"]);
     std::printf("the list's main-thread work as the queries are typed (%.0f changes, letter by letter, the event"
-                " loop running between them): a change of the query median %.1f ms, slowest %.1f ms (%.1f ms of CPU;"
+                " loop running between them, every other query cleared once answered): a change of the query median %.1f ms, slowest %.1f ms (%.1f ms of CPU;"
                 " limit 16)%s; the slowest turn of the event loop meanwhile (the searches' texts taken a slice a"
                 " turn, the results applied) %.1f ms (%.1f ms of CPU; limit %lld)%s; the items' texts taken %.0f"
                 " times; queries whose matching never arrived: %.0f%s\n",

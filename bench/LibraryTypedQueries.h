@@ -6,6 +6,7 @@
 // between the letters as it does in the application: each change of the
 // query, each turn that takes a slice of the searches' texts, and each turn
 // that applies a search's result is main-thread work the list asks for.
+// Every other query is cleared once answered, which lists every item again.
 
 #include "LibraryCutCost.h"
 #include "library/view/LibraryListModel.h"
@@ -44,27 +45,32 @@ public:
         QObject::connect(&list, &LibraryListModel::rankingApplied, [this] { ++m_rankingApplied; });
         TypedFigures figures;
         std::vector<double> setMs;
-        for (const QString& query : queries) {
+        const auto set = [&](const QString& typed) {
+            QElapsedTimer timer;
+            timer.start();
+            const double cpuStart = threadCpuMs();
+            const QString before = list.query();
+            list.setQuery(typed);
+            setMs.push_back(double(timer.nsecsElapsed()) / 1e6);
+            if (const double cpuMs = threadCpuMs() - cpuStart; cpuMs > figures.slowestSetCpuMs) {
+                figures.slowestSetCpuMs = cpuMs;
+                figures.slowestSet = before + QStringLiteral(" -> ") + list.query();
+            }
+            runFor(between, [] { return false; });
+        };
+        for (qsizetype i = 0; i < queries.size(); ++i) {
+            const QString& query = queries[i];
             const int literalBefore = m_literalApplied;
             const int rankingBefore = m_rankingApplied;
-            for (qsizetype letters = 1; letters <= query.size(); ++letters) {
-                QElapsedTimer timer;
-                timer.start();
-                const double cpuStart = threadCpuMs();
-                const QString before = list.query();
-                list.setQuery(query.left(letters));
-                setMs.push_back(double(timer.nsecsElapsed()) / 1e6);
-                if (const double cpuMs = threadCpuMs() - cpuStart; cpuMs > figures.slowestSetCpuMs) {
-                    figures.slowestSetCpuMs = cpuMs;
-                    figures.slowestSet = before + QStringLiteral(" -> ") + list.query();
-                }
-                runFor(between, [] { return false; });
-            }
+            for (qsizetype letters = 1; letters <= query.size(); ++letters)
+                set(query.left(letters));
             const bool ranked = query.trimmed().size() >= 2;
             const bool arrived = runFor(std::chrono::seconds(20), [&] {
                 return m_literalApplied > literalBefore && (!ranked || m_rankingApplied > rankingBefore);
             });
             figures.missing += arrived ? 0 : 1;
+            if (i % 2 == 1)
+                set(QString());
         }
         figures.typed = int(setMs.size());
         std::sort(setMs.begin(), setMs.end());

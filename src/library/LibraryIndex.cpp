@@ -288,6 +288,13 @@ void LibraryIndex::takeCurrent(const std::function<std::optional<FileStamp>(cons
     const std::function<void(const QString&, HistoryItem)>& take, Content content,
     const std::function<void()>& batchEnded)
 {
+    // Through a reader of its own, which maps the file: the writer copies
+    // every page it reads, and this reads the whole records table.
+    library::IndexConnection reader(m_connection->file());
+    if (m_connection->db() && !m_connection->wasRebuilt() && reader.openExisting(false)) {
+        library::IndexRecordReads(reader).takeCurrent(currentStamp, take, content, batchEnded);
+        return;
+    }
     m_recordReads->takeCurrent(currentStamp, take, content, batchEnded);
 }
 

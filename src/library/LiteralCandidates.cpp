@@ -8,10 +8,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <iterator>
 #include <limits>
 #include <system_error>
 #include <thread>
+#include <type_traits>
 
 namespace qm {
 
@@ -42,7 +44,8 @@ struct Share {
 
 std::size_t readersFor(std::size_t documents)
 {
-    const std::size_t cores = std::max(1U, std::thread::hardware_concurrency());
+    // Asked once: the count reads a file of the system's at each call.
+    static const std::size_t cores = std::max(1U, std::thread::hardware_concurrency());
     std::size_t most = std::min(mostReaders, cores);
     return std::clamp<std::size_t>(documents / documentsPerReader, 1, std::max<std::size_t>(most, 1));
 }
@@ -119,6 +122,7 @@ bool LiteralCandidates::openFor(const QString& indexFile)
     m_documents.clear();
     m_lastItems.clear();
     m_lastDocuments.clear();
+    m_lastUndocumented = 0;
     m_bytes = 0;
     m_dataVersion = -1;
     m_readers.clear();
@@ -143,6 +147,7 @@ bool LiteralCandidates::loadDocuments(const QString& directory)
     m_documents.clear();
     m_lastItems.clear();
     m_lastDocuments.clear();
+    m_lastUndocumented = 0;
     m_bytes = 0;
     const OwnFiles files(directory);
     std::optional<QHash<QUuid, qint64>> documents
@@ -163,6 +168,13 @@ bool LiteralCandidates::loadDocuments(const QString& directory)
 // finds no more of its own.
 const std::vector<qint64>& LiteralCandidates::documentsOf(const std::vector<QUuid>& waiting)
 {
+    // The same items as the last query asked about: nothing to walk, copy or
+    // free. Compared as bytes (an id has no padding), many times faster than
+    // id by id.
+    static_assert(sizeof(QUuid) == 16 && std::has_unique_object_representations_v<QUuid>);
+    if (waiting.size() == m_lastItems.size()
+        && (waiting.empty() || std::memcmp(waiting.data(), m_lastItems.data(), waiting.size() * sizeof(QUuid)) == 0))
+        return m_lastDocuments;
     // How far the walk looks ahead for an item before looking it up.
     constexpr std::size_t mostPassed = 64;
     std::vector<qint64> documents;
@@ -182,6 +194,7 @@ const std::vector<qint64>& LiteralCandidates::documentsOf(const std::vector<QUui
     }
     m_lastItems = waiting;
     m_lastDocuments = std::move(documents);
+    m_lastUndocumented = std::size_t(std::count(m_lastDocuments.begin(), m_lastDocuments.end(), noDocument));
     return m_lastDocuments;
 }
 
@@ -305,6 +318,30 @@ void LiteralCandidates::warm(const QString& indexFile, const QString& directory)
     primeReaders();
 }
 
+// What is read from here to the end of the query is one state of the index,
+// also through the other connections.
+bool LiteralCandidates::beginQuery(const QString& directory)
+{
+    if (!m_index->beginLockedReading(true))
+        return false;
+    if (loadDocuments(directory))
+        return true;
+    m_index->endReading();
+    return false;
+}
+
+// The documents that may hold the query go to `holding`; none (all may) when
+// its folded bytes are too few to have a run. False when the index cannot
+// be read.
+bool LiteralCandidates::documentsMayHold(const std::optional<QByteArray>& needle,
+    std::optional<std::vector<qint64>>& holding)
+{
+    if (!needle || needle->size() < 3)
+        return true;
+    holding = m_index->documentsHoldingRuns(library::foldedRuns(*needle));
+    return holding.has_value();
+}
+
 bool LiteralCandidates::read(const QString& indexFile, const QString& directory, const QString& query,
     std::vector<QUuid>& waiting, int textsWanted, const std::function<bool(const QUuid& id, const QString* text)>& found)
 {
@@ -313,24 +350,21 @@ bool LiteralCandidates::read(const QString& indexFile, const QString& directory,
     if (!openFor(indexFile))
         return false;
     openReaders();
-    // What is read between the two calls is one state of the index, also
-    // through the other connections.
-    if (!m_index->beginLockedReading(true))
+    if (!beginQuery(directory))
         return false;
-    if (!loadDocuments(directory)) {
+    const std::optional<QByteArray> needle = library::foldedNeedle(query);
+    std::optional<std::vector<qint64>> holding;
+    if (!documentsMayHold(needle, holding)) {
         m_index->endReading();
         return false;
     }
-    const std::optional<QByteArray> needle = library::foldedNeedle(query);
-    // The documents that may hold the query; all of them when its folded
-    // bytes are too few to have a run.
-    std::optional<std::vector<qint64>> holding;
-    if (needle && needle->size() >= 3) {
-        holding = m_index->documentsHoldingRuns(library::foldedRuns(*needle));
-        if (!holding) {
-            m_index->endReading();
-            return false;
-        }
+    const std::vector<qint64>& documents = documentsOf(waiting);
+    // No document holds every run of the query, and every item has one:
+    // none holds it, which the postings of the runs alone settle.
+    if (holding && holding->empty() && m_lastUndocumented == 0) {
+        m_index->endReading();
+        waiting.clear();
+        return true;
     }
     std::vector<QUuid> unread;
     // The items whose folded texts are to be compared.
@@ -341,7 +375,6 @@ bool LiteralCandidates::read(const QString& indexFile, const QString& directory,
     const bool settled = holding && library::runsSettle(*needle);
     int textsGiven = 0;
     std::optional<OwnFiles> files; // made for the first item without a document
-    const std::vector<qint64>& documents = documentsOf(waiting);
     for (std::size_t i = 0; const QUuid& id : std::as_const(waiting)) {
         const qint64 document = documents[i++];
         const bool documented = document != noDocument;

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace qm {
@@ -65,6 +66,8 @@ private:
     // The document of each of `waiting` (noDocument for none), in its order.
     const std::vector<qint64>& documentsOf(const std::vector<QUuid>& waiting);
     bool loadDocuments(const QString& directory);
+    bool beginQuery(const QString& directory);
+    bool documentsMayHold(const std::optional<QByteArray>& needle, std::optional<std::vector<qint64>>& holding);
     void openReaders();
     void primeReaders();
     LibraryIndex* reader(std::size_t number) const;
@@ -90,6 +93,7 @@ private:
     // of a look-up in the table for each of a hundred thousand items.
     std::vector<QUuid> m_lastItems;
     std::vector<qint64> m_lastDocuments;
+    std::size_t m_lastUndocumented = 0; // of the last items, those without a document
     qint64 m_bytes = 0;
     qint64 m_documentListsRead = 0;
     qint64 m_lastPassed = 0;

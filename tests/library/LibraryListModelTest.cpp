@@ -621,6 +621,57 @@ TEST_F(LibraryListModelTest, ALetterTypedAfterTheMatchesArrivedLeavesTheRows)
     EXPECT_EQ(model->rowCount(), 0);
 }
 
+// The list finds an answer's items by their places in the store's items
+// while the library is as the search found it, and by their ids after a
+// change has moved them: either way the same items, under the source filter.
+TEST_F(LibraryListModelTest, AnAnswerShowsItsOwnItemsBeforeAndAfterTheLibraryMovesThem)
+{
+    std::vector<QUuid> harbour;
+    for (int i = 0; i < 6; ++i) {
+        HistoryItem made = sourced(QStringLiteral("take %1").arg(i), 10 + i,
+            i % 2 == 0 ? HistorySource::file : HistorySource::dictation);
+        made.text = i % 3 == 2 ? QStringLiteral("a quiet field") : QStringLiteral("the harbour crane %1").arg(i);
+        stored(made);
+        if (i % 3 != 2)
+            harbour.push_back(made.id);
+    }
+    auto store = loadedStore();
+    auto model = modelOver(*store);
+    const auto shownIds = [&] {
+        std::vector<QUuid> ids;
+        for (const HistoryItem* shown : model->filteredItems())
+            ids.push_back(shown->id);
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    };
+    const auto expected = [&](std::optional<HistorySource> source) {
+        std::vector<QUuid> ids;
+        for (const HistoryItem& listed : store->items()) {
+            if (std::find(harbour.begin(), harbour.end(), listed.id) != harbour.end()
+                && (!source || listed.sourceType == *source))
+                ids.push_back(listed.id);
+        }
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    };
+    model->setQuery(QStringLiteral("harbour"));
+    finishMatching(*model);
+    ASSERT_EQ(shownIds(), expected(std::nullopt));
+    model->setSourceFilter(HistorySource::dictation);
+    EXPECT_EQ(shownIds(), expected(HistorySource::dictation));
+
+    // Every item moves one place down, as many as before: the new one holds
+    // the word but came after the answer, the oldest goes.
+    HistoryItem newest = sourced(QStringLiteral("newest"), 1, HistorySource::dictation);
+    newest.text = QStringLiteral("harbour");
+    store->insertAtFront(newest);
+    ASSERT_TRUE(store->deleteItems({store->items().back().id}, QStringLiteral("Delete")));
+    ASSERT_EQ(store->items().size(), 6u);
+    EXPECT_EQ(shownIds(), expected(HistorySource::dictation));
+    model->setSourceFilter(std::nullopt);
+    EXPECT_EQ(shownIds(), expected(std::nullopt));
+}
+
 TEST(LibraryEditingState, ReportsOnlyRealChanges)
 {
     LibraryEditingState state;

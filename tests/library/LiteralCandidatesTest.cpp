@@ -603,6 +603,49 @@ TEST_F(LiteralCandidatesTest, EachItemIsSettledByItsOwnDocumentWhateverTheLastQu
     }
 }
 
+// A query whose runs no document holds is settled by the runs' postings
+// alone, for the items the index has a document of; one written after the
+// index was made (it has none) is still compared in its own text, at the
+// first query and at the next ones, which ask about the same items.
+TEST_F(LiteralCandidatesTest, AQueryNoDocumentHoldsStillComparesTheItemsWithoutOne)
+{
+    std::vector<HistoryItem> corpus;
+    for (int i = 0; i < 40; ++i) {
+        HistoryItem talk = item(QStringLiteral("talk %1").arg(i), i);
+        talk.text = QStringLiteral("some common words %1").arg(i);
+        corpus.push_back(stored(talk));
+    }
+    const auto store = outlinedStoreWithIndex();
+    std::vector<LibrarySearchSnap> outlined = outlinedSnaps(*store);
+    HistoryItem late = item(QStringLiteral("late"), 100);
+    late.text = QStringLiteral("a quokka on the quay");
+    corpus.push_back(stored(late));
+    // Listed without its text, as the others: read by its record file.
+    LibrarySearchSnap lateSnap = LibrarySearchSnap::of(late);
+    lateSnap.text.clear();
+    lateSnap.recordDirectory = directory;
+    const struct {
+        const char* shape;
+        bool withLate;
+        QString query;
+        QSet<QUuid> expected;
+    } cases[] = {
+        {"every item has a document", false, QStringLiteral("quokka"), {}},
+        {"the late item held by the query", true, QStringLiteral("quokka"), {late.id}},
+        {"the same items asked about again", true, QStringLiteral("QUOKKA"), {late.id}},
+        {"held by none", true, QStringLiteral("zyxwvut"), {}},
+        {"the documented items again", false, QStringLiteral("zyxwvut"), {}},
+    };
+    for (const auto& one : cases) {
+        SCOPED_TRACE(one.shape);
+        std::vector<LibrarySearchSnap> snaps = outlined;
+        if (one.withLate)
+            snaps.push_back(lateSnap);
+        EXPECT_EQ(literalMatches(snaps, one.query, candidates, indexFile, [] { return false; }), one.expected);
+        EXPECT_EQ(candidates.lastPassed(), one.withLate ? 1 : 0) << "no documented text is compared";
+    }
+}
+
 // A library large enough that a broad query's texts are compared on several
 // threads: every fourth text holds "Common Phrase".
 class BroadLiteralQueryTest : public LiteralCandidatesTest {

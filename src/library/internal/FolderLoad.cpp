@@ -139,11 +139,18 @@ void FolderLoad::handOverFromIndex()
     std::vector<std::size_t> order(m_batch.size());
     for (std::size_t i = 0; i < order.size(); ++i)
         order[i] = i;
-    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    const auto before = [&](std::size_t a, std::size_t b) {
         if (m_batch[a].createdAt != m_batch[b].createdAt)
             return m_batch[a].createdAt > m_batch[b].createdAt;
         return m_batchPositions[a] < m_batchPositions[b];
-    });
+    };
+    // The index gives its records newest first: a batch mostly goes as it is.
+    if (std::is_sorted(order.begin(), order.end(), before)) {
+        m_batchPositions.clear();
+        m_take(std::exchange(m_batch, {}), std::exchange(m_batchFiles, {}), m_outlined);
+        return;
+    }
+    std::sort(order.begin(), order.end(), before);
     std::vector<HistoryItem> ordered;
     ordered.reserve(m_batch.size());
     for (const std::size_t i : order)
@@ -281,6 +288,12 @@ void FolderLoad::readFiles(const QString& indexFile)
     std::vector<bool> unread(static_cast<std::size_t>(m_paths.size()));
     for (std::size_t i = 0; i < unread.size(); ++i)
         unread[i] = !(m_newestFirst && m_fromIndex[i]) && !m_listed[i];
+    // The index held every record: no token is numbered and no file read,
+    // and the list is complete without waiting for the index's terms.
+    if (std::none_of(unread.begin(), unread.end(), [](bool one) { return one; })) {
+        listRead(nullptr);
+        return;
+    }
     const auto known = m_written ? m_index->knownTerms() : std::nullopt;
     if (m_written && !known) {
         // New numbers could not be told from the ones it holds.
@@ -296,13 +309,20 @@ void FolderLoad::readFiles(const QString& indexFile)
     }
     RecordReadAhead reading(m_paths, std::move(unread), readRecord, std::move(prepare), readingThreads(),
         recordsReadAhead, charactersReadAhead);
+    listRead(&reading);
+}
+
+// Lists every record in listing order, those not yet at hand taken from
+// `reading` as it reads them, and hands them over a batch at a time.
+void FolderLoad::listRead(RecordReadAhead* reading)
+{
     for (qsizetype i = 0; i < m_paths.size(); ++i) {
         if (m_newestFirst && m_fromIndex[static_cast<std::size_t>(i)])
             continue; // handed over already
         auto& slot = m_listed[static_cast<std::size_t>(i)];
         bool parsed = false;
         if (!slot) {
-            RecordReadAhead::Read read = reading.take(i);
+            RecordReadAhead::Read read = reading->take(i);
             slot = std::move(read.item);
             parsed = true;
             ++m_parsedInBatch;

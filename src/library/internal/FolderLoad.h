@@ -21,6 +21,8 @@
 
 namespace qm::library {
 
+class RecordReadAhead;
+
 // One load of the library's record folder (HistoryStore::loadItemsInBatches):
 // the records the index holds unchanged come from it, the others are read
 // from their files and kept in it, and the items go to the caller in batches.
@@ -44,6 +46,7 @@ private:
     void takeFromIndex();
     void handOverFromIndex();
     void readFiles(const QString& indexFile);
+    void listRead(RecordReadAhead* reading);
     void handOver(qsizetype end);
     void writePostings();
     void writeBuilt();

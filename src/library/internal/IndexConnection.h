@@ -29,6 +29,7 @@ public:
     // Removes the database at `file`, which missed a change.
     static void discard(const QString& file, const char* why);
 
+    const QString& file() const { return m_file; }
     // None once closed, or when it could not be opened.
     sqlite3* db() const { return m_db; }
     bool wasRebuilt() const { return m_rebuilt; }

@@ -58,8 +58,8 @@ LibraryListModel::LibraryListModel(HistoryStore& store, Clock& clock, SemanticSe
 {
     // What the searches read of the items is taken again after any change
     // (the load's end included, which gives the listed items' texts up).
-    connect(&m_store, &HistoryStore::itemsChanged, this, [this] { m_queryTexts.forget(); });
-    connect(&m_store, &HistoryStore::isLoadingChanged, this, [this] { m_queryTexts.forget(); });
+    connect(&m_store, &HistoryStore::itemsChanged, this, &LibraryListModel::forgetQueryTexts);
+    connect(&m_store, &HistoryStore::isLoadingChanged, this, &LibraryListModel::forgetQueryTexts);
     m_queryTextsSlices.setSingleShot(true);
     m_queryTextsSlices.setInterval(0);
     connect(&m_queryTextsSlices, &QTimer::timeout, this, &LibraryListModel::takeQueryTextsSlice);
@@ -236,6 +236,13 @@ void LibraryListModel::setSourceFilterName(const QString& name)
 
 // ---- background work
 
+void LibraryListModel::forgetQueryTexts()
+{
+    m_queryTexts.forget();
+    m_literalPlaces.reset();
+    m_rankedPlaces.reset();
+}
+
 void LibraryListModel::awaitQueryTexts() const
 {
     if (!m_queryTextsSlices.isActive())
@@ -269,6 +276,7 @@ void LibraryListModel::updateLiteralMatches()
     const QString trimmed = trimmedSpacesAndTabs(m_query);
     if (trimmed.isEmpty()) {
         m_literalMatchIDs.reset();
+        m_literalPlaces.reset();
         return;
     }
     // The snaps are taken once per change of the library, a slice per turn;
@@ -302,9 +310,12 @@ void LibraryListModel::updateLiteralMatches()
             [&] { return token.stop_requested(); },
             snaps->hasOutlined() ? makeSnippet : std::function<void(const QUuid&, const QString&)>(),
             named ? &*named : nullptr);
-        postToMainThread([self, token, snaps, ids = std::move(ids), snippets = std::move(snippets)]() mutable {
+        // Where the matches are, so that the list need not look up every item.
+        LibraryAnswerPlaces places = snaps->placesOf(ids);
+        postToMainThread([self, token, snaps, ids = std::move(ids), places = std::move(places),
+                             snippets = std::move(snippets)]() mutable {
             if (self && !token.stop_requested())
-                self->applyLiteralMatches(std::move(ids), snippets, snaps);
+                self->applyLiteralMatches(std::move(ids), std::move(places), snippets, snaps);
         });
     });
 }
@@ -315,6 +326,7 @@ void LibraryListModel::updateSemanticRanking()
     m_rankingAwaitsTexts = false;
     if (!m_semantic || trimmedSpacesAndTabs(m_query).size() < 2) {
         m_rankedIDs.reset();
+        m_rankedPlaces.reset();
         return;
     }
     if (m_search == nullptr)
@@ -353,28 +365,34 @@ void LibraryListModel::updateSemanticRanking()
         search->trimCache(rankingCacheEntries, true);
         if (ids && ids->size() > static_cast<std::size_t>(maximumRanked))
             ids->resize(maximumRanked);
-        postToMainThread([self, token, ids = std::move(ids), incomplete]() mutable {
+        LibraryAnswerPlaces places = ids ? snaps->placesOf(*ids) : LibraryAnswerPlaces{};
+        postToMainThread([self, token, snaps, ids = std::move(ids), places = std::move(places), incomplete]() mutable {
             if (self && !token.stop_requested())
-                self->applyRanking(std::move(ids), incomplete);
+                self->applyRanking(std::move(ids), std::move(places), snaps, incomplete);
         });
     });
 }
 
-void LibraryListModel::applyLiteralMatches(QSet<QUuid> ids, const LibrarySnippetReads::MatchedSnippets& snippets,
-    const std::shared_ptr<const LibraryQuerySnaps>& snaps)
+void LibraryListModel::applyLiteralMatches(QSet<QUuid> ids, LibraryAnswerPlaces places,
+    const LibrarySnippetReads::MatchedSnippets& snippets, const std::shared_ptr<const LibraryQuerySnaps>& snaps)
 {
     m_literalMatchIDs = std::move(ids);
     // After a change of the library the snippets may be of texts since
-    // replaced: the shown rows read theirs again.
-    if (m_queryTexts.areCurrent(snaps))
+    // replaced, and the places of items elsewhere: the shown rows read their
+    // snippets again, and the items are found by their ids.
+    const bool current = m_queryTexts.areCurrent(snaps);
+    if (current)
         m_snippets.addMatched(snippets, m_store.items());
+    m_literalPlaces = current ? std::optional(std::move(places)) : std::nullopt;
     refresh();
     emit literalMatchesApplied();
 }
 
-void LibraryListModel::applyRanking(std::optional<std::vector<QUuid>> ids, bool incomplete)
+void LibraryListModel::applyRanking(std::optional<std::vector<QUuid>> ids, LibraryAnswerPlaces places,
+    const std::shared_ptr<const LibraryQuerySnaps>& snaps, bool incomplete)
 {
     m_rankedIDs = std::move(ids);
+    m_rankedPlaces = m_rankedIDs && m_queryTexts.areCurrent(snaps) ? std::optional(std::move(places)) : std::nullopt;
     m_rankingIncomplete = incomplete && m_rankedIDs;
     refresh();
     emit rankingApplied();

@@ -4,6 +4,7 @@
 #include "base/Clock.h"
 #include "library/HistoryItemOutline.h"
 #include "library/HistorySource.h"
+#include "library/view/LibraryAnswerPlaces.h"
 #include "library/view/LibraryItemFacts.h"
 #include "library/view/LibraryListRow.h"
 #include "library/view/LibraryQueryTexts.h"
@@ -166,10 +167,13 @@ private:
     // The searches' texts are being taken: the next slice on a later turn.
     void awaitQueryTexts() const;
     void takeQueryTextsSlice();
-    void applyLiteralMatches(QSet<QUuid> ids, const LibrarySnippetReads::MatchedSnippets& snippets,
-        const std::shared_ptr<const LibraryQuerySnaps>& snaps);
+    void applyLiteralMatches(QSet<QUuid> ids, LibraryAnswerPlaces places,
+        const LibrarySnippetReads::MatchedSnippets& snippets, const std::shared_ptr<const LibraryQuerySnaps>& snaps);
     void takeReadSnippet(const QUuid& id, const QString& query, LibrarySnippetReads::Snippet snippet);
-    void applyRanking(std::optional<std::vector<QUuid>> ids, bool incomplete);
+    void applyRanking(std::optional<std::vector<QUuid>> ids, LibraryAnswerPlaces places,
+        const std::shared_ptr<const LibraryQuerySnaps>& snaps, bool incomplete);
+    // The library changed: the snaps and the answers' places are of the items before.
+    void forgetQueryTexts();
 
     // Whether the rows kept by a refresh may show other texts than before:
     // after a change of the store's items, whose fields the rows read.
@@ -179,6 +183,9 @@ private:
     const LibraryItemFacts& facts() const;
     // The places in the store's items of the shown items, in list order.
     std::vector<std::size_t> computeShown() const;
+    // The shown items by the answers' places, without a look at every
+    // item; none when no answer holds places of the items as they are.
+    std::optional<std::vector<std::size_t>> shownByPlaces() const;
     // Recomputes the shown items and updates the rows in place.
     void refresh(RowTexts texts = RowTexts::kept);
     void updateRows(std::vector<LibraryListRow> rows, RowTexts texts);
@@ -210,6 +217,9 @@ private:
     std::optional<QUuid> m_selection;
     std::optional<QSet<QUuid>> m_literalMatchIDs;
     std::optional<std::vector<QUuid>> m_rankedIDs;
+    // Where the answers' items are while the library is as they found it.
+    std::optional<LibraryAnswerPlaces> m_literalPlaces;
+    std::optional<LibraryAnswerPlaces> m_rankedPlaces;
     bool m_rankingIncomplete = false; // some items took no part: still indexing
     std::atomic<int> m_literalMatchRuns = 0;
     QSet<QUuid> m_expandedFolders;

@@ -35,8 +35,37 @@ const LibraryItemFacts& LibraryListModel::facts() const
     return m_facts;
 }
 
+std::optional<std::vector<std::size_t>> LibraryListModel::shownByPlaces() const
+{
+    const LibraryItemFacts& facts = this->facts();
+    // The answer's items of the source filter, in the answer's order; none
+    // when its places are not of the items as they are.
+    const auto kept = [&](const std::optional<LibraryAnswerPlaces>& places) -> std::optional<std::vector<std::size_t>> {
+        if (!places || places->itemCount != facts.size())
+            return std::nullopt;
+        std::vector<std::size_t> shown;
+        shown.reserve(places->positions.size());
+        for (const std::size_t position : places->positions) {
+            if (!m_sourceFilter || facts[position].source == *m_sourceFilter)
+                shown.push_back(position);
+        }
+        return shown;
+    };
+    // As computeShown decides: the ranking while it shows an item, else the matches.
+    if (m_semantic && m_rankedIDs) {
+        std::optional<std::vector<std::size_t>> ranked = kept(m_rankedPlaces);
+        if (!ranked || !ranked->empty())
+            return ranked;
+    }
+    return m_literalMatchIDs ? kept(m_literalPlaces) : std::nullopt;
+}
+
 std::vector<std::size_t> LibraryListModel::computeShown() const
 {
+    if (!m_query.isEmpty()) {
+        if (std::optional<std::vector<std::size_t>> shown = shownByPlaces())
+            return std::move(*shown);
+    }
     const LibraryItemFacts& facts = this->facts();
     std::vector<std::size_t> kept;
     kept.reserve(facts.size());

@@ -49,6 +49,8 @@ namespace {
 // a large one's shown rows read theirs.
 constexpr int textsForSnippets = 200;
 constexpr std::size_t titlesAhead = 8;
+// How many snaps are walked between two looks at whether to stop.
+constexpr std::size_t stopLooks = 256;
 
 } // namespace
 
@@ -77,7 +79,7 @@ QSet<QUuid> literalMatches(const std::vector<LibrarySearchSnap>& snaps, const QS
     // mostly share one library folder.
     std::vector<WaitingInFolder> waiting;
     for (std::size_t i = 0; i < snaps.size(); ++i) {
-        if (stopped())
+        if (i % stopLooks == 0 && stopped())
             return found;
         // Each title lies apart in memory, and reading it is most of the
         // cost of a snap: those a few snaps ahead are asked for now, so that
@@ -90,7 +92,12 @@ QSet<QUuid> literalMatches(const std::vector<LibrarySearchSnap>& snaps, const QS
         if (titled)
             found.insert(snap.id);
         if (!snap.recordDirectory.isEmpty()) {
-            if (waiting.empty() || waiting.back().directory != snap.recordDirectory) {
+            // The snaps share one folder's text: its bytes are compared only when another.
+            const auto inFolder = [&snap](const WaitingInFolder& folder) {
+                return folder.directory.constData() == snap.recordDirectory.constData()
+                    || folder.directory == snap.recordDirectory;
+            };
+            if (waiting.empty() || !inFolder(waiting.back())) {
                 waiting.push_back({snap.recordDirectory, {}});
                 waiting.back().ids.reserve(snaps.size() - i);
             }

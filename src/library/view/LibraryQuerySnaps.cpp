@@ -34,4 +34,26 @@ std::optional<std::size_t> LibraryQuerySnaps::positionOf(const QUuid& id) const
     return found == m_positions.constEnd() ? std::nullopt : std::optional<std::size_t>(*found);
 }
 
+LibraryAnswerPlaces LibraryQuerySnaps::placesOf(const QSet<QUuid>& ids) const
+{
+    LibraryAnswerPlaces places{{}, m_snaps.size()};
+    places.positions.reserve(std::size_t(ids.size()));
+    for (std::size_t i = 0; i < m_snaps.size(); ++i) {
+        if (ids.contains(m_snaps[i].id))
+            places.positions.push_back(i);
+    }
+    return places;
+}
+
+LibraryAnswerPlaces LibraryQuerySnaps::placesOf(const std::vector<QUuid>& ids) const
+{
+    LibraryAnswerPlaces places{{}, m_snaps.size()};
+    places.positions.reserve(ids.size());
+    for (const QUuid& id : ids) {
+        if (const std::optional<std::size_t> position = positionOf(id))
+            places.positions.push_back(*position);
+    }
+    return places;
+}
+
 } // namespace qm

@@ -2,10 +2,12 @@
 #pragma once
 
 #include "library/LibrarySearchInput.h"
+#include "library/view/LibraryAnswerPlaces.h"
 #include "library/view/FoldedTitles.h"
 #include "library/view/LibraryLiteralMatching.h"
 
 #include <QHash>
+#include <QSet>
 #include <QUuid>
 
 #include <mutex>
@@ -37,6 +39,11 @@ public:
     // Where the snap of the item of `id` is (the item's place in the store
     // when the snaps were taken). Any thread.
     std::optional<std::size_t> positionOf(const QUuid& id) const;
+    // The places of the snaps whose ids are among `ids`, in the snaps' order. Any thread.
+    LibraryAnswerPlaces placesOf(const QSet<QUuid>& ids) const;
+    // The places of the snaps of `ids`, in the order of `ids`; an id of no
+    // snap has none. Any thread.
+    LibraryAnswerPlaces placesOf(const std::vector<QUuid>& ids) const;
 
 private:
     const std::vector<LibrarySearchSnap> m_snaps;
