@@ -48,14 +48,18 @@ T readWhileWaiting(WorkPool& pool, std::stop_token token, std::function<T(std::s
     pool.start([stop, result, dropped, read = std::move(read)](std::stop_token poolStop) mutable {
         const std::stop_callback drained(poolStop, [stop] { stop->request_stop(); });
         const std::stop_token readStop = stop->get_token();
+        // The pool's stop counts from the moment the drain asks for it: its
+        // callback may not yet have reached the read's own source, and a read
+        // that ended in that gap must still end in a cancellation.
+        const auto stopped = [&readStop, &poolStop] { return readStop.stop_requested() || poolStop.stop_requested(); };
         try {
             throwIfCancelled(readStop);
             T value = read(readStop);
-            throwIfCancelled(readStop); // a result finished after a stop is dropped
+            if (stopped())
+                throw CancellationError(); // a result finished after a stop is dropped
             result.resume(std::move(value));
         } catch (...) {
-            result.fail(readStop.stop_requested() ? std::make_exception_ptr(CancellationError())
-                                                  : std::current_exception());
+            result.fail(stopped() ? std::make_exception_ptr(CancellationError()) : std::current_exception());
         }
     });
     dropped.reset();
