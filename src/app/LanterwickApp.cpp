@@ -66,7 +66,6 @@
 #include "services/view/ServicesViewModule.h"
 #include "services/media/MediaExtensions.h"
 #include "speech/SpeechWiring.h"
-#include "speech/server/QwenSpeechSidecarManager.h"
 #include "speech/view/DubbingSheetModel.h"
 #include "speech/voice/SpeechVoiceControl.h"
 #include "translation/TranslationWiring.h"
@@ -100,13 +99,13 @@ bool hasVisibleWindow()
 
 // The inventory of this computer's models over the areas' live objects and
 // the settings. Main thread.
-std::shared_ptr<LiveModelInventory> makeModelInventory(const LlmModule& llm, const SpeechModule& speech,
-                                                       const ServicesModule& services)
+std::shared_ptr<LiveModelInventory> makeModelInventory(const AppObjects& objects, const LlmModule& llm,
+                                                       const SpeechModule& speech, const ServicesModule& services)
 {
     LiveModelInventory::Sources sources;
-    sources.adaptiveSetup = AdaptiveSetupController::shared();
+    sources.adaptiveSetup = objects.adaptiveSetupController();
     sources.engine = &llm.engine;
-    sources.speechServer = &QwenSpeechSidecarManager::shared();
+    sources.speechServer = &speech.speechServer();
     sources.voice = &speech.supertonic;
     sources.streamingEngine = &speech.nemotron;
     sources.transcription = &services.transcription.status();
@@ -238,8 +237,9 @@ void LanterwickApp::wireAreas()
     const LinkModule link = wireLink(m_context, llm.engine);
     const AssistantModule assistant = wireAssistant(m_context, research);
     wireAskBarWithItsQuestion(llm);
+    m_objects = std::make_unique<AppObjects>(models);
     // Set up by the services' wiring above, with the adaptive setup it reads.
-    std::shared_ptr<LiveModelInventory> inventory = makeModelInventory(llm, speech, services);
+    std::shared_ptr<LiveModelInventory> inventory = makeModelInventory(*m_objects, llm, speech, services);
     wireAssistantChat(m_context, assistant, llm.quickAnswers.generate, std::make_shared<DialogAnswerSaveDialog>(Appearance::shared()), feedbackErrorCode,
                       &library.search, inventory.get());
     wireAssistantAgent(m_context);
@@ -248,7 +248,6 @@ void LanterwickApp::wireAreas()
     wireDictationShell();
     m_modules.emplace(AppModules{resources, models, library, libraryEditing, speech, services, health, llm, translation,
                                  research, link, std::move(inventory)});
-    m_objects = std::make_unique<AppObjects>(models);
     // Dubbing chooses its file in the application's dialog, in the window's appearance.
     DubbingSheetModel::setMediaFileChooser(dubbingFileChooser(m_objects->appearance()));
 }
