@@ -737,6 +737,62 @@ TEST_F(BroadLiteralQueryTest, TheThreadsFindWhatEveryTextFindsAndAStopLosesNothi
     }
 }
 
+// Long transcripts of words, as a library mostly holds: English with its
+// capitals (kept as a mark beside the text), the same in small letters (the
+// folded bytes are the text's own), Russian (its capitals patched) and texts
+// with the Kelvin sign or accents typed as marks (folded to other bytes,
+// kept whole). Their texts run past the first bytes and the later pieces a
+// query compares, and a broad query is compared on several threads: every
+// query finds what comparing each text finds.
+TEST_F(LiteralCandidatesTest, LongTextsOfWordsFindWhatEveryTextFinds)
+{
+    const QStringList english = {"And", "he", "said", "unto", "them,", "the", "City", "of", "David;", "and", "CITY",
+        "gates", "were", "shut.", "Café", "naïve", "Then", "she", "went", "into", "felicity"};
+    const QStringList russian = {"И", "он", "сказал", "им:", "Город", "ГОРОД", "ворота", "были", "закрыты.", "Ёлка",
+        "ёж", "и", "она", "пошла", "в", "город"};
+    std::mt19937 random(23);
+    const auto words = [&](const QStringList& from, int count) {
+        QStringList picked;
+        for (int w = 0; w < count; ++w)
+            picked.append(from[qsizetype(random() % from.size())]);
+        return picked.join(QLatin1Char(' '));
+    };
+    std::vector<HistoryItem> corpus;
+    for (int i = 0; i < 160; ++i) {
+        HistoryItem talk = item(QStringLiteral("long talk %1").arg(i), i);
+        const int count = 200 + int(random() % 2400); // up to some 16 KiB
+        switch (i % 4) {
+        case 0: talk.text = words(english, count); break;
+        case 1: talk.text = words(english, count).toLower(); break;
+        case 2: talk.text = words(russian, count); break;
+        default:
+            talk.text = (i % 8 == 3 ? QStringLiteral("\u212A ") : QStringLiteral("cafe\u0301 "))
+                + words(english + russian, count);
+            break;
+        }
+        // A phrase some texts hold once, at their end.
+        if (i % 9 == 0)
+            talk.text += QStringLiteral(" Zebra Crossing");
+        corpus.push_back(stored(talk));
+    }
+    const auto store = outlinedStoreWithIndex();
+    const std::vector<LibrarySearchSnap> outlined = outlinedSnaps(*store);
+    const std::vector<LibrarySearchSnap> whole = wholeSnaps(corpus);
+    const QStringList queries = {"and he", "AND HE", "d h", "city", "City of", "ity", "cafe", "café", "CAFÉ",
+        "cafe\u0301", "e\u0301", "naïve", "naive", "город", "ГОРОД", "и он", "ёлка", "Ё", "\u212A", "k ",
+        "zebra crossing", "shut. then", "zyxwvut", "d;"};
+    for (const QString& query : queries) {
+        SCOPED_TRACE(query.toStdString());
+        const QSet<QUuid> expected = literalMatches(whole, query, [] { return false; });
+        EXPECT_EQ(literalMatches(outlined, query, candidates, indexFile, [] { return false; }), expected);
+    }
+    EXPECT_EQ(literalMatches(whole, QStringLiteral("zebra crossing"), [] { return false; }).size(), 18)
+        << "the fixture holds the late phrase where it was put";
+    EXPECT_GT(literalMatches(whole, QStringLiteral("CAFÉ"), [] { return false; }).size(), 100);
+    EXPECT_GT(literalMatches(whole, QStringLiteral("ГОРОД"), [] { return false; }).size(), 60);
+    EXPECT_GT(candidates.lastPassed(), 32 * 2) << "a broad query is compared on several threads";
+}
+
 // Edits written to the index while the list matches on other threads: the
 // writer is never held up until it gives up (which would discard the index),
 // and every query reads one state of it.

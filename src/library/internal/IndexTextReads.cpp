@@ -36,22 +36,18 @@ std::optional<bool> pieceByPieceHolds(ItemColumn& column, QByteArrayView folding
     if (!place)
         return std::nullopt;
     qsizetype end = std::min(place->size, bytes.size() - place->offset);
-    auto piece = foldedPieceFrom(QByteArrayView(bytes).sliced(place->offset, end), 0, place->size, folding, folded);
-    if (!piece)
-        return std::nullopt;
+    auto holds = foldedPieceHolds(QByteArrayView(bytes).sliced(place->offset, end), 0, place->size, folding, needle, folded);
     const qsizetype overlap = std::max<qsizetype>(0, needle.size() - 1);
-    while (!foldedHolds(*piece, needle)) {
+    while (holds && !*holds) {
         if (end == place->size)
             return false;
         const qsizetype from = std::max<qsizetype>(0, end - overlap);
         end = std::min(place->size, end + laterPieceBytes);
         if (!column.read(place->offset + from, end - from, bytes))
             return std::nullopt;
-        piece = foldedPieceFrom(QByteArrayView(bytes), from, place->size, folding, folded);
-        if (!piece)
-            return std::nullopt;
+        holds = foldedPieceHolds(QByteArrayView(bytes), from, place->size, folding, needle, folded);
     }
-    return true;
+    return holds;
 }
 
 // The rows of a statement over the items from a key on, in the keys' order,
