@@ -476,13 +476,14 @@ TEST_F(LiteralCandidatesTest, LongTextsAreComparedPieceByPieceAsTheyAreWhole)
         QStringLiteral("\u212A ") + with(1300, QStringLiteral("harbour")), QStringLiteral("\u212A ") + filler,
         QChar(0xD800) + with(1200, QStringLiteral("harbour")), QChar(0xD800) + filler,
         filler.toUpper() + QStringLiteral(" Harbour")};
-    // Past the first piece the rest is compared 8,192 bytes at a time: a
-    // needle inside the second piece, across its end and the next one's,
-    // and at the end of a long text.
+    // Past the first piece the rest is compared 2,048 bytes at a time: a
+    // needle inside the third piece, one that ends the fifth, one across the
+    // fifth's end and one across the ninth's, and one at the end of a long
+    // text.
     const QString longFiller = QStringLiteral("lorem ipsum dolor ").repeated(1200); // 21,600 bytes
     const auto longWith = [&](qsizetype at) { return QString(longFiller).replace(at, 7, QStringLiteral("harbour")); };
-    texts += {longWith(9209), longWith(9210), longWith(9212), longWith(17404), longWith(longFiller.size() - 7),
-        longFiller};
+    texts += {longWith(4000), longWith(9209), longWith(9210), longWith(9212), longWith(17404),
+        longWith(longFiller.size() - 7), longFiller};
     std::vector<HistoryItem> items;
     for (const QString& text : texts) {
         HistoryItem talk = item(QStringLiteral("talk"), 1);
@@ -522,7 +523,7 @@ TEST_F(LiteralCandidatesTest, LongTextsAreComparedPieceByPieceAsTheyAreWhole)
     EXPECT_EQ(answers, int(items.size()) + 1);
     for (std::size_t i = 0; i < items.size(); ++i)
         EXPECT_EQ(found[keys->value(items[i].id)], expected[keys->value(items[i].id)]) << "text " << i;
-    EXPECT_EQ(std::count_if(expected.begin(), expected.end(), [](const auto& e) { return e.second; }), 19)
+    EXPECT_EQ(std::count_if(expected.begin(), expected.end(), [](const auto& e) { return e.second; }), 20)
         << "the texts exercise both answers";
 }
 

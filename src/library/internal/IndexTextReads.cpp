@@ -19,8 +19,12 @@ namespace {
 // is mostly among them, so that the rest is never read for it.
 constexpr qsizetype firstPieceBytes = 1024;
 // The rest is read a piece at a time, each compared while it is in the
-// processor's nearest cache, up to the first that holds the needle.
-constexpr qsizetype laterPieceBytes = 8192;
+// processor's nearest cache, up to the first that holds the needle. A piece
+// is copied out of the index before it is compared, and the copy is most of
+// a broad query's cost: a common needle mostly lies soon after the first
+// piece, and pieces of 8 KiB, which copied much that was never compared,
+// cost 6-13% more CPU on English text than these.
+constexpr qsizetype laterPieceBytes = 2048;
 
 // Whether the folded text of the item at the column's row, whose text is
 // folded by `folding` (not kept whole), holds `needle`: piece by piece,
