@@ -476,13 +476,14 @@ TEST_F(LiteralCandidatesTest, LongTextsAreComparedPieceByPieceAsTheyAreWhole)
         QStringLiteral("\u212A ") + with(1300, QStringLiteral("harbour")), QStringLiteral("\u212A ") + filler,
         QChar(0xD800) + with(1200, QStringLiteral("harbour")), QChar(0xD800) + filler,
         filler.toUpper() + QStringLiteral(" Harbour")};
-    // Past the first piece the rest is compared 8,192 bytes at a time: a
-    // needle inside the second piece, across its end and the next one's,
-    // and at the end of a long text.
+    // Past the first piece the rest is compared 2,048 bytes at a time: a
+    // needle inside the third piece, one that ends the fifth, one across the
+    // fifth's end and one across the ninth's, and one at the end of a long
+    // text.
     const QString longFiller = QStringLiteral("lorem ipsum dolor ").repeated(1200); // 21,600 bytes
     const auto longWith = [&](qsizetype at) { return QString(longFiller).replace(at, 7, QStringLiteral("harbour")); };
-    texts += {longWith(9209), longWith(9210), longWith(9212), longWith(17404), longWith(longFiller.size() - 7),
-        longFiller};
+    texts += {longWith(4000), longWith(9209), longWith(9210), longWith(9212), longWith(17404),
+        longWith(longFiller.size() - 7), longFiller};
     std::vector<HistoryItem> items;
     for (const QString& text : texts) {
         HistoryItem talk = item(QStringLiteral("talk"), 1);
@@ -522,7 +523,7 @@ TEST_F(LiteralCandidatesTest, LongTextsAreComparedPieceByPieceAsTheyAreWhole)
     EXPECT_EQ(answers, int(items.size()) + 1);
     for (std::size_t i = 0; i < items.size(); ++i)
         EXPECT_EQ(found[keys->value(items[i].id)], expected[keys->value(items[i].id)]) << "text " << i;
-    EXPECT_EQ(std::count_if(expected.begin(), expected.end(), [](const auto& e) { return e.second; }), 19)
+    EXPECT_EQ(std::count_if(expected.begin(), expected.end(), [](const auto& e) { return e.second; }), 20)
         << "the texts exercise both answers";
 }
 
@@ -735,6 +736,62 @@ TEST_F(BroadLiteralQueryTest, TheThreadsFindWhatEveryTextFindsAndAStopLosesNothi
         const bool left = std::find(waiting.cbegin(), waiting.cend(), id) != waiting.cend();
         EXPECT_NE(found.contains(id), left) << "a match is either found or left waiting";
     }
+}
+
+// Long transcripts of words, as a library mostly holds: English with its
+// capitals (kept as a mark beside the text), the same in small letters (the
+// folded bytes are the text's own), Russian (its capitals patched) and texts
+// with the Kelvin sign or accents typed as marks (folded to other bytes,
+// kept whole). Their texts run past the first bytes and the later pieces a
+// query compares, and a broad query is compared on several threads: every
+// query finds what comparing each text finds.
+TEST_F(LiteralCandidatesTest, LongTextsOfWordsFindWhatEveryTextFinds)
+{
+    const QStringList english = {"And", "he", "said", "unto", "them,", "the", "City", "of", "David;", "and", "CITY",
+        "gates", "were", "shut.", "Café", "naïve", "Then", "she", "went", "into", "felicity"};
+    const QStringList russian = {"И", "он", "сказал", "им:", "Город", "ГОРОД", "ворота", "были", "закрыты.", "Ёлка",
+        "ёж", "и", "она", "пошла", "в", "город"};
+    std::mt19937 random(23);
+    const auto words = [&](const QStringList& from, int count) {
+        QStringList picked;
+        for (int w = 0; w < count; ++w)
+            picked.append(from[qsizetype(random() % from.size())]);
+        return picked.join(QLatin1Char(' '));
+    };
+    std::vector<HistoryItem> corpus;
+    for (int i = 0; i < 160; ++i) {
+        HistoryItem talk = item(QStringLiteral("long talk %1").arg(i), i);
+        const int count = 200 + int(random() % 2400); // up to some 16 KiB
+        switch (i % 4) {
+        case 0: talk.text = words(english, count); break;
+        case 1: talk.text = words(english, count).toLower(); break;
+        case 2: talk.text = words(russian, count); break;
+        default:
+            talk.text = (i % 8 == 3 ? QStringLiteral("\u212A ") : QStringLiteral("cafe\u0301 "))
+                + words(english + russian, count);
+            break;
+        }
+        // A phrase some texts hold once, at their end.
+        if (i % 9 == 0)
+            talk.text += QStringLiteral(" Zebra Crossing");
+        corpus.push_back(stored(talk));
+    }
+    const auto store = outlinedStoreWithIndex();
+    const std::vector<LibrarySearchSnap> outlined = outlinedSnaps(*store);
+    const std::vector<LibrarySearchSnap> whole = wholeSnaps(corpus);
+    const QStringList queries = {"and he", "AND HE", "d h", "city", "City of", "ity", "cafe", "café", "CAFÉ",
+        "cafe\u0301", "e\u0301", "naïve", "naive", "город", "ГОРОД", "и он", "ёлка", "Ё", "\u212A", "k ",
+        "zebra crossing", "shut. then", "zyxwvut", "d;"};
+    for (const QString& query : queries) {
+        SCOPED_TRACE(query.toStdString());
+        const QSet<QUuid> expected = literalMatches(whole, query, [] { return false; });
+        EXPECT_EQ(literalMatches(outlined, query, candidates, indexFile, [] { return false; }), expected);
+    }
+    EXPECT_EQ(literalMatches(whole, QStringLiteral("zebra crossing"), [] { return false; }).size(), 18)
+        << "the fixture holds the late phrase where it was put";
+    EXPECT_GT(literalMatches(whole, QStringLiteral("CAFÉ"), [] { return false; }).size(), 100);
+    EXPECT_GT(literalMatches(whole, QStringLiteral("ГОРОД"), [] { return false; }).size(), 60);
+    EXPECT_GT(candidates.lastPassed(), 32 * 2) << "a broad query is compared on several threads";
 }
 
 // Edits written to the index while the list matches on other threads: the

@@ -12,4 +12,10 @@ namespace qm::library {
 // twice as fast as memmem on text.
 bool holdsBytes(QByteArrayView haystack, QByteArrayView needle);
 
+// The same for the haystack with the capitals A to Z read as small letters
+// (every other byte as it is), without making that copy of it: the folded
+// bytes of English text are its own but for those capitals, and lowering
+// each text before comparing it cost as much as the comparison.
+bool holdsBytesInSmallLetters(QByteArrayView haystack, QByteArrayView needle);
+
 } // namespace qm::library

@@ -334,6 +334,24 @@ std::optional<QByteArrayView> foldedPieceFrom(QByteArrayView piece, qsizetype fr
     return QByteArrayView(buffer);
 }
 
+std::optional<bool> foldedPieceHolds(QByteArrayView piece, qsizetype from, qsizetype textSize,
+    QByteArrayView folding, QByteArrayView needle, QByteArray& buffer)
+{
+    if (from < 0 || piece.size() > textSize - from)
+        return std::nullopt;
+    if (folding.isEmpty())
+        return holdsBytes(piece, needle);
+    if (folding[0] == lowered) {
+        if (folding.size() != 1)
+            return std::nullopt;
+        return holdsBytesInSmallLetters(piece, needle);
+    }
+    const auto folded = foldedPieceFrom(piece, from, textSize, folding, buffer);
+    if (!folded)
+        return std::nullopt;
+    return holdsBytes(*folded, needle);
+}
+
 std::optional<QByteArrayView> foldedKeptWhole(QByteArrayView folding)
 {
     if (folding.isEmpty() || folding[0] != whole)

@@ -69,6 +69,13 @@ std::optional<QByteArrayView> foldedFrom(std::optional<QByteArrayView> text, QBy
 std::optional<QByteArrayView> foldedPieceFrom(QByteArrayView piece, qsizetype from, qsizetype textSize,
     QByteArrayView folding, QByteArray& buffer);
 
+// Whether the folded bytes of such a piece (foldedPieceFrom) hold `needle`
+// (foldedNeedle): compared in the piece's own bytes where the folding
+// differs from them in the capitals A to Z alone or not at all, and else in
+// the folded bytes made in `buffer`. None as foldedPieceFrom gives none.
+std::optional<bool> foldedPieceHolds(QByteArrayView piece, qsizetype from, qsizetype textSize,
+    QByteArrayView folding, QByteArrayView needle, QByteArray& buffer);
+
 // The folded bytes when the folding keeps them whole; none for any other.
 std::optional<QByteArrayView> foldedKeptWhole(QByteArrayView folding);
 
