@@ -4,6 +4,7 @@
 // cut or damaged form is refused, and a segment's row of one token or run
 // is found in every segment that has one; a segment's runs list their
 // documents; a load's token numbers are its own.
+#include "library/internal/FoldedGrams.h"
 #include "library/internal/ItemPassages.h"
 #include "library/internal/RunDocuments.h"
 #include "library/internal/SegmentPostings.h"
@@ -35,6 +36,27 @@ const std::vector<Counts> countCases = {
     {{0, 1'000'000}},
     {{100'000, 2}, {100'001, 0}},
 };
+
+// An ASCII text is folded on a path of its own; with a non-ASCII letter after
+// it the same text takes the general one, whose bytes for it must be the same.
+TEST(IndexForms, AsciiTextIsFoldedAsTheGeneralPathFoldsIt)
+{
+    const QString accented = QStringLiteral("\u00C9");
+    const QByteArray accentedFolded = library::foldedBytes(accented);
+    ASSERT_EQ(accentedFolded, QByteArray("\xC3\xA9"));
+    std::mt19937 random(7);
+    QStringList texts{QString(), QStringLiteral("AZaz@[`{09"), QStringLiteral("The CALL at 10:30.\n\tOK")};
+    for (int i = 0; i < 300; ++i) {
+        QString text;
+        for (int j = int(random() % 50); j > 0; --j)
+            text += QChar(char16_t(random() % 128));
+        texts.append(text);
+    }
+    for (const QString& text : texts) {
+        EXPECT_EQ(library::foldedBytes(text) + accentedFolded, library::foldedBytes(text + accented))
+            << text.toStdString();
+    }
+}
 
 TEST(IndexForms, CountsComeBackAsTheyWent)
 {
@@ -196,6 +218,11 @@ TEST(TermNumbers, EachLoadNumbersItsTokensOnceOnEveryThread)
     EXPECT_EQ(numbers->numberOf(QStringLiteral("alpha")), 1);
     EXPECT_EQ(numbers->numberOf(QStringLiteral("beta")), 2);
     EXPECT_EQ(numbers->numberOf(QStringLiteral("alpha")), 1);
+    // A token met before comes back with its text, from a view of other units.
+    const QString spelled = QStringLiteral("an alphabet");
+    const library::TermNumbers::Numbered again = numbers->numbered(QStringView(spelled).mid(3, 5));
+    EXPECT_EQ(again.number, 1);
+    EXPECT_EQ(again.text, QStringLiteral("alpha"));
     numbers.emplace(QHash<QString, qint64>{{QStringLiteral("beta"), 7}});
     EXPECT_EQ(numbers->numberOf(QStringLiteral("alpha")), 8);
     EXPECT_EQ(numbers->numberOf(QStringLiteral("beta")), 7);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "library/internal/FoldedGrams.h"
 
+#include "library/internal/AsciiTokens.h"
 #include "library/internal/BytesSearch.h"
 #include "library/internal/Leb128.h"
 #include "library/internal/RadixSort.h"
@@ -67,6 +68,17 @@ bool holdsComposed(const QString& text, const QString& composedQuery)
 
 QByteArray foldedBytes(const QString& text)
 {
+    // ASCII is composed, folds to A to Z in small letters and is its own
+    // UTF-8: an English text is folded in one pass over its units.
+    if (isAsciiText(text)) {
+        QByteArray bytes(text.size(), Qt::Uninitialized);
+        const char16_t* units = QStringView(text).utf16();
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const char16_t unit = units[i];
+            bytes[i] = char(unit >= u'A' && unit <= u'Z' ? unit + (u'a' - u'A') : unit);
+        }
+        return bytes;
+    }
     const std::vector<char16_t> units = foldedUnits(text);
     return QString(reinterpret_cast<const QChar*>(units.data()), qsizetype(units.size())).toUtf8();
 }
