@@ -24,7 +24,7 @@ CutItem cutNumbered(const HistoryItem& item, const Number& number)
         cut.terms.push_back({id, titleCount, cut.counts.size(), std::move(text)});
     });
     cut.folded = foldedBytes(item.text);
-    cut.runs = foldedRuns(cut.folded);
+    cut.runs = foldedRunsInAnyOrder(cut.folded);
     return cut;
 }
 
