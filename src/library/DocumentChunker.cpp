@@ -24,20 +24,49 @@ struct PageMarker {
     std::int64_t page;
 };
 
+// Whether every UTF-16 unit of the text is a character of its own: below
+// U+0300 every unit is one (the combining marks begin there) but inside CR
+// LF, which any CR is taken to begin.
+bool eachUnitIsACharacter(const QString& text)
+{
+    const char16_t* units = QStringView(text).utf16();
+    bool simple = true;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        simple &= units[i] < 0x0300 && units[i] != u'\r';
+    return simple;
+}
+
 // The UTF-16 offset where each character begins, plus the text's length, so
-// character positions and UTF-16 offsets convert both ways.
+// character positions and UTF-16 offsets convert both ways. A text whose
+// every unit is a character, as most transcripts are, needs no table: a
+// position is its offset.
 class CharacterBounds {
 public:
-    explicit CharacterBounds(const QString& text) : m_bounds(graphemeBoundaries(text)) {}
-    qsizetype count() const { return static_cast<qsizetype>(m_bounds.size()) - 1; }
-    qsizetype offset(qsizetype character) const { return m_bounds[static_cast<std::size_t>(character)]; }
+    explicit CharacterBounds(const QString& text)
+        : m_units(eachUnitIsACharacter(text))
+        , m_count(text.size())
+    {
+        if (!m_units) {
+            m_bounds = graphemeBoundaries(text);
+            m_count = static_cast<qsizetype>(m_bounds.size()) - 1;
+        }
+    }
+    qsizetype count() const { return m_count; }
+    qsizetype offset(qsizetype character) const
+    {
+        return m_units ? character : m_bounds[static_cast<std::size_t>(character)];
+    }
     // The first character that begins at or after `utf16Offset`.
     qsizetype character(qsizetype utf16Offset) const
     {
+        if (m_units)
+            return std::clamp<qsizetype>(utf16Offset, 0, m_count + 1);
         return std::lower_bound(m_bounds.begin(), m_bounds.end(), utf16Offset) - m_bounds.begin();
     }
 
 private:
+    bool m_units;
+    qsizetype m_count;
     std::vector<qsizetype> m_bounds;
 };
 

@@ -2,6 +2,7 @@
 #include "library/SearchText.h"
 
 #include "base/text/Graphemes.h"
+#include "library/internal/AsciiTokens.h"
 
 #include <QRegularExpression>
 
@@ -75,6 +76,10 @@ bool isToken(QStringView piece)
 
 void forEachToken(const QString& text, const std::function<void(QStringView token)>& take)
 {
+    if (library::isAsciiText(text)) {
+        library::forEachAsciiToken(text, take);
+        return;
+    }
     const QString folded = foldForSearch(text);
     qsizetype pieceStart = 0;
     bool inPiece = false;

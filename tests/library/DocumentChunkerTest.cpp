@@ -46,6 +46,34 @@ TEST(DocumentChunker, WindowAndOverlapSizesAreClamped)
     }
 }
 
+// A text whose every unit is a character is cut without a table of its
+// characters. The same text with every space an ideographic one (a space
+// too, one unit and one character, but past U+0300) takes the table: both
+// must be cut at the same places, in the same windows, pages and times.
+TEST(DocumentChunker, ATextOfSingleUnitCharactersIsCutWhereTheTableWouldCutIt)
+{
+    QString text;
+    for (int i = 0; i < 1'500; ++i) {
+        text += QStringLiteral("word%1").arg(i % 97);
+        text += i % 23 == 0 ? QStringLiteral(". ") : i % 61 == 0 ? QStringLiteral("\n\n") : QStringLiteral(" ");
+        if (i % 400 == 399)
+            text += QStringLiteral("[Page %1] [00:%2] ").arg(i / 400 + 2).arg(i / 40 + 10);
+    }
+    text += QStringLiteral("end;");
+    const QString wide = QString(text).replace(QLatin1Char(' '), QChar(0x3000));
+    for (const auto [maximum, overlap] : {std::pair{2200, 240}, std::pair{300, 100}, std::pair{241, 0}}) {
+        const auto plain = locatedChunks(text, maximum, overlap);
+        const auto table = locatedChunks(wide, maximum, overlap);
+        ASSERT_EQ(plain.size(), table.size()) << maximum;
+        ASSERT_GT(plain.size(), 3u);
+        for (std::size_t i = 0; i < plain.size(); ++i) {
+            LocatedChunk same = table[i];
+            same.text.replace(QChar(0x3000), QLatin1Char(' '));
+            EXPECT_EQ(plain[i], same) << maximum << " chunk " << i;
+        }
+    }
+}
+
 TEST(DocumentChunker, NaturalBreaksPreferBlankLinesThenSentenceEndsThenWhitespace)
 {
     const QString w150 = repeated("w", 150);

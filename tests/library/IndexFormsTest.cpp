@@ -4,7 +4,9 @@
 // cut or damaged form is refused, and a segment's row of one token or run
 // is found in every segment that has one; a segment's runs list their
 // documents; a load's token numbers are its own.
+#include "library/internal/FoldedGrams.h"
 #include "library/internal/ItemPassages.h"
+#include "library/internal/RadixSort.h"
 #include "library/internal/RunDocuments.h"
 #include "library/internal/SegmentPostings.h"
 #include "library/internal/SegmentRowKeys.h"
@@ -35,6 +37,47 @@ const std::vector<Counts> countCases = {
     {{0, 1'000'000}},
     {{100'000, 2}, {100'001, 0}},
 };
+
+// An ASCII text is folded on a path of its own; with a non-ASCII letter after
+// it the same text takes the general one, whose bytes for it must be the same.
+TEST(IndexForms, AsciiTextIsFoldedAsTheGeneralPathFoldsIt)
+{
+    const QString accented = QStringLiteral("\u00C9");
+    const QByteArray accentedFolded = library::foldedBytes(accented);
+    ASSERT_EQ(accentedFolded, QByteArray("\xC3\xA9"));
+    std::mt19937 random(7);
+    QStringList texts{QString(), QStringLiteral("AZaz@[`{09"), QStringLiteral("The CALL at 10:30.\n\tOK")};
+    for (int i = 0; i < 300; ++i) {
+        QString text;
+        for (int j = int(random() % 50); j > 0; --j)
+            text += QChar(char16_t(random() % 128));
+        texts.append(text);
+    }
+    for (const QString& text : texts) {
+        EXPECT_EQ(library::foldedBytes(text) + accentedFolded, library::foldedBytes(text + accented))
+            << text.toStdString();
+    }
+}
+
+// A cut keeps its text's runs in no particular order, for its segment to
+// sort: the same runs, each once, as the ordered ones the queries take.
+TEST(IndexForms, ACutsRunsAreTheTextsRunsInAnyOrder)
+{
+    QStringList texts{QString(), QStringLiteral("ab"), QStringLiteral("abc"), QStringLiteral("abcde"),
+        QStringLiteral("ab cd\tefghij\nklmno pq"), QStringLiteral("Ёлка зелёная, ÉTÉ 😀 ok"),
+        QStringLiteral("the the the the the")};
+    QString longer;
+    for (int i = 0; i < 3'000; ++i)
+        longer += QStringLiteral("w%1 ").arg(i * 7919 % 10'007);
+    texts.append(longer);
+    for (const QString& text : texts) {
+        const QByteArray folded = library::foldedBytes(text);
+        std::vector<quint64> any = library::foldedRunsInAnyOrder(folded);
+        std::sort(any.begin(), any.end());
+        EXPECT_EQ(any, library::foldedRuns(folded)) << text.toStdString();
+        EXPECT_EQ(std::adjacent_find(any.begin(), any.end()), any.end()) << text.toStdString();
+    }
+}
 
 TEST(IndexForms, CountsComeBackAsTheyWent)
 {
@@ -196,6 +239,11 @@ TEST(TermNumbers, EachLoadNumbersItsTokensOnceOnEveryThread)
     EXPECT_EQ(numbers->numberOf(QStringLiteral("alpha")), 1);
     EXPECT_EQ(numbers->numberOf(QStringLiteral("beta")), 2);
     EXPECT_EQ(numbers->numberOf(QStringLiteral("alpha")), 1);
+    // A token met before comes back with its text, from a view of other units.
+    const QString spelled = QStringLiteral("an alphabet");
+    const library::TermNumbers::Numbered again = numbers->numbered(QStringView(spelled).mid(3, 5));
+    EXPECT_EQ(again.number, 1);
+    EXPECT_EQ(again.text, QStringLiteral("alpha"));
     numbers.emplace(QHash<QString, qint64>{{QStringLiteral("beta"), 7}});
     EXPECT_EQ(numbers->numberOf(QStringLiteral("alpha")), 8);
     EXPECT_EQ(numbers->numberOf(QStringLiteral("beta")), 7);
@@ -235,6 +283,38 @@ TEST(TermNumbers, EachLoadNumbersItsTokensOnceOnEveryThread)
 // five), the keys' gaps and the documents' count (below and above what a
 // digit of the sort tells apart); a run wider than foldedRuns makes is
 // refused rather than written under another run.
+// The sort by digits gives what a comparison sort gives: of any numbers, and
+// of pairs whose low bits (places) ascend in the list's order, as a
+// segment's runs add them, sorting the high bits alone. Short lists, long
+// ones, few and many distinct high parts, and digits every number shares.
+TEST(RadixSort, SortsAsAComparisonSortWhicheverBitsItSorts)
+{
+    std::mt19937_64 random(11);
+    for (const std::size_t size : {std::size_t(0), std::size_t(300), std::size_t(5'000), std::size_t(200'000)}) {
+        for (const quint64 distinct : {quint64(3), quint64(1) << 20, quint64(1) << 41}) {
+            SCOPED_TRACE(testing::Message() << size << " numbers, " << distinct << " distinct runs");
+            std::vector<quint64> any(size);
+            for (quint64& number : any)
+                number = random() >> (random() % 64);
+            std::vector<quint64> expected = any;
+            std::sort(expected.begin(), expected.end());
+            library::sortByRadix(any);
+            EXPECT_EQ(any, expected);
+            // Pairs of a run and a place, the places added in order.
+            constexpr int placeBits = 23;
+            std::vector<quint64> pairs;
+            for (std::size_t place = 0; pairs.size() < size; ++place) {
+                for (int run = 0; run < 40 && pairs.size() < size; ++run)
+                    pairs.push_back((random() % distinct) << placeBits | quint64(place));
+            }
+            expected = pairs;
+            std::sort(expected.begin(), expected.end());
+            library::sortByRadix(pairs, placeBits);
+            EXPECT_EQ(pairs, expected);
+        }
+    }
+}
+
 TEST(SegmentRuns, EachRunListsTheDocumentsThatHoldIt)
 {
     struct Case {

@@ -7,7 +7,9 @@
 #include "library/DocumentIndexer.h"
 #include "library/LibrarySource.h"
 #include "library/SearchVocabulary.h"
+#include "library/internal/CutItem.h"
 #include "library/internal/ItemPassages.h"
+#include "library/internal/TermNumbers.h"
 
 #include <gtest/gtest.h>
 
@@ -56,13 +58,25 @@ QString longText()
     return text;
 }
 
-TEST(ItemPassages, TheIndexCutsAndCountsAsTheSearchDoes)
+// Every word a new one, so that the table of an item's tokens fills past the
+// room its text's length gave it.
+QString everyWordNew()
 {
-    const struct {
-        const char* name;
-        QString title;
-        QString text;
-    } cases[] = {
+    QString text;
+    for (int i = 0; i < 3'000; ++i)
+        text += QStringLiteral("w%1q ").arg(i * 7919 % 100'003);
+    return text;
+}
+
+struct ItemCase {
+    const char* name;
+    QString title;
+    QString text;
+};
+
+std::vector<ItemCase> itemCases()
+{
+    return {
         {"empty", QString(), QString()},
         {"title only", QStringLiteral("Meeting notes Meeting"), QString()},
         {"short English", QStringLiteral("Call with Anna"), QStringLiteral("Anna said the call is at 10, not 9.")},
@@ -70,8 +84,14 @@ TEST(ItemPassages, TheIndexCutsAndCountsAsTheSearchDoes)
         {"marks that stay and single characters", QStringLiteral("कि"), QStringLiteral("कि किताब я яд a ab ٣ ٣٣")},
         {"outside the Basic Multilingual Plane", QStringLiteral("𝔘𝔫𝔦"), QStringLiteral("𝔘𝔫𝔦 😀 𝔘 ok😀ok")},
         {"several passages", QStringLiteral("Alpha and the 42nd"), longText()},
+        {"every word new", QStringLiteral("New words"), everyWordNew()},
+        {"English in capitals", QStringLiteral("THE Call"), QStringLiteral("THE CALL, the call; The Call at 10:30.")},
     };
-    for (const auto& c : cases) {
+}
+
+TEST(ItemPassages, TheIndexCutsAndCountsAsTheSearchDoes)
+{
+    for (const ItemCase& c : itemCases()) {
         SCOPED_TRACE(c.name);
         const QUuid id = QUuid::createUuidV5(QUuid(), QString::fromLatin1(c.name));
         const ItemPassages kept = library::itemPassages(id, c.title, c.text);
@@ -86,6 +106,42 @@ TEST(ItemPassages, TheIndexCutsAndCountsAsTheSearchDoes)
     }
     // The long text is the one that shows passages' ends and overlaps.
     EXPECT_GT(library::itemPassages(QUuid(), {}, longText()).passages.size(), 3u);
+}
+
+// A cut keeps each term's counts one after the other in the item's counts,
+// each ending where its term says, the same whichever item was cut before
+// on the thread; the numbers are the same for the same token in every item.
+TEST(ItemPassages, ACutKeepsEveryTermsCountsInTermOrder)
+{
+    library::TermNumbers numbers({});
+    QHash<QString, qint64> numbered;
+    for (int round = 0; round < 2; ++round) {
+        for (const ItemCase& c : itemCases()) {
+            SCOPED_TRACE(c.name);
+            HistoryItem item;
+            item.id = QUuid::createUuidV5(QUuid(), QString::fromLatin1(c.name));
+            item.sourceName = c.title;
+            item.text = c.text;
+            const ItemPassages own = library::itemPassages(item.id, c.title, c.text);
+            const library::CutItem cut = library::cutItem(item, numbers);
+            EXPECT_EQ(cut.passages, own.passages);
+            ASSERT_EQ(cut.terms.size(), own.terms.size());
+            qsizetype countsStart = 0;
+            for (std::size_t i = 0; i < own.terms.size(); ++i) {
+                const library::CutTerm& term = cut.terms[i];
+                EXPECT_EQ(term.text, own.terms[i].text);
+                EXPECT_EQ(term.titleCount, own.terms[i].titleCount);
+                EXPECT_EQ(cut.counts.mid(countsStart, term.countsEnd - countsStart),
+                    library::encodeCounts(own.terms[i].passageCounts))
+                    << term.text.toStdString();
+                countsStart = term.countsEnd;
+                const qint64 before = numbered.value(term.text, -1);
+                EXPECT_TRUE(before < 0 || before == term.id) << term.text.toStdString();
+                numbered.insert(term.text, term.id);
+            }
+            EXPECT_EQ(countsStart, cut.counts.size());
+        }
+    }
 }
 
 } // namespace

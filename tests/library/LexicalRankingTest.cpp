@@ -31,6 +31,35 @@ TEST(SearchText, TokenizeFoldsCaseAndMarksAndSplitsAtNonLetters)
         EXPECT_EQ(tokenize(c.text), c.tokens) << c.text.toStdString();
 }
 
+// A text of ASCII alone is split on a path of its own; the same text with a
+// non-ASCII letter that makes no token of its own (" é", one letter) takes
+// the general one. Both must give the same tokens, whatever the units:
+// controls, punctuation, digits and letters, single or in runs, at either end.
+TEST(SearchText, AsciiTextGivesTheTokensTheGeneralPathGives)
+{
+    const QString general = QStringLiteral(" e\u0301");
+    ASSERT_TRUE(tokenize(general).isEmpty());
+    QStringList texts{QString(), QStringLiteral("a"), QStringLiteral("7"), QStringLiteral("Z9"),
+        QStringLiteral("don't_stop A1 b 42nd\tZ9 @[`{"), QStringLiteral("x1y2 -3 ..4.. AB\nCD\x7f" "ef")};
+    // Random texts over every ASCII unit, with letters and digits weighted up
+    // so that runs of every length occur.
+    quint32 state = 12345;
+    const auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    };
+    const QString common = QStringLiteral("aAzZ09 mM5.");
+    for (int i = 0; i < 500; ++i) {
+        QString text;
+        const int length = int(next() % 40);
+        for (int j = 0; j < length; ++j)
+            text += next() % 2 ? common[qsizetype(next() % common.size())] : QChar(char16_t(next() % 128));
+        texts.append(text);
+    }
+    for (const QString& text : texts)
+        EXPECT_EQ(tokenize(text), tokenize(text + general)) << text.toStdString();
+}
+
 TEST(SearchText, QueryTermsCutLongWordsAndDropShortWordsAndStopwords)
 {
     EXPECT_EQ(queryTerms(QStringLiteral("The information is 42 or 7")),

@@ -32,7 +32,7 @@ struct CutItem {
     std::vector<CutTerm> terms; // ascending by text
     QByteArray counts;          // every term's counts, one after the other
     QByteArray folded;
-    std::vector<quint64> runs;
+    std::vector<quint64> runs; // distinct, in no particular order
 };
 
 // Cuts, counts and folds one item, numbering its tokens from `knownTerms`

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "library/internal/FoldedGrams.h"
 
+#include "library/internal/AsciiTokens.h"
 #include "library/internal/BytesSearch.h"
 #include "library/internal/Leb128.h"
 #include "library/internal/RadixSort.h"
@@ -67,6 +68,17 @@ bool holdsComposed(const QString& text, const QString& composedQuery)
 
 QByteArray foldedBytes(const QString& text)
 {
+    // ASCII is composed, folds to A to Z in small letters and is its own
+    // UTF-8: an English text is folded in one pass over its units.
+    if (isAsciiText(text)) {
+        QByteArray bytes(text.size(), Qt::Uninitialized);
+        const char16_t* units = QStringView(text).utf16();
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const char16_t unit = units[i];
+            bytes[i] = char(unit >= u'A' && unit <= u'Z' ? unit + (u'a' - u'A') : unit);
+        }
+        return bytes;
+    }
     const std::vector<char16_t> units = foldedUnits(text);
     return QString(reinterpret_cast<const QChar*>(units.data()), qsizetype(units.size())).toUtf8();
 }
@@ -112,7 +124,7 @@ public:
         if (++m_count * 2 > m_slots.size())
             grow();
     }
-    std::vector<quint64> sorted() const
+    std::vector<quint64> inSlotOrder() const
     {
         std::vector<quint64> runs;
         runs.reserve(m_count);
@@ -120,7 +132,6 @@ public:
             if (run != empty)
                 runs.push_back(run);
         }
-        sortByRadix(runs);
         return runs;
     }
 
@@ -151,29 +162,46 @@ private:
 
 } // namespace
 
+namespace {
+
+// Every run of the text into `runs`, in one pass: the last five bytes are
+// kept as one number, whose low three bytes are the run of three ending
+// there, and whole the run of five when they are all within a word.
+DistinctRuns distinctRuns(QByteArrayView folded)
+{
+    DistinctRuns runs(std::size_t(folded.size()) * 2);
+    const auto* bytes = reinterpret_cast<const quint8*>(folded.data());
+    constexpr quint64 fiveBytes = (quint64(1) << 40) - 1;
+    quint64 window = 0;
+    qsizetype inWord = 0; // the bytes of the word that end at i, so far
+    for (qsizetype i = 0; i < folded.size(); ++i) {
+        window = (window << 8 | bytes[i]) & fiveBytes;
+        if (i >= 2)
+            runs.add(window & 0xFFFFFF);
+        inWord = bytes[i] <= 0x20 ? 0 : inWord + 1;
+        // Runs of five within a word, tagged apart from the runs of three.
+        if (inWord >= 5)
+            runs.add(quint64(1) << 40 | window);
+    }
+    return runs;
+}
+
+} // namespace
+
 std::vector<quint64> foldedRuns(QByteArrayView folded)
 {
     if (folded.size() < 3)
         return {};
-    DistinctRuns runs(std::size_t(folded.size()) * 2);
-    const auto* bytes = reinterpret_cast<const quint8*>(folded.data());
-    for (qsizetype i = 0; i + 3 <= folded.size(); ++i)
-        runs.add(quint64(bytes[i]) << 16 | quint64(bytes[i + 1]) << 8 | bytes[i + 2]);
-    // Runs of five within a word, tagged apart from the runs of three.
-    qsizetype wordStart = 0; // the first byte of the word around i
-    for (qsizetype i = 0; i < folded.size(); ++i) {
-        if (bytes[i] <= 0x20) {
-            wordStart = i + 1;
-            continue;
-        }
-        if (i + 1 - wordStart < 5)
-            continue;
-        quint64 run = quint64(1) << 40;
-        for (qsizetype j = i - 4; j <= i; ++j)
-            run |= quint64(bytes[j]) << (8 * (i - j));
-        runs.add(run);
-    }
-    return runs.sorted();
+    std::vector<quint64> runs = distinctRuns(folded).inSlotOrder();
+    sortByRadix(runs);
+    return runs;
+}
+
+std::vector<quint64> foldedRunsInAnyOrder(QByteArrayView folded)
+{
+    if (folded.size() < 3)
+        return {};
+    return distinctRuns(folded).inSlotOrder();
 }
 
 bool runsSettle(QByteArrayView needle)

@@ -47,6 +47,10 @@ std::vector<quint64> foldedRuns(QByteArrayView folded);
 // foldedNeedle): a needle of three bytes is a run itself, and so is one of
 // five within a word. A broad query of that form then reads no text.
 bool runsSettle(QByteArrayView needle);
+// The same runs as foldedRuns in no particular order: a segment of the index
+// sorts the runs of all its texts at once, which leaves sorting each text's
+// own before that undone work.
+std::vector<quint64> foldedRunsInAnyOrder(QByteArrayView folded);
 
 // How the index keeps a text's folded bytes beside the UTF-8 bytes of the
 // text itself (none: the text is not kept in UTF-8): nothing (an empty

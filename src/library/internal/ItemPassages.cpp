@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "library/internal/ItemPassages.h"
+#include "library/internal/AsciiTokens.h"
+#include "library/internal/ItemTokenCounts.h"
 #include "library/internal/Leb128.h"
 
 #include "base/text/Graphemes.h"
@@ -73,98 +75,52 @@ private:
 
 namespace {
 
-// The tokens of one item as it is cut, each numbered once in the order met,
-// with its counts gathered as the passages are walked: a view of each
-// token's own text is the key, so an occurrence costs a lookup and no string.
-class ItemCounts {
-public:
-    // About as many distinct tokens as a text of that length holds in
-    // English, so that the table seldom grows.
-    explicit ItemCounts(qsizetype characters)
-    {
-        const qsizetype expected = std::min<qsizetype>(characters / 16, 1 << 16) + 16;
-        m_numbers.reserve(expected);
-        m_terms.reserve(std::size_t(expected));
-    }
-    // Counts the token in the title, or in passage `passage` (passages come
-    // in order); the title comes first.
-    void count(QStringView token, int passage)
-    {
-        auto found = m_numbers.constFind(token);
-        if (found == m_numbers.constEnd()) {
-            m_terms.push_back({token.toString(), 0, {}});
-            found = m_numbers.insert(QStringView(m_terms.back().text), int(m_terms.size()) - 1);
-        }
-        ItemTerm& term = m_terms[std::size_t(*found)];
-        if (passage < 0)
-            ++term.titleCount;
-        else if (!term.passageCounts.empty() && term.passageCounts.back().first == passage)
-            ++term.passageCounts.back().second;
-        else
-            term.passageCounts.emplace_back(passage, 1);
-    }
-    // Every token counted, ascending by text as QString compares them.
-    // The first four units of each, the first the highest, tell most pairs
-    // apart without a call to compare the texts, which had been a tenth of
-    // cutting a long text.
-    std::vector<ItemTerm> terms()
-    {
-        m_numbers.clear();
-        std::vector<std::pair<quint64, std::size_t>> order(m_terms.size());
-        for (std::size_t i = 0; i < m_terms.size(); ++i)
-            order[i] = {leadingUnits(m_terms[i].text), i};
-        std::sort(order.begin(), order.end(), [this](const auto& a, const auto& b) {
-            return a.first != b.first ? a.first < b.first : m_terms[a.second].text < m_terms[b.second].text;
-        });
-        std::vector<ItemTerm> sorted;
-        sorted.reserve(m_terms.size());
-        for (const auto& [key, i] : order)
-            sorted.push_back(std::move(m_terms[i]));
-        m_terms.clear();
-        return sorted;
-    }
-
-private:
-    // A token holds no unit 0, so a shorter text that begins another sorts
-    // first here as it does as a QString.
-    static quint64 leadingUnits(const QString& text)
-    {
-        quint64 key = 0;
-        for (qsizetype i = 0; i < 4; ++i)
-            key = key << 16 | (i < text.size() ? text[i].unicode() : 0u);
-        return key;
-    }
-
-    // A term's text keeps its bytes where they are when the vector grows,
-    // so the views that key the table stay valid.
-    std::vector<ItemTerm> m_terms;
-    QHash<QStringView, int> m_numbers;
-};
+// The search's tokens of one text (forEachToken), an ASCII one without a
+// call through std::function for each.
+template <typename Take>
+void forEachSearchToken(const QString& text, Take&& take)
+{
+    if (isAsciiText(text))
+        forEachAsciiToken(text, take);
+    else
+        forEachToken(text, take);
+}
 
 } // namespace
 
-ItemPassages itemPassages(const QUuid& itemId, const QString& title, const QString& text)
+std::vector<ItemPassage> countItemTokens(
+    const QUuid& itemId, const QString& title, const QString& text, ItemTokenCounts& counts)
 {
     // The very cutting and counting of the search (documentIndexing::index):
     // the same passages, ids and tokens, counted in one walk.
     const AssistantRAGSource source = librarySource(itemId, librarySourceIdentifiers(itemId), title);
-    ItemCounts counts(text.size());
-    forEachToken(source.displayName, [&](QStringView token) { counts.count(token, -1); });
-    ItemPassages result;
+    counts.reset(text.size());
+    forEachSearchToken(source.displayName, [&](QStringView token) { counts.count(token, -1); });
     const std::vector<LocatedChunk> chunks = chunking::locatedChunks(
         text, documentIndexing::passageCharacters, documentIndexing::passageOverlap);
-    result.passages.reserve(chunks.size());
+    std::vector<ItemPassage> passages;
+    passages.reserve(chunks.size());
     for (std::size_t number = 0; number < chunks.size(); ++number) {
         const LocatedChunk& located = chunks[number];
         qint64 tokens = 0;
-        forEachToken(located.text, [&](QStringView token) {
+        forEachSearchToken(located.text, [&](QStringView token) {
             counts.count(token, int(number));
             ++tokens;
         });
-        result.passages.push_back({documentIndexing::chunkIdentifier(source.id, located), located.index,
+        passages.push_back({documentIndexing::chunkIdentifier(source.id, located), located.index,
             located.startUTF16Offset, located.endUTF16Offset, graphemeCount(located.text), tokens});
     }
-    result.terms = counts.terms();
+    return passages;
+}
+
+ItemPassages itemPassages(const QUuid& itemId, const QString& title, const QString& text)
+{
+    thread_local ItemTokenCounts counts;
+    ItemPassages result;
+    result.passages = countItemTokens(itemId, title, text, counts);
+    counts.eachInOrder([&](QStringView token, int titleCount, const std::vector<std::pair<int, int>>& passageCounts) {
+        result.terms.push_back({token.toString(), titleCount, passageCounts});
+    });
     return result;
 }
 

@@ -40,6 +40,12 @@ struct ItemPassages {
 
 ItemPassages itemPassages(const QUuid& itemId, const QString& title, const QString& text);
 
+class ItemTokenCounts;
+// The same passages, with the tokens counted into `counts` (reset first)
+// rather than handed back: cutting a library's texts takes them from there.
+std::vector<ItemPassage> countItemTokens(
+    const QUuid& itemId, const QString& title, const QString& text, ItemTokenCounts& counts);
+
 // Compact forms of the passages and of one term's counts; none for bytes that
 // are not a whole form of this kind.
 QByteArray encodePassages(const std::vector<ItemPassage>& passages);

@@ -16,7 +16,7 @@ constexpr std::size_t fewest = 512;
 
 } // namespace
 
-void sortByRadix(std::vector<quint64>& numbers)
+void sortByRadix(std::vector<quint64>& numbers, int orderedLowBits)
 {
     if (numbers.size() < fewest) {
         std::sort(numbers.begin(), numbers.end());
@@ -25,20 +25,21 @@ void sortByRadix(std::vector<quint64>& numbers)
     // The digits up to the highest bit set, every digit's counts in one
     // pass; each pass after keeps the order of equal digits, so the sort is
     // stable.
+    const int low = std::clamp(orderedLowBits, 0, 63);
     quint64 bits = 0;
     for (const quint64 number : numbers)
-        bits |= number;
+        bits |= number >> low;
     const auto digits = std::size_t(std::bit_width(bits) + digitBits - 1) / digitBits;
     using Counts = std::array<std::size_t, std::size_t(1) << digitBits>;
     std::vector<Counts> counts(digits, Counts{});
     for (const quint64 number : numbers) {
         for (std::size_t digit = 0; digit < digits; ++digit)
-            ++counts[digit][(number >> (digit * digitBits)) & digitMask];
+            ++counts[digit][(number >> (low + int(digit) * digitBits)) & digitMask];
     }
     std::vector<quint64> sorted(numbers.size());
     for (std::size_t digit = 0; digit < digits; ++digit) {
         Counts& starts = counts[digit];
-        const auto shift = int(digit * digitBits);
+        const auto shift = low + int(digit * digitBits);
         if (starts[(numbers.front() >> shift) & digitMask] == numbers.size())
             continue;
         std::size_t total = 0;

@@ -39,7 +39,7 @@ std::optional<std::vector<std::pair<quint64, QByteArray>>> SegmentRuns::finish()
     }
     std::vector<std::pair<quint64, QByteArray>> rows;
     if (!m_pairs.empty())
-        sortByRadix(m_pairs);
+        sortByRadix(m_pairs, placeBits); // each run's places were added in order
     // Ascending by run and, within a run, by place, which is by key.
     std::vector<qint64> documents;
     for (std::size_t i = 0; i < m_pairs.size();) {

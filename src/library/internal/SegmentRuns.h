@@ -17,7 +17,7 @@ namespace qm::library {
 class SegmentRuns {
 public:
     // Adds the document of `key`, above every key added before, whose
-    // folded text holds these distinct runs.
+    // folded text holds these distinct runs, in any order.
     void add(qint64 key, const std::vector<quint64>& runs);
     // The rows by run, ascending; none when a run was wider than foldedRuns
     // makes them or the documents were too many to be told apart. The runs

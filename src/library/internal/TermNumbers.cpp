@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "library/internal/TermNumbers.h"
+#include "library/internal/UnitsHash.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace qm::library {
 
@@ -14,10 +16,36 @@ std::size_t shardOf(const QString& token, std::size_t count)
 
 std::atomic<quint64> instances{0};
 
-// The numbers a thread was given by one instance of TermNumbers.
+// The numbers a thread was given by one instance of TermNumbers, in a table
+// of open addressing kept at most half full.
 struct LocalNumbers {
+    struct Slot {
+        quint32 hash = 0;
+        qint64 number = -1; // -1: empty
+        QString text;
+    };
+
     quint64 instance = 0;
-    QHash<QString, qint64> numbers;
+    qsizetype count = 0;
+    std::vector<Slot> table;
+
+    void clear(qsizetype most)
+    {
+        std::size_t size = 16;
+        while (size < std::size_t(most) * 2)
+            size *= 2;
+        table.assign(size, Slot{});
+        count = 0;
+    }
+    // The slot that holds the token, or the empty one where it would go.
+    Slot& slotOf(QStringView token, quint32 hash)
+    {
+        const std::size_t mask = table.size() - 1;
+        std::size_t at = firstSlotOf(hash, mask);
+        while (table[at].number >= 0 && !(table[at].hash == hash && QStringView(table[at].text) == token))
+            at = (at + 1) & mask;
+        return table[at];
+    }
 };
 
 } // namespace
@@ -33,19 +61,24 @@ TermNumbers::TermNumbers(const QHash<QString, qint64>& known)
     m_next = last + 1;
 }
 
-qint64 TermNumbers::numberOf(const QString& token)
+TermNumbers::Numbered TermNumbers::numbered(QStringView token)
 {
     thread_local LocalNumbers local;
     if (local.instance != m_instance) {
         local.instance = m_instance;
-        local.numbers.clear();
+        local.clear(localMost);
     }
-    if (const auto found = local.numbers.constFind(token); found != local.numbers.constEnd())
-        return *found;
-    const qint64 number = sharedNumberOf(token);
-    if (local.numbers.size() < localMost)
-        local.numbers.insert(token, number);
-    return number;
+    const quint32 hash = hashOfUnits(token);
+    LocalNumbers::Slot& slot = local.slotOf(token, hash);
+    if (slot.number >= 0)
+        return {slot.number, slot.text};
+    QString text = token.toString();
+    const qint64 number = sharedNumberOf(text);
+    if (local.count < localMost) {
+        slot = {hash, number, text};
+        ++local.count;
+    }
+    return {number, std::move(text)};
 }
 
 qint64 TermNumbers::sharedNumberOf(const QString& token)

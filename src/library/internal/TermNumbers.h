@@ -3,6 +3,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringView>
 
 #include <array>
 #include <atomic>
@@ -21,7 +22,14 @@ public:
     TermNumbers(const TermNumbers&) = delete;
     TermNumbers& operator=(const TermNumbers&) = delete;
 
-    qint64 numberOf(const QString& token);
+    // A token's number, and its text as a copy of the one this thread keeps
+    // (no new string for a token it met before).
+    struct Numbered {
+        qint64 number = 0;
+        QString text;
+    };
+    Numbered numbered(QStringView token);
+    qint64 numberOf(const QString& token) { return numbered(token).number; }
     // One past the highest number given out so far.
     qint64 nextNumber() const { return m_next.load(); }
 
@@ -34,7 +42,9 @@ private:
     // every lookup wrote the lock's bytes, which moved between the cutting
     // threads' processors, and a tenth of a start without the index went
     // there. At most `localMost` a thread, the first it meets, which in
-    // most texts are the common ones.
+    // most texts are the common ones, in a table probed by the token's
+    // units, so that a token met before costs neither a string nor a hash
+    // of one.
     static constexpr qsizetype localMost = 8192;
     const quint64 m_instance;
 
