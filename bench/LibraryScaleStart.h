@@ -308,6 +308,11 @@ inline int startLibrary(const QString& home, int itemCount, const QString& mode)
     sinceTick.start();
     ticks.start(1);
     qm::HistoryStore store(dependenciesIn(home));
+    // The list as the library's window holds it from the start: its rows are
+    // made again at every change of the store's items, on the main thread.
+    // It goes once the index is written, before the queries are measured.
+    std::optional<qm::LibraryListModel> shown;
+    shown.emplace(store, qm::Clock::system(), nullptr);
     double firstListedMs = -1;
     QObject::connect(&store, &qm::HistoryStore::itemsChanged, [&] {
         if (firstListedMs < 0 && store.itemCount() > 0)
@@ -372,6 +377,7 @@ inline int startLibrary(const QString& home, int itemCount, const QString& mode)
     }
     store.waitForIndex();
     ticks.stop();
+    shown.reset();
     if (!store.indexIsCurrent()) {
         std::fprintf(stderr, "the store gave its index up at %.0f ms, before it held every item"
                              " (a failed write removes it; the store's log above says why)\n",
