@@ -335,8 +335,9 @@ inline int startLibrary(const QString& home, int itemCount, const QString& mode)
     // Those figures are this benchmark's own work on the main thread, not
     // the store's, and are not counted as a stall: after a start of 100,000
     // items they took 72 ms, the allocator's walk of its heap (mallinfo2)
-    // among them.
+    // among them; nor is the main thread's CPU time they took.
     sinceTick.restart();
+    cpuAtTick = threadCpuMs();
     if (mode == QLatin1String("indexing")) {
         ticks.stop();
         // Typed at once, before the index holds every posting.

@@ -239,7 +239,7 @@ public:
     // items behind where it inserts, some 300 bytes each. The rest are held
     // until every record is read and then listed at once, the listed items
     // moving into the rooms left for them (internal/HeldRecords).
-    static constexpr std::size_t listedWhileLoadingAtMost = 8192;
+    static constexpr std::size_t listedWhileLoadingAtMost = 4096;
     // How many loaded items a turn of the event loop outlines when the
     // library grows past what the list holds of the texts.
     static constexpr std::size_t outlinedPerTurn = 512;
