@@ -14,7 +14,6 @@
 #include <QHash>
 #include <QSet>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QThreadPool>
@@ -36,7 +35,6 @@ namespace qm {
 
 namespace library {
 class BodiesAtHand;
-class HeldRecords;
 class IndexChanges;
 struct WholeList;
 }
@@ -285,8 +283,6 @@ signals:
 private:
 
     void startFirstLoad();
-    static bool listInBatches(const QPointer<HistoryStore>& self, const QString& directory, const QString& index,
-        qint64 bodiesKept, library::HeldRecords& held);
     void takeWholeList(library::WholeList whole);
     void takeLoadedBatch(std::vector<HistoryItem> loaded, QHash<QUuid, QStringList> recordFiles, bool outlined);
     void outlineLoadedItems();

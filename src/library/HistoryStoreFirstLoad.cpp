@@ -21,6 +21,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <utility>
@@ -73,6 +74,35 @@ void sweepAtStart(const QString& directory, const QString& mirror, std::chrono::
             QStringLiteral("HistoryStore: removed %1 Trash info file(s) of interrupted moves.").arg(removed));
 }
 
+// Reads the folder (HistoryStore::loadItemsInBatches) on the loading thread,
+// handing the list the batches `held` lets it take and holding the others;
+// whether the index now holds exactly the records read. `postTaking` posts
+// the main thread's take of what waits; `counted` receives the number of
+// record files found.
+bool listInBatches(const QString& directory, const QString& index, qint64 bodiesKept, library::HeldRecords& held,
+    const std::function<void(const std::shared_ptr<library::WaitingBatch>&)>& postTaking,
+    const std::function<void(qsizetype)>& counted)
+{
+    // A batch waits here while the main thread has not taken the one
+    // before, and the next joins it: each batch costs the main thread a
+    // merge into the list, and a queue of them would hold it for as long as
+    // the load takes.
+    auto waiting = std::make_shared<library::WaitingBatch>();
+    const auto take = [&](std::vector<HistoryItem> batch, QHash<QUuid, QStringList> recordFiles, bool outlined) {
+        // Sorted here: sorting a large library on the main thread would hold it.
+        library::sortNewestFirst(batch);
+        keepOnlyOtherRecordFiles(recordFiles, directory);
+        if (!held.listsNow(batch)) {
+            held.hold(std::move(batch), std::move(recordFiles), outlined);
+            return;
+        }
+        if (waiting->join(std::move(batch), std::move(recordFiles), outlined))
+            postTaking(waiting);
+    };
+    return HistoryStore::loadItemsInBatches(
+        directory, index, HistoryStore::firstLoadBatch, take, bodiesKept, nullptr, true, counted);
+}
+
 } // namespace
 
 void HistoryStore::startFirstLoad()
@@ -86,7 +116,23 @@ void HistoryStore::startFirstLoad()
                                 beforeWholeList = m_dependencies.beforeWholeList] {
         sweepAtStart(directory, mirror, started);
         library::HeldRecords held(listedAtMost);
-        const bool indexWritten = listInBatches(self, directory, index, bodiesKept, held);
+        const auto postTaking = [self](const std::shared_ptr<library::WaitingBatch>& waiting) {
+            postToMainThread([self, waiting] {
+                auto [items, files, outlined] = waiting->take();
+                if (self)
+                    self->takeLoadedBatch(std::move(items), std::move(files), outlined);
+            });
+        };
+        const auto counted = [self](qsizetype count) {
+            // Room for every record at once: growing a list of a hundred
+            // thousand items moves all of them, and held the main thread
+            // for as long each time.
+            postToMainThread([self, count] {
+                if (self)
+                    self->m_items.reserve(self->m_items.size() + std::size_t(count));
+            });
+        };
+        const bool indexWritten = listInBatches(directory, index, bodiesKept, held, postTaking, counted);
         if (held.holdsAny()) {
             // Made here, so that the main thread only moves what it listed into its rooms.
             auto whole = std::make_shared<library::WholeList>(held.wholeList());
@@ -119,45 +165,6 @@ void HistoryStore::startFirstLoad()
                 self->finishFirstLoad(indexWritten, pending);
         });
     });
-}
-
-// Reads the folder (loadItemsInBatches) on the loading thread, handing the
-// list the batches `held` lets it take and holding the others; whether the
-// index now holds exactly the records read.
-bool HistoryStore::listInBatches(const QPointer<HistoryStore>& self, const QString& directory, const QString& index,
-    qint64 bodiesKept, library::HeldRecords& held)
-{
-    // A batch waits here while the main thread has not taken the one
-    // before, and the next joins it: each batch costs the main thread a
-    // merge into the list, and a queue of them would hold it for as long as
-    // the load takes.
-    auto waiting = std::make_shared<library::WaitingBatch>();
-    const auto take = [&](std::vector<HistoryItem> batch, QHash<QUuid, QStringList> recordFiles, bool outlined) {
-        // Sorted here: sorting a large library on the main thread would hold it.
-        library::sortNewestFirst(batch);
-        keepOnlyOtherRecordFiles(recordFiles, directory);
-        if (!held.listsNow(batch)) {
-            held.hold(std::move(batch), std::move(recordFiles), outlined);
-            return;
-        }
-        if (!waiting->join(std::move(batch), std::move(recordFiles), outlined))
-            return;
-        postToMainThread([self, waiting] {
-            auto [items, files, outlined] = waiting->take();
-            if (self)
-                self->takeLoadedBatch(std::move(items), std::move(files), outlined);
-        });
-    };
-    const auto counted = [&self](qsizetype count) {
-        // Room for every record at once: growing a list of a hundred
-        // thousand items moves all of them, and held the main thread for as
-        // long each time.
-        postToMainThread([self, count] {
-            if (self)
-                self->m_items.reserve(self->m_items.size() + std::size_t(count));
-        });
-    };
-    return loadItemsInBatches(directory, index, firstLoadBatch, take, bodiesKept, nullptr, true, counted);
 }
 
 void HistoryStore::takeLoadedBatch(std::vector<HistoryItem> loaded, QHash<QUuid, QStringList> recordFiles, bool outlined)
