@@ -308,6 +308,11 @@ inline int startLibrary(const QString& home, int itemCount, const QString& mode)
     sinceTick.start();
     ticks.start(1);
     qm::HistoryStore store(dependenciesIn(home));
+    // The list as the library's window holds it from the start: its rows are
+    // made again at every change of the store's items, on the main thread.
+    // It goes once the index is written, before the queries are measured.
+    std::optional<qm::LibraryListModel> shown;
+    shown.emplace(store, qm::Clock::system(), nullptr);
     double firstListedMs = -1;
     QObject::connect(&store, &qm::HistoryStore::itemsChanged, [&] {
         if (firstListedMs < 0 && store.itemCount() > 0)
@@ -330,8 +335,9 @@ inline int startLibrary(const QString& home, int itemCount, const QString& mode)
     // Those figures are this benchmark's own work on the main thread, not
     // the store's, and are not counted as a stall: after a start of 100,000
     // items they took 72 ms, the allocator's walk of its heap (mallinfo2)
-    // among them.
+    // among them; nor is the main thread's CPU time they took.
     sinceTick.restart();
+    cpuAtTick = threadCpuMs();
     if (mode == QLatin1String("indexing")) {
         ticks.stop();
         // Typed at once, before the index holds every posting.
@@ -372,6 +378,7 @@ inline int startLibrary(const QString& home, int itemCount, const QString& mode)
     }
     store.waitForIndex();
     ticks.stop();
+    shown.reset();
     if (!store.indexIsCurrent()) {
         std::fprintf(stderr, "the store gave its index up at %.0f ms, before it held every item"
                              " (a failed write removes it; the store's log above says why)\n",

@@ -22,12 +22,13 @@ std::optional<FileStat> FileIdentity::systemFileStat(const QString& path)
 {
     struct statx status {};
     const QByteArray name = QFile::encodeName(path);
-    if (::statx(AT_FDCWD, name.constData(), AT_SYMLINK_NOFOLLOW, STATX_INO | STATX_MTIME | STATX_BTIME, &status) != 0)
+    if (::statx(AT_FDCWD, name.constData(), AT_SYMLINK_NOFOLLOW, STATX_TYPE | STATX_INO | STATX_MTIME | STATX_BTIME, &status) != 0)
         return std::nullopt;
     FileStat stat;
     stat.device = makedev(status.stx_dev_major, status.stx_dev_minor);
     stat.inode = status.stx_ino;
     stat.modificationTimeNanoseconds = nanoseconds(status.stx_mtime);
+    stat.isSymbolicLink = S_ISLNK(status.stx_mode);
     if (status.stx_mask & STATX_BTIME)
         stat.birthTimeNanoseconds = nanoseconds(status.stx_btime);
     return stat;
@@ -38,7 +39,12 @@ std::optional<FileIdentity> FileIdentity::of(const QString& path, const FileStat
     const auto stat = reader(path);
     if (!stat)
         return std::nullopt;
-    return FileIdentity{stat->device, stat->inode, stat->birthTimeNanoseconds.value_or(stat->modificationTimeNanoseconds)};
+    return of(*stat);
+}
+
+FileIdentity FileIdentity::of(const FileStat& stat)
+{
+    return FileIdentity{stat.device, stat.inode, stat.birthTimeNanoseconds.value_or(stat.modificationTimeNanoseconds)};
 }
 
 } // namespace qm

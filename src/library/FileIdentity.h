@@ -15,6 +15,7 @@ struct FileStat {
     std::uint64_t inode = 0;
     std::optional<std::int64_t> birthTimeNanoseconds; // absent where the file system keeps none
     std::int64_t modificationTimeNanoseconds = 0;
+    bool isSymbolicLink = false;
 };
 
 using FileStatReader = std::function<std::optional<FileStat>(const QString& path)>;
@@ -30,6 +31,7 @@ struct FileIdentity {
 
     // Nothing when the path cannot be read.
     static std::optional<FileIdentity> of(const QString& path, const FileStatReader& reader = systemFileStat);
+    static FileIdentity of(const FileStat& stat);
     // statx(2) of the path itself (a link is not followed).
     static std::optional<FileStat> systemFileStat(const QString& path);
 

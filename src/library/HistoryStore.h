@@ -36,6 +36,7 @@ namespace qm {
 namespace library {
 class BodiesAtHand;
 class IndexChanges;
+struct WholeList;
 }
 
 // The transcript library: every kept transcript, newest first, one JSON file
@@ -79,6 +80,13 @@ public:
         // Called on the index's worker before each change it writes, with
         // whether the store is stopping; a test holds the worker there.
         std::function<void(const std::function<bool()>& stopping)> beforeIndexChange;
+        // How many records the first load lists while it reads a folder
+        // whose records come in no order of time; default:
+        // `listedWhileLoadingAtMost`.
+        std::optional<std::size_t> listedWhileLoading;
+        // Called on the loading thread once the records held back are one
+        // list, before the main thread is handed it; a test acts meanwhile.
+        std::function<void()> beforeWholeList;
     };
     static constexpr qint64 bodiesKeptBytes = 64 * 1024 * 1024;
     // The bodies withBody() keeps at hand: enough for the shown item and a
@@ -224,6 +232,12 @@ public:
     // How many records the first load reads from their files before it lists
     // them: a rebuilt index shows a growing list within a fraction of a second.
     static constexpr qsizetype firstLoadBatch = 256;
+    // How many of the records read from their files the list takes while
+    // the folder is read: each batch's merge into the list moves the listed
+    // items behind where it inserts, some 300 bytes each. The rest are held
+    // until every record is read and then listed at once, the listed items
+    // moving into the rooms left for them (internal/HeldRecords).
+    static constexpr std::size_t listedWhileLoadingAtMost = 4096;
     // How many loaded items a turn of the event loop outlines when the
     // library grows past what the list holds of the texts.
     static constexpr std::size_t outlinedPerTurn = 512;
@@ -269,6 +283,7 @@ signals:
 private:
 
     void startFirstLoad();
+    void takeWholeList(library::WholeList whole);
     void takeLoadedBatch(std::vector<HistoryItem> loaded, QHash<QUuid, QStringList> recordFiles, bool outlined);
     void outlineLoadedItems();
     void outlineInTheNextTurn();

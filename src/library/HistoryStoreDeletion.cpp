@@ -77,10 +77,14 @@ std::pair<std::vector<HistoryItem>, std::vector<HistoryItem>> split(std::vector<
 
 // The items with their texts, read on the removals' worker: the undo record
 // may have to write a record again and the aggregates are made of the texts.
+// Only the outlines are read: an item with its text stays as it is, where a
+// copy of it would copy every segment and word for nothing.
 void readBodies(const QString& directory, std::vector<HistoryItem>& items)
 {
-    for (HistoryItem& item : items)
-        item = historyfile::withBody(directory, item);
+    for (HistoryItem& item : items) {
+        if (!item.hasBody())
+            item = historyfile::withBody(directory, item);
+    }
 }
 
 } // namespace

@@ -40,21 +40,41 @@ bool isPresent(const QString& path)
 // missing, which must still be missing when the item is done.
 struct ItemFiles {
     QStringList toTrash;
+    std::vector<FileIdentity> identities; // of each of toTrash, as the look that sorted it read it
     QStringList links;
     QStringList missing;
 };
 
-// Sorts a path into its list with one lstat, which also serves the Trash
-// step's own look at the path: it moves `toTrash` without looking again.
-// Anything that cannot be examined counts as missing, as the Trash step
-// counts it.
-void sortInto(ItemFiles& files, const QString& path)
+// Sorts a path into its list with one look (the tools' stat reader, which
+// does not follow a link), which also serves the Trash step's own look at
+// the path: it moves `toTrash` without looking again, and a move by rename
+// keeps the identity read here. Anything that cannot be examined counts as
+// missing, as the Trash step counts it.
+void sortInto(ItemFiles& files, const QString& path, const FileStatReader& statReader)
 {
-    struct stat status {};
-    if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+    const std::optional<FileStat> stat = statReader(path);
+    if (!stat) {
         files.missing.append(path);
-    else
-        (S_ISLNK(status.st_mode) ? files.links : files.toTrash).append(path);
+    } else if (stat->isSymbolicLink) {
+        files.links.append(path);
+    } else {
+        files.toTrash.append(path);
+        files.identities.push_back(FileIdentity::of(*stat));
+    }
+}
+
+// The moves of one item's files in a batch are renames, which keep each
+// file's identity: they take the one its look read, and no file is looked
+// at again in the Trash. A move of a path the look did not read keeps none,
+// to be read with the others.
+void takeIdentities(std::span<Move> moves, const ItemFiles& files)
+{
+    for (Move& move : moves) {
+        for (qsizetype i = 0; !move.identity && i < files.toTrash.size(); ++i) {
+            if (ResultTrash::standardized(files.toTrash[i]) == move.original)
+                move.identity = files.identities[std::size_t(i)];
+        }
+    }
 }
 
 // The paths of an item's files: its readable copies, and every record file
@@ -75,7 +95,7 @@ ItemFiles filesOf(const HistoryItem& item, const QStringList& associated, const 
 {
     ItemFiles files;
     for (const QString& path : pathsOf(item, associated, request, tools))
-        sortInto(files, path);
+        sortInto(files, path, tools.statReader);
     return files;
 }
 
@@ -299,6 +319,8 @@ LibraryRemoval::Outcome removeAllOf(
         found.waitFor(i);
         if (!trashInto(files[i].toTrash, tools, moves))
             return rolledBack(request, tools, moves, {}, request.removed[i].sourceName);
+        if (tools.trashInSets)
+            takeIdentities(std::span<Move>(moves).subspan(firstMove[i]), files[i]);
     }
     firstMove.push_back(moves.size());
     if (!flushedReadingIdentities(batch.get(), moves, tools))
@@ -347,6 +369,8 @@ bool removeOne(const ItemFiles& files, const LibraryRemoval::Tools& tools, std::
 {
     if (!trashInto(files.toTrash, tools, moves))
         return false;
+    if (tools.trashInSets)
+        takeIdentities(moves, files);
     try {
         finishItem(files, moves);
         return true;

@@ -399,6 +399,14 @@ TEST_F(HistoryStoreDeletion, UndoOfAClearAllPutsItsFilesBackOnTheWorker)
     ASSERT_EQ(store->itemCount(), 0);
     EXPECT_EQ(QDir(trash + "/files/" + QFileInfo(directory).fileName()).entryList(QDir::Files).size(), qsizetype(before.size()))
         << "the records went to the Trash as one entry";
+    // Each move keeps the identity of the file it moved, read before the
+    // move (a rename keeps it): a file put back by hand counts as restored.
+    ASSERT_TRUE(store->pendingUndo().has_value());
+    const std::vector<ResultTrash::Move>& moves = store->pendingUndo()->movedFiles;
+    ASSERT_EQ(moves.size(), 2 * before.size());
+    for (const ResultTrash::Move& move : moves)
+        EXPECT_EQ(move.identity, FileIdentity::of(move.trashed)) << move.trashed.toStdString();
+    ASSERT_EQ(std::rename(QFile::encodeName(moves[1].trashed), QFile::encodeName(moves[1].original)), 0);
 
     counted->counting = true;
     store->undoLastDelete();
