@@ -135,6 +135,23 @@ function(qm_add_test target)
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${labels_file})
 endfunction()
 
+# qm_add_test_fixture(<target> SOURCES ... DEPS ...)
+# Test sources that several test programs use (fixtures, generated models,
+# fakes), compiled once into an object library that each of those programs
+# links directly, instead of once in every program: a source that two programs
+# of one folder list is kept out of both programs' batches, so it compiled
+# alone in each of them. The objects are linked whole, as the programs' own
+# sources were. A fixture library that uses another lists it in DEPS, and a
+# program that links it links that one too.
+function(qm_add_test_fixture target)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${target} OBJECT ${ARG_SOURCES})
+  target_compile_options(${target} PRIVATE ${QM_WARNINGS})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${target} PUBLIC ${ARG_DEPS} GTest::gtest GTest::gmock)
+  qm_compile_in_batches(${target} ${QM_TEST_BATCH_SIZE})
+endfunction()
+
 # qm_add_benchmark(<target> SOURCES ... DEPS ...)
 # Each benchmark is also a test labelled benchmarks: its short run (small
 # sizes, one round; QM_BENCH_SHORT=1), which scripts/test runs after the

@@ -201,11 +201,15 @@ function(qm_file_scope_names path variable)
     list(JOIN namespaces "," namespaces)
     list(APPEND names "<using:${namespaces}>")
   endif()
-  # A using-declaration at file level declares its name there, as a helper does.
+  # A using-declaration at file level declares its name there, as a helper
+  # does. It is returned as "<name>@@<what it names>": the same declaration in
+  # two members of a batch is no clash (a namespace may repeat it), but one
+  # that names something else, or a helper of that name, is.
   string(REGEX MATCHALL "\nusing [A-Za-z0-9_:]+::[A-Za-z0-9_]+" declarations "${text}")
   foreach(declaration IN LISTS declarations)
     string(REGEX MATCH "[A-Za-z0-9_]+$" name "${declaration}")
-    list(APPEND names ${name})
+    string(REGEX REPLACE "^\nusing " "" named "${declaration}")
+    list(APPEND names "${name}@@${named}")
   endforeach()
   string(REGEX MATCHALL "\n#define[ \t]+[A-Za-z_][A-Za-z0-9_]*" defines "${text}")
   foreach(define IN LISTS defines)
@@ -235,17 +239,31 @@ function(qm_file_scope_names path variable)
   set(${variable} ${names} PARENT_SCOPE)
 endfunction()
 
+# qm_add_scanned_names(<scanned> <file> <names variable> <origins variable>):
+# appends the names of qm_file_scope_names for <file> and where each comes
+# from: <file>, or for a using-declaration what it names.
+macro(qm_add_scanned_names scanned file names_variable origins_variable)
+  foreach(entry IN ITEMS ${scanned})
+    if(entry MATCHES "^([^@]+)@@(.+)$")
+      list(APPEND ${names_variable} ${CMAKE_MATCH_1})
+      list(APPEND ${origins_variable} "using ${CMAKE_MATCH_2}")
+    else()
+      list(APPEND ${names_variable} ${entry})
+      list(APPEND ${origins_variable} ${file})
+    endif()
+  endforeach()
+endmacro()
+
 # qm_member_names(<path> <names variable> <origins variable>): the names of
 # qm_file_scope_names for <path> and for the test headers it includes in
 # quotes (a test folder's helpers, which two headers of one program may both
 # define when no source used to include both), each with the file it comes
 # from: a name two members have from one header is no clash.
 function(qm_member_names path names_variable origins_variable)
-  qm_file_scope_names(${path} names)
+  qm_file_scope_names(${path} scanned)
+  set(names "")
   set(origins "")
-  foreach(name IN LISTS names)
-    list(APPEND origins ${path})
-  endforeach()
+  qm_add_scanned_names("${scanned}" ${path} names origins)
   if(EXISTS ${path})
     get_filename_component(folder ${path} DIRECTORY)
     file(STRINGS ${path} includes REGEX "^#include \"[^\"]+\\.h\"")
@@ -263,10 +281,7 @@ function(qm_member_names path names_variable origins_variable)
               set_property(GLOBAL PROPERTY "QM_SCANNED_${candidate}" "${header_names}")
             endif()
             get_property(header_names GLOBAL PROPERTY "QM_SCANNED_${candidate}")
-            foreach(name IN LISTS header_names)
-              list(APPEND names ${name})
-              list(APPEND origins ${candidate})
-            endforeach()
+            qm_add_scanned_names("${header_names}" ${candidate} names origins)
           endif()
           break()
         endif()

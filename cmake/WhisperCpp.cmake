@@ -96,5 +96,13 @@ function(qm_add_whisper_cpp)
 endfunction()
 qm_add_whisper_cpp()
 
+# The examples' shared library, which whisper-quantize links, holds their
+# audio-file reader, miniaudio in one source: at -O3 it was the build's most
+# expensive compilation (two CPU-minutes, a sixth of that at -O1). Nothing of
+# ours reads audio through it; whisper-cli (the benchmark's reference) reads
+# its one input file with it, which takes milliseconds of its run either way.
+set_source_files_properties(${QM_WHISPER_CPP_PATCHED}/examples/common-whisper.cpp TARGET_DIRECTORY common
+  PROPERTIES COMPILE_OPTIONS -O1)
+
 add_library(qm_whisper_cpp INTERFACE)
 target_link_libraries(qm_whisper_cpp INTERFACE whisper)

@@ -43,6 +43,10 @@ source(e "using namespace beta;\nint e()\n{\n    return 7;\n}")
 source(h "int shared()\n{\n    return 8;\n}")
 source(i "int i()\n{\n    return 9;\n}")
 source(j "int shared()\n{\n    return 10;\n}")
+source(k "using test::drain;\nint k()\n{\n    return 11;\n}")
+source(l "using test::drain;\nint l()\n{\n    return 12;\n}")
+source(m "using other::drain;\nint m()\n{\n    return 13;\n}")
+source(n "void drain()\n{\n}")
 
 # Two sources that declare one helper never share a batch; a directive for
 # literal suffixes does not keep a source apart.
@@ -53,3 +57,6 @@ check_batches(directives 16 "af;cd" a c f e d)
 # j clashes with the second batch when the first is full at the even size:
 # instead of compiling alone it joins the first, which has room below 4.
 check_batches(lone 4 "afgj;hi" a f g h i j)
+# The same using-declaration in two sources is no clash; one that names
+# another thing of that name, or a helper of that name, is.
+check_batches(declarations 16 "kl" k l m n)
