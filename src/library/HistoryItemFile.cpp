@@ -5,6 +5,7 @@
 #include "base/BoundedRead.h"
 #include "base/Json.h"
 #include "core/QuillmarshLog.h"
+#include "library/internal/RecordBytesReader.h"
 #include "library/internal/RecordJson.h"
 
 #include <QDir>
@@ -45,6 +46,11 @@ HistoryItem readItemFile(const QString& path)
     const std::optional<QByteArray> bytes = readRegularFile(path, maximumItemFileBytes, FinalLink::follow, &failure);
     if (!bytes)
         throw json::JsonError(QStringLiteral("Cannot read %1: %2").arg(path, failure).toStdString());
+    // The store's own records are read straight from their bytes; anything
+    // that reader does not take goes through Qt's parser, which also words
+    // what is wrong with a broken file.
+    if (std::optional<HistoryItem> item = library::RecordBytesReader::read(*bytes))
+        return std::move(*item);
     return HistoryItem::fromJson(json::parseObject(*bytes));
 }
 

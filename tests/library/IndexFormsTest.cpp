@@ -249,7 +249,8 @@ TEST(TermNumbers, EachLoadNumbersItsTokensOnceOnEveryThread)
     EXPECT_EQ(numbers->numberOf(QStringLiteral("beta")), 7);
     EXPECT_EQ(numbers->nextNumber(), 9);
 
-    // More tokens than a thread keeps numbers of, each thread in its own order.
+    // More tokens than a thread keeps numbers of, each thread in its own order;
+    // half of the threads ask for batches of them at once, as a cut item does.
     constexpr int tokens = 20'000;
     constexpr int threads = 4;
     constexpr int steps[threads] = {1, 3, 7, 9}; // prime to the tokens' count: each thread meets every token
@@ -260,9 +261,23 @@ TEST(TermNumbers, EachLoadNumbersItsTokensOnceOnEveryThread)
         for (int t = 0; t < threads; ++t) {
             numbering.emplace_back([&, t] {
                 for (int pass = 0; pass < 2; ++pass) {
-                    for (int i = 0; i < tokens; ++i) {
-                        const int token = (i * steps[t]) % tokens;
-                        given[t][token] = numbers->numberOf(QString::number(token));
+                    if (t % 2 == 0) {
+                        for (int i = 0; i < tokens; ++i) {
+                            const int token = (i * steps[t]) % tokens;
+                            given[t][token] = numbers->numberOf(QString::number(token));
+                        }
+                        continue;
+                    }
+                    for (int first = 0; first < tokens; first += 37) {
+                        QStringList texts;
+                        for (int i = first; i < std::min(first + 37, tokens); ++i)
+                            texts.append(QString::number((i * steps[t]) % tokens));
+                        const std::vector<QStringView> views(texts.begin(), texts.end());
+                        const std::vector<library::TermNumbers::Numbered> batch = numbers->numberedAll(views);
+                        for (qsizetype i = 0; i < texts.size(); ++i) {
+                            given[t][texts[i].toInt()] = batch[std::size_t(i)].number;
+                            EXPECT_EQ(batch[std::size_t(i)].text, texts[i]);
+                        }
                     }
                 }
             });

@@ -97,19 +97,29 @@ namespace {
 
 // The distinct runs of a text, gathered in a table of open addressing: a
 // text's runs are tens of thousands, most of them repeated, and sorting
-// only the distinct ones costs a fraction of sorting them all. The table
-// grows with the distinct runs rather than being sized for every run: a
-// long English text has a tenth as many distinct runs as runs, and a table
-// for all of them was cleared and missed in the cache at every text.
+// only the distinct ones costs a fraction of sorting them all. Each thread
+// keeps its table from one text to the next, sized by the text rather than
+// for every run (a long English text has a tenth as many distinct runs as
+// runs, and a table for all of them missed in the cache at every text), and
+// the distinct runs in a list as they are met: walking the table for them
+// had been a fifth of taking a text's runs.
 class DistinctRuns {
 public:
-    explicit DistinctRuns(std::size_t most)
+    // Forgets the text before, keeping the room: a text of `bytes` folded
+    // bytes comes next.
+    void reset(qsizetype bytes)
     {
         std::size_t size = 1024;
-        while (size < most / 4 && size < (std::size_t(1) << 16))
+        while (size < std::size_t(bytes) && size < (std::size_t(1) << 16))
             size *= 2;
-        m_slots.assign(size, empty);
-        m_mask = size - 1;
+        // A table a little larger than needed, as the text before left it,
+        // is cleared rather than made again.
+        if (m_slots.size() < size || m_slots.size() > 4 * size)
+            m_slots.assign(size, empty);
+        else
+            std::fill(m_slots.begin(), m_slots.end(), empty);
+        m_mask = m_slots.size() - 1;
+        m_found.clear();
     }
     void add(quint64 run)
     {
@@ -120,32 +130,22 @@ public:
             slot = (slot + 1) & m_mask;
         }
         m_slots[slot] = run;
+        m_found.push_back(run);
         // At most half full, so that a probe ends soon.
-        if (++m_count * 2 > m_slots.size())
+        if (m_found.size() * 2 > m_slots.size())
             grow();
     }
-    std::vector<quint64> inSlotOrder() const
-    {
-        std::vector<quint64> runs;
-        runs.reserve(m_count);
-        for (const quint64 run : m_slots) {
-            if (run != empty)
-                runs.push_back(run);
-        }
-        return runs;
-    }
+    // The distinct runs in the order they were met, in a list of their own.
+    std::vector<quint64> found() const { return m_found; }
 
 private:
     // Fibonacci hashing spreads runs that differ in their low bytes only.
     std::size_t slotOf(quint64 run) const { return std::size_t((run * 0x9E3779B97F4A7C15ULL) >> 20) & m_mask; }
     void grow()
     {
-        std::vector<quint64> old(m_slots.size() * 2, empty);
-        old.swap(m_slots);
+        m_slots.assign(m_slots.size() * 2, empty);
         m_mask = m_slots.size() - 1;
-        for (const quint64 run : old) {
-            if (run == empty)
-                continue;
+        for (const quint64 run : m_found) {
             std::size_t slot = slotOf(run);
             while (m_slots[slot] != empty)
                 slot = (slot + 1) & m_mask;
@@ -157,19 +157,20 @@ private:
     static constexpr quint64 empty = ~quint64(0);
     std::vector<quint64> m_slots;
     std::size_t m_mask = 0;
-    std::size_t m_count = 0;
+    std::vector<quint64> m_found;
 };
 
 } // namespace
 
 namespace {
 
-// Every run of the text into `runs`, in one pass: the last five bytes are
-// kept as one number, whose low three bytes are the run of three ending
-// there, and whole the run of five when they are all within a word.
-DistinctRuns distinctRuns(QByteArrayView folded)
+// Every distinct run of the text, in one pass: the last five bytes are kept
+// as one number, whose low three bytes are the run of three ending there,
+// and whole the run of five when they are all within a word.
+std::vector<quint64> distinctRuns(QByteArrayView folded)
 {
-    DistinctRuns runs(std::size_t(folded.size()) * 2);
+    thread_local DistinctRuns runs;
+    runs.reset(folded.size());
     const auto* bytes = reinterpret_cast<const quint8*>(folded.data());
     constexpr quint64 fiveBytes = (quint64(1) << 40) - 1;
     quint64 window = 0;
@@ -183,7 +184,7 @@ DistinctRuns distinctRuns(QByteArrayView folded)
         if (inWord >= 5)
             runs.add(quint64(1) << 40 | window);
     }
-    return runs;
+    return runs.found();
 }
 
 } // namespace
@@ -192,7 +193,7 @@ std::vector<quint64> foldedRuns(QByteArrayView folded)
 {
     if (folded.size() < 3)
         return {};
-    std::vector<quint64> runs = distinctRuns(folded).inSlotOrder();
+    std::vector<quint64> runs = distinctRuns(folded);
     sortByRadix(runs);
     return runs;
 }
@@ -201,7 +202,7 @@ std::vector<quint64> foldedRunsInAnyOrder(QByteArrayView folded)
 {
     if (folded.size() < 3)
         return {};
-    return distinctRuns(folded).inSlotOrder();
+    return distinctRuns(folded);
 }
 
 bool runsSettle(QByteArrayView needle)

@@ -81,15 +81,22 @@ std::optional<QJsonArray> optionalObjectArray(const QJsonObject& object, const Q
     return array;
 }
 
+std::optional<QUuid> bareUuid(const QString& text)
+{
+    const QUuid id = text.size() == 36 ? QUuid::fromString(text) : QUuid();
+    if (id.isNull())
+        return std::nullopt;
+    return id;
+}
+
 namespace {
 
 QUuid parseUuid(const QString& text, const QString& key)
 {
-    // Only the bare 8-4-4-4-12 form, in either letter case.
-    const QUuid id = text.size() == 36 ? QUuid::fromString(text) : QUuid();
-    if (id.isNull())
+    const std::optional<QUuid> id = bareUuid(text);
+    if (!id)
         json::throwFieldError(key, "is not a UUID");
-    return id;
+    return *id;
 }
 
 } // namespace

@@ -49,6 +49,9 @@ void insertOptionalRecords(QJsonObject& object, const QString& key, const std::o
     object.insert(key, array);
 }
 
+// Only the bare 8-4-4-4-12 form, in either letter case; none for anything
+// else and for the null id.
+std::optional<QUuid> bareUuid(const QString& text);
 QUuid requireUuid(const QJsonObject& object, const QString& key);
 std::optional<QUuid> optionalUuid(const QJsonObject& object, const QString& key);
 

@@ -46,7 +46,27 @@ struct LocalNumbers {
             at = (at + 1) & mask;
         return table[at];
     }
+    // Starts fetching the first slot a hash probes, and, once that slot is
+    // at hand, the text it holds, which the lookup compares.
+    void prefetchSlot(quint32 hash) const { __builtin_prefetch(&table[firstSlotOf(hash, table.size() - 1)]); }
+    void prefetchText(quint32 hash) const
+    {
+        const Slot& first = table[firstSlotOf(hash, table.size() - 1)];
+        if (first.number >= 0 && first.hash == hash)
+            __builtin_prefetch(first.text.constData());
+    }
 };
+
+// This thread's numbers of `instance`, made empty when it last served another.
+LocalNumbers& localNumbersOf(quint64 instance, qsizetype most)
+{
+    thread_local LocalNumbers local;
+    if (local.instance != instance) {
+        local.instance = instance;
+        local.clear(most);
+    }
+    return local;
+}
 
 } // namespace
 
@@ -63,12 +83,35 @@ TermNumbers::TermNumbers(const QHash<QString, qint64>& known)
 
 TermNumbers::Numbered TermNumbers::numbered(QStringView token)
 {
-    thread_local LocalNumbers local;
-    if (local.instance != m_instance) {
-        local.instance = m_instance;
-        local.clear(localMost);
+    return numberedWithHash(token, hashOfUnits(token));
+}
+
+std::vector<TermNumbers::Numbered> TermNumbers::numberedAll(std::span<const QStringView> tokens)
+{
+    // How many tokens ahead a slot, and then its text, is fetched: about as
+    // many lookups as take the time of one wait for memory.
+    constexpr std::size_t slotsAhead = 16;
+    constexpr std::size_t textsAhead = 8;
+    thread_local std::vector<quint32> hashes;
+    hashes.resize(tokens.size());
+    for (std::size_t i = 0; i < tokens.size(); ++i)
+        hashes[i] = hashOfUnits(tokens[i]);
+    const LocalNumbers& local = localNumbersOf(m_instance, localMost);
+    std::vector<Numbered> numbers;
+    numbers.reserve(tokens.size());
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        if (i + slotsAhead < tokens.size())
+            local.prefetchSlot(hashes[i + slotsAhead]);
+        if (i + textsAhead < tokens.size())
+            local.prefetchText(hashes[i + textsAhead]);
+        numbers.push_back(numberedWithHash(tokens[i], hashes[i]));
     }
-    const quint32 hash = hashOfUnits(token);
+    return numbers;
+}
+
+TermNumbers::Numbered TermNumbers::numberedWithHash(QStringView token, quint32 hash)
+{
+    LocalNumbers& local = localNumbersOf(m_instance, localMost);
     LocalNumbers::Slot& slot = local.slotOf(token, hash);
     if (slot.number >= 0)
         return {slot.number, slot.text};

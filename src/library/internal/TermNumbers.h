@@ -8,6 +8,8 @@
 #include <array>
 #include <atomic>
 #include <shared_mutex>
+#include <span>
+#include <vector>
 
 namespace qm::library {
 
@@ -29,12 +31,19 @@ public:
         QString text;
     };
     Numbered numbered(QStringView token);
+    // The same for each of `tokens`, in their order: a cut item's distinct
+    // tokens at once. Looking a token up in this thread's table missed the
+    // processor's caches at nearly every token (the table is larger than a
+    // core's own cache); knowing the tokens ahead, each one's slot and text
+    // are fetched a few tokens early, so that the waits overlap.
+    std::vector<Numbered> numberedAll(std::span<const QStringView> tokens);
     qint64 numberOf(const QString& token) { return numbered(token).number; }
     // One past the highest number given out so far.
     qint64 nextNumber() const { return m_next.load(); }
 
 private:
     qint64 sharedNumberOf(const QString& token);
+    Numbered numberedWithHash(QStringView token, quint32 hash);
 
     // Each thread keeps the numbers it was given last, of this instance
     // alone (told by `m_instance`, never used twice): a thread that cuts
