@@ -2,7 +2,7 @@
 // Clears a library of 10,000 generated transcripts, each with its readable copy
 // in the mirror (a quarter of them in 100 channels with their aggregates), and,
 // in the same run, renames the same number of files one by one into a folder.
-// Prints both times, their ratio, and the longest stall of the main thread
+// Prints both times, their ratio and their CPU time, and the longest stall of the main thread
 // while the library was cleared, while the clearing was undone, and while the
 // retention sweep of a new start pruned the whole library again; and the
 // time of a second clearing once the first load's index is written.
@@ -72,6 +72,15 @@ double mainThreadCpuMs()
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
+// The CPU time of every thread of the process: beside the wall time, it
+// tells the work from the waits for the disk and for a processor.
+double processCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
 // The main thread's longest gap between the ticks of a 1 ms timer, and the
 // most CPU time the main thread spent within one gap.
 class StallMeter {
@@ -119,8 +128,9 @@ bool runUntil(Predicate done, int limitMs)
     return done();
 }
 
-// Renames `count` fresh files of one folder, one call each, into another.
-double plainRenamesMs(const QString& base, int count)
+// Renames `count` fresh files of one folder, one call each, into another;
+// the CPU time they took goes to `cpuMs`.
+double plainRenamesMs(const QString& base, int count, double& cpuMs)
 {
     const QString from = base + QStringLiteral("/from");
     const QString to = base + QStringLiteral("/to");
@@ -132,12 +142,15 @@ double plainRenamesMs(const QString& base, int count)
         file.write("{}");
     }
     QElapsedTimer timer;
+    const double cpuBefore = processCpuMs();
     timer.start();
     for (int i = 0; i < count; ++i) {
         const QByteArray name = QStringLiteral("/%1.json").arg(i).toUtf8();
         std::rename(QFile::encodeName(from).append(name).constData(), QFile::encodeName(to).append(name).constData());
     }
-    return timer.nsecsElapsed() / 1e6;
+    const double ms = timer.nsecsElapsed() / 1e6;
+    cpuMs = processCpuMs() - cpuBefore;
+    return ms;
 }
 
 } // namespace
@@ -167,10 +180,12 @@ int main(int argc, char** argv)
 
     QElapsedTimer clearing;
     const StallMeter stalls;
+    const double clearCpuBefore = processCpuMs();
     clearing.start();
     store.clearAll();
     const bool cleared = runUntil([&] { return !store.isRemoving(); }, 600'000);
     const double clearMs = clearing.nsecsElapsed() / 1e6;
+    const double clearCpuMs = processCpuMs() - clearCpuBefore;
     const qint64 stallMs = stalls.longestMs();
     const double stallCpuMs = stalls.longestCpuMs();
     const int left = QDir(directory).entryList(QDir::Files).size();
@@ -229,11 +244,15 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    const double renameMs = plainRenamesMs(home.path() + QStringLiteral("/renames"), itemCount);
+    double renameCpuMs = 0;
+    const double renameMs = plainRenamesMs(home.path() + QStringLiteral("/renames"), itemCount, renameCpuMs);
     const double ratio = clearMs / renameMs;
     std::printf("Clear all, %d items with readable copies: %.1f ms\n", itemCount, clearMs);
     std::printf("Plain renames into a folder, %d files: %.1f ms\n", itemCount, renameMs);
     std::printf("ratio: %.2f (limit %.0f)\n", ratio, ratioLimit);
+    std::printf("CPU time of the clear all (every thread, the main thread's 1 ms ticks included): %.1f ms;"
+                " of the plain renames: %.1f ms\n",
+        clearCpuMs, renameCpuMs);
     std::printf("Clear all once the first load's index is written: %.1f ms, ratio %.2f\n", settledMs, settledMs / renameMs);
     std::printf("longest main-thread stall while clearing: %lld ms (limit %lld; the main thread's CPU within one"
                 " stall at most %.1f ms)\n",

@@ -86,8 +86,13 @@ HistoryStore::HistoryStore(Dependencies dependencies, QObject* parent)
     startFirstLoad();
 }
 
+// A first load still reading the folder ends where it is rather than read
+// on: a large library read without its index takes tens of seconds, which
+// the store's end (the application's quit) would otherwise wait out.
 HistoryStore::~HistoryStore()
 {
+    m_loadStop.requestStop();
+    waitForFirstLoad();
     stopIndexing();
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "base/QuitStopSource.h"
 #include "library/FileIdentity.h"
 #include "library/HistoryItem.h"
 #include "library/LibraryIndex.h"
@@ -101,10 +102,12 @@ public:
     explicit HistoryStore(Dependencies dependencies = {}, QObject* parent = nullptr);
     ~HistoryStore() override;
 
-    // Waits for the first load's worker to end (main thread). The destructor
-    // does the same; the process-wide store, which is never destroyed, is
-    // waited for as the application object goes, so no load is left running
-    // while the process tears down.
+    // Waits for the first load's worker to end (main thread). A load still
+    // reading the folder as the application quits, or as the store goes,
+    // ends where it is (what it wrote to the index stays whole, and the next
+    // start reads the rest): the destructor waits for that; the process-wide
+    // store, which is never destroyed, is waited for as the application
+    // object goes, so no load is left running while the process tears down.
     void waitForFirstLoad();
 
     // The store the library's composition root made, on first use on the main thread.
@@ -366,6 +369,9 @@ private:
     std::unique_ptr<library::IndexChanges> m_indexChanges;
     // Frees the texts the list gave up, off the main thread.
     QThreadPool m_releaseWorker;
+    // Asked as the application quits or the store goes: the first load then
+    // ends where it is.
+    QuitStopSource m_loadStop;
     // Reads the folder at start; joined when the store goes.
     std::jthread m_firstLoad;
 };

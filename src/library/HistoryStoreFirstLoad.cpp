@@ -24,6 +24,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <stop_token>
 #include <utility>
 
 #include <malloc.h>
@@ -78,10 +79,10 @@ void sweepAtStart(const QString& directory, const QString& mirror, std::chrono::
 // handing the list the batches `held` lets it take and holding the others;
 // whether the index now holds exactly the records read. `postTaking` posts
 // the main thread's take of what waits; `counted` receives the number of
-// record files found.
+// record files found; the reading ends where it is once `stop` is requested.
 bool listInBatches(const QString& directory, const QString& index, qint64 bodiesKept, library::HeldRecords& held,
     const std::function<void(const std::shared_ptr<library::WaitingBatch>&)>& postTaking,
-    const std::function<void(qsizetype)>& counted)
+    const std::function<void(qsizetype)>& counted, const std::stop_token& stop)
 {
     // A batch waits here while the main thread has not taken the one
     // before, and the next joins it: each batch costs the main thread a
@@ -99,8 +100,8 @@ bool listInBatches(const QString& directory, const QString& index, qint64 bodies
         if (waiting->join(std::move(batch), std::move(recordFiles), outlined))
             postTaking(waiting);
     };
-    return HistoryStore::loadItemsInBatches(
-        directory, index, HistoryStore::firstLoadBatch, take, bodiesKept, nullptr, true, counted);
+    return library::FolderLoad::run(directory, index, HistoryStore::firstLoadBatch, take, bodiesKept, nullptr, true,
+        counted, [&stop] { return stop.stop_requested(); });
 }
 
 } // namespace
@@ -113,7 +114,7 @@ void HistoryStore::startFirstLoad()
                                 index = m_dependencies.indexFile, started = fileStampNow(),
                                 bodiesKept = m_dependencies.bodiesKept.value_or(bodiesKeptBytes),
                                 listedAtMost = m_dependencies.listedWhileLoading.value_or(listedWhileLoadingAtMost),
-                                beforeWholeList = m_dependencies.beforeWholeList] {
+                                beforeWholeList = m_dependencies.beforeWholeList, stop = m_loadStop.token()] {
         sweepAtStart(directory, mirror, started);
         library::HeldRecords held(listedAtMost);
         const auto postTaking = [self](const std::shared_ptr<library::WaitingBatch>& waiting) {
@@ -132,7 +133,10 @@ void HistoryStore::startFirstLoad()
                     self->m_items.reserve(self->m_items.size() + std::size_t(count));
             });
         };
-        const bool indexWritten = listInBatches(directory, index, bodiesKept, held, postTaking, counted);
+        const bool indexWritten = listInBatches(directory, index, bodiesKept, held, postTaking, counted, stop);
+        // The store is going, or the application quitting: nothing more is listed.
+        if (stop.stop_requested())
+            return;
         if (held.holdsAny()) {
             // Made here, so that the main thread only moves what it listed into its rooms.
             auto whole = std::make_shared<library::WholeList>(held.wholeList());

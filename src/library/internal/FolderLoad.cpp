@@ -84,9 +84,11 @@ std::optional<HistoryItem> FolderLoad::readRecord(const QString& path)
 }
 
 bool FolderLoad::run(const QString& directory, const QString& indexFile, qsizetype parsedPerBatch, const Take& take,
-    qint64 bodiesKept, qint64* bodiesHeldAtMost, bool newestFirst, const std::function<void(qsizetype count)>& counted)
+    qint64 bodiesKept, qint64* bodiesHeldAtMost, bool newestFirst, const std::function<void(qsizetype count)>& counted,
+    const std::function<bool()>& stopped)
 {
     FolderLoad load(directory, parsedPerBatch, take, bodiesKept, newestFirst);
+    load.m_stopped = stopped;
     if (counted)
         counted(load.m_paths.size());
     load.m_measureHeld = bodiesHeldAtMost != nullptr;
@@ -96,6 +98,8 @@ bool FolderLoad::run(const QString& directory, const QString& indexFile, qsizety
     load.readFiles(indexFile);
     if (bodiesHeldAtMost)
         *bodiesHeldAtMost = load.m_heldAtMost;
+    if (load.m_stoppedEarly)
+        return false;
     return load.forgetGone();
 }
 
@@ -317,6 +321,13 @@ void FolderLoad::readFiles(const QString& indexFile)
 void FolderLoad::listRead(RecordReadAhead* reading)
 {
     for (qsizetype i = 0; i < m_paths.size(); ++i) {
+        if (m_stopped && m_stopped()) {
+            // The records read since the last batch and the postings not
+            // written yet are dropped; the segment being built is waited
+            // for as the load goes, and not written.
+            m_stoppedEarly = true;
+            return;
+        }
         if (m_newestFirst && m_fromIndex[static_cast<std::size_t>(i)])
             continue; // handed over already
         auto& slot = m_listed[static_cast<std::size_t>(i)];

@@ -31,9 +31,15 @@ class FolderLoad {
 public:
     using Take = std::function<void(std::vector<HistoryItem> items, QHash<QUuid, QStringList> recordFiles, bool outlined)>;
 
-    // As HistoryStore::loadItemsInBatches says.
+    // As HistoryStore::loadItemsInBatches says. `stopped`, when given, is
+    // asked before each record: once it says so the load ends where it is
+    // and returns false, handing nothing more over. What it wrote to the
+    // index stays whole (each batch is a transaction of its own, and a
+    // record whose postings were not written yet gets them at the next
+    // start); the next start reads the rest from the files.
     static bool run(const QString& directory, const QString& indexFile, qsizetype parsedPerBatch, const Take& take,
-        qint64 bodiesKept, qint64* bodiesHeldAtMost, bool newestFirst, const std::function<void(qsizetype count)>& counted);
+        qint64 bodiesKept, qint64* bodiesHeldAtMost, bool newestFirst, const std::function<void(qsizetype count)>& counted,
+        const std::function<bool()>& stopped = {});
     // The record at `path`, normalised; none (logged by name, never
     // contents) when it cannot be read. Any thread.
     static std::optional<HistoryItem> readRecord(const QString& path);
@@ -112,6 +118,8 @@ private:
     qsizetype m_batchFirst = 0;
     qint64 m_heldAtMost = 0;
     bool m_measureHeld = false;
+    std::function<bool()> m_stopped;
+    bool m_stoppedEarly = false;
 };
 
 } // namespace qm::library
