@@ -85,6 +85,48 @@ target_compile_definitions(qm_qt_test INTERFACE QT_TESTLIB_LIB)
 # sanitizer build (scripts/sanitize) runs the same tests several times slower.
 set(QM_TEST_TIMEOUT_FACTOR 1 CACHE STRING "Multiplies every test's time limit")
 
+# The test programs, their fixtures and the test support libraries compile
+# with one precompiled header, made once by qm_test_support (tests/support):
+# GoogleTest, GoogleMock and the Qt Core and standard headers that nearly every
+# test source includes, which each of their translation units parsed again:
+# a batch of test sources took 19.0 CPU-seconds without it and 14.7 with it, a
+# source alone 8.9 and 7.2, and making the header takes some 20 once.
+# It names system headers only, in angle brackets, so its text is the same in
+# every clone, and the build cache hands a fresh clone the same precompiled
+# file and then the same objects (scripts/build gives ccache the sloppiness it
+# needs for that). A target whose flags the header was not made with gets a
+# warning (-Winvalid-pch) and parses the headers itself, as before.
+option(QM_TEST_PRECOMPILED_HEADER "Compile the tests with one precompiled header" ON)
+set(QM_TEST_PRECOMPILED_HEADERS
+  <gtest/gtest.h> <gmock/gmock.h>
+  <QByteArray> <QCoreApplication> <QCryptographicHash> <QDateTime> <QDir> <QElapsedTimer>
+  <QFile> <QFileInfo> <QHash> <QJsonArray> <QJsonDocument> <QJsonObject> <QMap> <QObject>
+  <QProcess> <QRegularExpression> <QSet> <QStandardPaths> <QString> <QStringList>
+  <QTemporaryDir> <QThread> <QTimer> <QUrl> <QVariant>
+  <algorithm> <atomic> <chrono> <condition_variable> <functional> <future> <map> <memory>
+  <mutex> <optional> <string> <thread> <vector>)
+
+# qm_use_test_precompiled_header(<target>): <target> compiles with it.
+function(qm_use_test_precompiled_header target)
+  if(QM_TEST_PRECOMPILED_HEADER)
+    target_precompile_headers(${target} REUSE_FROM qm_test_support)
+    qm_match_test_precompiled_header(${target})
+  endif()
+endfunction()
+
+# qm_match_test_precompiled_header(<target>): what gcc checks before it takes
+# the header. The macros it was made with, and those its headers asked about,
+# must be the same: the warnings decide one (-Wpedantic leaves out
+# __cpp_runtime_arrays), Qt Test's target another (QT_TESTLIB_LIB), and the
+# -pthread of some libraries' flags defines _REENTRANT, which glibc reads only
+# to raise the POSIX level below what g++ selects anyway. What the header
+# includes must also be at hand where it cannot be used.
+function(qm_match_test_precompiled_header target)
+  target_compile_options(${target} PRIVATE ${QM_WARNINGS})
+  target_compile_definitions(${target} PRIVATE _REENTRANT)
+  target_link_libraries(${target} PRIVATE qm_qt_test Qt6::Core GTest::gtest GTest::gmock)
+endfunction()
+
 # qm_add_test(<target> SOURCES ... DEPS ... [GUI] [ENVIRONMENT NAME=value ...])
 # One GoogleTest executable per area; every test case runs as its own CTest test
 # in a fresh temporary home (see tests/support/TestMain.cpp). Paths reach the
@@ -105,6 +147,7 @@ function(qm_add_test target)
   # A test source spent most of its time parsing GoogleTest, Qt and the
   # area's headers: the program's sources compile in batches.
   qm_compile_in_batches(${target} ${QM_TEST_BATCH_SIZE})
+  qm_use_test_precompiled_header(${target})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
@@ -150,6 +193,7 @@ function(qm_add_test_fixture target)
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${target} PUBLIC ${ARG_DEPS} GTest::gtest GTest::gmock)
   qm_compile_in_batches(${target} ${QM_TEST_BATCH_SIZE})
+  qm_use_test_precompiled_header(${target})
 endfunction()
 
 # qm_add_benchmark(<target> SOURCES ... DEPS ...)
