@@ -2,8 +2,10 @@
 #include "library/internal/JsonByteCursor.h"
 
 #include <charconv>
-#include <cstdint>
 #include <cstring>
+#include <optional>
+
+#include <QStringDecoder>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -59,59 +61,18 @@ const char* plainRunEnd(const char* at, const char* end, bool& wide)
     return end;
 }
 
-// The length of the UTF-8 sequence at `at` as Qt's decoder takes it (no
-// overlong form, no surrogate, nothing past U+10FFFF, nothing cut short),
-// 0 for anything else.
-int sequenceLength(const unsigned char* at, const unsigned char* end)
+// The text of a UTF-8 run, decoded and checked in one pass by Qt's own
+// decoder (overlong forms, surrogates, code points past U+10FFFF and cut
+// sequences are errors; a byte order mark is kept as text); none when the
+// run is not UTF-8.
+std::optional<QString> utf8Text(QByteArrayView run)
 {
-    const unsigned char lead = *at;
-    int length = 0;
-    char32_t code = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        code = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3;
-        code = lead & 0x0F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        code = lead & 0x07;
-    } else {
-        return 0;
-    }
-    if (end - at < length)
-        return 0;
-    for (int i = 1; i < length; ++i) {
-        if ((at[i] & 0xC0) != 0x80)
-            return 0;
-        code = code << 6 | (at[i] & 0x3F);
-    }
-    const bool overlong = (length == 3 && code < 0x800) || (length == 4 && code < 0x10000);
-    if (overlong || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-        return 0;
-    return length;
-}
-
-bool isUtf8(QByteArrayView bytes)
-{
-    const auto* at = reinterpret_cast<const unsigned char*>(bytes.data());
-    const auto* end = at + bytes.size();
-    while (at < end) {
-        std::uint64_t eight = 0;
-        if (end - at >= 8 && (std::memcpy(&eight, at, 8), (eight & 0x8080808080808080u) == 0)) {
-            at += 8;
-            continue;
-        }
-        if (*at < 0x80) {
-            ++at;
-            continue;
-        }
-        const int length = sequenceLength(at, end);
-        if (length == 0)
-            return false;
-        at += length;
-    }
-    return true;
+    QStringDecoder decoder(QStringDecoder::Utf8,
+        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QString text = decoder.decode(run);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
 }
 
 // A run of a string between escapes, appended; false when it is not UTF-8.
@@ -121,9 +82,10 @@ bool appendRun(QString& text, QByteArrayView run, bool wide)
         text.append(QLatin1StringView(run));
         return true;
     }
-    if (!isUtf8(run))
+    const std::optional<QString> decoded = utf8Text(run);
+    if (!decoded)
         return false;
-    text.append(QString::fromUtf8(run));
+    text.append(*decoded);
     return true;
 }
 
@@ -250,10 +212,10 @@ std::optional<QString> JsonByteCursor::string()
     if (*stop != '"')
         return std::nullopt; // a control character as it is
     const QByteArrayView run(start, stop);
-    if (wide && !isUtf8(run))
-        return std::nullopt;
-    m_at = stop + 1;
-    return wide ? QString::fromUtf8(run) : QString::fromLatin1(run);
+    std::optional<QString> text = wide ? utf8Text(run) : QString::fromLatin1(run);
+    if (text)
+        m_at = stop + 1;
+    return text;
 }
 
 std::optional<QString> JsonByteCursor::escapedString(const char* start)
