@@ -35,6 +35,13 @@
 // cells, 7 to 8 at 32,768). The bare loop therefore runs twice in every round,
 // at the engine's context and at llama-bench's, so that the cost of the
 // context's size is printed apart from the cost of our loop.
+//
+// Each side loads the model afresh in every round: the bare loop loads and
+// frees its own copy, llama-bench is a new process, and the engine is built,
+// loaded and shut down inside the round as well. In one process, the same
+// loop generated 15-25% faster on a copy loaded just before it than on one
+// loaded at the process's start, so measuring the engine on a single early
+// copy would compare where the weights sit in memory, not the code.
 #include "BenchmarkRun.h"
 #include "BenchmarkHome.h"
 #include "MachineLoad.h"
@@ -55,6 +62,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThreadPool>
+
+#include <optional>
 
 #include <ggml-cpu.h>
 #include <llama.h>
@@ -539,14 +548,19 @@ int main(int argc, char** argv)
     }
     const int budget = qm::bench::sized(tiny ? 200 : 128, 32);
 
-    LoadedEngine loaded(path, threads);
-    const QString filler = fillerText(loaded.runtime(), tiny, 480);
-    const std::vector<LlmToken> input = preparedInput(loaded.runtime(), speedRequest(filler, 0, budget));
-    const int context = loaded.runtime().contextTokens();
+    // The setup's engine measures the prompt and is freed before the rounds:
+    // every side then computes on a copy of the weights loaded in its own
+    // round (the bare loop loads its own, llama-bench is a process of its
+    // own), so no side runs on older, differently placed memory than another.
+    std::optional<LoadedEngine> setup(std::in_place, path, threads);
+    const QString filler = fillerText(setup->runtime(), tiny, 480);
+    const std::vector<LlmToken> input = preparedInput(setup->runtime(), speedRequest(filler, 0, budget));
+    const int context = setup->runtime().contextTokens();
     const QByteArray startLoad = bench::machineLoad();
     // A warm-up of each, so both find the file in the page cache.
     bareRun(path, input, context, 8, threads);
-    answer(loaded, speedRequest(filler, 0, 8));
+    answer(*setup, speedRequest(filler, 0, 8));
+    setup.reset();
 
     // Alternating runs, the best and the median of each: on a shared machine
     // the slowest runs measure the neighbours, not the code. llama-bench runs
@@ -564,18 +578,20 @@ int main(int argc, char** argv)
     for (int round = 1; round <= rounds; ++round) {
         const Phases bareRound = bareRun(path, input, context, budget, threads);
         bare.add(bareRound);
-        const Answer run = answer(loaded, speedRequest(filler, round, budget));
-        ours.add(run.phases);
-        templating = templating > 0 ? std::min(templating, run.templatingSeconds) : run.templatingSeconds;
-        runtimeOnly.add(runtimeRun(loaded.runtime(), preparedInput(loaded.runtime(),
-                                                                   speedRequest(filler, -round, budget)),
-                                   budget));
+        {
+            LoadedEngine loaded(path, threads);
+            const Answer run = answer(loaded, speedRequest(filler, round, budget));
+            ours.add(run.phases);
+            templating = templating > 0 ? std::min(templating, run.templatingSeconds) : run.templatingSeconds;
+            runtimeOnly.add(runtimeRun(loaded.runtime(),
+                                       preparedInput(loaded.runtime(), speedRequest(filler, -round, budget)), budget));
+        }
         const Phases sizedRound = bareRun(path, input, benchContext, budget, threads);
         bareSized.add(sizedRound);
         const std::optional<Phases> benchRound = llamaBenchRun(path, static_cast<int>(input.size()), budget, threads);
         if (benchRound)
             reference.add(*benchRound);
-        printRound(round, run.phases, bareRound, sizedRound, benchRound);
+        printRound(round, ours.rounds.runs.back(), bareRound, sizedRound, benchRound);
     }
 
     std::printf("model: %s%s\n", path.toLocal8Bit().constData(), tiny ? " (tiny generated model: no GGUF given)" : "");
@@ -585,6 +601,7 @@ int main(int argc, char** argv)
     std::printf("machine load (1, 5, 15 minutes) at the end:   %s", bench::machineLoad().constData());
     printSummary(ours, runtimeOnly, bare, bareSized, reference);
     std::printf("of our prompt phase, the chat template and tokeniser take %.3f s\n", templating);
+    LoadedEngine loaded(path, threads);
     const Answer watched = answer(loaded, speedRequest(filler, rounds + 1, budget), true);
     std::printf("longest main-thread stall during an answer of %d pieces: %lld ms; Qt global pool threads busy: %d\n",
                 watched.pieces, static_cast<long long>(watched.longestStallMs), watched.globalPoolThreads);
