@@ -127,14 +127,15 @@ function(qm_match_test_precompiled_header target)
   target_link_libraries(${target} PRIVATE qm_qt_test Qt6::Core GTest::gtest GTest::gmock)
 endfunction()
 
-# qm_add_test(<target> SOURCES ... DEPS ... [GUI] [ENVIRONMENT NAME=value ...])
+# qm_add_test(<target> SOURCES ... DEPS ... [GUI] [ENVIRONMENT NAME=value ...]
+#             [LABELS ...] [TIMEOUT seconds] [RESOURCE_LOCK name])
 # One GoogleTest executable per area; every test case runs as its own CTest test
 # in a fresh temporary home (see tests/support/TestMain.cpp). Paths reach the
 # tests through the environment (QM_SOURCE_DIR and any ENVIRONMENT given here,
 # read with tests/support/TestPaths.h), never through compile definitions, so
 # the objects are the same in every clone and the build cache can reuse them.
 function(qm_add_test target)
-  cmake_parse_arguments(ARG "GUI" "TIMEOUT;TEST_PREFIX" "SOURCES;DEPS;ENVIRONMENT;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI" "TIMEOUT;TEST_PREFIX;RESOURCE_LOCK" "SOURCES;DEPS;ENVIRONMENT;LABELS" ${ARGN})
   add_executable(${target} ${ARG_SOURCES})
   target_compile_options(${target} PRIVATE ${QM_WARNINGS})
   if(ARG_GUI)
@@ -173,8 +174,16 @@ function(qm_add_test target)
   # (ctest -L '^qm_link_tests$', as scripts/sanitize programs does).
   set(labels ${target} ${ARG_LABELS})
   set(labels_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_labels.cmake)
+  set(properties "LABELS \"${labels}\"")
+  # RESOURCE_LOCK names what the program's tests may hold one at a time (the
+  # instruction model, which takes gigabytes): CTest then starts another test
+  # instead of one that would only wait for its turn in a slot of its own,
+  # and a test's time is its own run, not its wait.
+  if(ARG_RESOURCE_LOCK)
+    string(APPEND properties " RESOURCE_LOCK ${ARG_RESOURCE_LOCK}")
+  endif()
   file(GENERATE OUTPUT ${labels_file}
-    CONTENT "set_tests_properties(\${${target}_TESTS} PROPERTIES LABELS \"${labels}\")\n")
+    CONTENT "set_tests_properties(\${${target}_TESTS} PROPERTIES ${properties})\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${labels_file})
 endfunction()
 

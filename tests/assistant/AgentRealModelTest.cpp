@@ -212,8 +212,9 @@ protected:
         if (host.proposals.size() != 1u)
             return true;
         EXPECT_TRUE(host.proposals.front().agentCall);
-        if (host.proposals.front().agentCall)
+        if (host.proposals.front().agentCall) {
             EXPECT_EQ(host.proposals.front().agentCall->name, u"write_file"_qs);
+        }
         EXPECT_EQ(writes, 1);
         // The call's reply claims the file was made before the card was
         // answered; the chat shows nothing of it, only the working notice

@@ -23,10 +23,11 @@ namespace qm::test {
 // the engine and puts the process-wide translation services back.
 // `contextTokens` bounds the model's context, and with it every reply: the
 // in-process route asks for no output limit, so a reply the model never ends
-// runs on until the context is full.
+// runs on until the context is full, or until `replyTokens` when given.
 struct RealTranslationEngine {
-    explicit RealTranslationEngine(const QString& path, int contextTokens = LlamaCppRuntime::maximumContextTokens)
-        : engine(realEngineStandingInFor(path, contextTokens))
+    explicit RealTranslationEngine(const QString& path, int contextTokens = LlamaCppRuntime::maximumContextTokens,
+                                   std::optional<int> replyTokens = {})
+        : engine(realEngineStandingInFor(path, contextTokens, replyTokens))
         , brief(engine, UserDefaults::standard())
         , module(wiredWithThinkingOff(context, engine, brief))
     {

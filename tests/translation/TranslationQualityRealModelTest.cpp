@@ -72,12 +72,14 @@ QString englishSrt()
 TEST(TranslationOnARealModel, ParagraphsScoreAgainstAHumanTranslationAndSubtitlesKeepEveryCue)
 {
     QM_REAL_LANGUAGE_MODEL(path, test::RealLanguageModelSize::large);
-    // SmolLM2 decoding greedily can repeat itself without end in the book
+    // SmolLM2 decoding greedily repeats itself without end in the book
     // memory's reply after a chunk, and the in-process route leaves that reply
-    // unbounded: a context of 2,048 keeps such a reply to what a two-thread
-    // engine writes in a few minutes, and holds the longest prompt here (one
-    // chunk of 450 characters with its book memory) several times over.
-    const test::RealTranslationEngine translation(path, 2048);
+    // unbounded. A context of 2,048 holds the longest prompt here (one chunk
+    // of 450 characters with its book memory) several times over; 768 tokens
+    // end the endless reply (which ran to the context's end, 1,645 tokens, in
+    // eight minutes on two threads) and are nearly twice the longest reply
+    // that ends by itself (a batch of 20 cues, 392 tokens).
+    const test::RealTranslationEngine translation(path, 2048, 768);
 
     struct Direction {
         QString source;

@@ -72,13 +72,15 @@ inline int realModelThreads()
 // does serve stands in for every pack the engine asks for. It decodes
 // greedily, so every run gives the same answers. `contextTokens` keeps the
 // key-value cache small where a test's prompts are short: a 3B model's at the
-// full context alone takes some 2.4 GB.
+// full context alone takes some 2.4 GB. `unboundedReplyTokens` ends a reply
+// whose caller sets no bound after that many tokens (see GreedyRuntime).
 inline MLXEngineDependencies realEngineStandingInFor(const QString& path,
-                                                     int contextTokens = LlamaCppRuntime::maximumContextTokens)
+                                                     int contextTokens = LlamaCppRuntime::maximumContextTokens,
+                                                     std::optional<int> unboundedReplyTokens = {})
 {
     MLXEngineDependencies deps;
-    deps.runtime =
-        std::make_shared<GreedyRuntime>(std::make_shared<LlamaCppRuntime>(realModelThreads(), contextTokens));
+    deps.runtime = std::make_shared<GreedyRuntime>(
+        std::make_shared<LlamaCppRuntime>(realModelThreads(), contextTokens), unboundedReplyTokens);
     deps.installedFile = [path](const LanguageModelPack&) { return std::optional<QString>(path); };
     return deps;
 }
