@@ -178,11 +178,13 @@ TEST(FoldedGrams, QueriesTheFoldedBytesCannotSettleHaveNoNeedle)
 // The runs of texts of every length, of few distinct bytes or many, are
 // every run of three and every run of five within a word, once each:
 // the texts with the most distinct runs are those whose table of runs grows.
+// Bytes all below 0x80 (up to 0x7F itself) and bytes above it are gathered
+// apart, and a text's runs never linger into the next one's.
 TEST(FoldedGrams, EveryRunOfATextIsTakenOnceWhateverItsLength)
 {
     std::mt19937 random(11);
     for (const int length : {3, 5, 900, 20'000, 120'000}) {
-        for (const int alphabet : {3, 40, 255}) {
+        for (const int alphabet : {3, 40, 127, 255}) {
             QByteArray folded(length, ' ');
             for (char& byte : folded)
                 byte = char(1 + random() % unsigned(alphabet));
