@@ -224,6 +224,12 @@ TEST(RunDocuments, KeysComeBackAsWrittenAndOtherBytesAreRefused)
         EXPECT_EQ(read, keys);
     }
     EXPECT_LT(library::encodeRunDocuments(many).size(), qsizetype(many.size()) / 4) << "dense keys take bits";
+    // The bytes are those the index's rows already hold: the shorter form,
+    // steps where the two are as long.
+    EXPECT_EQ(library::encodeRunDocuments({1}), QByteArray("L\x01"));
+    EXPECT_EQ(library::encodeRunDocuments({7, 8}), QByteArray("L\x07\x01"));
+    EXPECT_EQ(library::encodeRunDocuments(cases[2]), QByteArray("B\x01\xff\xff"));
+    EXPECT_EQ(library::encodeRunDocuments({3, 200, 201}), QByteArray("L\x03\xc5\x01\x01"));
     for (const QByteArray& foreign : {QByteArray(), QByteArray("X\x01"), QByteArray("L\x00", 2), QByteArray("L\x80"),
              QByteArray("B\x00\x01", 3), QByteArray("B\x05\x02"), QByteArray("B\x05"),
              QByteArray("L\xff\xff\xff\xff\xff\xff\xff\xff\x7f\x01")}) {
