@@ -24,18 +24,6 @@ struct PageMarker {
     std::int64_t page;
 };
 
-// Whether every UTF-16 unit of the text is a character of its own: below
-// U+0300 every unit is one (the combining marks begin there) but inside CR
-// LF, which any CR is taken to begin.
-bool eachUnitIsACharacter(const QString& text)
-{
-    const char16_t* units = QStringView(text).utf16();
-    bool simple = true;
-    for (qsizetype i = 0; i < text.size(); ++i)
-        simple &= units[i] < 0x0300 && units[i] != u'\r';
-    return simple;
-}
-
 // The UTF-16 offset where each character begins, plus the text's length, so
 // character positions and UTF-16 offsets convert both ways. A text whose
 // every unit is a character, as most transcripts are, needs no table: a
@@ -43,7 +31,7 @@ bool eachUnitIsACharacter(const QString& text)
 class CharacterBounds {
 public:
     explicit CharacterBounds(const QString& text)
-        : m_units(eachUnitIsACharacter(text))
+        : m_units(eachUnitIsAGrapheme(text))
         , m_count(text.size())
     {
         if (!m_units) {

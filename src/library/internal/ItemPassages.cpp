@@ -98,6 +98,8 @@ std::vector<ItemPassage> countItemTokens(
     forEachSearchToken(source.displayName, [&](QStringView token) { counts.count(token, -1); });
     const std::vector<LocatedChunk> chunks = chunking::locatedChunks(
         text, documentIndexing::passageCharacters, documentIndexing::passageOverlap);
+    // Then each passage's characters are its units, as in most transcripts.
+    const bool unitsAreCharacters = eachUnitIsAGrapheme(text);
     std::vector<ItemPassage> passages;
     passages.reserve(chunks.size());
     for (std::size_t number = 0; number < chunks.size(); ++number) {
@@ -108,7 +110,8 @@ std::vector<ItemPassage> countItemTokens(
             ++tokens;
         });
         passages.push_back({documentIndexing::chunkIdentifier(source.id, located), located.index,
-            located.startUTF16Offset, located.endUTF16Offset, graphemeCount(located.text), tokens});
+            located.startUTF16Offset, located.endUTF16Offset,
+            unitsAreCharacters ? located.text.size() : graphemeCount(located.text), tokens});
     }
     return passages;
 }
