@@ -23,8 +23,11 @@ void DistinctRuns::reset(qsizetype bytes, bool ascii)
     m_ascii = ascii && bytes >= fewestForMap;
     if (m_ascii && m_asciiThrees.empty())
         m_asciiThrees.assign(asciiThreeWords, 0);
+    // With the map, the table holds the runs of five alone, at most one
+    // for every byte but the first four of each word.
+    const std::size_t wanted = m_ascii ? std::size_t(bytes) / 2 : std::size_t(bytes);
     std::size_t size = 1024;
-    while (size < std::size_t(bytes) && size < (std::size_t(1) << 16))
+    while (size < wanted && size < (std::size_t(1) << 16))
         size *= 2;
     // A table a little larger than needed, as the text before left it, is
     // cleared rather than made again.
