@@ -2,11 +2,13 @@
 #include "library/DocumentChunker.h"
 
 #include "base/text/Graphemes.h"
+#include "library/internal/AsciiTokens.h"
 
 #include <QRegularExpression>
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
 
 namespace qm::chunking {
 namespace {
@@ -24,18 +26,6 @@ struct PageMarker {
     std::int64_t page;
 };
 
-// Whether every UTF-16 unit of the text is a character of its own: below
-// U+0300 every unit is one (the combining marks begin there) but inside CR
-// LF, which any CR is taken to begin.
-bool eachUnitIsACharacter(const QString& text)
-{
-    const char16_t* units = QStringView(text).utf16();
-    bool simple = true;
-    for (qsizetype i = 0; i < text.size(); ++i)
-        simple &= units[i] < 0x0300 && units[i] != u'\r';
-    return simple;
-}
-
 // The UTF-16 offset where each character begins, plus the text's length, so
 // character positions and UTF-16 offsets convert both ways. A text whose
 // every unit is a character, as most transcripts are, needs no table: a
@@ -43,7 +33,7 @@ bool eachUnitIsACharacter(const QString& text)
 class CharacterBounds {
 public:
     explicit CharacterBounds(const QString& text)
-        : m_units(eachUnitIsACharacter(text))
+        : m_units(eachUnitIsAGrapheme(text))
         , m_count(text.size())
     {
         if (!m_units) {
@@ -123,21 +113,49 @@ void setTimeSpan(LocatedChunk& chunk, const std::vector<TimeMetadata>& times)
     chunk.endTimeSeconds = std::prev(pastLast)->end.value_or(std::prev(pastLast)->start);
 }
 
-// Where the window [start, end) should end instead: after the last blank line,
-// else after the last sentence end and its whitespace, else before the last
-// whitespace run, all within its last 40 %; unchanged when none is there.
-qsizetype naturalBreak(const QString& text, const CharacterBounds& bounds, qsizetype start, qsizetype end,
-                       qsizetype windowSize)
+// Whitespace as \s takes it among the ASCII units: space, tab, line feed,
+// vertical tab, form feed and carriage return.
+bool isAsciiSpace(char16_t unit)
+{
+    return unit == u' ' || (unit >= u'\t' && unit <= u'\r');
+}
+
+// The ends naturalBreak takes from its patterns, found by walking an ASCII
+// range back from its end, where the patterns' searches through the whole
+// range (the last of their matches) were a tenth of cutting a transcript:
+// where the last sentence end's whitespace ends, or else where the last
+// whitespace run starts; none when there is neither.
+std::optional<qsizetype> lastSentenceEnd(QStringView range)
+{
+    for (qsizetype at = range.size() - 2; at >= 0; --at) {
+        const char16_t unit = range[at].unicode();
+        if ((unit == u'.' || unit == u'!' || unit == u'?') && isAsciiSpace(range[at + 1].unicode())) {
+            qsizetype end = at + 1;
+            while (end < range.size() && isAsciiSpace(range[end].unicode()))
+                ++end;
+            return end;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<qsizetype> lastWhitespaceStart(QStringView range)
+{
+    qsizetype at = range.size() - 1;
+    while (at >= 0 && !isAsciiSpace(range[at].unicode()))
+        --at;
+    if (at < 0)
+        return std::nullopt;
+    while (at > 0 && isAsciiSpace(range[at - 1].unicode()))
+        --at;
+    return at;
+}
+
+// The same for any range, through the patterns.
+std::optional<qsizetype> patternBreak(const QString& range)
 {
     static const QRegularExpression sentenceEnd(QStringLiteral(u"[.!?\u2026]\\s+"), patternOptions);
     static const QRegularExpression whitespace(QStringLiteral("\\s+"), patternOptions);
-    const qsizetype searchStart = start + windowSize * 3 / 5;
-    if (searchStart >= end)
-        return end;
-    const qsizetype rangeStart = bounds.offset(searchStart);
-    const QString range = text.mid(rangeStart, bounds.offset(end) - rangeStart);
-    if (const qsizetype blankLine = range.lastIndexOf(QStringLiteral("\n\n")); blankLine >= 0)
-        return bounds.character(rangeStart + blankLine + 2);
     auto lastMatch = [&range](const QRegularExpression& pattern) {
         QRegularExpressionMatch last;
         for (auto it = pattern.globalMatch(range); it.hasNext();)
@@ -145,10 +163,34 @@ qsizetype naturalBreak(const QString& text, const CharacterBounds& bounds, qsize
         return last;
     };
     if (const QRegularExpressionMatch match = lastMatch(sentenceEnd); match.hasMatch())
-        return bounds.character(rangeStart + match.capturedEnd());
+        return match.capturedEnd();
     if (const QRegularExpressionMatch match = lastMatch(whitespace); match.hasMatch())
-        return bounds.character(rangeStart + match.capturedStart());
-    return end;
+        return match.capturedStart();
+    return std::nullopt;
+}
+
+// Where the window [start, end) should end instead: after the last blank line,
+// else after the last sentence end and its whitespace, else before the last
+// whitespace run, all within its last 40 %; unchanged when none is there.
+qsizetype naturalBreak(const QString& text, const CharacterBounds& bounds, qsizetype start, qsizetype end,
+                       qsizetype windowSize)
+{
+    const qsizetype searchStart = start + windowSize * 3 / 5;
+    if (searchStart >= end)
+        return end;
+    const qsizetype rangeStart = bounds.offset(searchStart);
+    const QStringView range = QStringView(text).sliced(rangeStart, bounds.offset(end) - rangeStart);
+    if (const qsizetype blankLine = range.lastIndexOf(QStringLiteral("\n\n")); blankLine >= 0)
+        return bounds.character(rangeStart + blankLine + 2);
+    std::optional<qsizetype> found;
+    if (library::isAsciiText(range)) {
+        found = lastSentenceEnd(range);
+        if (!found)
+            found = lastWhitespaceStart(range);
+    } else {
+        found = patternBreak(range.toString());
+    }
+    return found ? bounds.character(rangeStart + *found) : end;
 }
 
 std::optional<LocatedChunk> passage(const QString& text, qsizetype from, qsizetype to)

@@ -55,7 +55,19 @@ TEST(DocumentChunker, ATextOfSingleUnitCharactersIsCutWhereTheTableWouldCutIt)
     QString text;
     for (int i = 0; i < 1'500; ++i) {
         text += QStringLiteral("word%1").arg(i % 97);
-        text += i % 23 == 0 ? QStringLiteral(". ") : i % 61 == 0 ? QStringLiteral("\n\n") : QStringLiteral(" ");
+        // Sentence ends with a space, a tab or several, stops with none, runs
+        // of spaces, blank lines: the ways a window's end is found; and a
+        // stretch without a sentence end, whose windows end at a run of
+        // spaces.
+        static const QStringList separators{QStringLiteral(". "), QStringLiteral("! "), QStringLiteral("?\t"),
+            QStringLiteral(".  "), QStringLiteral("..."), QStringLiteral("   "), QStringLiteral(".\n"),
+            QStringLiteral("e.g."), QStringLiteral("\t")};
+        if (i >= 700 && i < 900)
+            text += i % 3 == 0 ? QStringLiteral(" \t ") : QStringLiteral(" ");
+        else
+            text += i % 61 == 0 ? QStringLiteral("\n\n")
+                : i % 5 == 0    ? separators[(i / 5) % separators.size()]
+                                : QStringLiteral(" ");
         if (i % 400 == 399)
             text += QStringLiteral("[Page %1] [00:%2] ").arg(i / 400 + 2).arg(i / 40 + 10);
     }

@@ -91,6 +91,19 @@ TEST(IndexForms, CountsComeBackAsTheyWent)
     }
     // One passage holding a token once takes a byte.
     EXPECT_EQ(library::encodeCounts({{0, 1}}).size(), 1);
+    // The bytes the index's postings already hold.
+    EXPECT_EQ(library::encodeCounts({{5, 1}, {40, 200}, {41, 1}, {42, 3}}), QByteArray("\x15\x88\x01\xc8\x01\x01\x03"));
+    // A token in many passages, its counts' bytes far past a few dozen.
+    Counts many;
+    for (int passage = 0; passage < 3'000; passage += 1 + passage % 7)
+        many.emplace_back(passage, passage % 5 == 0 ? 100'000 + passage : 1 + passage % 3);
+    const QByteArray manyBytes = library::encodeCounts(many);
+    Counts manyBack;
+    ASSERT_TRUE(library::appendCounts(manyBytes.constData(), manyBytes.size(), manyBack));
+    EXPECT_EQ(manyBack, many);
+    QByteArray appended("x");
+    library::encodeCountsInto(appended, many);
+    EXPECT_EQ(appended, "x" + manyBytes);
     Counts ignored;
     const QByteArray cut = library::encodeCounts({{0, 1'000'000}}).chopped(1);
     EXPECT_FALSE(library::appendCounts(cut.constData(), cut.size(), ignored));

@@ -84,6 +84,12 @@ std::vector<ItemCase> itemCases()
         {"marks that stay and single characters", QStringLiteral("कि"), QStringLiteral("कि किताब я яд a ab ٣ ٣٣")},
         {"outside the Basic Multilingual Plane", QStringLiteral("𝔘𝔫𝔦"), QStringLiteral("𝔘𝔫𝔦 😀 𝔘 ok😀ok")},
         {"several passages", QStringLiteral("Alpha and the 42nd"), longText()},
+        // Passages whose characters are not their units: a CR LF is one, so
+        // is a letter with its mark.
+        {"several passages with CR LF", QStringLiteral("Lines"),
+            longText().replace(QStringLiteral(".\n"), QStringLiteral(".\r\n"))},
+        {"several passages with combining marks", QStringLiteral("Marks"),
+            longText().replace(QStringLiteral("e "), QStringLiteral("e\u0301 "))},
         {"every word new", QStringLiteral("New words"), everyWordNew()},
         {"English in capitals", QStringLiteral("THE Call"), QStringLiteral("THE CALL, the call; The Call at 10:30.")},
     };

@@ -178,11 +178,13 @@ TEST(FoldedGrams, QueriesTheFoldedBytesCannotSettleHaveNoNeedle)
 // The runs of texts of every length, of few distinct bytes or many, are
 // every run of three and every run of five within a word, once each:
 // the texts with the most distinct runs are those whose table of runs grows.
+// Bytes all below 0x80 (up to 0x7F itself) and bytes above it are gathered
+// apart, and a text's runs never linger into the next one's.
 TEST(FoldedGrams, EveryRunOfATextIsTakenOnceWhateverItsLength)
 {
     std::mt19937 random(11);
     for (const int length : {3, 5, 900, 20'000, 120'000}) {
-        for (const int alphabet : {3, 40, 255}) {
+        for (const int alphabet : {3, 40, 127, 255}) {
             QByteArray folded(length, ' ');
             for (char& byte : folded)
                 byte = char(1 + random() % unsigned(alphabet));
@@ -222,6 +224,12 @@ TEST(RunDocuments, KeysComeBackAsWrittenAndOtherBytesAreRefused)
         EXPECT_EQ(read, keys);
     }
     EXPECT_LT(library::encodeRunDocuments(many).size(), qsizetype(many.size()) / 4) << "dense keys take bits";
+    // The bytes are those the index's rows already hold: the shorter form,
+    // steps where the two are as long.
+    EXPECT_EQ(library::encodeRunDocuments({1}), QByteArray("L\x01"));
+    EXPECT_EQ(library::encodeRunDocuments({7, 8}), QByteArray("L\x07\x01"));
+    EXPECT_EQ(library::encodeRunDocuments(cases[2]), QByteArray("B\x01\xff\xff"));
+    EXPECT_EQ(library::encodeRunDocuments({3, 200, 201}), QByteArray("L\x03\xc5\x01\x01"));
     for (const QByteArray& foreign : {QByteArray(), QByteArray("X\x01"), QByteArray("L\x00", 2), QByteArray("L\x80"),
              QByteArray("B\x00\x01", 3), QByteArray("B\x05\x02"), QByteArray("B\x05"),
              QByteArray("L\xff\xff\xff\xff\xff\xff\xff\xff\x7f\x01")}) {

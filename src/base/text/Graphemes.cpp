@@ -96,6 +96,19 @@ QStringList graphemes(const QString& text)
     return characters;
 }
 
+bool eachUnitIsAGrapheme(QStringView text)
+{
+    // Most texts are Latin-1, which Qt tells and searches for a CR many
+    // units at a time; the others are walked unit by unit.
+    if (QtPrivate::isLatin1(text))
+        return !text.contains(u'\r');
+    const char16_t* units = text.utf16();
+    bool simple = true;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        simple &= units[i] < 0x0300 && units[i] != u'\r';
+    return simple;
+}
+
 qsizetype graphemeCount(QStringView text, qsizetype limit)
 {
     UBreakIterator* iterator = nullptr;

@@ -21,6 +21,11 @@ std::vector<qsizetype> graphemeBoundaries(QStringView text);
 QStringList graphemes(const QString& text);
 // The number of characters, counting no further than `limit`.
 qsizetype graphemeCount(QStringView text, qsizetype limit = std::numeric_limits<qsizetype>::max());
+// Whether every UTF-16 unit of the text is a character of its own, as in
+// most transcripts: below U+0300 every unit is one (the combining marks
+// begin there) but inside CR LF, which any CR is taken to begin. Such a
+// text's count of characters is its size, without a walk of its units.
+bool eachUnitIsAGrapheme(QStringView text);
 // The first `count` characters (all of the text when it is shorter).
 QString leadingGraphemes(const QString& text, qsizetype count);
 

@@ -3,6 +3,7 @@
 
 #include "library/internal/AsciiTokens.h"
 #include "library/internal/BytesSearch.h"
+#include "library/internal/DistinctRuns.h"
 #include "library/internal/Leb128.h"
 #include "library/internal/RadixSort.h"
 
@@ -95,94 +96,30 @@ std::optional<QByteArray> foldedNeedle(const QString& query)
 
 namespace {
 
-// The distinct runs of a text, gathered in a table of open addressing: a
-// text's runs are tens of thousands, most of them repeated, and sorting
-// only the distinct ones costs a fraction of sorting them all. Each thread
-// keeps its table from one text to the next, sized by the text rather than
-// for every run (a long English text has a tenth as many distinct runs as
-// runs, and a table for all of them missed in the cache at every text), and
-// the distinct runs in a list as they are met: walking the table for them
-// had been a fifth of taking a text's runs.
-class DistinctRuns {
-public:
-    // Forgets the text before, keeping the room: a text of `bytes` folded
-    // bytes comes next.
-    void reset(qsizetype bytes)
-    {
-        std::size_t size = 1024;
-        while (size < std::size_t(bytes) && size < (std::size_t(1) << 16))
-            size *= 2;
-        // A table a little larger than needed, as the text before left it,
-        // is cleared rather than made again.
-        if (m_slots.size() < size || m_slots.size() > 4 * size)
-            m_slots.assign(size, empty);
-        else
-            std::fill(m_slots.begin(), m_slots.end(), empty);
-        m_mask = m_slots.size() - 1;
-        m_found.clear();
-    }
-    void add(quint64 run)
-    {
-        std::size_t slot = slotOf(run);
-        while (m_slots[slot] != empty) {
-            if (m_slots[slot] == run)
-                return;
-            slot = (slot + 1) & m_mask;
-        }
-        m_slots[slot] = run;
-        m_found.push_back(run);
-        // At most half full, so that a probe ends soon.
-        if (m_found.size() * 2 > m_slots.size())
-            grow();
-    }
-    // The distinct runs in the order they were met, in a list of their own.
-    std::vector<quint64> found() const { return m_found; }
-
-private:
-    // Fibonacci hashing spreads runs that differ in their low bytes only.
-    std::size_t slotOf(quint64 run) const { return std::size_t((run * 0x9E3779B97F4A7C15ULL) >> 20) & m_mask; }
-    void grow()
-    {
-        m_slots.assign(m_slots.size() * 2, empty);
-        m_mask = m_slots.size() - 1;
-        for (const quint64 run : m_found) {
-            std::size_t slot = slotOf(run);
-            while (m_slots[slot] != empty)
-                slot = (slot + 1) & m_mask;
-            m_slots[slot] = run;
-        }
-    }
-
-    // No run has every bit set: the tagged ones use 41 bits.
-    static constexpr quint64 empty = ~quint64(0);
-    std::vector<quint64> m_slots;
-    std::size_t m_mask = 0;
-    std::vector<quint64> m_found;
-};
-
-} // namespace
-
-namespace {
-
 // Every distinct run of the text, in one pass: the last five bytes are kept
 // as one number, whose low three bytes are the run of three ending there,
-// and whole the run of five when they are all within a word.
+// and whole the run of five when they are all within a word. A run of five
+// the text held before ends with a run of three it held as well, which is
+// then not looked for again.
 std::vector<quint64> distinctRuns(QByteArrayView folded)
 {
     thread_local DistinctRuns runs;
-    runs.reset(folded.size());
     const auto* bytes = reinterpret_cast<const quint8*>(folded.data());
+    quint8 any = 0;
+    for (qsizetype i = 0; i < folded.size(); ++i)
+        any |= bytes[i];
+    runs.reset(folded.size(), any < 0x80);
     constexpr quint64 fiveBytes = (quint64(1) << 40) - 1;
     quint64 window = 0;
     qsizetype inWord = 0; // the bytes of the word that end at i, so far
     for (qsizetype i = 0; i < folded.size(); ++i) {
         window = (window << 8 | bytes[i]) & fiveBytes;
-        if (i >= 2)
-            runs.add(window & 0xFFFFFF);
         inWord = bytes[i] <= 0x20 ? 0 : inWord + 1;
         // Runs of five within a word, tagged apart from the runs of three.
-        if (inWord >= 5)
-            runs.add(quint64(1) << 40 | window);
+        if (inWord >= 5 && !runs.addFive(quint64(1) << 40 | window))
+            continue;
+        if (i >= 2)
+            runs.addThree(window & 0xFFFFFF);
     }
     return runs.found();
 }

@@ -37,15 +37,15 @@ struct RecordStatements {
     SqlStatement item;
 };
 
-// A record's row and its whole item's, from their bytes: the record's key,
-// none when a row cannot be written.
+// A record's row and its whole item's, from their bytes, which are bound
+// where they are: the record's key, none when a row cannot be written.
 std::optional<qint64> writeRecordRows(const RecordStatements& statements, const QString& path,
     const LibraryIndex::FileStamp& stamp, qint64 createdMs, qint64 bodyBytes, const QByteArray& outline,
     const QByteArray& blob, const QByteArray& folding)
 {
     const SqlStatement& record = statements.record;
     const QByteArray pathBytes = path.toUtf8();
-    record.bind(1, pathBytes);
+    record.bindInPlace(1, pathBytes);
     record.bind(2, stamp.size);
     record.bind(3, stamp.modifiedNs);
     record.bind(4, stamp.changedNs);
@@ -53,11 +53,11 @@ std::optional<qint64> writeRecordRows(const RecordStatements& statements, const 
     record.bind(6, qint64(stamp.device));
     record.bind(7, createdMs);
     record.bind(8, bodyBytes);
-    record.bindBlob(9, outline);
+    record.bindBlobInPlace(9, outline);
     const bool recorded = record.step() == SQLITE_DONE;
     record.reset();
     const SqlStatement& keyOf = statements.keyOf;
-    keyOf.bind(1, pathBytes);
+    keyOf.bindInPlace(1, pathBytes);
     const bool found = recorded && keyOf.step() == SQLITE_ROW;
     const qint64 key = found ? keyOf.integer(0) : 0;
     keyOf.reset();
@@ -68,8 +68,8 @@ std::optional<qint64> writeRecordRows(const RecordStatements& statements, const 
     if (folding.isEmpty())
         sqlite3_bind_null(item.get(), 2);
     else
-        item.bindBlob(2, folding);
-    item.bindBlob(3, blob);
+        item.bindBlobInPlace(2, folding);
+    item.bindBlobInPlace(3, blob);
     const bool itemized = item.step() == SQLITE_DONE;
     item.reset();
     if (!itemized)

@@ -60,12 +60,12 @@ public:
     {
         for (const BuiltSegment::Document& document : built.documents) {
             m_document.bind(1, document.key);
-            m_document.bindBlob(2, document.id);
-            m_document.bind(3, document.title);
-            m_document.bindBlob(4, document.passages);
+            m_document.bindBlobInPlace(2, document.id);
+            m_document.bindInPlace(3, document.title);
+            m_document.bindBlobInPlace(4, document.passages);
             m_document.bind(5, segment);
             m_termsRow.bind(1, document.key);
-            m_termsRow.bindBlob(2, document.terms);
+            m_termsRow.bindBlobInPlace(2, document.terms);
             const bool documented = m_document.step() == SQLITE_DONE && m_termsRow.step() == SQLITE_DONE;
             m_document.reset();
             m_termsRow.reset();
@@ -86,13 +86,14 @@ public:
 private:
     // False when the key does not fit (the segments or tokens outgrew
     // their bits, which a write again from nothing mends) or the row
-    // cannot be written.
+    // cannot be written. The bytes are the built segment's, which outlives
+    // the statements.
     static bool writeRow(const SqlStatement& insert, std::optional<qint64> key, const QByteArray& bytes)
     {
         if (!key)
             return false;
         insert.bind(1, *key);
-        insert.bindBlob(2, bytes);
+        insert.bindBlobInPlace(2, bytes);
         const bool done = insert.step() == SQLITE_DONE;
         insert.reset();
         return done;

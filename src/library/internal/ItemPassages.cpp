@@ -98,6 +98,8 @@ std::vector<ItemPassage> countItemTokens(
     forEachSearchToken(source.displayName, [&](QStringView token) { counts.count(token, -1); });
     const std::vector<LocatedChunk> chunks = chunking::locatedChunks(
         text, documentIndexing::passageCharacters, documentIndexing::passageOverlap);
+    // Then each passage's characters are its units, as in most transcripts.
+    const bool unitsAreCharacters = eachUnitIsAGrapheme(text);
     std::vector<ItemPassage> passages;
     passages.reserve(chunks.size());
     for (std::size_t number = 0; number < chunks.size(); ++number) {
@@ -108,7 +110,8 @@ std::vector<ItemPassage> countItemTokens(
             ++tokens;
         });
         passages.push_back({documentIndexing::chunkIdentifier(source.id, located), located.index,
-            located.startUTF16Offset, located.endUTF16Offset, graphemeCount(located.text), tokens});
+            located.startUTF16Offset, located.endUTF16Offset,
+            unitsAreCharacters ? located.text.size() : graphemeCount(located.text), tokens});
     }
     return passages;
 }
@@ -201,15 +204,26 @@ QByteArray encodeCounts(const std::vector<std::pair<int, int>>& counts)
 
 void encodeCountsInto(QByteArray& bytes, const std::vector<std::pair<int, int>>& counts)
 {
+    // Gathered on the stack and appended a stretch at a time: a library's
+    // cut appends the counts of millions of tokens.
+    constexpr std::ptrdiff_t stretch = 64;
+    constexpr std::ptrdiff_t mostPerPair = 16;
+    char head[stretch];
+    char* end = head;
     int previous = -1;
     for (const auto& [passage, count] : counts) {
+        if (end - head > stretch - mostPerPair) {
+            bytes.append(head, end - head);
+            end = head;
+        }
         const auto step = quint64(passage - previous - 1);
         const bool small = count >= 1 && count <= 3;
-        appendNumber(bytes, step << 2 | (small ? quint64(count) : 0));
+        end = putLeb128(end, step << 2 | (small ? quint64(count) : 0));
         if (!small)
-            appendNumber(bytes, quint64(count));
+            end = putLeb128(end, quint64(count));
         previous = passage;
     }
+    bytes.append(head, end - head);
 }
 
 bool appendCounts(const char* bytes, qsizetype size, std::vector<std::pair<int, int>>& counts)

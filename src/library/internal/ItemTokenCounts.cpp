@@ -109,18 +109,20 @@ void ItemTokenCounts::count(QStringView token, int passage)
 }
 
 // The first four units tell most pairs apart without a call to compare the
-// texts, which had been a tenth of cutting a long text.
+// texts, which had been a tenth of cutting a long text; they are sorted
+// beside each term's place, so that a comparison reads neither term.
 void ItemTokenCounts::sortTerms()
 {
-    m_order.resize(m_terms.size());
-    for (std::size_t i = 0; i < m_order.size(); ++i)
-        m_order[i] = int(i);
-    std::sort(m_order.begin(), m_order.end(), [this](int a, int b) {
-        const Term& first = m_terms[std::size_t(a)];
-        const Term& second = m_terms[std::size_t(b)];
-        return first.leading != second.leading ? first.leading < second.leading
-                                               : textOf(first) < textOf(second);
+    m_keyed.resize(m_terms.size());
+    for (std::size_t i = 0; i < m_keyed.size(); ++i)
+        m_keyed[i] = {m_terms[i].leading, int(i)};
+    std::sort(m_keyed.begin(), m_keyed.end(), [this](const std::pair<quint64, int>& a, const std::pair<quint64, int>& b) {
+        return a.first != b.first ? a.first < b.first
+                                  : textOf(m_terms[std::size_t(a.second)]) < textOf(m_terms[std::size_t(b.second)]);
     });
+    m_order.resize(m_keyed.size());
+    for (std::size_t i = 0; i < m_keyed.size(); ++i)
+        m_order[i] = m_keyed[i].second;
 }
 
 } // namespace qm::library

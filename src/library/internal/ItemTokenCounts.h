@@ -76,6 +76,7 @@ private:
     std::vector<int> m_slots; // -1: empty, else a place in m_terms
     std::size_t m_mask = 0;
     std::vector<int> m_order;
+    std::vector<std::pair<quint64, int>> m_keyed; // (leading units, term) while sorting
     std::vector<std::pair<int, int>> m_counts;
 };
 

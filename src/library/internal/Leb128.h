@@ -17,6 +17,26 @@ inline void appendLeb128(QByteArray& bytes, quint64 value)
     } while (value);
 }
 
+// How many bytes `value` takes in LEB128.
+inline qsizetype leb128Size(quint64 value)
+{
+    qsizetype size = 1;
+    while (value >>= 7)
+        ++size;
+    return size;
+}
+
+// Writes `value` in LEB128 at `at`, which has room for it; returns the end.
+inline char* putLeb128(char* at, quint64 value)
+{
+    do {
+        const auto low = static_cast<char>(value & 0x7f);
+        value >>= 7;
+        *at++ = value ? char(low | 0x80) : low;
+    } while (value);
+    return at;
+}
+
 // Reads one number at `position` and moves past it; false when the bytes
 // end first or the number does not fit 64 bits.
 inline bool readLeb128(QByteArrayView bytes, qsizetype& position, quint64& value)

@@ -49,28 +49,41 @@ bool readBits(QByteArrayView bytes, qsizetype position, std::vector<qint64>& key
 
 } // namespace
 
+// Both forms' sizes are known from the keys: only the shorter is written,
+// straight into bytes of its size. A segment writes tens of thousands of
+// such rows, each of tens or hundreds of keys.
 QByteArray encodeRunDocuments(const std::vector<qint64>& keys)
 {
-    QByteArray steps(1, listed);
+    qsizetype stepsSize = 1;
     qint64 last = 0;
     for (const qint64 key : keys) {
-        appendLeb128(steps, quint64(key - last));
+        stepsSize += leb128Size(quint64(key - last));
         last = key;
     }
-    if (keys.size() < 2)
-        return steps;
-    const qint64 span = keys.back() - keys.front() + 1;
-    QByteArray bits(1, mapped);
-    appendLeb128(bits, quint64(keys.front()));
-    const qsizetype header = bits.size();
-    if (header + (span + 7) / 8 >= steps.size())
-        return steps;
-    bits.resize(header + qsizetype((span + 7) / 8), '\0');
-    for (const qint64 key : keys) {
-        const qint64 offset = key - keys.front();
-        bits[header + qsizetype(offset / 8)] = char(static_cast<unsigned char>(bits[header + qsizetype(offset / 8)]) | (1u << (offset % 8)));
+    if (keys.size() >= 2) {
+        const qint64 span = keys.back() - keys.front() + 1;
+        const qsizetype header = 1 + leb128Size(quint64(keys.front()));
+        if (header + (span + 7) / 8 < stepsSize) {
+            QByteArray bits(header + qsizetype((span + 7) / 8), '\0');
+            bits[0] = mapped;
+            putLeb128(bits.data() + 1, quint64(keys.front()));
+            auto* map = reinterpret_cast<unsigned char*>(bits.data() + header);
+            for (const qint64 key : keys) {
+                const qint64 offset = key - keys.front();
+                map[offset / 8] = static_cast<unsigned char>(map[offset / 8] | (1u << (offset % 8)));
+            }
+            return bits;
+        }
     }
-    return bits;
+    QByteArray steps(stepsSize, Qt::Uninitialized);
+    char* at = steps.data();
+    *at++ = listed;
+    last = 0;
+    for (const qint64 key : keys) {
+        at = putLeb128(at, quint64(key - last));
+        last = key;
+    }
+    return steps;
 }
 
 bool decodeRunDocuments(QByteArrayView bytes, std::vector<qint64>& keys)

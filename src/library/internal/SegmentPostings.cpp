@@ -7,20 +7,6 @@
 
 namespace qm::library {
 
-namespace {
-
-// Appends `value` in LEB128 at `head[size]`.
-void putNumber(char* head, int& size, quint64 value)
-{
-    do {
-        const auto low = static_cast<char>(value & 0x7f);
-        value >>= 7;
-        head[size++] = value ? char(low | 0x80) : low;
-    } while (value);
-}
-
-} // namespace
-
 void SegmentPostings::add(qint64 document, int titleCount, QByteArrayView counts)
 {
     // The keys as steps from the one before: a byte or two each. Then the
@@ -28,13 +14,12 @@ void SegmentPostings::add(qint64 document, int titleCount, QByteArrayView counts
     // most titles hold none of a document's tokens. The numbers go in with
     // one append: a segment adds millions of postings.
     char head[30];
-    int size = 0;
     const bool titled = titleCount != 0;
-    putNumber(head, size, quint64(document - m_last));
-    putNumber(head, size, quint64(counts.size()) << 1 | quint64(titled));
+    char* end = putLeb128(head, quint64(document - m_last));
+    end = putLeb128(end, quint64(counts.size()) << 1 | quint64(titled));
     if (titled)
-        putNumber(head, size, quint64(titleCount));
-    m_bytes.append(head, size);
+        end = putLeb128(end, quint64(titleCount));
+    m_bytes.append(head, end - head);
     m_bytes.append(counts);
     m_last = document;
 }

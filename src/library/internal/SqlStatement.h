@@ -35,6 +35,18 @@ public:
         sqlite3_bind_blob(m_statement, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
     }
     void bind(int index, qint64 value) const { sqlite3_bind_int64(m_statement, index, value); }
+    // The same without a copy of the bytes, which SQLite then reads where
+    // they are: they must stay as they are until the statement is stepped
+    // and reset, or bound again. The index's bulk writes bind millions of
+    // rows' bytes that outlive their step.
+    void bindInPlace(int index, const QByteArray& text) const
+    {
+        sqlite3_bind_text(m_statement, index, text.constData(), int(text.size()), SQLITE_STATIC);
+    }
+    void bindBlobInPlace(int index, const QByteArray& bytes) const
+    {
+        sqlite3_bind_blob(m_statement, index, bytes.constData(), int(bytes.size()), SQLITE_STATIC);
+    }
 
     QString text(int column) const
     {

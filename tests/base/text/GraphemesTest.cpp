@@ -70,6 +70,38 @@ TEST(Graphemes, LeadingCharactersAndStepsNeverCutACharacter)
     EXPECT_EQ(graphemesBefore(text, 7, 9), 0);
 }
 
+// A text is taken to be one character per unit only where it is: then its
+// count of characters is its size. Short texts and long ones (which Qt
+// searches many units at a time), with the unit that rules it out first,
+// in the middle or last.
+TEST(Graphemes, EachUnitIsACharacterOnlyWhereItIs)
+{
+    const QString plain = QString(300, u'a');
+    const struct {
+        QString text;
+        bool eachUnit;
+    } cases[] = {
+        {QString(), true},
+        {QStringLiteral("Call at 10:30.\n\tok"), true},
+        {QStringLiteral("caf\u00e9 \u02ff"), true},
+        {QStringLiteral("line\r\nnext"), false},
+        {QStringLiteral("cafe\u0301"), false},
+        {QStringLiteral("\u0451\u043b\u043a\u0430"), false},
+        {QStringLiteral("\U0001F600"), false},
+        {plain, true},
+        {QStringLiteral("\r") + plain, false},
+        {plain + QStringLiteral("\r"), false},
+        {plain + QStringLiteral("\u0301") + plain, false},
+        {plain + QStringLiteral("\u02ff\r"), false},
+        {plain + QStringLiteral("\u02ff"), true},
+    };
+    for (const auto& each : cases) {
+        EXPECT_EQ(eachUnitIsAGrapheme(each.text), each.eachUnit) << each.text.left(20).toStdString();
+        if (each.eachUnit)
+            EXPECT_EQ(graphemeCount(each.text), each.text.size());
+    }
+}
+
 TEST(GraphemeText, SlicesAndFindsByCharacters)
 {
     const GraphemeText text(QStringLiteral("caf") + decomposedE + QStringLiteral(" cafe"));
