@@ -262,10 +262,12 @@ int main(int argc, char** argv)
     // figure, which stays the one above.
     store.waitForIndex();
     QElapsedTimer settled;
+    const double settledCpuBefore = processCpuMs();
     settled.start();
     store.clearAll();
     const bool settledCleared = runUntil([&] { return !store.isRemoving(); }, 600'000);
     const double settledMs = settled.nsecsElapsed() / 1e6;
+    const double settledCpuMs = processCpuMs() - settledCpuBefore;
     store.undoLastDelete();
     if (!settledCleared || !runUntil([&] { return !store.isUndoing(); }, 600'000) || store.itemCount() != itemCount) {
         std::fprintf(stderr, "the second clearing was not undone (%d listed)\n", store.itemCount());
@@ -309,7 +311,9 @@ int main(int argc, char** argv)
     std::printf("CPU time of the clear all (every thread, the main thread's 1 ms ticks included): %.1f ms;"
                 " of the plain renames of the same files: %.1f ms; of one file an item: %.1f ms\n",
         clearCpuMs, sameCpuMs, renameCpuMs);
-    std::printf("Clear all once the first load's index is written: %.1f ms, ratio %.2f\n", settledMs, settledMs / sameMs);
+    std::printf("Clear all once the first load's index is written: %.1f ms, ratio %.2f; CPU time %.1f ms (the clear's"
+                " own, the index's build done)\n",
+        settledMs, settledMs / sameMs, settledCpuMs);
     std::printf("longest main-thread stall while clearing: %lld ms (limit %lld; the main thread's CPU within one"
                 " stall at most %.1f ms)\n",
         static_cast<long long>(stallMs), static_cast<long long>(stallLimitMs), stallCpuMs);
