@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Clears a library of 10,000 generated transcripts, each with its readable copy
-// in the mirror (a quarter of them in 100 channels with their aggregates), and,
-// in the same run, renames the same number of files one by one into a folder.
-// Prints both times, their ratio and their CPU time, and the longest stall of the main thread
+// in the mirror (a quarter of them in 25 channels with their aggregates), and,
+// in the same run, renames one by one the same files the clear moves (each
+// record, readable copy and aggregate, under the same names in folders of the
+// same shapes), and as many files as there are items from one folder into
+// another. Prints the times, the ratios and their CPU time, and the longest stall of the main thread
 // while the library was cleared, while the clearing was undone, and while the
 // retention sweep of a new start pruned the whole library again; and the
 // time of a second clearing once the first load's index is written.
@@ -20,6 +22,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -27,6 +30,9 @@
 #include <cstdio>
 #include <ctime>
 #include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -43,8 +49,12 @@ QString hundredWords(int number)
     return words.join(QLatin1Char(' '));
 }
 
-void generateLibrary(const QString& directory, qm::TranscriptWriter& writer)
+// Writes the library and returns the files a clear of it moves, in the
+// order it moves them: the channels' aggregates, set aside first, then each
+// item's readable copy and its record, newest first.
+QStringList generateLibrary(const QString& directory, const QString& mirror, qm::TranscriptWriter& writer)
 {
+    QStringList ofItems;
     const QDateTime start(QDate(2026, 1, 1), QTime(9, 0), Qt::UTC);
     for (int i = 0; i < itemCount; ++i) {
         qm::HistoryItem item;
@@ -59,8 +69,18 @@ void generateLibrary(const QString& directory, qm::TranscriptWriter& writer)
             item.folderID = QUuid::createUuidV5(QUuid(), folder);
         }
         qm::historyfile::writeItemFile(directory, item);
-        writer.write(item);
+        const QString record = qm::historyfile::filePath(directory, item.id);
+        ofItems.prepend(record);
+        if (const std::optional<QString> copy = writer.write(item))
+            ofItems.prepend(*copy);
     }
+    QStringList moved;
+    for (int i = (itemCount - 1) / 4 * 4; i >= 0; i -= 4) {
+        const QString aggregate = writer.aggregatePath(QStringLiteral("Folder %1").arg(i % folderCount), mirror);
+        if (!moved.contains(aggregate))
+            moved.append(aggregate);
+    }
+    return moved + ofItems;
 }
 
 // The main thread's CPU time: on a loaded machine a gap between two ticks
@@ -153,6 +173,35 @@ double plainRenamesMs(const QString& base, int count, double& cpuMs)
     return ms;
 }
 
+// Renames each of `files` (paths under `home`), one call each, from a copy
+// of its folder under `base` into a folder of its own there: the renames a
+// clear makes, from folders of the same sizes, under the same names and in
+// the same order. The CPU time they took goes to `cpuMs`.
+double sameFileRenamesMs(const QString& home, const QString& base, const QStringList& files, double& cpuMs)
+{
+    std::vector<std::pair<QByteArray, QByteArray>> renames;
+    renames.reserve(std::size_t(files.size()));
+    for (const QString& file : files) {
+        const QString relative = QDir(home).relativeFilePath(file);
+        const QString from = base + QStringLiteral("/from/") + relative;
+        const QString to = base + QStringLiteral("/to/") + relative;
+        QDir().mkpath(QFileInfo(from).path());
+        QDir().mkpath(QFileInfo(to).path());
+        QFile made(from);
+        made.open(QIODevice::WriteOnly);
+        made.write("{}");
+        renames.emplace_back(QFile::encodeName(from), QFile::encodeName(to));
+    }
+    QElapsedTimer timer;
+    const double cpuBefore = processCpuMs();
+    timer.start();
+    for (const auto& [from, to] : renames)
+        std::rename(from.constData(), to.constData());
+    const double ms = timer.nsecsElapsed() / 1e6;
+    cpuMs = processCpuMs() - cpuBefore;
+    return ms;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -166,7 +215,7 @@ int main(int argc, char** argv)
     QDir().mkpath(directory);
     auto writer = std::make_shared<qm::TranscriptWriter>(qm::TranscriptWriter::Dependencies{mirror, {}, nullptr});
     std::printf("load at the start %s", qm::bench::machineLoad().constData());
-    generateLibrary(directory, *writer);
+    const QStringList moved = generateLibrary(directory, mirror, *writer);
 
     qm::HistoryStore::Dependencies dependencies;
     dependencies.directory = directory;
@@ -213,10 +262,12 @@ int main(int argc, char** argv)
     // figure, which stays the one above.
     store.waitForIndex();
     QElapsedTimer settled;
+    const double settledCpuBefore = processCpuMs();
     settled.start();
     store.clearAll();
     const bool settledCleared = runUntil([&] { return !store.isRemoving(); }, 600'000);
     const double settledMs = settled.nsecsElapsed() / 1e6;
+    const double settledCpuMs = processCpuMs() - settledCpuBefore;
     store.undoLastDelete();
     if (!settledCleared || !runUntil([&] { return !store.isUndoing(); }, 600'000) || store.itemCount() != itemCount) {
         std::fprintf(stderr, "the second clearing was not undone (%d listed)\n", store.itemCount());
@@ -246,14 +297,23 @@ int main(int argc, char** argv)
 
     double renameCpuMs = 0;
     const double renameMs = plainRenamesMs(home.path() + QStringLiteral("/renames"), itemCount, renameCpuMs);
-    const double ratio = clearMs / renameMs;
+    double sameCpuMs = 0;
+    const double sameMs = sameFileRenamesMs(home.path(), home.path() + QStringLiteral("/same-renames"), moved, sameCpuMs);
+    // The verdict's reference is the one that renames what the clear moves:
+    // two files an item and the aggregates, not one an item.
+    const double ratio = clearMs / sameMs;
     std::printf("Clear all, %d items with readable copies: %.1f ms\n", itemCount, clearMs);
-    std::printf("Plain renames into a folder, %d files: %.1f ms\n", itemCount, renameMs);
+    std::printf("Plain renames of the files the clear moves, %lld files in the same folders' shapes: %.1f ms\n",
+        static_cast<long long>(moved.size()), sameMs);
     std::printf("ratio: %.2f (limit %.0f)\n", ratio, ratioLimit);
+    std::printf("Plain renames into a folder, one file an item, %d files: %.1f ms, ratio %.2f\n", itemCount, renameMs,
+        clearMs / renameMs);
     std::printf("CPU time of the clear all (every thread, the main thread's 1 ms ticks included): %.1f ms;"
-                " of the plain renames: %.1f ms\n",
-        clearCpuMs, renameCpuMs);
-    std::printf("Clear all once the first load's index is written: %.1f ms, ratio %.2f\n", settledMs, settledMs / renameMs);
+                " of the plain renames of the same files: %.1f ms; of one file an item: %.1f ms\n",
+        clearCpuMs, sameCpuMs, renameCpuMs);
+    std::printf("Clear all once the first load's index is written: %.1f ms, ratio %.2f; CPU time %.1f ms (the clear's"
+                " own, the index's build done)\n",
+        settledMs, settledMs / sameMs, settledCpuMs);
     std::printf("longest main-thread stall while clearing: %lld ms (limit %lld; the main thread's CPU within one"
                 " stall at most %.1f ms)\n",
         static_cast<long long>(stallMs), static_cast<long long>(stallLimitMs), stallCpuMs);

@@ -83,6 +83,42 @@ std::unique_ptr<QFile> openRegularFileAt(int folder, const QString& name, FinalL
     return file;
 }
 
+std::optional<QByteArray> readRegularFileHead(const QString& path, qint64 maximumBytes, FinalLink link)
+{
+    const int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | (link == FinalLink::refuse ? O_NOFOLLOW : 0);
+    int fd = -1;
+    do {
+        fd = ::open(nativePath(path).constData(), flags);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    // The size only sizes the buffer: a byte past it lets the read that finds the end fit.
+    QByteArray bytes(qsizetype(std::clamp<qint64>(qint64(status.st_size) + 1, 1, std::max<qint64>(maximumBytes, 1))),
+        Qt::Uninitialized);
+    qsizetype filled = 0;
+    ssize_t count = 0;
+    while (filled < maximumBytes) {
+        if (filled == bytes.size())
+            bytes.resize(qsizetype(std::min<qint64>(maximumBytes, filled + stepBytes)));
+        count = ::read(fd, bytes.data() + filled, std::size_t(bytes.size() - filled));
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            break;
+        filled += count;
+    }
+    ::close(fd);
+    if (count < 0 && filled == 0)
+        return std::nullopt;
+    bytes.resize(filled);
+    return bytes;
+}
+
 std::optional<QByteArray> readRegularFile(const QString& path, qint64 maximumBytes, FinalLink link, QString* failure)
 {
     return readRegularFileAt(AT_FDCWD, path, maximumBytes, link, failure);

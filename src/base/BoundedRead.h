@@ -39,6 +39,13 @@ std::unique_ptr<QFile> openRegularFile(const QString& path, FinalLink link, QStr
 // the folder's own path changing). `folder` may be AT_FDCWD.
 std::unique_ptr<QFile> openRegularFileAt(int folder, const QString& name, FinalLink link, QString* failure = nullptr);
 
+// At most the first `maximumBytes` of the regular file at `path` (see
+// openRegularFile), read with plain system calls and no QFile; none when it is
+// not a regular file or a read fails before any byte. For checks that read
+// the heads of thousands of files, where a QFile's setting up and its looks
+// at the file cost more than the read itself.
+std::optional<QByteArray> readRegularFileHead(const QString& path, qint64 maximumBytes, FinalLink link);
+
 // The whole of the regular file at `path` when it holds at most `maximumBytes`;
 // none for anything else (see openRegularFile), with `failure` saying why.
 std::optional<QByteArray> readRegularFile(

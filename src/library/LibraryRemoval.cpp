@@ -39,7 +39,7 @@ bool isPresent(const QString& path)
 // (the link itself goes; what it points at is never touched), and those
 // missing, which must still be missing when the item is done.
 struct ItemFiles {
-    QStringList toTrash;
+    QStringList toTrash; // standardised, as the moves' originals are
     std::vector<FileIdentity> identities; // of each of toTrash, as the look that sorted it read it
     QStringList links;
     QStringList missing;
@@ -58,7 +58,7 @@ void sortInto(ItemFiles& files, const QString& path, const FileStatReader& statR
     } else if (stat->isSymbolicLink) {
         files.links.append(path);
     } else {
-        files.toTrash.append(path);
+        files.toTrash.append(ResultTrash::standardized(path));
         files.identities.push_back(FileIdentity::of(*stat));
     }
 }
@@ -71,7 +71,7 @@ void takeIdentities(std::span<Move> moves, const ItemFiles& files)
 {
     for (Move& move : moves) {
         for (qsizetype i = 0; !move.identity && i < files.toTrash.size(); ++i) {
-            if (ResultTrash::standardized(files.toTrash[i]) == move.original)
+            if (files.toTrash[i] == move.original)
                 move.identity = files.identities[std::size_t(i)];
         }
     }
@@ -202,8 +202,7 @@ void finishItem(const ItemFiles& files, std::span<const Move> moved)
     }
     // An item's moves are few: they are looked through rather than hashed.
     const auto wentWithAMove = [&](const QString& path) {
-        const QString original = ResultTrash::standardized(path);
-        return std::any_of(moved.begin(), moved.end(), [&](const Move& move) { return move.original == original; });
+        return std::any_of(moved.begin(), moved.end(), [&](const Move& move) { return move.original == path; });
     };
     for (const QString& path : files.toTrash) {
         if (!wentWithAMove(path) && isPresent(path))
@@ -243,8 +242,8 @@ LibraryRemoval::Outcome rolledBack(const LibraryRemoval::Request& request, const
 
 // The batch a removal's moves go through when the tools move into the home
 // Trash: every path it may move is counted by folder first. The aggregates
-// set aside keep entries of their own: undo never puts them back, and they
-// stay in the Trash as they are.
+// set aside keep entries of their own (they move before the batch is made):
+// undo never puts them back, and they stay in the Trash as they are.
 std::unique_ptr<ResultTrash::Batch> batchFor(const QStringList& paths, LibraryRemoval::Tools& tools)
 {
     if (!tools.trashInSets)
@@ -301,11 +300,12 @@ LibraryRemoval::Outcome removeAllOf(
         if (const auto aggregate = aggregates.own(name))
             setAside.append(*aggregate);
     }
-    const CopyCandidates copies = copyCandidatesOf(request.removed, tools);
-    const std::unique_ptr<ResultTrash::Batch> batch = batchFor(pathsOfAll(request, tools, copies), tools);
+    // The aggregates move before the batch is made, each into an entry of its own.
     std::vector<Move> moves;
     if (!trashInto(setAside, tools, moves, ResultTrash::Examined::beforeEachMove))
         return rolledBack(request, tools, moves, {}, std::nullopt);
+    const CopyCandidates copies = copyCandidatesOf(request.removed, tools);
+    const std::unique_ptr<ResultTrash::Batch> batch = batchFor(pathsOfAll(request, tools, copies), tools);
     // Proving a readable copy reads its head: for a large removal those reads
     // take a good part of the time of its moves, which start once the first
     // share of items is found instead of once every copy is proved.

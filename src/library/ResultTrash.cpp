@@ -185,12 +185,19 @@ std::optional<QString> moveExamined(const QString& path, const ResultTrash::Move
 void moveAll(const QStringList& paths, const ResultTrash::MoveOperation& move, const FileStatReader& statReader,
     ResultTrash::Identities identities, ResultTrash::Examined examined, std::vector<ResultTrash::Move>& moves)
 {
+    // A path given again is moved once. A removal of many items calls this with
+    // each item's few paths, looked through: a set for them cost more than their moves.
+    const bool hashed = paths.size() > 8;
     QSet<QString> seen;
+    QStringList few;
     for (const QString& given : paths) {
         const QString path = ResultTrash::standardized(given);
-        if (seen.contains(path))
+        if (hashed ? seen.contains(path) : few.contains(path))
             continue;
-        seen.insert(path);
+        if (hashed)
+            seen.insert(path);
+        else
+            few.append(path);
         std::optional<QString> trashed;
         if (examined == ResultTrash::Examined::beforeEachMove) {
             if (!isToBeMoved(path))
@@ -256,6 +263,22 @@ std::optional<QString> moveToHomeTrash(const QString& path, const QString& trash
             return std::nullopt;
         throw FileError::fromErrno(error, FileError::Access::write, path);
     }
+}
+
+// Opens `folder` for renames by name into `descriptor` unless it is open
+// already; false with errno when it cannot be.
+bool isOpen(int& descriptor, const QString& folder)
+{
+    if (descriptor < 0)
+        descriptor = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    return descriptor >= 0;
+}
+
+void closeDescriptor(int& descriptor)
+{
+    if (descriptor >= 0)
+        ::close(descriptor);
+    descriptor = -1;
 }
 
 } // namespace
@@ -335,6 +358,9 @@ struct ResultTrash::Batch::Set {
     bool opened = false;
     bool unusable = false; // the Trash cannot take it: its files take trashItem
     bool used = false;     // a file moved into it
+    // The folder and the entry, open for renames by name once they are used.
+    int folderDescriptor = -1;
+    int entryDescriptor = -1;
 };
 
 ResultTrash::Batch::Calls ResultTrash::Batch::systemCalls()
@@ -347,17 +373,6 @@ ResultTrash::Batch::Calls ResultTrash::Batch::systemCalls()
     return {rename, [](int descriptor) { return ::fsync(descriptor) == 0 ? 0 : errno; }};
 }
 
-// The folder open for renames by name, opened once; -1 with errno when it cannot be.
-int ResultTrash::Batch::folderDescriptor(const QString& folder)
-{
-    if (const auto open = m_descriptors.constFind(folder); open != m_descriptors.constEnd())
-        return *open;
-    const int descriptor = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor >= 0)
-        m_descriptors.insert(folder, descriptor);
-    return descriptor;
-}
-
 QString ResultTrash::Batch::homeTrash()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash");
@@ -367,13 +382,14 @@ ResultTrash::Batch::Batch(const QStringList& paths, QString trash, Calls calls)
     : m_trash(std::move(trash))
     , m_calls(std::move(calls))
 {
+    QSet<QString> given;
     QHash<QString, int> counts;
-    for (const QString& given : paths) {
-        const QString path = standardized(given);
-        if (!m_given.contains(path)) {
-            m_given.insert(path);
-            ++counts[folderOf(path)];
-        }
+    for (const QString& path : paths) {
+        const qsizetype before = given.size();
+        const QString standard = standardized(path);
+        given.insert(standard);
+        if (given.size() != before)
+            ++counts[folderOf(standard)];
     }
     for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
         if (it.value() < setSize)
@@ -385,10 +401,10 @@ ResultTrash::Batch::Batch(const QStringList& paths, QString trash, Calls calls)
 
 ResultTrash::Batch::~Batch()
 {
-    for (const int descriptor : std::as_const(m_descriptors))
-        ::close(descriptor);
     // A set opened for files that all failed to move, or that all came back, holds nothing.
-    for (const Set& set : m_sets) {
+    for (Set& set : m_sets) {
+        closeDescriptor(set.folderDescriptor);
+        closeDescriptor(set.entryDescriptor);
         if (set.opened)
             removeEmptySet(set.entry);
     }
@@ -498,26 +514,21 @@ void ResultTrash::Batch::openAll()
     }
 }
 
-void ResultTrash::Batch::closeFolder(const QString& folder)
+// Renames `path` into the set's entry under its own name, which `to` is
+// given: 0 or the error.
+int ResultTrash::Batch::renameInto(Set& set, const QString& path, QString& to)
 {
-    if (const auto open = m_descriptors.constFind(folder); open != m_descriptors.constEnd()) {
-        ::close(*open);
-        m_descriptors.erase(open);
-    }
-}
-
-int ResultTrash::Batch::renameInto(Set& set, const QString& path)
-{
-    const int from = folderDescriptor(set.folder);
-    const int to = from < 0 ? -1 : folderDescriptor(set.entry);
-    if (to < 0)
+    if (!isOpen(set.folderDescriptor, set.folder) || !isOpen(set.entryDescriptor, set.entry))
         return errno;
-    return m_calls.rename(from, path, to, set.entry + QLatin1Char('/') + nameIn(path));
+    to = set.entry + QLatin1Char('/') + nameIn(path);
+    return m_calls.rename(set.folderDescriptor, path, set.entryDescriptor, to);
 }
 
 QString ResultTrash::Batch::move(const QString& path)
 {
-    const auto found = m_given.contains(path) ? m_setOf.constFind(folderOf(path)) : m_setOf.constEnd();
+    // By its folder, whose name is short and whose sets are few: a lookup of
+    // the whole path among tens of thousands waited on memory at every move.
+    const auto found = m_setOf.constFind(folderOf(path));
     if (found == m_setOf.constEnd())
         return trashItem(path);
     Set& set = m_sets[*found];
@@ -525,20 +536,21 @@ QString ResultTrash::Batch::move(const QString& path)
         openAll();
     if (set.unusable)
         return trashItem(path);
-    int error = renameInto(set, path);
+    QString to;
+    int error = renameInto(set, path, to);
     if (error == ENOENT && !itemExists(set.entry) && itemExists(path)) {
         // A rollback that emptied the set removed it: the next file opens it again.
-        closeFolder(set.entry);
+        closeDescriptor(set.entryDescriptor);
         set.opened = false;
         set.used = false;
         open(set);
         if (set.unusable)
             return trashItem(path);
-        error = renameInto(set, path);
+        error = renameInto(set, path, to);
     }
     if (error == EXDEV && !set.used) {
         // The folder lies on another volume: its files go to that volume's Trash one by one.
-        closeFolder(set.entry);
+        closeDescriptor(set.entryDescriptor);
         removeEmptySet(set.entry);
         set.opened = false;
         set.unusable = true;
@@ -547,7 +559,7 @@ QString ResultTrash::Batch::move(const QString& path)
     if (error != 0)
         throw FileError::fromErrno(error, FileError::Access::write, path);
     set.used = true;
-    return set.entry + QLatin1Char('/') + nameIn(path);
+    return to;
 }
 
 void ResultTrash::Batch::finish()

@@ -4,7 +4,6 @@
 #include "library/FileIdentity.h"
 
 #include <QHash>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -104,7 +103,9 @@ public:
         static Calls systemCalls();
 
         // `paths`: every path the removal will move, to count them by folder
-        // (a path not among them takes trashItem);
+        // (a file of a folder with no set takes trashItem; any file of a
+        // folder with a set goes into it, so a caller that wants a file in
+        // an entry of its own moves it with trashItem itself);
         // `trash`: the home Trash (its "files" and "info" folders).
         Batch(const QStringList& paths, QString trash = homeTrash(), Calls calls = systemCalls());
         ~Batch();
@@ -126,16 +127,12 @@ public:
         void openAll();
         std::optional<QString> claimSetInfo(Set& set, int& attempt, const std::function<int(int)>& sync);
         int makeSetFolder(Set& set, const QString& name);
-        int folderDescriptor(const QString& folder);
-        int renameInto(Set& set, const QString& path);
-        void closeFolder(const QString& folder);
+        int renameInto(Set& set, const QString& path, QString& to);
 
         QString m_trash;
         Calls m_calls;
         std::vector<Set> m_sets;
-        QSet<QString> m_given;                // the paths the batch was made for; others take trashItem
         QHash<QString, std::size_t> m_setOf; // folder → its set
-        QHash<QString, int> m_descriptors;    // the folders renamed from and into, open
     };
 };
 

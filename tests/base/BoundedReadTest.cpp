@@ -50,6 +50,9 @@ TEST(BoundedRead, ReadsFilesUpToTheLimitAndRefusesLargerOnes)
         EXPECT_EQ(bytes.has_value(), c.read) << c.size << " bytes, limit " << c.limit;
         if (bytes && c.read)
             EXPECT_EQ(*bytes, content);
+        // The head of the same file is what lies within the limit, whatever lies past it.
+        EXPECT_EQ(readRegularFileHead(path, c.limit, FinalLink::refuse), content.left(qsizetype(c.limit)))
+            << c.size << " bytes, limit " << c.limit;
     }
 }
 
@@ -110,6 +113,7 @@ TEST(BoundedRead, OpensOnlyRegularFilesAndNeverWaitsOnWhatLiesAtThePath)
         EXPECT_EQ(bytes == QByteArray("record"), c.read) << c.name;
         EXPECT_EQ(failure.isEmpty(), c.read) << c.name;
         QString failureAt;
+        EXPECT_EQ(readRegularFileHead(at(c.name), 100, c.link), bytes) << c.name;
         const std::optional<QByteArray> bytesAt = readRegularFileAt(folder, QString::fromUtf8(c.name), 100, c.link, &failureAt);
         EXPECT_EQ(bytesAt, bytes) << c.name;
         EXPECT_EQ(failureAt, failure) << c.name;

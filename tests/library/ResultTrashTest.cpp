@@ -420,6 +420,40 @@ TEST_F(ResultTrashTest, ABatchOfSeveralFoldersFlushesEverySetsInfoBeforeTheFirst
     }
 }
 
+// A path given twice counts once toward its folder's set, and is moved once;
+// a set that a rollback emptied (and so removed) is opened again for the
+// next file, under the same name.
+TEST_F(ResultTrashTest, ABatchCountsARepeatedPathOnceAndReopensASetARollbackEmptied)
+{
+    QStringList few;
+    for (int i = 0; i < ResultTrash::Batch::setSize - 1; ++i)
+        few.append(make(QStringLiteral("few/%1.json").arg(i)));
+    QStringList many;
+    for (int i = 0; i < ResultTrash::Batch::setSize + 1; ++i)
+        many.append(make(QStringLiteral("many/%1.json").arg(i), QByteArray::number(i)));
+    ResultTrash::Batch batch(few + few + many + QStringList{results + QStringLiteral("/many/./../many/0.json")}, trash);
+    const auto fewMoves = ResultTrash::moveToTrash(few + few, batch.operation());
+    EXPECT_EQ(fewMoves.size(), std::size_t(few.size()));
+    EXPECT_FALSE(QFileInfo::exists(trash + "/files/few")) << "too few for a set, however often given";
+
+    const auto first = ResultTrash::moveToTrash({many.first()}, batch.operation());
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first.front().trashed, trash + "/files/many/0.json");
+    ResultTrash::restore(first);
+    ASSERT_FALSE(QFileInfo::exists(trash + "/files/many")) << "the emptied set goes with its info";
+    const auto moves = ResultTrash::moveToTrash(many, batch.operation());
+    ASSERT_EQ(moves.size(), std::size_t(many.size()));
+    for (const ResultTrash::Move& move : moves)
+        EXPECT_EQ(QFileInfo(move.trashed).path(), trash + "/files/many") << move.trashed.toStdString();
+    batch.finish();
+    EXPECT_EQ(trashEntries("/info").filter(QStringLiteral("many")), QStringList{"many.trashinfo"});
+    ResultTrash::restore(moves);
+    ResultTrash::restore(fewMoves);
+    for (int i = 0; i < many.size(); ++i)
+        EXPECT_EQ(read(many[i]), QByteArray::number(i));
+    EXPECT_TRUE(trashEntries("/files").isEmpty());
+}
+
 // A failure at any step of a batch, or a crash there: at the moment it
 // fails, every file is in its folder or in a Trash entry whose info says
 // where it came from; once the failure is handled, every file is back and the

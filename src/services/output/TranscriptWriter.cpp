@@ -77,18 +77,21 @@ QString leadingDigits(const QString& name)
     return name.left(length);
 }
 
-// The beginning of a file, decoded with invalid bytes replaced; nothing when
-// the file cannot be read or is not a regular file (a FIFO or a device under a
-// transcript's name is never waited on).
+// The beginning of a file as its bytes; nothing when the file cannot be read
+// or is not a regular file (a FIFO or a device under a transcript's name is
+// never waited on).
+std::optional<QByteArray> readHeadBytes(const QString& path)
+{
+    return readRegularFileHead(path, headLength, FinalLink::follow);
+}
+
+// The same decoded, invalid bytes replaced.
 std::optional<QString> readHead(const QString& path)
 {
-    const std::unique_ptr<QFile> file = openRegularFile(path, FinalLink::follow);
-    if (!file)
+    const std::optional<QByteArray> bytes = readHeadBytes(path);
+    if (!bytes)
         return std::nullopt;
-    const QByteArray bytes = readPrefix(*file, headLength);
-    if (bytes.isEmpty() && file->error() != QFileDevice::NoError)
-        return std::nullopt;
-    return QString::fromUtf8(bytes);
+    return QString::fromUtf8(*bytes);
 }
 
 bool isThere(const QString& path)
@@ -305,14 +308,16 @@ std::vector<std::optional<QString>> TranscriptWriter::fileURLs(const std::vector
 
 bool TranscriptWriter::fileMatches(const HistoryItem& item, const QString& path)
 {
-    const std::optional<QString> head = readHead(path);
+    // The lines looked for are ASCII, which UTF-8 keeps byte for byte and
+    // no other sequence holds: the head is searched as bytes, undecoded (a
+    // removal proves thousands of copies).
+    const std::optional<QByteArray> head = readHeadBytes(path);
     if (!head)
         return false;
-    if (head->contains(QStringLiteral("History-ID:")))
-        return head->contains(QStringLiteral("History-ID: ") + json::uuidText(item.id)
-            + QLatin1Char('\n'));
+    if (head->contains("History-ID:"))
+        return head->contains("History-ID: " + json::uuidText(item.id).toLatin1() + '\n');
     // Files written before the id line existed are known by their creation time.
-    return head->contains(QStringLiteral("Created:    ") + transcripttext::timestamp(item.createdAt));
+    return head->contains("Created:    " + transcripttext::timestamp(item.createdAt).toLatin1());
 }
 
 bool TranscriptWriter::writeText(const QString& path, const QString& text)

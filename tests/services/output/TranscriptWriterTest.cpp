@@ -250,6 +250,36 @@ TEST_F(TranscriptWriterTest, AFileWrittenBeforeTheIdLineIsKnownByItsCreationTime
     EXPECT_FALSE(TranscriptWriter::fileMatches(given, path)) << "an id line decides alone";
 }
 
+// The id line is found whatever bytes stand before it in the file's head
+// (other scripts, invalid UTF-8, a cut sequence), and only there: past the
+// head, without its line end, or another item's, it does not count.
+TEST_F(TranscriptWriterTest, AnIdLineProvesACopyAmongAnyBytesOfItsHeadOnly)
+{
+    const HistoryItem given = item(QStringLiteral("Any"), 100);
+    const QByteArray idLine = "History-ID: " + given.id.toString(QUuid::WithoutBraces).toUpper().toLatin1() + "\n";
+    const struct {
+        const char* name;
+        QByteArray head;
+        bool matches;
+    } cases[] = {
+        {"plain", idLine + "Title:      Any\n", true},
+        {"after Cyrillic", "Title:      \xD0\x9B\xD0\xB5\xD0\xBA\xD1\x86\xD0\xB8\xD1\x8F\n" + idLine, true},
+        {"after invalid bytes", "\xC3(\xFF\xFE\x80\n" + idLine, true},
+        {"after a cut sequence", "Title: \xE2\x82" + idLine, true},
+        {"after another item's", "History-ID: 00000000-0000-0000-0000-000000000001\n" + idLine, true},
+        {"in lower case", idLine.toLower(), false},
+        {"without its line end", idLine.chopped(1), false},
+        {"past the head", QByteArray(1100, 'x') + "\n" + idLine, false},
+        {"another item's alone", "History-ID: 00000000-0000-0000-0000-000000000001\nCreated:    2025-03-14T09:26:53Z\n", false},
+        {"no id, its creation time", "Title:      \xFF\nCreated:    2025-03-14T09:26:53Z\n", true},
+    };
+    const QString path = root + QStringLiteral("/Any.txt");
+    for (const auto& c : cases) {
+        writeFile(path, c.head);
+        EXPECT_EQ(TranscriptWriter::fileMatches(given, path), c.matches) << c.name;
+    }
+}
+
 TEST_F(TranscriptWriterTest, AFifoUnderATranscriptOrAggregateNameIsNeverWaitedOn)
 {
     // Opening a FIFO for reading waits for a writer: the mirror's own names must
