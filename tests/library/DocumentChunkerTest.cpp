@@ -73,7 +73,7 @@ TEST(DocumentChunker, ATextOfSingleUnitCharactersIsCutWhereTheTableWouldCutIt)
     }
     text += QStringLiteral("end;");
     const QString wide = QString(text).replace(QLatin1Char(' '), QChar(0x3000));
-    for (const auto [maximum, overlap] : {std::pair{2200, 240}, std::pair{300, 100}, std::pair{241, 0}}) {
+    for (const auto& [maximum, overlap] : {std::pair{2200, 240}, std::pair{300, 100}, std::pair{241, 0}}) {
         const auto plain = locatedChunks(text, maximum, overlap);
         const auto table = locatedChunks(wide, maximum, overlap);
         ASSERT_EQ(plain.size(), table.size()) << maximum;
