@@ -11,6 +11,7 @@
 #include "BenchmarkRun.h"
 #include "BenchmarkHome.h"
 #include "MachineLoad.h"
+#include "ProcessorTime.h"
 #include "core/settings/SettingsKeys.h"
 #include "platform/UserDefaults.h"
 #include "library/HistoryItemFile.h"
@@ -83,24 +84,6 @@ QStringList generateLibrary(const QString& directory, const QString& mirror, qm:
     return moved + ofItems;
 }
 
-// The main thread's CPU time: on a loaded machine a gap between two ticks
-// is mostly the wait for a processor, which this tells from the work.
-double mainThreadCpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
-
-// The CPU time of every thread of the process: beside the wall time, it
-// tells the work from the waits for the disk and for a processor.
-double processCpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
-
 // The main thread's longest gap between the ticks of a 1 ms timer, and the
 // most CPU time the main thread spent within one gap.
 class StallMeter {
@@ -110,16 +93,16 @@ public:
         m_timer.setInterval(1);
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
             m_longest = std::max(m_longest, m_sinceTick.restart());
-            const double cpu = mainThreadCpuMs();
+            const double cpu = qm::bench::threadCpuMs();
             m_longestCpu = std::max(m_longestCpu, cpu - m_cpuAtTick);
             m_cpuAtTick = cpu;
         });
         m_sinceTick.start();
-        m_cpuAtTick = mainThreadCpuMs();
+        m_cpuAtTick = qm::bench::threadCpuMs();
         m_timer.start();
     }
     qint64 longestMs() const { return std::max(m_longest, m_sinceTick.elapsed()); }
-    double longestCpuMs() const { return std::max(m_longestCpu, mainThreadCpuMs() - m_cpuAtTick); }
+    double longestCpuMs() const { return std::max(m_longestCpu, qm::bench::threadCpuMs() - m_cpuAtTick); }
 
 private:
     QTimer m_timer;
@@ -162,14 +145,14 @@ double plainRenamesMs(const QString& base, int count, double& cpuMs)
         file.write("{}");
     }
     QElapsedTimer timer;
-    const double cpuBefore = processCpuMs();
+    const double cpuBefore = qm::bench::processCpuMs();
     timer.start();
     for (int i = 0; i < count; ++i) {
         const QByteArray name = QStringLiteral("/%1.json").arg(i).toUtf8();
         std::rename(QFile::encodeName(from).append(name).constData(), QFile::encodeName(to).append(name).constData());
     }
     const double ms = timer.nsecsElapsed() / 1e6;
-    cpuMs = processCpuMs() - cpuBefore;
+    cpuMs = qm::bench::processCpuMs() - cpuBefore;
     return ms;
 }
 
@@ -193,12 +176,12 @@ double sameFileRenamesMs(const QString& home, const QString& base, const QString
         renames.emplace_back(QFile::encodeName(from), QFile::encodeName(to));
     }
     QElapsedTimer timer;
-    const double cpuBefore = processCpuMs();
+    const double cpuBefore = qm::bench::processCpuMs();
     timer.start();
     for (const auto& [from, to] : renames)
         std::rename(from.constData(), to.constData());
     const double ms = timer.nsecsElapsed() / 1e6;
-    cpuMs = processCpuMs() - cpuBefore;
+    cpuMs = qm::bench::processCpuMs() - cpuBefore;
     return ms;
 }
 
@@ -229,12 +212,12 @@ int main(int argc, char** argv)
 
     QElapsedTimer clearing;
     const StallMeter stalls;
-    const double clearCpuBefore = processCpuMs();
+    const double clearCpuBefore = qm::bench::processCpuMs();
     clearing.start();
     store.clearAll();
     const bool cleared = runUntil([&] { return !store.isRemoving(); }, 600'000);
     const double clearMs = clearing.nsecsElapsed() / 1e6;
-    const double clearCpuMs = processCpuMs() - clearCpuBefore;
+    const double clearCpuMs = qm::bench::processCpuMs() - clearCpuBefore;
     const qint64 stallMs = stalls.longestMs();
     const double stallCpuMs = stalls.longestCpuMs();
     const int left = QDir(directory).entryList(QDir::Files).size();
@@ -262,12 +245,12 @@ int main(int argc, char** argv)
     // figure, which stays the one above.
     store.waitForIndex();
     QElapsedTimer settled;
-    const double settledCpuBefore = processCpuMs();
+    const double settledCpuBefore = qm::bench::processCpuMs();
     settled.start();
     store.clearAll();
     const bool settledCleared = runUntil([&] { return !store.isRemoving(); }, 600'000);
     const double settledMs = settled.nsecsElapsed() / 1e6;
-    const double settledCpuMs = processCpuMs() - settledCpuBefore;
+    const double settledCpuMs = qm::bench::processCpuMs() - settledCpuBefore;
     store.undoLastDelete();
     if (!settledCleared || !runUntil([&] { return !store.isUndoing(); }, 600'000) || store.itemCount() != itemCount) {
         std::fprintf(stderr, "the second clearing was not undone (%d listed)\n", store.itemCount());

@@ -7,6 +7,7 @@
 // counts, its tokens numbered, its folded text and runs), each on one
 // thread, over the first texts of a fixture, in that thread's CPU time,
 // which a loaded machine does not stretch as it does the time that passes.
+#include "ProcessorTime.h"
 #include "library/LibraryIndex.h"
 #include "library/SearchText.h"
 #include "library/internal/PreparedRecord.h"
@@ -16,17 +17,8 @@
 #include <QUuid>
 
 #include <cstdio>
-#include <ctime>
 
 namespace qm::bench {
-
-// The CPU time of the calling thread, which a loaded machine does not stretch.
-inline double threadCpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
 
 inline void printCutCost(const QStringList& texts)
 {

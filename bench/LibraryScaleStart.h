@@ -6,6 +6,7 @@
 // the main thread's stalls meanwhile and the queries, printed one
 // "name value" a line for the benchmark that started it.
 #include "LibraryCutCost.h"
+#include "ProcessorTime.h"
 #include "LibraryScaleReference.h"
 #include "LibraryTypedQueries.h"
 #include "base/Clock.h"
@@ -39,15 +40,6 @@ inline void print(const char* name, double value)
 inline void print(const QString& name, double value)
 {
     std::printf("%s %.3f\n", qPrintable(name), value);
-}
-
-// The CPU time of every thread of the process: the literal matching's
-// helper threads included.
-inline double processCpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
 }
 
 inline double statusMiB(const char* field)
