@@ -252,15 +252,19 @@ TEST(TermNumbers, EachLoadNumbersItsTokensOnceOnEveryThread)
     EXPECT_EQ(numbers->numberOf(QStringLiteral("alpha")), 1);
     EXPECT_EQ(numbers->numberOf(QStringLiteral("beta")), 2);
     EXPECT_EQ(numbers->numberOf(QStringLiteral("alpha")), 1);
-    // A token met before comes back with its text, from a view of other units.
+    // The new numbers are told once each, with their tokens; a token met
+    // before, from a view of other units, keeps its number and is not new.
+    using New = std::vector<std::pair<qint64, QString>>;
+    EXPECT_EQ(numbers->takeNew(), (New{{1, QStringLiteral("alpha")}, {2, QStringLiteral("beta")}}));
     const QString spelled = QStringLiteral("an alphabet");
-    const library::TermNumbers::Numbered again = numbers->numbered(QStringView(spelled).mid(3, 5));
-    EXPECT_EQ(again.number, 1);
-    EXPECT_EQ(again.text, QStringLiteral("alpha"));
+    EXPECT_EQ(numbers->numbered(QStringView(spelled).mid(3, 5)), 1);
+    EXPECT_EQ(numbers->takeNew(), New{});
+    // Those the index held are never new.
     numbers.emplace(QHash<QString, qint64>{{QStringLiteral("beta"), 7}});
     EXPECT_EQ(numbers->numberOf(QStringLiteral("alpha")), 8);
     EXPECT_EQ(numbers->numberOf(QStringLiteral("beta")), 7);
     EXPECT_EQ(numbers->nextNumber(), 9);
+    EXPECT_EQ(numbers->takeNew(), (New{{8, QStringLiteral("alpha")}}));
 
     // More tokens than a thread keeps numbers of, each thread in its own order;
     // half of the threads ask for batches of them at once, as a cut item does.
@@ -286,11 +290,9 @@ TEST(TermNumbers, EachLoadNumbersItsTokensOnceOnEveryThread)
                         for (int i = first; i < std::min(first + 37, tokens); ++i)
                             texts.append(QString::number((i * steps[t]) % tokens));
                         const std::vector<QStringView> views(texts.begin(), texts.end());
-                        const std::vector<library::TermNumbers::Numbered> batch = numbers->numberedAll(views);
-                        for (qsizetype i = 0; i < texts.size(); ++i) {
-                            given[t][texts[i].toInt()] = batch[std::size_t(i)].number;
-                            EXPECT_EQ(batch[std::size_t(i)].text, texts[i]);
-                        }
+                        const std::vector<qint64> batch = numbers->numberedAll(views);
+                        for (qsizetype i = 0; i < texts.size(); ++i)
+                            given[t][texts[i].toInt()] = batch[std::size_t(i)];
                     }
                 }
             });
@@ -304,6 +306,14 @@ TEST(TermNumbers, EachLoadNumbersItsTokensOnceOnEveryThread)
     EXPECT_EQ(distinct.front(), 1);
     EXPECT_EQ(distinct.back(), tokens);
     EXPECT_EQ(numbers->nextNumber(), tokens + 1);
+    // Every number given out on any thread is told once, by number, with
+    // the token it was given to.
+    const New told = numbers->takeNew();
+    ASSERT_EQ(told.size(), std::size_t(tokens));
+    for (std::size_t i = 0; i < told.size(); ++i) {
+        EXPECT_EQ(told[i].first, qint64(i) + 1);
+        EXPECT_EQ(given[0][told[i].second.toInt()], told[i].first) << qPrintable(told[i].second);
+    }
 }
 
 // A segment's runs give each run the keys of the documents that hold it,

@@ -135,19 +135,24 @@ TEST(ItemPassages, ACutKeepsEveryTermsCountsInTermOrder)
             qsizetype countsStart = 0;
             for (std::size_t i = 0; i < own.terms.size(); ++i) {
                 const library::CutTerm& term = cut.terms[i];
-                EXPECT_EQ(term.text, own.terms[i].text);
-                EXPECT_EQ(term.titleCount, own.terms[i].titleCount);
+                const QString& text = own.terms[i].text;
+                EXPECT_EQ(term.titleCount, own.terms[i].titleCount) << text.toStdString();
                 EXPECT_EQ(cut.counts.mid(countsStart, term.countsEnd - countsStart),
                     library::encodeCounts(own.terms[i].passageCounts))
-                    << term.text.toStdString();
+                    << text.toStdString();
                 countsStart = term.countsEnd;
-                const qint64 before = numbered.value(term.text, -1);
-                EXPECT_TRUE(before < 0 || before == term.id) << term.text.toStdString();
-                numbered.insert(term.text, term.id);
+                const qint64 before = numbered.value(text, -1);
+                EXPECT_TRUE(before < 0 || before == term.id) << text.toStdString();
+                numbered.insert(text, term.id);
             }
             EXPECT_EQ(countsStart, cut.counts.size());
         }
     }
+    // The numbers' tokens reach the index once each, beside the cuts.
+    QHash<QString, qint64> told;
+    for (const auto& [number, text] : numbers.takeNew())
+        told.insert(text, number);
+    EXPECT_EQ(told, numbered);
 }
 
 } // namespace

@@ -260,9 +260,12 @@ TEST_F(LibraryIndexTest, AnUntrustedDatabaseIsMadeAgainAndTheRecordsStayAsTheyWe
 // run the tests as root); elsewhere the test is skipped.
 TEST_F(LibraryIndexTest, AnIndexThatCannotBeWrittenIsRemovedAndTheLibraryStillLoads)
 {
-    for (int i = 0; i < 20; ++i) {
+    // Fifteen records of a million characters: the load writes the rows of
+    // every five (a segment's worth of text) at once, and the disk holds
+    // the empty index and one such segment.
+    for (int i = 0; i < 15; ++i) {
         HistoryItem large = item(QStringLiteral("large %1").arg(i), 200 + i);
-        large.text = QString(20'000, u'w') + QString::number(i);
+        large.text = QString(1'000'000, u'w') + QString::number(i);
         records.push_back(stored(large));
     }
     const QString folder = QFileInfo(indexFile).path();
@@ -270,7 +273,7 @@ TEST_F(LibraryIndexTest, AnIndexThatCannotBeWrittenIsRemovedAndTheLibraryStillLo
     struct SmallDisk {
         explicit SmallDisk(std::string at)
             : path(std::move(at))
-            , mounted(::mount("tmpfs", path.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=1536k,mode=0700") == 0)
+            , mounted(::mount("tmpfs", path.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=8m,mode=0700") == 0)
         {
         }
         SmallDisk(const SmallDisk&) = delete;
@@ -292,13 +295,11 @@ TEST_F(LibraryIndexTest, AnIndexThatCannotBeWrittenIsRemovedAndTheLibraryStillLo
     EXPECT_EQ(load(), fromFiles);
     EXPECT_FALSE(QFileInfo::exists(indexFile)) << "a half-written index is not left behind";
     EXPECT_EQ(recordDigest(), digest);
-    // The same, a record at a time as the first load writes them (an empty
-    // index, a page of 64 KiB per table, takes half the disk and a few large
-    // records the rest): the disk
-    // fills after some batches were written, and those go too. A batch is
-    // handed over before it is written, so whether the index is there at each
-    // handing over tells when the write failed; once it is removed, the load
-    // writes no more and does not make it again.
+    // The same, a record at a time as the first load hands them over: the
+    // disk fills after a segment was written, and that goes too. A batch is
+    // handed over before its segment is written, so whether the index is
+    // there at each handing over tells when the write failed; once it is
+    // removed, the load writes no more and does not make it again.
     std::vector<HistoryItem> batched;
     std::vector<bool> indexThere;
     EXPECT_FALSE(HistoryStore::loadItemsInBatches(directory, indexFile, 1,
@@ -309,7 +310,7 @@ TEST_F(LibraryIndexTest, AnIndexThatCannotBeWrittenIsRemovedAndTheLibraryStillLo
     EXPECT_EQ(batched, fromFiles);
     EXPECT_FALSE(QFileInfo::exists(indexFile)) << "a half-written index is not left behind";
     const auto failedBefore = std::find(indexThere.begin(), indexThere.end(), false);
-    EXPECT_GE(failedBefore - indexThere.begin(), 2) << "some batches were written before the disk filled";
+    EXPECT_GE(failedBefore - indexThere.begin(), 5) << "a segment was written before the disk filled";
     EXPECT_NE(failedBefore, indexThere.end()) << "the failed write removed the index while the load ran";
     EXPECT_TRUE(std::all_of(failedBefore, indexThere.end(), [](bool there) { return !there; }));
 

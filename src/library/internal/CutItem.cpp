@@ -53,11 +53,9 @@ CutItem cutItem(const HistoryItem& item, const QHash<QString, qint64>& knownTerm
 CutItem cutItem(const HistoryItem& item, TermNumbers& numbers)
 {
     return cutNumbered(item, [&](std::span<const QStringView> tokens, std::vector<CutTerm>& terms) {
-        std::vector<TermNumbers::Numbered> numbered = numbers.numberedAll(tokens);
-        for (std::size_t i = 0; i < tokens.size(); ++i) {
-            terms[i].id = numbered[i].number;
-            terms[i].text = std::move(numbered[i].text);
-        }
+        const std::vector<qint64> numbered = numbers.numberedAll(tokens);
+        for (std::size_t i = 0; i < tokens.size(); ++i)
+            terms[i].id = numbered[i];
     });
 }
 

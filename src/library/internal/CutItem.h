@@ -16,8 +16,9 @@ class TermNumbers;
 
 // One token of a cut item: its number in the index, or -1 and its text for
 // a token the index did not know when the item was cut (with TermNumbers:
-// its number and its text, the index may not hold it yet), with its title's
-// count and where its passages' counts (encodeCounts) end in the item's.
+// its number alone, which TermNumbers::takeNew tells the index of), with its
+// title's count and where its passages' counts (encodeCounts) end in the
+// item's.
 struct CutTerm {
     qint64 id = -1;
     int titleCount = 0;

@@ -208,17 +208,34 @@ void FolderLoad::writeBuilt()
     m_written = m_written && m_index->isAvailable() && m_index->putBuiltSegment(built);
 }
 
-void FolderLoad::writePostings()
+void FolderLoad::writePostings(std::vector<PreparedRecord> records)
 {
     writeBuilt();
     if (m_written) {
         m_building = std::async(std::launch::async,
-            [records = std::move(m_unposted), given = m_numbers->nextNumber(), release = &m_release]() mutable {
-                return LibraryIndex::buildSegment(records, given, release);
+            [records = std::move(records), given = m_numbers->nextNumber(), terms = m_numbers->takeNew(),
+                release = &m_release]() mutable {
+                BuiltSegment built = LibraryIndex::buildSegment(records, given, release);
+                built.terms = std::move(terms);
+                return built;
             });
     }
-    m_unposted.clear();
-    m_unpostedCharacters = 0;
+}
+
+// The rows of a segment's worth of records read from their files, in one
+// transaction, and then their postings. Written a batch at a time, the rows'
+// many small commits wrote each page of the records' path index again and
+// again (the 431 MiB index of 100,000 short transcripts took 2.9 GB of page
+// writes and 2.5 GB of its journal).
+void FolderLoad::writeSegment()
+{
+    // A failed write has removed the index (nothing more is written to it);
+    // the load still lists every record.
+    m_written = m_written && m_index->isAvailable() && m_index->putPreparedRecords(m_changed);
+    for (PreparedRecord& record : m_changed)
+        letGoOfRows(record);
+    m_changedCharacters = 0;
+    writePostings(std::exchange(m_changed, {}));
 }
 
 void FolderLoad::letGo(std::optional<HistoryItem>& item)
@@ -252,21 +269,10 @@ void FolderLoad::handOver(qsizetype end)
     }
     if (!m_batch.empty())
         m_take(std::exchange(m_batch, {}), std::exchange(m_batchFiles, {}), m_outlined);
-    if (!m_changed.empty()) {
-        // A failed write has removed the index (nothing more is written
-        // to it); the load still lists every record.
-        m_written = m_written && m_index->isAvailable() && m_index->putPreparedRecords(m_changed);
-        for (PreparedRecord& record : m_changed) {
-            letGoOfRows(record);
-            m_unpostedCharacters += record.characters;
-            m_unposted.push_back(std::move(record));
-        }
-        m_changed.clear();
-    }
-    if (!m_unposted.empty()
-        && (qsizetype(m_unposted.size()) >= LibraryIndex::segmentItems
-            || m_unpostedCharacters >= loadSegmentCharacters || end == m_paths.size()))
-        writePostings();
+    if (!m_changed.empty()
+        && (qsizetype(m_changed.size()) >= LibraryIndex::segmentItems || m_changedCharacters >= loadSegmentCharacters
+            || end == m_paths.size()))
+        writeSegment();
     for (qsizetype j = m_batchFirst; j < end; ++j)
         letGo(m_listed[static_cast<std::size_t>(j)]);
     releaseLetGo();
@@ -278,11 +284,11 @@ void FolderLoad::handOver(qsizetype end)
 // `parsedPerBatch` records read from their files, so a library whose
 // index is gone fills the list while the rest is still being read; the
 // records the index held cost next to nothing and simply ride along.
-// The batch's records are then kept in the index in a transaction of
-// their own and the load lets go of them; their passages and tokens wait
-// until a segment's worth of postings is written: a library read without
-// its index never has every text in memory at once, and its index is
-// complete when the list is.
+// The load lets go of the batch's items; what the index keeps of them waits
+// until a segment's worth is read, whose rows are then written in one
+// transaction and whose postings are built while the next is read: a library
+// read without its index never has every text in memory at once, and its
+// index is complete when the list is.
 void FolderLoad::readFiles(const QString& indexFile)
 {
     m_written = m_index && m_index->isAvailable();
@@ -343,6 +349,7 @@ void FolderLoad::listRead(RecordReadAhead* reading)
             }
             // Kept only when the file did not change while it was read.
             if (slot && read.prepared) {
+                m_changedCharacters += read.prepared->characters;
                 m_changed.push_back(std::move(*read.prepared));
                 m_rowsAdded += m_walked[static_cast<std::size_t>(i)] ? 0 : 1;
             }

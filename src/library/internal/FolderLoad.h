@@ -34,9 +34,10 @@ public:
     // As HistoryStore::loadItemsInBatches says. `stopped`, when given, is
     // asked before each record: once it says so the load ends where it is
     // and returns false, handing nothing more over. What it wrote to the
-    // index stays whole (each batch is a transaction of its own, and a
-    // record whose postings were not written yet gets them at the next
-    // start); the next start reads the rest from the files.
+    // index stays whole (the rows of each segment's records are a
+    // transaction of their own, and a record whose postings were not
+    // written yet gets them at the next start); the next start reads the
+    // rest from the files.
     static bool run(const QString& directory, const QString& indexFile, qsizetype parsedPerBatch, const Take& take,
         qint64 bodiesKept, qint64* bodiesHeldAtMost, bool newestFirst, const std::function<void(qsizetype count)>& counted,
         const std::function<bool()>& stopped = {});
@@ -54,7 +55,8 @@ private:
     void readFiles(const QString& indexFile);
     void listRead(RecordReadAhead* reading);
     void handOver(qsizetype end);
-    void writePostings();
+    void writeSegment();
+    void writePostings(std::vector<PreparedRecord> records);
     void writeBuilt();
     bool forgetGone();
     void letGo(std::optional<HistoryItem>& item);
@@ -92,12 +94,12 @@ private:
 
     // Whether the index still takes what is read (a failed write removed it).
     bool m_written = false;
-    // The batch's records read from their files, with what the index keeps
-    // of them made as they were read; once their rows are written, their cut
-    // passages and tokens until they fill a segment of postings.
+    // The records read from their files, with what the index keeps of them
+    // made as they were read, until they fill a segment: then their rows are
+    // written, and their cut passages and tokens go to the segment's
+    // postings, built while the next is read.
     std::vector<PreparedRecord> m_changed;
-    std::vector<PreparedRecord> m_unposted;
-    qsizetype m_unpostedCharacters = 0;
+    qsizetype m_changedCharacters = 0; // of their texts
     // The numbers of the tokens, given out on the reading threads.
     std::optional<TermNumbers> m_numbers;
     // What the load lets go of that the reading threads made (the records'

@@ -81,12 +81,12 @@ TermNumbers::TermNumbers(const QHash<QString, qint64>& known)
     m_next = last + 1;
 }
 
-TermNumbers::Numbered TermNumbers::numbered(QStringView token)
+qint64 TermNumbers::numbered(QStringView token)
 {
     return numberedWithHash(token, hashOfUnits(token));
 }
 
-std::vector<TermNumbers::Numbered> TermNumbers::numberedAll(std::span<const QStringView> tokens)
+std::vector<qint64> TermNumbers::numberedAll(std::span<const QStringView> tokens)
 {
     // How many tokens ahead a slot, and then its text, is fetched: about as
     // many lookups as take the time of one wait for memory.
@@ -97,7 +97,7 @@ std::vector<TermNumbers::Numbered> TermNumbers::numberedAll(std::span<const QStr
     for (std::size_t i = 0; i < tokens.size(); ++i)
         hashes[i] = hashOfUnits(tokens[i]);
     const LocalNumbers& local = localNumbersOf(m_instance, localMost);
-    std::vector<Numbered> numbers;
+    std::vector<qint64> numbers;
     numbers.reserve(tokens.size());
     for (std::size_t i = 0; i < tokens.size(); ++i) {
         if (i + slotsAhead < tokens.size())
@@ -109,19 +109,32 @@ std::vector<TermNumbers::Numbered> TermNumbers::numberedAll(std::span<const QStr
     return numbers;
 }
 
-TermNumbers::Numbered TermNumbers::numberedWithHash(QStringView token, quint32 hash)
+qint64 TermNumbers::numberedWithHash(QStringView token, quint32 hash)
 {
     LocalNumbers& local = localNumbersOf(m_instance, localMost);
     LocalNumbers::Slot& slot = local.slotOf(token, hash);
     if (slot.number >= 0)
-        return {slot.number, slot.text};
+        return slot.number;
     QString text = token.toString();
     const qint64 number = sharedNumberOf(text);
     if (local.count < localMost) {
-        slot = {hash, number, text};
+        slot = {hash, number, std::move(text)};
         ++local.count;
     }
-    return {number, std::move(text)};
+    return number;
+}
+
+std::vector<std::pair<qint64, QString>> TermNumbers::takeNew()
+{
+    std::vector<std::pair<qint64, QString>> taken;
+    {
+        const std::lock_guard taking(m_newMutex);
+        taken.swap(m_new);
+    }
+    // Threads add theirs in the order they take the shards' locks, not
+    // quite that of the numbers.
+    std::sort(taken.begin(), taken.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    return taken;
 }
 
 qint64 TermNumbers::sharedNumberOf(const QString& token)
@@ -140,6 +153,8 @@ qint64 TermNumbers::sharedNumberOf(const QString& token)
         return *found;
     const qint64 number = m_next++;
     shard.numbers.insert(token, number);
+    const std::lock_guard adding(m_newMutex);
+    m_new.emplace_back(number, token);
     return number;
 }
 

@@ -7,8 +7,10 @@
 
 #include <array>
 #include <atomic>
+#include <mutex>
 #include <shared_mutex>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace qm::library {
@@ -24,26 +26,29 @@ public:
     TermNumbers(const TermNumbers&) = delete;
     TermNumbers& operator=(const TermNumbers&) = delete;
 
-    // A token's number, and its text as a copy of the one this thread keeps
-    // (no new string for a token it met before).
-    struct Numbered {
-        qint64 number = 0;
-        QString text;
-    };
-    Numbered numbered(QStringView token);
+    // A token's number: the one it had, or the next free one the first time
+    // it is met.
+    qint64 numbered(QStringView token);
     // The same for each of `tokens`, in their order: a cut item's distinct
     // tokens at once. Looking a token up in this thread's table missed the
     // processor's caches at nearly every token (the table is larger than a
     // core's own cache); knowing the tokens ahead, each one's slot and text
     // are fetched a few tokens early, so that the waits overlap.
-    std::vector<Numbered> numberedAll(std::span<const QStringView> tokens);
-    qint64 numberOf(const QString& token) { return numbered(token).number; }
+    std::vector<qint64> numberedAll(std::span<const QStringView> tokens);
+    qint64 numberOf(const QString& token) { return numbered(token); }
+    // The numbers given out since the last call, each with its token, by
+    // number: what the index's terms table is to be given before a posting
+    // names them. Every number handed out before the call is among them, so
+    // a segment whose items were cut before the call may name any of them.
+    // Carrying each token's text with every item that holds it, for the few
+    // tokens that are new, was a tenth of cutting a short text.
+    std::vector<std::pair<qint64, QString>> takeNew();
     // One past the highest number given out so far.
     qint64 nextNumber() const { return m_next.load(); }
 
 private:
     qint64 sharedNumberOf(const QString& token);
-    Numbered numberedWithHash(QStringView token, quint32 hash);
+    qint64 numberedWithHash(QStringView token, quint32 hash);
 
     // Each thread keeps the numbers it was given last, of this instance
     // alone (told by `m_instance`, never used twice): a thread that cuts
@@ -66,6 +71,9 @@ private:
     static constexpr std::size_t shardCount = 64;
     std::array<Shard, shardCount> m_shards;
     std::atomic<qint64> m_next;
+    // The numbers given out and not yet taken (takeNew), with their tokens.
+    std::mutex m_newMutex;
+    std::vector<std::pair<qint64, QString>> m_new;
 };
 
 } // namespace qm::library
