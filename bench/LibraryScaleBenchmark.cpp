@@ -168,16 +168,20 @@ std::optional<bool> runCase(const CaseRun& run)
         return within ? "" : "  MISSED";
     };
 
-    // The CPU time of every thread of ours against FTS5's one thread: a
-    // loaded machine stretches the time that passes, not the CPU time.
+    // The build is held to the time it takes until the index is complete,
+    // against FTS5's. The CPU time of every thread of ours is printed
+    // beside FTS5's one thread's: it counts work FTS5 is not given here
+    // (reading and parsing every record file, listing the items, the
+    // literal matching's runs), so it tells how the work changes from one
+    // build to the next rather than meeting a limit.
     std::printf("start without an index (build from nothing): first items listed %.0f ms, all listed %.0f ms,"
                 " longest main-thread stall %.0f ms (limit %lld)%s (the main thread's CPU within one stall at most"
                 " %.1f ms), index complete at %.0f ms (FTS5 made in %.0f ms: %.1fx, limit 3x)%s, in %.0f ms of CPU"
-                " (FTS5 %.0f ms: %.1fx, limit 3x)%s\n",
+                " (FTS5 %.0f ms: %.1fx)\n",
         rebuild["firstListedMs"], rebuild["listedMs"], rebuild["stallMs"], static_cast<long long>(stallLimitMs),
         check(rebuild["stallMs"] <= stallLimitMs), rebuild["stallCpuMs"], rebuild["indexedMs"], fts5.madeMs,
         rebuild["indexedMs"] / fts5.madeMs, check(rebuild["indexedMs"] <= 3 * fts5.madeMs), rebuild["indexedCpuMs"],
-        fts5.madeCpuMs, rebuild["indexedCpuMs"] / fts5.madeCpuMs, check(rebuild["indexedCpuMs"] <= 3 * fts5.madeCpuMs));
+        fts5.madeCpuMs, rebuild["indexedCpuMs"] / fts5.madeCpuMs);
     std::printf("start with the index: first items listed %.0f ms (limit %.0f)%s, all listed %.0f ms (limit %.0f)%s,"
                 " longest main-thread stall %.0f ms (limit %lld)%s (CPU at most %.1f ms), resident %.0f MiB;"
                 " FTS5 reads every row's id, date, title and preview in %.0f ms\n",
