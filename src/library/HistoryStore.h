@@ -5,6 +5,7 @@
 #include "library/FileIdentity.h"
 #include "library/HistoryItem.h"
 #include "library/LibraryIndex.h"
+#include "library/LibraryItemFacts.h"
 #include "library/LibraryRemoval.h"
 #include "library/LiteralCandidates.h"
 #include "library/PendingUndo.h"
@@ -120,6 +121,11 @@ public:
     // The items newest first. In a large library the loaded ones come
     // without their text and segments (see Dependencies::bodiesKept).
     const std::vector<HistoryItem>& items() const { return m_items; }
+    // What the list reads of the items as they are now (LibraryItemFacts),
+    // when the store was handed it with its last change of the items: the
+    // first load's whole list comes with it, made on the loading thread.
+    // None otherwise, and none after it was taken once. Main thread.
+    std::optional<LibraryItemFacts> takeItemFacts();
     // The item with its text and segments, read from its file when they were
     // left out; a few are kept at hand, so showing one again reads nothing.
     // Main thread.
@@ -306,7 +312,6 @@ private:
         QSet<QUuid> looked;
     };
     void checkReadableCopies(ReadableCopiesCheck check);
-    static std::vector<HistoryItem> staleCopiesAmong(const std::vector<HistoryItem>& slice, const LibraryRemoval::Tools& tools);
     void writeReadableCopiesAgain(const std::vector<HistoryItem>& stale);
     // Hands the item, with its body, to the index's worker (m_indexChanges).
     void keepInIndex(const HistoryItem& item);
@@ -338,6 +343,8 @@ private:
     std::shared_ptr<TranscriptMirror> m_mirror;
     std::vector<HistoryItem> m_items;
     quint64 m_itemsGeneration = 0; // counts the changes of m_items (itemsChanged)
+    std::optional<LibraryItemFacts> m_itemFacts; // takeItemFacts
+    quint64 m_itemFactsGeneration = 0;           // the change of m_items they are of
     bool m_checkingReadableCopies = false; // the start's look at the copies has slices left
     std::optional<PendingUndo> m_pendingUndo;
     std::optional<QString> m_lastSaveError;

@@ -204,12 +204,25 @@ void HistoryStore::takeWholeList(library::WholeList whole)
     for (auto file = whole.recordFiles.begin(); file != whole.recordFiles.end(); ++file)
         m_recordFiles[file.key()].append(file.value());
     m_items = whole.filledWith(std::exchange(m_items, {}), m_addedWhileLoading);
+    // The store's own count of the changes hears of this one first (its
+    // connection is made before any other's), so the list, which hears of
+    // it after, takes these facts.
+    m_itemFacts = std::move(whole.facts);
+    m_itemFactsGeneration = m_itemsGeneration + 1;
     m_outlinedUpTo = 0; // the items moved
     emit itemsChanged();
     // The held records are outlines already; those listed before the
     // library grew past what the list holds give their texts up a slice a turn.
     if (whole.outlined)
         outlineLoadedItems();
+}
+
+std::optional<LibraryItemFacts> HistoryStore::takeItemFacts()
+{
+    std::optional<LibraryItemFacts> facts = std::exchange(m_itemFacts, std::nullopt);
+    if (!facts || m_itemFactsGeneration != m_itemsGeneration || facts->size() != m_items.size())
+        return std::nullopt;
+    return facts;
 }
 
 // The library grew past what the list holds of the texts: the loaded records

@@ -23,6 +23,18 @@ bool isOlderThanItsRecord(const QString& copy, const QString& record)
     return copyWritten && recordWritten && *copyWritten < *recordWritten;
 }
 
+// The items of `slice` whose readable copy is older than their record. Any thread.
+std::vector<HistoryItem> staleCopiesAmong(const std::vector<HistoryItem>& slice, const LibraryRemoval::Tools& tools)
+{
+    const std::vector<std::optional<QString>> copies = tools.mirror->fileURLs(slice, tools.mirrorDirectory);
+    std::vector<HistoryItem> stale;
+    for (std::size_t i = 0; i < slice.size() && i < copies.size(); ++i) {
+        if (copies[i] && isOlderThanItsRecord(*copies[i], historyfile::filePath(tools.directory, slice[i].id)))
+            stale.push_back(slice[i]);
+    }
+    return stale;
+}
+
 // The items of the item's channel, the item among them, with their texts;
 // none when one of the texts cannot be read.
 std::optional<std::vector<HistoryItem>> channelWithTexts(
@@ -92,19 +104,6 @@ void HistoryStore::checkReadableCopies(ReadableCopiesCheck check)
             self->checkReadableCopies(std::move(check));
         });
     });
-}
-
-// The items of `slice` whose readable copy is older than their record. Any thread.
-std::vector<HistoryItem> HistoryStore::staleCopiesAmong(
-    const std::vector<HistoryItem>& slice, const LibraryRemoval::Tools& tools)
-{
-    const std::vector<std::optional<QString>> copies = tools.mirror->fileURLs(slice, tools.mirrorDirectory);
-    std::vector<HistoryItem> stale;
-    for (std::size_t i = 0; i < slice.size() && i < copies.size(); ++i) {
-        if (copies[i] && isOlderThanItsRecord(*copies[i], historyfile::filePath(tools.directory, slice[i].id)))
-            stale.push_back(slice[i]);
-    }
-    return stale;
 }
 
 // Writes the copies again, each with its channel as listed now, on the

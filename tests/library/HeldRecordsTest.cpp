@@ -29,7 +29,14 @@ const HistoryItem& named(const std::vector<HistoryItem>& items, const QString& n
 struct Meanwhile {
     const char* name;
     std::function<void(std::vector<HistoryItem>& listed, const std::vector<HistoryItem>& held, QSet<QUuid>& added)> act;
+    bool merged = false; // the whole list is merged with the store's, not filled
 };
+
+// The folders of the batches below: one of a listed item, one each of two
+// held ones, the first held the newer.
+const QUuid listedFolder = QUuid::createUuidV5(QUuid(), QStringLiteral("listed folder"));
+const QUuid newerHeldFolder = QUuid::createUuidV5(QUuid(), QStringLiteral("newer held folder"));
+const QUuid olderHeldFolder = QUuid::createUuidV5(QUuid(), QStringLiteral("older held folder"));
 
 // A new transcript (or a record the store writes) goes to the front and
 // replaces a listed copy of its id, as listNewRecord does.
@@ -45,28 +52,41 @@ const Meanwhile meanwhile[] = {
     {"a listed item renamed",
         [](auto& listed, const auto&, auto&) { listed[1].sourceName = QStringLiteral("renamed"); }},
     {"a listed item outlined", [](auto& listed, const auto&, auto&) { listed[0] = listed[0].outlined(); }},
+    // The newest item moves into the older held folder, which is met first
+    // from then on; the listed folder's only item leaves it.
+    {"listed items moved between folders",
+        [](auto& listed, const auto&, auto&) {
+            listed[0].folderID = olderHeldFolder;
+            const auto inFolder = std::find_if(listed.begin(), listed.end(),
+                [](const HistoryItem& item) { return item.folderID == listedFolder; });
+            inFolder->folderID.reset();
+        }},
     {"a new transcript listed",
         [](auto& listed, const auto&, auto& added) {
             HistoryItem fresh = timedItems({10'000}, QStringLiteral("fresh")).front();
             listNew(listed, added, fresh);
-        }},
+        },
+        true},
     {"a held record's new transcript listed before the load read it",
         [](auto& listed, const auto& held, auto& added) {
             HistoryItem mine = held[2];
             mine.sourceName = QStringLiteral("mine");
             listNew(listed, added, mine);
-        }},
+        },
+        true},
     {"a listed record listed again as a new transcript",
         [](auto& listed, const auto&, auto& added) {
             HistoryItem mine = listed[2];
             mine.sourceName = QStringLiteral("mine");
             listNew(listed, added, mine);
-        }},
+        },
+        true},
     {"a listed item's time changed",
         [](auto& listed, const auto&, auto&) {
             listed[0].createdAt = start.addSecs(-60);
             listed[0].sourceName = QStringLiteral("moved");
-        }},
+        },
+        true},
 };
 
 // Whatever the store did while the rest was read, the whole list holds every
@@ -86,6 +106,9 @@ TEST(HeldRecords, TheWholeListHoldsEveryRecordOnceWithWhatTheStoreDidMeanwhile)
     batches.push_back(timedItems({90, 20}, QStringLiteral("b4")));             // would append, held after b3
     batches.push_back(timedItems({140, 120, 110, 100, 300}, QStringLiteral("b5"))); // times equal to listed ones
     const std::vector<bool> listsNow{true, true, true, false, false, false};
+    batches[0][1].folderID = listedFolder;
+    batches[3][0].folderID = newerHeldFolder;
+    batches[4][1].folderID = olderHeldFolder;
 
     for (const Meanwhile& each : meanwhile) {
         SCOPED_TRACE(each.name);
@@ -119,6 +142,11 @@ TEST(HeldRecords, TheWholeListHoldsEveryRecordOnceWithWhatTheStoreDidMeanwhile)
         const std::vector<HistoryItem> filled = whole.filledWith(listed, added);
         EXPECT_EQ(namesOf(filled), namesOf(expected));
         EXPECT_EQ(filled, expected) << "every item whole, as the store left it";
+        // The facts made with the whole list are those of the filled list,
+        // folders numbered as first met; a merged list comes without them.
+        ASSERT_EQ(whole.facts.has_value(), !each.merged);
+        if (whole.facts)
+            EXPECT_EQ(*whole.facts, LibraryItemFacts(filled));
     }
 }
 

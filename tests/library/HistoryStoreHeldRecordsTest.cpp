@@ -97,5 +97,41 @@ TEST_F(HistoryStoreHeldRecords, WhatTheUserDidWhileTheRestWasReadStaysOnceItIsLi
     }
 }
 
+// The whole list comes with what the list reads of its items, made on the
+// loading thread: the same as made afresh from the listed items, folders
+// numbered as first met. It is handed over once, and not at all once the
+// items changed after it came.
+TEST_F(HistoryStoreHeldRecords, TheWholeListComesWithTheFactsOfItsItemsOnce)
+{
+    const QUuid folders[] = {QUuid::createUuidV5(QUuid(), QStringLiteral("one")),
+        QUuid::createUuidV5(QUuid(), QStringLiteral("two"))};
+    constexpr int recordCount = int(HistoryStore::firstLoadBatch) + 100;
+    for (int i = 0; i < recordCount; ++i) {
+        HistoryItem record = item(QStringLiteral("record %1").arg(i), 600 + 7 * i);
+        if (i % 3 != 0)
+            record.folderID = folders[i % 3 - 1];
+        record.sourceType = i % 2 == 0 ? HistorySource::file : HistorySource::url;
+        stored(record);
+    }
+    HistoryStore::Dependencies given = dependencies();
+    given.indexFile = QStringLiteral("-"); // every record from its file
+    given.listedWhileLoading = std::size_t(HistoryStore::firstLoadBatch); // the first batch, then held
+
+    auto store = startStore(given);
+    waitForLoad(*store);
+    ASSERT_EQ(store->itemCount(), recordCount);
+    const std::optional<LibraryItemFacts> facts = store->takeItemFacts();
+    ASSERT_TRUE(facts.has_value());
+    EXPECT_EQ(*facts, LibraryItemFacts(store->items()));
+    EXPECT_FALSE(store->takeItemFacts().has_value()) << "handed over once";
+
+    auto changed = startStore(given);
+    waitForLoad(*changed);
+    HistoryItem renamed = changed->items()[10];
+    renamed.sourceName = QStringLiteral("renamed");
+    ASSERT_TRUE(changed->update(renamed));
+    EXPECT_FALSE(changed->takeItemFacts().has_value()) << "the items changed after the whole list came";
+}
+
 } // namespace
 } // namespace qm::test

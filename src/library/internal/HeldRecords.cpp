@@ -81,6 +81,7 @@ WholeList HeldRecords::wholeList()
     m_held.clear();
     whole.recordFiles = std::exchange(m_heldFiles, {});
     whole.outlined = m_outlined;
+    whole.facts.emplace(whole.items);
     return whole;
 }
 

@@ -52,8 +52,12 @@ std::vector<HistoryItem> WholeList::filledWith(std::vector<HistoryItem> listed, 
     const bool everyRoomFilled = std::find(filled.begin(), filled.end(), false) == filled.end();
     const bool copiesOfAdded = !added.isEmpty()
         && std::any_of(items.begin(), items.end(), [&](const HistoryItem& item) { return added.contains(item.id); });
-    if (others.empty() && everyRoomFilled && !copiesOfAdded)
+    if (others.empty() && everyRoomFilled && !copiesOfAdded) {
+        if (facts)
+            facts->takeAgainAt(rooms, items);
         return std::move(items);
+    }
+    facts.reset();
     // A new transcript listed while loading, or an edit that moved an item:
     // rare, and one merge of the whole list settles it.
     dropUnfilled(items, rooms, filled, added);

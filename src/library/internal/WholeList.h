@@ -2,6 +2,7 @@
 #pragma once
 
 #include "library/HistoryItem.h"
+#include "library/LibraryItemFacts.h"
 
 #include <QHash>
 #include <QSet>
@@ -9,6 +10,7 @@
 #include <QUuid>
 
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 namespace qm::library {
@@ -26,6 +28,11 @@ struct WholeList {
     std::vector<std::size_t> rooms; // the places in `items` of the rooms, in the library's order
     QHash<QUuid, QStringList> recordFiles; // of the held records
     bool outlined = false; // the held records are outlines, and those listed before are to be
+    // What the list reads of `items`, made with them on the loading thread:
+    // made on the main thread, a pass over a hundred thousand items was a
+    // third of the turn that takes the whole list. After filledWith, those
+    // of the filled list, or none when it had to be merged.
+    std::optional<LibraryItemFacts> facts;
 
     // The whole list with `listed` (the store's items, in the library's
     // order) moved into their rooms. An item the store listed itself

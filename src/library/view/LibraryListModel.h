@@ -5,7 +5,7 @@
 #include "library/HistoryItemOutline.h"
 #include "library/HistorySource.h"
 #include "library/view/LibraryAnswerPlaces.h"
-#include "library/view/LibraryItemFacts.h"
+#include "library/LibraryItemFacts.h"
 #include "library/view/LibraryListRow.h"
 #include "library/view/LibraryQueryTexts.h"
 #include "library/view/LibraryRowTexts.h"

@@ -27,9 +27,11 @@ void LibraryListModel::indexFiltered(const std::vector<std::size_t>& shown)
 
 const LibraryItemFacts& LibraryListModel::facts() const
 {
-    // A store that changed its items without saying so yet is read again.
+    // A store that changed its items without saying so yet is read again;
+    // the facts the store was handed with its items are taken as they are.
     if (!m_factsTaken || m_facts.size() != m_store.items().size()) {
-        m_facts = LibraryItemFacts(m_store.items());
+        std::optional<LibraryItemFacts> handed = m_store.takeItemFacts();
+        m_facts = handed ? std::move(*handed) : LibraryItemFacts(m_store.items());
         m_factsTaken = true;
     }
     return m_facts;

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "library/HistoryItem.h"
-#include "library/view/LibraryItemFacts.h"
+#include "library/LibraryItemFacts.h"
 #include "library/view/LibraryListRow.h"
 
 #include <QSet>
