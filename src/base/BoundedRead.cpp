@@ -22,6 +22,30 @@ std::unique_ptr<QFile> refuse(QString* failure, const QString& reason)
     return nullptr;
 }
 
+// The open descriptor of the regular file at `name` (see openRegularFileAt),
+// with its size when `size` is given, or -1 with `failure` saying why.
+int openRegularDescriptorAt(int folder, const QString& name, FinalLink link, QString* failure, qint64* size = nullptr)
+{
+    const int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | (link == FinalLink::refuse ? O_NOFOLLOW : 0);
+    int fd = -1;
+    do {
+        fd = ::openat(folder, nativePath(name).constData(), flags);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        refuse(failure, QString::fromLocal8Bit(std::strerror(errno)));
+        return -1;
+    }
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        refuse(failure, QStringLiteral("not a regular file"));
+        return -1;
+    }
+    if (size)
+        *size = qint64(status.st_size);
+    return fd;
+}
+
 } // namespace
 
 QByteArray readPrefix(QIODevice& device, qint64 maximumBytes)
@@ -63,18 +87,9 @@ std::unique_ptr<QFile> openRegularFile(const QString& path, FinalLink link, QStr
 
 std::unique_ptr<QFile> openRegularFileAt(int folder, const QString& name, FinalLink link, QString* failure)
 {
-    const int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | (link == FinalLink::refuse ? O_NOFOLLOW : 0);
-    int fd = -1;
-    do {
-        fd = ::openat(folder, nativePath(name).constData(), flags);
-    } while (fd < 0 && errno == EINTR);
+    const int fd = openRegularDescriptorAt(folder, name, link, failure);
     if (fd < 0)
-        return refuse(failure, QString::fromLocal8Bit(std::strerror(errno)));
-    struct stat status {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        ::close(fd);
-        return refuse(failure, QStringLiteral("not a regular file"));
-    }
+        return nullptr;
     auto file = std::make_unique<QFile>();
     if (!file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
@@ -85,21 +100,12 @@ std::unique_ptr<QFile> openRegularFileAt(int folder, const QString& name, FinalL
 
 std::optional<QByteArray> readRegularFileHead(const QString& path, qint64 maximumBytes, FinalLink link)
 {
-    const int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | (link == FinalLink::refuse ? O_NOFOLLOW : 0);
-    int fd = -1;
-    do {
-        fd = ::open(nativePath(path).constData(), flags);
-    } while (fd < 0 && errno == EINTR);
+    qint64 size = 0;
+    const int fd = openRegularDescriptorAt(AT_FDCWD, path, link, nullptr, &size);
     if (fd < 0)
         return std::nullopt;
-    struct stat status {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        ::close(fd);
-        return std::nullopt;
-    }
     // The size only sizes the buffer: a byte past it lets the read that finds the end fit.
-    QByteArray bytes(qsizetype(std::clamp<qint64>(qint64(status.st_size) + 1, 1, std::max<qint64>(maximumBytes, 1))),
-        Qt::Uninitialized);
+    QByteArray bytes(qsizetype(std::clamp<qint64>(size + 1, 1, std::max<qint64>(maximumBytes, 1))), Qt::Uninitialized);
     qsizetype filled = 0;
     ssize_t count = 0;
     while (filled < maximumBytes) {

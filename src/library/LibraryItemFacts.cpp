@@ -9,15 +9,20 @@ namespace qm {
 
 namespace {
 
-// The folder's number in `folderIds`, given the next one the first time.
-int folderNumber(const QUuid& folder, QHash<QUuid, int>& numbers, std::vector<QUuid>& folderIds)
+// The item's fact, its folder numbered in `folderIds` (the next number the
+// first time the folder is met).
+LibraryItemFacts::Fact factOf(const HistoryItem& item, QHash<QUuid, int>& numbers, std::vector<QUuid>& folderIds)
 {
-    auto found = numbers.constFind(folder);
+    LibraryItemFacts::Fact fact{item.id, item.createdAt.toMSecsSinceEpoch(), LibraryItemFacts::noFolder, item.sourceType};
+    if (!item.folderID)
+        return fact;
+    auto found = numbers.constFind(*item.folderID);
     if (found == numbers.cend()) {
-        found = numbers.insert(folder, int(folderIds.size()));
-        folderIds.push_back(folder);
+        found = numbers.insert(*item.folderID, int(folderIds.size()));
+        folderIds.push_back(*item.folderID);
     }
-    return *found;
+    fact.folder = *found;
+    return fact;
 }
 
 } // namespace
@@ -26,12 +31,8 @@ LibraryItemFacts::LibraryItemFacts(const std::vector<HistoryItem>& items)
 {
     m_facts.reserve(items.size());
     QHash<QUuid, int> numbers;
-    for (const HistoryItem& item : items) {
-        Fact fact{item.id, item.createdAt.toMSecsSinceEpoch(), noFolder, item.sourceType};
-        if (item.folderID)
-            fact.folder = folderNumber(*item.folderID, numbers, m_folderIds);
-        m_facts.push_back(fact);
-    }
+    for (const HistoryItem& item : items)
+        m_facts.push_back(factOf(item, numbers, m_folderIds));
 }
 
 void LibraryItemFacts::takeAgainAt(const std::vector<std::size_t>& positions, const std::vector<HistoryItem>& items)
@@ -39,13 +40,8 @@ void LibraryItemFacts::takeAgainAt(const std::vector<std::size_t>& positions, co
     QHash<QUuid, int> numbers;
     for (std::size_t i = 0; i < m_folderIds.size(); ++i)
         numbers.insert(m_folderIds[i], int(i));
-    for (const std::size_t position : positions) {
-        const HistoryItem& item = items[position];
-        Fact& fact = m_facts[position];
-        fact = Fact{item.id, item.createdAt.toMSecsSinceEpoch(), noFolder, item.sourceType};
-        if (item.folderID)
-            fact.folder = folderNumber(*item.folderID, numbers, m_folderIds);
-    }
+    for (const std::size_t position : positions)
+        m_facts[position] = factOf(items[position], numbers, m_folderIds);
     // The folders in the order first met, as a pass over the items gives
     // them, without those no item is in any more.
     std::vector<int> renumbered(m_folderIds.size(), noFolder);

@@ -249,9 +249,9 @@ TEST(TermNumbers, EachLoadNumbersItsTokensOnceOnEveryThread)
 {
     std::optional<library::TermNumbers> numbers;
     numbers.emplace(QHash<QString, qint64>{});
-    EXPECT_EQ(numbers->numberOf(QStringLiteral("alpha")), 1);
-    EXPECT_EQ(numbers->numberOf(QStringLiteral("beta")), 2);
-    EXPECT_EQ(numbers->numberOf(QStringLiteral("alpha")), 1);
+    EXPECT_EQ(numbers->numbered(QStringLiteral("alpha")), 1);
+    EXPECT_EQ(numbers->numbered(QStringLiteral("beta")), 2);
+    EXPECT_EQ(numbers->numbered(QStringLiteral("alpha")), 1);
     // The new numbers are told once each, with their tokens; a token met
     // before, from a view of other units, keeps its number and is not new.
     using New = std::vector<std::pair<qint64, QString>>;
@@ -261,8 +261,8 @@ TEST(TermNumbers, EachLoadNumbersItsTokensOnceOnEveryThread)
     EXPECT_EQ(numbers->takeNew(), New{});
     // Those the index held are never new.
     numbers.emplace(QHash<QString, qint64>{{QStringLiteral("beta"), 7}});
-    EXPECT_EQ(numbers->numberOf(QStringLiteral("alpha")), 8);
-    EXPECT_EQ(numbers->numberOf(QStringLiteral("beta")), 7);
+    EXPECT_EQ(numbers->numbered(QStringLiteral("alpha")), 8);
+    EXPECT_EQ(numbers->numbered(QStringLiteral("beta")), 7);
     EXPECT_EQ(numbers->nextNumber(), 9);
     EXPECT_EQ(numbers->takeNew(), (New{{8, QStringLiteral("alpha")}}));
 
@@ -281,7 +281,7 @@ TEST(TermNumbers, EachLoadNumbersItsTokensOnceOnEveryThread)
                     if (t % 2 == 0) {
                         for (int i = 0; i < tokens; ++i) {
                             const int token = (i * steps[t]) % tokens;
-                            given[t][token] = numbers->numberOf(QString::number(token));
+                            given[t][token] = numbers->numbered(QString::number(token));
                         }
                         continue;
                     }

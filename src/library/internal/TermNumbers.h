@@ -35,7 +35,6 @@ public:
     // core's own cache); knowing the tokens ahead, each one's slot and text
     // are fetched a few tokens early, so that the waits overlap.
     std::vector<qint64> numberedAll(std::span<const QStringView> tokens);
-    qint64 numberOf(const QString& token) { return numbered(token); }
     // The numbers given out since the last call, each with its token, by
     // number: what the index's terms table is to be given before a posting
     // names them. Every number handed out before the call is among them, so
