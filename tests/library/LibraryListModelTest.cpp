@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "HistoryStoreFixture.h"
+#include "core/settings/SettingsKeys.h"
 #include "library/view/FoldedTitles.h"
 #include "library/view/LibraryEditingState.h"
 #include "library/view/LibraryListModel.h"
@@ -190,6 +191,37 @@ TEST_F(LibraryListModelTest, FoldersComeFirstByTheirNewestItemThenLooseItems)
     EXPECT_EQ(model->rows().front().itemCount, 2);
 }
 
+// A folder header reads its label and date from its items, and a folder
+// whose items name it not is labelled in the interface language.
+TEST_F(LibraryListModelTest, AFolderHeaderShowsItsItemsLabelAndDateInTheLanguage)
+{
+    HistoryItem unnamed = item(QStringLiteral("kept"), 40);
+    unnamed.folderID = QUuid::createUuidV5(QUuid(), QStringLiteral("unnamed"));
+    stored(unnamed);
+    stored(item(QStringLiteral("newer"), 5, QStringLiteral("Named")));
+    stored(item(QStringLiteral("older"), 50, QStringLiteral("Named")));
+    auto store = loadedStore();
+    auto model = modelOver(*store);
+    const auto shown = [&](int row, int role) { return model->data(model->index(row), role); };
+
+    ASSERT_EQ(model->rowCount(), 2);
+    EXPECT_EQ(shown(0, LibraryListModel::TitleRole).toString(), QStringLiteral("Named"));
+    EXPECT_EQ(shown(0, LibraryListModel::CreatedAtRole).toDateTime(), clock.addSecs(-5));
+    EXPECT_EQ(shown(0, LibraryListModel::ItemCountRole).toInt(), 2);
+    EXPECT_EQ(shown(1, LibraryListModel::TitleRole).toString(), QStringLiteral("Folder"));
+    EXPECT_EQ(shown(1, LibraryListModel::CreatedAtRole).toDateTime(), clock.addSecs(-40));
+
+    QSignalSpy changed(model.get(), &QAbstractItemModel::dataChanged);
+    UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), QStringLiteral("ru"));
+    const bool titleAnnounced = std::any_of(changed.begin(), changed.end(), [](const QList<QVariant>& arguments) {
+        return arguments.at(1).toModelIndex().row() >= 1
+            && arguments.at(2).value<QList<int>>().contains(LibraryListModel::TitleRole);
+    });
+    EXPECT_TRUE(titleAnnounced);
+    EXPECT_EQ(shown(1, LibraryListModel::TitleRole).toString(), QStringLiteral("Папка"));
+    UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), QStringLiteral("en"));
+}
+
 TEST(LibraryListRows, SortsAreStableAndUnnamedFoldersGetALabel)
 {
     const QDateTime same(QDate(2025, 3, 1), QTime(12, 0), Qt::UTC);
@@ -214,12 +246,15 @@ TEST(LibraryListRows, SortsAreStableAndUnnamedFoldersGetALabel)
     const LibraryItemFacts facts(items);
     const std::vector<std::size_t> shown{0, 1, 2, 3};
 
-    const auto groups = libraryFolderGroups(items, facts, shown, QStringLiteral("Folder"));
+    const auto groups = libraryFolderGroups(facts, shown);
     ASSERT_EQ(groups.size(), 2u);
-    EXPECT_EQ(groups[0].name, QStringLiteral("Tied"));
     EXPECT_EQ(items[groups[0].positions[0]].sourceName, QStringLiteral("first"));
     EXPECT_EQ(items[groups[0].positions[1]].sourceName, QStringLiteral("second"));
-    EXPECT_EQ(groups[1].name, QStringLiteral("Folder"));
+    const std::vector<LibraryListRow> rows = libraryListRows(items, facts, shown, {});
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].title(QStringLiteral("Folder")), QStringLiteral("Tied"));
+    EXPECT_EQ(rows[1].title(QStringLiteral("Folder")), QStringLiteral("Folder"));
+    EXPECT_EQ(rows[1].newest->sourceName, QStringLiteral("unnamed"));
 }
 
 // Rows named by letters (the same letter, the same id); an upper-case letter
@@ -235,7 +270,6 @@ TEST(LibraryRowsChange, ReplacesOnlyTheRowsBetweenTheCommonEnds)
             LibraryListRow row;
             row.id = ids.value(letter.toUpper());
             row.isFolder = letter.isLower();
-            row.folderName = QString(letter); // a changed title is reported as a change, not a new row
             rows.push_back(row);
         }
         return rows;

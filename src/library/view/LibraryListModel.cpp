@@ -71,12 +71,13 @@ LibraryListModel::LibraryListModel(HistoryStore& store, Clock& clock, SemanticSe
     InterfaceLanguage::followChanges(this, [this] {
         emit textsChanged();
         refresh();
-        announceRowTexts({KindRole, DateLineRole});
+        // A folder whose items carry no name for it is labelled in the language.
+        announceRowTexts({Qt::DisplayRole, TitleRole, KindRole, DateLineRole});
     });
     m_hadItems = hasItems();
     const std::vector<std::size_t> shown = computeShown();
     indexFiltered(shown);
-    m_rows = libraryListRows(m_store.items(), facts(), shown, m_expandedFolders, localized(QStringLiteral("Folder")));
+    m_rows = libraryListRows(m_store.items(), facts(), shown, m_expandedFolders);
     m_shownId = computeShownId();
     m_emptyText = emptyText();
 }
@@ -102,9 +103,9 @@ QVariant LibraryListModel::data(const QModelIndex& index, int role) const
     case IsFolderRole: return row.isFolder;
     case IdRole: return idText(row.id);
     case Qt::DisplayRole:
-    case TitleRole: return row.title();
+    case TitleRole: return row.title(localized(QStringLiteral("Folder")));
     case SourceTypeRole: return item ? historySourceCaseName(item->sourceType) : QString();
-    case CreatedAtRole: return item ? item->createdAt : row.folderNewestDate;
+    case CreatedAtRole: return item ? item->createdAt : row.newest ? row.newest->createdAt : QDateTime();
     case FolderIdRole: return idText(row.isFolder ? row.id : item ? item->folderID.value_or(QUuid()) : QUuid());
     case IndentedRole: return row.indented;
     case ItemCountRole: return row.itemCount;

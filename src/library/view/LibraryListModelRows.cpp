@@ -3,7 +3,6 @@
 // and the searches keep, and how the rows become the new ones.
 #include "library/view/LibraryListModel.h"
 
-#include "core/Localization.h"
 #include "library/HistoryStore.h"
 #include "library/view/LibraryChangedRows.h"
 #include "library/view/LibraryListRows.h"
@@ -117,7 +116,7 @@ void LibraryListModel::refresh(RowTexts texts)
     const QUuid previousShown = m_shownId;
     const std::vector<std::size_t> shown = computeShown();
     indexFiltered(shown);
-    updateRows(libraryListRows(m_store.items(), facts(), shown, m_expandedFolders, localized(QStringLiteral("Folder"))),
+    updateRows(libraryListRows(m_store.items(), facts(), shown, m_expandedFolders),
         texts);
     const bool filteredMoved = m_filteredIds != previousIds;
     const bool selectionMoved = filteredMoved && keepSelectionVisible();
@@ -146,7 +145,7 @@ void LibraryListModel::reset()
     beginResetModel();
     const std::vector<std::size_t> shown = computeShown();
     indexFiltered(shown);
-    m_rows = libraryListRows(m_store.items(), facts(), shown, m_expandedFolders, localized(QStringLiteral("Folder")));
+    m_rows = libraryListRows(m_store.items(), facts(), shown, m_expandedFolders);
     m_shownId = computeShownId();
     endResetModel();
 }
@@ -172,7 +171,7 @@ void LibraryListModel::updateRows(std::vector<LibraryListRow> rows, RowTexts tex
     const auto at = [](auto& list, std::size_t position) { return list.begin() + static_cast<std::ptrdiff_t>(position); };
     if (change.removed > 0) {
         for (std::size_t i = change.head; i < change.head + change.removed; ++i)
-            m_rows[i].item = nullptr;
+            m_rows[i].letGo();
         beginRemoveRows({}, static_cast<int>(change.head), static_cast<int>(change.head + change.removed - 1));
         m_rows.erase(at(m_rows, change.head), at(m_rows, change.head + change.removed));
         endRemoveRows();

@@ -21,8 +21,8 @@ LibraryListRow folderRow(const LibraryFolderGroup& group, const std::vector<Hist
     LibraryListRow row;
     row.isFolder = true;
     row.id = group.id;
-    row.folderName = group.name;
-    row.folderNewestDate = items[group.positions.front()].createdAt;
+    row.named = &items[group.named];
+    row.newest = &items[group.positions.front()];
     row.itemCount = static_cast<int>(group.positions.size());
     row.expanded = expanded;
     return row;
@@ -30,8 +30,8 @@ LibraryListRow folderRow(const LibraryFolderGroup& group, const std::vector<Hist
 
 } // namespace
 
-std::vector<LibraryFolderGroup> libraryFolderGroups(const std::vector<HistoryItem>& items,
-    const LibraryItemFacts& facts, const std::vector<std::size_t>& shown, const QString& fallbackName)
+std::vector<LibraryFolderGroup> libraryFolderGroups(
+    const LibraryItemFacts& facts, const std::vector<std::size_t>& shown)
 {
     std::vector<LibraryFolderGroup> groups;
     std::vector<int> groupOfFolder(facts.folderIds().size(), -1);
@@ -42,7 +42,7 @@ std::vector<LibraryFolderGroup> libraryFolderGroups(const std::vector<HistoryIte
         int& group = groupOfFolder[std::size_t(folder)];
         if (group < 0) {
             group = int(groups.size());
-            groups.push_back({facts.folderIds()[std::size_t(folder)], items[position].folderName.value_or(fallbackName), {}});
+            groups.push_back({facts.folderIds()[std::size_t(folder)], position, {}});
         }
         groups[std::size_t(group)].positions.push_back(position);
     }
@@ -64,9 +64,9 @@ std::vector<LibraryFolderGroup> libraryFolderGroups(const std::vector<HistoryIte
 }
 
 std::vector<LibraryListRow> libraryListRows(const std::vector<HistoryItem>& items, const LibraryItemFacts& facts,
-    const std::vector<std::size_t>& shown, const QSet<QUuid>& expandedFolders, const QString& fallbackName)
+    const std::vector<std::size_t>& shown, const QSet<QUuid>& expandedFolders)
 {
-    const std::vector<LibraryFolderGroup> groups = libraryFolderGroups(items, facts, shown, fallbackName);
+    const std::vector<LibraryFolderGroup> groups = libraryFolderGroups(facts, shown);
     std::size_t inFolders = 0;
     std::size_t expandedRows = 0;
     for (const auto& group : groups) {
