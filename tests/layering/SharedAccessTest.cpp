@@ -1,17 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A collaborator reaches an object through its area's composition root (the
 // `<Area>Objects` classes and `wire<Area>` functions) or its constructor, not
-// through a process-wide `shared()` accessor: a reader then sees in one place
-// how an area is put together, and a test hands it fakes. The accessors that
-// stay are defined and called in the roots; the calls elsewhere are counted,
-// and the count may only fall.
-#include "layering/CodeOnly.h"
+// through a process-wide accessor (`shared()`, `UserDefaults::standard()`,
+// `Clock::system()`, `FileManager::desktop()`, ...): a reader then sees in
+// one place how an area is put together, and a test hands it fakes. The
+// accessors that stay are called in the roots, each root only those its list
+// (RootAccessors.cpp) names with why; the `shared()` calls elsewhere are
+// counted, and the count may only fall.
 #include "layering/CompositionRoots.h"
 #include "layering/CppSources.h"
+#include "layering/ProcessWideCalls.h"
+#include "layering/RootAccessors.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <QRegularExpression>
+#include <QMap>
+#include <QSet>
 #include <QStringList>
 
 namespace qm::test {
@@ -21,50 +26,49 @@ namespace {
 // that takes calls away; never raise it.
 constexpr int mostCallsOutsideRoots = 29;
 
-// The lines (1-based) of a C++ text that call a `shared()` accessor; the
-// accessor's own definition ("Foo& Foo::shared()") is not a call.
 QList<int> sharedCallLines(const QString& source)
 {
-    static const QRegularExpression call(QStringLiteral(R"(\b\w+\s*::\s*shared\s*\(\s*\))"));
-    static const QRegularExpression definition(
-        QStringLiteral(R"(^\s*(static\s+)?(const\s+)?[\w:<>]+\s*[&*]\s*\w+\s*::\s*shared\s*\(\s*\)\s*(const\s*)?(\{.*)?$)"));
     QList<int> lines;
-    const QStringList text = codeOnly(source).split(u'\n');
-    for (int i = 0; i < text.size(); ++i) {
-        auto matches = call.globalMatch(text[i]);
-        int count = 0;
-        while (matches.hasNext()) {
-            matches.next();
-            ++count;
-        }
-        if (count == 1 && definition.match(text[i]).hasMatch())
-            count = 0;
-        for (int n = 0; n < count; ++n)
-            lines << i + 1;
+    for (const ProcessWideCall& call : processWideCalls(source)) {
+        if (call.accessor.endsWith(QStringLiteral("::shared")))
+            lines << call.line;
     }
     return lines;
 }
 
-TEST(SharedAccess, TheCheckCountsCallsAndNotTheAccessorsDefinition)
+TEST(SharedAccess, TheCheckFindsAccessorCallsAndNotTheAccessorsDefinition)
 {
     const struct {
         const char* line;
-        int calls;
+        QStringList accessors;
     } cases[] = {
-        {"    HistoryStore::shared().items();", 1},
-        {"    auto& a = Appearance :: shared ();", 1},
-        {"    use(UserDefaults::shared(), ProductHealth::shared());", 2},
-        {"HistoryStore& HistoryStore::shared()", 0},
-        {"const Appearance* Appearance::shared() const {", 0},
-        {"static ProductHealth& ProductHealth::shared()", 0},
-        {"    // HistoryStore::shared() is what the root hands in", 0},
-        {"    log(\"Appearance::shared()\");", 0},
-        {"    store.sharedItems();", 0},
+        {"    HistoryStore::shared().items();", {"HistoryStore::shared"}},
+        {"    auto& a = Appearance :: shared ();", {"Appearance::shared"}},
+        {"    use(UserDefaults::shared(), ProductHealth::shared());", {"UserDefaults::shared", "ProductHealth::shared"}},
+        {"    qm::UserDefaults::standard().flush(std::chrono::seconds(2));", {"UserDefaults::standard"}},
+        {"    wireMedia(http, UsageTelemetry::FailureBox::shared());", {"UsageTelemetry::FailureBox::shared"}},
+        {"    FileManager::desktop().revealFile(path);", {"FileManager::desktop"}},
+        {"    post(title, NotificationCenter::current(), clock);", {"NotificationCenter::current"}},
+        {"    deps.clock = &Clock::system();", {"Clock::system"}},
+        {"HistoryStore& HistoryStore::shared()", {}},
+        {"const Appearance* Appearance::shared() const {", {}},
+        {"static ProductHealth& ProductHealth::shared()", {}},
+        {"std::shared_ptr<SystemSounds> SystemSounds::desktop()", {}},
+        {"FileManager& FileManager::desktop()", {}},
+        {"    // HistoryStore::shared() is what the root hands in", {}},
+        {"    log(\"Appearance::shared()\");", {}},
+        {"    store.sharedItems();", {}},
+        {"    if (QThread::currentThread() == owner) Clock::systemTime();", {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
         const QString source = QStringLiteral("void f()\n{\n%1\n}\n").arg(QString::fromUtf8(c.line));
-        EXPECT_EQ(sharedCallLines(source).size(), c.calls);
+        QStringList found;
+        for (const ProcessWideCall& call : processWideCalls(source)) {
+            EXPECT_EQ(call.line, 3);
+            found << call.accessor;
+        }
+        EXPECT_EQ(found, c.accessors);
     }
     EXPECT_TRUE(isCompositionRoot(QStringLiteral("src/speech/SpeechObjects.cpp")));
     EXPECT_TRUE(isCompositionRoot(QStringLiteral("src/link/LinkWiring.cpp")));
@@ -82,6 +86,93 @@ TEST(SharedAccess, CallsOutsideTheCompositionRootsOnlyFall)
     });
     EXPECT_TRUE(unreadable.isEmpty()) << unreadable.join(u", ").toStdString();
     EXPECT_LE(calls.size(), mostCallsOutsideRoots) << calls.join(u'\n').toStdString();
+}
+
+const char* const listName = "allowedRootAccessors (tests/layering/RootAccessors.cpp)";
+
+// What is wrong with the roots among `sources` (path to text) against the
+// lists `allowed`: a call its root's list does not name, and a row whose root
+// no longer calls its accessor.
+QStringList rootAccessorFaults(const QMap<QString, QString>& sources, std::span<const RootAccessor> allowed)
+{
+    QStringList faults;
+    QSet<qsizetype> used;
+    for (auto source = sources.begin(); source != sources.end(); ++source) {
+        if (!isCompositionRoot(source.key()))
+            continue;
+        for (const ProcessWideCall& call : processWideCalls(source.value())) {
+            bool listed = false;
+            for (qsizetype i = 0; i < qsizetype(allowed.size()); ++i) {
+                if (source.key() == QLatin1String(allowed[i].root) && call.accessor == QLatin1String(allowed[i].accessor)) {
+                    used.insert(i);
+                    listed = true;
+                }
+            }
+            if (!listed)
+                faults << QStringLiteral("%1:%2 calls %3(), which its root's list does not name: hand the object in "
+                                         "from the module that owns it, or add {\"%1\", \"%3\", why} to %4")
+                              .arg(source.key()).arg(call.line).arg(call.accessor, QLatin1String(listName));
+        }
+    }
+    for (qsizetype i = 0; i < qsizetype(allowed.size()); ++i) {
+        if (!used.contains(i))
+            faults << QStringLiteral("%1 no longer calls %2(): remove its row from %3")
+                          .arg(QLatin1String(allowed[i].root), QLatin1String(allowed[i].accessor), QLatin1String(listName));
+    }
+    return faults;
+}
+
+TEST(SharedAccess, TheRootCheckFindsANewCallAndAListedOneThatWent)
+{
+    const RootAccessor lists[] = {
+        {"src/speech/SpeechWiring.cpp", "UserDefaults::standard", "the settings file"},
+        {"src/speech/SpeechWiring.cpp", "Clock::system", "the wall clock"},
+    };
+    const QString listed = QStringLiteral("void wireSpeech()\n{\n    deps.defaults = &UserDefaults::standard();\n"
+                                          "    deps.clock = &Clock::system();\n}\n");
+    const struct {
+        const char* what;
+        QMap<QString, QString> sources;
+        QStringList faults;
+    } cases[] = {
+        {"every call on its root's list", {{"src/speech/SpeechWiring.cpp", listed}}, {}},
+        {"a new call in a wiring file",
+         {{"src/speech/SpeechWiring.cpp", listed + "void more()\n{\n    use(HttpClient::shared());\n}\n"}},
+         {"src/speech/SpeechWiring.cpp:8 calls HttpClient::shared(), which its root's list does not name"}},
+        {"a call another root's list names",
+         {{"src/speech/SpeechWiring.cpp", listed}, {"src/link/LinkWiring.cpp", "auto& d = UserDefaults::standard();"}},
+         {"src/link/LinkWiring.cpp:1 calls UserDefaults::standard(), which its root's list does not name"}},
+        {"a listed call that went",
+         {{"src/speech/SpeechWiring.cpp", "void wireSpeech()\n{\n    deps.defaults = &UserDefaults::standard();\n}\n"}},
+         {"src/speech/SpeechWiring.cpp no longer calls Clock::system(): remove its row"}},
+        {"a root that went with its calls", {}, {"no longer calls UserDefaults::standard()", "no longer calls Clock::system()"}},
+        {"a call outside the roots is counted, not listed",
+         {{"src/speech/SpeechWiring.cpp", listed}, {"src/speech/SpeechEngine.cpp", "use(HttpClient::shared());"}},
+         {}},
+        {"a call in a comment",
+         {{"src/speech/SpeechWiring.cpp", listed + "// the trigger took FileManager::desktop() once\n"}},
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QStringList faults = rootAccessorFaults(c.sources, lists);
+        ASSERT_EQ(faults.size(), c.faults.size()) << faults.join(u'\n').toStdString();
+        for (qsizetype i = 0; i < faults.size(); ++i)
+            EXPECT_THAT(faults[i].toStdString(), ::testing::HasSubstr(c.faults[i].toStdString()));
+    }
+}
+
+TEST(SharedAccess, EachRootCallsOnlyTheAccessorsItsListNames)
+{
+    QMap<QString, QString> roots;
+    const QStringList unreadable = eachCppSource(QStringLiteral("src"), [&](const QString& path, const QString& text) {
+        if (isCompositionRoot(path))
+            roots.insert(path, text);
+    });
+    EXPECT_TRUE(unreadable.isEmpty()) << unreadable.join(u", ").toStdString();
+    EXPECT_GT(roots.size(), 40);
+    const QStringList faults = rootAccessorFaults(roots, allowedRootAccessors());
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
 }
 
 } // namespace
