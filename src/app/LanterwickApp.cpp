@@ -20,9 +20,9 @@
 #include "assistant/agent/AssistantAgentWiring.h"
 #include "assistant/chat/AssistantChatWiring.h"
 #include "assistant/inventory/LiveModelInventory.h"
+#include "assistant/tools/AssistantToolServicesBinding.h"
 #include "app/sections/DialogAnswerSaveDialog.h"
 #include "assistant/research/AssistantResearchWiring.h"
-#include "assistant/tools/AssistantToolServicesWiring.h"
 #include "core/settings/AppSettings.h"
 #include "core/TestHost.h"
 #include "app/TrayStatusItem.h"
@@ -65,6 +65,8 @@
 #include "services/listen/LiveCaptionsController.h"
 #include "services/view/ServicesViewModule.h"
 #include "services/media/MediaExtensions.h"
+#include "services/media/VideoDownloadController.h"
+#include "base/Clock.h"
 #include "speech/SpeechWiring.h"
 #include "speech/view/DubbingSheetModel.h"
 #include "speech/voice/SpeechVoiceControl.h"
@@ -211,6 +213,11 @@ LanterwickApp::~LanterwickApp()
     AppSettings::setSharedRoles(AppContext().settingsRoles());
 }
 
+const AssistantToolServices& LanterwickApp::assistantToolServices() const
+{
+    return m_assistantTools->services();
+}
+
 void LanterwickApp::wireAreas()
 {
     // The settings store runs its migrations when it is first made, and one of
@@ -235,16 +242,23 @@ void LanterwickApp::wireAreas()
     const TranslationModule translation = wireTranslation(m_context, llm);
     const ResearchModule research = wireResearch(m_context, feedbackErrorCode);
     const LinkModule link = wireLink(m_context, llm.engine);
-    const AssistantModule assistant = wireAssistant(m_context, research);
+    // A test that hands the application its own defaults never starts the
+    // settings store: its tools read no keys.
+    std::function<const AppSettings&()> settings;
+    if (!m_options.defaults)
+        settings = [this]() -> const AppSettings& { return m_objects->settings(); };
+    const AssistantModule assistant =
+        wireAssistant(m_context, {research, services, library, llm, models, VideoDownloadController::shared(),
+                                  m_defaults, Clock::system(), std::move(settings)});
+    m_assistantTools = &assistant.tools;
     wireAskBarWithItsQuestion(llm);
     m_objects = std::make_unique<AppObjects>(models);
     // Set up by the services' wiring above, with the adaptive setup it reads.
     std::shared_ptr<LiveModelInventory> inventory = makeModelInventory(*m_objects, llm, speech, services);
     wireAssistantChat(m_context, assistant, llm.quickAnswers.generate, std::make_shared<DialogAnswerSaveDialog>(Appearance::shared()), feedbackErrorCode,
                       &library.search, inventory.get());
-    wireAssistantAgent(m_context);
+    wireAssistantAgent(m_context, assistant);
     wireAssistantResearch(m_context);
-    wireAssistantToolServices(m_context, services, library, llm);
     wireDictationShell();
     m_modules.emplace(AppModules{resources, models, library, libraryEditing, speech, services, health, llm, translation,
                                  research, link, std::move(inventory)});

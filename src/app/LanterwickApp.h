@@ -22,6 +22,8 @@ class QQmlApplicationEngine;
 namespace qm {
 
 class AppObjects;
+struct AssistantToolServices;
+class AssistantToolServicesBinding;
 struct LlmModule;
 class AdaptiveSetupController;
 class DictationPermissions;
@@ -95,6 +97,8 @@ public:
     // The roles, as the wiring functions left them; a test may replace one
     // before the object that calls it is used.
     AppContext& context() { return m_context; }
+    // The services the assistant's tools run over, as its root built them.
+    const AssistantToolServices& assistantToolServices() const;
     bool onboardingDone() const { return m_onboardingDone; }
     bool isTestHost() const { return m_isTestHost; }
 
@@ -125,6 +129,7 @@ private:
     AppContext m_context;
     std::optional<AppModules> m_modules;
     std::unique_ptr<AppObjects> m_objects;
+    AssistantToolServicesBinding* m_assistantTools = nullptr;
     std::unique_ptr<ApplicationShell> m_ownShell;
     ApplicationShell* m_shell = nullptr;
     UserDefaults& m_defaults;

@@ -22,7 +22,6 @@
 #include "assistant/chat/AssistantStore.h"
 #include "assistant/AgentHarness.h"
 #include "assistant/repository/AssistantRepository.h"
-#include "assistant/tools/AppServiceReferences.h"
 #include "core/roles/AssistantChatControl.h"
 #include "core/roles/AssistantModelInventory.h"
 #include "platform/InMemoryUserDefaults.h"
@@ -869,7 +868,7 @@ TEST(LanterwickApp, TheAgentsLibrarySearchReachesTheWiredLibrary)
     AppFixture fixture;
     LanterwickApp app(fixture.options(true));
     withoutPressureMonitor(app);
-    const AssistantToolServices tools = AppServiceReferences::appToolServices();
+    const AssistantToolServices tools = app.assistantToolServices();
     ASSERT_TRUE(tools.historyStore && tools.search && tools.channelBatch && tools.meetingBrief);
     tools.historyStore->waitForFirstLoad();
     HistoryItem item;
@@ -918,7 +917,7 @@ TEST(LanterwickApp, TheAgentsChannelBatchStartsTheApplicationsBatch)
     test::FakeHelper helper;
     LanterwickApp app(fixture.options(true));
     withoutPressureMonitor(app);
-    const AssistantToolServices tools = AppServiceReferences::appToolServices();
+    const AssistantToolServices tools = app.assistantToolServices();
     ASSERT_TRUE(tools.channelBatch && tools.listChannel);
 
     test::FakeAgentHost host;

@@ -170,4 +170,27 @@ inline TurnOutcome runTurn(AssistantAgentHost& host, const AssistantAgent::Depen
     return outcome;
 }
 
+// Puts one user question `text` in `host`'s chat and runs the turn over
+// `services`, the engine saying `replies` in turn, at `autonomy`, logging to
+// `log`; with `showModelNames` the chat's tool messages carry the results.
+inline TurnOutcome askOverServices(FakeAgentHost& host, const QString& text, std::deque<QString> replies,
+                                   const QString& autonomy, const AssistantToolServices& services,
+                                   AssistantActionLog& log, bool showModelNames = false)
+{
+    AssistantMessage question;
+    question.role = AssistantMessageRole::user;
+    question.text = text;
+    host.chat = {question};
+    ScriptedGenerations engine;
+    engine.replies = std::move(replies);
+    AssistantAgent::Dependencies deps;
+    deps.generate = engine.generate();
+    deps.autonomyRaw = [autonomy] { return autonomy; };
+    deps.showModelNames = [showModelNames] { return showModelNames; };
+    deps.actionLog = &log;
+    AssistantAgent::Request request;
+    request.services = services;
+    return runTurn(host, deps, request);
+}
+
 } // namespace qm::test

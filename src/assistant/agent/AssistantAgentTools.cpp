@@ -2,20 +2,20 @@
 #include "assistant/agent/AssistantAgentTools.h"
 
 #include "assistant/agent/AssistantActionLog.h"
-#include "assistant/tools/AppServiceReferences.h"
+#include "assistant/tools/AssistantToolServicesBinding.h"
 
 namespace qm {
 
-AssistantAgentTools::AssistantAgentTools(Services services, std::function<AssistantActionLog&()> log)
-    : m_services(std::move(services))
+AssistantAgentTools::AssistantAgentTools(AssistantToolServicesBinding& services,
+                                         std::function<AssistantActionLog&()> log)
+    : m_services(services)
     , m_log(std::move(log))
 {
 }
 
 void AssistantAgentTools::bindServices()
 {
-    AppServiceReferences::bind(m_services.transcription ? m_services.transcription() : nullptr,
-                               m_services.dictation ? m_services.dictation() : nullptr);
+    m_services.bind();
 }
 
 QList<AssistantToolsControl::ActionRecord> AssistantAgentTools::recentActions()

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "assistant/agent/AssistantAgentWiring.h"
 
+#include "assistant/AssistantModule.h"
 #include "assistant/agent/AssistantActionLog.h"
 #include "assistant/agent/AssistantAgentTools.h"
 #include "assistant/prompt/AssistantContextPromptBuilding.h"
@@ -8,14 +9,11 @@
 
 namespace qm {
 
-void wireAssistantAgent(AppContext& context)
+void wireAssistantAgent(AppContext& context, const AssistantModule& assistant)
 {
     context.assistantPromptBuilding = std::make_shared<AssistantContextPromptBuilding>();
-    // The context outlives the tools; the services are read when they are bound.
-    AssistantAgentTools::Services services;
-    services.transcription = [&context] { return context.transcription; };
-    services.dictation = [&context] { return context.dictation; };
-    context.assistantTools = std::make_shared<AssistantAgentTools>(std::move(services), &AssistantActionLog::shared);
+    // The assistant's objects live as long as the process.
+    context.assistantTools = std::make_shared<AssistantAgentTools>(assistant.tools, &AssistantActionLog::shared);
 }
 
 } // namespace qm

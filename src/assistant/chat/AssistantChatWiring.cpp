@@ -7,31 +7,13 @@
 #include "assistant/chat/AssistantStore.h"
 #include "assistant/chat/AttachmentRetrieval.h"
 #include "assistant/inventory/LiveModelInventory.h"
-#include "assistant/tools/AppServiceReferences.h"
+#include "assistant/tools/AssistantToolServicesBinding.h"
 #include "core/AppContext.h"
 #include "core/settings/SettingsKeys.h"
 
 #include <QCoreApplication>
 
 namespace qm {
-
-namespace {
-
-// The services a turn hands its tools: the record the application bound when
-// its areas were wired, and none until it has registered its transcription
-// service.
-std::optional<AssistantToolServices> registeredServices()
-{
-    const std::shared_ptr<TranscriptionControl> transcription = AppServiceReferences::appTranscriptionServiceRef();
-    if (!transcription)
-        return std::nullopt;
-    AssistantToolServices services = AppServiceReferences::appToolServices();
-    // The context keeps each service for the life of the application.
-    services.transcription = transcription.get();
-    return services;
-}
-
-} // namespace
 
 AssistantAgent::Dependencies chatAgentDependencies(
     std::function<QFuture<QString>(ChatRequest, std::stop_token)> generate, SemanticSearch* search,
@@ -71,7 +53,8 @@ void wireAssistantChat(AppContext& context, const AssistantModule& assistant,
     store->modelConsent().setLanguageModel(context.languageModel);
     store->modelConsent().setAdaptiveSetup([&context] { return context.adaptiveSetup; });
     store->telemetry().setProductHealth([&context] { return context.productHealth; });
-    store->setToolServices([] { return registeredServices(); });
+    // None until the application launches and binds them.
+    store->setToolServices([&tools = assistant.tools] { return tools.forTurn(); });
     // The answer's usage event opens the log on the main thread before the
     // turn's worker first reads it.
     store->telemetry().setActionLog([] { return &AssistantActionLog::shared(); });

@@ -24,8 +24,9 @@ class SemanticSearch;
 
 // Wires the assistant's chat store and hands it to the main window as its
 // assistant chat. Its answers are the agent's turns over `generate` (the in-process
-// engine); the language model, the adaptive setup, product health and the
-// registered services are read from the context when a turn needs them. It
+// engine); the language model, the adaptive setup and product health are
+// read from the context when a turn needs them, and each turn takes the
+// tools' services the assistant's root bound into `assistant`. It
 // reads answers aloud with the context's voice, exports them through
 // `saveDialog`, and reports failed research answers to product health with
 // the code `failureCode` gives. A running turn is stopped when the

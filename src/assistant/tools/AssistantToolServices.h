@@ -14,6 +14,7 @@ namespace qm {
 class ChannelBatchController;
 class ChannelSubscriptionsControl;
 class Clock;
+class DictationControl;
 class HistoryStore;
 class ListeningControl;
 class LiveCaptionsControl;
@@ -40,6 +41,8 @@ struct AssistantToolServices {
     using ChannelLister = std::function<MediaDownloader::ChannelMetadata(const QUrl&, std::stop_token)>;
 
     TranscriptionControl* transcription = nullptr;
+    // The microphone recording the record and cancel tools drive.
+    DictationControl* dictation = nullptr;
     TranslationJobControl* translation = nullptr;
     ListeningControl* listening = nullptr;
     TranscriptHistory* history = nullptr;
@@ -55,7 +58,8 @@ struct AssistantToolServices {
     LiveCaptionsControl* liveCaptions = nullptr;
     VideoDownloadController* videoDownloads = nullptr;
     ModelDownloadCenter* modelDownloads = nullptr;
-    // Blocking; called on the run's own thread.
+    // Blocking; called on the run's own thread, with the settings the turn
+    // took on the main thread when it started.
     const WebSearchService* webSearch = nullptr;
     // The user's deep-research service; empty: deep research is unavailable.
     DeepResearchTool::Dependencies deepResearch;

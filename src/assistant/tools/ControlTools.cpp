@@ -4,7 +4,6 @@
 // on the run's own worker.
 #include "assistant/tools/ControlTools.h"
 
-#include "assistant/tools/AppServiceReferences.h"
 #include "assistant/tools/AssistantToolError.h"
 #include "assistant/tools/AssistantToolProtocol.h"
 #include "assistant/tools/AssistantToolRunSupport.h"
@@ -117,9 +116,9 @@ QStringList translateMapEntries(const QMap<QString, QString>& map)
     return entries;
 }
 
-QString runRecordControl(const AssistantToolCall& call, const AssistantToolServices&, std::stop_token)
+QString runRecordControl(const AssistantToolCall& call, const AssistantToolServices& services, std::stop_token)
 {
-    const std::shared_ptr<DictationControl> dictation = AppServiceReferences::appDictationControllerRef();
+    DictationControl* dictation = services.dictation;
     if (!dictation || !dictation->isPartOfBuild())
         throw AssistantToolError(u"Recording is not available right now."_qs);
     const std::optional<QString> action = readToolArgument(call.args, u"action"_qs);
@@ -238,8 +237,8 @@ QString runCancelJob(const AssistantToolCall& call, const AssistantToolServices&
         return u"Live captions off."_qs;
     }
     if (kind == u"recording"_qs) {
-        if (const std::shared_ptr<DictationControl> dictation = AppServiceReferences::appDictationControllerRef())
-            onMain([&] { dictation->cancelRecording(); });
+        if (DictationControl* dictation = services.dictation)
+            onMain([dictation] { dictation->cancelRecording(); });
         return u"Recording discarded."_qs;
     }
     throw AssistantToolError(u"kind must be batch, translation, transcription, listen, captions or recording"_qs);
@@ -248,7 +247,7 @@ QString runCancelJob(const AssistantToolCall& call, const AssistantToolServices&
 QString runHotkeysStatus(const AssistantToolCall&, const AssistantToolServices& services, std::stop_token)
 {
     const UserDefaults& defaults = AssistantToolRunSupport::defaultsOf(services);
-    const std::shared_ptr<DictationControl> dictation = AppServiceReferences::appDictationControllerRef();
+    DictationControl* dictation = services.dictation;
     const bool working = dictation && onMain([&] { return dictation->globalDictationReady(); });
     QStringList lines;
     lines.append(u"Dictation: hold "_qs + dictationKeyName(SettingsKeys::hotkeyModifierRaw.read(defaults)) + u" ("_qs

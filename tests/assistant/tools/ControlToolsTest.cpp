@@ -5,7 +5,6 @@
 #include "../AgentHarness.h"
 #include "ToolRunHarness.h"
 
-#include "assistant/tools/AppServiceReferences.h"
 #include "assistant/tools/AssistantToolServices.h"
 #include "base/Clock.h"
 #include "core/MenuBarNotifications.h"
@@ -47,9 +46,8 @@ protected:
         services.channelBatch = &batch;
         services.modelDownloads = &downloads;
         services.defaults = &defaults;
-        AppServiceReferences::bind(transcription, dictation);
+        services.dictation = dictation.get();
     }
-    ~ControlToolsTest() override { AppServiceReferences::bind(nullptr, nullptr); }
 
     std::shared_ptr<test::FakeTranscriptionControl> transcription = std::make_shared<test::FakeTranscriptionControl>();
     std::shared_ptr<test::FakeDictationControl> dictation = std::make_shared<test::FakeDictationControl>();
@@ -159,7 +157,7 @@ TEST_F(ControlToolsTest, RecordingStartsStopsAndIsDiscardedThroughTheDictationCo
     EXPECT_EQ(runTool(u"record_control"_qs, {{u"action"_qs, u"Stop"_qs}}, services),
               failure(u"action must be start, stop or cancel"_qs));
 
-    AppServiceReferences::bind(transcription, nullptr);
+    services.dictation = nullptr;
     EXPECT_EQ(runTool(u"record_control"_qs, {{u"action"_qs, u"start"_qs}}, services),
               failure(u"Recording is not available right now."_qs));
 }
