@@ -27,6 +27,9 @@ const RootAccessor rows[] = {
     {"src/app/LanterwickApp.cpp", "ModelDownloadCenter::shared",
      "the Ask bar's surroundings read the downloads; the models module does not reach this call yet"},
     {"src/app/LanterwickApp.cpp", "MenuBarNotifications::shared", "the menu bar controller listens to the one notification hub"},
+    {"src/app/LanterwickApp.cpp", "VideoDownloadController::shared",
+     "the assistant's tools start link downloads through the one controller, which no module holds yet"},
+    {"src/app/LanterwickApp.cpp", "Clock::system", "the wall clock the assistant's tools date their work by"},
 
     // src/app/MainWindowWiring.cpp
     {"src/app/MainWindowWiring.cpp", "TranscriptionService::shared", "the window's transcription, until the services module reaches it"},
@@ -57,15 +60,6 @@ const RootAccessor rows[] = {
     // src/assistant/research/AssistantResearchWiring.cpp
     {"src/assistant/research/AssistantResearchWiring.cpp", "ResearchStore::shared",
      "the store the research root installs; this root takes no research module yet"},
-
-    // src/assistant/tools/AssistantToolServicesWiring.cpp
-    {"src/assistant/tools/AssistantToolServicesWiring.cpp", "AppSettings::shared",
-     "the search addresses and keys, read on the main thread for the tools' pool threads"},
-    {"src/assistant/tools/AssistantToolServicesWiring.cpp", "HttpClient::shared", "the tools' web search and deep research fetch through it"},
-    {"src/assistant/tools/AssistantToolServicesWiring.cpp", "VideoDownloadController::shared", "the tools' registry of the application's services"},
-    {"src/assistant/tools/AssistantToolServicesWiring.cpp", "ModelDownloadCenter::shared", "the tools' registry of the application's services"},
-    {"src/assistant/tools/AssistantToolServicesWiring.cpp", "UserDefaults::standard", "the tools' registry of the application's services"},
-    {"src/assistant/tools/AssistantToolServicesWiring.cpp", "Clock::system", "the tools' registry of the application's services"},
 
     // src/health/HealthObjects.cpp
     {"src/health/HealthObjects.cpp", "Clock::system", "the wall clock, handed to the health area's objects"},
