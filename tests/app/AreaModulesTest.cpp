@@ -4,6 +4,7 @@
 #include "assistant/AssistantObjects.h"
 #include "assistant/chat/AssistantStore.h"
 #include "assistant/repository/AssistantRepository.h"
+#include "core/AppContext.h"
 #include "core/settings/SettingsKeys.h"
 #include "health/BetaTelemetry.h"
 #include "health/FeedbackTransport.h"
@@ -18,7 +19,10 @@
 #include "link/LinkObjects.h"
 #include "link/ManualLinkClock.h"
 #include "link/view/PhoneLinkRole.h"
+#include "llm/LlmWiring.h"
+#include "llm/ScriptedLlmRuntime.h"
 #include "models/ModelDownloadCenter.h"
+#include "models/LanguageModelPacks.h"
 #include "models/ModelsObjects.h"
 #include "platform/InMemoryKeychain.h"
 #include "platform/InMemoryNotificationCenter.h"
@@ -84,6 +88,26 @@ TEST(AreaModules, EveryAreaBuildsItsModuleOverTheObjectsItIsGiven)
     const LibraryModule library = libraryObjects.module();
     EXPECT_EQ(&library.history, &libraryObjects.history());
     EXPECT_EQ(&library.search, &libraryObjects.search());
+
+    // The language models over a scripted runtime and a model file of this
+    // test's: the engine answers through that runtime from that file, and the
+    // quick answers search the library given.
+    QTemporaryDir llmHome;
+    const QString modelFile = llmHome.filePath(u"model.gguf"_qs);
+    auto runtime = std::make_shared<ScriptedLlmRuntime>();
+    runtime->pieces = {u"Still"_qs, u" water."_qs};
+    AppContext llmContext;
+    const LlmModule llm = wireLlm(llmContext, resources, models, library,
+                                  {runtime, [modelFile](const LanguageModelPack&) { return std::optional<QString>(modelFile); }});
+    EXPECT_EQ(llm.quickAnswers.search, &library.search);
+    EXPECT_EQ(llm.installedFile(LanguageModelPack{}), modelFile);
+    QFuture<QString> answer = llm.quickAnswers.generate(ChatRequest{.prompt = u"How is the marsh?"_qs}, {});
+    ASSERT_TRUE(QM_PUMP_UNTIL(answer.isFinished()));
+    EXPECT_EQ(answer.result(), u"Still water."_qs);
+    {
+        std::lock_guard lock(runtime->mutex);
+        EXPECT_EQ(runtime->lastPath, modelFile) << "the engine loads the file the module was given";
+    }
 
     SpeechObjects speechObjects(models, resources, telemetry);
     const SpeechModule speech = speechObjects.module();

@@ -22,8 +22,6 @@ constexpr int mostLines = 600;
 const QMap<QString, int>& stillTooLong()
 {
     static const QMap<QString, int> files{
-        {QStringLiteral("src/app/view/settings/qml/ListenPane.qml"), 655},
-        {QStringLiteral("src/translation/view/qml/FilesSection.qml"), 657},
     };
     return files;
 }

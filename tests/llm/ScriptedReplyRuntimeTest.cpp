@@ -7,6 +7,7 @@
 #include "llm/query/ConversationPrompt.h"
 #include "support/EventLoop.h"
 #include "support/LoggedText.h"
+#include "support/WrittenFile.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -24,11 +25,7 @@ protected:
     // Writes a script into the test's folder and returns its path.
     QString script(const QByteArray& json, const QString& name = u"replies.json"_qs)
     {
-        const QString path = folder.filePath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(json);
-        return path;
+        return test::writtenFile(folder.filePath(name), json);
     }
 
     void load(const QByteArray& json)

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "resources/BudgetGate.h"
 
-#include "ResourceTestSupport.h"
+#include "support/resources/ResourceTestSupport.h"
 #include "base/CancellationError.h"
 #include "support/EventLoop.h"
 

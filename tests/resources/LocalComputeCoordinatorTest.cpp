@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "resources/LocalComputeCoordinator.h"
 
-#include "ResourceTestSupport.h"
+#include "support/resources/ResourceTestSupport.h"
 #include "support/EventLoop.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "resources/LocalEngineResourceRegistry.h"
 
-#include "ResourceTestSupport.h"
+#include "support/resources/ResourceTestSupport.h"
 #include "resources/LoadLease.h"
 #include "resources/LocalWorkerLoadTransaction.h"
 #include "resources/UseLease.h"

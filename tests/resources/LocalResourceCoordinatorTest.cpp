@@ -1,42 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "resources/LocalResourceCoordinator.h"
 
-#include "ResourceTestSupport.h"
 #include "resources/LoadLease.h"
 #include "resources/LocalResourceCoordinatorError.h"
 #include "resources/UseLease.h"
 #include "support/EventLoop.h"
+#include "support/resources/CoordinatorTest.h"
 
 #include <gtest/gtest.h>
 
 #include <latch>
 
-namespace qm {
+namespace qm::test {
 namespace {
 
-using test::coordinatorError;
-using test::findWorker;
-using test::GiB;
-using test::Pending;
-using test::sixteenGiBMachine;
-using test::UnloadLog;
-using test::worker;
-using Workload = LocalComputeCoordinator::Workload;
-
-class LocalResourceCoordinatorTest : public ::testing::Test {
-protected:
-    std::shared_ptr<LocalComputeCoordinator> compute = LocalComputeCoordinator::create();
-    std::shared_ptr<LocalResourceCoordinator> coordinator =
-        LocalResourceCoordinator::create(compute, sixteenGiBMachine());
-    UnloadLog log;
-
-    bool isResident(const QString& id) const
-    {
-        const auto snapshot = coordinator->currentSnapshot();
-        const auto* w = findWorker(snapshot, id);
-        return w && w->isResident;
-    }
-};
+using LocalResourceCoordinatorTest = CoordinatorTest;
 
 TEST_F(LocalResourceCoordinatorTest, CriticalPressureEvictsEveryIdleWorkerOldestFirstAndSparesTheExempt)
 {
@@ -182,4 +160,4 @@ TEST_F(LocalResourceCoordinatorTest, TotalsBeyondSixtyFourBitsCountAsOverBudget)
 }
 
 } // namespace
-} // namespace qm
+} // namespace qm::test

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "resources/LocalResourcePressureMonitor.h"
 
-#include "ResourceTestSupport.h"
+#include "support/resources/ResourceTestSupport.h"
 #include "resources/ResourcePressureSignals.h"
 #include "resources/SystemResourceProbe.h"
 #include "support/EventLoop.h"

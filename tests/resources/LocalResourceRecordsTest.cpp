@@ -4,7 +4,7 @@
 #include "resources/LocalResourceEnvironment.h"
 #include "resources/LocalResourceSnapshot.h"
 
-#include "ResourceTestSupport.h"
+#include "support/resources/ResourceTestSupport.h"
 #include "base/Json.h"
 
 #include <gtest/gtest.h>

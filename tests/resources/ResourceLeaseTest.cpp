@@ -2,41 +2,19 @@
 #include "resources/LoadLease.h"
 #include "resources/UseLease.h"
 
-#include "ResourceTestSupport.h"
 #include "support/EventLoop.h"
+#include "support/resources/CoordinatorTest.h"
 
 #include <gtest/gtest.h>
 
 #include <latch>
 
-namespace qm {
+namespace qm::test {
 namespace {
 
-using test::coordinatorError;
-using test::findWorker;
-using test::GiB;
-using test::Pending;
-using test::sixteenGiBMachine;
-using test::UnloadLog;
-using test::worker;
-using Workload = LocalComputeCoordinator::Workload;
 using Case = LocalResourceCoordinatorError::Case;
 
-class ResourceLeaseTest : public ::testing::Test {
-protected:
-    std::shared_ptr<LocalComputeCoordinator> compute = LocalComputeCoordinator::create();
-    // A unified budget of 12 GiB.
-    std::shared_ptr<LocalResourceCoordinator> coordinator =
-        LocalResourceCoordinator::create(compute, sixteenGiBMachine());
-    UnloadLog log;
-
-    const LocalWorkerSnapshot snapshotOf(const QString& id) const
-    {
-        const auto snapshot = coordinator->currentSnapshot();
-        const auto* w = findWorker(snapshot, id);
-        return w ? *w : LocalWorkerSnapshot{};
-    }
-};
+using ResourceLeaseTest = CoordinatorTest;
 
 // MARK: - Load admission
 
@@ -286,4 +264,4 @@ TEST_F(ResourceLeaseTest, ALoadWaitsBehindAGateHeldByAnEviction)
 }
 
 } // namespace
-} // namespace qm
+} // namespace qm::test

@@ -3,6 +3,7 @@
 // side's file wins, and that a run never takes lines away from the user.
 #include "translation/jobs/PinnedGlossary.h"
 
+#include "support/WrittenFile.h"
 #include "translation/engine/BookContextBox.h"
 
 #include <QDir>
@@ -21,11 +22,7 @@ protected:
     void SetUp() override { ASSERT_TRUE(temp.isValid()); }
     QString write(const QString& name, const QByteArray& bytes)
     {
-        const QString path = temp.filePath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(bytes);
-        return path;
+        return test::writtenFile(temp.filePath(name), bytes);
     }
     QByteArray read(const QString& name)
     {

@@ -14,10 +14,12 @@
 #include "translation/jobs/TranslationJobController.h"
 #include "translation/view/TranslationPaneModel.h"
 
+#include <QQmlComponent>
 #include <QQuickItem>
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <tuple>
 
 namespace qm {
@@ -121,6 +123,23 @@ TEST_P(TranslationPaneViewsTest, ThePaneShowsItsSectionsAsDeveloperModeAndTheBac
         keepPicture(harness.grab(), u"translation-pane-%1-%2-%3"_qs.arg(QString::fromLatin1(c.name), theme(), language()));
         EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
     }
+}
+
+// The pane's file lives with the translation views but is built into the
+// settings module: the settings window finds it at the address the pane
+// registration names, and it is made there over its model.
+TEST(TranslationPaneView, LoadsFromTheAddressTheSettingsWindowAsksFor)
+{
+    PaneStates states;
+    ViewHarness harness;
+    SettingsViewModule::prepareEngine(harness.engine(), &harness.appearance());
+    QQmlComponent component(&harness.engine(), QUrl(u"qrc:/qt/qml/Quillmarsh/Settings/qml/TranslationPane.qml"_qs));
+    ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
+    std::unique_ptr<QObject> pane(component.createWithInitialProperties({{u"viewModel"_qs, QVariant::fromValue(&states.model)}}));
+    EXPECT_NE(pane, nullptr) << component.errorString().toStdString();
+    pane.reset();
+    drainMainThread();
+    EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(ThemesAndLanguages, TranslationPaneViewsTest,

@@ -2,9 +2,8 @@
 #include "base/Json.h"
 #include "speech/diarization/DiarizationError.h"
 #include "speech/diarization/PLDAParameters.h"
+#include "support/FileReaderTest.h"
 
-#include <QFile>
-#include <QTemporaryDir>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
@@ -31,29 +30,11 @@ QByteArray psiFile(const QByteArray& decoded, const QByteArray& extra = {})
            "\"}}}";
 }
 
-class PLDAParametersTest : public ::testing::Test {
+class PLDAParametersTest : public test::FileReaderTest<DiarizationError> {
 protected:
-    QTemporaryDir folder;
-
-    QString write(const QByteArray& text)
+    PLDAParametersTest()
+        : FileReaderTest(u"plda-parameters.json"_qs, [](const QString& path) { loadPLDAParameters(path); })
     {
-        const QString path = folder.filePath(u"plda-parameters.json"_qs);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(text);
-        return path;
-    }
-
-    // The DiarizationError code the text gives; 0 when it loads.
-    int errorCode(const QByteArray& text)
-    {
-        try {
-            loadPLDAParameters(write(text));
-        } catch (const DiarizationError& error) {
-            EXPECT_STREQ(DiarizationError::domain, "Quillmarsh.Diarization");
-            return error.code();
-        }
-        return 0;
     }
 };
 
@@ -89,6 +70,7 @@ TEST_F(PLDAParametersTest, MalformedFilesGiveTheirCodes)
         {psiFile(floatBytes({1.0f, nan, 2.0f})), 2},
         {psiFile(floatBytes({infinity})), 2},
     };
+    EXPECT_STREQ(DiarizationError::domain, "Quillmarsh.Diarization");
     for (const auto& item : cases) {
         EXPECT_EQ(errorCode(item.text), item.code) << item.text.toStdString();
     }

@@ -5,9 +5,9 @@
 #include "speech/parakeet/FakeBatchAsrBackend.h"
 #include "speech/parakeet/ParakeetError.h"
 #include "speech/parakeet/ParakeetTestPack.h"
+#include "support/FileReaderTest.h"
 
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -16,28 +16,11 @@ namespace {
 
 using Configuration = BatchAsrModelConfiguration;
 
-class ParakeetModelBundleTest : public ::testing::Test {
+class ParakeetModelBundleTest : public test::FileReaderTest<ParakeetError> {
 protected:
-    QTemporaryDir folder;
-
-    QString writeVocabulary(const QByteArray& text)
+    ParakeetModelBundleTest()
+        : FileReaderTest(u"parakeet_vocab.json"_qs, [](const QString& path) { ParakeetEngine::loadVocabulary(path); })
     {
-        const QString path = folder.filePath(u"parakeet_vocab.json"_qs);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(text);
-        return path;
-    }
-
-    // The code of the ParakeetError the text gives; 0 when it gives none.
-    int errorCode(const QByteArray& text)
-    {
-        try {
-            ParakeetEngine::loadVocabulary(writeVocabulary(text));
-        } catch (const ParakeetError& error) {
-            return error.code();
-        }
-        return 0;
     }
 };
 
@@ -75,7 +58,7 @@ TEST_F(ParakeetModelBundleTest, MalformedVocabulariesFailWithTheirCodes)
 
 TEST_F(ParakeetModelBundleTest, SignedAndZeroPaddedIdsAreAccepted)
 {
-    const ParakeetVocabulary vocabulary = ParakeetEngine::loadVocabulary(writeVocabulary(
+    const ParakeetVocabulary vocabulary = ParakeetEngine::loadVocabulary(write(
         R"({"+5": "five", "007": "seven", "-0": "zero", "9223372036854775807": "last", "12": " spaced "})"));
     const ParakeetVocabulary expected{{5, u"five"_qs}, {7, u"seven"_qs}, {0, u"zero"_qs},
                                       {9223372036854775807LL, u"last"_qs}, {12, u" spaced "_qs}};
@@ -87,24 +70,24 @@ TEST_F(ParakeetModelBundleTest, TwoNamesForOneIdKeepTheOneReadLast)
     // The names are read in the order of their text: "007" before "7".
     for (const QByteArray& text : {QByteArray(R"({"7": "plain", "007": "padded"})"),
                                    QByteArray(R"({"007": "padded", "7": "plain"})")}) {
-        const ParakeetVocabulary vocabulary = ParakeetEngine::loadVocabulary(writeVocabulary(text));
+        const ParakeetVocabulary vocabulary = ParakeetEngine::loadVocabulary(write(text));
         EXPECT_EQ(vocabulary, (ParakeetVocabulary{{7, u"plain"_qs}})) << text.toStdString();
     }
 }
 
 TEST_F(ParakeetModelBundleTest, UnreadableOrInvalidFilesFailWithTheirOwnErrors)
 {
-    EXPECT_THROW(ParakeetEngine::loadVocabulary(writeVocabulary("{\"1\": ")), json::JsonError);
+    EXPECT_THROW(ParakeetEngine::loadVocabulary(write("{\"1\": ")), json::JsonError);
     // A valid table padded past the limit is refused before it is parsed.
     const QByteArray table = R"({"0": "a"})";
     const QByteArray padded = table + QByteArray(qsizetype(ParakeetEngine::maximumVocabularyBytes) - table.size() + 1, ' ');
     try {
-        ParakeetEngine::loadVocabulary(writeVocabulary(padded));
+        ParakeetEngine::loadVocabulary(write(padded));
         FAIL() << "an oversized vocabulary was read";
     } catch (const std::runtime_error& error) {
         EXPECT_TRUE(QString::fromUtf8(error.what()).contains(u"larger than"_qs)) << error.what();
     }
-    EXPECT_EQ(ParakeetEngine::loadVocabulary(writeVocabulary(padded.chopped(1))).size(), 1);
+    EXPECT_EQ(ParakeetEngine::loadVocabulary(write(padded.chopped(1))).size(), 1);
     try {
         ParakeetEngine::loadVocabulary(folder.filePath(u"missing.json"_qs));
         FAIL() << "a missing file was read";

@@ -17,6 +17,7 @@
 #include "speech/view/ReadAloudBarModel.h"
 #include "speech/view/SpeechViewModule.h"
 #include "support/EventLoop.h"
+#include "support/ViewOnBackdrop.h"
 #include "support/fakes/FakeDictationControl.h"
 #include "support/fakes/FakeLiveCaptionsControl.h"
 #include "support/fakes/FakeSpeechSynthesizerControl.h"
@@ -44,32 +45,6 @@ struct NoWindow final : RecordPaneWindow {
 
 using test::keepPicture;
 
-// The view `type` over `viewModelType`, on the window backdrop at `width` × `height`.
-QByteArray onBackdrop(const char* type, const char* viewModelType, int width, int height)
-{
-    return QStringLiteral(R"(
-import QtQuick
-import Quillmarsh.Ui
-import Quillmarsh.Transcribe
-import Quillmarsh.Speech
-LiquidGlassAppBackground {
-    id: backdrop
-    required property %2 viewModel
-    width: %3
-    height: %4
-    %1 {
-        anchors.left: parent.left
-        anchors.right: parent.right
-        anchors.top: parent.top
-        anchors.margins: 16
-        viewModel: backdrop.viewModel
-    }
-}
-)")
-        .arg(QLatin1String(type), QLatin1String(viewModelType), QString::number(width), QString::number(height))
-        .toUtf8();
-}
-
 // Every view of the recording slice, in each state that draws differently.
 // Parameters: the theme and the interface language.
 class RecordingViewsTest : public ::testing::TestWithParam<std::tuple<const char*, const char*>> {
@@ -93,7 +68,9 @@ protected:
         TranscribeViewModule::prepareEngine(harness.engine(), &harness.appearance());
         SpeechViewModule::registerTypes();
         harness.defaults().setString(SettingsKeys::themeModeRaw.name(), QString::fromLatin1(theme()));
-        QQuickItem* item = harness.loadSource(onBackdrop(type, viewModelType, 860, height),
+        const QByteArray source = test::viewOnBackdrop(type, viewModelType, {860, height}, 16,
+                                                       {u"Quillmarsh.Transcribe"_qs, u"Quillmarsh.Speech"_qs});
+        QQuickItem* item = harness.loadSource(source,
                                               {{QStringLiteral("viewModel"), QVariant::fromValue(viewModel)}});
         ASSERT_NE(item, nullptr) << harness.warnings().join(u'\n').toStdString();
         harness.settle();

@@ -13,6 +13,7 @@
 #include "services/view/transcribe/SubtitlesPaneModel.h"
 #include "services/view/transcribe/TranscribeViewModule.h"
 #include "support/EventLoop.h"
+#include "support/ViewOnBackdrop.h"
 #include "support/fakes/FakeListeningControl.h"
 #include "support/fakes/FakeTranslationJobControl.h"
 #include "support/fakes/FakeWindowRoles.h"
@@ -31,36 +32,6 @@ using Kind = BatchItemState::Kind;
 using test::FakeChannelBatchController;
 
 using test::keepPicture;
-
-// The view `type` with its view model of `modelType`, on the window backdrop.
-QByteArray onBackdrop(const char* type, const char* modelType, int width, int height)
-{
-    return QStringLiteral(R"(
-import QtQuick
-import Quillmarsh.Ui
-import Quillmarsh.Services
-import Quillmarsh.Transcribe
-
-LiquidGlassAppBackground {
-    id: backdrop
-    required property %2 viewModel
-    width: %3
-    height: %4
-    %1 {
-        objectName: "view"
-        x: 20
-        y: 20
-        width: %3 - 40
-        viewModel: backdrop.viewModel
-    }
-}
-)")
-        .arg(QLatin1String(type), QLatin1String(modelType))
-        .arg(width)
-        .arg(height)
-        .toUtf8();
-}
-
 
 struct LookAndLanguage {
     const char* theme;
@@ -86,7 +57,9 @@ protected:
     QQuickItem* show(test::ViewHarness& harness, const char* type, const char* modelType, Model* model,
                      const QString& picture, int width = 760, int height = 260)
     {
-        QQuickItem* root = harness.loadSource(onBackdrop(type, modelType, width, height),
+        const QByteArray source = test::viewOnBackdrop(type, modelType, {width, height}, 20,
+                                                       {u"Quillmarsh.Services"_qs, u"Quillmarsh.Transcribe"_qs});
+        QQuickItem* root = harness.loadSource(source,
                                               {{QStringLiteral("viewModel"), QVariant::fromValue(model)}});
         if (!root)
             return nullptr;
