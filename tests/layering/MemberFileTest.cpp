@@ -49,7 +49,6 @@ const QSet<QString>& stillElsewhere()
         QStringLiteral("src/research/ResearchCountResult.cpp:ResearchSourceCount"),
         QStringLiteral("src/research/ResearchMorphology.cpp:Failure"),
         QStringLiteral("src/research/ResearchPassageSelector.cpp:Passage"),
-        QStringLiteral("src/research/import/ResearchImportContent.cpp:Content"),
         QStringLiteral("src/resources/internal/LinuxSystemResourceProbe.cpp:SystemResourceProbe"),
         QStringLiteral("src/services/transcription/AutoExport.cpp:AutoExportOptions"),
         QStringLiteral("src/speech/diarization/LinuxDiarizationBackends.cpp:LinuxOfflineDiarizerBackend"),
@@ -57,12 +56,6 @@ const QSet<QString>& stillElsewhere()
         QStringLiteral("src/speech/nemotron/LinuxStreamingAsrBackend.cpp:StreamingAsrBackend"),
         QStringLiteral("src/translation/engine/EngineServices.cpp:ScopedEngineServices"),
         QStringLiteral("src/translation/engine/TranslationClient.cpp:ScopedTranslationClient"),
-        QStringLiteral("src/translation/jobs/TranslationResultReceipt.cpp:TranslationResultDeletion"),
-        QStringLiteral("src/translation/jobs/TranslationResumeCompletedChunk.cpp:TranslationResumeStore"),
-        QStringLiteral("src/translation/jobs/TranslationResumeCompletedOutput.cpp:TranslationResumeStore"),
-        QStringLiteral("src/translation/jobs/TranslationResumeConfiguration.cpp:TranslationResumeStore"),
-        QStringLiteral("src/translation/jobs/TranslationResumeManifest.cpp:TranslationResumeStore"),
-        QStringLiteral("src/translation/jobs/TranslationResumeSession.cpp:TranslationResumeStore"),
     };
     return entries;
 }
