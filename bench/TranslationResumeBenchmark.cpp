@@ -5,8 +5,8 @@
 // counters print both times (ms) and the ratio.
 #include "BenchmarkMain.h"
 #include "base/AtomicFile.h"
-#include "translation/jobs/TranslationResumeConfiguration.h"
-#include "translation/jobs/TranslationResumeSession.h"
+#include "translation/jobs/TranslationResumeStoreConfiguration.h"
+#include "translation/jobs/TranslationResumeStoreSession.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -6,7 +6,7 @@
 
 #include "documents/DocumentExtractorError.h"
 #include "research/import/ResearchEpubXml.h"
-#include "research/import/ResearchImportContent.h"
+#include "research/import/ResearchDocumentImporterContent.h"
 
 #include <cstdlib>
 

@@ -7,7 +7,7 @@
 // replacement character.
 
 #include "base/Json.h"
-#include "translation/jobs/TranslationResumeManifest.h"
+#include "translation/jobs/TranslationResumeStoreManifest.h"
 
 #include <optional>
 

@@ -5,7 +5,7 @@
 // form is the one compared: a lone surrogate that a "\u" escape put into a
 // text has no UTF-8 form and is written as a replacement character.
 
-#include "translation/jobs/TranslationResultReceipt.h"
+#include "translation/jobs/TranslationResultDeletionReceipt.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

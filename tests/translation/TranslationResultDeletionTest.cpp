@@ -5,7 +5,7 @@
 
 #include "translation/jobs/TranslationResultPlan.h"
 #include "translation/jobs/TranslationResumeError.h"
-#include "translation/jobs/TranslationResumeSession.h"
+#include "translation/jobs/TranslationResumeStoreSession.h"
 
 #include <QDir>
 #include <QFile>

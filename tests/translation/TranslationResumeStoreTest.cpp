@@ -2,7 +2,7 @@
 // The resume state beside a translated output: where it lives, when it is
 // reused or thrown away, which chunks survive, the finished-output record,
 // and that a link planted at the state folder is never followed.
-#include "translation/jobs/TranslationResumeSession.h"
+#include "translation/jobs/TranslationResumeStoreSession.h"
 
 #include "base/CancellationError.h"
 #include "base/Json.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "research/import/ResearchImportContent.h"
+#include "research/import/ResearchDocumentImporterContent.h"
 #include "research/import/ResearchImportedDocument.h"
 
 #include <QImage>

@@ -5,7 +5,7 @@
 #include "documents/archive/PackageReaders.h"
 #include "documents/archive/ZipArchive.h"
 #include "documents/xml/DocumentXmlRules.h"
-#include "research/import/ResearchImportContent.h"
+#include "research/import/ResearchDocumentImporterContent.h"
 
 #include <QStringDecoder>
 

@@ -27,7 +27,7 @@
 #include "translation/jobs/TranslationJobRun.h"
 #include "translation/jobs/TranslationOutputFolder.h"
 #include "translation/jobs/TranslationResultDeletion.h"
-#include "translation/jobs/TranslationResumeSession.h"
+#include "translation/jobs/TranslationResumeStoreSession.h"
 
 #include <QDir>
 #include <QFile>

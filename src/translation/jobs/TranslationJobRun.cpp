@@ -35,7 +35,7 @@
 #include "translation/jobs/TranslationOutputFolder.h"
 #include "translation/jobs/TranslationResultDeletion.h"
 #include "translation/jobs/TranslationResumeError.h"
-#include "translation/jobs/TranslationResumeConfiguration.h"
+#include "translation/jobs/TranslationResumeStoreConfiguration.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -6,7 +6,7 @@
 #include "translation/engine/Style.h"
 #include "translation/jobs/TranslationJobController.h"
 #include "translation/jobs/TranslationJobTally.h"
-#include "translation/jobs/TranslationResumeSession.h"
+#include "translation/jobs/TranslationResumeStoreSession.h"
 
 #include <QMap>
 #include <QString>

@@ -8,9 +8,9 @@
 #include "library/ResultTrash.h"
 #include "translation/jobs/TargetLanguageCode.h"
 #include "translation/jobs/TranslationResultPlan.h"
-#include "translation/jobs/TranslationResultReceipt.h"
+#include "translation/jobs/TranslationResultDeletionReceipt.h"
 #include "translation/jobs/TranslationResumeError.h"
-#include "translation/jobs/TranslationResumeManifest.h"
+#include "translation/jobs/TranslationResumeStoreManifest.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,7 +5,7 @@
 
 #include "base/AtomicFile.h"
 #include "models/ArtifactIntegrity.h"
-#include "translation/jobs/TranslationResumeManifest.h"
+#include "translation/jobs/TranslationResumeStoreManifest.h"
 
 #include <QDir>
 #include <QFileInfo>

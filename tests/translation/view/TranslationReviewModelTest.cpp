@@ -7,7 +7,7 @@
 #include "translation/view/TranslationReviewModel.h"
 
 #include "base/CancellationError.h"
-#include "translation/jobs/TranslationResultReceipt.h"
+#include "translation/jobs/TranslationResultDeletionReceipt.h"
 #include "translation/view/ReviewFileChooser.h"
 #include "translation/view/ReviewRowsModel.h"
 #include "translation/view/TranslationReviewFiles.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "research/import/ResearchImportContent.h"
+#include "research/import/ResearchDocumentImporterContent.h"
 
 #include "documents/DocumentExtractorError.h"
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "translation/jobs/TranslationResultReceipt.h"
+#include "translation/jobs/TranslationResultDeletionReceipt.h"
 
 #include "base/JsonFields.h"
 

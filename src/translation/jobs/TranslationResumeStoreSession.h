@@ -2,7 +2,7 @@
 #pragma once
 
 #include "translation/engine/ChunkResume.h"
-#include "translation/jobs/TranslationResumeManifest.h"
+#include "translation/jobs/TranslationResumeStoreManifest.h"
 
 #include <QString>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "translation/jobs/TranslationResumeConfiguration.h"
+#include "translation/jobs/TranslationResumeStoreConfiguration.h"
 
 #include "base/JsonFields.h"
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "translation/jobs/TranslationResumeCompletedChunk.h"
-#include "translation/jobs/TranslationResumeCompletedOutput.h"
-#include "translation/jobs/TranslationResumeConfiguration.h"
+#include "translation/jobs/TranslationResumeStoreCompletedChunk.h"
+#include "translation/jobs/TranslationResumeStoreCompletedOutput.h"
+#include "translation/jobs/TranslationResumeStoreConfiguration.h"
 
 #include <QByteArray>
 #include <QMap>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "translation/jobs/TranslationResumeCompletedOutput.h"
+#include "translation/jobs/TranslationResumeStoreCompletedOutput.h"
 
 #include "base/JsonFields.h"
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "translation/jobs/TranslationResumeManifest.h"
+#include "translation/jobs/TranslationResumeStoreManifest.h"
 
 #include "base/JsonFields.h"
 

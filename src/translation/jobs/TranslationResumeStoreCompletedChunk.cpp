@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "translation/jobs/TranslationResumeCompletedChunk.h"
+#include "translation/jobs/TranslationResumeStoreCompletedChunk.h"
 
 #include "base/JsonFields.h"
 

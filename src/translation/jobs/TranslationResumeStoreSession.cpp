@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "translation/jobs/TranslationResumeSession.h"
+#include "translation/jobs/TranslationResumeStoreSession.h"
 
 #include "base/AtomicFile.h"
 #include "base/BoundedRead.h"
