@@ -50,6 +50,7 @@
 #include "llm/view/MeetingBriefSheetWiring.h"
 #include "models/adaptive/AdaptiveSetupController.h"
 #include "models/ModelsWiring.h"
+#include "documents/DocumentsWiring.h"
 #include "research/ResearchWiring.h"
 #include "resources/ResourcesWiring.h"
 #include "services/adaptive/AdaptiveSetupWiring.h"
@@ -239,7 +240,7 @@ void LanterwickApp::wireAreas()
     const LlmModule llm = wireLlm(m_context, resources, models, library, m_options.languageModel);
     setAdaptiveSetupLanguageModel(m_context.languageModel);
     wireMeetingBriefSheet(llm.meetingAssistant, m_context.readAloud.get(), UserDefaults::standard());
-    const TranslationModule translation = wireTranslation(m_context, llm);
+    const TranslationModule translation = wireTranslation(m_context, llm, wireDocuments(resources));
     const ResearchModule research = wireResearch(m_context, feedbackErrorCode);
     const LinkModule link = wireLink(m_context, llm.engine);
     // A test that hands the application its own defaults never starts the

@@ -198,10 +198,11 @@ QString extractText(const QString& path, std::stop_token token)
     throw Error::unsupported(extension);
 }
 
-QString extract(const QString& path, WorkPool& readers, std::stop_token token)
+QString extract(const QString& path, WorkPool& readers, const PdfServices& pdf, std::stop_token token)
 {
-    return readWhileWaiting<QString>(readers, std::move(token), [path](std::stop_token stop) {
-        return extensionOf(path) == u"pdf" ? extractPDFWithRecognition(path, stop) : extractText(path, stop);
+    // The read may outlive the wait: it keeps its own copy of the services.
+    return readWhileWaiting<QString>(readers, std::move(token), [path, pdf](std::stop_token stop) {
+        return extensionOf(path) == u"pdf" ? extractPDFWithRecognition(path, stop, pdf) : extractText(path, stop);
     });
 }
 
@@ -209,7 +210,7 @@ QString extract(const QString& path, std::stop_token token)
 {
     // Kept for the process; drained by the quit or at exit.
     static WorkPool readers(std::max(2, QThread::idealThreadCount()));
-    return extract(path, readers, std::move(token));
+    return extract(path, readers, PdfServices::standard(), std::move(token));
 }
 
 } // namespace qm::DocumentExtractor

@@ -21,6 +21,8 @@ class WorkPool;
 
 namespace qm::DocumentExtractor {
 
+struct PdfServices;
+
 const QSet<QString>& plainTextExtensions();          // 19, returned as decoded
 const QSet<QString>& subtitleTextExtensions();       // srt, vtt, returned as decoded
 const QSet<QString>& subtitleExtensions();           // the two above and the subtitle readers' 9
@@ -47,13 +49,13 @@ const QList<QMimeType>& recognizedContentTypes();
 // file-layer error that a reader does not wrap.
 QString extractText(const QString& path, std::stop_token token = {});
 
-// The same on a thread of `readers`, with recognition of scanned PDF pages;
-// the caller's thread only waits. A stop of `token` ends the wait at once
-// with CancellationError (never a reader's error) and stops the work at its
-// next check, as does the drain of `readers`.
-QString extract(const QString& path, WorkPool& readers, std::stop_token token = {});
-// The same on the documents' own readers, kept for the process, for a caller
-// that was handed no pool.
+// The same on a thread of `readers`, with recognition of scanned PDF pages
+// through `pdf`; the caller's thread only waits. A stop of `token` ends the
+// wait at once with CancellationError (never a reader's error) and stops the
+// work at its next check, as does the drain of `readers`.
+QString extract(const QString& path, WorkPool& readers, const PdfServices& pdf, std::stop_token token = {});
+// The same on readers kept for the process, with the process's recogniser,
+// for the callers that were handed no documents module (DocumentsModule).
 QString extract(const QString& path, std::stop_token token = {});
 
 } // namespace qm::DocumentExtractor

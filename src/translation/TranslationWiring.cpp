@@ -3,6 +3,7 @@
 
 #include "base/Clock.h"
 #include "core/AppContext.h"
+#include "documents/DocumentsModule.h"
 #include "library/HistoryStore.h"
 #include "llm/LlmModule.h"
 #include "llm/MLXEngine.h"
@@ -55,10 +56,12 @@ TranslationEngine::EngineServices engineServices(const LlmModule& llm)
 
 } // namespace
 
-TranslationModule wireTranslation(AppContext& context, const LlmModule& llm)
+TranslationModule wireTranslation(AppContext& context, const LlmModule& llm, const DocumentsModule& documents)
 {
+    TranslationJobEnvironment environment = translationJobEnvironment(context);
+    environment.documents = &documents.reader;
     auto objects = std::make_shared<TranslationObjects>(
-        TranslationObjects::Dependencies{engineServices(llm), llm.installedFile, translationJobEnvironment(context)});
+        TranslationObjects::Dependencies{engineServices(llm), llm.installedFile, std::move(environment)});
     context.textTranslation = objects->textTranslation();
     context.subtitleBatchTranslation = objects->subtitleBatches();
     // The views above reach the controller through the jobs role; the

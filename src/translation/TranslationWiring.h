@@ -6,14 +6,17 @@
 namespace qm {
 
 struct AppContext;
+struct DocumentsModule;
 struct LlmModule;
 
 // Makes the translation area's objects over the in-process model: the
 // engine's generation and its loads go through `llm.engine` on the main
 // thread. Their live translation client becomes the current one, and they
 // fill dictation's translate step, dubbing's subtitle batches and the jobs
-// role (the job controller, which the context shares). The module carries the
+// role (the job controller, which the context shares). The jobs read their
+// source files through the documents' reader. The module carries the
 // objects: they live as long as it is kept. Main thread.
-[[nodiscard]] TranslationModule wireTranslation(AppContext& context, const LlmModule& llm);
+[[nodiscard]] TranslationModule wireTranslation(AppContext& context, const LlmModule& llm,
+                                                const DocumentsModule& documents);
 
 } // namespace qm

@@ -4,8 +4,13 @@
 #include "assistant/AssistantObjects.h"
 #include "assistant/chat/AssistantStore.h"
 #include "assistant/repository/AssistantRepository.h"
+#include "base/AtomicFile.h"
+#include "base/CancellationError.h"
+#include "base/WorkPool.h"
 #include "core/AppContext.h"
 #include "core/settings/SettingsKeys.h"
+#include "documents/DocumentReader.h"
+#include "documents/DocumentsObjects.h"
 #include "health/BetaTelemetry.h"
 #include "health/FeedbackTransport.h"
 #include "health/FeedbackTransportFailure.h"
@@ -29,9 +34,11 @@
 #include "platform/InMemoryProcessActivity.h"
 #include "platform/InMemoryUserDefaults.h"
 #include "platform/http/HttpClient.h"
+#include "platform/ocr/TextLineRecognizer.h"
 #include "research/ResearchObjects.h"
 #include "research/repository/ResearchRepository.h"
 #include "research/store/ResearchSourceIntake.h"
+#include "resources/LocalComputeCoordinator.h"
 #include "resources/ResourcesObjects.h"
 #include "services/transcription/TranscriptionService.h"
 #include "services/wiring/ServicesObjects.h"
@@ -192,6 +199,55 @@ TEST(AreaModules, EveryAreaBuildsItsModuleOverTheObjectsItIsGiven)
     std::unique_ptr<QObject> block(link.role.makeSettingsBlock(nullptr));
     QMetaObject::invokeMethod(block.get(), "openTaskList");
     EXPECT_EQ(activityOpened.count(), 1) << "the settings block's task list opens through the notifier given";
+}
+
+// A recogniser that reads one line from every image and notes whether a
+// documents permit of the coordinator it watches was held while it read.
+class PermitWatchingRecognizer final : public TextLineRecognizer {
+public:
+    explicit PermitWatchingRecognizer(const LocalComputeCoordinator& compute) : m_compute(compute) {}
+
+    std::vector<RecognizedLine> recognizeLines(const QImage&, std::stop_token) override
+    {
+        const auto active = m_compute.queueStatus().active;
+        heldDocumentsPermit = active && active->workload == LocalComputeCoordinator::Workload::documents;
+        ++calls;
+        return {{QRectF(0.1, 0.5, 0.8, 0.1), u"Marsh notes"_qs}};
+    }
+
+    std::atomic<int> calls = 0;
+    std::atomic<bool> heldDocumentsPermit = false;
+
+private:
+    const LocalComputeCoordinator& m_compute;
+};
+
+// The documents' root over a recogniser and compute permits of this test's:
+// its module's reader reads page images through that recogniser while
+// holding one of those permits, and reads files on the root's own threads.
+TEST(AreaModules, DocumentsReadThroughTheRecogniserAndPermitsTheyAreGiven)
+{
+    const std::shared_ptr<LocalComputeCoordinator> compute = LocalComputeCoordinator::create();
+    PermitWatchingRecognizer recognizer(*compute);
+    DocumentsObjects objects({recognizer, *compute});
+    const DocumentsModule documents = objects.module();
+    EXPECT_EQ(&documents.reader, &objects.reader());
+    EXPECT_EQ(&documents.reader.readers(), &objects.readers());
+
+    QImage page(40, 20, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    EXPECT_EQ(documents.reader.recognize(page), u"Marsh notes"_qs);
+    EXPECT_EQ(recognizer.calls, 1);
+    EXPECT_TRUE(recognizer.heldDocumentsPermit) << "the page is read under a documents permit of the coordinator given";
+    EXPECT_FALSE(compute->queueStatus().active.has_value()) << "and the permit is handed back";
+
+    QTemporaryDir home;
+    const QString notes = home.filePath(u"notes.txt"_qs);
+    writeFileAtomically(notes, "The marsh lay still.");
+    EXPECT_EQ(documents.reader.extract(notes), u"The marsh lay still."_qs);
+    objects.readers().drain();
+    EXPECT_THROW(documents.reader.extract(notes), CancellationError)
+        << "the files are read on the root's threads: once they drain, nothing is read";
 }
 
 // The translation area's root over a scripted model and in-memory platform

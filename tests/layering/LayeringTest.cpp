@@ -77,9 +77,10 @@ TEST(Layering, TheReadmeAndTheSourceTreeFollowTheTable)
 
     const std::vector<std::string> table = areasLowestFirst();
     for (const auto& entry : std::filesystem::directory_iterator(sourceRoot() / "src")) {
-        if (entry.is_directory())
+        if (entry.is_directory()) {
             EXPECT_NE(std::find(table.begin(), table.end(), entry.path().filename().string()), table.end())
                 << entry.path().filename().string() << " is not an area of the layering table";
+        }
     }
 }
 

@@ -48,7 +48,6 @@ const AllowedFallback allowedFallbacks[] = {
     {"src/core/ProductHealthReporters.h", "UserDefaults::standard", defaultArgument},
     {"src/core/UILanguage.cpp", "QLocale::system",
      "Qt's own reading of the system locale, a value a test may replace; not an object of ours"},
-    {"src/documents/pdf/PdfTextExtraction.h", "PdfServices::standard", defaultArgument},
     {"src/health/view/DiagnosticsSheetModel.cpp", "FileManager::desktop", unsetMember},
     {"src/library/ResultTrash.cpp", "QDir::current",
      "a relative path names a file in the working folder: Qt's value, not an object of ours"},

@@ -61,6 +61,10 @@ const RootAccessor rows[] = {
     {"src/assistant/research/AssistantResearchWiring.cpp", "ResearchStore::shared",
      "the store the research root installs; this root takes no research module yet"},
 
+    // src/documents/DocumentsWiring.cpp
+    {"src/documents/DocumentsWiring.cpp", "TesseractTextLineRecognizer::shared",
+     "the one Tesseract engine: its languages load once per process and it is never destroyed (Tesseract's own caches go first at exit)"},
+
     // src/health/HealthObjects.cpp
     {"src/health/HealthObjects.cpp", "Clock::system", "the wall clock, handed to the health area's objects"},
 

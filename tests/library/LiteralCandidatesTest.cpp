@@ -374,8 +374,9 @@ TEST_F(LiteralCandidatesTest, AQueryThatIsARunReadsNoText)
         SCOPED_TRACE(each.query);
         EXPECT_EQ(literalMatches(outlined, query, candidates, indexFile, [] { return false; }),
             literalMatches(whole, query, [] { return false; }));
-        if (each.settled)
+        if (each.settled) {
             EXPECT_EQ(candidates.lastPassed(), 0);
+        }
     }
     // "thé" is four bytes: compared, and found in the three texts holding it.
     EXPECT_EQ(literalMatches(outlined, QStringLiteral("thé"), candidates, indexFile, [] { return false; }).size(), 3);

@@ -5,6 +5,7 @@
 
 #include "core/AppContext.h"
 #include "core/settings/SettingsKeys.h"
+#include "documents/DocumentsModule.h"
 #include "llm/LlamaCppRuntime.h"
 #include "llm/LlmModule.h"
 #include "llm/MLXEngine.h"
@@ -12,6 +13,7 @@
 #include "platform/UserDefaults.h"
 #include "support/EventLoop.h"
 #include "support/models/PinnedLanguageModel.h"
+#include "translation/TestDocumentReader.h"
 #include "translation/engine/EngineServices.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +31,7 @@ struct RealTranslationEngine {
                                    std::optional<int> replyTokens = {})
         : engine(realEngineStandingInFor(path, contextTokens, replyTokens))
         , brief(engine, UserDefaults::standard())
-        , module(wiredWithThinkingOff(context, engine, brief))
+        , module(wiredWithThinkingOff(context, engine, brief, documents.reader))
     {
     }
     ~RealTranslationEngine()
@@ -40,15 +42,17 @@ struct RealTranslationEngine {
         TranslationClient::setCurrent(TranslationClient::live());
     }
 
-    static TranslationModule wiredWithThinkingOff(AppContext& context, MLXEngine& engine, MeetingAssistant& brief)
+    static TranslationModule wiredWithThinkingOff(AppContext& context, MLXEngine& engine, MeetingAssistant& brief,
+                                                  DocumentReader& reader)
     {
         SettingsKeys::assistantThinking.write(UserDefaults::standard(), false);
-        return wireTranslation(context, LlmModule{engine, {}, brief});
+        return wireTranslation(context, LlmModule{engine, {}, brief}, DocumentsModule{reader});
     }
 
     MLXEngine engine;
     AppContext context;
     MeetingAssistant brief;
+    TestDocumentReader documents;
     const TranslationModule module;
 };
 

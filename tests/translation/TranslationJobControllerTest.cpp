@@ -245,6 +245,28 @@ TEST_F(TranslationJobControllerTest, FailuresKeepTheSourceAndTheOldOutputAndLeav
     EXPECT_FALSE(controller->canResume());
 }
 
+// The jobs read every source through the documents' reader they were given:
+// without one each file fails by that reader's name, and over one whose
+// threads have drained nothing is read or translated.
+TEST_F(TranslationJobControllerTest, TheJobsReadTheirFilesThroughTheDocumentReaderTheyAreGiven)
+{
+    const QString a = write(u"in/a.txt"_qs, "Alpha");
+    environment.documents = nullptr;
+    controller = std::make_unique<TranslationJobController>(environment);
+    run(job({a}, {u"de"_qs}));
+    EXPECT_EQ(readText(path(u"in/translate/de/a.txt.error.txt"_qs)).toStdString(),
+              "Extraction failed: TranslationJobRun was made without its document reader\n");
+    EXPECT_EQ(controller->published().lastFailureCode, std::optional<QString>(u"extract.failed"_qs));
+    EXPECT_EQ(translationCount(), 0u);
+
+    documents.readers.drain();
+    environment.documents = &documents.reader;
+    controller = std::make_unique<TranslationJobController>(environment);
+    run(job({a}, {u"ru"_qs}));
+    EXPECT_EQ(translationCount(), 0u) << "the drained reader read nothing to translate";
+    EXPECT_FALSE(QFile::exists(path(u"in/translate/ru/a.txt"_qs)));
+}
+
 TEST_F(TranslationJobControllerTest, ALinkedOutputFolderIsRefusedAndNothingIsWrittenInItsTarget)
 {
     // A shared source folder where someone planted "translate" or

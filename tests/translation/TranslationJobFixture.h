@@ -14,6 +14,7 @@
 #include "support/fakes/FakeFileManager.h"
 #include "support/fakes/FakeProductHealthControl.h"
 #include "translation/FakeEngine.h"
+#include "translation/TestDocumentReader.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -113,6 +114,7 @@ protected:
         };
         environment.subtitlesFolder = temp.filePath(u"Documents/History"_qs);
         environment.admittedModelSize = [](BuiltinModel) { return std::optional<qint64>(1000); };
+        environment.documents = &documents.reader;
         controller = std::make_unique<TranslationJobController>(environment);
         QObject::connect(controller.get(), &TranslationJobControl::changed, [this] {
             const QString note = controller->note();
@@ -166,6 +168,7 @@ protected:
     }
 
     QTemporaryDir temp;
+    TestDocumentReader documents;
     test::FakeEngine engine;
     test::JumpingClock clock;
     ManualClock jobClock;

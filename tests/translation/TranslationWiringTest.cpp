@@ -5,6 +5,7 @@
 
 #include "core/AppContext.h"
 #include "core/settings/SettingsKeys.h"
+#include "documents/DocumentsModule.h"
 #include "llm/MeetingAssistant.h"
 #include "llm/LlmModule.h"
 #include "llm/MLXEngine.h"
@@ -14,6 +15,7 @@
 #include "resources/LocalResourceEnvironment.h"
 #include "support/OnWorker.h"
 #include "translation/ClientTextTranslation.h"
+#include "translation/TestDocumentReader.h"
 #include "translation/engine/EngineServices.h"
 #include "translation/jobs/TranslationJobController.h"
 #include "translation/jobs/TranslationWorkPools.h"
@@ -50,12 +52,13 @@ protected:
     std::shared_ptr<test::ScriptedLlmRuntime> runtime = std::make_shared<test::ScriptedLlmRuntime>();
     std::unique_ptr<MLXEngine> engine;
     AppContext context;
+    test::TestDocumentReader documents;
 };
 
 TEST_F(TranslationWiringTest, TheLiveClientTranslatesThroughTheEngine)
 {
     MeetingAssistant brief(*engine, UserDefaults::standard());
-    const TranslationModule module = wireTranslation(context, LlmModule{*engine, {}, brief});
+    const TranslationModule module = wireTranslation(context, LlmModule{*engine, {}, brief}, DocumentsModule{documents.reader});
     const QString translation = test::onWorker([] {
         const TranslationClient client = TranslationClient::current();
         const std::optional<TranslationClient::Server> server = client.detectServer();
@@ -79,7 +82,7 @@ TEST_F(TranslationWiringTest, TheLiveClientTranslatesThroughTheEngine)
 TEST_F(TranslationWiringTest, DictationsTranslateStepUsesTheClientItIsHanded)
 {
     MeetingAssistant brief(*engine, UserDefaults::standard());
-    const TranslationModule module = wireTranslation(context, LlmModule{*engine, {}, brief});
+    const TranslationModule module = wireTranslation(context, LlmModule{*engine, {}, brief}, DocumentsModule{documents.reader});
     ASSERT_TRUE(context.textTranslation->isPartOfBuild());
     EXPECT_EQ(test::onWorker([this] { return context.textTranslation->translate(u"Guten Morgen"_qs, std::nullopt,
                                                                                   u"en"_qs); }),

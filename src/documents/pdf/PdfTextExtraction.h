@@ -13,9 +13,11 @@
 #include <stop_token>
 
 namespace qm {
+class LocalComputeCoordinator;
 class PdfDocument;
 class PdfPage;
 class PdfResourceDictionary;
+class TextLineRecognizer;
 }
 
 namespace qm::DocumentExtractor {
@@ -31,8 +33,7 @@ inline constexpr std::int64_t maximumRecognizedPdfPixels = 750'000'000;
 inline constexpr int maximumImageSearchDepth = 4;
 
 // How the PDF reader opens files, renders pages and recognises them; tests
-// replace each. The defaults are Poppler with libqpdf, renderPageImage and
-// StructuredDocumentOCR::recognize.
+// replace each.
 struct PdfServices {
     using Opener = std::function<std::unique_ptr<PdfDocument>(const QString& path)>;
     using Renderer = std::function<QImage(const PdfPage& page)>;
@@ -41,6 +42,13 @@ struct PdfServices {
     Renderer render;
     Recognizer recognize;
 
+    // Poppler with libqpdf and renderPageImage, the rendered pages read by
+    // `recognizer` while holding a permit of `compute`
+    // (StructuredDocumentOCR::recognize). Both outlive the services: the
+    // documents' root hands in the ones it keeps for the process.
+    static PdfServices over(TextLineRecognizer& recognizer, LocalComputeCoordinator& compute);
+    // The same over the process's Tesseract engine and compute permits, for
+    // the callers that were handed no documents module.
     static PdfServices standard();
 };
 
@@ -75,8 +83,7 @@ QString extractPDFTextLayer(const PdfDocument& document, std::stop_token token =
 // fragment beside an image rendered and recognised, within the page and pixel
 // limits (`tooLarge` past them). Stops with CancellationError before each page
 // and during recognition.
-QString extractPDFWithRecognition(const QString& path, std::stop_token token = {},
-                                  const PdfServices& services = PdfServices::standard());
+QString extractPDFWithRecognition(const QString& path, std::stop_token token, const PdfServices& services);
 
 // The page blocks joined with a blank line; `extractionFailed` when they hold
 // nothing.

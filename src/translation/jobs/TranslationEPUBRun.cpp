@@ -147,7 +147,7 @@ void TranslationEPUBRun::run()
     seedGlossary();
     QString text;
     try {
-        text = DocumentExtractor::extract(m_source, m_run.token());
+        text = m_run.extractText(m_source);
     } catch (const CancellationError&) {
         return;
     } catch (...) {
@@ -293,7 +293,7 @@ bool TranslationEPUBRun::translatePlainTextFallback(const QString& reason)
         return true; // counted as failed, and left as it is
     QString text;
     try {
-        text = DocumentExtractor::extract(m_source, m_run.token());
+        text = m_run.extractText(m_source);
     } catch (const CancellationError&) {
         m_run.setNote(localizedFromDefaults(u"Stopping…"_qs));
         return false;

@@ -194,8 +194,8 @@ void TranslationJobController::launch(const Job& job, bool forceRetranslate, con
     // The pool runs one job at a time: a job started while the one before
     // winds down begins after it. A drain stops the job as Stop would.
     m_pools->runs.start([run = std::make_shared<TranslationJobRun>(std::move(inputs), *m_env.clock, *m_env.defaults,
-                                                                  *m_env.notifications, onMain, m_cancelled,
-                                                                  m_stop.get_token()),
+                                                                  *m_env.notifications, m_env.documents, onMain,
+                                                                  m_cancelled, m_stop.get_token()),
                          cancelled = m_cancelled, stop = m_stop, ended = m_workerEnded](std::stop_token drain) mutable {
         const std::stop_callback relay(drain, [&] {
             cancelled->store(true);

@@ -121,6 +121,10 @@ public:
     // The threads of the area's work, which outlive the controller's views:
     // they run their reads and model requests on these. Any thread.
     TranslationWorkPools& pools() const { return *m_pools; }
+    // The documents' reader the jobs read their files through, which the
+    // composition root handed in; the views that read those files share it.
+    // None when it was made without one. Any thread.
+    const DocumentReader* documents() const { return m_env.documents; }
 
     // Any thread.
     bool isCancelled() const { return m_cancelled->load(); }

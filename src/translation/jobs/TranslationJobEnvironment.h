@@ -14,6 +14,7 @@
 namespace qm {
 
 class Clock;
+class DocumentReader;
 class FileManager;
 class NotificationCenter;
 class ProcessActivity;
@@ -50,6 +51,10 @@ struct TranslationJobEnvironment {
     // with the controller so they last as long as it does. Default: pools of
     // the controller's own.
     std::shared_ptr<TranslationWorkPools> pools;
+    // The documents' reader every source file is read through: the one the
+    // documents' module carries. Needed by the jobs that translate files; a
+    // controller made without it fails each such file with the reader's name.
+    const DocumentReader* documents = nullptr;
 };
 
 } // namespace qm

@@ -4,6 +4,7 @@
 #include "base/AtomicFile.h"
 #include "base/CancellationError.h"
 #include "base/NativePath.h"
+#include "base/RequiredCollaborator.h"
 #include "base/text/Graphemes.h"
 #include "core/Localization.h"
 #include "core/PlaceholderFormat.h"
@@ -11,6 +12,7 @@
 #include "core/roles/ProductHealthControl.h"
 #include "core/settings/SettingsKeys.h"
 #include "documents/DocumentExtractor.h"
+#include "documents/DocumentReader.h"
 #include "documents/DocumentRepacker.h"
 #include "library/TelemetryFailureCategory.h"
 #include "platform/FileManager.h"
@@ -89,10 +91,11 @@ QStringList sortedCapabilities(const Server& server)
 } // namespace
 
 TranslationJobRun::TranslationJobRun(Inputs inputs, Clock& clock, UserDefaults& defaults,
-                                     NotificationCenter& notifications, MainThreadCall onMain,
-                                     std::shared_ptr<const std::atomic_bool> cancelled, std::stop_token token)
+                                     NotificationCenter& notifications, const DocumentReader* documents,
+                                     MainThreadCall onMain, std::shared_ptr<const std::atomic_bool> cancelled,
+                                     std::stop_token token)
     : m_inputs(std::move(inputs)), m_clock(clock), m_defaults(defaults), m_notifications(notifications),
-      m_onMain(std::move(onMain)), m_cancelled(std::move(cancelled)), m_token(std::move(token)),
+      m_documents(documents), m_onMain(std::move(onMain)), m_cancelled(std::move(cancelled)), m_token(std::move(token)),
       m_startedAt(clock.now())
 {
 }
@@ -100,6 +103,11 @@ TranslationJobRun::TranslationJobRun(Inputs inputs, Clock& clock, UserDefaults& 
 bool TranslationJobRun::stopped() const { return m_cancelled->load() || m_token.stop_requested(); }
 
 bool TranslationJobRun::keepFormat() const { return SettingsKeys::preserveOriginalFormat.read(m_defaults); }
+
+QString TranslationJobRun::extractText(const QString& path) const
+{
+    return requiredCollaborator(m_documents, "TranslationJobRun", "document reader").extract(path, m_token);
+}
 
 QString TranslationJobRun::itemOr(const QString& path) const
 {
@@ -274,7 +282,7 @@ void TranslationJobRun::translateFile(const QString& source, const QString& targ
 
     QString text;
     try {
-        text = DocumentExtractor::extract(source, m_token);
+        text = extractText(source);
     } catch (const CancellationError&) {
         setNote(localizedFromDefaults(u"Stopping…"_qs));
         return;

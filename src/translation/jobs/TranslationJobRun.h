@@ -22,6 +22,7 @@
 namespace qm {
 
 class Clock;
+class DocumentReader;
 class StallTick;
 class TranslationJobEnding;
 class TranslationOutputFolder;
@@ -52,8 +53,10 @@ public:
         QString kindTag = QStringLiteral("translate");
     };
 
+    // `documents` may be none: each file to read then fails with its name.
     TranslationJobRun(Inputs inputs, Clock& clock, UserDefaults& defaults, NotificationCenter& notifications,
-                      MainThreadCall onMain, std::shared_ptr<const std::atomic_bool> cancelled, std::stop_token token);
+                      const DocumentReader* documents, MainThreadCall onMain,
+                      std::shared_ptr<const std::atomic_bool> cancelled, std::stop_token token);
 
     // Runs the whole job; never throws. Its last step ends the run on the
     // main thread.
@@ -66,6 +69,9 @@ public:
     Clock& clock() const { return m_clock; }
     const Inputs& inputs() const { return m_inputs; }
     bool keepFormat() const;
+    // The text of a source file through the documents' reader, stopped by the
+    // job's token; throws what the reader throws.
+    QString extractText(const QString& path) const;
     // Seconds since the job started.
     double elapsedSeconds() const;
     const QString& currentItem() const { return m_currentItem; }
@@ -121,6 +127,7 @@ private:
     Clock& m_clock;
     UserDefaults& m_defaults;
     NotificationCenter& m_notifications;
+    const DocumentReader* const m_documents;
     const MainThreadCall m_onMain;
     const std::shared_ptr<const std::atomic_bool> m_cancelled;
     const std::stop_token m_token;

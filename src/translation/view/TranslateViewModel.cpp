@@ -9,7 +9,7 @@
 #include "translation/engine/TokenBudgets.h"
 #include "translation/jobs/TranslationJobController.h"
 #include "translation/jobs/TranslationWorkPools.h"
-#include "translation/view/DroppedLocalFiles.h"
+#include "ui/DroppedLocalFiles.h"
 #include "ui/SettingsWatch.h"
 
 namespace qm {

@@ -25,8 +25,8 @@ struct TranslationReviewEnvironment {
     UserDefaults* defaults = nullptr;     // required
     ReviewFileChooser* chooser = nullptr; // none: the file chips open nothing
     // Reads a document's text, blocking the calling worker; throws, and
-    // throws CancellationError when `stop` is requested (none: the document
-    // extractor).
+    // throws CancellationError when `stop` is requested (none: the documents'
+    // reader the job controller was handed).
     std::function<QString(const QString& path, std::stop_token stop)> extract;
     // One paragraph through the engine's chunked translation (none: the engine's).
     std::function<TranslationEngine::ChunkReport(const TranslationEngine::ChunkedRequest&, std::stop_token)>

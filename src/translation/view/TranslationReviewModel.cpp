@@ -10,6 +10,7 @@
 #include "core/UserFacingErrorText.h"
 #include "core/settings/SettingsKeys.h"
 #include "documents/DocumentExtractor.h"
+#include "documents/DocumentReader.h"
 #include "platform/UserDefaults.h"
 #include "translation/engine/ChatProtocol.h"
 #include "translation/engine/EitherStop.h"
@@ -69,8 +70,12 @@ TranslationReviewModel::TranslationReviewModel(TranslationReviewEnvironment envi
     : QObject(parent), m_env(std::move(environment)), m_jobs(*m_env.jobs),
       m_defaults(requiredCollaborator(m_env.defaults, "TranslationReviewModel", "settings")), m_initialSource(std::move(initialSource))
 {
-    if (!m_env.extract)
-        m_env.extract = [](const QString& path, std::stop_token stop) { return DocumentExtractor::extract(path, stop); };
+    if (!m_env.extract) {
+        // The reader outlives the reads, which may outlive this model and the controller.
+        m_env.extract = [documents = m_jobs.documents()](const QString& path, std::stop_token stop) {
+            return requiredCollaborator(documents, "TranslationReviewModel", "document reader").extract(path, stop);
+        };
+    }
     if (!m_env.translateChunked)
         m_env.translateChunked = &TranslationEngine::translateChunked;
     if (!m_env.contextSize)

@@ -14,6 +14,7 @@
 #include "support/fakes/FakeFileManager.h"
 #include "support/fakes/FakeProductHealthControl.h"
 #include "support/fakes/FakeSpeechSynthesizerControl.h"
+#include "translation/TestDocumentReader.h"
 #include "translation/engine/Server.h"
 #include "translation/jobs/TranslationJobController.h"
 #include "translation/jobs/TranslationWorkPools.h"
@@ -54,6 +55,7 @@ protected:
         environment.processActivity = &processActivity;
         environment.admittedModelSize = [](BuiltinModel) { return std::optional<qint64>(1024LL * 1024 * 1024 * 3); };
         environment.isModelOnDisk = [this](const QString& id) { return modelsOnDisk.contains(id); };
+        environment.documents = &documents.reader;
         return environment;
     }
 
@@ -105,6 +107,7 @@ protected:
     InMemoryNotificationCenter notifications;
     FakeFileManager fileManager;
     InMemoryProcessActivity processActivity;
+    TestDocumentReader documents;
     TranslationJobController jobs{jobEnvironment()};
     FakeSpeechSynthesizerControl speech;
     std::shared_ptr<FakeProductHealthControl> health = std::make_shared<FakeProductHealthControl>();

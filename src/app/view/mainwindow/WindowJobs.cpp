@@ -18,7 +18,7 @@
 #include "platform/UserDefaults.h"
 #include "services/transcription/TranscriptionJobs.h"
 #include "services/transcription/TranscriptionStatus.h"
-#include "translation/view/DroppedLocalFiles.h"
+#include "ui/DroppedLocalFiles.h"
 #include "ui/InterfaceLanguage.h"
 
 #include <QFileInfo>

@@ -64,8 +64,6 @@ AssistantMessage failedResearch(AssistantResearchRequest::Kind kind, QUuid dossi
     return message;
 }
 
-} // namespace
-
 TEST_F(ConversationTexts, ToolRowsNameTheToolAndItsEndingFromTheStoredFields)
 {
     struct Case {
@@ -263,3 +261,5 @@ TEST_F(ConversationTexts, AResearchFailureIsTheLastAnswersOwn)
     last.researchDossierID.reset();
     EXPECT_FALSE(isResearchFailure(u"boom"_qs, last));
 }
+
+} // namespace

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "translation/view/DroppedLocalFiles.h"
+#include "ui/DroppedLocalFiles.h"
 
 namespace qm {
 
