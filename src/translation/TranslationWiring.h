@@ -12,8 +12,10 @@ struct LlmModule;
 // engine's generation and its loads go through `llm.engine` on the main
 // thread. Their live translation client becomes the current one, and they
 // fill dictation's translate step, dubbing's subtitle batches and the jobs
-// role (the job controller, which the context shares). The module carries the
-// objects: they live as long as it is kept. Main thread.
+// role (the job controller, which the context shares). The jobs report to
+// the product health the context holds when they are wired, so the health
+// area is wired first. The module carries the objects: they live as long as
+// it is kept. Main thread.
 [[nodiscard]] TranslationModule wireTranslation(AppContext& context, const LlmModule& llm);
 
 } // namespace qm

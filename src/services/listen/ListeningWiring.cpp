@@ -35,6 +35,7 @@ void wireListening(AppContext& context, ServicesModule& services, SourceLibraryC
         return language.isEmpty() ? std::nullopt : std::optional<QString>(language);
     };
     deps.readiness = readiness;
+    // The services are wired before product health: looked up at each report.
     deps.productHealth = [&context] { return context.productHealth.get(); };
     deps.readingPosition = [&sources](const std::optional<QString>& sessionText) {
         const std::optional<TrackedSource>& active = sources.activeSource();
