@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "assistant/AssistantModule.h"
 #include "health/HealthModule.h"
 #include "library/LibraryModule.h"
 #include "link/LinkModule.h"
@@ -33,6 +34,7 @@ struct AppModules {
     LlmModule llm;
     TranslationModule translation;
     ResearchModule research;
+    AssistantModule assistant;
     LinkModule link;
     // This computer's models as the agent's prompts and the window's lamps read them.
     std::shared_ptr<LiveModelInventory> modelInventory;

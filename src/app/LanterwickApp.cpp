@@ -35,6 +35,7 @@
 #include "core/MenuBarNotifications.h"
 #include "app/view/RootViewModel.h"
 #include "base/MainThread.h"
+#include "base/RequiredCollaborator.h"
 #include "core/CoreWiring.h"
 #include "core/settings/SettingsKeys.h"
 #include "core/Localization.h"
@@ -252,7 +253,7 @@ void LanterwickApp::wireAreas()
         wireAssistant(m_context, {research, services, library, llm, models, VideoDownloadController::shared(),
                                   m_defaults, Clock::system(), std::move(settings)});
     m_assistantTools = &assistant.tools;
-    wireAskBarWithItsQuestion(llm);
+    wireAskBarWithItsQuestion(llm, services);
     m_objects = std::make_unique<AppObjects>(models);
     // Set up by the services' wiring above, with the adaptive setup it reads.
     std::shared_ptr<LiveModelInventory> inventory = makeModelInventory(*m_objects, llm, speech, services);
@@ -260,9 +261,9 @@ void LanterwickApp::wireAreas()
                       &library.search, inventory.get());
     wireAssistantAgent(m_context, assistant);
     wireAssistantResearch(m_context);
-    wireDictationShell();
+    wireDictationShell(services);
     m_modules.emplace(AppModules{resources, models, library, libraryEditing, speech, services, health, llm, translation,
-                                 research, link, std::move(inventory)});
+                                 research, assistant, link, std::move(inventory)});
     // Dubbing chooses its file in the application's dialog, in the window's appearance.
     DubbingSheetModel::setMediaFileChooser(dubbingFileChooser(m_objects->appearance()));
 }
@@ -270,10 +271,10 @@ void LanterwickApp::wireAreas()
 // The Ask panel asks the built-in engine about what plays, is tracked or is
 // being read; its surroundings read the paused media through the Ask bar's
 // role, which the wiring below fills.
-void LanterwickApp::wireAskBarWithItsQuestion(const LlmModule& llm)
+void LanterwickApp::wireAskBarWithItsQuestion(const LlmModule& llm, const ServicesModule& services)
 {
     auto* surroundings = new ServiceAskBarSurroundings(
-        {dynamic_cast<ListeningSessionController*>(m_context.listening.get()), &sharedSourceLibrary(),
+        {services.listening.get(), &sharedSourceLibrary(),
          &PositionLocator::shared(), m_context.readAloud.get(), &ModelDownloadCenter::shared(),
          [this] { return m_context.askBar && m_context.askBar->pausedMedia(); }},
         this);
@@ -286,17 +287,17 @@ void LanterwickApp::wireAskBarWithItsQuestion(const LlmModule& llm)
     };
 }
 
-void LanterwickApp::wireDictationShell()
+void LanterwickApp::wireDictationShell(const ServicesModule& services)
 {
     // The relaunch and the floating windows belong to the application: the
     // controller below them reaches both through hooks.
     // The caption bar belongs here too, whether or not dictation is built.
-    if (auto* captions = dynamic_cast<LiveCaptionsController*>(m_context.liveCaptions.get());
-        captions && qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        LiveCaptionBar::install(*captions);
-    auto* dictation = dynamic_cast<DictationController*>(m_context.dictation.get());
-    if (!dictation)
-        return;
+    LiveCaptionsController& captions =
+        requiredCollaborator(services.liveCaptions.get(), "The application", "live captions controller");
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        LiveCaptionBar::install(captions);
+    DictationController* dictation =
+        &requiredCollaborator(services.dictation.get(), "The application", "dictation controller");
     auto relaunch = std::make_shared<ProcessRelaunch>();
     dictation->setRelaunch([relaunch] { relaunch->relaunch(); });
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))

@@ -25,6 +25,7 @@ class AppObjects;
 struct AssistantToolServices;
 class AssistantToolServicesBinding;
 struct LlmModule;
+struct ServicesModule;
 class AdaptiveSetupController;
 class DictationPermissions;
 class OnboardingModel;
@@ -115,8 +116,8 @@ private:
     void rootViewDisappeared();
     void readOnboardingDone();
     void wireAreas();
-    void wireAskBarWithItsQuestion(const LlmModule& llm);
-    void wireDictationShell();
+    void wireAskBarWithItsQuestion(const LlmModule& llm, const ServicesModule& services);
+    void wireDictationShell(const ServicesModule& services);
     void makeOnboarding(AdaptiveSetupController* controller);
     // Starts the activation when the setup's phase becomes `installed` after onboarding.
     void adaptiveSetupChanged();

@@ -28,6 +28,29 @@
 
 namespace qm {
 
+void takeFromModule(MainWindowEnvironment& env, const TranslationModule& translation)
+{
+    env.translationJobController = &translation.jobs;
+}
+
+void takeFromModule(MainWindowEnvironment& env, const AssistantModule& assistant)
+{
+    env.assistantStore = &assistant.store;
+}
+
+void takeFromModule(MainWindowEnvironment& env, const HealthModule& health)
+{
+    env.health = &health.productHealth;
+}
+
+void takeFromModule(MainWindowEnvironment& env, const ServicesModule& services)
+{
+    env.listeningSession = services.listening.get();
+    env.voiceTriggerController = services.voiceTrigger.get();
+    env.dictationTray = services.dictationTray;
+    env.systemTranslator = services.systemTranslator;
+}
+
 MainWindowModel* wireMainWindow(const AppContext& context, const AppModules& modules, AppObjects& objects,
                                 std::shared_ptr<AdaptiveSetupControl> setup, QObject* owner,
                                 const Appearance& appearance, UpdaterService* updater)
@@ -95,6 +118,11 @@ MainWindowModel* wireMainWindow(const AppContext& context, const AppModules& mod
     // The lamps read the assistant's own inventory of this computer's models,
     // with the window's transcription service.
     env.modelInventory = modules.modelInventory;
+    // The objects behind the roles, from the modules that hold them.
+    takeFromModule(env, modules.translation);
+    takeFromModule(env, modules.assistant);
+    takeFromModule(env, modules.health);
+    takeFromModule(env, modules.services);
 
     auto* model = new MainWindowModel(std::move(env), owner);
     fileChooser->setParent(model);

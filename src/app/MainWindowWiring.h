@@ -12,8 +12,23 @@ class Appearance;
 struct AppModules;
 class AdaptiveSetupControl;
 class AppObjects;
+struct AssistantModule;
+struct HealthModule;
+struct MainWindowEnvironment;
 class MainWindowModel;
+struct ServicesModule;
+struct TranslationModule;
 class UpdaterService;
+
+// Hands `env` the objects of one area's module that the sections work with
+// beyond the area's roles (the translation job controller, the chat store,
+// product health, the Listen mode session, the voice trigger, the dictation
+// tray and the system translator). The module's objects must outlive the
+// window model. Main thread.
+void takeFromModule(MainWindowEnvironment& env, const TranslationModule& translation);
+void takeFromModule(MainWindowEnvironment& env, const AssistantModule& assistant);
+void takeFromModule(MainWindowEnvironment& env, const HealthModule& health);
+void takeFromModule(MainWindowEnvironment& env, const ServicesModule& services);
 
 // Builds the main window's model over the areas' objects in `modules`, the
 // application's own in `objects` and the roles the wiring functions left in

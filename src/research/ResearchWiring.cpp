@@ -28,8 +28,8 @@ ResearchModule wireResearch(AppContext& context,
         }
         return ids;
     };
-    // Product health is wired after research: read when a task reports.
-    dependencies.productHealth = [&context] { return context.productHealth; };
+    // Product health is wired before research: the context holds it already.
+    dependencies.productHealth = context.productHealth;
     dependencies.feedbackErrorCode = std::move(feedbackErrorCode);
     ResearchObjects& objects = ResearchObjects::makeProcess({nullptr, std::nullopt, std::move(dependencies)});
     context.notes = std::make_shared<ResearchNotesStore>(objects.store());

@@ -15,7 +15,8 @@ struct AppContext;
 // Makes the research area's objects (the one store over the one repository,
 // the language model already in `context` and the process's model setup),
 // hands the quit sequence its notes and returns the area's module. Called
-// after the language model's wiring; the objects are made once and live to
+// after the language model's and product health's wiring (the store reports
+// to the product health the context holds then); the objects are made once and live to
 // the end of the process. `feedbackErrorCode` gives the
 // product-health code of a failed research task; the failure-code mapping
 // lives above research, so the application hands it over (empty: failures

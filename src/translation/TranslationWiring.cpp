@@ -18,12 +18,13 @@ namespace qm {
 
 namespace {
 
-// The jobs reach the health area, wired after this one, through the context
-// at each use, and a Library item through the library's store.
+// The jobs report to product health, which the health area, wired before
+// this one, has put in the context already; they reach a Library item
+// through the library's store.
 TranslationJobEnvironment translationJobEnvironment(AppContext& context)
 {
     TranslationJobEnvironment environment;
-    environment.productHealth = [&context] { return context.productHealth; };
+    environment.productHealth = context.productHealth;
     environment.historyItem = [](const QUuid& id) -> std::optional<HistoryItem> {
         for (const HistoryItem& item : HistoryStore::shared().items()) {
             if (item.id == id)

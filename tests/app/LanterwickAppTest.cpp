@@ -861,14 +861,34 @@ TEST(LanterwickApp, TranslationJobsStartThroughTheRoleAndShowOnTheActivityCardAn
 namespace qm {
 namespace {
 
+// The application under a test host and a chat in which a scripted model
+// answers one question over the application's own tool services.
+struct AgentOverTheApp {
+    AgentOverTheApp()
+    {
+        withoutPressureMonitor(app);
+        tools = app.assistantToolServices();
+    }
+
+    // With exact names the chat's tool messages carry the tools' results.
+    test::TurnOutcome ask(const QString& question, std::deque<QString> replies, const QString& autonomy)
+    {
+        return test::askOverServices(host, question, std::move(replies), autonomy, tools, log, true);
+    }
+
+    AppFixture fixture;
+    LanterwickApp app{fixture.options(true)};
+    AssistantToolServices tools;
+    test::FakeAgentHost host;
+    AssistantActionLog log{QDir::home().filePath(QStringLiteral("agent-log"))};
+};
+
 // The agent over the application's own tool services: a scripted model asks
 // the Library for a word, and the chat's tool message lists the seeded item.
 TEST(LanterwickApp, TheAgentsLibrarySearchReachesTheWiredLibrary)
 {
-    AppFixture fixture;
-    LanterwickApp app(fixture.options(true));
-    withoutPressureMonitor(app);
-    const AssistantToolServices tools = app.assistantToolServices();
+    AgentOverTheApp agent;
+    const AssistantToolServices& tools = agent.tools;
     ASSERT_TRUE(tools.historyStore && tools.search && tools.channelBatch && tools.meetingBrief);
     tools.historyStore->waitForFirstLoad();
     HistoryItem item;
@@ -876,26 +896,13 @@ TEST(LanterwickApp, TheAgentsLibrarySearchReachesTheWiredLibrary)
     item.text = QStringLiteral("The quarterly review approved the harbour bridge and its budget.");
     tools.historyStore->insertAtFront(item);
 
-    test::FakeAgentHost host;
-    AssistantMessage question;
-    question.role = AssistantMessageRole::user;
-    question.text = QStringLiteral("What did we say about the harbour?");
-    host.chat = {question};
-    test::ScriptedGenerations engine;
-    engine.replies = {QStringLiteral("{\"tool\":\"search_library\",\"args\":{\"query\":\"harbour\"}}"),
-                      QStringLiteral("The review approved the harbour bridge.")};
-    AssistantAgent::Dependencies deps;
-    deps.generate = engine.generate();
-    deps.autonomyRaw = [] { return QStringLiteral("plan"); };
-    // With exact names the chat's tool message carries the tool's result.
-    deps.showModelNames = [] { return true; };
-    AssistantActionLog log(QDir::home().filePath(QStringLiteral("agent-log")));
-    deps.actionLog = &log;
-    AssistantAgent::Request request;
-    request.services = tools;
-    const test::TurnOutcome outcome = test::runTurn(host, deps, request);
+    const test::TurnOutcome outcome =
+        agent.ask(QStringLiteral("What did we say about the harbour?"),
+                  {QStringLiteral("{\"tool\":\"search_library\",\"args\":{\"query\":\"harbour\"}}"),
+                   QStringLiteral("The review approved the harbour bridge.")},
+                  QStringLiteral("plan"));
     ASSERT_TRUE(outcome.result);
-    const std::vector<AssistantMessage> toolMessages = host.toolMessages();
+    const std::vector<AssistantMessage> toolMessages = agent.host.toolMessages();
     ASSERT_EQ(toolMessages.size(), 1u);
     const QString listed = QStringLiteral("[") + item.id.toString(QUuid::WithoutBraces).toUpper().left(8)
                            + QStringLiteral("] Quarterly review");
@@ -913,33 +920,19 @@ namespace {
 // started goes on, and the batch the Activity card reads is that playlist's.
 TEST(LanterwickApp, TheAgentsChannelBatchStartsTheApplicationsBatch)
 {
-    AppFixture fixture;
     test::FakeHelper helper;
-    LanterwickApp app(fixture.options(true));
-    withoutPressureMonitor(app);
-    const AssistantToolServices tools = app.assistantToolServices();
+    AgentOverTheApp agent;
+    const AssistantToolServices& tools = agent.tools;
     ASSERT_TRUE(tools.channelBatch && tools.listChannel);
 
-    test::FakeAgentHost host;
-    AssistantMessage question;
-    question.role = AssistantMessageRole::user;
-    question.text = QStringLiteral("Transcribe this playlist.");
-    host.chat = {question};
-    test::ScriptedGenerations engine;
-    engine.replies = {QStringLiteral("{\"tool\":\"batch_channel\",\"args\":{\"url\":\"https://video.example.org/list\"}}"),
-                      QStringLiteral("The batch is running.")};
-    AssistantAgent::Dependencies deps;
-    deps.generate = engine.generate();
-    deps.autonomyRaw = [] { return QStringLiteral("auto"); };
-    deps.showModelNames = [] { return true; };
-    AssistantActionLog log(QDir::home().filePath(QStringLiteral("agent-log")));
-    deps.actionLog = &log;
-    AssistantAgent::Request request;
-    request.services = tools;
-    const test::TurnOutcome outcome = test::runTurn(host, deps, request);
+    const test::TurnOutcome outcome =
+        agent.ask(QStringLiteral("Transcribe this playlist."),
+                  {QStringLiteral("{\"tool\":\"batch_channel\",\"args\":{\"url\":\"https://video.example.org/list\"}}"),
+                   QStringLiteral("The batch is running.")},
+                  QStringLiteral("auto"));
     ASSERT_TRUE(outcome.result);
-    ASSERT_EQ(host.proposals.size(), 1u) << "a networked tool waits for the person's yes";
-    const std::vector<AssistantMessage> toolMessages = host.toolMessages();
+    ASSERT_EQ(agent.host.proposals.size(), 1u) << "a networked tool waits for the person's yes";
+    const std::vector<AssistantMessage> toolMessages = agent.host.toolMessages();
     ASSERT_EQ(toolMessages.size(), 1u);
     EXPECT_TRUE(toolMessages[0].text.contains(QStringLiteral("Started batch “My Channel”: 2 videos queued.")))
         << toolMessages[0].text.toStdString();

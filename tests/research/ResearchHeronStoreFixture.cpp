@@ -21,7 +21,7 @@ void ResearchHeronStoreFixture::open()
     repository->saveDossier(dossier);
     ResearchStore::Dependencies deps = dependencies();
     scripted.install(deps);
-    deps.productHealth = [this] { return health; };
+    deps.productHealth = health;
     deps.feedbackErrorCode = [](const std::exception_ptr&) { return std::optional(FeedbackErrorCode::unknown); };
     makeStore(std::move(deps));
     QObject::connect(store.get(), &ResearchStore::progressTextChanged, [this] { progress << store->progressText(); });

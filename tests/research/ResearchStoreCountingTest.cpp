@@ -23,7 +23,7 @@ protected:
     {
         saveMarshSources();
         ResearchStore::Dependencies deps = dependencies();
-        deps.productHealth = [this] { return health; };
+        deps.productHealth = health;
         deps.feedbackErrorCode = [](const std::exception_ptr&) { return std::optional(FeedbackErrorCode::unknown); };
         makeStore(std::move(deps));
         load();

@@ -104,7 +104,7 @@ protected:
         environment.notifications = &notifications;
         environment.fileManager = &files;
         environment.processActivity = &activity;
-        environment.productHealth = [this] { return health; };
+        environment.productHealth = health;
         environment.historyItem = [this](const QUuid& id) -> std::optional<HistoryItem> {
             for (const HistoryItem& item : library) {
                 if (item.id == id)

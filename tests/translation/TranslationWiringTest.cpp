@@ -14,6 +14,7 @@
 #include "resources/LocalResourceCoordinator.h"
 #include "resources/LocalResourceEnvironment.h"
 #include "support/OnWorker.h"
+#include "support/fakes/FakeProductHealthControl.h"
 #include "translation/ClientTextTranslation.h"
 #include "translation/TestDocumentReader.h"
 #include "translation/engine/EngineServices.h"
@@ -94,6 +95,26 @@ TEST_F(TranslationWiringTest, DictationsTranslateStepUsesTheClientItIsHanded)
     EXPECT_EQ(TranslationClient::current().translate(u"x"_qs, std::nullopt, u"ru"_qs, {}, true,
                                                      TranslationClient::Style::literal, {}),
               u"x"_qs);
+}
+
+// Product health is wired before translation: the jobs take the object the
+// context holds then, and a role put in the context afterwards reaches none
+// of their reports.
+TEST_F(TranslationWiringTest, TheJobsReportToTheProductHealthOfTheirWiring)
+{
+    auto wiredHealth = std::make_shared<test::FakeProductHealthControl>();
+    context.productHealth = wiredHealth;
+    MeetingAssistant brief(*engine, UserDefaults::standard());
+    const TranslationModule module = wireTranslation(context, LlmModule{*engine, {}, brief}, DocumentsModule{documents.reader});
+    auto laterHealth = std::make_shared<test::FakeProductHealthControl>();
+    context.productHealth = laterHealth;
+    module.jobs.recordUsage(u"job.translate.started"_qs, {}, {});
+    module.jobs.reportTaskSucceeded(false);
+    ASSERT_EQ(wiredHealth->events.size(), 1);
+    EXPECT_EQ(std::get<0>(wiredHealth->events.front()), u"job.translate.started"_qs);
+    EXPECT_EQ(wiredHealth->succeeded, QList<FeedbackContext>{FeedbackContext::translation});
+    EXPECT_TRUE(laterHealth->events.isEmpty());
+    EXPECT_TRUE(laterHealth->succeeded.isEmpty());
 }
 
 TEST(TranslationClientTest, LiveDetectionReadsTheChosenModelEveryTime)

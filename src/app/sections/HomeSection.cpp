@@ -39,7 +39,7 @@ AssistantHubEnvironment hubEnvironment(MainWindowModel& window, AssistantStore& 
     hub.speech = env.readAloud.get();
     hub.attachmentChooser = new DialogAttachmentFileChooser(*env.appearance, owner);
     // Listen mode's failure and its transcript, which its role does not carry.
-    if (auto* session = dynamic_cast<ListeningSessionController*>(env.listening.get())) {
+    if (ListeningSessionController* session = env.listeningSession) {
         QPointer<ListeningSessionController> listening(session);
         hub.listeningError = [listening] { return listening ? listening->lastError() : std::nullopt; };
         hub.clearListeningTranscript = [listening] {
@@ -81,8 +81,8 @@ AssistantVoiceInputController* chatMicrophone(const MainWindowEnvironment& env)
     AssistantVoiceInputController::Dependencies deps;
     deps.microphone = std::make_shared<PulseMicrophoneSource>();
     deps.defaults = &env.requiredDefaults();
-    deps.trigger = dynamic_cast<VoiceTriggerController*>(env.voiceTrigger.get());
-    deps.listening = dynamic_cast<ListeningSessionController*>(env.listening.get());
+    deps.trigger = env.voiceTriggerController;
+    deps.listening = env.listeningSession;
     auto* microphone = new AssistantVoiceInputController(std::move(deps));
     microphone->setTranscription(env.transcriber);
     return microphone;
@@ -120,7 +120,7 @@ void registerHomeSection(MainWindowModel& window)
     window.sections()->registerAssistantUnavailable(
         {[](MainWindowModel&, QObject* parent) -> QObject* { return new AssistantUnavailableModel(parent); },
          hubView("AssistantUnavailableView.qml")});
-    const std::shared_ptr<AssistantStore> store = std::dynamic_pointer_cast<AssistantStore>(window.environment().assistant);
+    AssistantStore* store = window.environment().assistantStore;
     if (!store)
         return;
     window.sections()->registerSection(

@@ -11,7 +11,6 @@
 #include "library/view/HistoryViewModel.h"
 #include "library/view/UndoToastModel.h"
 #include "speech/dubbing/DubbingService.h"
-#include "translation/jobs/TranslationJobController.h"
 
 #include <QPointer>
 #include <QUrl>
@@ -49,8 +48,8 @@ QObject* makeHistoryViewModel(MainWindowModel& window, QObject* parent)
     services->fill(environment.detail);
     // The Translate menu's cards; without the job controller the menu is not shown.
     LibraryTranslationCards* cards = nullptr;
-    if (auto jobs = std::dynamic_pointer_cast<TranslationJobController>(windowEnvironment.translationJobs)) {
-        cards = new LibraryTranslationCards(jobs, windowEnvironment.readAloud.get(), windowEnvironment.defaults);
+    if (TranslationJobController* jobs = windowEnvironment.translationJobController) {
+        cards = new LibraryTranslationCards(*jobs, windowEnvironment.readAloud.get(), windowEnvironment.defaults);
         environment.detail.translation = cards;
     }
     auto* model = new HistoryViewModel(environment, parent);

@@ -9,10 +9,9 @@
 
 namespace qm {
 
-LibraryTranslationCards::LibraryTranslationCards(std::shared_ptr<TranslationJobController> jobs,
-                                                 SpeechSynthesizerControl* speech, UserDefaults* defaults,
-                                                 QObject* parent)
-    : QObject(parent), m_jobs(std::move(jobs)), m_speech(speech), m_defaults(defaults)
+LibraryTranslationCards::LibraryTranslationCards(TranslationJobController& jobs, SpeechSynthesizerControl* speech,
+                                                 UserDefaults* defaults, QObject* parent)
+    : QObject(parent), m_jobs(jobs), m_speech(speech), m_defaults(defaults)
 {
 }
 
@@ -20,9 +19,9 @@ QObject* LibraryTranslationCards::makeCard(const QString& text, const std::optio
                                            const QString& target, std::function<void()> dismiss, QObject* parent)
 {
     TranslationBoxModel::Services services;
-    services.chosenServer = [jobs = std::weak_ptr(m_jobs)]() -> std::optional<TranslationEngine::Server> {
-        const std::shared_ptr<TranslationJobController> controller = jobs.lock();
-        return controller ? controller->server() : std::nullopt;
+    // A card may be asked while the application takes its objects down.
+    services.chosenServer = [jobs = QPointer(&m_jobs)]() -> std::optional<TranslationEngine::Server> {
+        return jobs ? jobs->server() : std::nullopt;
     };
     services.client = TranslationClient::current();
     services.speech = m_speech;

@@ -5,8 +5,6 @@
 
 #include <QObject>
 
-#include <memory>
-
 namespace qm {
 
 class SpeechSynthesizerControl;
@@ -22,7 +20,7 @@ class LibraryTranslationCards final : public QObject, public TranscriptTranslati
     Q_OBJECT
 
 public:
-    LibraryTranslationCards(std::shared_ptr<TranslationJobController> jobs, SpeechSynthesizerControl* speech,
+    LibraryTranslationCards(TranslationJobController& jobs, SpeechSynthesizerControl* speech,
                             UserDefaults* defaults, QObject* parent = nullptr);
 
     QObject* makeCard(const QString& text, const std::optional<QString>& sourceLanguage, const QString& target,
@@ -31,7 +29,7 @@ public:
     QUrl cardComponent() const override;
 
 private:
-    std::shared_ptr<TranslationJobController> m_jobs;
+    TranslationJobController& m_jobs;
     SpeechSynthesizerControl* m_speech = nullptr;
     UserDefaults* m_defaults = nullptr;
 };

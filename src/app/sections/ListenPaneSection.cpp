@@ -79,7 +79,7 @@ void registerListenPane(SettingsPaneRegistry& panes, MainWindowModel& window)
              context.settings = env.settings;
              context.work = env.work;
              context.sources = env.sources;
-             context.wakeWord = wakeWordOver(dynamic_cast<VoiceTriggerController*>(env.voiceTrigger.get()));
+             context.wakeWord = wakeWordOver(env.voiceTriggerController);
              context.readAloud = env.readAloud;
              if (SupertonicTTS* voice = env.supertonic)
                  context.localVoice = {[voice] { return voice->state(); }, [voice] { return voice->errorMessage(); }};

@@ -4,7 +4,6 @@
 #include "app/sections/WindowRecordPane.h"
 #include "app/view/mainwindow/MainWindowModel.h"
 #include "app/view/mainwindow/SectionRegistry.h"
-#include "services/dictation/DictationTray.h"
 #include "services/view/transcribe/RecordPaneModel.h"
 
 #include <QUrl>
@@ -26,7 +25,7 @@ void registerRecordSection(MainWindowModel& window)
         paneEnv.defaults = owner.environment().defaults;
         paneEnv.window = pane;
         paneEnv.history = owner.environment().history;
-        paneEnv.tray = &DictationTray::shared();
+        paneEnv.tray = owner.environment().dictationTray;
         auto* model = new RecordPaneModel(paneEnv, parent);
         // The pane's window link and the dictation role live as long as the model.
         QObject::connect(model, &QObject::destroyed, [pane, dictation] { delete pane; });

@@ -223,7 +223,7 @@ void registerAboutPane(SettingsPaneRegistry& panes, MainWindowModel& window)
 // without product health there are no consents to switch.
 void registerSupportPane(SettingsPaneRegistry& panes, MainWindowModel& window)
 {
-    auto* health = dynamic_cast<ProductHealth*>(window.environment().productHealth.get());
+    ProductHealth* health = window.environment().health;
     if (!health)
         return;
     panes.registerPane(
@@ -247,6 +247,10 @@ void registerSettingsSection(MainWindowModel& window)
 {
     // The settings' QML types, for whichever engine shows the window.
     SettingsViewModule::registerTypes();
+    // The panes are made when the settings first show, long after the wiring:
+    // what a pane cannot work without is asked for now, so a window wired
+    // without it fails here, by name.
+    window.environment().requiredTranslationJobs();
     // Every pane the settings show is registered here: links elsewhere to a
     // pane become visible only once it exists.
     window.sections()->registerSection(

@@ -7,8 +7,6 @@
 #include "app/view/mainwindow/SectionRegistry.h"
 #include "core/QuillmarshLog.h"
 #include "platform/UserDefaults.h"
-#include "speech/translation/AppleTranslator.h"
-#include "translation/jobs/TranslationJobController.h"
 #include "translation/view/EngineModelPreparation.h"
 #include "translation/view/TranslateViewModel.h"
 #include "translation/view/TranslationModelPulls.h"
@@ -35,22 +33,19 @@ TranslationModelPulls* processModelPulls(const MainWindowEnvironment& env, Trans
 
 void registerTranslateSection(MainWindowModel& window)
 {
-    const MainWindowEnvironment& windowEnv = window.environment();
-    const std::shared_ptr<TranslationJobController> jobs =
-        std::dynamic_pointer_cast<TranslationJobController>(windowEnv.translationJobs);
-    if (!jobs)
-        return;
+    TranslationJobController* jobs = &window.environment().requiredTranslationJobs();
     window.sections()->registerSection(
         QuillmarshNav::translate,
         {[jobs](MainWindowModel& window, QObject* parent) -> QObject* {
              const MainWindowEnvironment& env = window.environment();
              TranslateWorkspaceEnvironment workspace;
-             workspace.jobs = jobs.get();
+             workspace.jobs = jobs;
              workspace.defaults = env.defaults;
              workspace.speech = env.readAloud.get();
              workspace.modelPulls = processModelPulls(env, *jobs);
              workspace.productHealth = [health = env.productHealth] { return health; };
-             workspace.quick = liveQuickTranslationServices(AppleTranslator::shared());
+             if (env.systemTranslator)
+                 workspace.quick = liveQuickTranslationServices(*env.systemTranslator);
              // Fixed and created at start-up by the log's writer.
              workspace.logFile = QuillmarshLog::fileURL();
              auto* chooser = new DialogSourceFileChooser(*env.appearance, parent);

@@ -6,9 +6,10 @@ namespace qm {
 class MainWindowModel;
 
 // Shows the translation workspace in the window's translate section, over
-// the translation job controller, the read-aloud, product health, the
-// language-model engine and the download centre of the window's environment.
-// Without the job controller the section keeps its placeholder.
+// the translation job controller, the read-aloud, product health, the system
+// translator, the language-model engine and the download centre of the
+// window's environment. An environment without the job controller is a wiring
+// fault: registering throws std::logic_error naming it.
 void registerTranslateSection(MainWindowModel& window);
 
 } // namespace qm

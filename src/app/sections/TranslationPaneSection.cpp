@@ -14,10 +14,7 @@ namespace qm {
 
 void registerTranslationPane(SettingsPaneRegistry& panes, MainWindowModel& window)
 {
-    const std::shared_ptr<TranslationJobController> jobs =
-        std::dynamic_pointer_cast<TranslationJobController>(window.environment().translationJobs);
-    if (!jobs)
-        return;
+    TranslationJobController* jobs = &window.environment().requiredTranslationJobs();
     setSettingsSectionAvailable(settingsSectionRawValue(SettingsSection::translation));
     panes.registerPane(
         SettingsSection::translation,

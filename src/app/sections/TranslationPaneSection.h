@@ -7,7 +7,7 @@ class MainWindowModel;
 class SettingsPaneRegistry;
 
 // Gives the settings' Translation section its pane over the window's
-// translation job controller; without one the section keeps its empty state.
+// translation job controller, which the window's environment must carry.
 void registerTranslationPane(SettingsPaneRegistry& panes, MainWindowModel& window);
 
 } // namespace qm

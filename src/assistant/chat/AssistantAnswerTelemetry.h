@@ -22,15 +22,11 @@ class AssistantAnswerTelemetry {
 public:
     explicit AssistantAnswerTelemetry(std::function<QDateTime()> now);
 
-    // Product health and the action log are asked for at each use, since the
-    // application may hand over others after the store is wired; none records
-    // nothing and counts no actions.
-    void setProductHealth(std::function<std::shared_ptr<ProductHealthControl>()> productHealth) { m_productHealth = std::move(productHealth); }
-    void setProductHealth(std::shared_ptr<ProductHealthControl> productHealth)
-    {
-        m_productHealth = [productHealth] { return productHealth; };
-    }
-    // The action log whose new records an answer's usage event counts.
+    // Where the answers' usage events and reports go (none: nothing is
+    // recorded).
+    void setProductHealth(std::shared_ptr<ProductHealthControl> productHealth) { m_productHealth = std::move(productHealth); }
+    // The action log whose new records an answer's usage event counts, asked
+    // for at each use (none: no actions are counted).
     void setActionLog(std::function<AssistantActionLog*()> log) { m_actionLog = std::move(log); }
 
     void recordEvent(const QString& name, const QMap<QString, double>& numbers, const QMap<QString, QString>& tags);
@@ -55,10 +51,10 @@ private:
         qsizetype actionsBefore = 0;
     };
     qsizetype actionCount() const;
-    std::shared_ptr<ProductHealthControl> productHealth() const { return m_productHealth ? m_productHealth() : nullptr; }
+    const std::shared_ptr<ProductHealthControl>& productHealth() const { return m_productHealth; }
 
     std::function<QDateTime()> m_now;
-    std::function<std::shared_ptr<ProductHealthControl>()> m_productHealth;
+    std::shared_ptr<ProductHealthControl> m_productHealth;
     std::function<AssistantActionLog*()> m_actionLog;
     Answer m_answer;
     std::optional<QDateTime> m_firstTokenAt;

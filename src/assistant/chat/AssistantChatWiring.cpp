@@ -47,12 +47,11 @@ void wireAssistantChat(AppContext& context, const AssistantModule& assistant,
     context.assistantChat = std::shared_ptr<AssistantStore>(store, [](AssistantStore*) {});
     store->answerActions().setReadAloud(context.readAloud);
     store->answerActions().setAnswerSaveDialog(std::move(saveDialog));
-    // Product health is wired after the chat: read it at each report.
-    store->researchAnswers().setResearchFailureReports([&context] { return context.productHealth; },
-                                                       std::move(failureCode));
+    // Product health is wired before the chat: the context holds it already.
+    store->researchAnswers().setResearchFailureReports(context.productHealth, std::move(failureCode));
     store->modelConsent().setLanguageModel(context.languageModel);
     store->modelConsent().setAdaptiveSetup([&context] { return context.adaptiveSetup; });
-    store->telemetry().setProductHealth([&context] { return context.productHealth; });
+    store->telemetry().setProductHealth(context.productHealth);
     // None until the application launches and binds them.
     store->setToolServices([&tools = assistant.tools] { return tools.forTurn(); });
     // The answer's usage event opens the log on the main thread before the

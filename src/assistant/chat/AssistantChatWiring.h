@@ -24,8 +24,10 @@ class SemanticSearch;
 
 // Wires the assistant's chat store and hands it to the main window as its
 // assistant chat. Its answers are the agent's turns over `generate` (the in-process
-// engine); the language model, the adaptive setup and product health are
-// read from the context when a turn needs them, and each turn takes the
+// engine); it reports to the product health the context holds when it is
+// wired (the health area's, wired before it); the language model and the
+// adaptive setup are read from the context when a turn needs them, and each
+// turn takes the
 // tools' services the assistant's root bound into `assistant`. It
 // reads answers aloud with the context's voice, exports them through
 // `saveDialog`, and reports failed research answers to product health with

@@ -312,8 +312,7 @@ void AssistantResearchAnswers::failResearchAnswer(std::exception_ptr error, bool
         return m_store.answerProgress().markActiveAnswerInterrupted(localized(QStringLiteral("Generation stopped.")), end);
     if (m_researchFailureCode && m_researchHealth)
         if (const std::optional<FeedbackErrorCode> code = m_researchFailureCode(error))
-            if (const std::shared_ptr<ProductHealthControl> health = m_researchHealth())
-                health->reportOperationFailure(FeedbackContext::research, *code);
+            m_researchHealth->reportOperationFailure(FeedbackContext::research, *code);
     const QString text = chatFailureText(error);
     m_store.answerProgress().markActiveAnswerFailed(text, [this, text, end] {
         m_store.m_errorMessage = text;

@@ -44,11 +44,10 @@ public:
     void sendResearchRequest(const AssistantPendingSend& send, const AssistantResearchRequest& request,
                              std::function<void()> done = {});
 
-    // Where a failed research answer is reported (read at each report; it
-    // checks the user's consent) and the failure's code, none when it has none.
-    using ProductHealthSource = std::function<std::shared_ptr<ProductHealthControl>()>;
+    // Where a failed research answer is reported (it checks the user's
+    // consent; none: not reported) and the failure's code, none when it has none.
     using FailureCode = std::function<std::optional<FeedbackErrorCode>(const std::exception_ptr&)>;
-    void setResearchFailureReports(ProductHealthSource health, FailureCode code)
+    void setResearchFailureReports(std::shared_ptr<ProductHealthControl> health, FailureCode code)
     {
         m_researchHealth = std::move(health);
         m_researchFailureCode = std::move(code);
@@ -83,7 +82,7 @@ private:
     AssistantMessage* generatingMessage(const QUuid& id);
 
     AssistantStore& m_store;
-    ProductHealthSource m_researchHealth;
+    std::shared_ptr<ProductHealthControl> m_researchHealth;
     FailureCode m_researchFailureCode;
 };
 

@@ -141,10 +141,9 @@ public:
         std::function<ResearchImportedDocument(const QString& path, std::stop_token)> importDocument;
         std::function<QUuid()> newSourceID; // empty: a random UUID
         // Where finished and failed research tasks are reported (it checks
-        // the user's consent), read at each report; empty or none: not
-        // reported. The code of a failure, none when it has none; empty:
-        // failures are not reported.
-        std::function<std::shared_ptr<ProductHealthControl>()> productHealth;
+        // the user's consent); none: not reported. The code of a failure,
+        // none when it has none; empty: failures are not reported.
+        std::shared_ptr<ProductHealthControl> productHealth;
         std::function<std::optional<FeedbackErrorCode>(const std::exception_ptr&)> feedbackErrorCode;
         // The threads the store's computations run on, kept by whoever made
         // the store and drained before the store goes; none: the store's own.

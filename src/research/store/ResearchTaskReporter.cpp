@@ -14,7 +14,7 @@ ResearchTaskReporter::~ResearchTaskReporter() = default;
 
 void ResearchTaskReporter::reportSucceeded()
 {
-    const std::shared_ptr<ProductHealthControl> health = m_store.m_deps.productHealth ? m_store.m_deps.productHealth() : nullptr;
+    const std::shared_ptr<ProductHealthControl> health = m_store.m_deps.productHealth;
     if (!health)
         return;
     // A task of its own, so a report never runs inside the entry's step.
@@ -23,7 +23,7 @@ void ResearchTaskReporter::reportSucceeded()
 
 void ResearchTaskReporter::reportFailure(const std::exception_ptr& error)
 {
-    const std::shared_ptr<ProductHealthControl> health = m_store.m_deps.productHealth ? m_store.m_deps.productHealth() : nullptr;
+    const std::shared_ptr<ProductHealthControl>& health = m_store.m_deps.productHealth;
     if (!health || !m_store.m_deps.feedbackErrorCode)
         return;
     if (const std::optional<FeedbackErrorCode> code = m_store.m_deps.feedbackErrorCode(error))
@@ -32,7 +32,7 @@ void ResearchTaskReporter::reportFailure(const std::exception_ptr& error)
 
 void ResearchTaskReporter::reportFailureCode(FeedbackErrorCode code)
 {
-    if (const std::shared_ptr<ProductHealthControl> health = m_store.m_deps.productHealth ? m_store.m_deps.productHealth() : nullptr)
+    if (const std::shared_ptr<ProductHealthControl>& health = m_store.m_deps.productHealth)
         health->reportOperationFailure(FeedbackContext::research, code);
 }
 

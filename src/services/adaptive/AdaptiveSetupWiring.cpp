@@ -112,6 +112,8 @@ AdaptiveSetupController* makeController(const AppContext& context)
 AdaptiveSetupController& wireAdaptiveSetup(AppContext& context)
 {
     static AdaptiveSetupController* const controller = makeController(context);
+    // The services, and this setup with them, are wired before product
+    // health: each report looks it up in the context.
     static AdaptiveSetupReadAloudHooks readAloudHooks(
         *controller, [&context]() -> std::shared_ptr<ProductHealthControl> { return context.productHealth; });
     // The controller lives as long as the process; the context only borrows it.

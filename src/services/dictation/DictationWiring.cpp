@@ -12,6 +12,7 @@
 #include "services/dictation/DictationTray.h"
 #include "services/dictation/VoiceTriggerController.h"
 #include "services/transcription/TranscriptionService.h"
+#include "services/wiring/ServicesModule.h"
 #include "speech/Notifier.h"
 #include "speech/translation/AppleTranslator.h"
 
@@ -62,8 +63,12 @@ private:
 
 } // namespace
 
-void wireDictation(AppContext& context, TranscriptionService& transcription, const SpeechEngineReadiness& readiness)
+void wireDictation(AppContext& context, ServicesModule& services, const SpeechEngineReadiness& readiness)
 {
+    // The process's one tray and system translator, which the sections reach
+    // through the services' module.
+    DictationTray& tray = DictationTray::shared();
+    AppleTranslator& systemTranslator = AppleTranslator::shared();
     auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
     DictationController::Dependencies deps;
     deps.monitor = std::shared_ptr<RightCommandMonitor>(
@@ -79,17 +84,21 @@ void wireDictation(AppContext& context, TranscriptionService& transcription, con
     deps.pipeline.productHealth = std::make_shared<ContextProductHealth>(context);
     deps.pipeline.translationClient = std::make_shared<ContextTextTranslation>(context);
     deps.pipeline.sounds = SystemSounds::desktop();
-    deps.pipeline.tray = &DictationTray::shared();
-    deps.pipeline.systemTranslate = [](const QString& text, const std::optional<QString>& source,
-                                                  const QString& target, std::stop_token stop) {
-        return AppleTranslator::shared().translate(text, source, target, stop);
+    deps.pipeline.tray = &tray;
+    deps.pipeline.systemTranslate = [&systemTranslator](const QString& text, const std::optional<QString>& source,
+                                                        const QString& target, std::stop_token stop) {
+        return systemTranslator.translate(text, source, target, stop);
     };
     if (gui)
         deps.pipeline.copyToClipboard = [](const QString& text) { QGuiApplication::clipboard()->setText(text); };
     deps.pipeline.notify = [](const QString& title, const QString& body) { Notifier::post(title, body); };
     deps.readiness = readiness;
     deps.clock = &Clock::system();
-    context.dictation = std::make_shared<DictationController>(std::move(deps));
+    auto dictation = std::make_shared<DictationController>(std::move(deps));
+    context.dictation = dictation;
+    services.dictation = dictation;
+    services.dictationTray = &tray;
+    services.systemTranslator = &systemTranslator;
 
     VoiceTriggerController::Dependencies trigger;
     trigger.microphone = std::make_shared<PulseMicrophoneSource>();
@@ -98,7 +107,9 @@ void wireDictation(AppContext& context, TranscriptionService& transcription, con
     trigger.askBar = [&context]() -> AskBarControl& { return *context.askBar; };
     trigger.sounds = SystemSounds::desktop();
     trigger.readiness = readiness;
-    context.voiceTrigger = std::make_shared<VoiceTriggerController>(std::move(trigger));
+    auto voiceTrigger = std::make_shared<VoiceTriggerController>(std::move(trigger));
+    context.voiceTrigger = voiceTrigger;
+    services.voiceTrigger = voiceTrigger;
 }
 
 } // namespace qm

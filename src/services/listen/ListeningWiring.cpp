@@ -14,13 +14,15 @@
 #include "services/listening/PositionLocator.h"
 #include "services/sources/SourceLibraryController.h"
 #include "services/transcription/TranscriptionService.h"
+#include "services/wiring/ServicesModule.h"
 #include "speech/nemotron/NemotronStreamEngine.h"
 
 namespace qm {
 
-void wireListening(AppContext& context, TranscriptionService& transcription, SourceLibraryController& sources,
+void wireListening(AppContext& context, ServicesModule& services, SourceLibraryController& sources,
                    const SpeechEngineReadiness& readiness)
 {
+    TranscriptionService& transcription = services.transcription;
     ListeningSessionController::Dependencies deps;
     // A source per recorder: a restarted recorder must not share a capture
     // with the one that died, nor Listen mode's microphone with dictation's.
@@ -33,6 +35,7 @@ void wireListening(AppContext& context, TranscriptionService& transcription, Sou
         return language.isEmpty() ? std::nullopt : std::optional<QString>(language);
     };
     deps.readiness = readiness;
+    // The services are wired before product health: looked up at each report.
     deps.productHealth = [&context] { return context.productHealth.get(); };
     deps.readingPosition = [&sources](const std::optional<QString>& sessionText) {
         const std::optional<TrackedSource>& active = sources.activeSource();
@@ -42,7 +45,9 @@ void wireListening(AppContext& context, TranscriptionService& transcription, Sou
             PositionLocator::shared().reset();
     };
     deps.hotkey = std::make_unique<GlobalChordHotkey>();
-    context.listening = std::make_shared<ListeningSessionController>(std::move(deps));
+    auto listening = std::make_shared<ListeningSessionController>(std::move(deps));
+    context.listening = listening;
+    services.listening = listening;
 
     LiveCaptionsController::Dependencies captions;
     captions.makeMicrophone = [] { return std::make_unique<RecorderMicrophone>(std::make_shared<PulseMicrophoneSource>()); };
@@ -51,7 +56,9 @@ void wireListening(AppContext& context, TranscriptionService& transcription, Sou
     captions.defaults = &UserDefaults::standard();
     captions.transcription = context.transcription;
     captions.hotkey = std::make_unique<GlobalChordHotkey>();
-    context.liveCaptions = std::make_shared<LiveCaptionsController>(std::move(captions));
+    auto liveCaptions = std::make_shared<LiveCaptionsController>(std::move(captions));
+    context.liveCaptions = liveCaptions;
+    services.liveCaptions = liveCaptions;
 }
 
 } // namespace qm

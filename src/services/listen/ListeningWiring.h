@@ -5,14 +5,14 @@ namespace qm {
 
 class AppContext;
 class SourceLibraryController;
-class TranscriptionService;
+struct ServicesModule;
 struct SpeechEngineReadiness;
 
 // Makes the process's Listen mode session (over the sound server, the
-// transcription service and the tracked sources) and live captions (over the
-// microphone, the streaming engine and the service), and puts them into the
-// context.
-void wireListening(AppContext& context, TranscriptionService& transcription, SourceLibraryController& sources,
+// transcription service of `services` and the tracked sources) and live
+// captions (over the microphone, the streaming engine and the service), and
+// puts them into the context and into `services`.
+void wireListening(AppContext& context, ServicesModule& services, SourceLibraryController& sources,
                    const SpeechEngineReadiness& readiness);
 
 } // namespace qm

@@ -44,7 +44,7 @@ SourceLibraryController& sharedSourceLibrary()
 ServicesModule wireServices(AppContext& context, const ResourcesModule& resources, const ModelsModule& models,
                             const LibraryModule& library, const SpeechModule& speech)
 {
-    const ServicesModule services = ServicesObjects::makeProcess({resources, models, library, speech}).module();
+    ServicesModule services = ServicesObjects::makeProcess({resources, models, library, speech}).module();
     // The failure slot is the one the main window's link flows read back.
     wireMedia(models.http, resources.compute, models.downloads, UsageTelemetry::FailureBox::shared());
     library.history.setMirror(TranscriptWriter::shared());
@@ -60,7 +60,7 @@ ServicesModule wireServices(AppContext& context, const ResourcesModule& resource
     // setup controller made here and the speech area's streaming engine.
     const SpeechEngineReadiness readiness =
         speechEngineReadinessOver(services.transcription, wireAdaptiveSetup(context), speech.nemotron);
-    wireDictation(context, services.transcription, readiness);
+    wireDictation(context, services, readiness);
     // Product health is made after the services: the batch reads it when it reports.
     if (auto* batch = qobject_cast<HelperChannelBatchController*>(&services.channelBatch))
         batch->setProductHealth([&context] { return context.productHealth.get(); });
@@ -81,7 +81,7 @@ ServicesModule wireServices(AppContext& context, const ResourcesModule& resource
         {[&context] { return context.productHealth.get(); }, [&transcription] { transcription.setLastJobFailed(false); },
          [&transcription] { return transcription.status().lastJobFailed(); }});
     context.sources = sources;
-    wireListening(context, transcription, *sourceLibrary, readiness);
+    wireListening(context, services, *sourceLibrary, readiness);
     context.dubbingTranscription = std::make_shared<ServiceDubbingTranscription>(transcription);
     context.dubbingMedia = std::make_shared<ServiceDubbingMediaPreparation>(resources.compute);
     return services;

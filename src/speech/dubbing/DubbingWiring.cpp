@@ -15,6 +15,8 @@ void wireDubbing(AppContext& context, std::function<std::optional<DubbingVoicePa
     // contexts) replaces it, ending the earlier one's work first.
     static std::unique_ptr<DubbingService> service;
     DubbingService::Dependencies deps;
+    // Speech is wired before the areas behind these roles (the services,
+    // translation and product health): each is looked up in the context at use.
     deps.transcription = [&context] { return context.dubbingTranscription; };
     deps.media = [&context] { return context.dubbingMedia; };
     deps.translation = [&context] { return context.subtitleBatchTranslation; };

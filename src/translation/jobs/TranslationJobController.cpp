@@ -516,24 +516,22 @@ void TranslationJobController::recordUsage(const QString& name, const QMap<QStri
 {
     QM_EXPECT_MAIN_THREAD();
     if (m_env.productHealth)
-        if (const std::shared_ptr<ProductHealthControl> health = m_env.productHealth())
-            health->recordTelemetryEvent(name, numbers, tags);
+        m_env.productHealth->recordTelemetryEvent(name, numbers, tags);
 }
 
 void TranslationJobController::reportOperationFailure(bool subtitles, FeedbackErrorCode code)
 {
     QM_EXPECT_MAIN_THREAD();
     if (m_env.productHealth)
-        if (const std::shared_ptr<ProductHealthControl> health = m_env.productHealth())
-            health->reportOperationFailure(subtitles ? FeedbackContext::subtitles : FeedbackContext::translation, code);
+        m_env.productHealth->reportOperationFailure(subtitles ? FeedbackContext::subtitles : FeedbackContext::translation,
+                                                    code);
 }
 
 void TranslationJobController::reportTaskSucceeded(bool subtitles)
 {
     QM_EXPECT_MAIN_THREAD();
     if (m_env.productHealth)
-        if (const std::shared_ptr<ProductHealthControl> health = m_env.productHealth())
-            health->reportTaskSucceeded(subtitles ? FeedbackContext::subtitles : FeedbackContext::translation);
+        m_env.productHealth->reportTaskSucceeded(subtitles ? FeedbackContext::subtitles : FeedbackContext::translation);
 }
 
 void TranslationJobController::endRun()

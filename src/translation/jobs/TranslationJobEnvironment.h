@@ -32,9 +32,9 @@ struct TranslationJobEnvironment {
     NotificationCenter* notifications = nullptr;
     FileManager* fileManager = nullptr;
     ProcessActivity* processActivity = nullptr;
-    // Usage events and product-health reports; asked at each use, on the
-    // main thread (the health area is wired after the translation area).
-    std::function<std::shared_ptr<ProductHealthControl>()> productHealth;
+    // Where usage events and product-health reports go, on the main thread
+    // (none: nothing is recorded).
+    std::shared_ptr<ProductHealthControl> productHealth;
     // The Library item of an id, for subtitle jobs; main thread.
     std::function<std::optional<HistoryItem>(const QUuid&)> historyItem;
     // Where subtitle jobs write a Library item's subtitles; default: the

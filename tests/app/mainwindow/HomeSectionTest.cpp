@@ -46,6 +46,7 @@ struct HomeWindow {
     static MainWindowEnvironment environment(test::MainWindowFixture& fixture, std::shared_ptr<AssistantStore> store)
     {
         MainWindowEnvironment environment = fixture.environment();
+        environment.assistantStore = store.get();
         environment.assistant = std::move(store);
         // The notice's button posts on the application's notifier, so the
         // window and the chat screen it makes use that one, as in the application.

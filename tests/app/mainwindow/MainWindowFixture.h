@@ -12,6 +12,7 @@
 #include "WindowNavigation.h"
 #include "WindowStartupTask.h"
 #include "MediaFileChooser.h"
+#include "support/translation/OfflineTranslationJobs.h"
 #include "base/Clock.h"
 #include "base/WorkPool.h"
 #include "core/ApplicationPackage.h"
@@ -98,6 +99,7 @@ struct MainWindowFixture {
         env.work = &work;
         env.notifications = &notifications;
         env.failures = &failures;
+        env.translationJobController = &translation.controller;
         return env;
     }
 
@@ -177,6 +179,8 @@ struct MainWindowFixture {
     std::shared_ptr<FakeListeningControl> listening = std::make_shared<FakeListeningControl>();
     std::shared_ptr<FakeLiveCaptionsControl> liveCaptions = std::make_shared<FakeLiveCaptionsControl>();
     std::shared_ptr<FakeTranslationJobControl> translationJobs = std::make_shared<FakeTranslationJobControl>();
+    // The controller behind the translate section and the translation pane.
+    OfflineTranslationJobs translation;
     std::shared_ptr<FakeChannelSubscriptionsControl> subscriptions = std::make_shared<FakeChannelSubscriptionsControl>();
     std::shared_ptr<FakeAssistantChatControl> assistant = std::make_shared<FakeAssistantChatControl>();
     std::shared_ptr<FakeLibraryEditingControl> libraryEditing = std::make_shared<FakeLibraryEditingControl>();

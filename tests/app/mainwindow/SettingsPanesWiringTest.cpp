@@ -40,7 +40,9 @@ TEST(SettingsPanesWiring, AutomationAboutAndHelpShowOverTheWindowsEnvironment)
     MainWindowEnvironment environment = fixture.environment();
     environment.settings = &appSettings;
     environment.sources = sources;
-    environment.productHealth = std::shared_ptr<ProductHealthControl>(&health.make(false), [](ProductHealthControl*) {});
+    ProductHealth& productHealth = health.make(false);
+    environment.health = &productHealth;
+    environment.productHealth = std::shared_ptr<ProductHealthControl>(&productHealth, [](ProductHealthControl*) {});
     MainWindowModel window(environment);
     registerSettingsSection(window);
     test::ViewHarness harness;

@@ -1,48 +1,40 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "MainWindowFixture.h"
 #include "MainWindowModule.h"
+#include "support/translation/OfflineTranslationJobs.h"
 #include "SectionRegistry.h"
+#include "app/MainWindowWiring.h"
+#include "app/sections/SettingsWindowSection.h"
 #include "app/sections/TranslateSection.h"
 #include "harness/ViewHarness.h"
-#include "platform/InMemoryNotificationCenter.h"
-#include "platform/InMemoryProcessActivity.h"
-#include "platform/InMemoryUserDefaults.h"
 #include "support/EventLoop.h"
-#include "support/fakes/FakeFileManager.h"
-#include "translation/jobs/TranslationJobController.h"
+#include "support/WiringFault.h"
+#include "translation/TranslationModule.h"
 #include "translation/view/FilesPanelModel.h"
 #include "translation/view/TranslateViewModel.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace qm {
 namespace {
 
-// With the translation job controller in the window's environment, the
-// translate section shows the workspace over it; with only the jobs role it
-// keeps its placeholder.
-TEST(TranslateSectionTest, TheTranslateSectionShowsTheWorkspaceOverTheJobController)
+// The translate section built as the application builds it: the window's
+// environment takes the job controller from the translation area's module
+// (here over a controller that runs nothing), and the section shows the
+// workspace over that controller.
+TEST(TranslateSectionTest, TheTranslateSectionShowsTheWorkspaceOverTheModulesJobController)
 {
     test::MainWindowFixture fixture;
-    {
-        MainWindowModel placeholderWindow(fixture.environment());
-        registerTranslateSection(placeholderWindow);
-        EXPECT_EQ(qobject_cast<TranslateViewModel*>(placeholderWindow.sections()->viewModel(QuillmarshNav::translate)),
-                  nullptr);
-    }
-
-    InMemoryUserDefaults jobDefaults;
-    InMemoryNotificationCenter notifications;
-    FakeFileManager files;
-    InMemoryProcessActivity activity;
-    TranslationJobEnvironment jobEnvironment;
-    jobEnvironment.defaults = &jobDefaults;
-    jobEnvironment.notifications = &notifications;
-    jobEnvironment.fileManager = &files;
-    jobEnvironment.processActivity = &activity;
-    auto jobs = std::make_shared<TranslationJobController>(jobEnvironment);
+    test::OfflineTranslationJobs jobs;
+    // A draft language of this controller alone, apart from the fixture's own.
+    jobs.controller.setDraftTargets({QStringLiteral("de")});
+    const TranslationModule translation{{}, jobs.controller, nullptr};
     MainWindowEnvironment environment = fixture.environment();
-    environment.translationJobs = jobs;
+    environment.translationJobController = nullptr;
+    takeFromModule(environment, translation);
+    ASSERT_EQ(environment.translationJobController, &jobs.controller);
     MainWindowModel window(environment);
     registerTranslateSection(window);
 
@@ -58,14 +50,38 @@ TEST(TranslateSectionTest, TheTranslateSectionShowsTheWorkspaceOverTheJobControl
     QQuickItem* view = test::findNamed(harness.window().contentItem(), QStringLiteral("sectionView-translate"));
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->property("viewModel").value<QObject*>(), model);
-    // On screen the quick target is filled from the draft's first language.
-    EXPECT_EQ(model->quick()->quickTarget(), QStringLiteral("ru"));
+    // On screen the quick target is filled from the first draft language of
+    // the module's controller.
+    EXPECT_EQ(model->quick()->quickTarget(), QStringLiteral("de"));
     EXPECT_TRUE(model->files()->canChoose());
     EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
 
     window.navigation()->setSelectedNav(QuillmarshNav::library);
     harness.settle();
     test::drainMainThread();
+}
+
+// A window wired without the job controller is a wiring fault: registering
+// the section that works over it throws at once with the controller's name,
+// rather than leaving the section's placeholder in its place.
+TEST(TranslateSectionTest, ASectionWiredWithoutItsJobControllerFailsByName)
+{
+    const struct {
+        const char* section;
+        std::function<void(MainWindowModel&)> registerSection;
+    } cases[] = {
+        {"translate", registerTranslateSection},
+        {"settings (the translation pane)", registerSettingsSection},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.section);
+        test::MainWindowFixture fixture;
+        MainWindowEnvironment environment = fixture.environment();
+        environment.translationJobController = nullptr;
+        MainWindowModel window(environment);
+        EXPECT_EQ(test::wiringFaultOf([&] { c.registerSection(window); }),
+                  "The main window was made without its translation job controller");
+    }
 }
 
 } // namespace

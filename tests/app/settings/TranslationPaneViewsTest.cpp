@@ -5,11 +5,8 @@
 
 #include "core/settings/SettingsKeys.h"
 #include "harness/ViewHarness.h"
-#include "platform/InMemoryNotificationCenter.h"
-#include "platform/InMemoryProcessActivity.h"
-#include "platform/InMemoryUserDefaults.h"
 #include "support/EventLoop.h"
-#include "support/fakes/FakeFileManager.h"
+#include "support/translation/OfflineTranslationJobs.h"
 #include "translation/engine/Server.h"
 #include "translation/jobs/TranslationJobController.h"
 #include "translation/view/TranslationPaneModel.h"
@@ -40,21 +37,9 @@ protected:
 };
 
 struct PaneStates {
-    TranslationJobEnvironment environment()
-    {
-        TranslationJobEnvironment env;
-        env.defaults = &defaults;
-        env.notifications = &notifications;
-        env.fileManager = &fileManager;
-        env.processActivity = &processActivity;
-        env.admittedModelSize = [](BuiltinModel) { return std::optional<qint64>(1073741824LL); };
-        return env;
-    }
-    InMemoryUserDefaults defaults;
-    InMemoryNotificationCenter notifications;
-    FakeFileManager fileManager;
-    InMemoryProcessActivity processActivity;
-    TranslationJobController jobs{environment()};
+    OfflineTranslationJobs translation{[](BuiltinModel) { return std::optional<qint64>(1073741824LL); }};
+    InMemoryUserDefaults& defaults = translation.defaults;
+    TranslationJobController& jobs = translation.controller;
     QStringList copied;
     TranslationPaneModel model{jobs, defaults, [this](const QString& text) { copied.append(text); }};
 };

@@ -43,7 +43,7 @@ protected:
     std::shared_ptr<FakeProductHealthControl> reportHealth()
     {
         auto health = std::make_shared<FakeProductHealthControl>();
-        chat->researchAnswers().setResearchFailureReports([health] { return health; },
+        chat->researchAnswers().setResearchFailureReports(health,
                                         [](const std::exception_ptr&) { return FeedbackErrorCode::invalidInput; });
         return health;
     }

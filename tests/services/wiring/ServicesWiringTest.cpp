@@ -6,6 +6,10 @@
 #include "services/media/ProvisionError.h"
 #include "services/sources/ChannelSubscriptionStore.h"
 #include "services/sources/HelperChannelBatchController.h"
+#include "services/dictation/DictationController.h"
+#include "services/dictation/VoiceTriggerController.h"
+#include "services/listen/ListeningSessionController.h"
+#include "services/listen/LiveCaptionsController.h"
 #include "services/transcription/TranscriptionService.h"
 
 #include <optional>
@@ -46,6 +50,24 @@ TEST(ServicesWiringTest, TheContextsTranscriptionRoleIsTheModulesServiceBorrowed
     EXPECT_EQ(&services.transcription, &TranscriptionService::shared());
     context.reset();
     EXPECT_FALSE(services.transcription.isBusy()) << "the service outlives the context";
+}
+
+// The sections take the controllers behind the dictation, voice-trigger,
+// Listen mode and caption roles from the module: each is the object its role
+// holds, and stays for the module when the context lets its role go.
+TEST(ServicesWiringTest, TheModuleCarriesTheControllersBehindTheContextsRoles)
+{
+    std::optional<AppContext> context(std::in_place);
+    const ServicesModule services = wireServices(*context);
+    ASSERT_NE(services.listening, nullptr);
+    EXPECT_EQ(static_cast<DictationControl*>(services.dictation.get()), context->dictation.get());
+    EXPECT_EQ(static_cast<VoiceTriggerControl*>(services.voiceTrigger.get()), context->voiceTrigger.get());
+    EXPECT_EQ(static_cast<ListeningControl*>(services.listening.get()), context->listening.get());
+    EXPECT_EQ(static_cast<LiveCaptionsControl*>(services.liveCaptions.get()), context->liveCaptions.get());
+    EXPECT_NE(services.dictationTray, nullptr);
+    EXPECT_NE(services.systemTranslator, nullptr);
+    context.reset();
+    EXPECT_FALSE(services.listening->isListening()) << "the session outlives the context";
 }
 
 // The main window and Settings reach the subscriptions through the context,

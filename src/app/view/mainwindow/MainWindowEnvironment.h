@@ -11,9 +11,11 @@ namespace qm {
 class AdaptiveSetupControl;
 class AdaptiveSetupController;
 class AppSettings;
+class AppleTranslator;
 class ApplicationPackage;
 class AssistantChatControl;
 class AssistantModelInventory;
+class AssistantStore;
 class AssistantToolsControl;
 class ChannelBatchController;
 class ChannelSubscriptionsControl;
@@ -23,10 +25,12 @@ class MLXEngine;
 class MeetingBriefControl;
 class MenuBarNotifications;
 class DictationControl;
+class DictationTray;
 class HistoryStore;
 class LibraryEditingControl;
 class LibraryEditingState;
 class ListeningControl;
+class ListeningSessionController;
 class LiveCaptionsControl;
 class LocalResourceCoordinator;
 class MediaFileChooser;
@@ -35,6 +39,7 @@ class DiarizationService;
 class NemotronStreamEngine;
 class ParakeetEngine;
 class PhoneLinkControl;
+class ProductHealth;
 class ProductHealthControl;
 class HelpWindowControl;
 class QwenSpeechPackLookup;
@@ -54,11 +59,13 @@ class TranscriptionJobs;
 class TranscriptionStatus;
 class TranscriptWriter;
 class TranslationJobControl;
+class TranslationJobController;
 class UpdaterService;
 class UserDefaults;
 class VideoDownloadController;
 class VoiceControl;
 class VoiceTriggerControl;
+class VoiceTriggerController;
 class Appearance;
 class WorkPool;
 
@@ -115,6 +122,20 @@ struct MainWindowEnvironment {
     // a failed job counts under the window's own code.
     UsageTelemetry::FailureBox* failures = nullptr;
 
+    // The areas' objects behind some of the roles below, for what a section
+    // does with more than the role carries; the application's wiring takes
+    // them from the modules that hold them.
+    // Required by the translate section and the translation settings pane
+    // (see requiredTranslationJobs()); without it the library shows no
+    // Translate menu.
+    TranslationJobController* translationJobController = nullptr;
+    AssistantStore* assistantStore = nullptr;          // none: home keeps its placeholder
+    ProductHealth* health = nullptr;                   // none: the settings have no Help & Feedback pane
+    ListeningSessionController* listeningSession = nullptr; // none: home shows no Listen failure, clears no transcript
+    VoiceTriggerController* voiceTriggerController = nullptr; // none: no wake word to switch or to borrow the microphone from
+    DictationTray* dictationTray = nullptr;            // none: the record pane lists no last dictations
+    AppleTranslator* systemTranslator = nullptr;       // none: the quick text never asks the system translator
+
     std::shared_ptr<DictationControl> dictation;
     std::shared_ptr<ListeningControl> listening;
     std::shared_ptr<LiveCaptionsControl> liveCaptions;
@@ -147,6 +168,12 @@ struct MainWindowEnvironment {
     // them is a wiring fault, named here, not a switch to the process's own.
     UserDefaults& requiredDefaults() const { return requiredCollaborator(defaults, "The main window", "settings"); }
     Clock& requiredClock() const { return requiredCollaborator(clock, "The main window", "clock"); }
+    // The one controller of translation jobs, which the translate section and
+    // the translation settings pane work over.
+    TranslationJobController& requiredTranslationJobs() const
+    {
+        return requiredCollaborator(translationJobController, "The main window", "translation job controller");
+    }
 };
 
 } // namespace qm
