@@ -24,12 +24,16 @@ namespace {
 const QSet<QString>& stillElsewhere()
 {
     static const QSet<QString> entries{
+        // Files that hold a second type's members; OrderedObject's writer uses
+        // the value writers private to Json.cpp.
         QStringLiteral("src/app/view/settings/RoleSectionActions.cpp:RoleSectionModel"),
-        QStringLiteral("src/assistant/tools/computer/DesktopComputerItemOpener.cpp:ComputerItemOpener"),
         QStringLiteral("src/base/Json.cpp:OrderedObject"),
-        QStringLiteral("src/documents/AssistantAttachmentImporter.cpp:ImportError"),
-        QStringLiteral("src/documents/pdf/PdfTextExtraction.cpp:PdfServices"),
-        QStringLiteral("src/link/SystemLinkClock.cpp:LinkClock"),
+        QStringLiteral("src/services/transcription/AutoExport.cpp:AutoExportOptions"),
+        // Backends named after the technology they stand on (a desktop portal, D-Bus,
+        // logind, Secret Service, Qt Multimedia, libcanberra, X11, Linux), so that the
+        // name says which one it is; each also defines members (mostly the factory) of the
+        // interface it implements.
+        QStringLiteral("src/assistant/tools/computer/DesktopComputerItemOpener.cpp:ComputerItemOpener"),
         QStringLiteral("src/platform/DBusNotificationCenter.cpp:NotificationCenter"),
         QStringLiteral("src/platform/DesktopFileManager.cpp:FileManager"),
         QStringLiteral("src/platform/LogindProcessActivity.cpp:ProcessActivity"),
@@ -37,11 +41,7 @@ const QSet<QString>& stillElsewhere()
         QStringLiteral("src/platform/audio/QtClipPlayer.cpp:ClipPlayer"),
         QStringLiteral("src/platform/desktop/CanberraSystemSounds.cpp:SystemSounds"),
         QStringLiteral("src/platform/desktop/X11RightCommandMonitor.cpp:RightCommandMonitor"),
-        QStringLiteral("src/research/ResearchAnalysisError.cpp:AnalysisError"),
         QStringLiteral("src/resources/internal/LinuxSystemResourceProbe.cpp:SystemResourceProbe"),
-        QStringLiteral("src/services/transcription/AutoExport.cpp:AutoExportOptions"),
-        QStringLiteral("src/speech/diarization/LinuxDiarizationBackends.cpp:LinuxOfflineDiarizerBackend"),
-        QStringLiteral("src/speech/diarization/LinuxDiarizationBackends.cpp:LinuxPyannoteBackend"),
         QStringLiteral("src/speech/nemotron/LinuxStreamingAsrBackend.cpp:StreamingAsrBackend"),
     };
     return entries;
