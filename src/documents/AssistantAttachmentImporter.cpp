@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "documents/AssistantAttachmentImporter.h"
 
-#include "core/Localization.h"
-#include "core/PlaceholderFormat.h"
 #include "documents/DocumentExtractor.h"
 
 #include <QFileInfo>

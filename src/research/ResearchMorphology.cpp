@@ -4,7 +4,6 @@
 #include "base/BoundedRead.h"
 #include "base/CancellationError.h"
 #include "core/ApplicationResources.h"
-#include "core/Localization.h"
 #include "models/SHA256Digest.h"
 #include "research/ResearchMorphologyResource.h"
 
