@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "research/ResearchAnalysisError.h"
+#include "research/AnalysisError.h"
 #include "research/ResearchEvidence.h"
 #include "research/ResearchSource.h"
 

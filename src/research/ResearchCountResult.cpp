@@ -7,16 +7,6 @@ namespace qm {
 
 using namespace researchcoding;
 
-QJsonObject ResearchSourceCount::toJson() const
-{
-    return {{"sourceID", uuidText(sourceID)}, {"count", count}};
-}
-
-ResearchSourceCount ResearchSourceCount::fromJson(const QJsonObject& object)
-{
-    return {requireUuid(object, "sourceID"), json::requireInt(object, "count")};
-}
-
 QJsonObject ResearchCountResult::toJson() const
 {
     return {{"id", uuidText(id)},

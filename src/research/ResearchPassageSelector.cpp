@@ -178,17 +178,6 @@ QString rulesSentence(const std::vector<Passage>& list)
 
 } // namespace
 
-QJsonObject Passage::toJson() const
-{
-    return {{"id", id}, {"text", text}, {"inCore", inCore}, {"start", start}, {"end", end}};
-}
-
-Passage Passage::fromJson(const QJsonObject& object)
-{
-    return {json::requireString(object, "id"), json::requireString(object, "text"), json::requireBool(object, "inCore"),
-            json::requireInt(object, "start"), json::requireInt(object, "end")};
-}
-
 std::vector<Passage> passages(const ResearchChunk& chunk)
 {
     const QString text = chunk.text + chunk.contextAfter;

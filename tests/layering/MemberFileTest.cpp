@@ -24,19 +24,16 @@ namespace {
 const QSet<QString>& stillElsewhere()
 {
     static const QSet<QString> entries{
+        // Files that hold a second type's members; OrderedObject's writer uses
+        // the value writers private to Json.cpp.
         QStringLiteral("src/app/view/settings/RoleSectionActions.cpp:RoleSectionModel"),
-        QStringLiteral("src/assistant/tools/computer/DesktopComputerItemOpener.cpp:ComputerItemOpener"),
-        QStringLiteral("src/base/Clock.cpp:ManualClock"),
         QStringLiteral("src/base/Json.cpp:OrderedObject"),
-        QStringLiteral("src/documents/AssistantAttachmentImporter.cpp:ImportError"),
-        QStringLiteral("src/documents/pdf/PdfTextExtraction.cpp:PdfServices"),
-        QStringLiteral("src/library/UsageTelemetry.cpp:FailureBox"),
-        QStringLiteral("src/library/view/LibraryLiteralMatching.cpp:LibrarySearchSnap"),
-        QStringLiteral("src/link/SystemLinkClock.cpp:LinkClock"),
-        QStringLiteral("src/llm/BuiltinModel.cpp:BuiltinModels"),
-        QStringLiteral("src/llm/query/ConversationPrompt.cpp:LLMQueryConversationMessage"),
-        QStringLiteral("src/models/adaptive/AdaptiveModelAdmission.cpp:AdaptiveModelDecision"),
-        QStringLiteral("src/models/adaptive/AdaptiveModelAdmission.cpp:AdaptivePlanDiskAdmission"),
+        QStringLiteral("src/services/transcription/AutoExport.cpp:AutoExportOptions"),
+        // Backends named after the technology they stand on (a desktop portal, D-Bus,
+        // logind, Secret Service, Qt Multimedia, libcanberra, X11, Linux), so that the
+        // name says which one it is; each also defines members (mostly the factory) of the
+        // interface it implements.
+        QStringLiteral("src/assistant/tools/computer/DesktopComputerItemOpener.cpp:ComputerItemOpener"),
         QStringLiteral("src/platform/DBusNotificationCenter.cpp:NotificationCenter"),
         QStringLiteral("src/platform/DesktopFileManager.cpp:FileManager"),
         QStringLiteral("src/platform/LogindProcessActivity.cpp:ProcessActivity"),
@@ -44,18 +41,8 @@ const QSet<QString>& stillElsewhere()
         QStringLiteral("src/platform/audio/QtClipPlayer.cpp:ClipPlayer"),
         QStringLiteral("src/platform/desktop/CanberraSystemSounds.cpp:SystemSounds"),
         QStringLiteral("src/platform/desktop/X11RightCommandMonitor.cpp:RightCommandMonitor"),
-        QStringLiteral("src/research/AssistantResearchRouting.cpp:FollowupContext"),
-        QStringLiteral("src/research/ResearchAnalysisError.cpp:AnalysisError"),
-        QStringLiteral("src/research/ResearchCountResult.cpp:ResearchSourceCount"),
-        QStringLiteral("src/research/ResearchMorphology.cpp:Failure"),
-        QStringLiteral("src/research/ResearchPassageSelector.cpp:Passage"),
         QStringLiteral("src/resources/internal/LinuxSystemResourceProbe.cpp:SystemResourceProbe"),
-        QStringLiteral("src/services/transcription/AutoExport.cpp:AutoExportOptions"),
-        QStringLiteral("src/speech/diarization/LinuxDiarizationBackends.cpp:LinuxOfflineDiarizerBackend"),
-        QStringLiteral("src/speech/diarization/LinuxDiarizationBackends.cpp:LinuxPyannoteBackend"),
         QStringLiteral("src/speech/nemotron/LinuxStreamingAsrBackend.cpp:StreamingAsrBackend"),
-        QStringLiteral("src/translation/engine/EngineServices.cpp:ScopedEngineServices"),
-        QStringLiteral("src/translation/engine/TranslationClient.cpp:ScopedTranslationClient"),
     };
     return entries;
 }

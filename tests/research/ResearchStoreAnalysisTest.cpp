@@ -3,7 +3,7 @@
 
 #include "core/roles/ProductHealthControl.h"
 #include "research/ResearchAnalysisEngine.h"
-#include "research/ResearchAnalysisError.h"
+#include "research/AnalysisError.h"
 #include "research/ResearchCoding.h"
 #include "research/ResearchEngine.h"
 #include "research/store/ResearchAnalysisRunner.h"

@@ -37,32 +37,6 @@ bool showsImage(const PdfPage& page)
 
 } // namespace
 
-namespace {
-
-PdfServices popplerServices(PdfServices::Recognizer recognize)
-{
-    PdfServices services;
-    services.open = &PopplerPdfDocument::open;
-    services.render = [](const PdfPage& page) { return renderPageImage(page); };
-    services.recognize = std::move(recognize);
-    return services;
-}
-
-} // namespace
-
-PdfServices PdfServices::over(TextLineRecognizer& recognizer, LocalComputeCoordinator& compute)
-{
-    return popplerServices([&recognizer, &compute](const QImage& image, std::stop_token token) {
-        return StructuredDocumentOCR::recognize(image, token, recognizer, compute);
-    });
-}
-
-PdfServices PdfServices::standard()
-{
-    return popplerServices(
-        [](const QImage& image, std::stop_token token) { return StructuredDocumentOCR::recognize(image, token); });
-}
-
 std::unique_ptr<PdfDocument> openUnlockedPDF(const QString& path, const PdfServices::Opener& open,
                                              std::stop_token token)
 {

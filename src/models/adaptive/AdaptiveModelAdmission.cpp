@@ -143,15 +143,4 @@ QJsonObject AdaptiveModelAdmission::toJson() const
             {u"failures"_qs, failureList}};
 }
 
-QJsonObject AdaptiveModelDecision::toJson() const
-{
-    return {{u"model"_qs, model.toJson()}, {u"admission"_qs, admission.toJson()}};
-}
-
-QJsonObject AdaptivePlanDiskAdmission::toJson() const
-{
-    return {{u"requiredFreeDiskBytes"_qs, double(requiredFreeDiskBytes)},
-            {u"availableFreeDiskBytes"_qs, double(availableFreeDiskBytes)}};
-}
-
 } // namespace qm

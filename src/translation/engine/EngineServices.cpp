@@ -51,15 +51,4 @@ void EngineServices::install(EngineServices services)
     installed() = std::move(services);
 }
 
-ScopedEngineServices::ScopedEngineServices(EngineServices services)
-    : m_previous(EngineServices::current())
-{
-    EngineServices::install(std::move(services));
-}
-
-ScopedEngineServices::~ScopedEngineServices()
-{
-    EngineServices::install(std::move(m_previous));
-}
-
 } // namespace qm::TranslationEngine

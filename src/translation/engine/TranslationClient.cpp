@@ -70,15 +70,4 @@ void TranslationClient::setCurrent(TranslationClient client)
     held() = std::move(client);
 }
 
-ScopedTranslationClient::ScopedTranslationClient(TranslationClient client)
-    : m_previous(TranslationClient::current())
-{
-    TranslationClient::setCurrent(std::move(client));
-}
-
-ScopedTranslationClient::~ScopedTranslationClient()
-{
-    TranslationClient::setCurrent(std::move(m_previous));
-}
-
 } // namespace qm

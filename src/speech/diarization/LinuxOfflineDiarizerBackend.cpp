@@ -40,28 +40,6 @@ private:
     std::unique_ptr<OnnxSpeakerModels> m_models;
 };
 
-class OnnxPyannoteEngine final : public PyannoteEngine {
-public:
-    explicit OnnxPyannoteEngine(const QString& folder) : m_models(folder) {}
-
-    void initialize() override {}
-    void loadModels() override { m_models.load(); }
-    void unloadModels() override { m_models.unload(); }
-    std::vector<PyannoteSegment> diarize(std::span<const float> samples,
-                                         const PyannoteDiarizationOptions& options) override
-    {
-        return m_models.diarize(samples, LinuxPyannoteBackend::pipelineOptions(options));
-    }
-    std::vector<PyannoteSegment> diarizeFile(const QString& path, const PyannoteDiarizationOptions& options,
-                                             std::stop_token token) override
-    {
-        return m_models.diarizeFile(path, LinuxPyannoteBackend::pipelineOptions(options), std::move(token));
-    }
-
-private:
-    OnnxSpeakerModels m_models;
-};
-
 } // namespace
 
 SpeakerPipelineOptions LinuxOfflineDiarizerBackend::pipelineOptions(const OfflineDiarizerConfiguration& configuration)
@@ -82,19 +60,6 @@ std::shared_ptr<OfflineDiarizerManager> LinuxOfflineDiarizerBackend::createManag
     const OfflineDiarizerConfiguration& configuration)
 {
     return std::make_shared<OnnxOfflineDiarizer>(configuration);
-}
-
-SpeakerPipelineOptions LinuxPyannoteBackend::pipelineOptions(const PyannoteDiarizationOptions& options)
-{
-    SpeakerPipelineOptions result;
-    result.numberOfSpeakers = options.numberOfSpeakers;
-    result.exclusive = options.exclusiveReconciliation;
-    return result;
-}
-
-std::shared_ptr<PyannoteEngine> LinuxPyannoteBackend::createEngine(const PyannoteEngineConfiguration& configuration)
-{
-    return std::make_shared<OnnxPyannoteEngine>(configuration.modelFolder);
 }
 
 } // namespace qm

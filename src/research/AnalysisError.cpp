@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "research/ResearchAnalysisError.h"
+#include "research/AnalysisError.h"
 
 namespace qm::ResearchAnalysisEngine {
 
