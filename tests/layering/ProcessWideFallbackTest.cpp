@@ -37,9 +37,9 @@ constexpr const char* unsetMember = "filled when its caller left it out; goes wh
 constexpr const char* defaultArgument = "a parameter's default; goes when every caller passes its own";
 
 const AllowedFallback allowedFallbacks[] = {
-    {"src/app/LanterwickApp.cpp", "UserDefaults::standard",
+    {"src/app/application/LanterwickApp.cpp", "UserDefaults::standard",
      "the application object takes the process's settings file unless a test hands in its own"},
-    {"src/app/UpdaterService.cpp", "UserDefaults::standard", unsetMember},
+    {"src/app/updates/UpdaterService.cpp", "UserDefaults::standard", unsetMember},
     {"src/assistant/research/AssistantResearchService.h", "Clock::system", defaultArgument},
     {"src/assistant/view/citations/AssistantCitationInspectorModel.h", "Clock::system", defaultArgument},
     {"src/assistant/view/citations/AssistantCitationStripModel.h", "Clock::system", defaultArgument},
