@@ -61,7 +61,7 @@ const AllowedFallback allowedFallbacks[] = {
     {"src/platform/http/HttpClient.cpp", "Clock::system",
      "the platform client's value configuration, which every caller below the roots fills; tests hand in their own clock"},
     {"src/services/adaptive/LiveAdaptiveSetupReporting.h", "UserDefaults::standard", defaultArgument},
-    {"src/services/listening/PositionLocator.h", "Clock::system", defaultArgument},
+    {"src/services/listen/PositionLocator.h", "Clock::system", defaultArgument},
     {"src/services/media/LinkDownloader.h", "Clock::system", defaultArgument},
     {"src/services/media/VideoDownloadController.cpp", "FileManager::desktop", unsetMember},
     {"src/services/media/VideoProgressReader.h", "Clock::system", defaultArgument},

@@ -58,7 +58,7 @@
 #include "models/ModelDownloadCenter.h"
 #include "services/wiring/ServicesWiring.h"
 #include "services/listen/ListeningSessionController.h"
-#include "services/listening/PositionLocator.h"
+#include "services/listen/PositionLocator.h"
 #include "services/dictation/DictationController.h"
 #include "services/transcription/FeedbackErrorCodeOf.h"
 #include "services/transcription/TranscriptionService.h"

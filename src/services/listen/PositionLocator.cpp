@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "services/listening/PositionLocator.h"
+#include "services/listen/PositionLocator.h"
 
 #include "base/text/GraphemeText.h"
 
