@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The Translation pane offscreen in both themes and three languages: what
 // developer mode and a back end show, and the transliteration tool at work.
-#include "SettingsViewModule.h"
-
 #include "core/settings/SettingsKeys.h"
 #include "harness/ViewHarness.h"
 #include "support/EventLoop.h"
@@ -10,6 +8,7 @@
 #include "translation/engine/Server.h"
 #include "translation/jobs/TranslationJobController.h"
 #include "translation/view/TranslationPaneModel.h"
+#include "translation/view/TranslationViewModule.h"
 
 #include <QQmlComponent>
 #include <QQuickItem>
@@ -58,12 +57,12 @@ TEST_P(TranslationPaneViewsTest, ThePaneShowsItsSectionsAsDeveloperModeAndTheBac
         SettingsKeys::developerMode.write(states.defaults, c.developer);
         SettingsKeys::showModelNames.write(states.defaults, c.developer);
         ViewHarness harness;
-        SettingsViewModule::prepareEngine(harness.engine(), &harness.appearance());
+        TranslationViewModule::prepareEngine(harness.engine(), &harness.appearance());
         harness.defaults().setString(SettingsKeys::themeModeRaw.name(), theme());
         const QSize size(760, 2100);
         harness.window().resize(size);
         QQuickItem* item = harness.load(u"TranslationPane"_qs, {{u"viewModel"_qs, QVariant::fromValue(&states.model)}},
-                                        {u"Quillmarsh.Settings"_qs, u"Quillmarsh.Ui"_qs});
+                                        {u"Quillmarsh.Translation"_qs, u"Quillmarsh.Ui"_qs});
         ASSERT_NE(item, nullptr) << harness.warnings().join(u'\n').toStdString();
         item->setSize(size);
         harness.window().resize(size);
@@ -110,15 +109,14 @@ TEST_P(TranslationPaneViewsTest, ThePaneShowsItsSectionsAsDeveloperModeAndTheBac
     }
 }
 
-// The pane's file lives with the translation views but is built into the
-// settings module: the settings window finds it at the address the pane
-// registration names, and it is made there over its model.
+// The settings window finds the pane at the address its registration names,
+// in the translation views' module, and it is made there over its model.
 TEST(TranslationPaneView, LoadsFromTheAddressTheSettingsWindowAsksFor)
 {
     PaneStates states;
     ViewHarness harness;
-    SettingsViewModule::prepareEngine(harness.engine(), &harness.appearance());
-    QQmlComponent component(&harness.engine(), QUrl(u"qrc:/qt/qml/Quillmarsh/Settings/qml/TranslationPane.qml"_qs));
+    TranslationViewModule::prepareEngine(harness.engine(), &harness.appearance());
+    QQmlComponent component(&harness.engine(), QUrl(u"qrc:/qt/qml/Quillmarsh/Translation/qml/TranslationPane.qml"_qs));
     ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
     std::unique_ptr<QObject> pane(component.createWithInitialProperties({{u"viewModel"_qs, QVariant::fromValue(&states.model)}}));
     EXPECT_NE(pane, nullptr) << component.errorString().toStdString();
