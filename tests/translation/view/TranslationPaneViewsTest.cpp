@@ -2,6 +2,7 @@
 // The Translation pane offscreen in both themes and three languages: what
 // developer mode and a back end show, and the transliteration tool at work.
 #include "core/settings/SettingsKeys.h"
+#include "harness/ThemeAndLanguageViewTest.h"
 #include "harness/ViewHarness.h"
 #include "support/EventLoop.h"
 #include "support/translation/OfflineTranslationJobs.h"
@@ -16,24 +17,13 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <tuple>
 
 namespace qm {
 namespace {
 
 using namespace test;
 
-class TranslationPaneViewsTest : public ::testing::TestWithParam<std::tuple<const char*, const char*>> {
-protected:
-    void SetUp() override { SettingsKeys::uiLanguageRaw.write(UserDefaults::standard(), language()); }
-    void TearDown() override
-    {
-        drainMainThread();
-        SettingsKeys::uiLanguageRaw.write(UserDefaults::standard(), u"en"_qs);
-    }
-    QString theme() const { return QString::fromLatin1(std::get<0>(GetParam())); }
-    QString language() const { return QString::fromLatin1(std::get<1>(GetParam())); }
-};
+class TranslationPaneViewsTest : public ThemeAndLanguageViewTest {};
 
 struct PaneStates {
     OfflineTranslationJobs translation{[](BuiltinModel) { return std::optional<qint64>(1073741824LL); }};
@@ -87,8 +77,9 @@ TEST_P(TranslationPaneViewsTest, ThePaneShowsItsSectionsAsDeveloperModeAndTheBac
             EXPECT_THAT(texts, ::testing::Contains(c.backEnd
                                                        ? u"Translation runs on the language model chosen in Settings → Models & Quality."_qs
                                                        : u"Install the recommended package in Settings → Models & Quality."_qs));
-            if (c.developer)
+            if (c.developer) {
                 EXPECT_THAT(texts, ::testing::Contains(u"· not available on Linux"_qs));
+            }
         }
 
         // The tool: typing enables Convert, which converts in place.
@@ -126,12 +117,7 @@ TEST(TranslationPaneView, LoadsFromTheAddressTheSettingsWindowAsksFor)
 }
 
 INSTANTIATE_TEST_SUITE_P(ThemesAndLanguages, TranslationPaneViewsTest,
-                         ::testing::Values(std::tuple{"dark", "en"}, std::tuple{"light", "en"},
-                                           std::tuple{"dark", "ru"}, std::tuple{"light", "ru"},
-                                           std::tuple{"dark", "es"}, std::tuple{"light", "es"}),
-                         [](const auto& info) {
-                             return std::string(std::get<0>(info.param)) + "_" + std::get<1>(info.param);
-                         });
+                         everyThemeAndLanguage(), themeAndLanguageName);
 
 } // namespace
 } // namespace qm
