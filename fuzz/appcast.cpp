@@ -2,8 +2,8 @@
 // The update feed as the updater reads an answer: refused above the updater's
 // size cap, parsed, and asked for the newest update over a running version.
 
-#include "app/AppcastFeed.h"
-#include "app/AppcastUpdater.h"
+#include "app/updates/AppcastFeed.h"
+#include "app/updates/AppcastUpdater.h"
 
 #include <QByteArray>
 

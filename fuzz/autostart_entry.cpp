@@ -4,7 +4,7 @@
 // is enabled as the login item setting does.
 
 #include "FuzzInputFile.h"
-#include "app/XdgAutostartLoginItem.h"
+#include "app/login/XdgAutostartLoginItem.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

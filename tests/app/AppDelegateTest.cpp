@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/AppDelegate.h"
+#include "app/application/AppDelegate.h"
 
 #include "AppTestSupport.h"
 #include "support/EventLoop.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/UserRuntimeActivationGate.h"
+#include "app/activation/UserRuntimeActivationGate.h"
 #include "app/view/AppViewModule.h"
 #include "app/view/MainWindowViewModel.h"
 #include "app/view/RootViewModel.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/AppcastFeed.h"
+#include "app/updates/AppcastFeed.h"
 
 #include <gtest/gtest.h>
 

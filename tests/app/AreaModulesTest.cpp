@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/AppObjects.h"
-#include "app/UpdaterService.h"
+#include "app/application/AppObjects.h"
+#include "app/updates/UpdaterService.h"
 #include "assistant/AssistantObjects.h"
 #include "assistant/chat/AssistantStore.h"
 #include "assistant/repository/AssistantRepository.h"

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/LaunchAtLoginManager.h"
+#include "app/login/LaunchAtLoginManager.h"
 
 #include "AppTestSupport.h"
-#include "app/LoginItemService.h"
-#include "app/XdgAutostartLoginItem.h"
+#include "app/login/LoginItemService.h"
+#include "app/login/XdgAutostartLoginItem.h"
 #include "platform/StandardFolders.h"
 #include "support/OrphanedTemporaryFiles.h"
 

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/MenuBarController.h"
+#include "app/tray/MenuBarController.h"
 
-#include "app/MenuBarIcon.h"
+#include "app/tray/MenuBarIcon.h"
 
 #include "AppTestSupport.h"
 #include "core/MenuBarNotifications.h"
 #include "core/types/DictationKeyName.h"
-#include "app/MenuBarStatusItem.h"
-#include "app/TrayStatusItem.h"
+#include "app/tray/MenuBarStatusItem.h"
+#include "app/tray/TrayStatusItem.h"
 #include "platform/InMemoryUserDefaults.h"
 #include "support/fakes/FakeApplicationShell.h"
 #include "support/fakes/FakeRoles.h"

@@ -3,7 +3,7 @@
 // opened and closed once before it quits through its own Quit command. The
 // exit status is the one the application's quit gives; a fault on the way
 // out ends the process by its signal instead.
-#include "app/LanterwickApp.h"
+#include "app/application/LanterwickApp.h"
 
 #include "core/roles/AskBarControl.h"
 #include "health/view/HelpWindow.h"

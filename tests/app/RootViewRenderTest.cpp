@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/LanterwickApp.h"
+#include "app/application/LanterwickApp.h"
 #include "app/view/RootViewModel.h"
 
 #include "AppTestSupport.h"

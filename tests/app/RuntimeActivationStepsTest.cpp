@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/RuntimeActivationSteps.h"
+#include "app/activation/RuntimeActivationSteps.h"
 
 #include "AppTestSupport.h"
 #include "base/MainThread.h"

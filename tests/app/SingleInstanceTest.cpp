@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The built application started as real processes sharing one home.
 #include "support/TestPaths.h"
-#include "app/SingleInstanceGuard.h"
+#include "app/application/SingleInstanceGuard.h"
 
 #include "AppTestSupport.h"
 #include "platform/StandardFolders.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/UnsavedSettingsNotice.h"
+#include "app/desktop/UnsavedSettingsNotice.h"
 
 #include "AppTestSupport.h"
 #include "platform/FileUserDefaults.h"

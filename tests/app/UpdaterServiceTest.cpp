@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/UpdaterService.h"
+#include "app/updates/UpdaterService.h"
 
 #include "AppTestSupport.h"
-#include "app/AppcastUpdater.h"
-#include "app/HttpFeedTransport.h"
+#include "app/updates/AppcastUpdater.h"
+#include "app/updates/HttpFeedTransport.h"
 #include "platform/InMemoryUserDefaults.h"
 #include "platform/http/HttpClient.h"
 #include "support/EventLoop.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/UserRuntimeActivationGate.h"
+#include "app/activation/UserRuntimeActivationGate.h"
 
 #include "AppTestSupport.h"
 #include "base/CancellationError.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/WindowChrome.h"
+#include "app/desktop/WindowChrome.h"
 
 #include "AppTestSupport.h"
 

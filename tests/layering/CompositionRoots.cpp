@@ -8,8 +8,8 @@ namespace qm::test {
 bool isCompositionRoot(const QString& path)
 {
     static const QRegularExpression root(QStringLiteral(R"((Objects|Wiring)\.(cpp|h)$)"));
-    return root.match(path).hasMatch() || path == QStringLiteral("src/app/LanterwickApp.cpp")
-        || path == QStringLiteral("src/app/main.cpp");
+    return root.match(path).hasMatch() || path == QStringLiteral("src/app/application/LanterwickApp.cpp")
+        || path == QStringLiteral("src/app/application/main.cpp");
 }
 
 } // namespace qm::test

@@ -84,13 +84,16 @@ TEST(Layering, TheReadmeAndTheSourceTreeFollowTheTable)
     }
 }
 
-// The services area is split by subsystem: every source sits in a sub-folder.
-TEST(Layering, TheServicesAreaKeepsNoSourceAtItsRoot)
+// The services area is split by subsystem and the application by what it
+// wires: every source of theirs sits in a sub-folder.
+TEST(Layering, TheSplitAreasKeepNoSourceAtTheirRoots)
 {
-    for (const auto& entry : std::filesystem::directory_iterator(sourceRoot() / "src/services")) {
-        const std::string extension = entry.path().extension().string();
-        EXPECT_FALSE(entry.is_regular_file() && (extension == ".h" || extension == ".cpp"))
-            << entry.path().filename().string() << " sits at the root of src/services";
+    for (const char* area : {"src/services", "src/app"}) {
+        for (const auto& entry : std::filesystem::directory_iterator(sourceRoot() / area)) {
+            const std::string extension = entry.path().extension().string();
+            EXPECT_FALSE(entry.is_regular_file() && (extension == ".h" || extension == ".cpp"))
+                << entry.path().filename().string() << " sits at the root of " << area;
+        }
     }
 }
 

@@ -37,9 +37,9 @@ constexpr const char* unsetMember = "filled when its caller left it out; goes wh
 constexpr const char* defaultArgument = "a parameter's default; goes when every caller passes its own";
 
 const AllowedFallback allowedFallbacks[] = {
-    {"src/app/LanterwickApp.cpp", "UserDefaults::standard",
+    {"src/app/application/LanterwickApp.cpp", "UserDefaults::standard",
      "the application object takes the process's settings file unless a test hands in its own"},
-    {"src/app/UpdaterService.cpp", "UserDefaults::standard", unsetMember},
+    {"src/app/updates/UpdaterService.cpp", "UserDefaults::standard", unsetMember},
     {"src/assistant/research/AssistantResearchService.h", "Clock::system", defaultArgument},
     {"src/assistant/view/citations/AssistantCitationInspectorModel.h", "Clock::system", defaultArgument},
     {"src/assistant/view/citations/AssistantCitationStripModel.h", "Clock::system", defaultArgument},
@@ -61,7 +61,7 @@ const AllowedFallback allowedFallbacks[] = {
     {"src/platform/http/HttpClient.cpp", "Clock::system",
      "the platform client's value configuration, which every caller below the roots fills; tests hand in their own clock"},
     {"src/services/adaptive/LiveAdaptiveSetupReporting.h", "UserDefaults::standard", defaultArgument},
-    {"src/services/listening/PositionLocator.h", "Clock::system", defaultArgument},
+    {"src/services/listen/PositionLocator.h", "Clock::system", defaultArgument},
     {"src/services/media/LinkDownloader.h", "Clock::system", defaultArgument},
     {"src/services/media/VideoDownloadController.cpp", "FileManager::desktop", unsetMember},
     {"src/services/media/VideoProgressReader.h", "Clock::system", defaultArgument},

@@ -12,41 +12,41 @@ namespace qm::test {
 namespace {
 
 const RootAccessor rows[] = {
-    // src/app/AppObjects.cpp
-    {"src/app/AppObjects.cpp", "ApplicationPackage::shared", "the bundle's one description of itself, lent to the window"},
-    {"src/app/AppObjects.cpp", "AppSettings::shared", "the settings object the views bind to, one per process"},
-    {"src/app/AppObjects.cpp", "Appearance::shared", "the window's one appearance, lent to the views and dialogs"},
-    {"src/app/AppObjects.cpp", "AdaptiveSetupController::shared",
+    // src/app/application/AppObjects.cpp
+    {"src/app/application/AppObjects.cpp", "ApplicationPackage::shared", "the bundle's one description of itself, lent to the window"},
+    {"src/app/application/AppObjects.cpp", "AppSettings::shared", "the settings object the views bind to, one per process"},
+    {"src/app/application/AppObjects.cpp", "Appearance::shared", "the window's one appearance, lent to the views and dialogs"},
+    {"src/app/application/AppObjects.cpp", "AdaptiveSetupController::shared",
      "the setup controller the services' wiring makes; read here until the services module carries it"},
 
-    // src/app/LanterwickApp.cpp
-    {"src/app/LanterwickApp.cpp", "UserDefaults::standard",
+    // src/app/application/LanterwickApp.cpp
+    {"src/app/application/LanterwickApp.cpp", "UserDefaults::standard",
      "the process's settings file for the application's own objects, when a test hands in none"},
-    {"src/app/LanterwickApp.cpp", "Appearance::shared", "the dialog that saves an answer draws in the window's appearance"},
-    {"src/app/LanterwickApp.cpp", "PositionLocator::shared", "the Ask bar's surroundings read where the listener is in a tracked text"},
-    {"src/app/LanterwickApp.cpp", "ModelDownloadCenter::shared",
+    {"src/app/application/LanterwickApp.cpp", "Appearance::shared", "the dialog that saves an answer draws in the window's appearance"},
+    {"src/app/application/LanterwickApp.cpp", "PositionLocator::shared", "the Ask bar's surroundings read where the listener is in a tracked text"},
+    {"src/app/application/LanterwickApp.cpp", "ModelDownloadCenter::shared",
      "the Ask bar's surroundings read the downloads; the models module does not reach this call yet"},
-    {"src/app/LanterwickApp.cpp", "MenuBarNotifications::shared", "the menu bar controller listens to the one notification hub"},
-    {"src/app/LanterwickApp.cpp", "VideoDownloadController::shared",
+    {"src/app/application/LanterwickApp.cpp", "MenuBarNotifications::shared", "the menu bar controller listens to the one notification hub"},
+    {"src/app/application/LanterwickApp.cpp", "VideoDownloadController::shared",
      "the assistant's tools start link downloads through the one controller, which no module holds yet"},
-    {"src/app/LanterwickApp.cpp", "Clock::system", "the wall clock the assistant's tools date their work by"},
+    {"src/app/application/LanterwickApp.cpp", "Clock::system", "the wall clock the assistant's tools date their work by"},
 
-    // src/app/MainWindowWiring.cpp
-    {"src/app/MainWindowWiring.cpp", "TranscriptionService::shared", "the window's transcription, until the services module reaches it"},
-    {"src/app/MainWindowWiring.cpp", "VideoDownloadController::shared", "the window's link downloads, one controller per process"},
-    {"src/app/MainWindowWiring.cpp", "SystemAudioCaptureController::shared", "the one capture of the computer's audio"},
-    {"src/app/MainWindowWiring.cpp", "QwenSpeechSidecarManager::shared", "the one speech server process the window reports on"},
-    {"src/app/MainWindowWiring.cpp", "UserDefaults::standard", "the process's settings file, handed to the window's environment"},
-    {"src/app/MainWindowWiring.cpp", "Clock::system", "the wall clock, handed to the window's environment"},
-    {"src/app/MainWindowWiring.cpp", "MenuBarNotifications::shared", "the window answers the menu bar's requests through the one hub"},
-    {"src/app/MainWindowWiring.cpp", "UsageTelemetry::FailureBox::shared",
+    // src/app/application/MainWindowWiring.cpp
+    {"src/app/application/MainWindowWiring.cpp", "TranscriptionService::shared", "the window's transcription, until the services module reaches it"},
+    {"src/app/application/MainWindowWiring.cpp", "VideoDownloadController::shared", "the window's link downloads, one controller per process"},
+    {"src/app/application/MainWindowWiring.cpp", "SystemAudioCaptureController::shared", "the one capture of the computer's audio"},
+    {"src/app/application/MainWindowWiring.cpp", "QwenSpeechSidecarManager::shared", "the one speech server process the window reports on"},
+    {"src/app/application/MainWindowWiring.cpp", "UserDefaults::standard", "the process's settings file, handed to the window's environment"},
+    {"src/app/application/MainWindowWiring.cpp", "Clock::system", "the wall clock, handed to the window's environment"},
+    {"src/app/application/MainWindowWiring.cpp", "MenuBarNotifications::shared", "the window answers the menu bar's requests through the one hub"},
+    {"src/app/application/MainWindowWiring.cpp", "UsageTelemetry::FailureBox::shared",
      "the failure slot the media wiring fills and the window's link flows read back"},
-    {"src/app/MainWindowWiring.cpp", "TranscriptWriter::shared", "the one writer of transcripts to the history folder"},
+    {"src/app/application/MainWindowWiring.cpp", "TranscriptWriter::shared", "the one writer of transcripts to the history folder"},
 
-    // src/app/main.cpp
-    {"src/app/main.cpp", "CrashReporter::shared", "installed first, before any root exists, so that a fault at start-up leaves a trace"},
-    {"src/app/main.cpp", "FileUserDefaults::standard", "the notice of unsaved settings watches the settings file itself"},
-    {"src/app/main.cpp", "UserDefaults::standard", "the settings file is flushed once at exit"},
+    // src/app/application/main.cpp
+    {"src/app/application/main.cpp", "CrashReporter::shared", "installed first, before any root exists, so that a fault at start-up leaves a trace"},
+    {"src/app/application/main.cpp", "FileUserDefaults::standard", "the notice of unsaved settings watches the settings file itself"},
+    {"src/app/application/main.cpp", "UserDefaults::standard", "the settings file is flushed once at exit"},
 
     // src/assistant/askbar/AskBarWiring.cpp
     {"src/assistant/askbar/AskBarWiring.cpp", "MenuBarNotifications::shared",

@@ -51,6 +51,9 @@ const char* const components[] = {
     "QuillmarshCheckBox { width: 300; text: \"Re-translate from scratch\"; detail: \"Ignore completed chapters\" }",
     "QuillmarshPicker { model: [\"English\", \"Русский\"] }",
     "SymbolImage { systemName: \"waveform\" }",
+    "BrandSection { width: 400; title: \"Behaviour\"; systemImage: \"waveform\"\n"
+    "  BrandRow { Layout.fillWidth: true; icon: \"waveform\"; title: \"Keep formatting\"; subtitle: \"Bold stays bold\"\n"
+    "    SettingSwitch { accessibleTitle: \"Keep formatting\"; onText: \"On\"; offText: \"Off\" } } }",
     "QuillmarshGallery { }",
 };
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/sections/DesktopLaunchAtLogin.h"
 
-#include "app/LaunchAtLoginManager.h"
-#include "app/LoginItemService.h"
+#include "app/login/LaunchAtLoginManager.h"
+#include "app/login/LoginItemService.h"
 
 namespace qm {
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/sections/SettingsWindowSection.h"
 
-#include "app/XdgAutostartLoginItem.h"
+#include "app/login/XdgAutostartLoginItem.h"
 #include "app/sections/DesktopLaunchAtLogin.h"
 #include "app/sections/LibraryDictations.h"
 #include "app/sections/HotkeysPaneSection.h"

@@ -21,7 +21,7 @@ void registerTranslationPane(SettingsPaneRegistry& panes, MainWindowModel& windo
         {[&window, jobs](QObject* parent) -> QObject* {
              return new TranslationPaneModel(*jobs, window.environment().requiredDefaults(), {}, parent);
          },
-         QUrl(QStringLiteral("qrc:/qt/qml/Quillmarsh/Settings/qml/TranslationPane.qml"))});
+         QUrl(QStringLiteral("qrc:/qt/qml/Quillmarsh/Translation/qml/TranslationPane.qml"))});
 }
 
 } // namespace qm

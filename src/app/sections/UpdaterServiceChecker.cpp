@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/sections/UpdaterServiceChecker.h"
 
-#include "app/UpdaterService.h"
+#include "app/updates/UpdaterService.h"
 
 namespace qm {
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "app/UserRuntimeActivationGate.h"
+#include "app/activation/UserRuntimeActivationGate.h"
 #include "app/view/onboarding/OnboardingModel.h"
 #include "core/roles/AdaptiveSetupControl.h"
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/view/WindowChromeKiller.h"
 
-#include "app/WindowChrome.h"
+#include "app/desktop/WindowChrome.h"
 
 #include <QPointer>
 #include <QQuickWindow>

@@ -7,7 +7,7 @@
 #include "ReadyBannerModel.h"
 #include "SectionRegistry.h"
 #include "app/sections/SectionWiring.h"
-#include "app/UserRuntimeActivationGate.h"
+#include "app/activation/UserRuntimeActivationGate.h"
 #include "app/view/AppViewModule.h"
 #include "app/view/MainWindowViewModel.h"
 #include "app/view/RootViewModel.h"

@@ -3,7 +3,7 @@
 #include "MainWindowModule.h"
 #include "support/translation/OfflineTranslationJobs.h"
 #include "SectionRegistry.h"
-#include "app/MainWindowWiring.h"
+#include "app/application/MainWindowWiring.h"
 #include "app/sections/SettingsWindowSection.h"
 #include "app/sections/TranslateSection.h"
 #include "harness/ViewHarness.h"

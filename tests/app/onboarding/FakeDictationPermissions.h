@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "app/DictationPermissions.h"
+#include "app/desktop/DictationPermissions.h"
 
 #include <QStringList>
 

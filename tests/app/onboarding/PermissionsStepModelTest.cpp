@@ -3,7 +3,7 @@
 #include "OnboardingModel.h"
 #include "PermissionsStepModel.h"
 
-#include "app/LinuxDictationPermissions.h"
+#include "app/desktop/LinuxDictationPermissions.h"
 #include "base/WorkPool.h"
 #include "services/view/transcribe/ApplicationRelaunch.h"
 #include "support/EventLoop.h"

@@ -4,6 +4,7 @@
 
 #include "core/settings/AppSettings.h"
 #include "core/settings/SettingsKeys.h"
+#include "harness/ThemeAndLanguageViewTest.h"
 #include "harness/ViewHarness.h"
 #include "platform/InMemoryKeychain.h"
 #include "platform/InMemoryUserDefaults.h"
@@ -13,24 +14,12 @@
 
 #include <gtest/gtest.h>
 
-#include <tuple>
-
 namespace qm {
 namespace {
 
 using namespace test;
 
-class HotkeysPaneViewsTest : public ::testing::TestWithParam<std::tuple<const char*, const char*>> {
-protected:
-    void SetUp() override { SettingsKeys::uiLanguageRaw.write(UserDefaults::standard(), language()); }
-    void TearDown() override
-    {
-        drainMainThread();
-        SettingsKeys::uiLanguageRaw.write(UserDefaults::standard(), u"en"_qs);
-    }
-    QString theme() const { return QString::fromLatin1(std::get<0>(GetParam())); }
-    QString language() const { return QString::fromLatin1(std::get<1>(GetParam())); }
-};
+class HotkeysPaneViewsTest : public ThemeAndLanguageViewTest {};
 
 struct PaneStates {
     InMemoryUserDefaults defaults;
@@ -90,12 +79,7 @@ TEST_P(HotkeysPaneViewsTest, ThePaneShowsEveryRowItsStatusAndTheAssistantNotice)
 }
 
 INSTANTIATE_TEST_SUITE_P(ThemesAndLanguages, HotkeysPaneViewsTest,
-                         ::testing::Values(std::tuple{"dark", "en"}, std::tuple{"light", "en"},
-                                           std::tuple{"dark", "ru"}, std::tuple{"light", "ru"},
-                                           std::tuple{"dark", "es"}, std::tuple{"light", "es"}),
-                         [](const auto& info) {
-                             return std::string(std::get<0>(info.param)) + "_" + std::get<1>(info.param);
-                         });
+                         everyThemeAndLanguage(), themeAndLanguageName);
 
 } // namespace
 } // namespace qm

@@ -5,6 +5,7 @@
 
 #include "core/settings/AppSettings.h"
 #include "core/settings/SettingsKeys.h"
+#include "harness/ThemeAndLanguageViewTest.h"
 #include "harness/ViewHarness.h"
 #include "platform/InMemoryKeychain.h"
 #include "platform/InMemoryUserDefaults.h"
@@ -30,17 +31,7 @@ const QStringList everySection{u"askAnywhereSection"_qs,  u"hearingSection"_qs, 
                                u"voiceTriggerSection"_qs, u"sourceLibrarySection"_qs,  u"assistantOffNotice"_qs,
                                u"tipsSection"_qs};
 
-class ListenPaneViewsTest : public ::testing::TestWithParam<std::tuple<const char*, const char*>> {
-protected:
-    void SetUp() override { SettingsKeys::uiLanguageRaw.write(UserDefaults::standard(), language()); }
-    void TearDown() override
-    {
-        drainMainThread();
-        SettingsKeys::uiLanguageRaw.write(UserDefaults::standard(), u"en"_qs);
-    }
-    QString theme() const { return QString::fromLatin1(std::get<0>(GetParam())); }
-    QString language() const { return QString::fromLatin1(std::get<1>(GetParam())); }
-};
+class ListenPaneViewsTest : public ThemeAndLanguageViewTest {};
 
 struct PaneStates {
     PaneStates()
@@ -132,9 +123,10 @@ TEST_P(ListenPaneViewsTest, SectionsShowInOrderForTheAssistantDeveloperModeAndMo
         harness.window().resize(size);
         harness.settle();
         EXPECT_EQ(shownSections(item), c.expected) << c.name;
-        if (c.developer && c.assistant)
+        if (c.developer && c.assistant) {
             EXPECT_TRUE(pumpUntil([&] { return states.model->deepSearch()->health() == 0; }))
                 << "the deep-research block checks when it shows";
+        }
         harness.settle();
         keepPicture(harness.grab(), u"listen-pane-%1-%2-%3"_qs.arg(QString::fromLatin1(c.name), theme(), language()));
         EXPECT_THAT(harness.warnings(), ::testing::IsEmpty()) << c.name;
@@ -175,9 +167,7 @@ TEST_P(ListenPaneViewsTest, TheFallbackCaptionAndTheAddButtonFollowTheirInputs)
 INSTANTIATE_TEST_SUITE_P(ThemesAndLanguages, ListenPaneViewsTest,
                          ::testing::Values(std::tuple{"dark", "en"}, std::tuple{"light", "en"},
                                            std::tuple{"dark", "ru"}, std::tuple{"light", "es"}),
-                         [](const auto& info) {
-                             return std::string(std::get<0>(info.param)) + "_" + std::get<1>(info.param);
-                         });
+                         themeAndLanguageName);
 
 } // namespace
 } // namespace qm

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "app/ActivationHost.h"
+#include "app/activation/ActivationHost.h"
 #include "support/fakes/CallRecorder.h"
 
 namespace qm::test {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "app/ApplicationShell.h"
+#include "app/desktop/ApplicationShell.h"
 #include "support/fakes/CallRecorder.h"
 
 namespace qm::test {

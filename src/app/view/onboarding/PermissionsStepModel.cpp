@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PermissionsStepModel.h"
 
-#include "app/DictationPermissions.h"
+#include "app/desktop/DictationPermissions.h"
 #include "core/Localization.h"
 #include "ui/InterfaceLanguage.h"
 

@@ -5,7 +5,7 @@
 #include "core/roles/SpeechSynthesizerControl.h"
 #include "models/ModelDownloadCenter.h"
 #include "services/listen/ListeningSessionController.h"
-#include "services/listening/PositionLocator.h"
+#include "services/listen/PositionLocator.h"
 #include "services/sources/SourceLibraryController.h"
 
 #include <utility>

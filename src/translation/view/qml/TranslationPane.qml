@@ -3,7 +3,6 @@ import QtQuick
 import QtQuick.Controls.Basic as Basic
 import QtQuick.Templates as T
 import QtQuick.Layouts
-import Quillmarsh.Settings
 import Quillmarsh.Translation
 import Quillmarsh.Ui
 
