@@ -26,7 +26,6 @@ const QSet<QString>& stillElsewhere()
     static const QSet<QString> entries{
         // Files that hold a second type's members; OrderedObject's writer uses
         // the value writers private to Json.cpp.
-        QStringLiteral("src/app/view/settings/RoleSectionActions.cpp:RoleSectionModel"),
         QStringLiteral("src/base/Json.cpp:OrderedObject"),
         QStringLiteral("src/services/transcription/AutoExport.cpp:AutoExportOptions"),
         // Backends named after the technology they stand on (a desktop portal, D-Bus,
