@@ -9,6 +9,7 @@ class AppSettings;
 class Clock;
 class UserDefaults;
 class VideoDownloadController;
+struct DocumentsModule;
 struct LibraryModule;
 struct LlmModule;
 struct ModelsModule;
@@ -24,6 +25,7 @@ struct AssistantAreas {
     const LibraryModule& library;
     const LlmModule& llm;
     const ModelsModule& models;
+    const DocumentsModule& documents;
     VideoDownloadController& videoDownloads;
     // The settings and the clock the tools read.
     UserDefaults& defaults;

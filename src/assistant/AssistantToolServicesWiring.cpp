@@ -6,6 +6,7 @@
 #include "assistant/tools/LatestToolSettings.h"
 #include "core/AppContext.h"
 #include "core/settings/AppSettings.h"
+#include "documents/DocumentsModule.h"
 #include "library/LibraryModule.h"
 #include "llm/LlmModule.h"
 #include "models/ModelsModule.h"
@@ -54,6 +55,7 @@ AssistantToolServices assistantToolServices(const AppContext& context, const Ass
     tools.liveCaptions = context.liveCaptions.get();
     tools.videoDownloads = &areas.videoDownloads;
     tools.modelDownloads = &areas.models.downloads;
+    tools.documents = &areas.documents.reader;
     tools.webSearch = objects.webSearch();
     tools.deepResearch = deepResearchOver(objects.toolSettings(), areas.models.http);
     tools.meetingBrief = &areas.llm.meetingAssistant;

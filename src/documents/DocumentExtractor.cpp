@@ -14,7 +14,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QMimeDatabase>
-#include <QThread>
 
 #include <algorithm>
 
@@ -204,13 +203,6 @@ QString extract(const QString& path, WorkPool& readers, const PdfServices& pdf, 
     return readWhileWaiting<QString>(readers, std::move(token), [path, pdf](std::stop_token stop) {
         return extensionOf(path) == u"pdf" ? extractPDFWithRecognition(path, stop, pdf) : extractText(path, stop);
     });
-}
-
-QString extract(const QString& path, std::stop_token token)
-{
-    // Kept for the process; drained by the quit or at exit.
-    static WorkPool readers(std::max(2, QThread::idealThreadCount()));
-    return extract(path, readers, PdfServices::standard(), std::move(token));
 }
 
 } // namespace qm::DocumentExtractor

@@ -54,8 +54,5 @@ QString extractText(const QString& path, std::stop_token token = {});
 // wait at once with CancellationError (never a reader's error) and stops the
 // work at its next check, as does the drain of `readers`.
 QString extract(const QString& path, WorkPool& readers, const PdfServices& pdf, std::stop_token token = {});
-// The same on readers kept for the process, with the process's recogniser,
-// for the callers that were handed no documents module (DocumentsModule).
-QString extract(const QString& path, std::stop_token token = {});
 
 } // namespace qm::DocumentExtractor

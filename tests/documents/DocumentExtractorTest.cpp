@@ -6,6 +6,7 @@
 #include "documents/DocumentTestFiles.h"
 #include "documents/PdfFixtures.h"
 #include "platform/UserDefaults.h"
+#include "support/documents/TestDocumentReader.h"
 
 #include <gtest/gtest.h>
 
@@ -165,15 +166,16 @@ TEST(DocumentExtractorTest, OutputExtensionKeepsTextAndSubtitleSourcesAndWritabl
 TEST(DocumentExtractorTest, AsynchronousEntryReadsOnAWorkerAndEndsInCancellation)
 {
     test::DocumentTestFiles files;
+    test::TestDocumentReader documents;
     const QString path = files.write(QStringLiteral("t.csv"), "a,\"b\nc\"\n");
-    EXPECT_EQ(extract(path), QStringLiteral("a\tb\nc"));
+    EXPECT_EQ(documents.reader.extract(path), QStringLiteral("a\tb\nc"));
     // A stop before the call, and a stop while waiting, end in CancellationError.
     std::stop_source stopped;
     stopped.request_stop();
-    EXPECT_THROW(extract(path, stopped.get_token()), CancellationError);
+    EXPECT_THROW(documents.reader.extract(path, stopped.get_token()), CancellationError);
     // Errors of a reader pass unchanged when nothing stopped.
     try {
-        extract(files.write(QStringLiteral("empty.csv"), {}));
+        documents.reader.extract(files.write(QStringLiteral("empty.csv"), {}));
         ADD_FAILURE() << "no error";
     } catch (const Error& error) {
         EXPECT_EQ(error.kind(), Error::Kind::noReadableText);
@@ -183,6 +185,7 @@ TEST(DocumentExtractorTest, AsynchronousEntryReadsOnAWorkerAndEndsInCancellation
 TEST(DocumentExtractorTest, AsynchronousEntryGivesEachFormatsText)
 {
     test::DocumentTestFiles files;
+    test::TestDocumentReader documents;
     test::writeTextPdf(files.path(QStringLiteral("report.pdf")),
                        {QStringLiteral("A born-digital page of the annual report with enough words to read.")});
     struct Case {
@@ -200,7 +203,7 @@ TEST(DocumentExtractorTest, AsynchronousEntryGivesEachFormatsText)
     };
     for (const Case& c : cases) {
         const QString path = c.bytes.isEmpty() ? files.path(QLatin1String(c.name)) : files.write(QLatin1String(c.name), c.bytes);
-        EXPECT_EQ(extract(path), c.expected) << c.name;
+        EXPECT_EQ(documents.reader.extract(path), c.expected) << c.name;
     }
 }
 
@@ -209,6 +212,7 @@ TEST(DocumentExtractorTest, AsynchronousEntryGivesEachFormatsText)
 TEST(DocumentExtractorTest, FilesWhoseNamesAreNotUtf8OpenInEveryReader)
 {
     test::DocumentTestFiles files;
+    test::TestDocumentReader documents;
     test::writeTextPdf(files.path(QStringLiteral("made.pdf")), {QStringLiteral("Page text of the Latin-1 named PDF document.")});
     DocumentRepacker::repack(QStringLiteral("Word text"), files.path(QStringLiteral("made.docx")));
     DocumentRepacker::repack(QStringLiteral("Open text"), files.path(QStringLiteral("made.odt")));
@@ -231,12 +235,12 @@ TEST(DocumentExtractorTest, FilesWhoseNamesAreNotUtf8OpenInEveryReader)
         const QByteArray made = folder + "/made." + c.extension;
         const QByteArray latin1 = folder + "/caf\xe9-latin1." + c.extension;
         ASSERT_EQ(::rename(made.constData(), latin1.constData()), 0);
-        EXPECT_EQ(extract(pathFromNative(latin1)).trimmed().toStdString(), c.expected.toStdString());
+        EXPECT_EQ(documents.reader.extract(pathFromNative(latin1)).trimmed().toStdString(), c.expected.toStdString());
         ::unlink(latin1.constData()); // the temporary folder cannot see it to remove it
     }
     const QString missing = pathFromNative(folder + "/gone-\xe9.txt");
     try {
-        extract(missing);
+        documents.reader.extract(missing);
         ADD_FAILURE() << "a missing file was read";
     } catch (const Error& error) {
         EXPECT_TRUE(error.localizedDescription().contains(QStringLiteral("gone-\\xE9.txt")))

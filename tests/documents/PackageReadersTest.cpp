@@ -9,6 +9,7 @@
 #include "documents/archive/ZipArchive.h"
 #include "documents/convert/HtmlTextReader.h"
 #include "documents/convert/TextConverter.h"
+#include "support/documents/TestDocumentReader.h"
 
 #include <gtest/gtest.h>
 
@@ -346,21 +347,22 @@ TEST(PackageReadersTest, EpubEncryptionAllowsOnlyObfuscatedFonts)
 TEST(PackageReadersTest, TheExtractorReachesEveryPackageReader)
 {
     test::DocumentTestFiles files;
+    test::TestDocumentReader documents;
     const QString docx = writePackage(files, QStringLiteral("a.DOCX"), {{"word/document.xml", wordPart("document", {"Word text"})}});
-    EXPECT_EQ(DocumentExtractor::extract(docx), QStringLiteral("Word text"));
+    EXPECT_EQ(documents.reader.extract(docx), QStringLiteral("Word text"));
     const QString pptx = writePackage(files, QStringLiteral("a.pptx"),
                                       {{"ppt/presentation.xml", presentation({"rId1"})},
                                        {"ppt/_rels/presentation.xml.rels", relationships({{"rId1", "slide", "slides/s.xml"}})},
                                        {"ppt/slides/s.xml", slide("Slide text")}});
-    EXPECT_EQ(DocumentExtractor::extract(pptx), QStringLiteral("[Slide 1]\nSlide text"));
+    EXPECT_EQ(documents.reader.extract(pptx), QStringLiteral("[Slide 1]\nSlide text"));
     const QString xlsx = writePackage(files, QStringLiteral("a.xlsx"),
                                       {{"xl/workbook.xml", "<workbook/>"},
                                        {"xl/worksheets/sheet1.xml", "<worksheet><row><c><v>42</v></c></row></worksheet>"}});
-    EXPECT_EQ(DocumentExtractor::extract(xlsx), QStringLiteral("[Sheet 1]\n42"));
+    EXPECT_EQ(documents.reader.extract(xlsx), QStringLiteral("[Sheet 1]\n42"));
     // ods goes the OpenDocument way, never to the Excel reader.
     const QString ods = writePackage(files, QStringLiteral("a.ods"),
                                      {{"content.xml", "<d><table-cell value=\"7\"/></d>"}});
-    EXPECT_EQ(DocumentExtractor::extract(ods), QStringLiteral("7"));
+    EXPECT_EQ(documents.reader.extract(ods), QStringLiteral("7"));
     EXPECT_EQ(failureOf([&] { extractText(docx, QStringLiteral("Xyz")); }), std::make_pair(Kind::unsupported, QStringLiteral("Xyz")));
 }
 

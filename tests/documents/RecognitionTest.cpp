@@ -7,6 +7,7 @@
 #include "documents/ocr/StructuredDocumentOCR.h"
 #include "platform/ocr/TesseractTextLineRecognizer.h"
 #include "resources/LocalComputeCoordinator.h"
+#include "support/documents/TestDocumentReader.h"
 
 #include <gtest/gtest.h>
 
@@ -183,7 +184,8 @@ TEST(RecognitionTest, TheAsynchronousEntryRecognisesAScannedPdf)
     test::DocumentTestFiles files;
     const QString path = files.path(QStringLiteral("scan.pdf"));
     test::writeScannedPdf(path, {test::twoColumnPage(QStringLiteral("Notes from the Coast"), englishLeft, englishRight)});
-    const QString text = DocumentExtractor::extract(path);
+    test::TestDocumentReader documents;
+    const QString text = documents.reader.extract(path);
     ASSERT_TRUE(text.startsWith(QStringLiteral("[Page 1]\n"))) << text.toStdString();
     EXPECT_GE(wordsRightInOrder(wordsOf(englishLeft.join(u' ') + u' ' + englishRight.join(u' ')), wordsOf(text)), 0.95)
         << text.toStdString();
@@ -194,6 +196,7 @@ TEST(RecognitionTest, CancellingTheAsynchronousEntryEndsItInCancellationAndFrees
     test::DocumentTestFiles files;
     const QString path = files.path(QStringLiteral("scan.pdf"));
     test::writeScannedPdf(path, {test::photo(400, 500)});
+    test::TestDocumentReader documents;
     LocalComputeCoordinator& coordinator = LocalComputeCoordinator::shared();
     // The permit is busy, so the recognition of the page waits in the queue.
     auto holder = coordinator.acquire(LocalComputeCoordinator::Workload::assistant);
@@ -202,7 +205,7 @@ TEST(RecognitionTest, CancellingTheAsynchronousEntryEndsItInCancellationAndFrees
         waitFor([&] { return !coordinator.queueStatus().waiting.empty(); });
         stop.request_stop();
     });
-    EXPECT_THROW(DocumentExtractor::extract(path, stop.get_token()), CancellationError);
+    EXPECT_THROW(documents.reader.extract(path, stop.get_token()), CancellationError);
     canceller.join();
     // The worker withdrew its request on the same stop.
     waitFor([&] { return coordinator.queueStatus().waiting.empty(); });

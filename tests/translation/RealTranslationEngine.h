@@ -13,7 +13,7 @@
 #include "platform/UserDefaults.h"
 #include "support/EventLoop.h"
 #include "support/models/PinnedLanguageModel.h"
-#include "translation/TestDocumentReader.h"
+#include "support/documents/TestDocumentReader.h"
 #include "translation/engine/EngineServices.h"
 
 #include <gtest/gtest.h>

@@ -14,7 +14,7 @@
 #include "support/fakes/FakeFileManager.h"
 #include "support/fakes/FakeProductHealthControl.h"
 #include "translation/FakeEngine.h"
-#include "translation/TestDocumentReader.h"
+#include "support/documents/TestDocumentReader.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -16,7 +16,7 @@
 #include "support/OnWorker.h"
 #include "support/fakes/FakeProductHealthControl.h"
 #include "translation/ClientTextTranslation.h"
-#include "translation/TestDocumentReader.h"
+#include "support/documents/TestDocumentReader.h"
 #include "translation/engine/EngineServices.h"
 #include "translation/jobs/TranslationJobController.h"
 #include "translation/jobs/TranslationWorkPools.h"

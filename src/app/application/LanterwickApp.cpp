@@ -241,7 +241,8 @@ void LanterwickApp::wireAreas()
     const LlmModule llm = wireLlm(m_context, resources, models, library, m_options.languageModel);
     setAdaptiveSetupLanguageModel(m_context.languageModel);
     wireMeetingBriefSheet(llm.meetingAssistant, m_context.readAloud.get(), UserDefaults::standard());
-    const TranslationModule translation = wireTranslation(m_context, llm, wireDocuments(resources));
+    const DocumentsModule documents = wireDocuments(resources);
+    const TranslationModule translation = wireTranslation(m_context, llm, documents);
     const ResearchModule research = wireResearch(m_context, feedbackErrorCode);
     const LinkModule link = wireLink(m_context, llm.engine);
     // A test that hands the application its own defaults never starts the
@@ -250,7 +251,7 @@ void LanterwickApp::wireAreas()
     if (!m_options.defaults)
         settings = [this]() -> const AppSettings& { return m_objects->settings(); };
     const AssistantModule assistant =
-        wireAssistant(m_context, {research, services, library, llm, models, VideoDownloadController::shared(),
+        wireAssistant(m_context, {research, services, library, llm, models, documents, VideoDownloadController::shared(),
                                   m_defaults, Clock::system(), std::move(settings)});
     m_assistantTools = &assistant.tools;
     wireAskBarWithItsQuestion(llm, services);

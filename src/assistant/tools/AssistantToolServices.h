@@ -15,6 +15,7 @@ class ChannelBatchController;
 class ChannelSubscriptionsControl;
 class Clock;
 class DictationControl;
+class DocumentReader;
 class HistoryStore;
 class ListeningControl;
 class LiveCaptionsControl;
@@ -58,6 +59,9 @@ struct AssistantToolServices {
     LiveCaptionsControl* liveCaptions = nullptr;
     VideoDownloadController* videoDownloads = nullptr;
     ModelDownloadCenter* modelDownloads = nullptr;
+    // Reads the text of the documents read_file is asked for (all but plain
+    // text); none: such a file cannot be read.
+    const DocumentReader* documents = nullptr;
     // Blocking; called on the run's own thread, with the settings the turn
     // took on the main thread when it started.
     const WebSearchService* webSearch = nullptr;

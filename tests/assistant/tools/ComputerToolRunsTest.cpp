@@ -4,6 +4,8 @@
 #include "assistant/tools/computer/ComputerItemOpener.h"
 #include "assistant/tools/computer/ComputerToolError.h"
 #include "assistant/tools/computer/ComputerToolRuns.h"
+#include "assistant/tools/AssistantToolServices.h"
+#include "support/documents/TestDocumentReader.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -143,7 +145,7 @@ TEST(ComputerToolRunsTest, ReadsAreCappedAndFallBackToLatin1)
         std::map<QString, QString> args{{u"path"_qs, u"~/long.txt"_qs}};
         if (c.maxChars)
             args[u"max_chars"_qs] = *c.maxChars;
-        const QString result = runReadFile(call(u"read_file"_qs, args), {});
+        const QString result = runReadFile(call(u"read_file"_qs, args), {}, {});
         // A small cap reads only four bytes for each character it can show.
         const int read = std::min(c.cap * readBytesPerCharacter, 13000);
         const QString tail = read < 13000  ? u"\n\u2026[truncated: file of 13.0 kB]"_qs
@@ -154,11 +156,27 @@ TEST(ComputerToolRunsTest, ReadsAreCappedAndFallBackToLatin1)
     }
 
     writeFile(home() + u"/cp1252.txt"_qs, "caf\xe9 \x80");
-    EXPECT_EQ(runReadFile(call(u"read_file"_qs, {{u"path"_qs, u"cp1252.txt"_qs}}), {}),
+    EXPECT_EQ(runReadFile(call(u"read_file"_qs, {{u"path"_qs, u"cp1252.txt"_qs}}), {}, {}),
               u"cp1252.txt (6 chars):\ncafé \u0080"_qs);
     writeFile(home() + u"/Notes"_qs, "ünï\r\ncode");
-    EXPECT_EQ(runReadFile(call(u"read_file"_qs, {{u"path"_qs, u"~/Notes"_qs}}), {}),
+    EXPECT_EQ(runReadFile(call(u"read_file"_qs, {{u"path"_qs, u"~/Notes"_qs}}), {}, {}),
               u"Notes (8 chars):\nünï\r\ncode"_qs);
+}
+
+// A document other than plain text is read through the reader the
+// assistant's root hands the tools; without one it is refused by name.
+TEST(ComputerToolRunsTest, DocumentsAreReadThroughTheGivenReader)
+{
+    writeFile(home() + u"/table.csv"_qs, "city,count\nLisbon,3\n");
+    const AssistantToolCall read = call(u"read_file"_qs, {{u"path"_qs, u"~/table.csv"_qs}});
+    test::TestDocumentReader documents;
+    AssistantToolServices services;
+    services.documents = &documents.reader;
+    const QString result = runReadFile(read, services, {});
+    EXPECT_TRUE(result.startsWith(u"table.csv ("_qs)) << result.toStdString();
+    EXPECT_TRUE(result.contains(u"Lisbon"_qs)) << result.toStdString();
+    EXPECT_EQ(failureOf([&] { runReadFile(read, {}, {}); }),
+              u"Could not read "_qs + home() + u"/table.csv: documents cannot be read here"_qs);
 }
 
 TEST(ComputerToolRunsTest, AHugeFileIsReadOnlyAsFarAsTheCapShows)
@@ -172,7 +190,7 @@ TEST(ComputerToolRunsTest, AHugeFileIsReadOnlyAsFarAsTheCapShows)
     }
     QElapsedTimer timer;
     timer.start();
-    const QString result = runReadFile(call(u"read_file"_qs, {{u"path"_qs, path}, {u"max_chars"_qs, u"500"_qs}}), {});
+    const QString result = runReadFile(call(u"read_file"_qs, {{u"path"_qs, path}, {u"max_chars"_qs, u"500"_qs}}), {}, {});
     EXPECT_LT(timer.elapsed(), 1000);
     EXPECT_TRUE(result.startsWith(u"huge.txt (1999 chars):\n\u00e9"_qs)) << result.left(40).toStdString();
     EXPECT_TRUE(result.endsWith(u"\n\u2026[truncated: file of 2.1 GB]"_qs)) << result.right(40).toStdString();
@@ -194,7 +212,7 @@ TEST(ComputerToolRunsTest, ReadsRefuseKeysKernelFilesAndMissingPaths)
         {u"  "_qs, u"path is required"_qs},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(failureOf([&] { runReadFile(call(u"read_file"_qs, {{u"path"_qs, c.path}}), {}); }), c.failure)
+        EXPECT_EQ(failureOf([&] { runReadFile(call(u"read_file"_qs, {{u"path"_qs, c.path}}), {}, {}); }), c.failure)
             << c.path.toStdString();
 }
 
@@ -210,7 +228,7 @@ TEST(ComputerToolRunsTest, AHardLinkToAProtectedFileIsNeitherReadNorCopied)
                      QFile::encodeName(home() + u"/Documents/bundle/inner.txt"_qs).constData()), 0);
     const QString refused = u"Refusing to touch a system location: "_qs;
     RecordingOpener opener;
-    EXPECT_EQ(failureOf([&] { runReadFile(call(u"read_file"_qs, {{u"path"_qs, u"~/Documents/notes.txt"_qs}}), {}); }),
+    EXPECT_EQ(failureOf([&] { runReadFile(call(u"read_file"_qs, {{u"path"_qs, u"~/Documents/notes.txt"_qs}}), {}, {}); }),
               refused + home() + u"/Documents/notes.txt"_qs);
     EXPECT_EQ(failureOf([&] { runOpenItem(call(u"open_item"_qs, {{u"path"_qs, u"~/Documents/notes.txt"_qs}}), opener); }),
               refused + home() + u"/Documents/notes.txt"_qs);
@@ -236,7 +254,7 @@ TEST(ComputerToolRunsTest, AHardLinkToAProtectedFileIsNeitherReadNorCopied)
 
     // A file of one name reads as before.
     writeFile(home() + u"/Documents/plain.txt"_qs, "plain");
-    EXPECT_TRUE(runReadFile(call(u"read_file"_qs, {{u"path"_qs, u"~/Documents/plain.txt"_qs}}), {}).contains(u"plain"_qs));
+    EXPECT_TRUE(runReadFile(call(u"read_file"_qs, {{u"path"_qs, u"~/Documents/plain.txt"_qs}}), {}, {}).contains(u"plain"_qs));
     QDir(home() + u"/Documents"_qs).removeRecursively();
     QDir(home() + u"/.ssh"_qs).removeRecursively();
 }

@@ -14,7 +14,7 @@
 #include "support/fakes/FakeFileManager.h"
 #include "support/fakes/FakeProductHealthControl.h"
 #include "support/fakes/FakeSpeechSynthesizerControl.h"
-#include "translation/TestDocumentReader.h"
+#include "support/documents/TestDocumentReader.h"
 #include "translation/engine/Server.h"
 #include "translation/jobs/TranslationJobController.h"
 #include "translation/jobs/TranslationWorkPools.h"

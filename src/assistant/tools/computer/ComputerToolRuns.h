@@ -12,6 +12,7 @@
 namespace qm {
 
 class ComputerItemOpener;
+struct AssistantToolServices;
 
 // The runs of the file tools. Each reads only the call's arguments, does its
 // file work on the calling thread (the agent's worker, never the main
@@ -29,7 +30,8 @@ inline constexpr int maximumReadCharacters = 60000;
 inline constexpr int readBytesPerCharacter = 4;
 
 QString runListFolder(const AssistantToolCall& call);
-QString runReadFile(const AssistantToolCall& call, std::stop_token token);
+// Documents other than plain text are read through the services' reader.
+QString runReadFile(const AssistantToolCall& call, const AssistantToolServices& services, std::stop_token token);
 QString runWriteFile(const AssistantToolCall& call);
 QString runFillSpreadsheet(const AssistantToolCall& call);
 QString runOrganizeFiles(const AssistantToolCall& call);

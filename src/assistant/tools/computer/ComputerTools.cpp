@@ -62,7 +62,7 @@ std::vector<AssistantTool> buildComputerTools()
              u"Read a document on this computer as text: txt/md/json/csv/tsv, docx/odt/rtf, pdf, epub, xlsx/pptx, "
              u"srt/vtt. Returns up to max_chars (default 12000).",
              {{u"path"_qs, u"absolute or ~ path"_qs}, {u"max_chars"_qs, u"cap (default 12000, max 60000)"_qs}},
-             {u"path"_qs}, ignoringServices(&runReadFile)),
+             {u"path"_qs}, &runReadFile),
         tool(u"write_file", Risk::localWrite,
              u"Create a file on this computer with the given content. format: txt | md | csv | json | html | docx | "
              u"xlsx. For docx, content paragraphs are separated by blank lines (lines starting with # / ## become "

@@ -10,7 +10,8 @@
 #include "assistant/tools/computer/ComputerToolPaths.h"
 #include "base/BoundedRead.h"
 #include "base/text/Graphemes.h"
-#include "documents/DocumentExtractor.h"
+#include "assistant/tools/AssistantToolServices.h"
+#include "documents/DocumentReader.h"
 
 #include <QFileInfo>
 #include <QSet>
@@ -85,14 +86,21 @@ ReadText readPlainText(const QString& path, int cap)
     return {decoded(withoutCutSequence(std::move(bytes))), size};
 }
 
+// The text of a document through the reader the assistant's root was given.
+ReadText readDocument(const QString& path, const AssistantToolServices& services, std::stop_token token)
+{
+    if (!services.documents)
+        throw ComputerToolError::message(u"Could not read "_qs + path + u": documents cannot be read here"_qs);
+    return {services.documents->extract(path, std::move(token)), std::nullopt};
+}
+
 } // namespace
 
-QString runReadFile(const AssistantToolCall& call, std::stop_token token)
+QString runReadFile(const AssistantToolCall& call, const AssistantToolServices& services, std::stop_token token)
 {
     const QString path = resolveReadableToolPath(AssistantToolProtocol::readToolArgument(call.args, u"path"_qs));
     const int cap = readCap(AssistantToolProtocol::readToolArgument(call.args, u"max_chars"_qs));
-    const ReadText read = isPlainText(path) ? readPlainText(path, cap)
-                                            : ReadText{DocumentExtractor::extract(path, token), std::nullopt};
+    const ReadText read = isPlainText(path) ? readPlainText(path, cap) : readDocument(path, services, token);
     const qsizetype count = graphemeCount(read.text);
     QString shown = read.text;
     if (read.partOfSize)

@@ -7,9 +7,9 @@
 
 namespace qm::test {
 
-// The documents' reader as the translation jobs get it from the documents'
-// root, over threads of the test's own and the process's recogniser. Going
-// away drains the threads.
+// The documents' reader as the areas above get it from the documents' root
+// (the translation jobs, the assistant's read_file), over threads of the
+// test's own and the process's recogniser. Going away drains the threads.
 struct TestDocumentReader {
     WorkPool readers{2};
     DocumentReader reader{readers, DocumentExtractor::PdfServices::standard()};
