@@ -103,7 +103,8 @@ QVariant LibraryListModel::data(const QModelIndex& index, int role) const
     case IsFolderRole: return row.isFolder;
     case IdRole: return idText(row.id);
     case Qt::DisplayRole:
-    case TitleRole: return row.title(localized(QStringLiteral("Folder")));
+    // Only a folder may need the label looked up in the language.
+    case TitleRole: return row.isFolder ? row.title(localized(QStringLiteral("Folder"))) : row.title();
     case SourceTypeRole: return item ? historySourceCaseName(item->sourceType) : QString();
     case CreatedAtRole: return item ? item->createdAt : row.newest ? row.newest->createdAt : QDateTime();
     case FolderIdRole: return idText(row.isFolder ? row.id : item ? item->folderID.value_or(QUuid()) : QUuid());
