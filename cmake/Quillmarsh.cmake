@@ -128,14 +128,15 @@ function(qm_match_test_precompiled_header target)
 endfunction()
 
 # qm_add_test(<target> SOURCES ... DEPS ... [GUI] [ENVIRONMENT NAME=value ...]
-#             [LABELS ...] [TIMEOUT seconds] [RESOURCE_LOCK name])
+#             [LABELS ...] [EXTENDED_CASES regex] [TIMEOUT seconds] [RESOURCE_LOCK name])
 # One GoogleTest executable per area; every test case runs as its own CTest test
 # in a fresh temporary home (see tests/support/TestMain.cpp). Paths reach the
 # tests through the environment (QM_SOURCE_DIR and any ENVIRONMENT given here,
 # read with tests/support/TestPaths.h), never through compile definitions, so
 # the objects are the same in every clone and the build cache can reuse them.
 function(qm_add_test target)
-  cmake_parse_arguments(ARG "GUI" "TIMEOUT;TEST_PREFIX;RESOURCE_LOCK" "SOURCES;DEPS;ENVIRONMENT;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI" "TIMEOUT;TEST_PREFIX;RESOURCE_LOCK;EXTENDED_CASES" "SOURCES;DEPS;ENVIRONMENT;LABELS"
+    ${ARGN})
   add_executable(${target} ${ARG_SOURCES})
   target_compile_options(${target} PRIVATE ${QM_WARNINGS})
   if(ARG_GUI)
@@ -169,7 +170,8 @@ function(qm_add_test target)
     CONTENT "set_tests_properties(\${${target}_TESTS} PROPERTIES ENVIRONMENT \"${environment}\")\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${environment_file})
   # Labels the same way, after discovery: `real-models` marks the tests that
-  # download published models, which scripts/test runs as a stage of their own;
+  # download published models, which scripts/test runs as a stage of their own
+  # (its extended set also carries `real-models-extended`);
   # the program's own name lets one run the tests of chosen programs only
   # (ctest -L '^qm_link_tests$', as scripts/sanitize programs does).
   set(labels ${target} ${ARG_LABELS})
@@ -182,8 +184,20 @@ function(qm_add_test target)
   if(ARG_RESOURCE_LOCK)
     string(APPEND properties " RESOURCE_LOCK ${ARG_RESOURCE_LOCK}")
   endif()
-  file(GENERATE OUTPUT ${labels_file}
-    CONTENT "set_tests_properties(\${${target}_TESTS} PROPERTIES ${properties})\n")
+  set(content "set_tests_properties(\${${target}_TESTS} PROPERTIES ${properties})\n")
+  # EXTENDED_CASES picks, by name, the real-model cases of the extended set
+  # (`real-models-extended`): the longer forms and the larger models, which
+  # scripts/test runs after the core set when the machine has the time. A
+  # program whose cases are all extended lists that label in LABELS instead.
+  if(ARG_EXTENDED_CASES)
+    string(APPEND content
+      "foreach(test IN LISTS ${target}_TESTS)\n"
+      "  if(test MATCHES \"${ARG_EXTENDED_CASES}\")\n"
+      "    set_tests_properties(\${test} PROPERTIES LABELS \"${labels};real-models-extended\")\n"
+      "  endif()\n"
+      "endforeach()\n")
+  endif()
+  file(GENERATE OUTPUT ${labels_file} CONTENT "${content}")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${labels_file})
 endfunction()
 

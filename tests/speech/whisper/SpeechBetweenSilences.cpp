@@ -74,27 +74,43 @@ SpeechBetweenSilences SpeechBetweenSilences::sampleTwice(const QString& jfkPath)
     return recording;
 }
 
-SpeechBetweenSilences SpeechBetweenSilences::halfHour(const QString& jfkPath)
+namespace {
+
+// The six pieces read `rounds` times over after half a minute of hiss, each
+// silence between two pieces the next of `silences` (seconds, taken in turn),
+// and a minute of hiss at the end.
+SpeechBetweenSilences piecesBetween(const QString& jfkPath, int rounds, const std::vector<int>& silences)
 {
     std::vector<std::pair<std::vector<float>, QString>> pieces{{loadAudioSamples(jfkPath), jfkSentence}};
     for (const auto& [fileID, said] : librivoxSentences().value_or(std::vector<std::pair<QString, QString>>{}))
         pieces.emplace_back(loadAudioSamples(librivoxFolder() + u'/' + fileID + u".wav"_qs), said);
-    constexpr int silences[] = {200, 60, 240, 120, 180, 90};
     constexpr float hiss = 0.002f;
     SpeechBetweenSilences recording;
     Recorder recorder(recording);
     recorder.silence(30, hiss);
-    int gap = 0;
-    for (int round = 0; round < 2; ++round) {
+    std::size_t gap = 0;
+    for (int round = 0; round < rounds; ++round) {
         for (const auto& [samples, said] : pieces) {
             if (gap > 0)
-                recorder.silence(silences[(gap - 1) % std::size(silences)], hiss);
+                recorder.silence(silences[(gap - 1) % silences.size()], hiss);
             recorder.speech(samples, said);
             ++gap;
         }
     }
     recorder.silence(60, hiss);
     return recording;
+}
+
+} // namespace
+
+SpeechBetweenSilences SpeechBetweenSilences::halfHour(const QString& jfkPath)
+{
+    return piecesBetween(jfkPath, 2, {200, 60, 240, 120, 180, 90});
+}
+
+SpeechBetweenSilences SpeechBetweenSilences::tenMinutes(const QString& jfkPath)
+{
+    return piecesBetween(jfkPath, 1, {120, 45, 150, 75, 90});
 }
 
 } // namespace qm::test

@@ -32,6 +32,9 @@ struct SpeechBetweenSilences {
     // The six pieces read twice over, between silences of one to four
     // minutes: just over thirty minutes in all.
     static SpeechBetweenSilences halfHour(const QString& jfkPath);
+    // The six pieces read once, between silences of 45 seconds to two and a
+    // half minutes: just over ten minutes in all.
+    static SpeechBetweenSilences tenMinutes(const QString& jfkPath);
 };
 
 } // namespace qm::test

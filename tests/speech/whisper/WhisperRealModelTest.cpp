@@ -24,6 +24,9 @@
 #include <cstdio>
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <tuple>
@@ -35,6 +38,18 @@ const QString jfkSentence = u"And so my fellow Americans, ask not what your coun
                             u"do for your country."_qs;
 
 constexpr float rate = 16000.0f;
+
+// How closely a file decoded in stretches must follow one run over all its
+// samples.
+enum class StretchMatch {
+    // The same segments with the same times, the same text and words.
+    exact,
+    // The same words in the same order, none lost or doubled at a seam, each
+    // within half a second of its time in one run. A stretch shorter than a
+    // window starts windows where one run never does, so the model may write
+    // a word at a seam in other case, and a segment may end a little apart.
+    sameWords,
+};
 
 // One engine for the whole program: loading Whisper Small takes seconds.
 class WhisperRealModelTest : public ::testing::Test {
@@ -56,6 +71,8 @@ protected:
         engine = backend.createFromFile(modelPath, {});
         ASSERT_TRUE(engine);
     }
+
+    static void expectStretchesToMatchOneRun(int rounds, int stretchSeconds, StretchMatch match);
 
     static WhisperResult run(const std::vector<float>& samples, DecodingOptions options = {})
     {
@@ -119,37 +136,60 @@ std::pair<std::vector<float>, QString> librivoxReading()
     return {samples, reference};
 }
 
+// The LibriVox reading through the engine, its word error rate, and the same
+// samples in a file for whisper-cli.
+struct LibriVoxRun {
+    QTemporaryDir folder;
+    QString reference;
+    QString wav;
+    float duration = 0;
+    WhisperResult result;
+    double errors = 0;
+};
+
+std::unique_ptr<LibriVoxRun> librivoxRun(const std::function<WhisperResult(const std::vector<float>&)>& transcribe)
+{
+    auto run = std::make_unique<LibriVoxRun>();
+    const auto [samples, reference] = librivoxReading();
+    run->reference = reference;
+    run->duration = float(samples.size()) / rate;
+    run->wav = QDir(run->folder.path()).filePath(u"librivox.wav"_qs);
+    writeWAVFile(run->wav, samples, 16000);
+    run->result = transcribe(samples);
+    run->errors = test::wordErrorRate(reference, run->result.text);
+    return run;
+}
+
+// whisper-cli's word error rate on the reading, with its own arguments added.
+std::optional<double> whisperCliErrors(const LibriVoxRun& run, const QString& model, const QStringList& arguments,
+                                       QString& text, QString& error)
+{
+    const std::optional<QString> cli = test::WhisperCliReference::program(error);
+    if (!cli)
+        return std::nullopt;
+    const std::optional<QString> transcript = test::WhisperCliReference::transcribe(*cli, model, run.wav, arguments, error);
+    if (!transcript)
+        return std::nullopt;
+    text = *transcript;
+    return test::wordErrorRate(run.reference, *transcript);
+}
+
 // The LibriVox recordings: the word error rate within one point of
-// whisper.cpp's own whisper-cli on the same model file, both from this run
-// (whisper-cli with its own defaults, beam search, and greedy as the engine
-// decodes); and every segment and word lies inside the audio, in order.
-TEST_F(WhisperRealModelTest, LibriVoxIsWithinAPointOfWhisperCliAndItsTimesRunForward)
+// whisper.cpp's own whisper-cli decoding greedily, as the engine does, on the
+// same model file in this run; and every segment and word lies inside the
+// audio, in order.
+TEST_F(WhisperRealModelTest, LibriVoxIsWithinAPointOfGreedyWhisperCliAndItsTimesRunForward)
 {
     ASSERT_TRUE(test::librivoxSentences()) << "pocketsphinx-testdata is not installed";
-    const auto [samples, reference] = librivoxReading();
-    const float duration = float(samples.size()) / rate;
-    const WhisperResult result = run(samples);
-    const double errors = test::wordErrorRate(reference, result.text);
-
+    const auto run = librivoxRun([](const std::vector<float>& samples) { return WhisperRealModelTest::run(samples); });
+    QString greedy;
     QString error;
-    const std::optional<QString> cli = test::WhisperCliReference::program(error);
-    ASSERT_TRUE(cli) << error.toStdString();
-    const QTemporaryDir folder;
-    const QString wav = QDir(folder.path()).filePath(u"librivox.wav"_qs);
-    writeWAVFile(wav, samples, 16000);
-    const std::optional<QString> beam = test::WhisperCliReference::transcribe(*cli, modelPath, wav, {}, error);
-    ASSERT_TRUE(beam) << error.toStdString();
-    const std::optional<QString> greedy =
-        test::WhisperCliReference::transcribe(*cli, modelPath, wav, {u"-bs"_qs, u"1"_qs}, error);
-    ASSERT_TRUE(greedy) << error.toStdString();
-    const double beamErrors = test::wordErrorRate(reference, *beam);
-    const double greedyErrors = test::wordErrorRate(reference, *greedy);
-    std::fprintf(stderr,
-                 "LibriVox (%.1f s) word error rate: engine %.3f, whisper-cli %.3f (its defaults, beam 5), "
-                 "whisper-cli greedy %.3f\n",
-                 double(duration), errors, beamErrors, greedyErrors);
-    EXPECT_LE(errors, beamErrors + 0.01) << result.text.toStdString() << "\nwhisper-cli: " << beam->toStdString();
-    EXPECT_LE(errors, greedyErrors + 0.01) << result.text.toStdString() << "\nwhisper-cli: " << greedy->toStdString();
+    const std::optional<double> greedyErrors = whisperCliErrors(*run, modelPath, {u"-bs"_qs, u"1"_qs}, greedy, error);
+    ASSERT_TRUE(greedyErrors) << error.toStdString();
+    std::fprintf(stderr, "LibriVox (%.1f s) word error rate: engine %.3f, whisper-cli greedy %.3f\n",
+                 double(run->duration), run->errors, *greedyErrors);
+    const WhisperResult& result = run->result;
+    EXPECT_LE(run->errors, *greedyErrors + 0.01) << result.text.toStdString() << "\nwhisper-cli: " << greedy.toStdString();
     EXPECT_EQ(result.language, u"en"_qs);
     ASSERT_FALSE(result.segments.empty());
     float previousStart = 0;
@@ -157,15 +197,31 @@ TEST_F(WhisperRealModelTest, LibriVoxIsWithinAPointOfWhisperCliAndItsTimesRunFor
     for (const TranscriptionSegment& segment : result.segments) {
         EXPECT_GE(segment.start, previousStart) << segment.text.toStdString();
         EXPECT_GE(segment.end, segment.start) << segment.text.toStdString();
-        EXPECT_LE(segment.end, duration + 0.5f) << segment.text.toStdString();
+        EXPECT_LE(segment.end, run->duration + 0.5f) << segment.text.toStdString();
         previousStart = segment.start;
         for (const TranscriptionWordTiming& word : segment.words.value_or(std::vector<TranscriptionWordTiming>{})) {
             EXPECT_GE(word.start, previousWordStart - 0.05f) << word.word.toStdString();
             EXPECT_GE(word.end, word.start) << word.word.toStdString();
-            EXPECT_LE(word.end, duration + 0.5f) << word.word.toStdString();
+            EXPECT_LE(word.end, run->duration + 0.5f) << word.word.toStdString();
             previousWordStart = word.start;
         }
     }
+}
+
+// The same reading within one point of whisper-cli with its own defaults
+// (beam search of five), which decodes several times as long.
+TEST_F(WhisperRealModelTest, LibriVoxIsWithinAPointOfWhisperCliBeamSearch)
+{
+    ASSERT_TRUE(test::librivoxSentences()) << "pocketsphinx-testdata is not installed";
+    const auto run = librivoxRun([](const std::vector<float>& samples) { return WhisperRealModelTest::run(samples); });
+    QString beam;
+    QString error;
+    const std::optional<double> beamErrors = whisperCliErrors(*run, modelPath, {}, beam, error);
+    ASSERT_TRUE(beamErrors) << error.toStdString();
+    std::fprintf(stderr, "LibriVox (%.1f s) word error rate: engine %.3f, whisper-cli %.3f (its defaults, beam 5)\n",
+                 double(run->duration), run->errors, *beamErrors);
+    EXPECT_LE(run->errors, *beamErrors + 0.01) << run->result.text.toStdString() << "\nwhisper-cli: "
+                                               << beam.toStdString();
 }
 
 // The segments of a result with their times, and its words, for comparing runs.
@@ -187,19 +243,18 @@ std::vector<TranscriptionWordTiming> wordsOf(const WhisperResult& result)
     return words;
 }
 
-// The LibriVox recordings read four times over with pauses (about two
-// minutes), decoded from their file 30 seconds at a time (three stretches),
-// have the segments, times and words of one run over all the samples.
-// Word times are not compared exactly: whisper.cpp refines them against the
-// signal energy at the segment's offset from the start of the audio it was
-// given, which in one run is the recording's start and in a stretch the
-// stretch's; the largest difference is printed.
-TEST_F(WhisperRealModelTest, AFileDecodedInStretchesHasTheSegmentsOfOneRun)
+// The LibriVox recordings read `rounds` times over with pauses, decoded from
+// their file `stretchSeconds` at a time, against one run over all the
+// samples. Word times are not compared exactly: whisper.cpp refines them
+// against the signal energy at the segment's offset from the start of the
+// audio it was given, which in one run is the recording's start and in a
+// stretch the stretch's; the largest difference is printed.
+void WhisperRealModelTest::expectStretchesToMatchOneRun(int rounds, int stretchSeconds, StretchMatch match)
 {
     const auto sentences = test::librivoxSentences();
     ASSERT_TRUE(sentences) << "pocketsphinx-testdata is not installed";
     std::vector<float> samples;
-    for (int round = 0; round < 4; ++round) {
+    for (int round = 0; round < rounds; ++round) {
         for (const auto& [fileID, said] : *sentences) {
             samples.insert(samples.end(), 12000, 0.0f);
             const std::vector<float> speech = loadAudioSamples(test::librivoxFolder() + u'/' + fileID + u".wav"_qs);
@@ -209,27 +264,55 @@ TEST_F(WhisperRealModelTest, AFileDecodedInStretchesHasTheSegmentsOfOneRun)
     const QTemporaryDir folder;
     const QString file = QDir(folder.path()).filePath(u"rounds.wav"_qs);
     writeWAVFile(file, samples, 16000);
-    const WhisperCppBackend stretching{2, 30};
+    const WhisperCppBackend stretching{2, stretchSeconds};
     const std::shared_ptr<WhisperEngine> stretchEngine =
         stretching.createFromFile(*test::realWhisperSmall().fetch.path, {});
 
     const WhisperResult whole = run(samples);
     const WhisperResult stretched = stretchEngine->transcribe(file, DecodingOptions{}, [] { return true; }, {}).front();
-    EXPECT_EQ(timedSegments(stretched), timedSegments(whole));
-    EXPECT_EQ(stretched.text, whole.text);
+    if (match == StretchMatch::exact) {
+        EXPECT_EQ(timedSegments(stretched), timedSegments(whole));
+        EXPECT_EQ(stretched.text, whole.text);
+    } else {
+        EXPECT_EQ(test::scoredWords(stretched.text), test::scoredWords(whole.text)) << stretched.text.toStdString();
+    }
     EXPECT_EQ(stretched.language, whole.language);
     const std::vector<TranscriptionWordTiming> words = wordsOf(stretched);
     const std::vector<TranscriptionWordTiming> wholeWords = wordsOf(whole);
     ASSERT_EQ(words.size(), wholeWords.size());
     float largest = 0;
     for (std::size_t i = 0; i < words.size(); ++i) {
-        EXPECT_EQ(words[i].word, wholeWords[i].word) << i;
+        if (match == StretchMatch::exact) {
+            EXPECT_EQ(words[i].word, wholeWords[i].word) << i;
+        } else {
+            EXPECT_EQ(words[i].word.trimmed().toLower(), wholeWords[i].word.trimmed().toLower()) << i;
+        }
         largest = std::max({largest, std::abs(words[i].start - wholeWords[i].start),
                             std::abs(words[i].end - wholeWords[i].end)});
     }
-    std::fprintf(stderr, "%zu segments, %zu words alike; word times differ by at most %.2f s\n",
-                 whole.segments.size(), words.size(), double(largest));
-    EXPECT_GT(whole.segments.back().end, 100.0f);
+    std::fprintf(stderr, "%.0f s in %d s stretches: %zu segments, %zu words alike; word times differ by at most %.2f s\n",
+                 double(samples.size()) / double(rate), stretchSeconds, whole.segments.size(), words.size(),
+                 double(largest));
+    if (match == StretchMatch::sameWords)
+        EXPECT_LE(largest, 0.5f);
+    ASSERT_FALSE(whole.segments.empty());
+    // The last segment ends near the recording's end: no stretch was lost.
+    EXPECT_GT(whole.segments.back().end, float(samples.size()) / rate - 10.0f);
+}
+
+// One reading (about half a minute) in stretches of ten seconds: each
+// window of the run spans several stretches.
+TEST_F(WhisperRealModelTest, AFileDecodedInShortStretchesHasTheWordsOfOneRun)
+{
+    expectStretchesToMatchOneRun(1, 10, StretchMatch::sameWords);
+}
+
+// The reading four times over (about two minutes) in stretches of 30
+// seconds: three stretches, each ending inside the run's windows, and the
+// segments of one run to the letter.
+TEST_F(WhisperRealModelTest, AFileReadFourTimesDecodedInStretchesHasTheSegmentsOfOneRun)
+{
+    expectStretchesToMatchOneRun(4, 30, StretchMatch::exact);
 }
 
 // Silence and a steady hiss are no speech: the engine writes no words.

@@ -30,6 +30,17 @@ namespace {
 // whisper.cpp's times come in hundredths.
 constexpr float slack = 0.25f;
 
+// Every segment of the result lies inside one piece of the recording's speech.
+void expectInsideTheSpeech(const WhisperResult& result, const test::SpeechBetweenSilences& recording)
+{
+    for (const TranscriptionSegment& segment : result.segments) {
+        std::fprintf(stderr, "%8.2f-%8.2f %s\n", double(segment.start), double(segment.end),
+                     qPrintable(segment.text));
+        EXPECT_TRUE(recording.insideOnePiece(segment.start, segment.end, slack))
+            << segment.start << "-" << segment.end << " " << segment.text.toStdString();
+    }
+}
+
 // One engine with the voice activity model for the whole program.
 class WhisperRealVoiceActivityTest : public ::testing::Test {
 protected:
@@ -50,16 +61,6 @@ protected:
                      qPrintable(model.description));
         engine = backend.createFromFile(*model.fetch.path, {}, *vad.fetch.path);
         ASSERT_TRUE(engine);
-    }
-
-    static void expectInsideTheSpeech(const WhisperResult& result, const test::SpeechBetweenSilences& recording)
-    {
-        for (const TranscriptionSegment& segment : result.segments) {
-            std::fprintf(stderr, "%8.2f-%8.2f %s\n", double(segment.start), double(segment.end),
-                         qPrintable(segment.text));
-            EXPECT_TRUE(recording.insideOnePiece(segment.start, segment.end, slack))
-                << segment.start << "-" << segment.end << " " << segment.text.toStdString();
-        }
     }
 };
 
@@ -109,20 +110,19 @@ FileRun transcribeFile(WhisperEngine& engine, const std::vector<float>& samples)
     return run;
 }
 
-// Just over half an hour of real speech between silences of one to four
-// minutes, decoded from its file a stretch at a time: only the speech is
-// decoded (a window or two for each piece), every segment lies inside one
-// piece, the words are those said, and the window callback is asked as the
-// run goes. The file is never held whole: the run adds less memory than the
-// recording's samples alone would take.
-TEST_F(WhisperRealVoiceActivityTest, AHalfHourRecordingIsDecodedOnlyWhereThereIsSpeech)
+// A recording of real speech between long silences, decoded from its file a
+// stretch at a time: only the speech is decoded (a window or two for each
+// piece), every segment lies inside one piece, the words are those said, and
+// the window callback is asked as the run goes. The file is never held whole:
+// the run adds less memory than the recording's samples alone would take.
+void expectDecodedOnlyWhereThereIsSpeech(WhisperEngine& engine, const test::SpeechBetweenSilences& recording,
+                                         float expectedSeconds)
 {
-    const test::SpeechBetweenSilences recording = test::SpeechBetweenSilences::halfHour(test::jfkSamplePath());
-    ASSERT_GE(recording.seconds(), 30 * 60.0f);
+    ASSERT_GE(recording.seconds(), expectedSeconds);
     // The engine's first file run (over more than one stretch) sets up what
     // every later run reuses.
-    transcribeFile(*engine, {recording.samples.begin(), recording.samples.begin() + 400 * 16000});
-    const FileRun run = transcribeFile(*engine, recording.samples);
+    transcribeFile(engine, {recording.samples.begin(), recording.samples.begin() + 400 * 16000});
+    const FileRun run = transcribeFile(engine, recording.samples);
     expectInsideTheSpeech(run.result, recording);
     const double errors = test::wordErrorRate(recording.said, run.result.text);
     std::fprintf(stderr,
@@ -136,6 +136,20 @@ TEST_F(WhisperRealVoiceActivityTest, AHalfHourRecordingIsDecodedOnlyWhereThereIs
     EXPECT_GE(run.windows, int(recording.speech.size()));
     EXPECT_LE(run.windows, 3 * int(recording.speech.size()));
     EXPECT_LT(run.peakGrowth, qint64(recording.samples.size() * sizeof(float)));
+}
+
+// Ten minutes: the pieces once, over two stretches.
+TEST_F(WhisperRealVoiceActivityTest, ATenMinuteRecordingIsDecodedOnlyWhereThereIsSpeech)
+{
+    expectDecodedOnlyWhereThereIsSpeech(*engine, test::SpeechBetweenSilences::tenMinutes(test::jfkSamplePath()),
+                                        10 * 60.0f);
+}
+
+// Just over half an hour: the pieces twice over, in seven stretches.
+TEST_F(WhisperRealVoiceActivityTest, AHalfHourRecordingIsDecodedOnlyWhereThereIsSpeech)
+{
+    expectDecodedOnlyWhereThereIsSpeech(*engine, test::SpeechBetweenSilences::halfHour(test::jfkSamplePath()),
+                                        30 * 60.0f);
 }
 
 // A stop asked while the third piece of speech is decoded ends the run in
