@@ -293,8 +293,9 @@ void WhisperRealModelTest::expectStretchesToMatchOneRun(int rounds, int stretchS
     std::fprintf(stderr, "%.0f s in %d s stretches: %zu segments, %zu words alike; word times differ by at most %.2f s\n",
                  double(samples.size()) / double(rate), stretchSeconds, whole.segments.size(), words.size(),
                  double(largest));
-    if (match == StretchMatch::sameWords)
+    if (match == StretchMatch::sameWords) {
         EXPECT_LE(largest, 0.5f);
+    }
     ASSERT_FALSE(whole.segments.empty());
     // The last segment ends near the recording's end: no stretch was lost.
     EXPECT_GT(whole.segments.back().end, float(samples.size()) / rate - 10.0f);
