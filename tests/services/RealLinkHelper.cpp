@@ -5,13 +5,11 @@
 #include "services/media/HelperLocation.h"
 #include "services/media/ProvisionError.h"
 #include "services/media/YtDlpProvisioner.h"
-#include "support/LoggedText.h"
 #include "support/OnWorker.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
-#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -81,12 +79,9 @@ std::optional<QString> installLocked(QStringList* statusLines)
             });
         });
     } catch (const YtDlpProvisioner::ProvisionError& error) {
-        // The registry's own answer, as pip reported it.
-        static const QRegularExpression refusal(QStringLiteral("yt-dlp download rejected by pip: ([^\\n]*)"));
-        const auto answer = refusal.match(loggedLines());
-        if (answer.hasMatch())
-            return answer.captured(1);
-        ADD_FAILURE() << error.message().toStdString();
+        if (const auto answer = RealLinkHelper::refusal(error))
+            return answer;
+        ADD_FAILURE() << error.message().toStdString() << " (" << error.answer().toStdString() << ")";
         return std::nullopt;
     }
     if (statusLines)
@@ -96,6 +91,15 @@ std::optional<QString> installLocked(QStringList* statusLines)
 }
 
 } // namespace
+
+std::optional<QString> RealLinkHelper::refusal(const YtDlpProvisioner::ProvisionError& error)
+{
+    // Only the index's own answer, as pip reported it: a wheel that is not the
+    // pinned one is a failure, never a skip.
+    if (error.cause() != YtDlpProvisioner::ProvisionError::Cause::refused)
+        return std::nullopt;
+    return error.answer();
+}
 
 std::optional<QString> RealLinkHelper::installFresh(QStringList* statusLines)
 {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "services/media/ProvisionError.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -13,11 +15,15 @@ namespace qm::test {
 // provisioning into this test's data folder and keeps a copy in the test
 // cache ($QM_MODEL_CACHE, beside the real models); `install` puts that copy
 // in place when there is one, so that a run makes one environment and fetches
-// one wheel. Both return the registry's answer when it refused (the test then
-// skips with it) and fail the test on any other failure.
+// one wheel. Both return the registry's answer when it refused or could not
+// be reached (the test then skips with it) and fail the test on any other
+// failure, a wheel whose digest is not the pinned one included.
 struct RealLinkHelper {
     static std::optional<QString> installFresh(QStringList* statusLines = nullptr);
     static std::optional<QString> install();
+    // The registry's answer when `error` is its refusal; none for any other
+    // failure, which fails the test.
+    static std::optional<QString> refusal(const YtDlpProvisioner::ProvisionError& error);
 };
 
 } // namespace qm::test

@@ -32,9 +32,18 @@ namespace {
 using namespace std::chrono_literals;
 using MediaDownloader::HelperInstallRecord;
 
-ProvisionError failure(const char* english)
+ProvisionError failure(const char* english, ProvisionError::Cause cause = ProvisionError::Cause::other,
+                       const QString& answer = {})
 {
-    return ProvisionError(localizedFromDefaults(QString::fromUtf8(english)));
+    return ProvisionError(localizedFromDefaults(QString::fromUtf8(english)), cause, answer);
+}
+
+// What arrived is not the pinned wheel: it is never installed.
+ProvisionError notThePinnedWheel(const QString& answer)
+{
+    return failure("The URL import helper did not arrive complete, so Quillmarsh did not install it. Try the "
+                   "link again.",
+                   ProvisionError::Cause::mismatch, answer);
 }
 
 ProvisionError needsPython()
@@ -76,6 +85,44 @@ QString lastLine(const ChildProcessResult& result)
         }
     }
     return result.timedOut ? QStringLiteral("no answer in time") : QStringLiteral("no output");
+}
+
+// pip's report of a file whose digest is not the pinned one: the lines under
+// its "DO NOT MATCH THE HASHES" heading (the file, the digest expected and the
+// one it got) on one line; empty when pip reported no such file.
+QString hashMismatchReport(const QByteArray& errors)
+{
+    const QString text = QString::fromUtf8(errors);
+    const qsizetype heading = text.indexOf(QStringLiteral("DO NOT MATCH THE HASHES"));
+    if (heading < 0)
+        return {};
+    QStringList lines = text.mid(heading).split(u'\n');
+    lines.removeFirst();
+    QStringList report;
+    for (const QString& line : lines) {
+        if (!line.trimmed().isEmpty())
+            report << line.simplified();
+    }
+    return report.isEmpty() ? QStringLiteral("the digests do not match") : report.join(u' ');
+}
+
+// Whether a download pip failed was the index saying no or not answering: pip
+// ends with "No matching distribution found" when the index page is refused,
+// cannot be reached or lists no such release, names the HTTP error of a
+// refused file, and ends with the connection's error when the file's host
+// cannot be reached or goes silent. Anything else (pip itself failing, a full
+// disk) is no answer of the index.
+bool indexRefused(const ChildProcessResult& result)
+{
+    if (result.timedOut)
+        return true;
+    const QString said = QString::fromUtf8(result.errors + result.output);
+    for (const char* answer :
+         {"No matching distribution found", "HTTP error ", "ConnectionError", "ReadTimeoutError", "Read timed out"}) {
+        if (said.contains(QLatin1String(answer)))
+            return true;
+    }
+    return false;
 }
 
 // The largest file anywhere under `folder`: pip's download, wherever in its
@@ -203,16 +250,24 @@ void HelperInstall::downloadWheel()
         downloadLimit, [this](ChildProcessRunner& pip) { watchDownload(pip); });
     // A download faster than one look is measured once it has ended.
     if (m_grewPast || downloadedBytes() > m_job.pin.byteCount)
-        throw failure("The URL import helper download grew past the size Quillmarsh verified, so it was discarded.");
+        throw failure("The URL import helper download grew past the size Quillmarsh verified, so it was discarded.",
+                      ProvisionError::Cause::mismatch, QStringLiteral("larger than the pinned size"));
     if (succeeded(fetched))
         return;
+    // pip compares the digest itself before it keeps a file: a file it
+    // refused is not the pinned wheel, whatever the index answered.
+    const QString mismatch = hashMismatchReport(fetched.errors);
+    if (!mismatch.isEmpty()) {
+        QuillmarshLog::transcribe.error(QStringLiteral("yt-dlp integrity verification failed: ") + mismatch);
+        throw notThePinnedWheel(mismatch);
+    }
     const QString answer = lastLine(fetched);
-    QuillmarshLog::transcribe.error(QStringLiteral("yt-dlp download rejected by pip: ") + answer);
-    // pip compares the digest itself before it keeps a file.
-    if (QString::fromUtf8(fetched.errors).contains(QStringLiteral("DO NOT MATCH THE HASHES")))
-        throw failure("The URL import helper did not arrive complete, so Quillmarsh did not install it. Try the "
-                      "link again.");
-    throw failure("The URL import helper could not be downloaded. Check the connection and try the link again.");
+    const bool refused = indexRefused(fetched);
+    QuillmarshLog::transcribe.error((refused ? QStringLiteral("yt-dlp download rejected by pip: ")
+                                             : QStringLiteral("yt-dlp download failed in pip: "))
+                                    + answer);
+    throw failure("The URL import helper could not be downloaded. Check the connection and try the link again.",
+                  refused ? ProvisionError::Cause::refused : ProvisionError::Cause::other, answer);
 }
 
 void HelperInstall::watchDownload(ChildProcessRunner& pip)
@@ -258,10 +313,9 @@ void HelperInstall::verifyWheel()
     try {
         verifyWheelAt(m_job.pin, wheel);
     } catch (const std::exception& error) {
-        QuillmarshLog::transcribe.error(QStringLiteral("yt-dlp integrity verification failed: ")
-                                        + QString::fromUtf8(error.what()));
-        throw failure("The URL import helper did not arrive complete, so Quillmarsh did not install it. Try the "
-                      "link again.");
+        const QString description = QString::fromUtf8(error.what());
+        QuillmarshLog::transcribe.error(QStringLiteral("yt-dlp integrity verification failed: ") + description);
+        throw notThePinnedWheel(description);
     }
 }
 

@@ -3,6 +3,8 @@
 
 #include "services/media/UserMessageError.h"
 
+#include <utility>
+
 namespace qm::YtDlpProvisioner {
 
 // Every failure the helper's provisioning raises itself: a sentence for the
@@ -10,9 +12,32 @@ namespace qm::YtDlpProvisioner {
 // translated, since callers compare it literally).
 class ProvisionError : public UserMessageError {
 public:
-    using UserMessageError::UserMessageError;
+    // Where a failure of the wheel's download came from, for a caller that
+    // treats them apart: the tests of the real package index skip when the
+    // index refused and fail when it served something else than the pin.
+    enum class Cause {
+        other,    // any failure that is not one of the two below
+        refused,  // the index said no (no such release or file, an error status) or could not be reached
+        mismatch, // what arrived is not the pinned wheel (pip's digest check or the application's)
+    };
+
+    explicit ProvisionError(const QString& message, Cause cause = Cause::other, QString answer = {})
+        : UserMessageError(message)
+        , m_cause(cause)
+        , m_answer(std::move(answer))
+    {
+    }
 
     static ProvisionError cancelled() { return ProvisionError(QStringLiteral("Cancelled")); }
+
+    Cause cause() const { return m_cause; }
+    // What pip said (its last line, untranslated) when the download failed in
+    // it; empty otherwise.
+    const QString& answer() const { return m_answer; }
+
+private:
+    Cause m_cause;
+    QString m_answer;
 };
 
 } // namespace qm::YtDlpProvisioner

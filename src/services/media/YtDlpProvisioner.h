@@ -45,8 +45,9 @@ QString executablePath();
 // it and takes its result. Status lines, tagged "helper:", go to `status`
 // on the calling thread. Without a pin it makes no request, runs nothing and
 // throws ProvisionError. Throws ProvisionError ("Cancelled" when the download
-// row was cancelled), CancellationError when `token` stopped, or a
-// file-system error. Blocking; never on the main thread.
+// row was cancelled; its cause tells the index's refusal from a file that is
+// not the pinned wheel, which is never installed), CancellationError when
+// `token` stopped, or a file-system error. Blocking; never on the main thread.
 QString ensureInstalled(const Provisioning& with, const StatusCallback& status, std::stop_token token = {});
 
 // Runs the helper with "--version" (both streams read together), at most

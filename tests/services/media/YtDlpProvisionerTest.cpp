@@ -2,19 +2,23 @@
 #include "services/media/YtDlpProvisioner.h"
 
 #include "services/FakeHelperWheel.h"
+#include "services/RealLinkHelper.h"
 #include "core/AppFolders.h"
 #include "models/ModelDownloadCenter.h"
 #include "services/media/HelperInstallRecord.h"
 #include "services/media/HelperLocation.h"
+#include "services/media/LocalPackageIndex.h"
 #include "services/media/ProvisionError.h"
 #include "support/EventLoop.h"
 #include "support/LoggedText.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -107,16 +111,17 @@ protected:
         auto running = start();
         return test::serveMainThreadUntilReady(running);
     }
-    // The message ensureInstalled failed with.
-    QString failure()
+    // The error ensureInstalled failed with.
+    ProvisionError provisionError()
     {
         try {
             install();
         } catch (const ProvisionError& error) {
-            return error.message();
+            return error;
         }
-        return QStringLiteral("(no ProvisionError)");
+        return ProvisionError(QStringLiteral("(no ProvisionError)"));
     }
+    QString failure() { return provisionError().message(); }
     QStringList takeLines()
     {
         const std::lock_guard guard(m_lock);
@@ -237,7 +242,7 @@ TEST_F(YtDlpProvisionerTest, AFailedInstallationLeavesTheEarlierHelperAndNothing
         {"the index offers another file", [](test::FakeHelperWheel& wheel) { test::FakeHelperWheel::pin(wheel.size(), QString(64, u'a')); },
          QStringLiteral("The URL import helper did not arrive complete, so Quillmarsh did not install it. Try the link "
                         "again."),
-         QStringLiteral("yt-dlp download rejected by pip: ")},
+         QStringLiteral("yt-dlp integrity verification failed: ")},
         {"the file is larger than pinned", [](test::FakeHelperWheel& wheel) { test::FakeHelperWheel::pin(wheel.size() - 1, wheel.sha256()); },
          QStringLiteral("The URL import helper download grew past the size Quillmarsh verified, so it was discarded."),
          QString()},
@@ -252,6 +257,135 @@ TEST_F(YtDlpProvisionerTest, AFailedInstallationLeavesTheEarlierHelperAndNothing
         EXPECT_TRUE(leftovers().isEmpty()) << failing.what << ": " << leftovers().join(u' ').toStdString();
         EXPECT_TRUE(QM_PUMP_UNTIL(helperRow() == nullptr)) << failing.what;
     }
+}
+
+// The wheel's bytes with one changed: what an index that is not to be trusted
+// would serve under the pinned name.
+std::string tamperedCopy(const QString& wheel)
+{
+    std::string bytes = readFile(wheel).toStdString();
+    bytes[bytes.size() / 2] ^= 0x01;
+    return bytes;
+}
+
+std::string sha256Of(const std::string& bytes)
+{
+    return QCryptographicHash::hash(QByteArray::fromStdString(bytes), QCryptographicHash::Sha256).toHex().toStdString();
+}
+
+TEST_F(YtDlpProvisionerTest, AWheelThatIsNotThePinnedOneFailsWhileTheIndexsRefusalReadsAsOne)
+{
+    using test::HttpsTestServer;
+    using test::LocalPackageIndex;
+    using Cause = ProvisionError::Cause;
+    QDir().mkpath(helperFolder());
+    writeFile(executablePath(), "#!/bin/sh\necho damaged\n");
+    const std::string pinned = readFile(m_wheel.path()).toStdString();
+    const std::string tampered = tamperedCopy(m_wheel.path());
+    const auto page = [](const std::string& href = LocalPackageIndex::wheelPath) {
+        return HttpsTestServer::respond(200, LocalPackageIndex::pageLinking(href), "text/html");
+    };
+    const auto wheel = [](const std::string& bytes) {
+        return HttpsTestServer::respond(200, bytes, "application/octet-stream");
+    };
+    const QString arrivedBroken = QStringLiteral(
+        "The URL import helper did not arrive complete, so Quillmarsh did not install it. Try the link again.");
+    const QString notDownloaded
+        = QStringLiteral("The URL import helper could not be downloaded. Check the connection and try the link again.");
+    struct Case {
+        const char* what;
+        std::function<void(LocalPackageIndex&)> serve;
+        Cause cause;
+        QString message;
+        QString answer; // a part of what pip, or the application's own check, said
+    };
+    const std::vector<Case> cases{
+        {"the index serves other bytes under the pinned name",
+         [&](LocalPackageIndex& index) {
+             index.server().expect("GET", LocalPackageIndex::pagePath, page());
+             index.server().expect("GET", LocalPackageIndex::wheelPath, wheel(tampered));
+         },
+         Cause::mismatch, arrivedBroken, QStringLiteral("Expected sha256 ") + m_wheel.sha256()},
+        {"the index's page vouches for the other bytes with their own digest",
+         [&](LocalPackageIndex& index) {
+             index.server().expect("GET", LocalPackageIndex::pagePath,
+                                   page(std::string(LocalPackageIndex::wheelPath) + "#sha256=" + sha256Of(tampered)));
+             index.server().expect("GET", LocalPackageIndex::wheelPath, wheel(tampered));
+         },
+         Cause::mismatch, arrivedBroken, QString::fromStdString(sha256Of(tampered))},
+        {"the pinned size is not the served wheel's (the application's own check)",
+         [&](LocalPackageIndex& index) {
+             test::FakeHelperWheel::pin(m_wheel.size() + 1, m_wheel.sha256());
+             index.server().expect("GET", LocalPackageIndex::pagePath, page());
+             index.server().expect("GET", LocalPackageIndex::wheelPath, wheel(pinned));
+         },
+         Cause::mismatch, arrivedBroken, QString::number(m_wheel.size())},
+        {"the index has no page for the helper",
+         [](LocalPackageIndex& index) {
+             index.server().expect("GET", LocalPackageIndex::pagePath, HttpsTestServer::respond(404, "Not Found"));
+         },
+         Cause::refused, notDownloaded, QStringLiteral("No matching distribution found for yt-dlp==2026.8.19")},
+        {"the index refuses the wheel",
+         [&](LocalPackageIndex& index) {
+             index.server().expect("GET", LocalPackageIndex::pagePath, page());
+             index.server().expect("GET", LocalPackageIndex::wheelPath, HttpsTestServer::respond(403, "Forbidden"));
+         },
+         Cause::refused, notDownloaded, QStringLiteral("HTTP error 403")},
+        {"the index cannot be reached", [](LocalPackageIndex& index) { index.pointAtNothing(); }, Cause::refused,
+         notDownloaded, QStringLiteral("No matching distribution found for yt-dlp==2026.8.19")},
+    };
+    for (const Case& failing : cases) {
+        test::FakeHelperWheel::pin(m_wheel.size(), m_wheel.sha256());
+        const ProvisionError error = [&] {
+            LocalPackageIndex index;
+            failing.serve(index);
+            return provisionError();
+        }();
+        EXPECT_EQ(error.message(), failing.message) << failing.what;
+        EXPECT_EQ(error.cause(), failing.cause) << failing.what;
+        EXPECT_TRUE(error.answer().contains(failing.answer)) << failing.what << ": " << error.answer().toStdString();
+        // The registry tests skip on the index's refusal only, with its answer.
+        const auto skipped = test::RealLinkHelper::refusal(error);
+        EXPECT_EQ(skipped.has_value(), failing.cause == Cause::refused) << failing.what;
+        EXPECT_EQ(skipped.value_or(error.answer()), error.answer()) << failing.what;
+        EXPECT_EQ(readFile(executablePath()), "#!/bin/sh\necho damaged\n") << failing.what;
+        EXPECT_TRUE(environments().isEmpty()) << failing.what;
+        EXPECT_TRUE(leftovers().isEmpty()) << failing.what << ": " << leftovers().join(u' ').toStdString();
+        EXPECT_TRUE(QM_PUMP_UNTIL(helperRow() == nullptr)) << failing.what;
+    }
+}
+
+TEST_F(YtDlpProvisionerTest, TheRegistryTestsFailOnAWheelThatIsNotThePinnedOneAndSkipOnARefusal)
+{
+    using test::HttpsTestServer;
+    using test::LocalPackageIndex;
+    const QByteArray earlierCache = qgetenv("QM_MODEL_CACHE");
+    qputenv("QM_MODEL_CACHE", QFile::encodeName(m_scratch.filePath(QStringLiteral("cache"))));
+    {
+        LocalPackageIndex index;
+        index.server().expect("GET", LocalPackageIndex::pagePath,
+                              HttpsTestServer::respond(200, LocalPackageIndex::pageLinking(), "text/html"));
+        index.server().expect("GET", LocalPackageIndex::wheelPath,
+                              HttpsTestServer::respond(200, tamperedCopy(m_wheel.path()), "application/octet-stream"));
+        std::optional<QString> skipped;
+        EXPECT_NONFATAL_FAILURE(skipped = test::RealLinkHelper::installFresh(), "did not arrive complete");
+        EXPECT_FALSE(skipped) << skipped->toStdString();
+    }
+    {
+        LocalPackageIndex index;
+        index.server().expect("GET", LocalPackageIndex::pagePath, HttpsTestServer::respond(404, "Not Found"));
+        EXPECT_EQ(test::RealLinkHelper::installFresh(),
+                  QStringLiteral("ERROR: No matching distribution found for yt-dlp==2026.8.19"));
+    }
+    EXPECT_TRUE(environments().isEmpty());
+    EXPECT_FALSE(MediaDownloader::ytDlpPath());
+    const QDir cache(m_scratch.filePath(QStringLiteral("cache")));
+    EXPECT_TRUE(cache.entryList({QStringLiteral("link-helper-*")}, QDir::Dirs).isEmpty())
+        << "nothing is kept for the registry tests";
+    if (earlierCache.isNull())
+        qunsetenv("QM_MODEL_CACHE");
+    else
+        qputenv("QM_MODEL_CACHE", earlierCache);
 }
 
 TEST_F(YtDlpProvisionerTest, AHelperReportingAnotherVersionStaysInstalledAndIsReplacedNextTime)
