@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "KeptVectorsProvider.h"
+#include "SharedTextVectors.h"
 #include "library/SemanticSearch.h"
 #include "library/SentenceEmbeddingModel.h"
 #include "platform/embedding/OnnxEmbeddingProvider.h"
 #include "platform/embedding/OnnxSentenceEncoder.h"
+#include "support/EngineThreads.h"
 #include "support/models/RealModelCache.h"
 #include "support/models/RealModelPins.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -20,9 +24,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <utility>
 
 namespace qm {
 namespace {
+
+using test::KeptVectorsProvider;
+using test::SharedTextVectors;
 
 // The retrieval fixture: 200 short library items in English, Russian and
 // Spanish and 60 questions, 20 per language, each worded with no content word
@@ -36,14 +44,17 @@ struct Fixture {
     std::vector<LibrarySearchInput> items;
     std::map<QString, QUuid> ids; // fixture id -> library item id
     std::vector<Query> queries;
+    QByteArray digest; // of the fixture file
 };
 
 Fixture loadFixture()
 {
     QFile file(qEnvironmentVariable("QM_SOURCE_DIR") + u"/tests/library/fixtures/multilingual-retrieval.json"_qs);
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
-    const QJsonObject root = QJsonDocument::fromJson(file.readAll()).object();
+    const QByteArray bytes = file.readAll();
+    const QJsonObject root = QJsonDocument::fromJson(bytes).object();
     Fixture fixture;
+    fixture.digest = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
     int position = 0;
     for (const QJsonValue value : root.value(u"items"_qs).toArray()) {
         const QJsonObject item = value.toObject();
@@ -93,14 +104,80 @@ protected:
     }
 };
 
+// The name the application gives the model's vectors.
+QString vectorSpaceOf(const SentenceEmbeddingModel& model)
+{
+    return model.repository + u'@' + model.revision;
+}
+
 // A provider serving the model's languages from these files, named as the
-// application names it.
+// application names it, on the test's engine threads.
 std::shared_ptr<OnnxEmbeddingProvider> providerOf(const SentenceEmbeddingModel& model,
                                                   const OnnxEmbeddingProvider::EncoderFiles& files)
 {
-    return std::make_shared<OnnxEmbeddingProvider>(std::vector<OnnxEmbeddingProvider::Model>{
-        {model.repository + u'@' + model.revision, model.languages, model.maximumTokens, model.thresholds,
-         [files] { return std::optional<OnnxEmbeddingProvider::EncoderFiles>(files); }}});
+    return std::make_shared<OnnxEmbeddingProvider>(
+        std::vector<OnnxEmbeddingProvider::Model>{
+            {vectorSpaceOf(model), model.languages, model.maximumTokens, model.thresholds,
+             [files] { return std::optional<OnnxEmbeddingProvider::EncoderFiles>(files); }}},
+        OnnxEmbeddingProvider::encoderLoader(test::engineThreads()));
+}
+
+// An item's text as the search embeds its one passage: the title, ". " and
+// the text.
+QString embedTextOf(const LibrarySearchInput& item)
+{
+    return item.title + u". "_qs + item.text;
+}
+
+// The vectors of the fixture's 200 items and 60 questions, each text embedded
+// alone as the search embeds it, once for the whole run (SharedTextVectors):
+// the case that comes first builds the encoder and embeds them, the others
+// read them. They are kept under the encoder files' pins, the fixture and how
+// the encoder runs.
+SharedTextVectors::Vectors fixtureVectors(const Fixture& fixture, const OnnxEmbeddingProvider::EncoderFiles& files,
+                                          const SentenceEmbeddingModel& model)
+{
+    QStringList texts;
+    for (const LibrarySearchInput& item : fixture.items)
+        texts.append(embedTextOf(item));
+    for (const Fixture::Query& query : fixture.queries)
+        texts.append(query.text);
+    const QByteArray key = QStringList{test::pins::multilingualMpnetWeights().sha256,
+                                       test::pins::multilingualMpnetConfiguration().gitObject,
+                                       test::pins::multilingualMpnetSentencePieces().sha256,
+                                       QString::fromLatin1(fixture.digest.toHex()),
+                                       QString::number(model.maximumTokens),
+                                       QString::number(test::engineThreads())}
+                               .join(u' ')
+                               .toUtf8();
+    std::unique_ptr<OnnxSentenceEncoder> encoder;
+    bool built = false;
+    const auto embed = [&](const QString& text) -> std::optional<std::vector<double>> {
+        if (!std::exchange(built, true)) {
+            QString failure;
+            encoder = OnnxSentenceEncoder::fromWeights(files.weights, files.configuration, files.vocabulary,
+                                                       files.vocabularyKind, model.maximumTokens, &failure,
+                                                       test::engineThreads());
+            if (!encoder)
+                ADD_FAILURE() << failure.toStdString();
+        }
+        return encoder ? encoder->embed(text) : std::nullopt;
+    };
+    bool embedded = false;
+    SharedTextVectors::Vectors vectors =
+        SharedTextVectors::of(u"multilingual-retrieval"_qs, key, texts, embed, &embedded);
+    std::printf("  %lld vectors of the fixture %s\n", qlonglong(vectors.size()),
+                embedded ? "embedded here, kept for the other cases" : "embedded by an earlier case");
+    return vectors;
+}
+
+// The search's provider: the fixture's vectors as fixtureVectors gives them,
+// the model itself for any other text.
+std::shared_ptr<KeptVectorsProvider> providerKeeping(const Fixture& fixture, const SentenceEmbeddingModel& model,
+                                                     const OnnxEmbeddingProvider::EncoderFiles& files)
+{
+    return std::make_shared<KeptVectorsProvider>(providerOf(model, files), vectorSpaceOf(model),
+                                                 fixtureVectors(fixture, files, model));
 }
 
 #define QM_MULTILINGUAL_ENCODER(files)                                                                              \
@@ -138,8 +215,9 @@ TEST_F(MultilingualRetrievalRealModel, TheBuiltGraphPlacesTranslationsTogetherAn
     QM_MULTILINGUAL_ENCODER(files);
     const SentenceEmbeddingModel model = described();
     QString failure;
-    const auto encoder = OnnxSentenceEncoder::fromWeights(files.weights, files.configuration, files.vocabulary,
-                                                          files.vocabularyKind, model.maximumTokens, &failure);
+    const auto encoder =
+        OnnxSentenceEncoder::fromWeights(files.weights, files.configuration, files.vocabulary, files.vocabularyKind,
+                                         model.maximumTokens, &failure, test::engineThreads());
     ASSERT_TRUE(encoder) << failure.toStdString();
 
     const auto english = encoder->embed(u"The cat is sleeping on the sofa."_qs);
@@ -194,10 +272,10 @@ TEST_F(MultilingualRetrievalRealModel, HybridSearchFindsTheItemOfMostQuestionsWo
 {
     QM_MULTILINGUAL_ENCODER(files);
     const SentenceEmbeddingModel model = described();
-    const auto provider = providerOf(model, files);
+    const Fixture fixture = loadFixture();
+    const auto provider = providerKeeping(fixture, model, files);
     SemanticSearch lexical(SemanticSearch::Options{std::nullopt, nullptr, {}}, *coordinator);
     SemanticSearch hybrid(SemanticSearch::Options{std::nullopt, provider, {}}, *coordinator);
-    const Fixture fixture = loadFixture();
     std::map<QString, std::pair<int, int>> found; // language -> (lexical, hybrid) in the top three
     int lexicalTotal = 0;
     int hybridTotal = 0;
@@ -220,6 +298,7 @@ TEST_F(MultilingualRetrievalRealModel, HybridSearchFindsTheItemOfMostQuestionsWo
     const int total = int(fixture.queries.size());
     std::printf("  all: top 3 of %d questions, lexical %d (%d%%), hybrid %d (%d%%)\n", total, lexicalTotal,
                 lexicalTotal * 100 / total, hybridTotal, hybridTotal * 100 / total);
+    std::printf("  texts the search embedded itself: %d\n", provider->embeddedHere());
     EXPECT_GE(hybridTotal * 100, total * 80);
     EXPECT_GT(hybridTotal, lexicalTotal);
 }
@@ -231,17 +310,18 @@ TEST_F(MultilingualRetrievalRealModel, RanksByMeaningAloneWithTheseCosines)
 {
     QM_MULTILINGUAL_ENCODER(files);
     const SentenceEmbeddingModel model = described();
-    const auto encoder = OnnxSentenceEncoder::fromWeights(files.weights, files.configuration, files.vocabulary,
-                                                          files.vocabularyKind, model.maximumTokens);
-    ASSERT_TRUE(encoder);
     const Fixture fixture = loadFixture();
+    const SharedTextVectors::Vectors kept = fixtureVectors(fixture, files, model);
     std::vector<std::vector<double>> vectors;
-    for (const LibrarySearchInput& item : fixture.items)
-        vectors.push_back(*encoder->embed(item.title + u". "_qs + item.text));
+    for (const LibrarySearchInput& item : fixture.items) {
+        ASSERT_TRUE(kept.contains(embedTextOf(item))) << item.title.toStdString();
+        vectors.push_back(kept.value(embedTextOf(item)));
+    }
     int first = 0;
     int topThree = 0;
     for (const auto& query : fixture.queries) {
-        const auto asked = *encoder->embed(query.text);
+        ASSERT_TRUE(kept.contains(query.text)) << query.text.toStdString();
+        const std::vector<double> asked = kept.value(query.text);
         std::vector<std::pair<double, QUuid>> ranked;
         for (std::size_t i = 0; i < vectors.size(); ++i)
             ranked.push_back({cosine(asked, vectors[i]), fixture.items[i].id});
@@ -271,9 +351,9 @@ TEST_F(MultilingualRetrievalRealModel, PassageRetrievalCitesTheItemAQuestionInEa
 {
     QM_MULTILINGUAL_ENCODER(files);
     const SentenceEmbeddingModel model = described();
-    const auto provider = providerOf(model, files);
-    SemanticSearch search(SemanticSearch::Options{std::nullopt, provider, {}}, *coordinator);
     const Fixture fixture = loadFixture();
+    const auto provider = providerKeeping(fixture, model, files);
+    SemanticSearch search(SemanticSearch::Options{std::nullopt, provider, {}}, *coordinator);
     std::vector<AssistantRAGDocument> documents;
     for (const auto& [fixtureId, id] : fixture.ids)
         documents.push_back(documentOf(
@@ -290,6 +370,7 @@ TEST_F(MultilingualRetrievalRealModel, PassageRetrievalCitesTheItemAQuestionInEa
         EXPECT_EQ(retrieval.matches.front().citation.sourceID.toStdString(), "src_" + expected.toStdString())
             << query->text.toStdString();
     }
+    std::printf("  texts the search embedded itself: %d\n", provider->embeddedHere());
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "library/SentenceEmbeddingModel.h"
 #include "platform/embedding/OnnxEmbeddingProvider.h"
 #include "platform/embedding/OnnxSentenceEncoder.h"
+#include "support/EngineThreads.h"
 #include "support/models/RealModelCache.h"
 #include "support/models/RealModelPins.h"
 
@@ -169,7 +170,7 @@ TEST_F(SentenceEmbeddingRealModel, GivesUnitVectorsThatPlaceSimilarSentencesClos
     QM_REAL_MODEL(model, test::pins::miniLmEncoder());
     QM_REAL_MODEL(vocabulary, test::pins::miniLmVocabulary());
     QString failure;
-    const auto encoder = OnnxSentenceEncoder::load(model, vocabulary, 256, &failure);
+    const auto encoder = OnnxSentenceEncoder::load(model, vocabulary, 256, &failure, test::engineThreads());
     ASSERT_TRUE(encoder) << failure.toStdString();
 
     const auto cat = encoder->embed(u"A cat is sitting on the mat."_qs);
@@ -210,8 +211,10 @@ TEST_F(SentenceEmbeddingRealModel, HybridSearchFindsItemsWordedDifferentlyFromTh
         if (described.repository == test::pins::miniLmEncoder().repository)
             thresholds = described.thresholds;
     EXPECT_NE(thresholds, MeaningThresholds{}) << "the bundled description gives the English model no thresholds";
-    auto provider = std::make_shared<OnnxEmbeddingProvider>(std::vector<OnnxEmbeddingProvider::Model>{
-        {{}, {u"en"_qs}, 256, thresholds, [files] { return std::optional<OnnxEmbeddingProvider::EncoderFiles>(files); }}});
+    auto provider = std::make_shared<OnnxEmbeddingProvider>(
+        std::vector<OnnxEmbeddingProvider::Model>{
+            {{}, {u"en"_qs}, 256, thresholds, [files] { return std::optional<OnnxEmbeddingProvider::EncoderFiles>(files); }}},
+        OnnxEmbeddingProvider::encoderLoader(test::engineThreads()));
     ASSERT_TRUE(provider->hasModel(u"en"_qs));
     ASSERT_FALSE(provider->hasModel(u"ru"_qs));
 
@@ -220,7 +223,7 @@ TEST_F(SentenceEmbeddingRealModel, HybridSearchFindsItemsWordedDifferentlyFromTh
     const int lexicalFound = foundInTopThree(lexical, "lexical");
     const int hybridFound = foundInTopThree(hybrid, "hybrid");
     const int meaningFound =
-        foundByMeaningInTopThree(*OnnxSentenceEncoder::load(model, vocabulary, 256));
+        foundByMeaningInTopThree(*OnnxSentenceEncoder::load(model, vocabulary, 256, nullptr, test::engineThreads()));
     const int total = int(std::size(queries));
     std::printf("  top 3 of %d queries: lexical %d, hybrid %d, meaning alone %d\n", total, lexicalFound, hybridFound,
                 meaningFound);

@@ -22,21 +22,24 @@ struct OnnxEmbeddingProvider::Slot {
     bool failed = false;
 };
 
-OnnxEmbeddingProvider::OnnxEmbeddingProvider(std::vector<Model> models, Loader loader)
-    : m_loader(std::move(loader))
+OnnxEmbeddingProvider::Loader OnnxEmbeddingProvider::encoderLoader(int intraOpThreads)
 {
-    if (!m_loader) {
-        m_loader = [](const EncoderFiles& files, int maximumTokens) {
-            QString failure;
-            auto loaded = files.weights.isEmpty()
-                ? OnnxSentenceEncoder::load(files.model, files.vocabulary, files.vocabularyKind, maximumTokens, &failure)
-                : OnnxSentenceEncoder::fromWeights(files.weights, files.configuration, files.vocabulary,
-                                                   files.vocabularyKind, maximumTokens, &failure);
-            if (!loaded)
-                qCWarning(embeddingLog) << "sentence-embedding model not loaded:" << failure;
-            return loaded;
-        };
-    }
+    return [intraOpThreads](const EncoderFiles& files, int maximumTokens) {
+        QString failure;
+        auto loaded = files.weights.isEmpty()
+            ? OnnxSentenceEncoder::load(files.model, files.vocabulary, files.vocabularyKind, maximumTokens, &failure,
+                                        intraOpThreads)
+            : OnnxSentenceEncoder::fromWeights(files.weights, files.configuration, files.vocabulary,
+                                               files.vocabularyKind, maximumTokens, &failure, intraOpThreads);
+        if (!loaded)
+            qCWarning(embeddingLog) << "sentence-embedding model not loaded:" << failure;
+        return loaded;
+    };
+}
+
+OnnxEmbeddingProvider::OnnxEmbeddingProvider(std::vector<Model> models, Loader loader)
+    : m_loader(loader ? std::move(loader) : encoderLoader(0))
+{
     for (Model& model : models) {
         auto slot = std::make_unique<Slot>();
         slot->model = std::move(model);

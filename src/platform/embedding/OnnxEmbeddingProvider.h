@@ -54,9 +54,13 @@ public:
         std::function<std::optional<EncoderFiles>()> locate;
     };
 
-    // Loads an encoder from its files; null when it cannot. The default
-    // loads an OnnxSentenceEncoder.
+    // Loads an encoder from its files; null when it cannot. The default is
+    // encoderLoader(0).
     using Loader = std::function<std::unique_ptr<OnnxSentenceEncoder>(const EncoderFiles&, int maximumTokens)>;
+    // Loads an OnnxSentenceEncoder from its graph, or builds it from its
+    // weights, each run shared by `intraOpThreads` threads (0: the runtime's
+    // default); a failure is logged.
+    static Loader encoderLoader(int intraOpThreads);
 
     explicit OnnxEmbeddingProvider(std::vector<Model> models, Loader loader = {});
     ~OnnxEmbeddingProvider() override;

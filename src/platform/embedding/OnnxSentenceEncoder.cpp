@@ -108,20 +108,21 @@ OnnxSentenceEncoder::OnnxSentenceEncoder(std::unique_ptr<OnnxSession> session,
 OnnxSentenceEncoder::~OnnxSentenceEncoder() = default;
 
 std::unique_ptr<OnnxSentenceEncoder> OnnxSentenceEncoder::load(const QString& modelPath, const QString& vocabularyPath,
-                                                               int maximumTokens, QString* failure)
+                                                               int maximumTokens, QString* failure, int intraOpThreads)
 {
-    return load(modelPath, vocabularyPath, SentenceTokenizer::Kind::wordPiece, maximumTokens, failure);
+    return load(modelPath, vocabularyPath, SentenceTokenizer::Kind::wordPiece, maximumTokens, failure, intraOpThreads);
 }
 
 std::unique_ptr<OnnxSentenceEncoder> OnnxSentenceEncoder::load(const QString& modelPath, const QString& vocabularyPath,
                                                                SentenceTokenizer::Kind kind, int maximumTokens,
-                                                               QString* failure)
+                                                               QString* failure, int intraOpThreads)
 {
     auto tokenizer = readTokenizer(vocabularyPath, kind, failure);
     if (!tokenizer)
         return nullptr;
     try {
-        return fromParts(OnnxSession::fromFile(modelPath), std::move(tokenizer), maximumTokens, failure);
+        return fromParts(OnnxSession::fromFile(modelPath, {.intraOpThreads = intraOpThreads}), std::move(tokenizer),
+                         maximumTokens, failure);
     } catch (const OnnxRuntimeError& error) {
         tell(failure, error.message());
         return nullptr;
@@ -132,7 +133,7 @@ std::unique_ptr<OnnxSentenceEncoder> OnnxSentenceEncoder::fromWeights(const QStr
                                                                       const QString& configurationPath,
                                                                       const QString& vocabularyPath,
                                                                       SentenceTokenizer::Kind kind, int maximumTokens,
-                                                                      QString* failure)
+                                                                      QString* failure, int intraOpThreads)
 {
     auto tokenizer = readTokenizer(vocabularyPath, kind, failure);
     if (!tokenizer)
@@ -141,8 +142,9 @@ std::unique_ptr<OnnxSentenceEncoder> OnnxSentenceEncoder::fromWeights(const QStr
     if (!graph)
         return nullptr;
     try {
-        return fromParts(OnnxSession::fromBytes(*graph, QFileInfo(weightsPath).absolutePath()), std::move(tokenizer),
-                         maximumTokens, failure);
+        return fromParts(OnnxSession::fromBytes(*graph, QFileInfo(weightsPath).absolutePath(),
+                                                {.intraOpThreads = intraOpThreads}),
+                         std::move(tokenizer), maximumTokens, failure);
     } catch (const OnnxRuntimeError& error) {
         tell(failure, error.message());
         return nullptr;

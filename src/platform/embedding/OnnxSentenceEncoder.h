@@ -39,19 +39,21 @@ class OnnxSentenceEncoder {
 public:
     // Loads the graph and the vocabulary, read as `kind` says (word pieces
     // when not given); none, with the reason in `failure`, when either cannot
-    // be read or the graph lacks the inputs and output this needs.
+    // be read or the graph lacks the inputs and output this needs. Each run
+    // is shared by `intraOpThreads` threads (0: the runtime's default).
     static std::unique_ptr<OnnxSentenceEncoder> load(const QString& modelPath, const QString& vocabularyPath,
                                                      SentenceTokenizer::Kind kind, int maximumTokens,
-                                                     QString* failure = nullptr);
+                                                     QString* failure = nullptr, int intraOpThreads = 0);
     static std::unique_ptr<OnnxSentenceEncoder> load(const QString& modelPath, const QString& vocabularyPath,
-                                                     int maximumTokens, QString* failure = nullptr);
+                                                     int maximumTokens, QString* failure = nullptr,
+                                                     int intraOpThreads = 0);
     // An encoder published as safetensors weights and their description: its
     // graph built in memory (BertEncoderGraph), reading the weights in place.
     static std::unique_ptr<OnnxSentenceEncoder> fromWeights(const QString& weightsPath,
                                                             const QString& configurationPath,
                                                             const QString& vocabularyPath,
                                                             SentenceTokenizer::Kind kind, int maximumTokens,
-                                                            QString* failure = nullptr);
+                                                            QString* failure = nullptr, int intraOpThreads = 0);
     static std::unique_ptr<OnnxSentenceEncoder> fromParts(std::unique_ptr<OnnxSession> session,
                                                           std::unique_ptr<const SentenceTokenizer> tokenizer,
                                                           int maximumTokens, QString* failure = nullptr);

@@ -82,6 +82,16 @@ void checkSize(const OnnxInput& input)
     }
 }
 
+Ort::SessionOptions runtimeOptions(const OnnxSessionOptions& options)
+{
+    Ort::SessionOptions runtime;
+    if (options.idleWorkers == OnnxSessionOptions::IdleWorkers::sleep)
+        runtime.AddConfigEntry(kOrtSessionOptionsConfigAllowIntraOpSpinning, "0");
+    if (options.intraOpThreads > 0)
+        runtime.SetIntraOpNumThreads(options.intraOpThreads);
+    return runtime;
+}
+
 } // namespace
 
 struct OnnxSession::Runtime {
@@ -95,36 +105,33 @@ OnnxSession::OnnxSession(std::unique_ptr<Runtime> runtime)
 
 OnnxSession::~OnnxSession() = default;
 
-std::unique_ptr<OnnxSession> OnnxSession::fromFile(const QString& path, IdleWorkers idle)
+std::unique_ptr<OnnxSession> OnnxSession::fromFile(const QString& path, const OnnxSessionOptions& options)
 {
     auto runtime = std::make_unique<Runtime>();
     const QByteArray encodedPath = path.toLocal8Bit();
-    guarded([&] {
-        Ort::SessionOptions options;
-        if (idle == IdleWorkers::sleep)
-            options.AddConfigEntry(kOrtSessionOptionsConfigAllowIntraOpSpinning, "0");
-        runtime->session = Ort::Session(environment(), encodedPath.constData(), options);
-    });
+    guarded([&] { runtime->session = Ort::Session(environment(), encodedPath.constData(), runtimeOptions(options)); });
     return std::unique_ptr<OnnxSession>(new OnnxSession(std::move(runtime)));
 }
 
-std::unique_ptr<OnnxSession> OnnxSession::fromBytes(const QByteArray& model)
+std::unique_ptr<OnnxSession> OnnxSession::fromBytes(const QByteArray& model, const OnnxSessionOptions& options)
 {
     auto runtime = std::make_unique<Runtime>();
     guarded([&] {
-        runtime->session = Ort::Session(environment(), model.constData(), std::size_t(model.size()), Ort::SessionOptions());
+        runtime->session =
+            Ort::Session(environment(), model.constData(), std::size_t(model.size()), runtimeOptions(options));
     });
     return std::unique_ptr<OnnxSession>(new OnnxSession(std::move(runtime)));
 }
 
-std::unique_ptr<OnnxSession> OnnxSession::fromBytes(const QByteArray& model, const QString& externalDataFolder)
+std::unique_ptr<OnnxSession> OnnxSession::fromBytes(const QByteArray& model, const QString& externalDataFolder,
+                                                    const OnnxSessionOptions& options)
 {
     auto runtime = std::make_unique<Runtime>();
     const QByteArray folder = externalDataFolder.toLocal8Bit();
     guarded([&] {
-        Ort::SessionOptions options;
-        options.AddConfigEntry(kOrtSessionOptionsModelExternalInitializersFileFolderPath, folder.constData());
-        runtime->session = Ort::Session(environment(), model.constData(), std::size_t(model.size()), options);
+        Ort::SessionOptions sessionOptions = runtimeOptions(options);
+        sessionOptions.AddConfigEntry(kOrtSessionOptionsModelExternalInitializersFileFolderPath, folder.constData());
+        runtime->session = Ort::Session(environment(), model.constData(), std::size_t(model.size()), sessionOptions);
     });
     return std::unique_ptr<OnnxSession>(new OnnxSession(std::move(runtime)));
 }

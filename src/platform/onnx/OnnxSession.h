@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/onnx/OnnxInput.h"
+#include "platform/onnx/OnnxSessionOptions.h"
 
 #include <QByteArray>
 #include <QString>
@@ -13,30 +14,25 @@
 
 namespace qm {
 
-// One loaded model of the inference runtime, with default session options and
-// no execution provider, in the one process-wide runtime environment (logging
-// at warning level). This class and its source are the only code that sees the
-// runtime's headers. Every runtime failure leaves as OnnxRuntimeError.
+// One loaded model of the inference runtime, with the options it was made
+// with (OnnxSessionOptions) and no execution provider, in the one
+// process-wide runtime environment (logging at warning level). This class and
+// its source are the only code that sees the runtime's headers. Every runtime
+// failure leaves as OnnxRuntimeError.
 //
 // A session may be run from one thread at a time; the engines serialise their
 // runs themselves.
 class OnnxSession {
 public:
-    // How the runtime's worker threads wait for the next parallel part of a
-    // run. Spinning answers it a little sooner, but keeps the workers busy for
-    // a while after every run: a caller that does work of its own between many
-    // short runs (features, windows) then competes with them for the cores,
-    // and on a busy machine loses most of its time to them.
-    enum class IdleWorkers { spin, sleep };
-
     // Loads the model file. Weights kept outside the graph are read from the
     // files the graph names, beside the model ("<name>.onnx.data").
-    static std::unique_ptr<OnnxSession> fromFile(const QString& path, IdleWorkers idle = IdleWorkers::spin);
+    static std::unique_ptr<OnnxSession> fromFile(const QString& path, const OnnxSessionOptions& options = {});
     // Loads a model held in memory; it must carry its weights inside.
-    static std::unique_ptr<OnnxSession> fromBytes(const QByteArray& model);
+    static std::unique_ptr<OnnxSession> fromBytes(const QByteArray& model, const OnnxSessionOptions& options = {});
     // Loads a model held in memory whose weights kept outside the graph are
     // read from the files it names in `externalDataFolder`.
-    static std::unique_ptr<OnnxSession> fromBytes(const QByteArray& model, const QString& externalDataFolder);
+    static std::unique_ptr<OnnxSession> fromBytes(const QByteArray& model, const QString& externalDataFolder,
+                                                  const OnnxSessionOptions& options = {});
 
     ~OnnxSession();
     OnnxSession(const OnnxSession&) = delete;

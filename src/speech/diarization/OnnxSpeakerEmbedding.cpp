@@ -18,12 +18,12 @@ constexpr auto outputName = "embs";
 
 } // namespace
 
-OnnxSpeakerEmbedding::OnnxSpeakerEmbedding(const QString& path)
+OnnxSpeakerEmbedding::OnnxSpeakerEmbedding(const QString& path, int intraOpThreads)
 {
     try {
         // The pipeline computes features and windows between its many short
         // runs: idle workers that spin would take the cores it needs.
-        m_session = OnnxSession::fromFile(path, OnnxSession::IdleWorkers::sleep);
+        m_session = OnnxSession::fromFile(path, {OnnxSessionOptions::IdleWorkers::sleep, intraOpThreads});
     } catch (const OnnxRuntimeError&) {
         throw DiarizationError::modelNotLoadable();
     }

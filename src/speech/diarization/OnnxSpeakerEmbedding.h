@@ -20,7 +20,9 @@ public:
 
     // Throws DiarizationError::modelNotLoadable when the file cannot be
     // loaded, unexpectedModelOutput when it lacks the named tensors.
-    explicit OnnxSpeakerEmbedding(const QString& path);
+    // `intraOpThreads` share each run (OnnxSessionOptions; 0: the runtime's
+    // default).
+    explicit OnnxSpeakerEmbedding(const QString& path, int intraOpThreads = 0);
     ~OnnxSpeakerEmbedding() override;
 
     std::vector<float> embed(std::span<const float> features, std::int64_t frames) override;

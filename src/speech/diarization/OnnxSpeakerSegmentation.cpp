@@ -10,12 +10,12 @@
 
 namespace qm {
 
-OnnxSpeakerSegmentation::OnnxSpeakerSegmentation(const QString& path)
+OnnxSpeakerSegmentation::OnnxSpeakerSegmentation(const QString& path, int intraOpThreads)
 {
     try {
         // The pipeline computes features and windows between its many short
         // runs: idle workers that spin would take the cores it needs.
-        m_session = OnnxSession::fromFile(path, OnnxSession::IdleWorkers::sleep);
+        m_session = OnnxSession::fromFile(path, {OnnxSessionOptions::IdleWorkers::sleep, intraOpThreads});
         const std::vector<std::string> inputs = m_session->inputNames();
         const std::vector<std::string> outputs = m_session->outputNames();
         if (inputs.size() != 1 || outputs.empty())

@@ -24,7 +24,9 @@ class OnnxSession;
 class OnnxSpeakerSegmentation final : public SpeakerSegmentationModel {
 public:
     // Throws DiarizationError::modelNotLoadable when the file cannot be loaded.
-    explicit OnnxSpeakerSegmentation(const QString& path);
+    // `intraOpThreads` share each run (OnnxSessionOptions; 0: the runtime's
+    // default).
+    explicit OnnxSpeakerSegmentation(const QString& path, int intraOpThreads = 0);
     ~OnnxSpeakerSegmentation() override;
 
     static constexpr std::int64_t convolutionStep = 270;

@@ -9,7 +9,7 @@ namespace qm {
 std::shared_ptr<const BatchAsrModel> LinuxBatchAsrBackend::loadModel(const QString& modelFolder,
                                                                      const BatchAsrModelConfiguration&)
 {
-    return ParakeetOnnxModel::load(modelFolder);
+    return ParakeetOnnxModel::load(modelFolder, m_intraOpThreads);
 }
 
 std::shared_ptr<BatchAsrManager> LinuxBatchAsrBackend::makeManager()

@@ -10,7 +10,7 @@
 
 namespace qm {
 
-std::shared_ptr<const ParakeetOnnxModel> ParakeetOnnxModel::load(const QString& path)
+std::shared_ptr<const ParakeetOnnxModel> ParakeetOnnxModel::load(const QString& path, int intraOpThreads)
 {
     // The runtime would report a missing file in its own words; ours names it.
     // The engine writes the failure's error line; these lines add the file
@@ -20,7 +20,8 @@ std::shared_ptr<const ParakeetOnnxModel> ParakeetOnnxModel::load(const QString& 
         throw ParakeetError::modelUnreadable();
     }
     try {
-        return std::make_shared<const ParakeetOnnxModel>(std::shared_ptr<OnnxSession>(OnnxSession::fromFile(path)));
+        return std::make_shared<const ParakeetOnnxModel>(
+            std::shared_ptr<OnnxSession>(OnnxSession::fromFile(path, {.intraOpThreads = intraOpThreads})));
     } catch (const OnnxRuntimeError& error) {
         QuillmarshLog::transcribe.info(u"Parakeet model file not loaded: "_qs + path + u" — "_qs + error.message());
         throw ParakeetError::modelUnreadable();

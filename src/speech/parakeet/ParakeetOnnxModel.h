@@ -14,9 +14,10 @@ class OnnxSession;
 // One graph of an ONNX pack, loaded by the inference runtime.
 class ParakeetOnnxModel final : public BatchAsrModel {
 public:
-    // Loads the graph at `path`. A missing, truncated or foreign file is
+    // Loads the graph at `path`, its runs shared by `intraOpThreads` threads
+    // (0: the runtime's default). A missing, truncated or foreign file is
     // ParakeetError 4; the runtime's own message goes to the log.
-    static std::shared_ptr<const ParakeetOnnxModel> load(const QString& path);
+    static std::shared_ptr<const ParakeetOnnxModel> load(const QString& path, int intraOpThreads = 0);
 
     explicit ParakeetOnnxModel(std::shared_ptr<OnnxSession> session) : m_session(std::move(session)) {}
 

@@ -52,14 +52,15 @@ TextToSpeech::TextToSpeech(TextToSpeechConfig config, std::unique_ptr<Sessions> 
 
 TextToSpeech::~TextToSpeech() = default;
 
-std::unique_ptr<TextToSpeech> TextToSpeech::load(const QString& folder)
+std::unique_ptr<TextToSpeech> TextToSpeech::load(const QString& folder, int intraOpThreads)
 {
     const TextToSpeechConfig config = TextToSpeechConfig::fromJson(readVoicePackFile(folder + QStringLiteral("/tts.json")));
+    const OnnxSessionOptions options{.intraOpThreads = intraOpThreads};
     auto sessions = std::make_unique<Sessions>();
-    sessions->durationPredictor = OnnxSession::fromFile(folder + QStringLiteral("/duration_predictor.onnx"));
-    sessions->textEncoder = OnnxSession::fromFile(folder + QStringLiteral("/text_encoder.onnx"));
-    sessions->vectorEstimator = OnnxSession::fromFile(folder + QStringLiteral("/vector_estimator.onnx"));
-    sessions->vocoder = OnnxSession::fromFile(folder + QStringLiteral("/vocoder.onnx"));
+    sessions->durationPredictor = OnnxSession::fromFile(folder + QStringLiteral("/duration_predictor.onnx"), options);
+    sessions->textEncoder = OnnxSession::fromFile(folder + QStringLiteral("/text_encoder.onnx"), options);
+    sessions->vectorEstimator = OnnxSession::fromFile(folder + QStringLiteral("/vector_estimator.onnx"), options);
+    sessions->vocoder = OnnxSession::fromFile(folder + QStringLiteral("/vocoder.onnx"), options);
     UnicodeProcessor textProcessor(folder + QStringLiteral("/unicode_indexer.json"));
     return std::unique_ptr<TextToSpeech>(new TextToSpeech(config, std::move(sessions), std::move(textProcessor)));
 }

@@ -29,9 +29,10 @@ struct SynthesisResult {
 class TextToSpeech {
 public:
     // Loads "tts.json", the four graphs and "unicode_indexer.json" from
-    // `folder`. The first failure is thrown unchanged (file, JSON or runtime
-    // error); nothing of a partial load is kept.
-    static std::unique_ptr<TextToSpeech> load(const QString& folder);
+    // `folder`, each graph's runs shared by `intraOpThreads` threads (0: the
+    // runtime's default). The first failure is thrown unchanged (file, JSON or
+    // runtime error); nothing of a partial load is kept.
+    static std::unique_ptr<TextToSpeech> load(const QString& folder, int intraOpThreads = 0);
 
     ~TextToSpeech();
     TextToSpeech(const TextToSpeech&) = delete;

@@ -8,6 +8,7 @@
 #include "speech/diarization/PowersetClasses.h"
 #include "speech/diarization/SpeakerPipeline.h"
 #include "speech/support/TestGraph.h"
+#include "support/EngineThreads.h"
 #include "support/models/RealModelCache.h"
 #include "support/models/RealModelPins.h"
 #include "support/speech/DiarizationErrorRate.h"
@@ -114,7 +115,7 @@ protected:
         if (segmentation)
             return;
         QM_REAL_MODEL(path, test::pins::pyannoteSegmentation());
-        segmentation = std::make_unique<OnnxSpeakerSegmentation>(path);
+        segmentation = std::make_unique<OnnxSpeakerSegmentation>(path, test::engineThreads());
     }
 
     static WindowClasses classify(std::vector<float> window)
@@ -306,7 +307,7 @@ TEST_F(SpeakerSegmentationRealModelTest, TheJoinedWindowsFindTheConversationsSpe
 {
     QTemporaryDir store;
     test::TestGraph::writeBytes(store.filePath(u"bands.onnx"_qs), test::SpeakerTestGraphs::lowBandEmbedding());
-    OnnxSpeakerEmbedding embedding(store.filePath(u"bands.onnx"_qs));
+    OnnxSpeakerEmbedding embedding(store.filePath(u"bands.onnx"_qs), test::engineThreads());
     SpeakerPipeline pipeline(*segmentation, embedding);
     for (const int speakers : {2, 4}) {
         const test::ConversationFixture fixture = conversation(speakers);
@@ -339,7 +340,7 @@ protected:
         if (!voiceprints)
             GTEST_SKIP() << voiceprints.reason.toStdString();
         if (!embedding)
-            embedding = std::make_unique<OnnxSpeakerEmbedding>(*voiceprints.path);
+            embedding = std::make_unique<OnnxSpeakerEmbedding>(*voiceprints.path, test::engineThreads());
         pipeline = std::make_unique<SpeakerPipeline>(*segmentation, *embedding);
     }
 

@@ -5,6 +5,7 @@
 // said (the end-to-end model with capitals and punctuation), silence as
 // nothing. Each skips with the hub's answer when it does not serve the files.
 #include "speech/gigaam/PublishedGigaAM.h"
+#include "support/EngineThreads.h"
 #include "support/models/RealModelCache.h"
 #include "support/models/RealModelPins.h"
 #include "support/speech/SynthesizedSpeech.h"
@@ -24,7 +25,7 @@ using test::PublishedGigaAM;
 #define QM_LOAD_GIGAAM(name, files, style)                                                                     \
     QM_REAL_MODEL(name##Model, (files).model);                                                                 \
     QM_REAL_MODEL(name##Vocabulary, (files).vocabulary);                                                       \
-    PublishedGigaAM name(name##Model, name##Vocabulary, style)
+    PublishedGigaAM name(name##Model, name##Vocabulary, style, test::engineThreads())
 
 void expectRussianAndSilence(PublishedGigaAM& gigaam, const char* name)
 {

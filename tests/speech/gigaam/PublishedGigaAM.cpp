@@ -6,8 +6,9 @@
 
 namespace qm::test {
 
-PublishedGigaAM::PublishedGigaAM(const QString& model, const QString& vocabulary, CTCVocabulary::Style style)
-    : m_session(OnnxSession::fromFile(model))
+PublishedGigaAM::PublishedGigaAM(const QString& model, const QString& vocabulary, CTCVocabulary::Style style,
+                                 int intraOpThreads)
+    : m_session(OnnxSession::fromFile(model, {.intraOpThreads = intraOpThreads}))
 {
     m_vocabulary.tokens = GigaAMVocabulary::readVocabularyFile(vocabulary);
     const qsizetype blank = m_vocabulary.tokens.indexOf(u"<blk>"_qs);

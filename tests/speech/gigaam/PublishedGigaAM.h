@@ -18,8 +18,11 @@ class PublishedGigaAM {
 public:
     // `style`: characters for the CTC model, word pieces for the end-to-end
     // one. The blank is the vocabulary's "<blk>" token, or the id past its
-    // table where it names none. Throws the runtime's or the file's error.
-    PublishedGigaAM(const QString& model, const QString& vocabulary, CTCVocabulary::Style style);
+    // table where it names none. Each run is shared by `intraOpThreads`
+    // threads (0: the runtime's default). Throws the runtime's or the file's
+    // error.
+    PublishedGigaAM(const QString& model, const QString& vocabulary, CTCVocabulary::Style style,
+                    int intraOpThreads = 0);
 
     QString transcribe(const std::vector<float>& samples);
 

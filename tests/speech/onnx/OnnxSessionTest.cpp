@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include <cstring>
+#include <thread>
 
 namespace qm {
 namespace {
@@ -101,6 +102,47 @@ TEST(OnnxSession, ReadsWeightsKeptBesideTheModelFile)
     // Without its data file the same model cannot load.
     ASSERT_TRUE(QFile::remove(folder.filePath("model.onnx.data")));
     EXPECT_THROW(OnnxSession::fromFile(folder.filePath("model.onnx")), OnnxRuntimeError);
+}
+
+// The threads of this process, as the kernel lists them.
+int processThreads()
+{
+    return int(QDir(u"/proc/self/task"_qs).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
+
+// The worker threads a session made with these options starts: it starts
+// them as it is made and keeps them for its life, the caller's thread taking
+// one share of each run. Each session is kept, so no worker that ends can
+// make the count fall while it is taken.
+TEST(OnnxSession, StartsTheIntraOpThreadsItIsGivenAndTheRuntimesDefaultForNone)
+{
+    const QByteArray model = arithmeticGraph().serialized();
+    // The first session also makes the runtime's environment, which starts
+    // a thread of its own.
+    std::vector<std::unique_ptr<OnnxSession>> kept;
+    kept.push_back(OnnxSession::fromBytes(model, {.intraOpThreads = 1}));
+    const auto workersOf = [&](const OnnxSessionOptions& options) {
+        const int before = processThreads();
+        kept.push_back(OnnxSession::fromBytes(model, options));
+        const int started = processThreads() - before;
+        // Runs still take the graph on the threads it was given.
+        EXPECT_EQ(valuesOf<float>(kept.back()->run(arithmeticInputs(), "doubled")),
+                  (std::vector<float>{3.0f, 4.0f, -8.0f}));
+        return started;
+    };
+    using IdleWorkers = OnnxSessionOptions::IdleWorkers;
+    for (const IdleWorkers idle : {IdleWorkers::spin, IdleWorkers::sleep}) {
+        for (const int threads : {1, 2, 3, 5})
+            EXPECT_EQ(workersOf({idle, threads}), threads - 1) << threads << " threads";
+    }
+    // None given: the runtime's own count, one thread per physical core,
+    // which is more than one thread wherever the machine has four logical
+    // processors (at most two share a core). A count below one is none.
+    const int byDefault = workersOf({});
+    EXPECT_EQ(workersOf({IdleWorkers::spin, -1}), byDefault);
+    if (std::thread::hardware_concurrency() >= 4) {
+        EXPECT_GT(byDefault, 0);
+    }
 }
 
 TEST(OnnxSession, RuntimeFailuresBecomeOurErrors)

@@ -6,6 +6,7 @@
 // hub's answer when it does not serve the files.
 #include "speech/diarization/AudioSampleLoader.h"
 #include "speech/parakeet/PublishedParakeet.h"
+#include "support/EngineThreads.h"
 #include "support/models/RealModelCache.h"
 #include "support/models/RealModelPins.h"
 #include "support/speech/LibriVox.h"
@@ -28,7 +29,7 @@ using test::PublishedParakeet;
     QM_REAL_MODEL(name##Encoder, (files).encoder);                                                             \
     QM_REAL_MODEL(name##Decoder, (files).decoderJoint);                                                        \
     QM_REAL_MODEL(name##Vocabulary, (files).vocabulary);                                                       \
-    PublishedParakeet name(name##Preprocessor, name##Encoder, name##Decoder, name##Vocabulary)
+    PublishedParakeet name(name##Preprocessor, name##Encoder, name##Decoder, name##Vocabulary, test::engineThreads())
 
 // The LibriVox recordings one by one: the word error rate over all of them.
 double librivoxErrors(PublishedParakeet& parakeet)

@@ -11,7 +11,8 @@
 namespace qm::test {
 
 PublishedParakeet::PublishedParakeet(const QString& preprocessor, const QString& encoder,
-                                     const QString& decoderJoint, const QString& vocabulary)
+                                     const QString& decoderJoint, const QString& vocabulary, int intraOpThreads)
+    : m_backend(intraOpThreads)
 {
     ParakeetModelBundle bundle;
     bundle.preprocessor = m_backend.loadModel(preprocessor, bundle.configuration);

@@ -18,10 +18,11 @@ namespace qm::test {
 // (the real-model tests and the reference benchmark).
 class PublishedParakeet {
 public:
-    // Throws the backend's error, or std::runtime_error for an unreadable
-    // vocabulary.
+    // Each graph's runs are shared by `intraOpThreads` threads (0: the
+    // runtime's default). Throws the backend's error, or std::runtime_error
+    // for an unreadable vocabulary.
     PublishedParakeet(const QString& preprocessor, const QString& encoder, const QString& decoderJoint,
-                      const QString& vocabulary);
+                      const QString& vocabulary, int intraOpThreads = 0);
 
     BatchAsrResult recognize(const std::vector<float>& samples, std::optional<BatchAsrLanguage> language = {});
 

@@ -9,6 +9,7 @@
 #include "speech/whisper/DecodingOptions.h"
 #include "speech/whisper/WhisperCppBackend.h"
 #include "speech/whisper/WhisperEngine.h"
+#include "support/EngineThreads.h"
 #include "support/models/RealModelCache.h"
 #include "support/models/RealModelPins.h"
 #include "support/models/RealWhisperModel.h"
@@ -57,10 +58,10 @@ TEST(SupertonicRealModelTest, EveryStyleSpeaksTheSentence)
         QM_REAL_MODEL(path, file);
         styles.append(path);
     }
-    const std::unique_ptr<TextToSpeech> voice = TextToSpeech::load(folder);
+    const std::unique_ptr<TextToSpeech> voice = TextToSpeech::load(folder, test::engineThreads());
     // The listener, where the hub serves Whisper Small.
     const test::RealWhisperModel listener = test::realWhisperSmall();
-    const WhisperCppBackend backend{2};
+    const WhisperCppBackend backend{test::engineThreads()};
     const std::shared_ptr<WhisperEngine> whisper =
         listener.fetch && backend.isAvailable() ? backend.createFromFile(*listener.fetch.path, {}) : nullptr;
     if (!whisper)
