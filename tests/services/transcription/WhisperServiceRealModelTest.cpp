@@ -10,6 +10,7 @@
 #include "platform/UserDefaults.h"
 #include "platform/media/WAVFile.h"
 #include "speech/whisper/WhisperCppBackend.h"
+#include "support/EngineThreads.h"
 #include "support/OnWorker.h"
 #include "support/TestPaths.h"
 #include "support/models/RealWhisperModel.h"
@@ -33,7 +34,7 @@ QByteArray fileBytes(const QString& path)
 
 class WhisperServiceRealModelTest : public test::WhisperPreparationFixture {
 protected:
-    std::shared_ptr<WhisperCppBackend> real = std::make_shared<WhisperCppBackend>(2);
+    std::shared_ptr<WhisperCppBackend> real = std::make_shared<WhisperCppBackend>(test::engineThreads());
     const QString model = QString::fromLatin1(small);
 
     void SetUp() override

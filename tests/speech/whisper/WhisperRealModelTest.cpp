@@ -6,6 +6,7 @@
 #include "speech/whisper/DecodingOptions.h"
 #include "speech/whisper/WhisperCppBackend.h"
 #include "speech/whisper/WhisperEngine.h"
+#include "support/EngineThreads.h"
 #include "support/models/RealWhisperModel.h"
 #include "support/speech/LibriVox.h"
 #include "support/speech/SynthesizedSpeech.h"
@@ -56,7 +57,7 @@ class WhisperRealModelTest : public ::testing::Test {
 protected:
     static inline std::shared_ptr<WhisperEngine> engine;
     static inline QString modelPath;
-    static inline WhisperCppBackend backend{2};
+    static inline WhisperCppBackend backend{test::engineThreads()};
 
     void SetUp() override
     {
@@ -264,7 +265,7 @@ void WhisperRealModelTest::expectStretchesToMatchOneRun(int rounds, int stretchS
     const QTemporaryDir folder;
     const QString file = QDir(folder.path()).filePath(u"rounds.wav"_qs);
     writeWAVFile(file, samples, 16000);
-    const WhisperCppBackend stretching{2, stretchSeconds};
+    const WhisperCppBackend stretching{test::engineThreads(), stretchSeconds};
     const std::shared_ptr<WhisperEngine> stretchEngine =
         stretching.createFromFile(*test::realWhisperSmall().fetch.path, {});
 

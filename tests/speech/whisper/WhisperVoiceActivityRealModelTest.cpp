@@ -8,6 +8,7 @@
 #include "speech/whisper/WhisperEngine.h"
 #include "base/CancellationError.h"
 #include "platform/media/WAVFile.h"
+#include "support/EngineThreads.h"
 #include "support/models/RealWhisperModel.h"
 #include "support/models/SileroVadFromWheel.h"
 #include "support/speech/WordErrorRate.h"
@@ -45,7 +46,7 @@ void expectInsideTheSpeech(const WhisperResult& result, const test::SpeechBetwee
 class WhisperRealVoiceActivityTest : public ::testing::Test {
 protected:
     static inline std::shared_ptr<WhisperEngine> engine;
-    static inline WhisperCppBackend backend{2};
+    static inline WhisperCppBackend backend{test::engineThreads()};
 
     void SetUp() override
     {

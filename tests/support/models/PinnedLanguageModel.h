@@ -6,6 +6,7 @@
 #include "llm/MLXEngine.h"
 #include "llm/PhysicalCores.h"
 #include "models/LanguageModelPacks.h"
+#include "support/EngineThreads.h"
 #include "support/models/GreedyRuntime.h"
 
 #include <QCryptographicHash>
@@ -58,13 +59,13 @@ inline MLXEngineDependencies realEngineOver(const QString& path)
     return deps;
 }
 
-// The threads a real-model test gives llama.cpp: two, as every engine of the
-// real-model stage, which runs half as many test programs side by side as the
-// machine has cores. llama.cpp's threads wait for each other at every step, so
+// The threads a real-model test gives llama.cpp: the test's engine threads
+// (two, as every engine of the real-model stage, which runs half as many test
+// programs side by side as the machine has cores), at most one a core. llama.cpp's threads wait for each other at every step, so
 // more threads than there are free cores slow every one of them down.
 inline int realModelThreads()
 {
-    return std::min(2, physicalCoreCount());
+    return std::min(engineThreads(), physicalCoreCount());
 }
 
 // What a real engine needs to run llama.cpp over a real model that is none of
