@@ -27,7 +27,7 @@ namespace qm {
 namespace {
 
 using namespace std::chrono_literals;
-using Clock = std::chrono::steady_clock;
+using SteadyClock = std::chrono::steady_clock;
 
 // Runs a child on a worker thread and lets the test act while it runs.
 struct BackgroundRun {
@@ -167,11 +167,11 @@ TEST(ChildProcessRunner, AStoppedRunEndsOnlyWhenTheWholeGroupIsGoneKillingItAfte
         BackgroundRun run(path, {grandchildFile}, 400ms, whenSeen("ready", ready));
         const auto handle = run.started.get_future().get();
         ready.get_future().wait();
-        const auto stopAt = Clock::now();
+        const auto stopAt = SteadyClock::now();
         handle->terminate();
         const ChildProcessResult result = run.result.get();
         const ChildExitStatus status = result.status;
-        const auto elapsed = Clock::now() - stopAt;
+        const auto elapsed = SteadyClock::now() - stopAt;
 
         EXPECT_EQ(status.signalNumber(), item.expectedSignal) << item.script.constData();
         EXPECT_GE(elapsed, 400ms);
@@ -192,10 +192,10 @@ TEST(ChildProcessRunner, AChildThatHeedsTerminateIsNotKilledAndAStoppedTaskEndsC
     const QString path = scripts.write(QStringLiteral("polite"), "#!/bin/sh\nexec sleep 30\n");
     BackgroundRun run(path, {}, 5s);
     const auto handle = run.started.get_future().get();
-    const auto stopAt = Clock::now();
+    const auto stopAt = SteadyClock::now();
     run.stop.request_stop();
     EXPECT_THROW(run.result.get(), CancellationError);
-    EXPECT_LT(Clock::now() - stopAt, 2s);
+    EXPECT_LT(SteadyClock::now() - stopAt, 2s);
     EXPECT_TRUE(isGone(handle->pid()));
 }
 
@@ -235,7 +235,7 @@ TEST(ChildProcessRunner, ASecondStopSendsAnotherTerminateButTheForcedKillStaysOn
     BackgroundRun run(path, {}, grace, watch);
     run.started.get_future().get();
     ready.get_future().wait();
-    const auto stopAt = Clock::now();
+    const auto stopAt = SteadyClock::now();
     run.process->cancel();
     ASSERT_EQ(firstSeen.get_future().wait_for(grace), std::future_status::ready);
     // The second stop comes well after the first, so a deadline counted from
@@ -243,7 +243,7 @@ TEST(ChildProcessRunner, ASecondStopSendsAnotherTerminateButTheForcedKillStaysOn
     ASSERT_EQ(laterSeen.get_future().wait_for(grace), std::future_status::ready);
     run.process->cancel();
     const ChildExitStatus status = run.result.get().status;
-    const auto elapsed = Clock::now() - stopAt;
+    const auto elapsed = SteadyClock::now() - stopAt;
 
     EXPECT_EQ(status.signalNumber(), SIGKILL);
     EXPECT_GE(elapsed, grace);
@@ -260,9 +260,9 @@ TEST(ChildProcessRunner, AStopAskedBeforeTheRunTakesEffectRightAfterTheLaunch)
     const auto process = ChildProcessRunner::create(path, {}, options);
     process->cancel();
     bool startedCalled = false;
-    const auto begin = Clock::now();
+    const auto begin = SteadyClock::now();
     const ChildExitStatus status = process->run([&](const auto&) { startedCalled = true; }).status;
-    EXPECT_LT(Clock::now() - begin, 2s);
+    EXPECT_LT(SteadyClock::now() - begin, 2s);
     EXPECT_TRUE(startedCalled);
     EXPECT_EQ(status.signalNumber(), SIGTERM);
 }
@@ -321,9 +321,9 @@ TEST(ChildProcessRunner, AChildPastItsLimitIsTerminatedAndKilledWhenItIgnoresThe
         const QString path = scripts.write(QStringLiteral("slow"), item.script);
         ChildProcessOptions options;
         options.timeLimit = 300ms;
-        const auto started = Clock::now();
+        const auto started = SteadyClock::now();
         const ChildProcessResult result = ChildProcessRunner::create(path, {}, options)->run();
-        const auto took = Clock::now() - started;
+        const auto took = SteadyClock::now() - started;
         EXPECT_TRUE(result.timedOut) << item.script.constData();
         EXPECT_FALSE(result.stopRequested) << item.script.constData();
         EXPECT_EQ(result.status.signalNumber(), item.expectedSignal) << item.script.constData();
@@ -340,9 +340,9 @@ TEST(ChildProcessRunner, AChildThatEndsInTimeKeepsEachStreamApartAndIsNotMarked)
         scripts.write(QStringLiteral("child"), "#!/bin/sh\nprintf 'out\\377'\nprintf 'bad \\377' >&2\nexit 3\n");
     ChildProcessOptions options;
     options.timeLimit = 20s;
-    const auto started = Clock::now();
+    const auto started = SteadyClock::now();
     const ChildProcessResult result = ChildProcessRunner::create(path, {}, options)->run();
-    EXPECT_LT(Clock::now() - started, 5s) << "the limit's wait ends with the child";
+    EXPECT_LT(SteadyClock::now() - started, 5s) << "the limit's wait ends with the child";
     EXPECT_EQ(result.status.exitCode(), 3);
     EXPECT_EQ(result.output, QByteArray("out\xff"));
     EXPECT_EQ(result.errors, QByteArray("bad \xff"));
@@ -378,9 +378,9 @@ TEST(ChildProcessRunner, AChildPastTheOutputCapIsStoppedAndItsOutputCut)
         options.outputCap = 100000;
         if (toCallback)
             options.onStandardOutput = [&handed](const QByteArray& chunk) { handed += chunk.size(); };
-        const auto started = Clock::now();
+        const auto started = SteadyClock::now();
         const ChildProcessResult result = ChildProcessRunner::create(path, {}, options)->run();
-        EXPECT_LT(Clock::now() - started, 5s);
+        EXPECT_LT(SteadyClock::now() - started, 5s);
         EXPECT_TRUE(result.outputOverflowed);
         EXPECT_FALSE(result.timedOut);
         EXPECT_FALSE(result.stopRequested);
@@ -403,9 +403,9 @@ TEST(ChildProcessRunner, TheFinalReadDoesNotWaitForAGrandchildHoldingThePipe)
         const QString grandchildFile = scripts.path(QStringLiteral("grandchild"));
         const QString path = scripts.write(QStringLiteral("leaver"),
                                            "#!/bin/sh\n(" + grandchild + ") &\necho $! > \"$1\"\necho done\n");
-        const auto begin = Clock::now();
+        const auto begin = SteadyClock::now();
         const ChildProcessResult result = ChildProcessRunner::create(path, {grandchildFile})->run();
-        EXPECT_LT(Clock::now() - begin, 1s) << grandchild.constData();
+        EXPECT_LT(SteadyClock::now() - begin, 1s) << grandchild.constData();
         EXPECT_EQ(result.status.exitCode(), 0) << grandchild.constData();
         EXPECT_TRUE(result.output.startsWith("done\n")) << grandchild.constData();
         QFile recorded(grandchildFile);
@@ -486,8 +486,8 @@ TEST(ChildProcessRunner, TheChildDiesWithTheProcessThatLaunchedIt)
     ASSERT_TRUE(recorded.open(QIODevice::ReadOnly));
     const pid_t child = recorded.readAll().trimmed().toInt();
     ASSERT_GT(child, 0);
-    const auto deadline = Clock::now() + 5s;
-    while (!isGone(child) && Clock::now() < deadline)
+    const auto deadline = SteadyClock::now() + 5s;
+    while (!isGone(child) && SteadyClock::now() < deadline)
         std::this_thread::yield();
     EXPECT_TRUE(isGone(child));
 }

@@ -63,7 +63,7 @@ protected:
         paths.sort();
         std::vector<Distribution::FileArtifact> files;
         for (const QString& path : paths)
-            files.push_back({path, test::sha256Hex(path.toUtf8()), path.size(), std::nullopt, std::nullopt});
+            files.push_back({path, test::bytesSha256Hex(path.toUtf8()), path.size(), std::nullopt, std::nullopt});
         manifestURL = home.filePath(u"regional-model-manifest.json"_qs);
         test::writeManifest(*manifestURL, test::streamingManifest(files, status));
     }

@@ -44,7 +44,7 @@ protected:
     static Distribution::FileArtifact pinned(const QString& variantPath)
     {
         const QByteArray bytes = contents(variantPath);
-        const QString digest = test::sha256Hex(bytes);
+        const QString digest = test::bytesSha256Hex(bytes);
         return {u"multilingual/560ms/"_qs + variantPath, digest, bytes.size(), std::nullopt, std::nullopt};
     }
 
@@ -52,7 +52,7 @@ protected:
     {
         const QByteArray license = "licence text";
         return test::streamingManifest({pinned(u"metadata.json"_qs), pinned(u"encoder.mlmodelc/weights/weight.bin"_qs),
-                                        Distribution::FileArtifact{u"LICENSE"_qs, test::sha256Hex(license),
+                                        Distribution::FileArtifact{u"LICENSE"_qs, test::bytesSha256Hex(license),
                                                                    license.size(), std::nullopt, std::nullopt}});
     }
 

@@ -27,7 +27,7 @@ protected:
         NemotronTestFixture::SetUp();
         NemotronModelPins pins;
         for (auto it = files.begin(); it != files.end(); ++it)
-            pins.files.insert(it.key(), {it.key(), it.key(), test::sha256Hex(it.value()), it.value().size()});
+            pins.files.insert(it.key(), {it.key(), it.key(), test::bytesSha256Hex(it.value()), it.value().size()});
         NemotronStreamEngine::Dependencies d = dependencies(pins);
         d.http = &http;
         d.hubOrigin = server.origin();

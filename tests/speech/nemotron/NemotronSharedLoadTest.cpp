@@ -195,7 +195,7 @@ TEST_F(NemotronSharedLoadTest, ACachedFileWithAWrongDigestIsRefused)
     const QByteArray good = "pinned metadata";
     const QString path = u"multilingual/560ms/metadata.json"_qs;
     NemotronModelPins pins;
-    pins.files.insert(path, SupplyChainManifest::Artifact{path, path, test::sha256Hex(good), good.size()});
+    pins.files.insert(path, SupplyChainManifest::Artifact{path, path, test::bytesSha256Hex(good), good.size()});
     engine = std::make_unique<NemotronStreamEngine>(dependencies(pins));
     const QString cached = QDir(backend->cacheDirectory()).filePath(path);
     QDir().mkpath(QFileInfo(cached).path());

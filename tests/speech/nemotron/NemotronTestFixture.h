@@ -31,7 +31,7 @@
 
 namespace qm::test {
 
-inline QString sha256Hex(const QByteArray& bytes)
+inline QString bytesSha256Hex(const QByteArray& bytes)
 {
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
 }

@@ -22,7 +22,7 @@ namespace qm::test {
 
 // Every "readaloud.used" event as "engine=… fellBack=… code=… characters=…"
 // (no code part when the event has none); other events by name only.
-class RecordingTelemetry final : public SpeechTelemetry {
+class ReadAloudUsageTelemetry final : public SpeechTelemetry {
 public:
     void record(const QString& name, const Numbers& numbers, const Tags& tags) override
     {
@@ -88,7 +88,7 @@ protected:
     }
 
     InMemoryUserDefaults defaults;
-    RecordingTelemetry telemetry;
+    ReadAloudUsageTelemetry telemetry;
     RecordingHooks hooks;
     ManualClock clock;
     std::unique_ptr<QuillmarshSpeechSynthesizer> router;
