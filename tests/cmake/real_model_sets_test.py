@@ -36,6 +36,7 @@ TESTS = {"Whisper.Beam": [], "Agent.Roads": ["instruction-model"], "Brief.Headin
 class Decision(unittest.TestCase):
     def test_the_table_of_modes_cores_and_budgets(self):
         costs = {"Whisper.Beam": 300.0, "Agent.Roads": 400.0, "Brief.Headings": 500.0}
+        mean_case = sets.TWO_CORE_SECONDS / sets.TWO_CORE_CASES
         cases = [
             # mode, cores, jobs, seconds left, costs, decision, a word of the reason
             ("all", 2, 1, 0, {}, "run", "QM_REAL_MODELS=all"),
@@ -47,9 +48,13 @@ class Decision(unittest.TestCase):
             # after the other: 900 s, not 1,200 / 4.
             ("auto", 6, 4, 899, costs, "leave", "last run"),
             ("auto", 6, 4, 900, costs, "run", "last run"),
-            # A case without a recorded time: the two-core figure, scaled.
-            ("auto", 2, 1, sets.TWO_CORE_SECONDS - 1, {"Whisper.Beam": 1.0}, "leave", "scaled to 2"),
+            # No recorded time at all: the two-core figure, scaled.
+            ("auto", 2, 1, sets.TWO_CORE_SECONDS - 1, {}, "leave", "scaled to 2"),
             ("auto", 4, 2, sets.TWO_CORE_SECONDS // 2, {}, "run", "scaled to 4"),
+            # Two cases without a recorded time (a skipped case has none):
+            # 300 s and the figure's mean case twice.
+            ("auto", 2, 1, 300 + 2 * mean_case + 1, {"Whisper.Beam": 300.0}, "run", "mean case for 2"),
+            ("auto", 2, 1, 300 + 2 * mean_case - 1, {"Whisper.Beam": 300.0}, "leave", "mean case for 2"),
             ("auto", 2, 1, -50, {}, "leave", "the 0 min left"),
         ]
         for mode, cores, jobs, left, recorded, decision, reason in cases:
