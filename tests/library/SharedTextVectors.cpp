@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SharedTextVectors.h"
 
+#include "base/AtomicFile.h"
 #include "support/models/ConversionLock.h"
 #include "support/models/RealModelCache.h"
 
@@ -10,7 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
-#include <QSaveFile>
 
 #include <cstdio>
 
@@ -75,7 +75,8 @@ SharedTextVectors::Vectors SharedTextVectors::of(const QString& name, const QByt
     const QByteArray kept = fullKey(key);
     QDir().mkpath(QFileInfo(path).path());
     const ConversionLock lock(path);
-    const bool lockHeld = !lock.ready() || lock.ready()->path.has_value();
+    // Not held only when another process kept it too long.
+    const bool lockHeld = !(lock.ready() && lock.ready()->failed);
     if (lockHeld) {
         if (const std::optional<Vectors> read = SharedTextVectors::read(path, kept); read && holdsAll(*read, texts)) {
             if (embedded)
@@ -122,16 +123,21 @@ std::optional<SharedTextVectors::Vectors> SharedTextVectors::read(const QString&
 
 bool SharedTextVectors::write(const QString& path, const QByteArray& key, const Vectors& vectors)
 {
-    // Moved into place only when whole, so a reader never sees a part.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    QDataStream out(&file);
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
     out.setVersion(QDataStream::Qt_6_0);
     out << fileTag << layoutVersion << key << quint32(vectors.size());
     for (auto kept = vectors.cbegin(); kept != vectors.cend(); ++kept)
         out << kept.key() << QList<double>(kept.value().begin(), kept.value().end());
-    return out.status() == QDataStream::Ok && file.commit();
+    if (out.status() != QDataStream::Ok)
+        return false;
+    // Moved into place only when whole, so a reader never sees a part.
+    try {
+        writeFileAtomically(path, bytes);
+    } catch (const AtomicWriteError&) {
+        return false;
+    }
+    return true;
 }
 
 } // namespace qm::test

@@ -25,7 +25,6 @@
 #include <cstdio>
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <random>
@@ -52,6 +51,17 @@ enum class StretchMatch {
     sameWords,
 };
 
+// The LibriVox reading through the engine, its word error rate, and the same
+// samples in a file for whisper-cli.
+struct LibriVoxRun {
+    QTemporaryDir folder;
+    QString reference;
+    QString wav;
+    float duration = 0;
+    WhisperResult result;
+    double errors = 0;
+};
+
 // One engine for the whole program: loading Whisper Small takes seconds.
 class WhisperRealModelTest : public ::testing::Test {
 protected:
@@ -74,6 +84,7 @@ protected:
     }
 
     static void expectStretchesToMatchOneRun(int rounds, int stretchSeconds, StretchMatch match);
+    static std::unique_ptr<LibriVoxRun> librivoxRun();
 
     static WhisperResult run(const std::vector<float>& samples, DecodingOptions options = {})
     {
@@ -137,18 +148,7 @@ std::pair<std::vector<float>, QString> librivoxReading()
     return {samples, reference};
 }
 
-// The LibriVox reading through the engine, its word error rate, and the same
-// samples in a file for whisper-cli.
-struct LibriVoxRun {
-    QTemporaryDir folder;
-    QString reference;
-    QString wav;
-    float duration = 0;
-    WhisperResult result;
-    double errors = 0;
-};
-
-std::unique_ptr<LibriVoxRun> librivoxRun(const std::function<WhisperResult(const std::vector<float>&)>& transcribe)
+std::unique_ptr<LibriVoxRun> WhisperRealModelTest::librivoxRun()
 {
     auto run = std::make_unique<LibriVoxRun>();
     const auto [samples, reference] = librivoxReading();
@@ -156,7 +156,7 @@ std::unique_ptr<LibriVoxRun> librivoxRun(const std::function<WhisperResult(const
     run->duration = float(samples.size()) / rate;
     run->wav = QDir(run->folder.path()).filePath(u"librivox.wav"_qs);
     writeWAVFile(run->wav, samples, 16000);
-    run->result = transcribe(samples);
+    run->result = WhisperRealModelTest::run(samples);
     run->errors = test::wordErrorRate(reference, run->result.text);
     return run;
 }
@@ -182,7 +182,7 @@ std::optional<double> whisperCliErrors(const LibriVoxRun& run, const QString& mo
 TEST_F(WhisperRealModelTest, LibriVoxIsWithinAPointOfGreedyWhisperCliAndItsTimesRunForward)
 {
     ASSERT_TRUE(test::librivoxSentences()) << "pocketsphinx-testdata is not installed";
-    const auto run = librivoxRun([](const std::vector<float>& samples) { return WhisperRealModelTest::run(samples); });
+    const auto run = librivoxRun();
     QString greedy;
     QString error;
     const std::optional<double> greedyErrors = whisperCliErrors(*run, modelPath, {u"-bs"_qs, u"1"_qs}, greedy, error);
@@ -214,7 +214,7 @@ TEST_F(WhisperRealModelTest, LibriVoxIsWithinAPointOfGreedyWhisperCliAndItsTimes
 TEST_F(WhisperRealModelTest, LibriVoxIsWithinAPointOfWhisperCliBeamSearch)
 {
     ASSERT_TRUE(test::librivoxSentences()) << "pocketsphinx-testdata is not installed";
-    const auto run = librivoxRun([](const std::vector<float>& samples) { return WhisperRealModelTest::run(samples); });
+    const auto run = librivoxRun();
     QString beam;
     QString error;
     const std::optional<double> beamErrors = whisperCliErrors(*run, modelPath, {}, beam, error);
