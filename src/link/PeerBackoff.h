@@ -15,11 +15,14 @@ public:
     bool allows(const QString& address, double now) const;
     void failed(const QString& address, double now);
     void succeeded(const QString& address);
+    // How many checks the address failed since its last success.
+    int failures(const QString& address) const;
 
 private:
     struct Entry {
         double until = 0;
         double delay = 0;
+        int failures = 0;
     };
     QHash<QString, Entry> m_entries;
 };

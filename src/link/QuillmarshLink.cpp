@@ -333,9 +333,15 @@ void QuillmarshLink::onInvitation(LinkTransport::PeerId peer, const QByteArray& 
         if (guard)
             guard->dropSilentPeer(peer);
     });
-    if (const auto displaced = m_waiting.add(peer, address, std::move(wait)))
-        m_deps.transport.closePeer(*displaced);
-    m_deps.transport.answerInvitation(peer, true);
+    const double now = m_deps.clock.now();
+    const auto admission = m_waiting.add(peer, address, m_backoff.failures(address), std::move(wait));
+    if (admission.outplacedAddress)
+        m_backoff.failed(*admission.outplacedAddress, now);
+    if (admission.displaced)
+        m_deps.transport.closePeer(*admission.displaced);
+    if (!admission.admitted)
+        m_backoff.failed(address, now);
+    m_deps.transport.answerInvitation(peer, admission.admitted);
 }
 
 void QuillmarshLink::dropSilentPeer(LinkTransport::PeerId peer)

@@ -5,19 +5,34 @@
 
 namespace qm {
 
-std::optional<WaitingPeers::PeerId> WaitingPeers::add(PeerId peer, const QString& address,
-                                                      std::unique_ptr<LinkTimer> wait)
+WaitingPeers::Admission WaitingPeers::add(PeerId peer, const QString& address, int failures,
+                                          std::unique_ptr<LinkTimer> wait)
 {
-    std::optional<PeerId> displaced;
-    if (m_entries.size() >= places) {
-        const auto sameAddress = std::find_if(m_entries.begin(), m_entries.end(),
-                                              [&](const auto& entry) { return entry.second.address == address; });
-        const auto leaving = sameAddress != m_entries.end() ? sameAddress : m_entries.begin();
-        displaced = leaving->first;
+    Admission admission;
+    const auto sameAddress = std::find_if(m_entries.begin(), m_entries.end(),
+                                          [&](const auto& entry) { return entry.second.address == address; });
+    if (sameAddress != m_entries.end()) {
+        admission.displaced = sameAddress->first;
+        m_entries.erase(sameAddress);
+    } else if (m_entries.size() >= places) {
+        const auto leaving = mostFailed();
+        if (leaving->second.failures < failures)
+            return admission;
+        admission.displaced = leaving->first;
+        admission.outplacedAddress = leaving->second.address;
         m_entries.erase(leaving);
     }
-    m_entries.insert_or_assign(peer, Entry{address, std::move(wait)});
-    return displaced;
+    m_entries.insert_or_assign(peer, Entry{address, failures, std::move(wait)});
+    admission.admitted = true;
+    return admission;
+}
+
+WaitingPeers::Entries::iterator WaitingPeers::mostFailed()
+{
+    // max_element keeps the first of equals, and the map runs oldest first.
+    return std::max_element(m_entries.begin(), m_entries.end(), [](const auto& a, const auto& b) {
+        return a.second.failures < b.second.failures;
+    });
 }
 
 std::optional<QString> WaitingPeers::take(PeerId peer)

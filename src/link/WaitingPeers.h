@@ -16,17 +16,30 @@ namespace qm {
 // The connections this computer accepted that have not yet sent their hello.
 // Naming the pairing proves nothing (its id is advertised to the whole
 // network), so a connection that does so and then keeps silent must not hold
-// the paired phone's place: a few such connections wait side by side, and
-// the first whose hello opens under the pairing's keys becomes the one
-// connection. Each keeps the timer of its wait.
+// the paired phone's place: a few such connections wait side by side, each
+// address holds one place at most, and the first whose hello opens under the
+// pairing's keys becomes the one connection. Each keeps the timer of its wait.
 class WaitingPeers {
 public:
     using PeerId = LinkTransport::PeerId;
 
-    // Adds `peer`. When every place is taken, the oldest waiting connection
-    // of the same address gives up its place, or else the oldest of all: its
-    // peer is returned, for the caller to close.
-    std::optional<PeerId> add(PeerId peer, const QString& address, std::unique_ptr<LinkTimer> wait);
+    struct Admission {
+        bool admitted = false;
+        // The connection that gave up its place, for the caller to close.
+        std::optional<PeerId> displaced;
+        // Its address, when it lost its place to another address: it named
+        // the pairing and never proved the key, which counts against it.
+        std::optional<QString> outplacedAddress;
+    };
+
+    // Admits `peer`, whose address failed the key `failures` times since its
+    // last success. A newer connection from the same address takes the older
+    // one's place. When every place is held by other addresses, the one whose
+    // address failed most often (the oldest among equals) gives up its place,
+    // but only to an address that failed no more often: a few addresses that
+    // keep naming the pairing and falling silent cannot push out a phone that
+    // has not failed.
+    Admission add(PeerId peer, const QString& address, int failures, std::unique_ptr<LinkTimer> wait);
     // Removes `peer` and returns its address; none when it was not waiting.
     std::optional<QString> take(PeerId peer);
     bool contains(PeerId peer) const { return m_entries.count(peer) > 0; }
@@ -38,10 +51,14 @@ public:
 private:
     struct Entry {
         QString address;
+        int failures = 0;
         std::unique_ptr<LinkTimer> wait;
     };
+    using Entries = std::map<PeerId, Entry>;
+    Entries::iterator mostFailed();
+
     // By peer number, which grows: the first entry has waited longest.
-    std::map<PeerId, Entry> m_entries;
+    Entries m_entries;
 };
 
 } // namespace qm

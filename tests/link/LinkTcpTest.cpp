@@ -299,38 +299,47 @@ TEST(LinkOverTcp, AConnectionWhoseFirstSealedPacketFailsIsClosedAloneAndTheLinkK
     ASSERT_TRUE(QM_PUMP_UNTIL(link.computer.connected() && link.phone.connected()));
 }
 
-TEST(LinkOverTcp, IdleSocketsHeldFromOneAddressDoNotKeepThePairedPhoneOut)
+TEST(LinkOverTcp, IdleSocketsHeldFromOneOrManyAddressesDoNotKeepThePairedPhoneOut)
 {
     const struct {
-        const char* from;
+        int firstAddress; // 127.0.0.x; the phone's own is 127.0.0.1
+        int addresses;    // the sockets take them in turn
         int sockets;
         bool namePairing; // the pairing's id is advertised: anyone can name it
     } cases[] = {
-        {"127.0.0.1", 8, false},  // the phone's own address
-        {"127.0.0.2", 24, false}, // another device
-        {"127.0.0.2", 8, true},
+        {1, 1, 8, false}, // the phone's own address
+        {2, 1, 24, false}, // another device
+        {2, 1, 8, true},
+        {10, 40, 40, false},
+        {10, 12, 12, true}, // twelve devices, each naming the pairing and keeping silent
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.from << " " << c.sockets << (c.namePairing ? " naming the pairing" : ""));
+        SCOPED_TRACE(testing::Message() << c.sockets << " sockets from " << c.addresses << " addresses at 127.0.0."
+                                        << c.firstAddress << (c.namePairing ? " naming the pairing" : ""));
         TcpPair link;
         const quint16 port = link.computerTransport.port();
         const QByteArray context = c.namePairing ? link.context() : QByteArray();
         std::vector<std::unique_ptr<RawPeer>> idle;
-        const auto open = [&] { return std::make_unique<RawPeer>(port, QHostAddress(QString::fromLatin1(c.from)), context); };
+        const auto open = [&](int index) {
+            const QString from = QStringLiteral("127.0.0.%1").arg(c.firstAddress + index % c.addresses);
+            return std::make_unique<RawPeer>(port, QHostAddress(from), context);
+        };
         // Every socket the computer closes is opened again at once.
         const auto hold = [&] {
-            for (auto& socket : idle) {
-                if (socket->gone())
-                    socket = open();
+            for (std::size_t i = 0; i < idle.size(); ++i) {
+                if (idle[i]->gone())
+                    idle[i] = open(int(i));
             }
             while (int(idle.size()) < c.sockets)
-                idle.push_back(open());
+                idle.push_back(open(int(idle.size())));
         };
         hold();
         ASSERT_TRUE(QM_PUMP_UNTIL((hold(), std::all_of(idle.begin(), idle.end(), [](const auto& socket) {
             return socket->socket.state() == QAbstractSocket::ConnectedState;
         }))));
         test::drainMainThread();
+        // The link's clock stands still: the phone's reconnect would need it
+        // to move, so only its first connection can get through.
         link.phone.startBrowsing(*link.computer.credential());
         EXPECT_TRUE(QM_PUMP_UNTIL((hold(), link.computer.connected() && link.phone.connected()), 5s));
     }
