@@ -10,6 +10,7 @@ namespace qm::test {
 LocalSite::LocalSite()
     : m_server(std::make_unique<httplib::Server>())
 {
+    m_server->set_logger([this](const httplib::Request&, const httplib::Response&) { ++m_requests; });
     m_port = m_server->bind_to_any_port("127.0.0.1");
     m_thread = std::thread([this] { m_server->listen_after_bind(); });
     // The loop starts at once; the limit is against a hang only.
@@ -54,6 +55,13 @@ void LocalSite::addStalled(const std::string& path, std::string contentType, std
                 m_stopped.wait(lock, [this] { return m_stopping; });
                 return false;
             });
+    });
+}
+
+void LocalSite::addRedirect(const std::string& path, const QUrl& target)
+{
+    m_server->Get(path, [location = target.toString().toStdString()](const httplib::Request&, httplib::Response& response) {
+        response.set_redirect(location);
     });
 }
 

@@ -32,16 +32,21 @@ public:
     // Call before the first request.
     void add(const std::string& path, std::string contentType, std::string body);
     void addStalled(const std::string& path, std::string contentType, std::string firstPiece);
+    // A path that answers with a redirect to `target`.
+    void addRedirect(const std::string& path, const QUrl& target);
 
     QUrl url(const QString& path) const;
     // Whether the stalled path's first piece has gone out.
     bool stalledStarted() const { return m_stalledStarted; }
+    // How many requests the site has answered.
+    int requestCount() const { return m_requests; }
 
 private:
     std::unique_ptr<httplib::Server> m_server;
     std::thread m_thread;
     int m_port = 0;
     std::atomic<bool> m_stalledStarted{false};
+    std::atomic<int> m_requests{0};
     std::mutex m_lock;
     std::condition_variable m_stopped;
     bool m_stopping = false;

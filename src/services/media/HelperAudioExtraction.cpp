@@ -13,7 +13,9 @@
 #include "services/media/HelperFailure.h"
 #include "services/media/HelperLocation.h"
 #include "services/media/HelperOutput.h"
+#include "services/media/HelperNetworkGuard.h"
 #include "services/media/HelperRun.h"
+#include "services/media/RefusedRedirectError.h"
 #include "services/media/LineSink.h"
 #include "services/media/PreparedMediaInput.h"
 #include "services/media/WebLink.h"
@@ -79,6 +81,16 @@ void reportLastLine(const QByteArray& chunk, const HelperAudioExtraction::Progre
     failWithCode(failures, code, friendlyFailure(errorText));
 }
 
+// A public link whose page sent the helper onto this computer or the local
+// network: that is the failure, whatever the helper made of the refusal.
+[[noreturn]] void failForRefusedTarget(UsageTelemetry::FailureBox& failures, const QUrl& link, const QUrl& refused)
+{
+    QuillmarshLog::transcribe.error(QStringLiteral("yt-dlp was kept from a local address for ") + siteOf(link)
+                                    + QStringLiteral(": ") + loggableLink(refused));
+    failures.store(QStringLiteral("link.local"));
+    throw RefusedRedirectError(RefusedRedirectError::Way::page);
+}
+
 // The helper's info file as metadata; none when it cannot be read, is too large
 // or is not a JSON object.
 std::optional<VideoMetadata> readInfoFile(const QString& path)
@@ -122,8 +134,9 @@ struct RunFolder {
 
 } // namespace
 
-HelperAudioExtraction::HelperAudioExtraction(const MediaInputPreparer& preparer, UsageTelemetry::FailureBox& failures)
-    : m_preparer(preparer), m_failures(failures)
+HelperAudioExtraction::HelperAudioExtraction(const MediaInputPreparer& preparer, UsageTelemetry::FailureBox& failures,
+                                             LocalAddressJudge isLocal)
+    : m_preparer(preparer), m_failures(failures), m_isLocal(std::move(isLocal))
 {
 }
 
@@ -173,12 +186,16 @@ DownloadResult HelperAudioExtraction::extractAudio(const QUrl& url, std::stop_to
     const QString baseName = QFileInfo(folder.path).fileName();
     const QString outputTemplate = QDir(folder.path).filePath(baseName) + QStringLiteral(".%(ext)s");
 
+    HelperNetworkGuard guard(url, m_isLocal);
     LineSink errorSink;
     const HelperRunOutcome run = runHelper(
-        executable, ytDlpArguments(outputTemplate, url),
+        executable, guard.helperArguments() + ytDlpArguments(outputTemplate, url),
         [&progress](const QByteArray& chunk) { reportLastLine(chunk, progress); }, errorSink, onStart, token);
-    if (run.status.signaled() || run.status.exitCode() != 0)
+    if (run.status.signaled() || run.status.exitCode() != 0) {
+        if (const auto refused = guard.refusedTarget())
+            failForRefusedTarget(m_failures, url, *refused);
         failForExitStatus(m_failures, run.status, run.stopAsked, errorSink.joined());
+    }
     DownloadResult result = collectOutput(folder.path, baseName, token, progress);
     folder.keepOnly(result.audioFile);
     return result;

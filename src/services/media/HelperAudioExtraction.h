@@ -4,6 +4,7 @@
 #include "platform/process/ChildProcessRunner.h"
 #include "services/media/DownloadResult.h"
 #include "services/media/MediaInputPreparer.h"
+#include "services/media/WebLink.h"
 
 #include <QStringList>
 #include <QUrl>
@@ -27,15 +28,19 @@ class HelperAudioExtraction {
 public:
     using ProgressCallback = std::function<void(const QString& line)>;
 
-    // A countable failure's code goes to `failures`.
-    HelperAudioExtraction(const MediaInputPreparer& preparer, UsageTelemetry::FailureBox& failures);
+    // A countable failure's code goes to `failures`. The helper's connections
+    // are judged by `isLocal` (by default isLocalNetworkLink): a public link's
+    // run reaches nothing on this computer or the local network.
+    HelperAudioExtraction(const MediaInputPreparer& preparer, UsageTelemetry::FailureBox& failures,
+                          LocalAddressJudge isLocal = {});
 
     // The helper's ten arguments: format choice, info file, output template,
     // then the end-of-options marker and the link.
     static QStringList ytDlpArguments(const QString& outputTemplate, const QUrl& url);
 
-    // Throws CancellationError, DownloadError, the launch error, or the
-    // preparation error. Records the failure code of a countable failure.
+    // Throws CancellationError, DownloadError (RefusedRedirectError when the
+    // helper was kept from an address on this computer or the local network),
+    // the launch error, or the preparation error. Records the failure code of a countable failure.
     DownloadResult extractAudio(const QUrl& url, std::stop_token token,
                                 const ChildProcessRunner::StartCallback& onStart,
                                 const ProgressCallback& progress) const;
@@ -47,6 +52,7 @@ private:
 
     const MediaInputPreparer& m_preparer;
     UsageTelemetry::FailureBox& m_failures;
+    LocalAddressJudge m_isLocal;
 };
 
 } // namespace qm::MediaDownloader

@@ -5,9 +5,13 @@
 
 namespace qm::MediaDownloader {
 
-RefusedRedirectError::RefusedRedirectError()
-    : DownloadError(localizedFromDefaults(QStringLiteral(
-          "The link redirected to an address on this computer or the local network, so it was not followed.")))
+RefusedRedirectError::RefusedRedirectError(Way way)
+    : DownloadError(localizedFromDefaults(
+          way == Way::redirect
+              ? QStringLiteral(
+                    "The link redirected to an address on this computer or the local network, so it was not followed.")
+              : QStringLiteral("The link's page leads to an address on this computer or the local network, so it "
+                               "was not fetched.")))
 {
 }
 

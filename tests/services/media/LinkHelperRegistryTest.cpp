@@ -15,6 +15,10 @@
 #include "resources/LocalComputeCoordinator.h"
 #include "services/media/DownloadError.h"
 #include "services/media/HelperLocation.h"
+#include "base/LocalAddress.h"
+#include "services/media/RefusedRedirectError.h"
+#include "services/media/MediaInputPreparer.h"
+#include "services/media/HelperAudioExtraction.h"
 #include "services/media/LinkProbe.h"
 #include "services/media/MediaDownloader.h"
 #include "services/media/MediaWiring.h"
@@ -153,6 +157,51 @@ TEST_F(LinkHelperRoads, APageWithAudioBecomesTheTranscriptionsAudioThroughTheHel
     EXPECT_FALSE(result.metadata->extractor.value_or(QString()).isEmpty());
     EXPECT_FALSE(QFile::exists(marker));
     EXPECT_TRUE(QDir(m_scratch.path()).entryList({QStringLiteral("elsewhere*")}).isEmpty());
+}
+
+// A public page does not get to send the helper onto this computer or the
+// local network: not by naming media there, not by a redirect. The site the
+// judge counts as public still gets through the same guard.
+TEST_F(LinkHelperRoads, APublicPageCannotSendTheHelperOntoTheLocalNetwork)
+{
+    test::LocalSite inside;
+    inside.add("/media/inside.wav", "audio/wav", toneWav());
+    const std::string insideMedia = inside.url(QStringLiteral("/media/inside.wav")).toString().toStdString();
+    m_site.add("/talks/own", "text/html", test::mediaPage("Own talk", "audio", "<source src=\"/media/own.wav\">"));
+    m_site.add("/media/own.wav", "audio/wav", toneWav());
+    m_site.add("/talks/inside", "text/html",
+               test::mediaPage("Inside talk", "audio", "<source src=\"" + insideMedia + "\" type=\"audio/wav\">"));
+    m_site.addRedirect("/talks/moved.wav", inside.url(QStringLiteral("/media/inside.wav")));
+    const int publicPort = m_site.url(QStringLiteral("/")).port();
+    const LocalAddressJudge judge = [publicPort](const QUrl& url) {
+        return url.port() != publicPort && isLocalNetworkLink(url);
+    };
+    MediaInputPreparer preparer{*m_compute};
+    HelperAudioExtraction extraction{preparer, m_failures, judge};
+
+    const DownloadResult own = test::onWorker([&] {
+        return extraction.extractAudio(m_site.url(QStringLiteral("/talks/own")), {}, {}, {});
+    });
+    EXPECT_GT(test::readMediaFacts(own.audioFile).audioSeconds, 0.9) << "the public site passes the guard";
+    QFile::remove(own.audioFile);
+    QDir().rmdir(QFileInfo(own.audioFile).path());
+
+    for (const char* path : {"/talks/inside", "/talks/moved.wav"}) {
+        SCOPED_TRACE(path);
+        const QString failure = test::onWorker([&] {
+            try {
+                extraction.extractAudio(m_site.url(QString::fromLatin1(path)), {}, {}, {});
+                return QStringLiteral("no failure");
+            } catch (const RefusedRedirectError& error) {
+                return error.message();
+            } catch (const std::exception& error) {
+                return QStringLiteral("another failure: ") + QString::fromUtf8(error.what());
+            }
+        });
+        EXPECT_EQ(failure.toStdString(),
+                  "The link's page leads to an address on this computer or the local network, so it was not fetched.");
+        EXPECT_EQ(inside.requestCount(), 0) << "nothing reached the local site";
+    }
 }
 
 // The whole Transcribe road: the application's transcription service takes a
