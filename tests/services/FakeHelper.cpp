@@ -29,12 +29,18 @@ const QByteArray& FakeHelper::script()
     static const QByteArray body = R"PY(#!/usr/bin/python3
 import glob, json, os, shutil, signal, sys, time, wave
 args = sys.argv[1:]
+# The application's network guard comes first; its proxy is logged apart.
+proxy = "none"
+if args[:1] == ["--proxy"]:
+    proxy, args = args[1], args[2:]
 link = args[-1]
 action = link.split("?")[0].rstrip("/").rsplit("/", 1)[-1]
 log = os.environ.get("QM_FAKE_HELPER_LOG")
 if log:
     with open(log, "a") as out:
         out.write(" ".join(args) + "\n")
+    with open(log + ".proxies", "a") as out:
+        out.write(proxy + "\n")
 # A stop request ends the helper with status 15, as the real one does.
 signal.signal(signal.SIGTERM, lambda *_: sys.exit(15))
 if args == ["--version"]:
@@ -162,6 +168,14 @@ FakeHelper::~FakeHelper()
     qunsetenv("QM_FAKE_TRACKS");
     QFile::remove(m_path);
     QFile::remove(QFileInfo(m_path).path() + u'/' + QString::fromUtf8(MediaDownloader::HelperInstallRecord::fileName));
+}
+
+QStringList FakeHelper::proxies() const
+{
+    QFile log(m_scratch.filePath(QStringLiteral("runs.log.proxies")));
+    if (!log.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts);
 }
 
 QStringList FakeHelper::runs() const

@@ -49,6 +49,8 @@ public:
     const QString& path() const { return m_path; }
     // The argument lines of every run so far.
     QStringList runs() const;
+    // For each run, the proxy the application's network guard gave it, or "none".
+    QStringList proxies() const;
     // Where the "-f" mode takes its track files from.
     QString tracksFolder() const { return m_scratch.filePath(QStringLiteral("tracks")); }
 

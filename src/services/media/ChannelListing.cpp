@@ -10,6 +10,7 @@
 #include "services/media/DownloadError.h"
 #include "services/media/HelperFailure.h"
 #include "services/media/HelperLocation.h"
+#include "services/media/HelperNetworkGuard.h"
 #include "services/media/HelperOutput.h"
 #include "services/media/MediaExtensions.h"
 #include "services/media/WebLink.h"
@@ -105,15 +106,17 @@ ChannelMetadata ChannelListing::listWithHelper(const QUrl& url, int limit, std::
     if (!isWebLink(url))
         throw DownloadError(localizedFromDefaults(QStringLiteral("Only web links (http or https) can be downloaded.")));
     const QString executable = requireHelper({}, token);
+    HelperNetworkGuard guard(url);
     const ChildProcessResult result
         = ChildProcessRunner::create(
-              executable, listingArguments(url, limit),
+              executable, guard.helperArguments() + listingArguments(url, limit),
               {.timeLimit = helperLimit, .outputCap = maximumListingOutputBytes, .stopToken = token})
               ->run();
     const QString helperErrors = QString::fromUtf8(result.errors);
     const bool failed = result.timedOut || result.outputOverflowed || !result.status.exited()
         || result.status.exitCode() != 0;
     if (failed) {
+        guard.throwIfRefused();
         if (auto feed = feedEpisodes(url, token))
             return *feed;
         // A listing stopped at its limit fails as a network time-out does.

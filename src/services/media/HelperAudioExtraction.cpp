@@ -15,7 +15,6 @@
 #include "services/media/HelperOutput.h"
 #include "services/media/HelperNetworkGuard.h"
 #include "services/media/HelperRun.h"
-#include "services/media/RefusedRedirectError.h"
 #include "services/media/LineSink.h"
 #include "services/media/PreparedMediaInput.h"
 #include "services/media/WebLink.h"
@@ -79,16 +78,6 @@ void reportLastLine(const QByteArray& chunk, const HelperAudioExtraction::Progre
         : collected;
     QuillmarshLog::transcribe.error(QStringLiteral("yt-dlp extract failed: ") + errorText.left(loggedErrorCharacters));
     failWithCode(failures, code, friendlyFailure(errorText));
-}
-
-// A public link whose page sent the helper onto this computer or the local
-// network: that is the failure, whatever the helper made of the refusal.
-[[noreturn]] void failForRefusedTarget(UsageTelemetry::FailureBox& failures, const QUrl& link, const QUrl& refused)
-{
-    QuillmarshLog::transcribe.error(QStringLiteral("yt-dlp was kept from a local address for ") + siteOf(link)
-                                    + QStringLiteral(": ") + loggableLink(refused));
-    failures.store(QStringLiteral("link.local"));
-    throw RefusedRedirectError(RefusedRedirectError::Way::page);
 }
 
 // The helper's info file as metadata; none when it cannot be read, is too large
@@ -192,8 +181,9 @@ DownloadResult HelperAudioExtraction::extractAudio(const QUrl& url, std::stop_to
         executable, guard.helperArguments() + ytDlpArguments(outputTemplate, url),
         [&progress](const QByteArray& chunk) { reportLastLine(chunk, progress); }, errorSink, onStart, token);
     if (run.status.signaled() || run.status.exitCode() != 0) {
-        if (const auto refused = guard.refusedTarget())
-            failForRefusedTarget(m_failures, url, *refused);
+        if (guard.refusedTarget())
+            m_failures.store(QStringLiteral("link.local"));
+        guard.throwIfRefused();
         failForExitStatus(m_failures, run.status, run.stopAsked, errorSink.joined());
     }
     DownloadResult result = collectOutput(folder.path, baseName, token, progress);

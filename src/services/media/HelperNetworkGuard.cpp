@@ -5,6 +5,8 @@
 #include "core/Localization.h"
 #include "services/media/DownloadError.h"
 #include "services/media/GuardedProxyServer.h"
+#include "services/media/RefusedRedirectError.h"
+#include "core/QuillmarshLog.h"
 
 #include <QHostAddress>
 #include <QMetaObject>
@@ -58,6 +60,16 @@ QStringList HelperNetworkGuard::helperArguments()
 std::optional<QUrl> HelperNetworkGuard::refusedTarget() const
 {
     return m_server ? m_server->refusedTarget() : std::nullopt;
+}
+
+void HelperNetworkGuard::throwIfRefused() const
+{
+    const auto refused = refusedTarget();
+    if (!refused)
+        return;
+    QuillmarshLog::transcribe.error(QStringLiteral("yt-dlp was kept from a local address for ") + siteOf(m_link)
+                                    + QStringLiteral(": ") + loggableLink(*refused));
+    throw RefusedRedirectError(RefusedRedirectError::Way::page);
 }
 
 } // namespace qm::MediaDownloader

@@ -42,6 +42,10 @@ public:
     // The first target the proxy refused, as a link of its scheme, address and
     // port; none while it refused nothing.
     std::optional<QUrl> refusedTarget() const;
+    // For a helper run that failed: when the proxy refused a target, that is
+    // the failure, whatever the helper made of the refusal. Logs the target
+    // and throws RefusedRedirectError.
+    void throwIfRefused() const;
 
 private:
     QUrl m_link;

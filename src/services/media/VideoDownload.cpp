@@ -15,6 +15,7 @@
 #include "services/media/DownloadError.h"
 #include "services/media/HelperFailure.h"
 #include "services/media/HelperLocation.h"
+#include "services/media/HelperNetworkGuard.h"
 #include "services/media/HelperOutput.h"
 #include "services/media/HelperRun.h"
 #include "services/media/LineSink.h"
@@ -244,11 +245,14 @@ void VideoDownload::Run::fetchTracks(const WorkFolder& work, const QString& exec
     VideoProgressReader reader(outputLines, stage, m_selection.pictureFormatId, m_selection.soundFormatId, notBefore,
                                m_progress, m_clock);
     LineSink errorSink;
+    HelperNetworkGuard guard(m_url);
     const HelperRunOutcome run = runHelper(
-        executable, downloadArguments(m_selection, work.path(), m_url),
+        executable, guard.helperArguments() + downloadArguments(m_selection, work.path(), m_url),
         [&reader](const QByteArray& chunk) { reader.handleChunk(chunk); }, errorSink, onStart, m_token);
-    if (run.status.signaled() || run.status.exitCode() != 0)
+    if (run.status.signaled() || run.status.exitCode() != 0) {
+        guard.throwIfRefused();
         failForExitStatus(run.status, run.stopAsked, errorSink.joined());
+    }
 }
 
 void VideoDownload::Run::failForExitStatus(const ChildExitStatus& status, bool stopAsked, const QString& errorText)

@@ -7,6 +7,8 @@
 #include "core/AppFolders.h"
 #include "core/Localization.h"
 #include "services/media/HelperLocation.h"
+#include "services/media/HelperNetworkGuard.h"
+#include "services/media/RefusedRedirectError.h"
 #include "services/sources/CommentsDocument.h"
 
 #include <QDir>
@@ -143,8 +145,15 @@ CommentsDownloader::FetchResult HelperCommentsDownloader::fetch(const QUrl& link
     options.stopToken = token;
     options.onStandardOutput = [](const QByteArray&) {};
     options.onStandardError = [errors](const QByteArray& chunk) { errors->append(chunk); };
+    MediaDownloader::HelperNetworkGuard guard(link);
+    QStringList proxy;
+    try {
+        proxy = guard.helperArguments();
+    } catch (const MediaDownloader::DownloadError& error) {
+        throw CommentsError(error.message());
+    }
     const auto runner = ChildProcessRunner::create(
-        helper, arguments(link, cap, folder.path() + QStringLiteral("/c")), std::move(options));
+        helper, proxy + arguments(link, cap, folder.path() + QStringLiteral("/c")), std::move(options));
     ChildProcessResult result;
     try {
         result = runner->run(processSink);
@@ -161,6 +170,8 @@ CommentsDownloader::FetchResult HelperCommentsDownloader::fetch(const QUrl& link
     const std::optional<QByteArray> bytes =
         readRegularFile(folder.path() + QStringLiteral("/c.info.json"), infoFileCap, FinalLink::refuse);
     const std::optional<QJsonObject> info = bytes ? CommentsDocument::parseInfo(*bytes) : std::nullopt;
+    if (!info && guard.refusedTarget())
+        throw CommentsError(MediaDownloader::RefusedRedirectError(MediaDownloader::RefusedRedirectError::Way::page).message());
     if (!info)
         throw CommentsError(noMetadataMessage(errorTail(errors->bytes())));
     return CommentsDocument::render(*info, link, title, cap);

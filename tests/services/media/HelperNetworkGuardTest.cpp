@@ -2,9 +2,19 @@
 // The loopback proxy that holds the link-download helper to the local-network
 // rule, spoken to as the helper speaks to a proxy, with two local sites: one
 // the judge counts as public, one it counts as the local network.
+#include "services/FakeHelper.h"
 #include "services/LocalSite.h"
+#include "library/UsageTelemetry.h"
+#include "platform/UserDefaults.h"
+#include "resources/LocalComputeCoordinator.h"
 #include "services/media/DownloadError.h"
+#include "services/media/HelperAudioExtraction.h"
 #include "services/media/HelperNetworkGuard.h"
+#include "services/media/LinkProbe.h"
+#include "services/media/MediaInputPreparer.h"
+#include "services/media/StreamFileName.h"
+
+#include <QJsonValue>
 
 #include <QTcpSocket>
 
@@ -113,6 +123,34 @@ TEST(HelperNetworkGuard, ALinkOnTheLocalNetworkRunsTheHelperWithoutAProxy)
     HelperNetworkGuard guard(QUrl(QStringLiteral("http://192.168.1.20/talk")));
     EXPECT_TRUE(guard.helperArguments().isEmpty());
     EXPECT_FALSE(guard.refusedTarget());
+}
+
+// Each way the application runs the helper on a link: a public link's run is
+// given the guard's proxy, a link on the local network's is not.
+TEST(HelperNetworkGuard, EveryHelperRunOfAPublicLinkGoesThroughIt)
+{
+    UserDefaults::standard().setValue(QStringLiteral("ui.language"), QJsonValue(QStringLiteral("en")));
+    test::FakeHelper helper;
+    std::shared_ptr<LocalComputeCoordinator> coordinator = LocalComputeCoordinator::create();
+    MediaInputPreparer preparer{*coordinator};
+    UsageTelemetry::FailureBox failures;
+    HelperAudioExtraction extraction{preparer, failures};
+    const std::function<void(const QUrl&)> runs[] = {
+        [&](const QUrl& link) { EXPECT_THROW(extraction.extractAudio(link, {}, {}, {}), DownloadError); },
+        [](const QUrl& link) { EXPECT_THROW(availableFormats(link, {}, {}), DownloadError); },
+        [](const QUrl& link) { EXPECT_FALSE(streamFileName(link, {})); },
+    };
+    for (const auto& run : runs) {
+        run(QUrl(QStringLiteral("https://video.example.org/fail")));
+        run(QUrl(QStringLiteral("http://192.168.1.20/fail")));
+    }
+    const QStringList proxies = helper.proxies();
+    ASSERT_EQ(proxies.size(), 2 * std::size(runs));
+    for (qsizetype i = 0; i < proxies.size(); i += 2) {
+        SCOPED_TRACE(i / 2);
+        EXPECT_TRUE(proxies[i].startsWith(QStringLiteral("http://127.0.0.1:"))) << proxies[i].toStdString();
+        EXPECT_EQ(proxies[i + 1], QStringLiteral("none"));
+    }
 }
 
 } // namespace

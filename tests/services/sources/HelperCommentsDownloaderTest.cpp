@@ -149,7 +149,10 @@ TEST(HelperCommentsDownloaderTest, RunsTheHelperForCommentsOnlyWithTheLinkAfterT
     // The runner hands the child over only while it still runs; this one may be done first.
     EXPECT_LE(started, 1);
     QStringList arguments = helper.arguments();
-    ASSERT_EQ(arguments.size(), 11);
+    ASSERT_EQ(arguments.size(), 13);
+    // A public link's run goes through the application's network guard first.
+    EXPECT_EQ(arguments.takeFirst(), QStringLiteral("--proxy"));
+    EXPECT_TRUE(arguments.takeFirst().startsWith(QStringLiteral("http://127.0.0.1:")));
     const QString output = arguments.at(8);
     EXPECT_TRUE(output.endsWith(QStringLiteral("/c"))) << output.toStdString();
     EXPECT_TRUE(QFileInfo(output).path().contains(QStringLiteral("ostrel-comments-")));
