@@ -30,7 +30,8 @@ struct CauseRow {
 constexpr FailureCauseActions retryHelps{.retry = true};
 constexpr FailureCauseActions retryFailsAgain{.retry = false};
 
-const std::array<CauseRow, 9> causeRows{{
+// Unsized, so a row more or less touches only its own lines.
+const CauseRow causeRows[] = {
     // Only the failures that mean the internet itself: a refused connection or
     // a time-out may come from a local server as well.
     {FailureCause::noNetwork,
@@ -76,7 +77,36 @@ const std::array<CauseRow, 9> causeRows{{
      "This link leads to a web page, not to a sound or video file. Copy the link of the file itself.",
      retryFailsAgain,
      {{"URL returned %@, not a media file."}}},
-}};
+    // A link's host that resolves to nothing is a typo as often as a network
+    // that is down, so both are named; the model hosts' own addresses are
+    // fixed, and there the same failure is the network's (above). The link
+    // and file rows are matched by their sentences, which the link download
+    // and the file preparation write themselves.
+    {FailureCause::linkHostNotFound,
+     "The site in this link could not be found. Check the address for typos; if it is right, check your internet "
+     "connection, then try again.",
+     retryHelps,
+     {}},
+    {FailureCause::linkStalled,
+     "The site stopped sending the file, so the download was stopped. Try again later or use another link.",
+     retryHelps,
+     {}},
+    {FailureCause::linkTooSlow,
+     "The download was too slow and was stopped before it finished. Try again later or use another link.",
+     retryHelps,
+     {}},
+    // Sending the same file again fails the same way until its permissions
+    // or its contents change.
+    {FailureCause::fileNotReadable,
+     "Quillmarsh is not allowed to read this file. Check its permissions, or copy it to your home folder, then add "
+     "it again.",
+     retryFailsAgain,
+     {}},
+    {FailureCause::fileEmpty,
+     "This file is empty: it holds no sound to transcribe. Choose another file.",
+     retryFailsAgain,
+     {}},
+};
 
 const QRegularExpression& placeholder()
 {
@@ -118,7 +148,7 @@ const CauseRow& rowOf(FailureCause cause)
         if (row.cause == cause)
             return row;
     }
-    return causeRows.front();
+    return causeRows[0];
 }
 
 } // namespace

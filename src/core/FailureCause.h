@@ -20,6 +20,13 @@ enum class FailureCause {
     downloadRefused, // the model host refused the download from this network
     linkNotFound,    // the link's server has nothing at that address
     linkNotMedia,    // the link leads to a page, not a sound or video file
+    // The failures of one link or file that the user mends where the link or
+    // the file came from.
+    linkHostNotFound, // the link's host name resolves to no address
+    linkStalled,      // the link's server stopped sending for longer than the wait allows
+    linkTooSlow,      // the link's download passed its overall time limit
+    fileNotReadable,  // this user may not read the file
+    fileEmpty,        // the file holds no bytes at all
 };
 
 // What a surface may offer beside the cause's sentence. Every known cause is

@@ -14,6 +14,7 @@
 #include <QStringList>
 
 #include <array>
+#include <vector>
 
 namespace qm::test {
 
@@ -38,9 +39,10 @@ struct FailureCauseCase {
     QString sentence() const { return localized(failureCauseKey(cause)); }
 };
 
-inline const std::array<FailureCauseCase, 10>& failureCauseCases()
+// A list, not a sized array, so a case more touches only its own lines.
+inline const std::vector<FailureCauseCase>& failureCauseCases()
 {
-    static const std::array<FailureCauseCase, 10> cases{{
+    static const std::vector<FailureCauseCase> cases{{
         {"no network", FailureCause::noNetwork, "The network connection was lost.", {}},
         {"no sound server", FailureCause::noSoundServer,
          "The sound server is not running, so system audio cannot be recorded.", {}},
@@ -57,6 +59,22 @@ inline const std::array<FailureCauseCase, 10>& failureCauseCases()
          {QStringLiteral("404"), QStringLiteral("talk.mp3")}},
         {"link not media", FailureCause::linkNotMedia, "URL returned %@, not a media file.",
          {QStringLiteral("text/html")}},
+        // The link download and the file preparation write these causes'
+        // sentences themselves.
+        {"link host not found", FailureCause::linkHostNotFound,
+         "The site in this link could not be found. Check the address for typos; if it is right, check your "
+         "internet connection, then try again.",
+         {}},
+        {"link stalled", FailureCause::linkStalled,
+         "The site stopped sending the file, so the download was stopped. Try again later or use another link.", {}},
+        {"link too slow", FailureCause::linkTooSlow,
+         "The download was too slow and was stopped before it finished. Try again later or use another link.", {}},
+        {"file not readable", FailureCause::fileNotReadable,
+         "Quillmarsh is not allowed to read this file. Check its permissions, or copy it to your home folder, then "
+         "add it again.",
+         {}},
+        {"file empty", FailureCause::fileEmpty, "This file is empty: it holds no sound to transcribe. Choose another file.",
+         {}},
     }};
     return cases;
 }

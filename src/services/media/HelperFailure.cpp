@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/media/HelperFailure.h"
 
+#include "core/FailureCause.h"
 #include "core/Localization.h"
 
 #include <QStringList>
@@ -91,6 +92,12 @@ const QList<KeywordRow>& sentenceRows()
         {{QStringLiteral("sign in"), QStringLiteral("private video"), QStringLiteral("members-only"),
           QStringLiteral("login")},
          QStringLiteral("This video is not public, so Quillmarsh cannot download it. Try a public link.")},
+        // The resolver's answers for a host it has no address of (before the
+        // row below, whose "unable to download" heads the same line).
+        {{QStringLiteral("name or service not known"), QStringLiteral("nodename nor servname"),
+          QStringLiteral("no address associated with hostname"),
+          QStringLiteral("temporary failure in name resolution")},
+         failureCauseKey(FailureCause::linkHostNotFound)},
         {{QStringLiteral("unable to download"), QStringLiteral("timed out"), QStringLiteral("connection"),
           QStringLiteral("network")},
          QStringLiteral("The connection to the site was lost during the download. Check the connection and "

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/media/LinkTooSlowError.h"
 
+#include "core/FailureCause.h"
 #include "core/Localization.h"
 
 namespace qm::MediaDownloader {
@@ -12,8 +13,7 @@ LinkTooSlowError::LinkTooSlowError()
 
 QString LinkTooSlowError::userMessage()
 {
-    return localizedFromDefaults(QStringLiteral(
-        "The download was too slow and was stopped before it finished. Try again later or use another link."));
+    return localizedFromDefaults(failureCauseKey(FailureCause::linkTooSlow));
 }
 
 } // namespace qm::MediaDownloader

@@ -3,6 +3,7 @@
 
 #include "base/CancellationError.h"
 #include "core/AppFolders.h"
+#include "core/FailureCause.h"
 #include "core/Localization.h"
 #include "core/QuillmarshLog.h"
 #include "resources/LocalComputeCoordinator.h"
@@ -39,8 +40,14 @@ MediaInputPreparer::MediaInputPreparer(LocalComputeCoordinator& coordinator) : m
 PreparedMediaInput MediaInputPreparer::prepare(const QString& input, std::stop_token token,
                                                const StatusCallback& status) const
 {
-    if (!QFileInfo(input).isFile())
+    const QFileInfo file(input);
+    if (!file.isFile())
         throw PreparationError(localizedFromDefaults(QStringLiteral("The selected media file is no longer available.")));
+    // The decoder would say only that it found no audio track in both.
+    if (!file.isReadable())
+        throw PreparationError(localizedFromDefaults(failureCauseKey(FailureCause::fileNotReadable)));
+    if (file.size() == 0)
+        throw PreparationError(localizedFromDefaults(failureCauseKey(FailureCause::fileEmpty)));
     if (isReadableAudio(input))
         return {input, input, std::nullopt};
 

@@ -1,14 +1,34 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/transcription/LinkFailureText.h"
 
+#include "core/FailureCause.h"
 #include "core/Localization.h"
 #include "core/UserFacingErrorText.h"
+#include "platform/http/HttpError.h"
 #include "services/media/HelperFailure.h"
 #include "services/media/LinkTooSlowError.h"
 #include "services/media/RefusedRedirectError.h"
 #include "services/transcription/DownloadFailureMessage.h"
 
+#include <optional>
+
 namespace qm {
+
+namespace {
+
+// The transport failures that are the link's own: its host resolves to no
+// address, or its server stopped sending. The same failures of a model
+// download (a fixed host) mean the network, which the table of causes says.
+std::optional<FailureCause> linkCauseOf(HttpError::Kind kind)
+{
+    switch (kind) {
+    case HttpError::Kind::CannotFindHost: return FailureCause::linkHostNotFound;
+    case HttpError::Kind::TimedOut: return FailureCause::linkStalled;
+    default: return std::nullopt;
+    }
+}
+
+} // namespace
 
 QString linkFailureText(const std::exception_ptr& error, const QString& description)
 {
@@ -18,6 +38,9 @@ QString linkFailureText(const std::exception_ptr& error, const QString& descript
         return refused.message();
     } catch (const MediaDownloader::LinkTooSlowError&) {
         return MediaDownloader::LinkTooSlowError::userMessage();
+    } catch (const HttpError& http) {
+        if (const std::optional<FailureCause> cause = linkCauseOf(http.kind()))
+            return localizedFromDefaults(failureCauseKey(*cause));
     } catch (...) {
     }
     if (DownloadFailureMessage::isOutOfSpace(error))

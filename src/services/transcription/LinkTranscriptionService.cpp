@@ -176,9 +176,14 @@ bool LinkTranscriptionService::runLinkTranscription(const QString& link, bool pu
 {
     const QUrl url(link.trimmed());
     const JobHandle job = m_parts.jobs.begin(TranscriptionJob::Kind::link);
-    m_parts.status.change([](TranscriptionState& s) {
+    // The link names the job until its download brings a title: a failure
+    // of the download is told under the link, not under the job before it.
+    // A link of another scheme carries its content, not a name.
+    const QString linkName = MediaDownloader::isWebLink(url) ? linkFallbackTitle(url) : QString();
+    m_parts.status.change([&linkName](TranscriptionState& s) {
         s.isRemoteDownloading = true;
         s.progressNote = downloadingNote();
+        s.lastSourceName = linkName;
     });
     const EitherStop stop(token, job->token());
     auto lastPercent = std::make_shared<LockedInt>(-2);
@@ -229,6 +234,8 @@ void LinkTranscriptionService::failLinkDownload(const QUrl& url, const std::exce
     m_parts.status.change([&](TranscriptionState& s) {
         s.progressNote = cancelled ? localizedFromDefaults(u"Cancelled"_qs) : userText;
         s.lastJobFailed = !cancelled;
+        if (!cancelled)
+            s.linkFailureNote = userText;
     });
     if (cancelled)
         return;

@@ -37,6 +37,10 @@ struct TranscriptionState {
     QString currentModel;
     QStringList availableModels;
     QString lastSourceName;
+    // The note the latest failed link download left: while `progressNote` is
+    // still this one (and `lastJobFailed` set), the failure is that link's,
+    // which the transcribe pane and Activity show, and the record pane does not.
+    QString linkFailureNote;
 
     bool operator==(const TranscriptionState&) const = default;
 };

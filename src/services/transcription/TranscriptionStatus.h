@@ -53,6 +53,12 @@ public:
     QString currentModel() const { return m_published.currentModel; }
     QStringList availableModels() const { return m_published.availableModels; }
     QString lastSourceName() const { return m_published.lastSourceName; }
+    // Whether the failure shown is a link download's (`TranscriptionState::linkFailureNote`).
+    bool showsLinkFailure() const
+    {
+        return m_published.lastJobFailed && !m_published.progressNote.isEmpty()
+               && m_published.progressNote == m_published.linkFailureNote;
+    }
 
     // Changes the state under the lock and hands the result to the main
     // thread. Any thread.

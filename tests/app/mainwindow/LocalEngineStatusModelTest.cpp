@@ -247,6 +247,41 @@ TEST(LocalEngineStatusModel, EveryInputsChangeRedrawsThePill)
     ASSERT_TRUE(QM_PUMP_UNTIL(pill.modelText() == u"Quality: Powerful local AI"_qs));
 }
 
+// A speech model whose download failed leaves the speech line needing
+// attention: the pill names speech recognition, not the local AI, in each
+// interface language, and clears as soon as the speech line is healthy again.
+TEST(LocalEngineStatusModel, AFailedSpeechLineIsNamedAsSpeechAndClearsWhenSpeechWorks)
+{
+    test::SettingsRestorer restore(writtenKeys());
+    test::MainWindowFixture fixture;
+    const RoleLine failedSpeech{Role::speechRecognition, u"Whisper Small · multilingual"_qs,
+                                u"NOT installed — the first job downloads it (Settings → Models & Quality)"_qs, {}};
+    fixture.inventory->setLines({failedSpeech, voiceLine});
+    MainWindowModel window(fixture.environment());
+    LocalEngineStatusModel& pill = *window.engineStatus();
+    QSignalSpy changed(&pill, &LocalEngineStatusModel::changed);
+    const struct {
+        const char* language;
+        QString tooltip;
+    } cases[] = {
+        {"en", u"Speech recognition needs attention. Open Models & Quality to repair it."_qs},
+        {"ru", u"Распознавание речи требует внимания. Откройте «Модели и качество», чтобы устранить проблему."_qs},
+        {"es", u"El reconocimiento de voz requiere atención. Abre Modelos y calidad para repararlo."_qs},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        ASSERT_TRUE(switchLanguage(c.language, changed));
+        EXPECT_EQ(pill.lamp(), SystemLamp::failed);
+        EXPECT_EQ(pill.tooltip(), c.tooltip);
+    }
+    UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), u"en"_qs);
+    ASSERT_TRUE(QM_PUMP_UNTIL(pill.tooltip() == cases[0].tooltip));
+    fixture.inventory->setLines({speechLine, voiceLine});
+    EXPECT_EQ(pill.lamp(), SystemLamp::ready);
+    EXPECT_EQ(pill.tooltip(),
+              u"Local AI is ready. Quillmarsh selected the strongest setup this computer can run."_qs);
+}
+
 TEST(LocalEngineStatusModel, PressingThePillOpensModelsAndQuality)
 {
     test::MainWindowFixture fixture;

@@ -74,6 +74,10 @@ TEST_P(FailureCauseTest, OnlyTheActionsThatCanHelpAreOffered)
         {FailureCause::noNetwork, true},     {FailureCause::noSoundServer, true}, {FailureCause::noHelperPin, false},
         {FailureCause::noModel, false},      {FailureCause::noSpeech, true},      {FailureCause::textTooLong, false},
         {FailureCause::downloadRefused, true}, {FailureCause::linkNotFound, false}, {FailureCause::linkNotMedia, false},
+        // A host or a server may answer later; a file fails the same way
+        // until its permissions or its contents change.
+        {FailureCause::linkHostNotFound, true}, {FailureCause::linkStalled, true}, {FailureCause::linkTooSlow, true},
+        {FailureCause::fileNotReadable, false}, {FailureCause::fileEmpty, false},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(failureCauseKey(row.cause).toStdString());

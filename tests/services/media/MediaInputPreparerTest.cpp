@@ -3,9 +3,12 @@
 
 #include "base/CancellationError.h"
 #include "core/AppFolders.h"
+#include "core/FailureCause.h"
+#include "core/Localization.h"
 #include "platform/UserDefaults.h"
 #include "resources/LocalComputeCoordinator.h"
 #include "services/MediaFixtures.h"
+#include "support/FailureCauseCases.h"
 #include "support/LoggedText.h"
 
 #include <QDir>
@@ -13,6 +16,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 namespace qm {
 namespace {
@@ -132,6 +137,44 @@ TEST(MediaInputPreparer, AFileWithoutAudioFailsWithTheDecoderSentenceAndLogsTheR
     EXPECT_TRUE(test::loggedLines().contains(QStringLiteral("Built-in media decoder failed for silent.mp4: ")));
     EXPECT_TRUE(PreparerFixture::temporaryMediaFiles().isEmpty());
     EXPECT_TRUE(fixture.permitIsFree());
+}
+
+// An empty file and one this user may not read are named as such, not as a
+// file without an audio track, which is all the decoder could say of both.
+TEST(MediaInputPreparer, AnEmptyOrUnreadableFileIsNamedBeforeTheDecoderTries)
+{
+    PreparerFixture fixture;
+    const QString empty = fixture.path("empty.mp3");
+    QFile(empty).open(QIODevice::WriteOnly);
+    const QString locked = fixture.path("locked.wav");
+    test::writeMediaFixture(locked, "wav", std::nullopt, AudioFixture{"pcm_s16le"}, 1.0);
+    QFile::setPermissions(locked, QFileDevice::WriteOwner);
+    const struct {
+        const char* name;
+        QString input;
+        FailureCause cause;
+    } cases[] = {{"0-byte file", empty, FailureCause::fileEmpty},
+                 {"unreadable file", locked, FailureCause::fileNotReadable}};
+    for (const auto& c : cases) {
+        // The superuser reads every file, so the permission case needs another user.
+        if (c.cause == FailureCause::fileNotReadable && geteuid() == 0)
+            continue;
+        for (const char* language : test::interfaceLanguages) {
+            SCOPED_TRACE(std::string(c.name) + " · " + language);
+            const test::InterfaceLanguageScope scope(language);
+            try {
+                fixture.prepare(c.input);
+                ADD_FAILURE() << "prepared it";
+            } catch (const MediaInputPreparer::PreparationError& error) {
+                EXPECT_EQ(error.message(), localized(failureCauseKey(c.cause)));
+                EXPECT_EQ(failureCauseIn(error.message()), c.cause);
+            }
+        }
+    }
+    EXPECT_TRUE(fixture.statuses.isEmpty());
+    EXPECT_TRUE(PreparerFixture::temporaryMediaFiles().isEmpty());
+    if (geteuid() == 0)
+        GTEST_SKIP() << "the unreadable file is read by the superuser";
 }
 
 TEST(MediaInputPreparer, AMissingFileIsReportedBeforeAnythingIsMade)

@@ -2,6 +2,8 @@
 #include "services/transcription/DownloadFailureMessage.h"
 
 #include "base/CancellationError.h"
+#include "core/FailureCause.h"
+#include "core/Localization.h"
 #include "models/RegionalModelDownloader.h"
 #include "platform/UserDefaults.h"
 #include "platform/http/HttpError.h"
@@ -9,6 +11,7 @@
 #include "services/media/LinkTooSlowError.h"
 #include "services/transcription/LinkFailureText.h"
 #include "services/transcription/WhisperModelSizes.h"
+#include "support/FailureCauseCases.h"
 
 #include <gtest/gtest.h>
 
@@ -104,10 +107,47 @@ TEST(DownloadFailureMessageTest, ATricklingLinkSaysTheDownloadWasTooSlow)
         EXPECT_EQ(linkFailureText(slow, u"The request timed out."_qs), c.expected) << c.language;
     }
     UserDefaults::standard().setString(u"ui.language"_qs, u"en"_qs);
-    // Any other time-out keeps the general text.
-    const std::exception_ptr other = std::make_exception_ptr(HttpError(HttpError::Kind::TimedOut));
-    EXPECT_NE(linkFailureText(other, u"The request timed out."_qs),
-              MediaDownloader::LinkTooSlowError::userMessage());
+}
+
+// A link's host that resolves to nothing (the direct download's and the
+// helper's words for it) and a server that stopped sending read as their own
+// causes in each interface language, never as a lost connection, a missing
+// internet or an address to check.
+TEST(DownloadFailureMessageTest, EachTransportFailureOfALinkReadsAsItsOwnCause)
+{
+    const auto http = [](HttpError::Kind kind) { return std::make_exception_ptr(HttpError(kind)); };
+    const std::exception_ptr helperFailed = std::make_exception_ptr(std::runtime_error("helper failed"));
+    const QString unresolved = u"ERROR: [generic] Unable to download webpage: <urlopen error [Errno -2] Name or "
+                               u"service not known> (caused by TransportError('<urlopen error [Errno -2] Name or "
+                               u"service not known>'))"_qs;
+    const struct {
+        const char* name;
+        std::exception_ptr error;
+        // The description as the link run has it; the helper's is already its sentence.
+        QString (*description)(const QString& unresolved);
+        FailureCause cause;
+    } cases[] = {
+        {"direct link, host not found", http(HttpError::Kind::CannotFindHost),
+         [](const QString&) { return HttpError::messageFor(HttpError::Kind::CannotFindHost); },
+         FailureCause::linkHostNotFound},
+        {"video link, host not found", helperFailed,
+         [](const QString& text) { return MediaDownloader::friendlyFailure(text); }, FailureCause::linkHostNotFound},
+        {"stalled for the request's wait", http(HttpError::Kind::TimedOut),
+         [](const QString&) { return HttpError::messageFor(HttpError::Kind::TimedOut); }, FailureCause::linkStalled},
+        {"past the overall limit", std::make_exception_ptr(MediaDownloader::LinkTooSlowError()),
+         [](const QString&) { return HttpError::messageFor(HttpError::Kind::TimedOut); }, FailureCause::linkTooSlow},
+    };
+    for (const char* language : test::interfaceLanguages) {
+        const test::InterfaceLanguageScope scope(language);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " · " + language);
+            const QString shown = linkFailureText(c.error, c.description(unresolved));
+            EXPECT_EQ(shown, localized(failureCauseKey(c.cause)));
+            EXPECT_EQ(failureCauseIn(shown), c.cause);
+        }
+    }
+    // A model host that does not resolve is the network's failure, not a link's.
+    EXPECT_EQ(failureCauseIn(HttpError::messageFor(HttpError::Kind::CannotFindHost)), FailureCause::noNetwork);
 }
 
 // The download helper's own sentence names the cause of a failed link (the

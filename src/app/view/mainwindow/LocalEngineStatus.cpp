@@ -57,11 +57,17 @@ LocalEngineStatus restingStatus(const LocalEngineStatus::Inputs& inputs, QString
 {
     SystemLamp worst = SystemLamp::ready;
     QStringList entries;
+    std::optional<AdaptiveModelRole> failedRole;
     for (const RoleLine& line : inputs.lines) {
-        worst = worstLamp(worst, roleLamp(line, inputs.lamps));
+        const SystemLamp lamp = roleLamp(line, inputs.lamps);
+        if (lamp == SystemLamp::failed && !failedRole)
+            failedRole = line.role;
+        worst = worstLamp(worst, lamp);
         entries << describeLine(line);
     }
-    return {worst, std::move(detail), entries.join(partSeparator)};
+    LocalEngineStatus status{worst, std::move(detail), entries.join(partSeparator)};
+    status.failedRole = failedRole;
+    return status;
 }
 
 LocalEngineStatus failedSetupStatus(const LocalEngineStatus::Inputs& inputs, QString detail)

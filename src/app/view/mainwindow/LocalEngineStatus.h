@@ -33,6 +33,10 @@ struct LocalEngineStatus {
     QString help;
     // The known cause of the setup's failure, which the pill names.
     std::optional<FailureCause> cause;
+    // With the engines at rest, the role whose line needs attention (the
+    // first in the inventory's order), which the pill names in place of the
+    // local AI as a whole.
+    std::optional<AdaptiveModelRole> failedRole;
 
     friend bool operator==(const LocalEngineStatus&, const LocalEngineStatus&) = default;
 

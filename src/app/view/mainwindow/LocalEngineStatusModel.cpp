@@ -33,6 +33,20 @@ QStringList watchedKeys()
             SettingsKeys::qwenTTSModeRaw.name(),         SettingsKeys::assistantEnabled.name()};
 }
 
+// The failed lamp's sentence for the one role whose line needs attention:
+// a speech model that failed is no fault of the local AI.
+QString roleNeedsAttention(AdaptiveModelRole role)
+{
+    switch (role) {
+    case AdaptiveModelRole::speechRecognition:
+        return localized(QStringLiteral("Speech recognition needs attention. Open Models & Quality to repair it."));
+    case AdaptiveModelRole::textToSpeech:
+        return localized(QStringLiteral("The voice needs attention. Open Models & Quality to repair it."));
+    case AdaptiveModelRole::languageModel: break;
+    }
+    return systemLampSummary(SystemLamp::failed);
+}
+
 } // namespace
 
 LocalEngineStatusModel::LocalEngineStatusModel(MainWindowModel* window, SpeechServerInstallCheck::Probe probe)
@@ -191,6 +205,8 @@ LocalEngineStatusModel::Presentation LocalEngineStatusModel::present(const Local
     else if (speechOnly && status.lamp == SystemLamp::ready)
         shown.tooltip = localized(QStringLiteral("Local speech recognition is ready.")) + QLatin1Char(' ')
                         + localized(unavailable);
+    else if (status.lamp == SystemLamp::failed && status.failedRole)
+        shown.tooltip = roleNeedsAttention(*status.failedRole);
     else
         shown.tooltip = systemLampSummary(status.lamp);
     shown.accessibleName = engine + QStringLiteral(": ") + title + QStringLiteral(". ") + model;

@@ -38,7 +38,10 @@ RecordPaneModel::RecordPaneModel(const Environment& environment, QObject* parent
 
 bool RecordPaneModel::showsProgress() const
 {
-    return m_env.transcription && !m_env.transcription->progressNote().isEmpty();
+    // A failed link download is the transcribe pane's and Activity's to
+    // show; here it would read as a failure of a recording.
+    return m_env.transcription && !m_env.transcription->progressNote().isEmpty()
+           && !m_env.transcription->showsLinkFailure();
 }
 
 QString RecordPaneModel::progressText() const

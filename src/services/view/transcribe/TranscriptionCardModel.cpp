@@ -2,6 +2,7 @@
 #include "services/view/transcribe/TranscriptionCardModel.h"
 
 #include "core/SettingsSectionRequest.h"
+#include "core/FailureCause.h"
 #include "core/Localization.h"
 #include "base/RequiredCollaborator.h"
 #include "core/MenuBarNotifications.h"
@@ -99,7 +100,13 @@ void TranscriptionCardModel::dismissFailure()
 
 TranscriptionFailureRecovery TranscriptionCardModel::recovery() const
 {
-    return classifyTranscriptionFailure(m_status.progressNote());
+    TranscriptionFailureRecovery recovery = classifyTranscriptionFailure(m_status.progressNote());
+    // A failed link download wrote a sentence for users that names its cause
+    // (the site, the video, the disk); a category's advice about the local
+    // transcription would name another one.
+    if (m_status.showsLinkFailure() && !failureCauseIn(m_status.progressNote()))
+        recovery.reason = m_status.progressNote();
+    return recovery;
 }
 
 FailureDetail TranscriptionCardModel::detail() const

@@ -8,6 +8,7 @@
 #include "resources/LocalResourceCoordinator.h"
 #include "services/view/transcribe/ActivityCenterModel.h"
 #include "support/EventLoop.h"
+#include "support/FailureCauseCases.h"
 #include "support/fakes/FakeHelpWindowControl.h"
 
 #include <QSignalSpy>
@@ -88,6 +89,27 @@ TEST_F(ActivityCenterModelTest, AFailureSeenWhileShownOffersItsRecoveryAndTime)
         EXPECT_TRUE(card.detailTime().isEmpty());
         EXPECT_EQ(fixture.transcription.progressNote(), QString::fromUtf8(c.failure));
         fixture.now = fixture.now.addSecs(60);
+    }
+}
+
+// Every known cause of a failed job is Activity's reason, in each interface
+// language, as the pane says it: never a category's advice about the local
+// transcription.
+TEST_F(ActivityCenterModelTest, AFailureOfAKnownCauseGivesTheCausesSentenceAsTheReason)
+{
+    model.setShown(true);
+    TranscriptionCardModel& card = *model.transcription();
+    for (const char* language : test::interfaceLanguages) {
+        const test::InterfaceLanguageScope scope(language);
+        for (const test::FailureCauseCase& cause : test::failureCauseCases()) {
+            for (const QString& note : {cause.written(true), localized(u"Failed: %@"_qs).replace(u"%@"_qs, cause.written(true))}) {
+                SCOPED_TRACE(std::string(language) + " · " + cause.name + " · " + note.toStdString());
+                failWith(note);
+                EXPECT_EQ(card.failureReason(), cause.sentence());
+                card.dismissFailure();
+                ASSERT_TRUE(QM_PUMP_UNTIL(!model.showsTranscriptionFailure()));
+            }
+        }
     }
 }
 

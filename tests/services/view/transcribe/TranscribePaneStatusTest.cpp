@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/settings/SettingsKeys.h"
 #include "services/view/transcribe/TranscribePaneStatus.h"
+#include "support/FailureCauseCases.h"
 
 #include <gtest/gtest.h>
 
@@ -69,6 +70,30 @@ TEST_F(TranscribePaneStatusTest, TitlesFollowTheInterfaceLanguage)
     EXPECT_EQ((TranscribePaneStatus{.lastJobFailed = true, .progressNote = technicalNote}.title()),
               u"Не удалось завершить локальную задачу. Подробности — в разделах «Активность» и «Модели и качество»."_qs);
     SettingsKeys::uiLanguageRaw.write(UserDefaults::standard(), u"en"_qs);
+}
+
+// The notes the failing steps leave around a failure's message: as it is,
+// after "Failed: " (a recording, a capture), after "Can't read this media: "
+// (a file's preparation).
+const char* const failureNoteForms[] = {"%@", "Failed: %@", "Can't read this media: %@"};
+
+// Every known cause reads as its own sentence on the transcribe pane and the
+// record pane (both show this status), in each interface language, whatever
+// the step put before it.
+TEST_F(TranscribePaneStatusTest, AFailureOfAKnownCauseReadsAsTheCausesSentence)
+{
+    for (const char* language : test::interfaceLanguages) {
+        const test::InterfaceLanguageScope scope(language);
+        for (const test::FailureCauseCase& cause : test::failureCauseCases()) {
+            for (const char* form : failureNoteForms) {
+                const QString note =
+                    formatPlaceholders(localized(QString::fromUtf8(form)), {cause.written(true)});
+                SCOPED_TRACE(std::string(language) + " · " + cause.name + " · " + note.toStdString());
+                EXPECT_EQ((TranscribePaneStatus{.lastJobFailed = true, .progressNote = note}.title()),
+                          cause.sentence());
+            }
+        }
+    }
 }
 
 } // namespace
