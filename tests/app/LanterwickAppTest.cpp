@@ -834,7 +834,7 @@ TEST(LanterwickApp, TranslationJobsStartThroughTheRoleAndShowOnTheActivityCardAn
     jobs.start({{QUrl::fromLocalFile(notes)}, std::nullopt, {QStringLiteral("de")}, false, QStringLiteral("natural")},
                false);
     ASSERT_TRUE(QM_PUMP_UNTIL(!jobs.state().isRunning && !jobs.state().lastSummary.isEmpty()));
-    EXPECT_TRUE(cardNotes.contains(QStringLiteral("1 / 1 · notes.txt → German"))) << cardNotes.join(u" | ").toStdString();
+    EXPECT_TRUE(cardNotes.contains(QStringLiteral("1 / 1 · notes.txt → Deutsch"))) << cardNotes.join(u" | ").toStdString();
     EXPECT_EQ(card->summaryText(), QStringLiteral("Translated 1/1 ✓"));
     EXPECT_EQ(strip->property("translationSummary").toString(), QStringLiteral("Translated 1/1 ✓"));
     EXPECT_TRUE(QFileInfo::exists(folder.filePath(QStringLiteral("translate/de/notes.txt"))));

@@ -177,6 +177,8 @@ TEST(FeedbackSheetModelTest, WithoutASupportServerTheNoticeSaysTheMessageCannotB
         EXPECT_EQ(sheet.texts().value(QStringLiteral("queueCaption")).toString(),
                   FeedbackTexts::text(configured ? QStringLiteral("queueCaption") : QStringLiteral("queueCaptionNoServer")));
         EXPECT_EQ(sheet.canRetry(), configured);
+        // Nobody could answer a reply address that never leaves the computer.
+        EXPECT_EQ(sheet.asksForReplyAddress(), configured);
         // The privacy texts tell where a report is stored only where there is
         // a server to store it, and nothing asks to send by email an address
         // the build does not name.

@@ -66,9 +66,9 @@ TEST_F(TranslationEPUBJobTest, ABookTranslatesWithThePinnedNamesAndTheNextRunSki
     EXPECT_TRUE(QFileInfo::exists(TranslationResultDeletion::completionRecordPath(output)));
     EXPECT_TRUE(QFileInfo::exists(TranslationResultDeletion::receiptPath(output)));
     EXPECT_EQ(controller->lastSummary(), u"Translated 1/1 ✓"_qs) << notes.join(u" | "_qs).toStdString();
-    EXPECT_TRUE(noteContains(u"Book.epub → German · glossary: 1 pinned terms"_qs));
+    EXPECT_TRUE(noteContains(u"Book.epub → Deutsch · glossary: 1 pinned terms"_qs));
     EXPECT_EQ(chapterNotes(), (QStringList{u"chapter 1/3"_qs, u"chapter 2/3"_qs, u"chapter 3/3"_qs}));
-    EXPECT_TRUE(noteContains(u"Book.epub → German · done"_qs));
+    EXPECT_TRUE(noteContains(u"Book.epub → Deutsch · done"_qs));
     int translations = 0;
     for (const ChatRequest& request : engine.recorded()) {
         if (!isTranslation(request))
@@ -84,7 +84,7 @@ TEST_F(TranslationEPUBJobTest, ABookTranslatesWithThePinnedNamesAndTheNextRunSki
     const size_t sent = engine.recorded().size();
     run(job({book}, {u"de"_qs}));
     EXPECT_EQ(engine.recorded().size(), sent) << "a finished book costs no model request";
-    EXPECT_TRUE(noteContains(u"Book.epub → German · already translated, skipping"_qs));
+    EXPECT_TRUE(noteContains(u"Book.epub → Deutsch · already translated, skipping"_qs));
     EXPECT_EQ(controller->lastSummary(), u"Translated 1/1 ✓"_qs);
 }
 

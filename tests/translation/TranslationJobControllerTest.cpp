@@ -40,8 +40,8 @@ TEST_F(TranslationJobControllerTest, TwoFilesIntoTwoLanguagesRunFourUnitsAndASec
     const QString b = write(u"in/b.txt"_qs, "Good night");
     run(job({a, b}, {u"ru"_qs, u"de"_qs}));
 
-    const QStringList progress{u"1 / 4 · a.txt → Russian"_qs, u"2 / 4 · a.txt → German"_qs,
-                               u"3 / 4 · b.txt → Russian"_qs, u"4 / 4 · b.txt → German"_qs};
+    const QStringList progress{u"1 / 4 · a.txt → Русский"_qs, u"2 / 4 · a.txt → Deutsch"_qs,
+                               u"3 / 4 · b.txt → Русский"_qs, u"4 / 4 · b.txt → Deutsch"_qs};
     QStringList seen;
     for (const QString& note : notes) {
         if (progress.contains(note))
@@ -76,7 +76,7 @@ TEST_F(TranslationJobControllerTest, TwoFilesIntoTwoLanguagesRunFourUnitsAndASec
     const size_t sent = translationCount();
     run(job({a, b}, {u"ru"_qs, u"de"_qs}));
     EXPECT_EQ(translationCount(), sent) << "finished outputs are not sent again";
-    EXPECT_TRUE(noteContains(u"a.txt → Russian · already translated, skipping"_qs)) << notes.join(u" | "_qs).toStdString();
+    EXPECT_TRUE(noteContains(u"a.txt → Русский · already translated, skipping"_qs)) << notes.join(u" | "_qs).toStdString();
     EXPECT_EQ(controller->lastSummary(), u"Translated 4/4 ✓"_qs);
     EXPECT_EQ(controller->state().completedOutputs.size(), 4);
 }
@@ -95,7 +95,7 @@ TEST_F(TranslationJobControllerTest, TheNotesCountOneTranslationAndShowANameThat
         ::close(fd);
     }
     run(job({odd}, {u"de"_qs}));
-    EXPECT_TRUE(noteContains(u"1 / 1 · caf\\xE9.txt → German"_qs)) << notes.join(u" | "_qs).toStdString();
+    EXPECT_TRUE(noteContains(u"1 / 1 · caf\\xE9.txt → Deutsch"_qs)) << notes.join(u" | "_qs).toStdString();
     for (const QString& note : notes)
         EXPECT_FALSE(note.contains(QChar(0xDCE9))) << note.toStdString();
     EXPECT_EQ(controller->note(), u"Done · 1 translation written to /translate/"_qs);
@@ -144,8 +144,8 @@ TEST_F(TranslationJobControllerTest, AStopEndsTheRunStoppedAndTheNextRunSendsOnl
     const std::vector<ChatRequest> all = engine.recorded();
     for (size_t i = before; i < all.size(); ++i)
         firstChunkAgain += isTranslation(all[i]) && all[i].prompt.contains(u"P01 "_qs);
-    EXPECT_EQ(firstChunkAgain, 1) << "only b.txt → German sends its first chunk; → Russian reuses it";
-    EXPECT_TRUE(noteContains(u"a.txt → Russian · already translated, skipping"_qs));
+    EXPECT_EQ(firstChunkAgain, 1) << "only b.txt → Deutsch sends its first chunk; → Russian reuses it";
+    EXPECT_TRUE(noteContains(u"a.txt → Русский · already translated, skipping"_qs));
 }
 
 TEST_F(TranslationJobControllerTest, AStopInTheLastUnitAlsoEndsStopped)
@@ -172,7 +172,7 @@ TEST_F(TranslationJobControllerTest, FailedChunksLeaveThePartialAndTheMarkerUnti
     EXPECT_EQ(readText(output + u".error.txt"_qs),
               u"Translation incomplete: chunk(s) 3, 7 of 12 stayed in the source language.\n"
               u"Mixed result kept as: notes.txt.partial\nRe-run the job to retry.\n"_qs);
-    EXPECT_TRUE(noteContains(u"notes.txt → German · 2/12 chunk(s) failed — run again to finish"_qs));
+    EXPECT_TRUE(noteContains(u"notes.txt → Deutsch · 2/12 chunk(s) failed — run again to finish"_qs));
     EXPECT_EQ(controller->note(), u"Done · 0/1 translated · 1 need another run"_qs);
     EXPECT_TRUE(controller->lastSummary().startsWith(u"Translated 0/1 · 1 failed — run again to finish · "_qs));
     EXPECT_TRUE(controller->lastRunFailed()) << "a run with failed units shows as failed";
@@ -301,7 +301,7 @@ TEST_F(TranslationJobControllerTest, AFileAtTheOutputNameThatNoJobWroteIsNeverRe
     EXPECT_EQ(readText(output), u"the user's own notes"_qs);
     EXPECT_EQ(translationCount(), 0u) << "the model is not asked for a result that could not be written";
     EXPECT_FALSE(QFileInfo::exists(TranslationResultDeletion::receiptPath(output)));
-    EXPECT_TRUE(noteContains(u"a.txt → German · a.txt is already there and was not written by Quillmarsh — move or "
+    EXPECT_TRUE(noteContains(u"a.txt → Deutsch · a.txt is already there and was not written by Quillmarsh — move or "
                              u"rename it, then run again"_qs))
         << notes.join(u" | "_qs).toStdString();
     EXPECT_EQ(controller->note(), u"Done · 0/1 translated · 1 refused for safety"_qs);
@@ -473,26 +473,23 @@ TEST_F(TranslationJobControllerTest, AFailedWarmUpShowsNothing)
     EXPECT_TRUE(loggedLines().contains(u"Translation warm-up failed: The model file is damaged"_qs));
 }
 
-// A new draft translates into the first target language that is neither the
-// interface's (whose reader's texts are likely in it already) nor the
-// source's: Russian in English, English in Spanish and Russian.
-TEST_F(TranslationJobControllerTest, ANewDraftTargetsALanguageOtherThanTheInterfaces)
+// A new draft translates into English for a reader of another interface
+// language; in English, or from English, it starts with no output language
+// rather than an arbitrary one, and the workspace asks for one.
+TEST_F(TranslationJobControllerTest, ANewDraftTargetsEnglishOrNothingArbitrary)
 {
     struct Case {
         const char* interface;
-        QString target;
+        QStringList targets;
     };
-    // The first target language that is not the interface's.
-    for (const Case& c : {Case{"en", u"ru"_qs}, Case{"es", u"en"_qs}, Case{"ru", u"en"_qs}}) {
+    for (const Case& c : {Case{"en", {}}, Case{"es", {u"en"_qs}}, Case{"ru", {u"en"_qs}}}) {
         UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), QString::fromLatin1(c.interface));
         TranslationJobController fresh(environment);
-        EXPECT_EQ(fresh.draftTargets(), QStringList{c.target}) << c.interface;
+        EXPECT_EQ(fresh.draftTargets(), c.targets) << c.interface;
     }
     UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), u"en"_qs);
     EXPECT_EQ(TranslationJobController::defaultDraftTarget(u"de"_qs), u"en"_qs);
-    // Nor the source's.
-    EXPECT_EQ(TranslationJobController::defaultDraftTarget(u"en"_qs, u"ru"_qs), u"es"_qs);
-    EXPECT_EQ(TranslationJobController::defaultDraftTarget(u"es"_qs, u"en"_qs), u"ru"_qs);
+    EXPECT_EQ(TranslationJobController::defaultDraftTarget(u"es"_qs, u"en"_qs), QString());
 }
 
 TEST(TranslationModelChoice, TheLargestFittingModelIsChosenWhenThePreferredOneDoesNotFit)

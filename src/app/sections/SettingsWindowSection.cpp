@@ -201,6 +201,7 @@ void registerAboutPane(SettingsPaneRegistry& panes, MainWindowModel& window)
              const MainWindowEnvironment& env = window.environment();
              AboutPaneModel::Context context;
              context.package = env.package; // none: the pane shows no version
+             context.setup = env.adaptiveSetup;
              if (env.transcriptWriter) {
                  std::shared_ptr<TranscriptWriter> writer = env.transcriptWriter;
                  context.historyFolder = writer->root();

@@ -121,7 +121,7 @@ QString formOr(const char16_t* form, const char16_t* fallback)
 bool LocalizationTable::Row::isCounted() const
 {
     return counted.englishOne != nullptr || counted.russianOne != nullptr || counted.russianFew != nullptr
-           || counted.spanishOne != nullptr;
+           || counted.spanishOne != nullptr || counted.englishOther != nullptr;
 }
 
 std::span<const LocalizationTable::Row> LocalizationTable::rows()
@@ -185,7 +185,7 @@ QString LocalizationTable::countRendering(const QString& languageCode, const QSt
     }
     if (languageCode == u"es")
         return one ? formOr(row->counted.spanishOne, row->spanish) : QString::fromUtf16(row->spanish);
-    return one ? formOr(row->counted.englishOne, row->english) : key;
+    return one ? formOr(row->counted.englishOne, row->english) : formOr(row->counted.englishOther, row->english);
 }
 
 } // namespace qm

@@ -16,12 +16,15 @@ class LocalizationTable {
 public:
     // The forms a counted text ("%d matches") takes besides the row's own three
     // texts, which are its English "other", Russian "many" and Spanish "other"
-    // forms. Absent (all null) for a text that shows no count.
+    // forms. Absent (all null) for a text that shows no count. A key that
+    // leaves its number open ("%d file(s)") names its English "other" form
+    // too, so no count reads as "(s)".
     struct CountForms {
         const char16_t* englishOne = nullptr;
         const char16_t* russianOne = nullptr;
         const char16_t* russianFew = nullptr;
         const char16_t* spanishOne = nullptr;
+        const char16_t* englishOther = nullptr; // none: the key itself
     };
 
     struct Row {

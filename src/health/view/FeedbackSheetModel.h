@@ -58,6 +58,7 @@ class FeedbackSheetModel : public QObject {
     Q_PROPERTY(bool previewShown READ previewShown NOTIFY changed)
     Q_PROPERTY(bool confirmingClear READ confirmingClear WRITE setConfirmingClear NOTIFY changed)
     Q_PROPERTY(QString supportEmail READ supportEmail CONSTANT)
+    Q_PROPERTY(bool asksForReplyAddress READ asksForReplyAddress CONSTANT)
     Q_PROPERTY(bool chatAvailable READ chatAvailable CONSTANT)
     Q_PROPERTY(bool privacyAvailable READ privacyAvailable CONSTANT)
 
@@ -111,6 +112,9 @@ public:
     bool confirmingClear() const { return m_confirmingClear; }
     void setConfirmingClear(bool confirming);
     QString supportEmail() const { return m_configuration.supportEmail; }
+    // A reply address is asked for only where a report can reach someone who
+    // could reply: this build names a support server.
+    bool asksForReplyAddress() const { return hasServer(); }
     bool chatAvailable() const { return !m_configuration.supportChat.isEmpty(); }
     bool privacyAvailable() const { return !m_configuration.privacyPolicy.isEmpty(); }
 

@@ -358,8 +358,11 @@ QStringList SubtitleEditorViewModel::translationTargetChoices() const
 
 QString SubtitleEditorViewModel::defaultTranslateTarget() const
 {
-    const QStringList offered = translationTargetChoices();
-    return offered.isEmpty() ? QStringLiteral("en") : offered.first();
+    // Subtitles in another language are translated for the reader, into the
+    // interface's language; those already in it get no arbitrary first pick,
+    // the reader chooses.
+    const QString reader = interfaceLanguageCode();
+    return translationTargetChoices().contains(reader) ? reader : QString();
 }
 
 QString SubtitleEditorViewModel::translateAllBlockReason() const

@@ -3,6 +3,8 @@
 
 #include "core/AppFolders.h"
 #include "core/Localization.h"
+#include "core/LocalizedDataSize.h"
+#include "core/PlaceholderFormat.h"
 #include "core/QuillmarshLog.h"
 #include "library/FileError.h"
 #include "models/ModelDownloadCenter.h"
@@ -11,6 +13,7 @@
 #include "services/media/HelperInstall.h"
 #include "services/media/HelperInstallRecord.h"
 #include "services/media/HelperLocation.h"
+#include "services/media/HelperPin.h"
 #include "services/media/ProvisionError.h"
 #include "base/CancellationError.h"
 #include "base/MainThreadWait.h"
@@ -96,6 +99,21 @@ std::optional<QString> acceptInstalled(const QString& executable, const MediaDow
     return std::nullopt;
 }
 
+// The download's size as the pin gives it; empty without a pin.
+QString pinnedDownloadSize()
+{
+    const MediaDownloader::HelperPin pin = MediaDownloader::HelperPin::fromResources();
+    return pin.isSet() ? localizedDataSize(pin.byteCount) : QString();
+}
+
+QString downloadNote()
+{
+    const QString size = pinnedDownloadSize();
+    if (size.isEmpty())
+        return localizedFromDefaults(QStringLiteral("One-time download"));
+    return formatPlaceholders(localizedFromDefaults(QStringLiteral("One-time download, about %@")), {size});
+}
+
 // Replaces any earlier helper row (a concurrent call's included) with this
 // download's, whose cancel sets this download's flag only.
 void registerDownloadItem(ModelDownloadCenter& center, const std::shared_ptr<CancelFlag>& flag, const QString& folder)
@@ -103,7 +121,7 @@ void registerDownloadItem(ModelDownloadCenter& center, const std::shared_ptr<Can
     runOnMainThreadAndWait([&center, flag, folder] {
         const QString id = QString::fromUtf8(downloadItemId);
         center.start({id, localizedFromDefaults(QStringLiteral("URL import helper")), std::nullopt,
-                      localizedFromDefaults(QStringLiteral("One-time download, about 35 MB")), folder,
+                      downloadNote(), folder,
                       [flag] { flag->cancel(); }});
     });
 }
@@ -117,7 +135,10 @@ QString pinnedRelease()
 
 QString preparingText()
 {
-    return localizedFromDefaults(QStringLiteral("Preparing URL import (one time, ~35 MB)"));
+    const QString size = pinnedDownloadSize();
+    if (size.isEmpty())
+        return localizedFromDefaults(QStringLiteral("Preparing URL import (one time)"));
+    return formatPlaceholders(localizedFromDefaults(QStringLiteral("Preparing URL import (one time, ~%@)")), {size});
 }
 
 QString executablePath()

@@ -98,19 +98,20 @@ TranslationJobController::TranslationJobController(TranslationJobEnvironment env
     m_pools = m_env.pools ? std::exchange(m_env.pools, nullptr) : std::make_shared<TranslationWorkPools>();
     const std::optional<QString> stored = SettingsKeys::translateModelOverride.stored(*m_env.defaults);
     setSelectedModelOverride(stored);
-    m_draftTargets = {defaultDraftTarget(interfaceLanguageCode(), m_draftSourceLanguage)};
+    if (const QString target = defaultDraftTarget(interfaceLanguageCode(), m_draftSourceLanguage); !target.isEmpty())
+        m_draftTargets = {target};
 }
 
 QString TranslationJobController::defaultDraftTarget(const QString& interfaceLanguage, const QString& sourceLanguage)
 {
-    // Translating into the language the user reads the interface in, or the
-    // one the text is already in, is never what is meant first.
-    for (const TranslationLanguage& language : translationLanguages()) {
-        const QString code = language.codeText();
-        if (code != interfaceLanguage && code != sourceLanguage)
-            return code;
-    }
-    return translationLanguages().front().codeText();
+    // English, the language documents are most often shared in, for a reader
+    // of another interface language. Translating into the interface's own
+    // language or the source's is never what is meant first, and any other
+    // language would be an arbitrary pick: then none, and the reader chooses.
+    const QString english = QStringLiteral("en");
+    if (interfaceLanguage == english || sourceLanguage == english)
+        return {};
+    return english;
 }
 
 TranslationJobController::~TranslationJobController()

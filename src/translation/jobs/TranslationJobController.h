@@ -100,16 +100,15 @@ public:
     // The next file job as the workspace prepares it: the chosen files and
     // folders in the order added, the source language ("auto": detect) and
     // the output languages (sorted, each once; at first `defaultDraftTarget`
-    // of the interface language). Kept for the process, never stored;
+    // of the interface language, or none). Kept for the process, never stored;
     // `draftChanged` follows every change.
     const QList<QUrl>& draftFiles() const { return m_draftFiles; }
     void setDraftFiles(const QList<QUrl>& files);
     const QString& draftSourceLanguage() const { return m_draftSourceLanguage; }
     void setDraftSourceLanguage(const QString& code);
     const QStringList& draftTargets() const { return m_draftTargets; }
-    // The output language a new draft starts with: the first target
-    // language that is neither the interface's nor the source's (none while
-    // the source is detected).
+    // The output language a new draft starts with: English unless the
+    // interface or the source is English; then none (empty).
     static QString defaultDraftTarget(const QString& interfaceLanguage, const QString& sourceLanguage = {});
     void setDraftTargets(const QStringList& codes);
     // The chosen back end; none until a model is chosen or found ready.

@@ -11,6 +11,7 @@
 #include "core/QuillmarshLog.h"
 #include "core/roles/ProductHealthControl.h"
 #include "core/settings/SettingsKeys.h"
+#include "core/types/TranslationLanguage.h"
 #include "documents/DocumentExtractor.h"
 #include "documents/DocumentReader.h"
 #include "documents/DocumentRepacker.h"
@@ -232,7 +233,8 @@ void TranslationJobRun::run()
                 ending().stopped();
                 return;
             }
-            m_currentItem = shownName(file) + u" \u2192 "_qs + languageName(target);
+            // The target is named as its chip names it, in every interface language.
+            m_currentItem = shownName(file) + u" \u2192 "_qs + translationLanguageDisplayName(target);
             const QString note = QString::number(m_tally.completedUnits + 1) + u" / "_qs + QString::number(m_tally.totalUnits)
                                  + separator + m_currentItem;
             publish([item = m_currentItem, note](Published& p) {

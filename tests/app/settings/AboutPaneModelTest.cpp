@@ -2,6 +2,7 @@
 #include "AboutPaneModel.h"
 #include "UpdateChecker.h"
 #include "core/ApplicationPackage.h"
+#include "support/InstalledSpeech.h"
 
 #include <QJsonObject>
 #include <QSignalSpy>
@@ -76,6 +77,28 @@ TEST(AboutPaneModel, TheCheckFollowsTheUpdateService)
     AboutPaneModel without({});
     EXPECT_FALSE(without.canCheck());
     EXPECT_EQ(without.statusLine(), u"Updates are not available for this build yet."_qs);
+}
+
+// The "Transcription" highlight against what is installed: "multilingual"
+// only where more than one language can be transcribed (or nothing is known).
+TEST(AboutPaneModel, TheTranscriptionHighlightIsTrueOfWhatIsInstalled)
+{
+    const struct {
+        const char* name;
+        std::optional<SpeechLanguageSupport> support; // none: no setup given
+        QString shown;
+    } rows[] = {
+        {"no setup", std::nullopt, u"On-device · multilingual"_qs},
+        {"not known yet", SpeechLanguageSupport{}, u"On-device · multilingual"_qs},
+        {"an engine that detects", test::detectingSpeech(), u"On-device · multilingual"_qs},
+        {"the English-only engine", test::englishOnlySpeech(), u"On-device · English only"_qs},
+        {"no engine", test::noSpeechEngine(), u"On-device · no speech engine installed yet"_qs},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        AboutPaneModel model({.setup = test::setupPublishing(row.support)});
+        EXPECT_EQ(model.transcriptionHighlight(), row.shown);
+    }
 }
 
 } // namespace

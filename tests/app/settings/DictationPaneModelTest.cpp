@@ -91,6 +91,35 @@ TEST(DictationPaneModel, TheAutoSentenceIsTrueOfWhatIsInstalled)
     }
 }
 
+// The clean-up rows' examples against what is installed: Russian fillers and
+// numbers only where Russian can be dictated (or nothing is known yet).
+TEST(DictationPaneModel, TheCleanUpExamplesAreInALanguageThatCanBeDictated)
+{
+    const QString allFillers = u"Strips «um», «uh», «ну», «эээ», «как бы»."_qs;
+    const QString englishFillers = u"Strips «um», «uh»."_qs;
+    const QString allNumbers = u"«twenty percent» → «20%», «сто рублей» → «100₽», «two thousand twenty four» → «2024»."_qs;
+    const QString englishNumbers = u"«twenty percent» → «20%», «two thousand twenty four» → «2024»."_qs;
+    const struct {
+        const char* name;
+        std::optional<SpeechLanguageSupport> support; // none: no setup given
+        QString fillers;
+        QString numbers;
+    } rows[] = {
+        {"no setup", std::nullopt, allFillers, allNumbers},
+        {"not known yet", SpeechLanguageSupport{}, allFillers, allNumbers},
+        {"an engine that detects", detectingSpeech(), allFillers, allNumbers},
+        {"the English-only engine", englishOnlySpeech(), englishFillers, englishNumbers},
+        {"no engine", noSpeechEngine(), englishFillers, englishNumbers},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        DictationFixture f;
+        DictationPaneModel pane{f.work, f.settings, &f.dictation, {}, nullptr, setupPublishing(row.support)};
+        EXPECT_EQ(pane.fillersSubtitle(), row.fillers);
+        EXPECT_EQ(pane.numbersSubtitle(), row.numbers);
+    }
+}
+
 // Values no key or language names read as the defaults, and reading them
 // writes nothing back.
 TEST(DictationPaneModel, BadStoredValuesShowTheFallbackAndStayAsTheyAre)

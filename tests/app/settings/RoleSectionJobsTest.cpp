@@ -257,19 +257,25 @@ TEST(RoleSectionJobs, AutoRowNamesWhatTheAutomaticChoicePicks)
         AdaptiveModelRole role;
         bool names;
         bool plan;
+        bool installed; // the planned models are on this computer
         QString title;
     };
     const QString autoTitle = u"Auto — best this computer can run"_qs;
+    // A planned model still to be downloaded is not what Auto runs: the title
+    // claims nothing of it (the card below offers it).
     const Case cases[] = {
-        {AdaptiveModelRole::speechRecognition, false, false, autoTitle},
-        {AdaptiveModelRole::speechRecognition, false, true, autoTitle + u" · Fast speech recognition"_qs},
-        {AdaptiveModelRole::languageModel, true, true, autoTitle + u" · Qwen3.5 2B · 1.28 GB 4-bit"_qs},
+        {AdaptiveModelRole::speechRecognition, false, false, false, autoTitle},
+        {AdaptiveModelRole::speechRecognition, false, true, true, autoTitle + u" · Fast speech recognition"_qs},
+        {AdaptiveModelRole::speechRecognition, false, true, false, autoTitle},
+        {AdaptiveModelRole::languageModel, true, true, true, autoTitle + u" · Qwen3.5 2B · 1.28 GB 4-bit"_qs},
+        {AdaptiveModelRole::languageModel, true, true, false, autoTitle},
     };
     for (const Case& c : cases) {
         test::RoleSectionFixture f;
         f.setup.settings->setShowModelNames(c.names);
         if (c.plan)
-            f.scan(ID::whisperSmall216MB, ID::gemma4E2B4Bit, std::nullopt);
+            f.scan(ID::whisperSmall216MB, ID::gemma4E2B4Bit, std::nullopt,
+                   c.installed ? AdaptiveModelIDs{ID::whisperSmall216MB, ID::gemma4E2B4Bit} : AdaptiveModelIDs{});
         RoleSectionModel section(c.role, f.context);
         EXPECT_EQ(section.autoTitle(), c.title);
     }
@@ -327,6 +333,36 @@ TEST(RoleSectionJobs, LiveRussianPromptShowsOnlyWhereTheStreamingRecogniserRuns)
         EXPECT_FALSE(section.showsLiveRussianPrompt()) << "the busy role hides the prompt";
         section.cancel();
         ASSERT_TRUE(QM_PUMP_UNTIL(!section.busy()));
+    }
+}
+
+// With model names hidden, no text of the speech section names a model, the
+// live engine's refusal included; with names shown the engine's own reason stands.
+TEST(RoleSectionJobs, HiddenModelNamesStayHiddenInTheSpeechSection)
+{
+    const QString engineReason = u"The Nemotron streaming speech engine is not available on Linux yet."_qs;
+    for (const bool names : {false, true}) {
+        SCOPED_TRACE(names);
+        test::RoleSectionFixture f;
+        f.setup.settings->setShowModelNames(names);
+        f.setup.settings->setTranscriptionEngineRaw(u"nemotron35"_qs);
+        f.setup.settings->setAdaptiveASRManualOverride(true);
+        f.setup.settings->setAdaptivePreferredASRModelRaw(u"nemotron35"_qs);
+        f.preparation.liveSpeechReason = engineReason;
+        RoleSectionModel section(AdaptiveModelRole::speechRecognition, f.context);
+        QStringList shown{section.autoTitle(), section.autoDetail(), section.chosenTitle(), section.chosenDetail(),
+                          section.cardName(), section.statusLine(), section.errorText()};
+        const CatalogEntryListModel& others = *section.otherEntries();
+        for (int row = 0; row < others.rowCount(); ++row) {
+            const QModelIndex index = others.index(row);
+            shown << others.data(index, CatalogEntryListModel::titleRole).toString()
+                  << others.data(index, CatalogEntryListModel::detailRole).toString();
+        }
+        const QString all = shown.join(u" | "_qs);
+        EXPECT_EQ(all.contains(u"Nemotron"_qs), names) << all.toStdString();
+        if (!names)
+            EXPECT_TRUE(all.contains(u"The newest live speech recognition is not available on Linux yet."_qs))
+                << all.toStdString();
     }
 }
 

@@ -78,6 +78,12 @@ TEST(SupportPaneModel, ThePrivacyNoteIsTrueForTheBuildsReportServer)
         EXPECT_TRUE(note.contains(c.says)) << note.toStdString();
         if (!c.server)
             EXPECT_FALSE(note.contains(u"Google"_qs)) << note.toStdString();
+        // The introduction offers to track delivery only where reports are delivered.
+        const QString intro = model.texts().value(u"intro"_qs).toString();
+        EXPECT_FALSE(intro.isEmpty());
+        EXPECT_EQ(intro.contains(u"track delivery"_qs), c.server && std::string(c.language) == "en") << intro.toStdString();
+        if (std::string(c.language) == "en" && !c.server)
+            EXPECT_TRUE(intro.contains(u"this build sends none"_qs)) << intro.toStdString();
     }
     UserDefaults::standard().setString(u"ui.language"_qs, u"en"_qs);
 }

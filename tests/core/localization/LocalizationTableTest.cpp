@@ -85,6 +85,7 @@ TEST(LocalizationTableTest, EveryRenderingKeepsExactlyThePlaceholdersOfItsKey)
             {"ru one", row.counted.russianOne},
             {"ru few", row.counted.russianFew},
             {"es one", row.counted.spanishOne},
+            {"en other", row.counted.englishOther},
         };
         for (const auto& [language, rendering] : forms) {
             if (rendering == nullptr)
@@ -178,6 +179,43 @@ TEST(LocalizationTableTest, CountedTextsTakeTheFormOfTheirCount)
         EXPECT_EQ(localizedCountForLanguage(key, c.count, QStringLiteral("ru")), c.russian);
         EXPECT_EQ(localizedCountForLanguage(key, c.count, QStringLiteral("es")), c.spanish);
     }
+}
+
+// A key that leaves its number open ("%d file(s)") never shows "(s)" to a
+// reader: every count reads in a form of its own in every language.
+TEST(LocalizationTableTest, NoCountReadsWithAnOpenPlural)
+{
+    const struct {
+        const char* key;
+        const char* english1;
+        const char* english3;
+        const char* russian3;
+        const char* spanish1;
+    } cases[] = {
+        {"%d file(s)", "%d file", "%d files", "%d файла", "%d archivo"},
+        {"%d item(s) selected", "%d item selected", "%d items selected", "Выбрано %d объекта", "%d elemento seleccionado"},
+    };
+    for (const auto& c : cases) {
+        const QString key = QString::fromUtf8(c.key);
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(localizedCountForLanguage(key, 1, QStringLiteral("en")), QString::fromUtf8(c.english1));
+        EXPECT_EQ(localizedCountForLanguage(key, 3, QStringLiteral("en")), QString::fromUtf8(c.english3));
+        EXPECT_EQ(localizedCountForLanguage(key, 3, QStringLiteral("ru")), QString::fromUtf8(c.russian3));
+        EXPECT_EQ(localizedCountForLanguage(key, 1, QStringLiteral("es")), QString::fromUtf8(c.spanish1));
+    }
+    QStringList open;
+    for (const LocalizationTable::Row& row : LocalizationTable::rows()) {
+        if (!row.isCounted())
+            continue;
+        for (qint64 count : {0, 1, 2, 5, 21})
+            for (const char* language : {"en", "ru", "es"}) {
+                const QString shown =
+                    localizedCountForLanguage(QString::fromUtf16(row.english), count, QString::fromLatin1(language));
+                if (shown.contains(QStringLiteral("(s)")))
+                    open << QStringLiteral("[%1, %2] %3").arg(QLatin1String(language)).arg(count).arg(shown);
+            }
+    }
+    EXPECT_TRUE(open.isEmpty()) << open.join(u'\n').toStdString();
 }
 
 // A text without count forms reads as the plain lookup gives it, so a counted

@@ -10,6 +10,8 @@
 #include "support/fakes/FakeTranscriptPlayback.h"
 #include "support/fakes/FakeTranslationJobControl.h"
 
+#include <string>
+
 #include <QSignalSpy>
 
 #include <gmock/gmock.h>
@@ -50,12 +52,18 @@ protected:
 
     std::unique_ptr<SubtitleEditorViewModel> editor(bool embedded = false, TranslationJobControl* jobs = nullptr)
     {
+        return editorOf(store->items().front(), embedded, jobs);
+    }
+
+    std::unique_ptr<SubtitleEditorViewModel> editorOf(const HistoryItem& shown, bool embedded = false,
+                                                      TranslationJobControl* jobs = nullptr)
+    {
         SubtitleEditorEnvironment environment;
         environment.history = store.get();
         environment.translation = jobs ? jobs : &translation;
         environment.saveDialog = &dialog;
         environment.playback = &playback;
-        return std::make_unique<SubtitleEditorViewModel>(environment, store->items().front(), embedded, embedded);
+        return std::make_unique<SubtitleEditorViewModel>(environment, shown, embedded, embedded);
     }
 
     HistoryItem onDisk() const { return historyfile::readItemFile(QDir(directory).filePath(historyfile::fileName(talk.id))); }
@@ -337,6 +345,34 @@ TEST_F(SubtitleEditorFixture, ExportsWriteWhereTheUserChoseOrSayWhyNot)
     EXPECT_TRUE(model->exportFailureShown());
     EXPECT_EQ(model->exportFailureTitle(), QStringLiteral("Export failed"));
     EXPECT_TRUE(model->exportFailureText().contains(QStringLiteral("out.txt")));
+}
+
+// Translate all starts at the reader's language when the subtitles are in
+// another one, and at no language (the reader picks) when they are already
+// in it: never at a language nobody chose.
+TEST_F(SubtitleEditorFixture, TranslateAllStartsAtTheReadersLanguageOrAsksForOne)
+{
+    const struct {
+        const char* interface;
+        const char* item;
+        const char* target;
+        const char* label;
+    } rows[] = {
+        {"en", "ru", "en", "Translate all → English"},
+        {"es", "en", "es", "Traducir todo → Español"},
+        {"ru", "en", "ru", "Перевести всё → Русский"},
+        {"en", "en", "", "Translate all → …"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.interface + std::string(" / ") + row.item);
+        UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), QString::fromLatin1(row.interface));
+        HistoryItem shown = store->items().front();
+        shown.language = QString::fromLatin1(row.item);
+        const auto model = editorOf(shown, true);
+        EXPECT_EQ(model->translateTarget(), QString::fromLatin1(row.target));
+        EXPECT_EQ(model->translateLabel(), QString::fromUtf8(row.label));
+    }
+    UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), QStringLiteral("en"));
 }
 
 TEST_F(SubtitleEditorFixture, ComposedTextsFollowTheInterfaceLanguage)

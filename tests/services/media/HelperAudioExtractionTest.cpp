@@ -221,7 +221,7 @@ TEST(HelperAudioExtraction, AMissingHelperIsInstalledThroughTheHookAndItsFailure
     // and its status lines arrive without their "helper:" tag.
     const QString path = fixture.helperPath;
     helperInstaller() = [path](const auto& status, std::stop_token) {
-        status(QStringLiteral("helper:Preparing URL import (one time, ~35 MB) 0%"));
+        status(QStringLiteral("helper:Preparing URL import (one time, ~3 MB) 0%"));
         test::pinAsInstalled(path);
         status(QStringLiteral("helper:URL import is ready"));
         return path;
@@ -232,7 +232,7 @@ TEST(HelperAudioExtraction, AMissingHelperIsInstalledThroughTheHookAndItsFailure
     EXPECT_THROW(fixture.extraction.extractAudio(QUrl(QStringLiteral("https://v.example.org/forbidden")), {}, {},
                                                  [&lines](const QString& line) { lines << line; }),
                  DownloadError);
-    EXPECT_EQ(lines.mid(0, 2), (QStringList{QStringLiteral("Preparing URL import (one time, ~35 MB) 0%"),
+    EXPECT_EQ(lines.mid(0, 2), (QStringList{QStringLiteral("Preparing URL import (one time, ~3 MB) 0%"),
                                             QStringLiteral("URL import is ready")}));
     helperInstaller() = original;
 }

@@ -35,7 +35,7 @@ using MediaDownloader::HelperInstallRecord;
 QString readyLine() { return QStringLiteral("helper:URL import is ready"); }
 QString preparingLine(int percent)
 {
-    return QStringLiteral("helper:Preparing URL import (one time, ~35 MB) ") + QString::number(percent) + u'%';
+    return QStringLiteral("helper:Preparing URL import (one time, ~3 MB) ") + QString::number(percent) + u'%';
 }
 
 const ModelDownloadCenter::Item* helperRow()
@@ -414,7 +414,7 @@ TEST_F(YtDlpProvisionerTest, TheRowsCancelEndsTheInstallationAndRemovesWhatItMad
     ASSERT_TRUE(QM_PUMP_UNTIL(helperRow() != nullptr));
     const ModelDownloadCenter::Item* row = helperRow();
     EXPECT_EQ(row->displayName, QStringLiteral("URL import helper"));
-    EXPECT_EQ(row->note, QStringLiteral("One-time download, about 35 MB"));
+    EXPECT_EQ(row->note, QStringLiteral("One-time download, about 3 MB"));
     EXPECT_EQ(row->destination, helperFolder());
     EXPECT_FALSE(row->fraction.has_value());
     row->cancel();

@@ -215,7 +215,7 @@ TEST(LinkDownloadProgress, APercentIsPostedOnlyWhenItsWholePartChangesAndOtherLi
         // The helper's one-time installation shows as itself, and the audio's
         // percent after it is shown even when it repeats the installation's.
         {u"[download]  40.0%"_qs, u"Downloading audio… 40%"_qs},
-        {u"Preparing URL import (one time, ~35 MB) 40%"_qs, u"Preparing URL import (one time, ~35 MB) 40%"_qs},
+        {u"Preparing URL import (one time, ~3 MB) 40%"_qs, u"Preparing URL import (one time, ~3 MB) 40%"_qs},
         {u"[download]  40.0%"_qs, u"Downloading audio… 40%"_qs},
     };
     for (const Step& step : steps) {

@@ -41,13 +41,13 @@ TEST_F(FilesDockTest, TheSummaryAndTitleDescribeTheRun)
 
     // One file and no target yet: the count part takes the one-language form.
     draft({u"notes.txt"_qs}, {});
-    EXPECT_EQ(dock().filesSummary(), u"1 file(s) · from auto-detect · extra reasoning off · Natural"_qs);
+    EXPECT_EQ(dock().filesSummary(), u"1 file · from auto-detect · extra reasoning off · Natural"_qs);
     EXPECT_EQ(dock().translateButtonTitle(), u"Translate files"_qs);
     jobs.setDraftTargets({u"ru"_qs});
     jobs.setDraftSourceLanguage(u"de"_qs);
     ASSERT_TRUE(QM_PUMP_UNTIL(dock().translatableCount().has_value()));
     EXPECT_EQ(dock().translateButtonTitle(), u"Translate file → Русский"_qs);
-    EXPECT_EQ(dock().filesSummary(), u"1 file(s) · from Deutsch · extra reasoning off · Natural"_qs);
+    EXPECT_EQ(dock().filesSummary(), u"1 file · from Deutsch · extra reasoning off · Natural"_qs);
 
     // Developer mode with model names adds the model word.
     SettingsKeys::developerMode.write(defaults, true);
@@ -66,7 +66,7 @@ TEST_F(FilesDockTest, TheHintNamesWhatIsMissing)
     draft({u"book/ch1.txt"_qs, u"book/ch2.txt"_qs}, {});
     jobs.setDraftFiles({QUrl::fromLocalFile(folder.filePath(u"book"_qs))});
     ASSERT_TRUE(QM_PUMP_UNTIL(dock().translatableCount() == 2));
-    EXPECT_EQ(dock().filesDetail(), u"1 item(s) selected"_qs);
+    EXPECT_EQ(dock().filesDetail(), u"1 item selected"_qs);
     EXPECT_EQ(dock().filesHint(), u"Pick at least one language in TO"_qs);
     jobs.setDraftTargets({u"ru"_qs});
     EXPECT_EQ(dock().filesHint(), u"The translation model is not ready yet — prepare it in Settings → Models & Quality"_qs);

@@ -334,16 +334,17 @@ TEST_F(WorkspaceTest, TheFilesPanelEditsTheDraft)
     emit chooser.chosen({a, b});
     emit chooser.chosen({b, folderUrl});
     EXPECT_EQ(jobs.draftFiles(), (QList<QUrl>{a, b, folderUrl}));
-    EXPECT_EQ(panel.countLine(), u"3 item(s) selected"_qs);
+    EXPECT_EQ(panel.countLine(), u"3 items selected"_qs);
     EXPECT_EQ(panel.chooseTitle(), u"Add more…"_qs);
     EXPECT_TRUE(panel.sources()->data(panel.sources()->index(2), DraftSourcesModel::IsFolderRole).toBool());
     panel.removeSource(b.toLocalFile());
     EXPECT_EQ(jobs.draftFiles(), (QList<QUrl>{a, folderUrl}));
 
-    EXPECT_EQ(panel.targetButtonTitle(), u"1 selected"_qs);
+    // An English draft starts with no output language: the reader picks one.
+    EXPECT_EQ(panel.targetButtonTitle(), u"Choose languages…"_qs);
     panel.toggleTarget(u"fr"_qs);
     panel.toggleTarget(u"de"_qs);
-    EXPECT_EQ(jobs.draftTargets(), (QStringList{u"de"_qs, u"fr"_qs, u"ru"_qs}));
+    EXPECT_EQ(jobs.draftTargets(), (QStringList{u"de"_qs, u"fr"_qs}));
     panel.toggleTarget(u"fr"_qs);
     EXPECT_EQ(panel.targetChips()->data(panel.targetChips()->index(0), TargetChipsModel::RemoveLabelRole).toString(),
               u"Remove Deutsch from target languages"_qs);

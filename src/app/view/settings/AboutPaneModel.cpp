@@ -4,6 +4,10 @@
 #include "UpdateChecker.h"
 #include "core/ApplicationPackage.h"
 #include "core/Localization.h"
+#include "core/PlaceholderFormat.h"
+#include "core/roles/AdaptiveSetupControl.h"
+#include "core/types/LanguageNameInInterface.h"
+#include "core/types/SpeechLanguageSupport.h"
 #include "ui/InterfaceLanguage.h"
 
 namespace qm {
@@ -21,7 +25,24 @@ AboutPaneModel::AboutPaneModel(Context context, QObject* parent) : QObject(paren
 {
     if (m_context.updates)
         connect(m_context.updates, &UpdateChecker::changed, this, &AboutPaneModel::updatesChanged);
+    if (m_context.setup)
+        connect(m_context.setup.get(), &AdaptiveSetupControl::changed, this, &AboutPaneModel::textsChanged);
     InterfaceLanguage::followChanges(this, &AboutPaneModel::updatesChanged);
+    InterfaceLanguage::followChanges(this, &AboutPaneModel::textsChanged);
+}
+
+QString AboutPaneModel::transcriptionHighlight() const
+{
+    const QString multilingual = localized(QStringLiteral("On-device · multilingual"));
+    if (!m_context.setup)
+        return multilingual;
+    const SpeechLanguageSupport& support = m_context.setup->state().speechLanguages;
+    if (!support.isKnown || support.installed.size() > 1)
+        return multilingual;
+    if (support.installed.empty())
+        return localized(QStringLiteral("On-device · no speech engine installed yet"));
+    return formatPlaceholders(localized(QStringLiteral("On-device · %@ only")),
+                              {languageNameInInterface(support.installed.front())});
 }
 
 QString AboutPaneModel::versionText(const ApplicationPackage* package)

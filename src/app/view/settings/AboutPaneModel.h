@@ -6,9 +6,11 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
+#include <memory>
 
 namespace qm {
 
+class AdaptiveSetupControl;
 class ApplicationPackage;
 class UpdateChecker;
 
@@ -24,6 +26,7 @@ class AboutPaneModel : public QObject {
     Q_PROPERTY(bool canCheck READ canCheck NOTIFY updatesChanged)
     Q_PROPERTY(QString statusLine READ statusLine NOTIFY updatesChanged)
     Q_PROPERTY(QString historyFolder READ historyFolder CONSTANT)
+    Q_PROPERTY(QString transcriptionHighlight READ transcriptionHighlight NOTIFY textsChanged)
 
 public:
     struct Context {
@@ -31,6 +34,7 @@ public:
         UpdateChecker* updates = nullptr;            // none: no check, and the status says so
         QString historyFolder;                       // the readable transcripts' folder
         std::function<void()> showHistoryFolder;     // creates the folder when missing and shows it
+        std::shared_ptr<AdaptiveSetupControl> setup; // none: nothing known of the speech engines
     };
 
     explicit AboutPaneModel(Context context, QObject* parent = nullptr);
@@ -42,12 +46,16 @@ public:
     bool canCheck() const;
     QString statusLine() const;
     QString historyFolder() const { return m_context.historyFolder; }
+    // The "Transcription" highlight: multilingual only where the installed
+    // speech engines transcribe more than one language (or nothing is known yet).
+    QString transcriptionHighlight() const;
 
     Q_INVOKABLE void checkForUpdates();
     Q_INVOKABLE void showHistoryFolder();
 
 signals:
     void updatesChanged();
+    void textsChanged();
 
 private:
     Context m_context;

@@ -159,4 +159,25 @@ QString DictationPaneModel::languageSubtitle() const
                               {languageNameInInterface(*only)});
 }
 
+bool DictationPaneModel::dictatesRussian() const
+{
+    if (!m_setup)
+        return true;
+    const SpeechLanguageSupport& support = m_setup->state().speechLanguages;
+    return !support.isKnown || support.recognises(LanguageChoice::ru);
+}
+
+QString DictationPaneModel::fillersSubtitle() const
+{
+    return dictatesRussian() ? localized(u"Strips «um», «uh», «ну», «эээ», «как бы»."_qs)
+                             : localized(u"Strips «um», «uh»."_qs);
+}
+
+QString DictationPaneModel::numbersSubtitle() const
+{
+    return dictatesRussian()
+               ? localized(u"«twenty percent» → «20%», «сто рублей» → «100₽», «two thousand twenty four» → «2024»."_qs)
+               : localized(u"«twenty percent» → «20%», «two thousand twenty four» → «2024»."_qs);
+}
+
 } // namespace qm

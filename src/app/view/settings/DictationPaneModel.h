@@ -40,6 +40,8 @@ class DictationPaneModel : public QObject {
     Q_PROPERTY(QString languageAccessibleValue READ languageAccessibleValue NOTIFY languageChanged)
     // What "Auto" does with the speech engines installed here.
     Q_PROPERTY(QString languageSubtitle READ languageSubtitle NOTIFY textsChanged)
+    Q_PROPERTY(QString fillersSubtitle READ fillersSubtitle NOTIFY textsChanged)
+    Q_PROPERTY(QString numbersSubtitle READ numbersSubtitle NOTIFY textsChanged)
     Q_PROPERTY(bool rewriteAvailable READ rewriteAvailable CONSTANT)
     Q_PROPERTY(bool showsContextAwareRow READ showsContextAwareRow NOTIFY rewriteChanged)
 
@@ -75,6 +77,10 @@ public:
     // identifies it; else the one language it takes the speech for, or that
     // nothing is installed.
     QString languageSubtitle() const;
+    // The clean-up rows' examples: the Russian ones only where Russian can be
+    // dictated on this computer (or nothing is known of the engines yet).
+    QString fillersSubtitle() const;
+    QString numbersSubtitle() const;
     // This platform has no on-device rewrite model yet.
     bool rewriteAvailable() const { return false; }
     bool showsContextAwareRow() const;
@@ -90,6 +96,7 @@ signals:
     void rewriteChanged();
 
 private:
+    bool dictatesRussian() const;
     AppSettings& m_settings;
     DictationControl* m_dictation = nullptr;
     MicrophonePickerModel m_microphone;

@@ -103,7 +103,14 @@ void RoleSectionModel::observe()
 
 std::optional<QString> RoleSectionModel::liveSpeechUnavailable() const
 {
-    return m_context.rolePreparation ? m_context.rolePreparation->liveSpeechUnavailableReason() : std::nullopt;
+    if (!m_context.rolePreparation)
+        return std::nullopt;
+    const std::optional<QString> reason = m_context.rolePreparation->liveSpeechUnavailableReason();
+    // The engine's own reason names its model; a pane that hides model names
+    // says the same of the capability.
+    if (reason && m_context.settings && !m_context.settings->showModelNames())
+        return lookUp("The newest live speech recognition is not available on Linux yet.");
+    return reason;
 }
 
 QString RoleSectionModel::currentChoice() const
@@ -159,7 +166,10 @@ void RoleSectionModel::refreshPicker()
     if (m_role == AdaptiveModelRole::textToSpeech && settings.ttsEngineRaw() == u"qwen3tts"
         && !settings.adaptiveTTSManualOverride()) {
         suffix = u" · "_qs + (names ? u"Qwen3-TTS"_qs : lookUp("Studio voice"));
-    } else if (const std::optional<AdaptiveModelSpec> planned = plannedModel(m_role, m_context.adaptive)) {
+    } else if (const std::optional<AdaptiveModelSpec> planned = plannedModel(m_role, m_context.adaptive);
+               planned && m_context.adaptive->isVerifiedInstalled(planned->id)) {
+        // Only a model on this computer is what Auto runs; one still to be
+        // downloaded is offered by the card below, not claimed here.
         suffix = u" · "_qs + (names ? planned->displayName : subtitle(planned->id));
     }
     m_autoTitle = lookUp("Auto — best this computer can run") + suffix;

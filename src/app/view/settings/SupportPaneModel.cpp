@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SupportPaneModel.h"
 
+#include "core/Localization.h"
+
 #include "core/roles/HelpWindowControl.h"
 #include "health/ProductHealth.h"
 #include "health/view/FeedbackTexts.h"
@@ -51,6 +53,13 @@ QVariantMap SupportPaneModel::texts() const
     // as the Help & Feedback window's own note does.
     if (!m_context.hasReportServer)
         shown.insert(QStringLiteral("privacyNote"), FeedbackTexts::text(QStringLiteral("privacyNoteNoServer")));
+    // Delivery can be tracked only where reports are delivered.
+    shown.insert(QStringLiteral("intro"),
+                 m_context.hasReportServer
+                     ? localized(u"Ask a question, report a problem or suggest an improvement. You can see what is sent and "
+                                 u"track delivery here."_qs)
+                     : localized(u"Ask a question, report a problem or suggest an improvement. You can see here what a "
+                                 u"report holds; this build sends none."_qs));
     return shown;
 }
 

@@ -99,6 +99,7 @@ ColumnLayout {
     }
     QuillmarshTextFieldStyle {
         objectName: "emailField"
+        visible: tab.viewModel.asksForReplyAddress
         Layout.fillWidth: true
         placeholderText: tab.viewModel.texts.emailPlaceholder
         text: tab.viewModel.email

@@ -178,9 +178,9 @@ TEST_F(DownloadCardModelsTest, TheLinkCardShowsTheHelperPreparationAsItself)
     EXPECT_FALSE(run.get());
     test::drainMainThread();
     EXPECT_THAT(statuses, ::testing::IsSupersetOf({
-                              QStringLiteral("Preparing URL import (one time, ~35 MB) 0%"),
-                              QStringLiteral("Preparing URL import (one time, ~35 MB) 37%"),
-                              QStringLiteral("Preparing URL import (one time, ~35 MB) 100%"),
+                              YtDlpProvisioner::preparingText() + QStringLiteral(" 0%"),
+                              YtDlpProvisioner::preparingText() + QStringLiteral(" 37%"),
+                              YtDlpProvisioner::preparingText() + QStringLiteral(" 100%"),
                               QStringLiteral("URL import is ready"),
                               QStringLiteral("Downloading audio… 100%"),
                           }));

@@ -161,7 +161,7 @@ Basic.ScrollView {
                     readonly property list<string> labels: [qsTr("Transcription"), qsTr("Translation"),
                                                             qsTr("Push-to-Talk"), qsTr("Privacy")]
                     readonly property list<string> values: [
-                        qsTr("On-device · multilingual"),
+                        pane.viewModel.transcriptionHighlight,
                         qsTr("Local · documents, books and subtitles"),
                         qsTr("Global hotkey · any app, any field"),
                         qsTr("Local-first · opt-in reports only · network features are explicit")

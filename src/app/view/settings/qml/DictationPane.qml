@@ -153,7 +153,7 @@ Basic.ScrollView {
                 BrandRow {
                     icon: "bubble.left.and.exclamationmark.bubble.right"
                     title: qsTr("Remove fillers")
-                    subtitle: qsTr("Strips «um», «uh», «ну», «эээ», «как бы».")
+                    subtitle: pane.viewModel.fillersSubtitle
                     Layout.fillWidth: true
                     BoundSwitch { setting: "removeFillers"; accessibleTitle: qsTr("Remove fillers") }
                 }
@@ -169,7 +169,7 @@ Basic.ScrollView {
                 BrandRow {
                     icon: "number.square"
                     title: qsTr("Convert spoken numbers to digits")
-                    subtitle: qsTr("«twenty percent» → «20%», «сто рублей» → «100₽», «two thousand twenty four» → «2024».")
+                    subtitle: pane.viewModel.numbersSubtitle
                     Layout.fillWidth: true
                     BoundSwitch { setting: "normaliseNumbers"; accessibleTitle: qsTr("Convert spoken numbers to digits") }
                 }

@@ -81,7 +81,7 @@ Basic.ScrollView {
                     Layout.margins: 8
 
                     Text {
-                        text: qsTr("Ask a question, report a problem or suggest an improvement. You can see what is sent and track delivery here.")
+                        text: pane.viewModel.texts.intro
                         font.pixelSize: 13
                         color: QuillmarshPalette.inkSecondary
                         wrapMode: Text.Wrap
