@@ -155,6 +155,8 @@ TEST(IndexForms, TokenNumbersComeBackAscendingOnceEach)
     EXPECT_EQ(*back, (std::vector<qint64>{0, 3, 127, 128, 900'000, 1LL << 40}));
     EXPECT_FALSE(library::decodeNumberSet(QByteArray::fromHex("0180")));
     EXPECT_FALSE(library::decodeNumberSet(QByteArray::fromHex("ffffffffffffffff7f01"))) << "past every qint64";
+    EXPECT_FALSE(library::decodeNumberSet(QByteArray::fromHex("000100"))) << "a number twice";
+    EXPECT_EQ(library::decodeNumberSet(QByteArray::fromHex("00")), std::vector<qint64>{0});
 }
 
 TEST(IndexForms, PassagesComeBackWithTheirIdsWhateverTheirForm)

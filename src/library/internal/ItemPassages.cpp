@@ -272,6 +272,10 @@ std::optional<std::vector<qint64>> decodeNumberSet(const QByteArray& bytes)
         const auto step = reader.next();
         if (!step || *step > quint64(std::numeric_limits<qint64>::max() - previous))
             return std::nullopt;
+        // Only the first number may equal the one before it (0): a step of
+        // 0 later would repeat a number, which no set written here holds.
+        if (*step == 0 && !numbers.empty())
+            return std::nullopt;
         previous += qint64(*step);
         numbers.push_back(previous);
     }
