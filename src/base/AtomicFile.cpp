@@ -33,6 +33,8 @@ const QString temporarySuffix = QStringLiteral(".tmp");
 constexpr qsizetype keyLength = 8;
 constexpr qsizetype idLength = 16;
 constexpr qsizetype legacyIdLength = 32;
+// The mode a new file for the user is created with, before the umask.
+constexpr mode_t userFileCreationMode = 0666;
 
 bool isLowerHex(QStringView digits)
 {
@@ -137,14 +139,8 @@ void writeAll(int fd, const QByteArray& contents, const QString& path)
     }
 }
 
-} // namespace
-
-bool isAtomicWriteTemporaryName(const QString& name)
-{
-    return hasTemporaryShape(name) || legacyDestination(name).has_value();
-}
-
-void writeFileAtomically(const QString& path, const QByteArray& contents, mode_t mode)
+// Opens the folder of `path` and hands it, with the file's name, to `write`.
+void writeInFolderOf(const QString& path, const std::function<void(int, const QString&)>& write)
 {
     const QFileInfo destination(path);
     const QByteArray folderName = QFile::encodeName(destination.absolutePath());
@@ -152,7 +148,7 @@ void writeFileAtomically(const QString& path, const QByteArray& contents, mode_t
     if (folder < 0)
         fail(path, "create", errno);
     try {
-        writeFileAtomicallyAt(folder, destination.fileName(), contents, mode, path);
+        write(folder, destination.fileName());
     } catch (...) {
         ::close(folder);
         throw;
@@ -160,23 +156,32 @@ void writeFileAtomically(const QString& path, const QByteArray& contents, mode_t
     ::close(folder);
 }
 
-void writeFileAtomicallyAt(int folder, const QString& name, const QByteArray& contents, mode_t mode,
-                           const QString& shownPath)
+// The write itself. With `mode` the file gets exactly those bits, whatever the
+// umask (the app's own files). Without it the file is one for the user: a
+// file already there keeps its bits, and a new one is created 0666 less the
+// umask, as every program creates a file, so a private umask keeps it private.
+void writeAt(int folder, const QString& name, const QByteArray& contents, std::optional<mode_t> mode,
+             const QString& shownPath)
 {
     const QString& path = shownPath.isEmpty() ? name : shownPath;
     const QByteArray target = QFile::encodeName(name);
     if (name.isEmpty() || name.contains(u'/') || name == u"." || name == u"..")
         fail(path, "the name is not a file name in its folder", EINVAL);
     struct stat existing {};
-    if (::fstatat(folder, target.constData(), &existing, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(existing.st_mode))
+    const bool exists = ::fstatat(folder, target.constData(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
+    if (exists && S_ISLNK(existing.st_mode))
         fail(path, "the destination is a symbolic link", ELOOP);
+    if (!mode && exists && S_ISREG(existing.st_mode))
+        mode = existing.st_mode & 07777;
 
     const QByteArray temporary = QFile::encodeName(freshTemporaryName(name));
-    const int fd = ::openat(folder, temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    const int fd = ::openat(folder, temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                            mode.value_or(userFileCreationMode));
     if (fd < 0)
         fail(path, "create", errno);
     try {
-        ::fchmod(fd, mode); // the umask must not widen or narrow the requested mode
+        if (mode)
+            ::fchmod(fd, *mode); // the umask must not widen or narrow the requested mode
         writeAll(fd, contents, path);
         if (::fsync(fd) != 0)
             fail(path, "flush", errno);
@@ -192,6 +197,34 @@ void writeFileAtomicallyAt(int folder, const QString& name, const QByteArray& co
         fail(path, "rename", error);
     }
     ::fsync(folder); // makes the rename itself durable; a failure here is not the write's
+}
+
+} // namespace
+
+bool isAtomicWriteTemporaryName(const QString& name)
+{
+    return hasTemporaryShape(name) || legacyDestination(name).has_value();
+}
+
+void writeFileAtomically(const QString& path, const QByteArray& contents, mode_t mode)
+{
+    writeInFolderOf(path, [&](int folder, const QString& name) { writeAt(folder, name, contents, mode, path); });
+}
+
+void writeFileAtomicallyAt(int folder, const QString& name, const QByteArray& contents, mode_t mode,
+                           const QString& shownPath)
+{
+    writeAt(folder, name, contents, mode, shownPath);
+}
+
+void writeUserFileAtomically(const QString& path, const QByteArray& contents)
+{
+    writeInFolderOf(path, [&](int folder, const QString& name) { writeAt(folder, name, contents, std::nullopt, path); });
+}
+
+void writeUserFileAtomicallyAt(int folder, const QString& name, const QByteArray& contents, const QString& shownPath)
+{
+    writeAt(folder, name, contents, std::nullopt, shownPath);
 }
 
 int removeOrphanedTemporaryFiles(const QString& path)
@@ -227,11 +260,6 @@ std::optional<mode_t> permissionsOf(const QString& path)
     if (::lstat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISREG(status.st_mode))
         return std::nullopt;
     return status.st_mode & 07777;
-}
-
-void writeChosenFileAtomically(const QString& path, const QByteArray& contents)
-{
-    writeFileAtomically(path, contents, permissionsOf(path).value_or(0644));
 }
 
 int removeOrphanedTemporaryFilesIn(const QString& folder, std::chrono::system_clock::time_point modifiedBefore)

@@ -24,7 +24,9 @@ public:
 // the folder accepts can be written. A symbolic
 // link at the destination is refused rather than followed (the rename would
 // replace the link itself, and a store must not be pointed elsewhere by one).
-// The folder must exist. Throws AtomicWriteError.
+// The folder must exist. The file gets exactly `mode`, whatever the umask:
+// this is for the app's own files; a file for the user is written by
+// writeUserFileAtomically. Throws AtomicWriteError.
 void writeFileAtomically(const QString& path, const QByteArray& contents, mode_t mode = 0644);
 
 // The same for `name` (a file name, never a path) directly in the folder open
@@ -34,6 +36,19 @@ void writeFileAtomically(const QString& path, const QByteArray& contents, mode_t
 // (the name itself when empty).
 void writeFileAtomicallyAt(int folder, const QString& name, const QByteArray& contents, mode_t mode = 0644,
                            const QString& shownPath = QString());
+
+// writeFileAtomically for a file written for the user (a transcript beside its
+// source, an export, a translated document, a file the assistant writes): a
+// file already there keeps its permission bits, so the new one is exactly as
+// private as the old; a new file is created 0666 less the process's umask, as
+// any program creates one, so a private umask keeps it private.
+// Throws AtomicWriteError.
+void writeUserFileAtomically(const QString& path, const QByteArray& contents);
+
+// The same for `name` directly in the folder open at `folder`, as
+// writeFileAtomicallyAt.
+void writeUserFileAtomicallyAt(int folder, const QString& name, const QByteArray& contents,
+                               const QString& shownPath = QString());
 
 // Whether `name` (a file name, not a path) has the shape of the writer's
 // temporary files, for any destination; the names earlier versions gave them
@@ -68,11 +83,6 @@ int removeOrphanedTemporaryFilesIn(const QString& folder, std::chrono::system_cl
 // The permission bits of the regular file at `path` (a link is not followed);
 // none when no regular file is there.
 std::optional<mode_t> permissionsOf(const QString& path);
-
-// writeFileAtomically for a file the user chose (an export): a file already
-// there keeps its permission bits, so the new one is exactly as private as the
-// old; a new file gets 0644. Throws AtomicWriteError.
-void writeChosenFileAtomically(const QString& path, const QByteArray& contents);
 
 // The mode the stores give their files.
 inline constexpr mode_t privateFileMode = 0600;

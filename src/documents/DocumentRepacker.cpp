@@ -35,7 +35,7 @@ namespace {
 void writeReplacing(const QString& output, const QByteArray& bytes)
 {
     try {
-        writeFileAtomically(output, bytes);
+        writeUserFileAtomically(output, bytes);
     } catch (const std::exception& failure) {
         throw Error::repackFailed(QStringLiteral("could not replace existing output ") + QFileInfo(output).fileName()
                                   + QStringLiteral(": ") + QString::fromUtf8(failure.what()));

@@ -35,7 +35,7 @@ QByteArray encode(const HistoryItem& item, bool pretty)
 void writeItemFile(const QString& directory, const HistoryItem& item)
 {
     const QByteArray bytes = encode(item, true);
-    writeFileAtomically(filePath(directory, item.id), bytes);
+    writeFileAtomically(filePath(directory, item.id), bytes, 0644);
 }
 
 HistoryItem readItemFile(const QString& path)

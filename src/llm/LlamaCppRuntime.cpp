@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "llm/LlamaCppRuntime.h"
 
+#include "llm/GgufFileShape.h"
 #include "llm/LlamaCppGrammar.h"
 #include "llm/LlamaCppLog.h"
 #include "llm/LlamaCppTokenizer.h"
@@ -100,7 +101,15 @@ void LlamaCppRuntime::load(const QString& path, const std::function<bool(float)>
     modelParameters.load_mode = LLAMA_LOAD_MODE_MMAP;
     modelParameters.progress_callback = reportProgress;
     modelParameters.progress_callback_user_data = &state;
-    m_model = llama_model_load_from_file(QFile::encodeName(path).constData(), modelParameters);
+    // A file of another shape is refused before llama.cpp reads it, and what
+    // its loader throws stays here.
+    if (!GgufFileShape::isGguf(path))
+        throw LlmRuntimeError(Kind::unreadableModel);
+    try {
+        m_model = llama_model_load_from_file(QFile::encodeName(path).constData(), modelParameters);
+    } catch (const std::exception&) {
+        m_model = nullptr;
+    }
     if (!m_model)
         throw LlmRuntimeError(state.cancelled ? Kind::loadCancelled : Kind::unreadableModel);
 

@@ -322,6 +322,49 @@ TEST_F(AgentLoopTest, EveryReplyIsBoundedAndOneCutThereSaysSo)
         EXPECT_EQ(request.maxTokens, AssistantAgent::replyTokenLimit);
 }
 
+// A reply that stops inside a call, at the token bound or before, is no call
+// and its JSON no answer: the text before the call is shown, with the notice,
+// and no tool runs or asks.
+TEST_F(AgentLoopTest, AReplyCutInsideACallShowsTheTextBeforeItAndTheNotice)
+{
+    QStringList words;
+    for (int i = 0; i < AssistantAgent::replyTokenLimit + 50; ++i)
+        words << u"word"_qs;
+    const QString endless = words.join(u' ');
+    const QString cut = u"This answer was cut short: it reached the length limit of one reply."_qs;
+    const QString intro = u"I will copy the file now…"_qs;
+    struct Case {
+        const char* label;
+        QString reply;
+        QString answer;
+    };
+    const std::vector<Case> cases{
+        {"at the bound, inside an argument",
+         intro + uR"(
+{"tool":"write_file","args":{"path":"/b.md","content":")"_qs + endless,
+         intro + u"\n\n"_qs + cut},
+        {"ended inside the call", intro + uR"( {"tool":"copy_file","args":{"from":"/a.txt")"_qs,
+         intro + u"\n\n"_qs + cut},
+        {"in a code fence", intro + u"\n```json\n{\"tool\": \"write_file\", \"args\": {\"content\": \""_qs + endless,
+         intro + u"\n\n"_qs + cut},
+        {"opening with the call", uR"({"tool":"write_file","args":{"content":")"_qs + endless, cut},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        FakeAgentHost fresh;
+        fresh.chat = host.chat;
+        partials.clear();
+        engine.replies = {c.reply};
+        const test::TurnOutcome outcome = test::runTurn(fresh, deps, request);
+        ASSERT_TRUE(outcome.result);
+        EXPECT_EQ(outcome.result->text, c.answer);
+        EXPECT_TRUE(fresh.proposals.empty());
+        EXPECT_EQ(runs, 0);
+        for (const QString& shown : partials)
+            EXPECT_FALSE(shown.contains(u'{') || shown.contains(u"tool"_qs)) << shown.toStdString();
+    }
+}
+
 TEST_F(AgentLoopTest, TheDecisionTableByRiskAndAutonomy)
 {
     struct Case {
@@ -338,10 +381,12 @@ TEST_F(AgentLoopTest, TheDecisionTableByRiskAndAutonomy)
         {"ask", R"({"tool":"transcribe_file","args":{"path":"/a.wav"}})", true, nullptr},
         {"plan", R"({"tool":"transcribe_file","args":{"path":"/a.wav"}})", false, "plan"},
         {"auto", R"({"tool":"transcribe_file","args":{"path":"/a.wav"}})", false, "plan"},
-        // A value this version does not know is read as "ask".
-        {"bogus", R"({"tool":"transcribe_file","args":{"path":"/a.wav"}})", true, nullptr},
-        {"bogus", R"({"tool":"list_folder","args":{}})", true, nullptr},
-        {"", R"({"tool":"list_folder","args":{}})", true, nullptr},
+        // A value this version does not know is read as "plan", the level the
+        // model inventory names to the model for it; writes still ask.
+        {"bogus", R"({"tool":"transcribe_file","args":{"path":"/a.wav"}})", false, "plan"},
+        {"bogus", R"({"tool":"list_folder","args":{}})", false, "auto(localRead)"},
+        {"", R"({"tool":"list_folder","args":{}})", false, "auto(localRead)"},
+        {"bogus", R"({"tool":"write_file","args":{"path":"/a.md","content":"x"}})", true, nullptr},
         {"auto", R"({"tool":"web_search","args":{"query":"q"}})", true, nullptr},
         {"auto", R"({"tool":"write_file","args":{"path":"/a.md","content":"x"}})", true, nullptr},
     };

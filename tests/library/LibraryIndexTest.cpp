@@ -152,6 +152,28 @@ TEST(ItemBlob, EveryTextComesBackAsItWas)
     }
 }
 
+// A blob whose segments are the text's pieces but name more of it than there
+// is is refused: here a segment follows one that ends at the text's end (the
+// bound once let any length pass there; the fuzz regressions hold the long
+// ones, whose place then overflowed).
+TEST(ItemBlob, PiecesPastTheTextsEndAreRefused)
+{
+    HistoryItem item;
+    item.id = QUuid::createUuid();
+    item.createdAt = QDateTime::fromMSecsSinceEpoch(1'700'000'000'000, Qt::UTC);
+    item.text = QStringLiteral("a ");
+    item.segments = {HistorySegment{0, 1, QStringLiteral("a"), std::nullopt, std::nullopt},
+        HistorySegment{1, 2, QString(), std::nullopt, std::nullopt}};
+    const QByteArray blob = library::encodeItemBlob(item);
+    ASSERT_TRUE(library::decodeItemBlob(blob));
+    // The same blob with its text one space shorter: the second piece starts
+    // past the end of "a". The text is the blob's first field after its magic.
+    const quint32 shorter = 1;
+    const QByteArray cut = blob.first(4) + QByteArray(reinterpret_cast<const char*>(&shorter), sizeof shorter)
+                           + QByteArray("a") + blob.sliced(4 + 4 + 2);
+    EXPECT_FALSE(library::decodeItemBlob(cut)) << "an empty piece past the end";
+}
+
 // The first load keeps every record in the index; later loads take an
 // unchanged record from there, and a changed or replaced file from the file.
 TEST_F(LibraryIndexTest, RecordsComeFromTheIndexOnlyWhileTheirFileIsUnchanged)

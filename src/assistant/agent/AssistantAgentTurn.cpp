@@ -105,10 +105,12 @@ AssistantAgentTurn::AssistantAgentTurn(AssistantAgentHost& host, const Assistant
 void AssistantAgentTurn::setUp()
 {
     onMain([this] {
-        // A stored value this version does not know asks at every step, the
-        // safe reading, rather than acting unasked.
+        // A stored value this version does not know is read as the default,
+        // "plan", as the model inventory in the prompt tells the model: the
+        // model is told the level the turn decides by. Writes and network
+        // reads still wait for approval under it.
         if (m_deps.autonomyRaw)
-            m_autonomy = assistantAutonomyFromRaw(m_deps.autonomyRaw()).value_or(AssistantAutonomy::ask);
+            m_autonomy = assistantAutonomyFromRaw(m_deps.autonomyRaw()).value_or(AssistantAutonomy::plan);
         m_showModelNames = m_deps.showModelNames && m_deps.showModelNames();
         m_builtinModel = m_deps.builtinModelRaw ? m_deps.builtinModelRaw() : QString();
         const std::vector<AssistantMessage> messages = m_host.messages();
@@ -152,6 +154,13 @@ AssistantAgentResult AssistantAgentTurn::run()
         std::optional<AssistantToolCall> call = AssistantToolProtocol::extractToolCall(reply);
         if (!call)
             call = AssistantToolProtocol::extractAnyToolCall(reply);
+        // A reply that stops inside a call was cut short: what it said before
+        // the call is the answer, and none of the call's text is shown.
+        if (!call)
+            if (std::optional<QString> before = AssistantToolProtocol::textBeforeUnfinishedToolCall(reply)) {
+                generated.text = *before;
+                generated.cutShort = true;
+            }
         QStringView head(reply);
         while (!head.isEmpty() && (head.front() == u' ' || head.front() == u'\t'))
             head = head.mid(1);
@@ -509,9 +518,13 @@ void AssistantAgentTurn::showPartial(const QString& text)
 
 AssistantAgentResult AssistantAgentTurn::finalAnswer(const Reply& reply, const Step& step)
 {
-    // An answer cut at the token bound keeps what was written and says so.
+    // An answer cut at the token bound keeps what was written and says so;
+    // one cut before it said anything is the notice alone.
     const auto told = [this](const QString& text, bool cutShort) {
-        return cutShort ? text + u"\n\n"_qs + onMain([] { return localized(cutShortNotice); }) : text;
+        if (!cutShort)
+            return text;
+        const QString notice = onMain([] { return localized(cutShortNotice); });
+        return text.isEmpty() ? notice : text + u"\n\n"_qs + notice;
     };
     const auto answer = [&](const CitationValidation::CitationValidationResult& checked, bool cutShort) {
         return AssistantAgentResult{told(checked.text, cutShort), checked.citations,

@@ -28,7 +28,7 @@ Outcome writeAnswer(const QString& path, const QString& answer)
 {
     // Nothing replaces the old file unless the whole new one was written.
     try {
-        writeChosenFileAtomically(path, answer.toUtf8());
+        writeUserFileAtomically(path, answer.toUtf8());
     } catch (const AtomicWriteError& error) {
         return {std::nullopt, QString::fromStdString(error.what())};
     }

@@ -152,6 +152,20 @@ std::optional<AssistantToolCall> search(const QString& reply, bool known)
     return balancedSpanPass(reply, known);
 }
 
+// What the reply says before `start` (all of it when negative), a code
+// fence opened there and the white space at its end left out; empty when
+// nothing but white space comes first.
+QString textBefore(const QString& reply, qsizetype start)
+{
+    QString before = start < 0 ? reply : reply.left(start);
+    // A code fence opened for the call goes with it.
+    static const QRegularExpression fenceOpening(u"```[A-Za-z]*\\s*$"_qs);
+    before.remove(fenceOpening);
+    while (!before.isEmpty() && before.back().isSpace())
+        before.chop(1);
+    return before.trimmed().isEmpty() ? QString() : before;
+}
+
 } // namespace
 
 std::optional<AssistantToolCall> extractToolCall(const QString& reply)
@@ -169,13 +183,19 @@ QString textBeforeToolCall(const QString& reply)
     qsizetype start = reply.indexOf(u'{');
     while (start >= 0 && !(opensMembers(reply, start) && QStringView(reply).mid(start).contains(quotedToolKey)))
         start = reply.indexOf(u'{', start + 1);
-    QString before = start < 0 ? reply : reply.left(start);
-    // A code fence opened for the call goes with it.
-    static const QRegularExpression fenceOpening(u"```[A-Za-z]*\\s*$"_qs);
-    before.remove(fenceOpening);
-    while (!before.isEmpty() && before.back().isSpace())
-        before.chop(1);
-    return before.trimmed().isEmpty() ? QString() : before;
+    return textBefore(reply, start);
+}
+
+std::optional<QString> textBeforeUnfinishedToolCall(const QString& reply)
+{
+    const std::vector<qsizetype> closing = spanClosings(reply);
+    // A span that never closes runs to the reply's end: the key after its
+    // opening lies inside it.
+    for (qsizetype start = reply.indexOf(u'{'); start >= 0; start = reply.indexOf(u'{', start + 1))
+        if (closing[std::size_t(start + 1)] < 0 && opensMembers(reply, start)
+            && QStringView(reply).mid(start).contains(quotedToolKey))
+            return textBefore(reply, start);
+    return std::nullopt;
 }
 
 std::optional<AssistantToolCall> parseToolCallJSON(const QString& text, bool knownToolsOnly)

@@ -31,6 +31,11 @@ std::optional<AssistantToolCall> extractAnyToolCall(const QString& reply);
 // tool ran (often claiming the tool's success).
 QString textBeforeToolCall(const QString& reply);
 
+// What a reply that stops inside a call (an object holding "tool" in quotes
+// whose braces never close) says before that call, as textBeforeToolCall
+// gives it; none when the reply does not stop inside one.
+std::optional<QString> textBeforeUnfinishedToolCall(const QString& reply);
+
 // One candidate: a JSON object whose "tool" names a tool of the table; its
 // "args" members become texts (a boolean "true"/"false", a number its
 // decimal text, 6 as "6"; arrays, objects and null dropped).

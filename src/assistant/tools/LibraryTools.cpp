@@ -228,7 +228,7 @@ QString runExportTranscript(const AssistantToolCall& call, const AssistantToolSe
         throw AssistantToolError(u"format must be srt, txt or md"_qs);
     }
     const QString name = base + u'.' + format;
-    writeFileAtomically(QDir(folder).filePath(name), content.toUtf8());
+    writeUserFileAtomically(QDir(folder).filePath(name), content.toUtf8());
     return u"Saved "_qs + name + u" to "_qs + folder;
 }
 

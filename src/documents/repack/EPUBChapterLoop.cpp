@@ -127,7 +127,7 @@ private:
                  + QStringLiteral(" OK out=") + QString::number(graphemeCount(translated)) + QStringLiteral("ch cyr=")
                  + QString::number(cyrillicLetters(translated).size()));
         try {
-            writeFileAtomically(m_file, declaringUtf8(split.prefix + translated + split.suffix).toUtf8());
+            writeFileAtomically(m_file, declaringUtf8(split.prefix + translated + split.suffix).toUtf8(), 0644);
         } catch (const std::exception& error) {
             const QString description = QString::fromUtf8(error.what());
             log.info(QStringLiteral("EPUB ch=") + m_name + QStringLiteral(" WRITE FAILED: ") + description

@@ -35,7 +35,7 @@ std::optional<QJsonObject> readRecordObject(const QString& path)
 void writeRecord(const QJsonObject& record, const QString& path, const QString& failureContext)
 {
     try {
-        writeFileAtomically(path, json::write(record));
+        writeFileAtomically(path, json::write(record), 0644);
     } catch (const std::exception& failure) {
         throw Error::repackFailed(failureContext + QString::fromUtf8(failure.what()));
     }

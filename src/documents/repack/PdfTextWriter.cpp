@@ -86,7 +86,7 @@ void writePDF(const QString& text, const QString& output)
     }
     painter.end();
     try {
-        writeFileAtomically(output, buffer.data());
+        writeUserFileAtomically(output, buffer.data());
     } catch (const std::exception&) {
         throw Error::repackFailed(QStringLiteral("PDF write to ") + QFileInfo(output).fileName()
                                   + QStringLiteral(" failed"));

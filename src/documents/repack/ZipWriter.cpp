@@ -114,7 +114,7 @@ void writeZipArchive(const QList<ZipWriterEntry>& entries, const QString& output
 {
     const QByteArray bytes = zipArchiveBytes(entries);
     try {
-        writeFileAtomically(output, bytes);
+        writeUserFileAtomically(output, bytes);
     } catch (const std::exception& failure) {
         throw Error::repackFailed(QStringLiteral("could not replace existing output ") + QFileInfo(output).fileName()
                                   + QStringLiteral(" (is it open in a reader?): ") + QString::fromUtf8(failure.what()));
@@ -127,7 +127,7 @@ void zipEPUB(const QString& folder, const QString& output)
     const QString mimetypePath = root + QStringLiteral("/mimetype");
     const QFileInfo mimetypeInfo(mimetypePath);
     if (!mimetypeInfo.exists() && !mimetypeInfo.isSymLink())
-        writeFileAtomically(mimetypePath, "application/epub+zip");
+        writeFileAtomically(mimetypePath, "application/epub+zip", 0644);
     QList<ZipWriterEntry> entries;
     QStringList files;
     // Hidden files belong to the book too; a temporary file of an interrupted

@@ -38,7 +38,7 @@ QByteArray transcriptExportContents(const HistoryItem& item, TranscriptExportFor
 
 void writeTranscriptExport(const QString& path, const HistoryItem& item, TranscriptExportFormat format)
 {
-    writeFileAtomically(path, transcriptExportContents(item, format));
+    writeUserFileAtomically(path, transcriptExportContents(item, format));
 }
 
 } // namespace qm

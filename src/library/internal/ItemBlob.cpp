@@ -315,7 +315,9 @@ void getPieces(Reader& in, const QString& text, std::vector<HistorySegment>& seg
             in.number(segment.start);
         in.number(segment.end);
         in.varint(length);
-        if (!in.ok() || length > quint64(text.size() - at)) {
+        // After a segment that ends at the text's end `at` is one past it:
+        // nothing more of the text is left for a segment that follows.
+        if (!in.ok() || at > text.size() || length > quint64(text.size() - at)) {
             in.fail();
             return;
         }

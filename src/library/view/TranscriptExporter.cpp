@@ -56,7 +56,7 @@ void TranscriptExporter::write(const QString& path, const QByteArray& contents)
     m_writer.start([self = QPointer(this), path, contents] {
         std::optional<QString> failure;
         try {
-            writeFileAtomically(path, contents);
+            writeUserFileAtomically(path, contents);
         } catch (const AtomicWriteError& error) {
             failure = QString::fromUtf8(error.what());
         }

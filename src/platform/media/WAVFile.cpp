@@ -68,7 +68,7 @@ void encodePCM16(std::span<const float> samples, char* out)
 
 void writeWAVFile(const QString& path, std::span<const float> samples, std::uint32_t sampleRate)
 {
-    writeFileAtomically(path, encodeWAV(samples, sampleRate));
+    writeUserFileAtomically(path, encodeWAV(samples, sampleRate));
 }
 
 } // namespace qm

@@ -22,7 +22,7 @@ namespace {
 std::optional<QString> writeWhole(const QString& path, const QByteArray& bytes)
 {
     try {
-        writeChosenFileAtomically(path, bytes);
+        writeUserFileAtomically(path, bytes);
     } catch (const AtomicWriteError& error) {
         return QString::fromStdString(error.what());
     }

@@ -61,7 +61,10 @@ NemotronStreamEngine& LiveAdaptiveSetupReadings::streaming() const
 
 MacHardwareSnapshot LiveAdaptiveSetupReadings::scanHardware()
 {
-    return scanMacHardware(m_options.homeFolder);
+    MacHardwareSnapshot hardware = scanMacHardware(m_options.homeFolder);
+    if (m_options.freeDiskBytes)
+        hardware.freeDiskBytes = *m_options.freeDiskBytes;
+    return hardware;
 }
 
 bool LiveAdaptiveSetupReadings::isSupertonicReleased() const

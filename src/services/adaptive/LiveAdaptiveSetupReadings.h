@@ -3,6 +3,8 @@
 
 #include "models/adaptive/AdaptiveSetupReadings.h"
 
+#include <optional>
+
 namespace qm {
 
 class NemotronStreamEngine;
@@ -24,6 +26,10 @@ public:
         QString systemSpeechModelFolder;
         const RegionalModelCatalog* catalog = nullptr;
         NemotronStreamEngine* streaming = nullptr;
+        // The free disk the hardware scan reports; none: that of the home
+        // folder's disk. A test's proposals then do not depend on the free
+        // space of the computer it runs on.
+        std::optional<qint64> freeDiskBytes;
     };
 
     explicit LiveAdaptiveSetupReadings(Options options);

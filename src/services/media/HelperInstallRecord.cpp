@@ -155,7 +155,7 @@ QJsonObject HelperInstallRecord::toJson() const
 void HelperInstallRecord::write(const QString& helperFolder) const
 {
     writeFileAtomically(QDir(helperFolder).filePath(QString::fromUtf8(fileName)),
-                        QJsonDocument(toJson()).toJson(QJsonDocument::Compact));
+                        QJsonDocument(toJson()).toJson(QJsonDocument::Compact), 0644);
 }
 
 HelperInstallRecord HelperInstallRecord::read(const QString& helperFolder)

@@ -323,7 +323,7 @@ bool TranscriptWriter::fileMatches(const HistoryItem& item, const QString& path)
 bool TranscriptWriter::writeText(const QString& path, const QString& text)
 {
     try {
-        writeFileAtomically(path, text.toUtf8());
+        writeUserFileAtomically(path, text.toUtf8());
         return true;
     } catch (const std::exception& error) {
         QuillmarshLog::transcribe.error(QStringLiteral("TranscriptWriter: could not write %1: %2")
@@ -424,7 +424,7 @@ void TranscriptWriter::rebuildChannelAggregate(
     for (const HistoryItem& item : ordered)
         text += transcripttext::videoBlock(item, ++number);
     try {
-        writeFileAtomically(path, text.toUtf8());
+        writeUserFileAtomically(path, text.toUtf8());
     } catch (const AtomicWriteError& failure) {
         throw FileError(FileError::Kind::fileWriteUnknown, QString::fromUtf8(failure.what()));
     }

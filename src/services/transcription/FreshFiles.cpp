@@ -34,7 +34,7 @@ enum class Claim { created, taken };
 
 Claim claim(const QString& path)
 {
-    const int descriptor = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (descriptor >= 0) {
         ::close(descriptor);
         return Claim::created;
@@ -89,7 +89,7 @@ QStringList claimFreeNames(const QString& folder, const QString& baseName, const
 void fillClaimedFile(const QString& path, const QByteArray& contents)
 {
     try {
-        writeFileAtomically(path, contents, 0644);
+        writeUserFileAtomically(path, contents);
     } catch (const AtomicWriteError& error) {
         releaseClaims({path});
         throw writeFailure(path, QString::fromUtf8(error.what()));

@@ -111,7 +111,7 @@ QString DubbingProject::createProject(const QString& engineDirectory, const QStr
     }
     writeFileAtomically(inFolder(project, sourceName),
                         QJsonDocument(QJsonObject{{QStringLiteral("media"), QFileInfo(mediaPath).absoluteFilePath()}})
-                            .toJson(QJsonDocument::Compact));
+                            .toJson(QJsonDocument::Compact), 0644);
     writeCueSheet(cues, project);
     return project;
 }
@@ -126,7 +126,7 @@ QByteArray DubbingProject::encodeCueSheet(const std::vector<DubbingCue>& cues)
 
 void DubbingProject::writeCueSheet(const std::vector<DubbingCue>& cues, const QString& project)
 {
-    writeFileAtomically(inFolder(project, cueSheetName), encodeCueSheet(cues));
+    writeFileAtomically(inFolder(project, cueSheetName), encodeCueSheet(cues), 0644);
 }
 
 std::vector<DubbingCue> DubbingProject::decodeCueSheet(const QByteArray& bytes)

@@ -2,6 +2,7 @@
 #include "speech/whisper/WhisperCppBackend.h"
 
 #include "base/CancellationError.h"
+#include "speech/whisper/GgmlModelFileShape.h"
 #include "speech/whisper/WhisperCppEngine.h"
 #include "speech/whisper/WhisperCppFileLoader.h"
 #include "speech/whisper/WhisperCppLog.h"
@@ -62,7 +63,16 @@ whisper_vad_context* WhisperCppBackend::loadVoiceActivityModel(const QString& pa
     // of audio took 0.3 s on one thread, 16 s on two and 240 s on four on a
     // busy machine; whisper.cpp's default is four).
     params.n_threads = 1;
-    whisper_vad_context* context = whisper_vad_init_from_file_with_params(file.c_str(), params);
+    // whisper.cpp stops the process on a file of another shape and throws
+    // out of its C interface on some: neither reaches the app.
+    whisper_vad_context* context = nullptr;
+    if (GgmlModelFileShape::isVoiceActivityModel(path)) {
+        try {
+            context = whisper_vad_init_from_file_with_params(file.c_str(), params);
+        } catch (const std::exception&) {
+            context = nullptr;
+        }
+    }
     if (!context)
         QuillmarshLog::transcribe.error(u"Speech: the voice activity model could not be loaded; long files are "
                                         u"transcribed without it"_qs);
@@ -78,10 +88,17 @@ std::shared_ptr<WhisperEngine> WhisperCppBackend::createFromFile(const QString& 
     WhisperCppLog::install();
     whisper_context_params params = whisper_context_default_params();
     params.use_gpu = false;
+    if (!GgmlModelFileShape::isWhisperModel(modelPath))
+        throw WhisperModelLoadError(WhisperModelLoadError::Reason::unreadableModel);
     WhisperCppFileLoader file(modelPath);
     if (!file.isOpen())
         throw WhisperModelLoadError(WhisperModelLoadError::Reason::unreadableModel);
-    whisper_context* context = whisper_init_with_params(file.loader(), params);
+    whisper_context* context = nullptr;
+    try {
+        context = whisper_init_with_params(file.loader(), params);
+    } catch (const std::exception&) {
+        context = nullptr;
+    }
     if (context && !file.wasComplete()) {
         whisper_free(context);
         context = nullptr;

@@ -373,7 +373,7 @@ SubtitleTranslationStart TranslationJobController::translateSubtitles(const QUui
                          + item->id.toString(QUuid::WithoutBraces).left(8).toUpper() + u".srt"_qs;
     const QString path = QDir(m_env.subtitlesFolder).filePath(name);
     try {
-        writeFileAtomically(path, TranslationJobSubtitles::srtText(*item).toUtf8());
+        writeUserFileAtomically(path, TranslationJobSubtitles::srtText(*item).toUtf8());
     } catch (const std::exception&) {
         const std::exception_ptr error = std::current_exception();
         recordUsage(u"job.subtitles.failed"_qs, {{u"cues"_qs, double(item->segments.size())}},

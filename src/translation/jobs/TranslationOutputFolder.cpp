@@ -93,7 +93,7 @@ void TranslationOutputFolder::write(const QString& name, const QByteArray& bytes
         throw AtomicWriteError(QStringLiteral("could not write %1: create (%2)")
                                    .arg(filePath(name), QString::fromLocal8Bit(std::strerror(m_openError)))
                                    .toStdString());
-    writeFileAtomicallyAt(m_descriptor, name, bytes, 0644, filePath(name));
+    writeUserFileAtomicallyAt(m_descriptor, name, bytes, filePath(name));
 }
 
 } // namespace qm

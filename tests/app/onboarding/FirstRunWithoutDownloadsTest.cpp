@@ -13,7 +13,6 @@
 #include "services/adaptive/LiveAdaptiveSetupReadings.h"
 #include "speech/nemotron/NemotronStreamEngine.h"
 #include "support/EventLoop.h"
-#include "support/RoomForWhisper.h"
 #include "support/fakes/FakeAdaptiveSetupReporting.h"
 #include "support/fakes/FakeAskBarControl.h"
 #include "support/TestPaths.h"
@@ -128,8 +127,6 @@ public:
     }
 
     PackageStepModel& package() { return *m_flow.packageStep(); }
-    // The scanned computer, once reachPackage has succeeded.
-    const std::optional<MacHardwareSnapshot>& hardware() const { return m_controller.hardware(); }
     AppSettings& settings() { return m_settings; }
     InMemoryUserDefaults& defaults() { return m_defaults; }
     int connections() { return m_connections.count(); }
@@ -153,6 +150,9 @@ private:
         LiveAdaptiveSetupReadings::Options readingOptions;
         readingOptions.catalog = &m_catalog;
         readingOptions.streaming = &NemotronStreamEngine::shared();
+        // A terabyte free: what the package proposes does not depend on the
+        // free space of the disk the tests run on.
+        readingOptions.freeDiskBytes = 1'000'000'000'000;
         LiveAdaptiveSetupDependencies::Parts parts{std::make_shared<LiveAdaptiveSetupReadings>(readingOptions)};
         parts.catalog = &m_catalog;
         parts.settings = &m_settings;
@@ -215,8 +215,6 @@ TEST(FirstRunWithoutDownloads, TheBundledPackageProposesWhisperAndDecliningItKee
         GTEST_SKIP() << "this processor lacks the instructions whisper.cpp is built for";
     FirstRun run(test::sourceDirectory() + u"/resources/regional-model-manifest.json"_qs);
     ASSERT_TRUE(run.reachPackage());
-    if (!test::hasRoomForAWhisperModel(*run.hardware()))
-        GTEST_SKIP() << "this computer's disk has no room for a Whisper model and the headroom the setup keeps";
     PackageContentsModel& contents = *run.package().contents();
     ASSERT_GE(contents.rowCount(), 1);
     const QModelIndex speech = contents.index(0);

@@ -73,7 +73,7 @@ void trashItem(const QString& path)
 
 void writeTextAtomically(const QString& path, const QString& text)
 {
-    writeFileAtomically(path, text.toUtf8());
+    writeUserFileAtomically(path, text.toUtf8());
 }
 
 bool itemExists(const QString& path)

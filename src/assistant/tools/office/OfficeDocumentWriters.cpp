@@ -162,7 +162,7 @@ std::optional<std::string_view> numberText(const QString& field, char* out, size
 
 void writePackage(const QList<ZipWriterEntry>& entries, const QString& output)
 {
-    writeFileAtomically(output, DocumentRepacker::zipArchiveBytes(entries));
+    writeUserFileAtomically(output, DocumentRepacker::zipArchiveBytes(entries));
 }
 
 } // namespace

@@ -50,7 +50,7 @@ bool verifyRuntime(const QString& serverExecutable, Clock& clock, std::stop_toke
         return false;
     try {
         writeFileAtomically(folder + QLatin1Char('/') + QLatin1String(QwenSpeechRuntime::markerFileName),
-                            QwenSpeechRuntime::markerContents(QDateTime::currentDateTimeUtc()));
+                            QwenSpeechRuntime::markerContents(QDateTime::currentDateTimeUtc()), 0644);
     } catch (const AtomicWriteError& error) {
         QuillmarshLog::app.error(QStringLiteral("Qwen runtime: the verification marker could not be written: %1")
                                      .arg(QString::fromUtf8(error.what())));
