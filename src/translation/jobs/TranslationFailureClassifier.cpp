@@ -42,7 +42,12 @@ Category categoryOf(FailureCause cause)
 {
     switch (cause) {
     case FailureCause::noNetwork:
-    case FailureCause::downloadRefused: return Category::connectivity;
+    case FailureCause::downloadRefused:
+    case FailureCause::linkHostNotFound:
+    case FailureCause::linkStalled:
+    case FailureCause::linkTooSlow: return Category::connectivity;
+    case FailureCause::fileNotReadable: return Category::access;
+    case FailureCause::fileEmpty: break;
     case FailureCause::noModel: return Category::localCapability;
     case FailureCause::noSoundServer:
     case FailureCause::noSpeech: return Category::processing;
