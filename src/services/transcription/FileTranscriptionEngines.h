@@ -35,6 +35,9 @@ public:
         QString text;
         std::vector<TranscriptionSegment> segments;
         QString localeIdentifier;
+        // False when the engine cannot have understood the recording in the
+        // locale's language: its words are guesses.
+        bool understood = true;
     };
 
     struct StreamingTranscription {

@@ -61,6 +61,10 @@ private:
     bool runFallbackEngine();
     bool runWhisperEngine();
     bool runSystemSpeech(bool inPlaceOfWhisper);
+    bool failSystemSpeech(const JobHandle& job, const QString& description, bool inPlaceOfWhisper);
+    // The refusal of words the system engine could not make out, with the way
+    // to transcribe another language where this computer has one.
+    QString notUnderstoodNote() const;
     bool failWhisperRun(const JobHandle& job, const std::exception_ptr& failure);
     bool endWhisperRun(const JobHandle& job, const std::vector<WhisperResult>& results);
     RunAnswer runStreaming();

@@ -65,30 +65,52 @@ bool MediaTranscription::runSystemSpeech(bool inPlaceOfWhisper)
         const std::exception_ptr failure = std::current_exception();
         if (job->isCancelled() || isCancellation(failure))
             return cancelledEnding(job);
-        const QString description = failureText(failure);
-        // With no Whisper-family engine to fall back to, the refusal is the
-        // job's ending: a language the system engine has no model for fails.
-        if (inPlaceOfWhisper || !whisperFamilyCanRun()) {
-            QuillmarshLog::transcribe.error(u"AppleSpeech failed: "_qs + description);
-            update([&](TranscriptionState& s) {
-                s.progressNote = description;
-                s.lastJobFailed = true;
-            });
-            endJob(job);
-            return false;
-        }
-        showEngineNote(AppleSpeechEngine::displayName(), description);
-        QuillmarshLog::transcribe.error(u"AppleSpeech failed, falling back: "_qs + description);
-        endJob(job);
-        return runWhisperEngine();
+        return failSystemSpeech(job, failureText(failure), inPlaceOfWhisper);
     }
     if (job->isCancelled())
         return cancelledEnding(job);
     if (result.text.isEmpty())
         return noSpeechEnding(job, text(u"No speech detected — nothing to save."_qs));
+    // Words the engine cannot have understood are guesses: saved, they would
+    // be a confident English item of invented words, searched, exported and
+    // translated like any other. A recording in another language is the
+    // usual case, so the refusal says how to transcribe one.
+    if (!result.understood)
+        return failSystemSpeech(job, notUnderstoodNote(), inPlaceOfWhisper);
     PublishedResult published{result.text, std::move(result.segments), result.localeIdentifier.left(2), {},
                               AppleSpeechEngine::modelIdentifier()};
     return saveEnding(job, published, withEngineName(text(u"Done"_qs), AppleSpeechEngine::displayName()));
+}
+
+// With no Whisper-family engine to fall back to, the failure is the job's
+// ending: a language the system engine has no model for, or a recording it
+// could not make out, fails.
+bool MediaTranscription::failSystemSpeech(const JobHandle& job, const QString& description, bool inPlaceOfWhisper)
+{
+    if (inPlaceOfWhisper || !whisperFamilyCanRun()) {
+        QuillmarshLog::transcribe.error(u"AppleSpeech failed: "_qs + description);
+        update([&](TranscriptionState& s) {
+            s.progressNote = description;
+            s.lastJobFailed = true;
+        });
+        endJob(job);
+        return false;
+    }
+    showEngineNote(AppleSpeechEngine::displayName(), description);
+    QuillmarshLog::transcribe.error(u"AppleSpeech failed, falling back: "_qs + description);
+    endJob(job);
+    return runWhisperEngine();
+}
+
+QString MediaTranscription::notUnderstoodNote() const
+{
+    if (m_service.whisperModels().engineAvailable())
+        return text(u"This recording does not sound like English, the only language System speech transcribes on "
+                    u"this computer, so nothing was saved. To transcribe other languages, download Whisper in "
+                    u"Settings → Models & Quality."_qs);
+    return text(u"This recording does not sound like English, the only language System speech transcribes on "
+                u"this computer, so nothing was saved. No speech engine for other languages runs on this "
+                u"computer."_qs);
 }
 
 // --- the Whisper-family engine ------------------------------------------------------

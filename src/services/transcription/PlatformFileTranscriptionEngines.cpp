@@ -49,7 +49,8 @@ FileTranscriptionEngines::SystemTranscription PlatformFileTranscriptionEngines::
     std::stop_token token)
 {
     auto result = m_system.transcribe(audioPath, language, progress, std::move(token));
-    return {std::move(result.text), std::move(result.segments), std::move(result.localeIdentifier)};
+    return {std::move(result.text), std::move(result.segments), std::move(result.localeIdentifier),
+            result.understood};
 }
 
 std::vector<float> PlatformFileTranscriptionEngines::loadSamples(const QString& audioPath)

@@ -124,7 +124,7 @@ AppleSpeechEngine::Transcription AppleSpeechEngine::transcribe(const QString& pa
         throw;
     }
     permit->release().wait();
-    return {collected.text.trimmed(), std::move(collected.segments), *locale};
+    return {collected.text.trimmed(), std::move(collected.segments), *locale, collected.understood};
 }
 
 AppleSpeechEngine::CollectedResults AppleSpeechEngine::collectResults(SystemSpeechRecognition& recognition,
@@ -132,6 +132,7 @@ AppleSpeechEngine::CollectedResults AppleSpeechEngine::collectResults(SystemSpee
 {
     CollectedResults collected;
     recognition.run([&](const SystemSpeechResult& result) { appendResult(collected, result); }, std::move(token));
+    collected.understood = recognition.understood();
     return collected;
 }
 

@@ -56,11 +56,15 @@ public:
         QString text;
         std::vector<TranscriptionSegment> segments;
         QString localeIdentifier;
+        // False when the recogniser says it cannot have understood the
+        // recording in the locale's language (SystemSpeechRecognition::understood).
+        bool understood = true;
     };
 
     struct CollectedResults {
         QString text;
         std::vector<TranscriptionSegment> segments;
+        bool understood = true;
     };
 
     // A running model download: its outcome, and the thread that can be stopped.

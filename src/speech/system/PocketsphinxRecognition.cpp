@@ -4,6 +4,7 @@
 #include "base/CancellationError.h"
 #include "core/Localization.h"
 #include "speech/system/AppleSpeechEngine.h"
+#include "speech/system/PocketsphinxLanguageFit.h"
 #include "speech/system/PocketsphinxResultSplitter.h"
 #include "speech/system/PocketsphinxSpeechProvider.h"
 #include "speech/system/PocketsphinxUtterancePlan.h"
@@ -14,6 +15,7 @@
 #include <sphinxbase/cmn.h>
 #include <sphinxbase/err.h>
 #include <sphinxbase/feat.h>
+#include <sphinxbase/logmath.h>
 
 #include <algorithm>
 #include <memory>
@@ -68,7 +70,12 @@ void appendSegmentation(ps_decoder_t* decoder, int firstFrame, std::vector<Pocke
         int start = 0;
         int end = 0;
         ps_seg_frames(seg, &start, &end);
-        words.push_back({QString::fromUtf8(ps_seg_word(seg)), firstFrame + start, firstFrame + end});
+        int32 acoustic = 0;
+        int32 language = 0;
+        int32 backoff = 0;
+        ps_seg_prob(seg, &acoustic, &language, &backoff);
+        words.push_back({QString::fromUtf8(ps_seg_word(seg)), firstFrame + start, firstFrame + end,
+                         logmath_log_to_ln(ps_get_logmath(decoder), acoustic)});
     }
 }
 
@@ -122,6 +129,7 @@ void PocketsphinxRecognition::run(const std::function<void(const SystemSpeechRes
     m_audio->stream([&](std::span<const std::int16_t> piece) { utterances.take(piece); }, token);
     utterances.finish();
     m_statistics = {utterances.peakHeldSamples(), decoded, utterances.skippedSamples()};
+    m_understood = PocketsphinxLanguageFit::understood(words);
     // Split over the whole file, so a pause across an utterance cut counts too.
     for (const SystemSpeechResult& result : PocketsphinxResultSplitter::split(words))
         deliver(result);

@@ -37,12 +37,16 @@ public:
 
     Statistics statistics() const { return m_statistics; }
 
+    // Judged by PocketsphinxLanguageFit over the whole file's words.
+    bool understood() const override { return m_understood; }
+
 private:
     void decodeUtterance(ps_decoder_s* decoder, std::span<const std::int16_t> samples, const std::stop_token& token) const;
 
     PocketsphinxModelFiles m_model;
     std::unique_ptr<SpeechAudioStream> m_audio;
     Statistics m_statistics;
+    bool m_understood = true;
 };
 
 } // namespace qm

@@ -17,6 +17,11 @@ public:
     // result to `deliver`, in order, before returning. Throws the recogniser's
     // error, or CancellationError once `token` is stopped.
     virtual void run(const std::function<void(const SystemSpeechResult&)>& deliver, std::stop_token token) = 0;
+
+    // After a run: false when the recogniser's own scores say it cannot have
+    // understood the recording in its language (most often speech in another
+    // language), so its words are guesses.
+    virtual bool understood() const { return true; }
 };
 
 } // namespace qm

@@ -12,6 +12,7 @@
 #include "services/transcription/LibriVoxFixture.h"
 #include "support/EventLoop.h"
 #include "support/OnWorker.h"
+#include "support/speech/SynthesizedSpeech.h"
 
 #include <QCoreApplication>
 #include <QDirIterator>
@@ -184,6 +185,79 @@ TEST_F(FileTranscriptionSpeechTest, TheDefaultKindTakesTheSystemEngineAndSaysSo)
         << notes.join(u" | "_qs).toStdString();
     EXPECT_EQ(service.state().progressNote, u"Done"_qs);
     EXPECT_EQ(historyRecords().size(), 1);
+}
+
+// Recorded English of other readers than the LibriVox one: Debian's
+// pocketsphinx test data, raw 16 kHz 16-bit samples.
+std::vector<float> pocketsphinxTestRecording(const QString& name)
+{
+    QFile file(u"/usr/share/pocketsphinx/test/data/"_qs + name + u".raw"_qs);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.readAll();
+    std::vector<float> samples(std::size_t(bytes.size()) / 2);
+    const auto* raw = reinterpret_cast<const std::int16_t*>(bytes.constData());
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = float(raw[i]) / 32768.0f;
+    return samples;
+}
+
+// Spanish and Russian recordings started at the sheet's English are refused
+// with the way to transcribe them, job after job, and save nothing; English
+// recordings of several readers in the same run are still saved.
+TEST_F(FileTranscriptionSpeechTest, OtherLanguagesAreRefusedAtEveryJobWhileRecordedEnglishIsSaved)
+{
+    const QString spanish = u"El tren salió de la estación a las ocho de la mañana. Mi hermana llevaba una maleta "
+                            u"pequeña y un libro de poemas. Durante el viaje hablamos de nuestra infancia en el "
+                            u"pueblo, de los veranos junto al río y de la casa de los abuelos."_qs;
+    const QString russian = u"Поезд отправился с вокзала в восемь часов утра. Моя сестра взяла с собой маленький "
+                            u"чемодан и книгу стихов. В дороге мы говорили о нашем детстве в деревне, о летних днях "
+                            u"у реки и о доме бабушки и дедушки."_qs;
+    struct Case {
+        const char* name;
+        std::vector<float> samples;
+        bool saved;
+    };
+    const Case cases[] = {
+        {"English, LibriVox reader", speech.samples, true},
+        {"Spanish, espeak-ng es", test::espeakSpeech(spanish, u"es"_qs), false},
+        {"Spanish, espeak-ng es+f2", test::espeakSpeech(spanish, u"es+f2"_qs), false},
+        {"English, goforward reader", pocketsphinxTestRecording(u"goforward"_qs), true},
+        {"Spanish, espeak-ng es-419+m7", test::espeakSpeech(spanish, u"es-419+m7"_qs), false},
+        {"Spanish, espeak-ng es+klatt", test::espeakSpeech(spanish, u"es+klatt"_qs), false},
+        {"Russian, espeak-ng ru", test::espeakSpeech(russian, u"ru"_qs), false},
+        {"English, numbers reader", pocketsphinxTestRecording(u"numbers"_qs), true},
+        {"Russian, espeak-ng ru+f4", test::espeakSpeech(russian, u"ru+f4"_qs), false},
+        {"Russian, espeak-ng ru+m7", test::espeakSpeech(russian, u"ru+m7"_qs), false},
+        {"Russian, espeak-ng ru+klatt", test::espeakSpeech(russian, u"ru+klatt"_qs), false},
+        {"English, something reader", pocketsphinxTestRecording(u"something"_qs), true},
+    };
+    const QString refusal = u"This recording does not sound like English, the only language System speech "
+                            u"transcribes on this computer, so nothing was saved."_qs;
+    int savedItems = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_GT(c.samples.size(), 16000u);
+        const QString path = folder.filePath(QString::fromLatin1(c.name) + u".wav"_qs);
+        test::writeSpeech(path, u"wav"_qs, c.samples);
+        const bool saved = transcribe(path);
+        const TranscriptionState state = service.state();
+        EXPECT_EQ(saved, c.saved) << state.progressNote.toStdString();
+        EXPECT_EQ(state.activeJobs, 0);
+        if (c.saved) {
+            ++savedItems;
+            EXPECT_EQ(state.progressNote, u"Done"_qs);
+            EXPECT_FALSE(state.lastJobFailed);
+        } else {
+            EXPECT_TRUE(state.progressNote.startsWith(refusal)) << state.progressNote.toStdString();
+            EXPECT_TRUE(state.progressNote.contains(u"Settings → Models & Quality"_qs)) << state.progressNote.toStdString();
+            EXPECT_TRUE(state.lastJobFailed);
+        }
+        EXPECT_EQ(historyRecords().size(), savedItems);
+        EXPECT_EQ(HistoryStore::shared().items().size(), std::size_t(savedItems));
+    }
+    for (const HistoryItem& item : HistoryStore::shared().items())
+        EXPECT_EQ(item.language, u"en"_qs);
 }
 
 } // namespace

@@ -1,0 +1,57 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "speech/system/PocketsphinxLanguageFit.h"
+
+#include <gtest/gtest.h>
+
+namespace qm {
+namespace {
+
+// A word of `frames` frames scoring `perFrame` nats in each.
+PocketsphinxWord word(const char* entry, int startFrame, int frames, double perFrame)
+{
+    return {QString::fromLatin1(entry), startFrame, startFrame + frames - 1, perFrame * frames};
+}
+
+// The mean is over the spoken words' frames alone: a long, badly scoring
+// pause or noise filler changes nothing, and a pronunciation variant counts
+// as its word.
+TEST(PocketsphinxLanguageFitTest, TheMeanCountsTheSpokenWordsFramesOnly)
+{
+    const std::vector<PocketsphinxWord> words{
+        word("<s>", 0, 50, -9.0),          word("the", 50, 100, -2.0), word("<sil>", 150, 400, -12.0),
+        word("and(2)", 550, 100, -4.0),    word("[NOISE]", 650, 80, -11.0), word("++garbage++", 730, 20, -10.0),
+        word("</s>", 750, 10, -9.0),
+    };
+    const std::optional<double> mean = PocketsphinxLanguageFit::meanWordScore(words);
+    ASSERT_TRUE(mean.has_value());
+    EXPECT_DOUBLE_EQ(*mean, -3.0);
+    EXPECT_TRUE(PocketsphinxLanguageFit::understood(words));
+}
+
+TEST(PocketsphinxLanguageFitTest, OnlyAJudgedMeanBelowTheLeastScoreIsNotUnderstood)
+{
+    const double least = PocketsphinxLanguageFit::leastUnderstoodScore;
+    const int judged = PocketsphinxLanguageFit::leastJudgedFrames;
+    struct Case {
+        const char* name;
+        int frames;
+        double perFrame;
+        bool understood;
+    };
+    const Case cases[] = {
+        {"English-like score", judged * 3, -2.5, true},
+        {"exactly the least score", judged, least, true},
+        {"just below it", judged, least - 0.01, false},
+        {"foreign-like score", judged * 5, -5.5, false},
+        {"too few frames to judge", judged - 1, -9.0, true},
+    };
+    for (const Case& c : cases) {
+        const std::vector<PocketsphinxWord> words{word("hello", 0, c.frames, c.perFrame)};
+        EXPECT_EQ(PocketsphinxLanguageFit::understood(words), c.understood) << c.name;
+    }
+    EXPECT_EQ(PocketsphinxLanguageFit::meanWordScore({word("hello", 0, judged - 1, -2.0)}), std::nullopt);
+    EXPECT_TRUE(PocketsphinxLanguageFit::understood({}));
+}
+
+} // namespace
+} // namespace qm
