@@ -106,6 +106,15 @@ const CauseRow causeRows[] = {
      "This file is empty: it holds no sound to transcribe. Choose another file.",
      retryFailsAgain,
      {}},
+    // The same recording fails the same way until another engine is there.
+    {FailureCause::recordingNotUnderstood,
+     "System speech could not make out English in this recording, and English is the only language it transcribes on this computer, so nothing was saved. If the recording is in another language, download Whisper in Settings → Models & Quality.",
+     retryFailsAgain,
+     {}},
+    {FailureCause::recordingNotUnderstoodNoEngine,
+     "System speech could not make out English in this recording, and English is the only language it transcribes on this computer, so nothing was saved. No speech engine for other languages runs on this computer.",
+     retryFailsAgain,
+     {}},
 };
 
 const QRegularExpression& placeholder()

@@ -27,6 +27,10 @@ enum class FailureCause {
     linkTooSlow,      // the link's download passed its overall time limit
     fileNotReadable,  // this user may not read the file
     fileEmpty,        // the file holds no bytes at all
+    // A recording the English-only system engine could not make out, where
+    // Whisper could be downloaded, and where no other engine runs.
+    recordingNotUnderstood,
+    recordingNotUnderstoodNoEngine,
 };
 
 // What a surface may offer beside the cause's sentence. Every known cause is

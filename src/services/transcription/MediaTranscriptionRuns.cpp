@@ -3,6 +3,7 @@
 // Whisper-family engine, the streaming engine, GigaAM and the speech server.
 // Each begins and ends its own job and, after its engine returns, checks the
 // job's cancel flag before it publishes anything.
+#include "core/FailureCause.h"
 #include "services/transcription/MediaTranscription.h"
 
 #include "base/CancellationError.h"
@@ -104,13 +105,9 @@ bool MediaTranscription::failSystemSpeech(const JobHandle& job, const QString& d
 
 QString MediaTranscription::notUnderstoodNote() const
 {
-    if (m_service.whisperModels().engineAvailable())
-        return text(u"This recording does not sound like English, the only language System speech transcribes on "
-                    u"this computer, so nothing was saved. To transcribe other languages, download Whisper in "
-                    u"Settings → Models & Quality."_qs);
-    return text(u"This recording does not sound like English, the only language System speech transcribes on "
-                u"this computer, so nothing was saved. No speech engine for other languages runs on this "
-                u"computer."_qs);
+    return localized(failureCauseKey(m_service.whisperModels().engineAvailable()
+                                         ? FailureCause::recordingNotUnderstood
+                                         : FailureCause::recordingNotUnderstoodNoEngine));
 }
 
 // --- the Whisper-family engine ------------------------------------------------------

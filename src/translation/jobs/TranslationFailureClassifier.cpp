@@ -47,7 +47,9 @@ Category categoryOf(FailureCause cause)
     case FailureCause::linkStalled:
     case FailureCause::linkTooSlow: return Category::connectivity;
     case FailureCause::fileNotReadable: return Category::access;
-    case FailureCause::fileEmpty: break;
+    case FailureCause::fileEmpty:
+    case FailureCause::recordingNotUnderstood:
+    case FailureCause::recordingNotUnderstoodNoEngine: break;
     case FailureCause::noModel: return Category::localCapability;
     case FailureCause::noSoundServer:
     case FailureCause::noSpeech: return Category::processing;
