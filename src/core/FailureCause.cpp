@@ -30,7 +30,7 @@ struct CauseRow {
 constexpr FailureCauseActions retryHelps{.retry = true};
 constexpr FailureCauseActions retryFailsAgain{.retry = false};
 
-const std::array<CauseRow, 9> causeRows{{
+const std::array<CauseRow, 14> causeRows{{
     // Only the failures that mean the internet itself: a refused connection or
     // a time-out may come from a local server as well.
     {FailureCause::noNetwork,
@@ -76,6 +76,33 @@ const std::array<CauseRow, 9> causeRows{{
      "This link leads to a web page, not to a sound or video file. Copy the link of the file itself.",
      retryFailsAgain,
      {{"URL returned %@, not a media file."}}},
+    // The download helper found nothing with sound, even among the formats
+    // that carry picture and sound together: another try finds the same.
+    {FailureCause::linkHasNoSound,
+     "What this link offers has no sound track that Quillmarsh can download, so there is nothing to transcribe. Try a "
+     "different link.",
+     retryFailsAgain,
+     {}},
+    // The helper's own words for a video address cut short.
+    {FailureCause::linkTruncated,
+     "This link is incomplete: part of the video's address is missing. Copy the whole link again and paste it.",
+     retryFailsAgain,
+     {{"Incomplete YouTube ID %@. URL %@ looks truncated."}, {"Did you forget to quote the URL?"}}},
+    {FailureCause::helperFolderLocked,
+     "The URL import helper could not be installed because Quillmarsh cannot write to its data folder. Make that "
+     "folder writable, then try the link again.",
+     retryHelps,
+     {}},
+    {FailureCause::helperDiskFull,
+     "The URL import helper could not be installed because the disk is full. Free some space, then try the link again.",
+     retryHelps,
+     {}},
+    // The index pip is set to use answered, but without the pinned release.
+    {FailureCause::helperNotOnIndex,
+     "The package index this computer uses does not offer the version of the URL import helper that Quillmarsh needs. "
+     "Check pip's index settings, then try the link again.",
+     retryHelps,
+     {}},
 }};
 
 const QRegularExpression& placeholder()

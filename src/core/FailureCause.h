@@ -20,6 +20,11 @@ enum class FailureCause {
     downloadRefused, // the model host refused the download from this network
     linkNotFound,    // the link's server has nothing at that address
     linkNotMedia,    // the link leads to a page, not a sound or video file
+    linkHasNoSound,     // what the link offers has no sound track the download helper can fetch
+    linkTruncated,      // the link was cut short (a video id with characters missing)
+    helperFolderLocked, // the download helper's folder cannot be written
+    helperDiskFull,     // the disk filled up while the download helper was installed
+    helperNotOnIndex,   // the package index does not offer the helper's pinned release
 };
 
 // What a surface may offer beside the cause's sentence. Every known cause is

@@ -38,9 +38,9 @@ struct FailureCauseCase {
     QString sentence() const { return localized(failureCauseKey(cause)); }
 };
 
-inline const std::array<FailureCauseCase, 10>& failureCauseCases()
+inline const std::array<FailureCauseCase, 16>& failureCauseCases()
 {
-    static const std::array<FailureCauseCase, 10> cases{{
+    static const std::array<FailureCauseCase, 16> cases{{
         {"no network", FailureCause::noNetwork, "The network connection was lost.", {}},
         {"no sound server", FailureCause::noSoundServer,
          "The sound server is not running, so system audio cannot be recorded.", {}},
@@ -57,6 +57,28 @@ inline const std::array<FailureCauseCase, 10>& failureCauseCases()
          {QStringLiteral("404"), QStringLiteral("talk.mp3")}},
         {"link not media", FailureCause::linkNotMedia, "URL returned %@, not a media file.",
          {QStringLiteral("text/html")}},
+        {"link has no sound (the helper's audio extraction)", FailureCause::linkHasNoSound,
+         "What this link offers has no sound track that Quillmarsh can download, so there is nothing to transcribe. "
+         "Try a different link.",
+         {}},
+        {"link truncated (the helper's audio extraction)", FailureCause::linkTruncated,
+         "This link is incomplete: part of the video's address is missing. Copy the whole link again and paste it.", {}},
+        {"link truncated (the helper's own words)", FailureCause::linkTruncated,
+         "ERROR: [youtube:truncated_id] %@: Incomplete YouTube ID %@. URL %@ looks truncated.",
+         {QStringLiteral("N_708QY7Ob"), QStringLiteral("N_708QY7Ob"),
+          QStringLiteral("https://www.youtube.com/watch?v=N_708QY7Ob")}},
+        {"helper folder locked (the helper's installation)", FailureCause::helperFolderLocked,
+         "The URL import helper could not be installed because Quillmarsh cannot write to its data folder. Make that "
+         "folder writable, then try the link again.",
+         {}},
+        {"helper disk full (the helper's installation)", FailureCause::helperDiskFull,
+         "The URL import helper could not be installed because the disk is full. Free some space, then try the link "
+         "again.",
+         {}},
+        {"helper not on the index (the helper's installation)", FailureCause::helperNotOnIndex,
+         "The package index this computer uses does not offer the version of the URL import helper that Quillmarsh "
+         "needs. Check pip's index settings, then try the link again.",
+         {}},
     }};
     return cases;
 }

@@ -74,6 +74,9 @@ TEST_P(FailureCauseTest, OnlyTheActionsThatCanHelpAreOffered)
         {FailureCause::noNetwork, true},     {FailureCause::noSoundServer, true}, {FailureCause::noHelperPin, false},
         {FailureCause::noModel, false},      {FailureCause::noSpeech, true},      {FailureCause::textTooLong, false},
         {FailureCause::downloadRefused, true}, {FailureCause::linkNotFound, false}, {FailureCause::linkNotMedia, false},
+        {FailureCause::linkHasNoSound, false}, {FailureCause::linkTruncated, false},
+        {FailureCause::helperFolderLocked, true}, {FailureCause::helperDiskFull, true},
+        {FailureCause::helperNotOnIndex, true},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(failureCauseKey(row.cause).toStdString());
