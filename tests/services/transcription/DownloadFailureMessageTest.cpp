@@ -9,6 +9,7 @@
 #include "services/media/LinkTooSlowError.h"
 #include "services/transcription/LinkFailureText.h"
 #include "services/transcription/WhisperModelSizes.h"
+#include "support/FailureCauseCases.h"
 
 #include <gtest/gtest.h>
 
@@ -132,6 +133,23 @@ TEST(DownloadFailureMessageTest, TheHelpersSentenceOfAFailedLinkIsKept)
     UserDefaults::standard().setString(u"ui.language"_qs, u"en"_qs);
     EXPECT_EQ(linkFailureText(failed, u"Traceback (most recent call last): KeyError"_qs),
               u"The link could not be processed. Check the address and try again."_qs);
+}
+
+// The link row and the notification of a failed link: every known cause, as
+// the failing part writes it, reads as the cause's own sentence in each
+// interface language, never as the advice to check the address.
+TEST(DownloadFailureMessageTest, AFailedLinkOfAKnownCauseReadsAsTheCausesSentence)
+{
+    for (const char* language : test::interfaceLanguages) {
+        const test::InterfaceLanguageScope scope(language);
+        for (const test::FailureCauseCase& row : test::failureCauseCases()) {
+            for (const QString& written : {row.written(false), row.written(true)}) {
+                SCOPED_TRACE(std::string(language) + " · " + row.name + " · " + written.toStdString());
+                const std::exception_ptr failed = std::make_exception_ptr(std::runtime_error(written.toStdString()));
+                EXPECT_EQ(linkFailureText(failed, written), row.sentence());
+            }
+        }
+    }
 }
 
 } // namespace
