@@ -115,6 +115,33 @@ const CauseRow causeRows[] = {
      "System speech could not make out English in this recording, and English is the only language it transcribes on this computer, so nothing was saved. No speech engine for other languages runs on this computer.",
      retryFailsAgain,
      {}},
+    // The download helper found nothing with sound, even among the formats
+    // that carry picture and sound together: another try finds the same.
+    {FailureCause::linkHasNoSound,
+     "What this link offers has no sound track that Quillmarsh can download, so there is nothing to transcribe. Try a "
+     "different link.",
+     retryFailsAgain,
+     {}},
+    // The helper's own words for a video address cut short.
+    {FailureCause::linkTruncated,
+     "This link is incomplete: part of the video's address is missing. Copy the whole link again and paste it.",
+     retryFailsAgain,
+     {{"Incomplete YouTube ID %@. URL %@ looks truncated."}, {"Did you forget to quote the URL?"}}},
+    {FailureCause::helperFolderLocked,
+     "The URL import helper could not be installed because Quillmarsh cannot write to its data folder. Make that "
+     "folder writable, then try the link again.",
+     retryHelps,
+     {}},
+    {FailureCause::helperDiskFull,
+     "The URL import helper could not be installed because the disk is full. Free some space, then try the link again.",
+     retryHelps,
+     {}},
+    // The index pip is set to use answered, but without the pinned release.
+    {FailureCause::helperNotOnIndex,
+     "The package index this computer uses does not offer the version of the URL import helper that Quillmarsh needs. "
+     "Check pip's index settings, then try the link again.",
+     retryHelps,
+     {}},
 };
 
 const QRegularExpression& placeholder()

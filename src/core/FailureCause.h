@@ -31,6 +31,11 @@ enum class FailureCause {
     // Whisper could be downloaded, and where no other engine runs.
     recordingNotUnderstood,
     recordingNotUnderstoodNoEngine,
+    linkHasNoSound,     // what the link offers has no sound track the download helper can fetch
+    linkTruncated,      // the link was cut short (a video id with characters missing)
+    helperFolderLocked, // the download helper's folder cannot be written
+    helperDiskFull,     // the disk filled up while the download helper was installed
+    helperNotOnIndex,   // the package index does not offer the helper's pinned release
 };
 
 // What a surface may offer beside the cause's sentence. Every known cause is

@@ -61,6 +61,7 @@ failures = {"longfail": "e\u0301" * 250,
             "ratelimited": "ERROR: HTTP Error 429: Too Many Requests\n",
             "bignumber": "ERROR: fragment 14035 failed\n",
             "diskfull": "ERROR: unable to write data: [Errno 28] No space left on device\n",
+            "formatgone": "ERROR: [generic] clip: Requested format is not available. Use --list-formats for a list of available formats\n",
             "fail": "ERROR: Unable to download webpage: connection refused\n"}
 if action in failures:
     sys.stderr.write(failures[action])

@@ -85,6 +85,28 @@ inline const std::vector<FailureCauseCase>& failureCauseCases()
          "transcribes on this computer, so nothing was saved. No speech engine for other languages runs on this "
          "computer.",
          {}},
+        {"link has no sound (the helper's audio extraction)", FailureCause::linkHasNoSound,
+         "What this link offers has no sound track that Quillmarsh can download, so there is nothing to transcribe. "
+         "Try a different link.",
+         {}},
+        {"link truncated (the helper's audio extraction)", FailureCause::linkTruncated,
+         "This link is incomplete: part of the video's address is missing. Copy the whole link again and paste it.", {}},
+        {"link truncated (the helper's own words)", FailureCause::linkTruncated,
+         "ERROR: [youtube:truncated_id] %@: Incomplete YouTube ID %@. URL %@ looks truncated.",
+         {QStringLiteral("N_708QY7Ob"), QStringLiteral("N_708QY7Ob"),
+          QStringLiteral("https://www.youtube.com/watch?v=N_708QY7Ob")}},
+        {"helper folder locked (the helper's installation)", FailureCause::helperFolderLocked,
+         "The URL import helper could not be installed because Quillmarsh cannot write to its data folder. Make that "
+         "folder writable, then try the link again.",
+         {}},
+        {"helper disk full (the helper's installation)", FailureCause::helperDiskFull,
+         "The URL import helper could not be installed because the disk is full. Free some space, then try the link "
+         "again.",
+         {}},
+        {"helper not on the index (the helper's installation)", FailureCause::helperNotOnIndex,
+         "The package index this computer uses does not offer the version of the URL import helper that Quillmarsh "
+         "needs. Check pip's index settings, then try the link again.",
+         {}},
     }};
     return cases;
 }

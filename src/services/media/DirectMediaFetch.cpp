@@ -52,20 +52,30 @@ bool isSuccess(int status)
     return status >= 200 && status <= 299;
 }
 
+// The body's size as the server declared it; none without a usable one.
+std::optional<qint64> declaredLength(const HttpResponse& response)
+{
+    bool isNumber = false;
+    const qint64 length = response.headers.value("Content-Length").value_or(QByteArray()).trimmed().toLongLong(&isNumber);
+    return isNumber && length > 0 ? std::optional<qint64>(length) : std::nullopt;
+}
+
 // Writes the body of a download into the partial file; ends the exchange at
 // once when the head already decides the failure or the body passes the cap.
 // A failed write throws std::system_error with the system's error number (a
 // full disk is ENOSPC), which the exchange passes on unchanged.
 class PartialFileSink : public HttpResponseSink {
 public:
-    PartialFileSink(QFile& file, bool checkMediaType, std::optional<qint64> byteCap)
+    PartialFileSink(QFile& file, bool checkMediaType, std::optional<qint64> byteCap, const TransferProgress& progress)
         : m_file(file)
         , m_checkMediaType(checkMediaType)
         , m_byteCap(byteCap)
+        , m_progress(progress)
     {
     }
     bool onResponse(const HttpResponse& response) override
     {
+        m_total = declaredLength(response);
         return isSuccess(response.status) && (!m_checkMediaType || namesMedia(contentTypeOf(response)));
     }
     bool onData(const char* data, qsizetype size) override
@@ -76,6 +86,8 @@ public:
             return false;
         }
         FileDescriptorSink::writeAll(m_file.handle(), data, size);
+        if (m_progress)
+            m_progress(m_received, m_total);
         return true;
     }
     bool overCap() const { return m_overCap; }
@@ -84,6 +96,8 @@ private:
     QFile& m_file;
     bool m_checkMediaType;
     std::optional<qint64> m_byteCap;
+    const TransferProgress& m_progress;
+    std::optional<qint64> m_total;
     qint64 m_received = 0;
     bool m_overCap = false;
 };
@@ -147,14 +161,14 @@ void DirectMediaFetch::fail(const QString& code, const QString& message) const
 }
 
 QString DirectMediaFetch::fetchDirect(const QUrl& url, bool checkMediaType, std::optional<qint64> byteCap,
-                                      std::stop_token token) const
+                                      std::stop_token token, const TransferProgress& progress) const
 {
     if (!isWebLink(url))
         throw DownloadError(localizedFromDefaults(QStringLiteral("Only web links (http or https) can be downloaded.")));
     PartialFile partial(temporaryPath(QStringLiteral(".part")));
     if (!partial.file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw DownloadError(localizedFromDefaults(QStringLiteral("The temporary folder could not be created.")));
-    PartialFileSink sink(partial.file, checkMediaType, byteCap);
+    PartialFileSink sink(partial.file, checkMediaType, byteCap, progress);
     const HttpResponse response = m_client.send(browserRequest(url, "GET", 60s, m_isLocal), sink, token);
     RefusedRedirectError::throwIfLocal(response.refusedRedirect, url, m_isLocal);
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "services/media/TransferProgress.h"
 #include "services/media/WebLink.h"
 
 #include <QByteArray>
@@ -42,11 +43,13 @@ public:
     // in the temporary folder and returns its path (the caller owns it). With
     // `checkMediaType`, a Content-Type without "audio", "video" or
     // "octet-stream" fails; with `byteCap`, the transfer stops once the body
-    // passes it. Throws DownloadError (RefusedRedirectError for a redirect onto
+    // passes it. `progress`, when given, hears of every piece written, with
+    // the size the server declared (Content-Length) of a successful answer.
+    // Throws DownloadError (RefusedRedirectError for a redirect onto
     // the local network), HttpError (transport), std::system_error when the
     // file cannot be written (ENOSPC on a full disk) or CancellationError.
     QString fetchDirect(const QUrl& url, bool checkMediaType, std::optional<qint64> byteCap,
-                        std::stop_token token) const;
+                        std::stop_token token, const TransferProgress& progress = {}) const;
 
     // The text of the web page behind `url`, at most its first 5 MiB, decoded
     // as UTF-8 with invalid sequences replaced. Throws DownloadError ("Page

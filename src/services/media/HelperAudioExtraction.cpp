@@ -6,6 +6,7 @@
 #include "base/CancellationError.h"
 #include "base/MainThread.h"
 #include "core/AppFolders.h"
+#include "core/FailureCause.h"
 #include "core/Localization.h"
 #include "core/QuillmarshLog.h"
 #include "library/UsageTelemetry.h"
@@ -77,6 +78,10 @@ void reportLastLine(const QByteArray& chunk, const HelperAudioExtraction::Progre
         ? QStringLiteral("yt-dlp exited with code ") + QString::number(status.exitCode())
         : collected;
     QuillmarshLog::transcribe.error(QStringLiteral("yt-dlp extract failed: ") + errorText.left(loggedErrorCharacters));
+    // The format choice falls back to formats with picture and sound: none
+    // was there either, so the page has no sound to give.
+    if (code == QStringLiteral("ytdlp.formatGone"))
+        failWithCode(failures, code, localizedFromDefaults(failureCauseKey(FailureCause::linkHasNoSound)));
     failWithCode(failures, code, friendlyFailure(errorText));
 }
 
@@ -131,7 +136,10 @@ HelperAudioExtraction::HelperAudioExtraction(const MediaInputPreparer& preparer,
 
 QStringList HelperAudioExtraction::ytDlpArguments(const QString& outputTemplate, const QUrl& url)
 {
-    return {QStringLiteral("-f"), QStringLiteral("bestaudio[ext=m4a]/bestaudio[acodec^=mp4a]/bestaudio"),
+    // Sound alone where the site offers it; else the best format with picture
+    // and sound together (most pages that are not video sites offer only
+    // those), whose sound media preparation takes out.
+    return {QStringLiteral("-f"), QStringLiteral("bestaudio[ext=m4a]/bestaudio[acodec^=mp4a]/bestaudio/best"),
             QStringLiteral("--no-playlist"), QStringLiteral("--no-warnings"), QStringLiteral("--progress"),
             QStringLiteral("--write-info-json"), QStringLiteral("-o"), outputTemplate, QStringLiteral("--"),
             helperLinkArgument(url)};

@@ -18,9 +18,10 @@ class FailureBox;
 
 namespace qm::MediaDownloader {
 
-// Fetches the best audio of a web link with the link-download helper into a
-// private "ostrel-<UUID>" folder of its own under the temporary folder, with its
-// info file, and hands the audio to media preparation. A failed run removes its
+// Fetches the best audio of a web link with the link-download helper (the best
+// sound-only format, else the best one with picture and sound) into a private
+// "ostrel-<UUID>" folder of its own under the temporary folder, with its info
+// file, and hands it to media preparation, which takes out the sound. A failed run removes its
 // folder; a successful one leaves only the audio it returns. Only a stop that the application or the holder of the child
 // asked for counts as "Cancelled"; any other death by a signal is a crash.
 // Blocking: call from a worker task.

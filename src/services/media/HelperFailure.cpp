@@ -49,9 +49,19 @@ QString firstMatch(const QString& errorText, const QList<KeywordRow>& rows, cons
     return fallback;
 }
 
+// The helper's words for a link cut short: a video id with characters
+// missing, or a watch address that lost its id.
+const QStringList& truncatedLinkKeywords()
+{
+    static const QStringList keywords{QStringLiteral("looks truncated"), QStringLiteral("incomplete youtube id"),
+                                      QStringLiteral("forget to quote the url")};
+    return keywords;
+}
+
 const QList<KeywordRow>& codeRows()
 {
     static const QList<KeywordRow> rows{
+        {truncatedLinkKeywords(), QStringLiteral("ytdlp.truncatedLink")},
         {{QStringLiteral("sign in"), QStringLiteral("confirm you"), QStringLiteral("not a bot"),
           QStringLiteral("cookies"), QStringLiteral("login required"), QStringLiteral("authentication"),
           QStringLiteral("members-only"), QStringLiteral("member-only")},
@@ -83,6 +93,7 @@ const QList<KeywordRow>& codeRows()
 const QList<KeywordRow>& sentenceRows()
 {
     static const QList<KeywordRow> rows{
+        {truncatedLinkKeywords(), failureCauseKey(FailureCause::linkTruncated)},
         {{QStringLiteral("requested format"), QStringLiteral("format is not available")},
          QStringLiteral("This site does not offer that quality as a single ready-made file. Choose another "
                         "quality and try again.")},
@@ -150,9 +161,9 @@ bool reportsFullDisk(const QString& errorText)
 
 bool needsApplicationUpdate(const QString& code)
 {
-    // A rate limit passes with time, so it gets the ordinary sentence instead.
-    return code == QStringLiteral("ytdlp.forbidden") || code == QStringLiteral("ytdlp.unsupported")
-        || code == QStringLiteral("ytdlp.formatGone");
+    // A rate limit passes with time, so it gets the ordinary sentence instead;
+    // a format that is not there is the page's, not a change of the site.
+    return code == QStringLiteral("ytdlp.forbidden") || code == QStringLiteral("ytdlp.unsupported");
 }
 
 QString updateAdvice()

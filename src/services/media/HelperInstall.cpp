@@ -12,6 +12,7 @@
 #include "models/ModelDownloadCenter.h"
 #include "platform/process/ChildProcessRunner.h"
 #include "services/media/CancelFlag.h"
+#include "services/media/HelperInstallFailure.h"
 #include "services/media/HelperInstallRecord.h"
 #include "services/media/ProvisionError.h"
 
@@ -36,6 +37,22 @@ ProvisionError failure(const char* english, ProvisionError::Cause cause = Provis
                        const QString& answer = {})
 {
     return ProvisionError(localizedFromDefaults(QString::fromUtf8(english)), cause, answer);
+}
+
+// A known cause, in the interface language, with the words the cause table
+// recognises on every surface.
+ProvisionError causeFailure(FailureCause cause, ProvisionError::Cause origin = ProvisionError::Cause::other,
+                            const QString& answer = {})
+{
+    return ProvisionError(localizedFromDefaults(failureCauseKey(cause)), origin, answer);
+}
+
+// A step that failed for a cause of the system (a folder it may not write, a
+// full disk) is told so, never as the step's own failure.
+void throwIfSystemCause(const ChildProcessResult& result, bool writesHelperFolder)
+{
+    if (const std::optional<FailureCause> cause = systemCauseOf(result, writesHelperFolder))
+        throw causeFailure(*cause);
 }
 
 // What arrived is not the pinned wheel: it is never installed.
@@ -228,11 +245,21 @@ void HelperInstall::prepareScratch()
 void HelperInstall::createEnvironment()
 {
     m_environmentName = HelperInstallRecord::newEnvironmentName();
-    const ChildProcessResult made = runPython(
-        m_systemPython, {QStringLiteral("-m"), QStringLiteral("venv"), QDir(helperFolder()).filePath(m_environmentName)},
-        180s);
+    // pip goes in as a step of its own, as venv would put it there: venv
+    // keeps what the pip installer says to itself, and only its words tell
+    // a full disk from a missing module.
+    ChildProcessResult made = runPython(m_systemPython,
+                                        {QStringLiteral("-m"), QStringLiteral("venv"), QStringLiteral("--without-pip"),
+                                         QDir(helperFolder()).filePath(m_environmentName)},
+                                        180s);
+    if (succeeded(made) && QFileInfo(environmentPython()).isExecutable())
+        made = runPython(environmentPython(),
+                         {QStringLiteral("-m"), QStringLiteral("ensurepip"), QStringLiteral("--upgrade"),
+                          QStringLiteral("--default-pip")},
+                         180s);
     if (!succeeded(made) || !QFileInfo(environmentPython()).isExecutable()) {
         QuillmarshLog::transcribe.error(QStringLiteral("yt-dlp environment could not be created: ") + lastLine(made));
+        throwIfSystemCause(made, true);
         throw needsPython();
     }
 }
@@ -244,7 +271,7 @@ void HelperInstall::downloadWheel()
         {QStringLiteral("-m"), QStringLiteral("pip"), QStringLiteral("download"), QStringLiteral("--no-deps"),
          QStringLiteral("--only-binary"), QStringLiteral(":all:"), QStringLiteral("--require-hashes"),
          QStringLiteral("--no-cache-dir"), QStringLiteral("--disable-pip-version-check"), QStringLiteral("--no-input"),
-         QStringLiteral("--progress-bar"), QStringLiteral("off"), QStringLiteral("--timeout"),
+         QStringLiteral("--progress-bar"), QStringLiteral("off"), QStringLiteral("--log"), pipLog(), QStringLiteral("--timeout"),
          QString::number(socketTimeoutSeconds), QStringLiteral("--dest"), QDir(m_scratch).filePath(QStringLiteral("wheel")),
          QStringLiteral("-r"), m_requirements},
         downloadLimit, [this](ChildProcessRunner& pip) { watchDownload(pip); });
@@ -266,6 +293,9 @@ void HelperInstall::downloadWheel()
     QuillmarshLog::transcribe.error((refused ? QStringLiteral("yt-dlp download rejected by pip: ")
                                              : QStringLiteral("yt-dlp download failed in pip: "))
                                     + answer);
+    throwIfSystemCause(fetched, false);
+    if (indexLacksRelease(fetched, pipLog()))
+        throw causeFailure(FailureCause::helperNotOnIndex, ProvisionError::Cause::refused, answer);
     throw failure("The URL import helper could not be downloaded. Check the connection and try the link again.",
                   refused ? ProvisionError::Cause::refused : ProvisionError::Cause::other, answer);
 }
@@ -281,6 +311,13 @@ void HelperInstall::watchDownload(ChildProcessRunner& pip)
         return;
     }
     reportPercent(bytes);
+}
+
+QString HelperInstall::pipLog() const
+{
+    // pip names the index pages it could not fetch only at its debug level,
+    // which its log keeps while the console stays quiet.
+    return QDir(m_scratch).filePath(QStringLiteral("pip.log"));
 }
 
 qint64 HelperInstall::downloadedBytes() const
@@ -355,6 +392,7 @@ void HelperInstall::installPackage()
               : installed;
     if (!succeeded(trimmed)) {
         QuillmarshLog::transcribe.error(QStringLiteral("yt-dlp could not be installed: ") + lastLine(trimmed));
+        throwIfSystemCause(trimmed, true);
         throw failure("The URL import helper could not be installed. Try the link again.");
     }
 }

@@ -23,7 +23,8 @@ namespace qm::YtDlpProvisioner {
 class CancelFlag;
 
 // The install phase of the helper's provisioning. It makes a private Python
-// environment in the helper folder with the system's python3 ("-m venv"), has
+// environment in the helper folder with the system's python3 ("-m venv", then
+// "-m ensurepip" in it), has
 // that environment's pip fetch the pinned wheel from the user's configured
 // package index into a scratch folder in the application's temporary folder
 // (hash required, no dependencies, no cache, at most the pinned size, within
@@ -81,6 +82,7 @@ private:
                                  std::chrono::milliseconds limit, const WhileRunning& whileRunning = {});
     QString environmentPython() const;
     QString helperFolder() const;
+    QString pipLog() const;
     qint64 downloadedBytes() const;
     void reportPercent(qint64 bytes);
     void throwIfCancelRequested() const;

@@ -3,6 +3,7 @@
 
 #include "platform/process/ChildProcessRunner.h"
 #include "services/media/DownloadResult.h"
+#include "services/media/TransferProgress.h"
 
 #include <QString>
 #include <QUrl>
@@ -22,9 +23,10 @@ class LinkAcquisitionWays {
 public:
     virtual ~LinkAcquisitionWays() = default;
 
-    // A plain HTTP download into a temporary file; returns its path.
+    // A plain HTTP download into a temporary file; returns its path. How far
+    // it has come goes to `progress` (which may be empty).
     virtual QString fetchDirect(const QUrl& url, bool checkMediaType, std::optional<qint64> byteCap,
-                                std::stop_token token) = 0;
+                                std::stop_token token, const TransferProgress& progress) = 0;
     // Whether a server says, from the response head alone, that a link is media.
     virtual bool looksLikeMedia(const QUrl& url, std::stop_token token) = 0;
     // The helper's audio extraction, already prepared for the speech engines.

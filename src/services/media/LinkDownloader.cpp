@@ -4,6 +4,7 @@
 #include "base/CancellationError.h"
 #include "base/LocalAddress.h"
 #include "core/Localization.h"
+#include "core/LocalizedDataSize.h"
 #include "platform/http/HttpError.h"
 #include "services/media/DownloadDeadline.h"
 #include "services/media/DownloadError.h"
@@ -16,7 +17,9 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <exception>
+#include <memory>
 #include <system_error>
 
 namespace qm::MediaDownloader {
@@ -32,6 +35,24 @@ void report(const ProgressCallback& progress, const QString& line)
 QString downloadingText(const QUrl& url)
 {
     return QStringLiteral("Downloading ") + QFileInfo(url.path()).fileName() + QChar(0x2026);
+}
+
+// A plain download's progress as a line for `progress`: "Downloading <file>…"
+// with its percent where the server declared the size, else the amount
+// received; a line only when that figure changes.
+TransferProgress transferLines(const QUrl& url, const ProgressCallback& progress)
+{
+    if (!progress)
+        return {};
+    auto lastFigure = std::make_shared<QString>();
+    return [prefix = downloadingText(url), progress, lastFigure](qint64 received, std::optional<qint64> total) {
+        const QString figure = total ? QString::number(std::min<qint64>(100, received * 100 / *total)) + u'%'
+                                     : localizedDataSize(received);
+        if (figure == *lastFigure)
+            return;
+        *lastFigure = figure;
+        progress(prefix + u' ' + figure);
+    };
 }
 
 VideoMetadata pageSearchRecord(const QUrl& url, const std::optional<QString>& title)
@@ -113,7 +134,7 @@ DownloadResult LinkDownloader::route(const QUrl& url, std::stop_token token,
     }
     report(progress, downloadingText(url));
     try {
-        return {m_ways.fetchDirect(url, true, std::nullopt, token), std::nullopt};
+        return {m_ways.fetchDirect(url, true, std::nullopt, token, transferLines(url, progress)), std::nullopt};
     } catch (const CancellationError&) {
         throw CancellationError();
     } catch (...) {
@@ -136,7 +157,7 @@ DownloadResult LinkDownloader::downloadDirectLink(const QUrl& url, std::stop_tok
 {
     report(progress, downloadingText(url));
     // A link to a media file is final: its download error is the answer.
-    return {m_ways.fetchDirect(url, false, std::nullopt, token), std::nullopt};
+    return {m_ways.fetchDirect(url, false, std::nullopt, token, transferLines(url, progress)), std::nullopt};
 }
 
 DownloadResult LinkDownloader::extractOrSearch(const QUrl& url, std::stop_token token,
@@ -176,7 +197,8 @@ std::optional<DownloadResult> LinkDownloader::searchPage(const QUrl& url, std::s
             if (!m_ways.looksLikeMedia(candidates[index], token))
                 continue;
             report(progress, QStringLiteral("Downloading media") + QChar(0x2026));
-            QString file = m_ways.fetchDirect(candidates[index], false, pageMediaByteCap, token);
+            QString file = m_ways.fetchDirect(candidates[index], false, pageMediaByteCap, token,
+                                              transferLines(candidates[index], progress));
             return DownloadResult{std::move(file), pageSearchRecord(url, pageTitle(page))};
         }
     } catch (...) {

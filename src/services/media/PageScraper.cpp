@@ -81,8 +81,15 @@ QStringList relativePaths(const QString& page)
 QStringList bases(const QString& page, const QUrl& pageUrl)
 {
     QStringList bases;
-    if (!pageUrl.scheme().isEmpty() && !pageUrl.host().isEmpty())
-        bases.append(pageUrl.scheme() + QStringLiteral("://") + pageUrl.host());
+    // The page's origin keeps its port: a path on a page of a site served on
+    // another port than its scheme's lies on that port too.
+    if (!pageUrl.scheme().isEmpty() && !pageUrl.host().isEmpty()) {
+        QUrl origin;
+        origin.setScheme(pageUrl.scheme());
+        origin.setHost(pageUrl.host());
+        origin.setPort(pageUrl.port());
+        bases.append(origin.toString(QUrl::FullyEncoded));
+    }
     QStringList hosts;
     appendDistinct(hosts, regexCaptures(QStringLiteral(R"re(https?://((?:cdn|media|static|storage|assets)[a-z0-9.-]*\.[a-z0-9.-]+))re"), page));
     for (const QString& host : hosts)

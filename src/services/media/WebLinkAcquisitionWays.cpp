@@ -15,9 +15,9 @@ WebLinkAcquisitionWays::WebLinkAcquisitionWays(const HttpClient& client, LocalCo
 }
 
 QString WebLinkAcquisitionWays::fetchDirect(const QUrl& url, bool checkMediaType, std::optional<qint64> byteCap,
-                                            std::stop_token token)
+                                            std::stop_token token, const TransferProgress& progress)
 {
-    return m_fetch.fetchDirect(url, checkMediaType, byteCap, token);
+    return m_fetch.fetchDirect(url, checkMediaType, byteCap, token, progress);
 }
 
 bool WebLinkAcquisitionWays::looksLikeMedia(const QUrl& url, std::stop_token token)

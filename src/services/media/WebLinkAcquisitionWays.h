@@ -26,7 +26,7 @@ public:
                            UsageTelemetry::FailureBox& failures);
 
     QString fetchDirect(const QUrl& url, bool checkMediaType, std::optional<qint64> byteCap,
-                        std::stop_token token) override;
+                        std::stop_token token, const TransferProgress& progress) override;
     bool looksLikeMedia(const QUrl& url, std::stop_token token) override;
     DownloadResult extractAudio(const QUrl& url, std::stop_token token,
                                 const ChildProcessRunner::StartCallback& onStart,

@@ -2,6 +2,7 @@
 #include "services/media/YtDlpProvisioner.h"
 
 #include "core/AppFolders.h"
+#include "core/FailureCause.h"
 #include "core/Localization.h"
 #include "core/LocalizedDataSize.h"
 #include "core/PlaceholderFormat.h"
@@ -177,8 +178,10 @@ QString ensureInstalled(const Provisioning& with, const StatusCallback& status, 
     }
     report(status, statusBase + QStringLiteral(" 0%"));
     const QString folder = QFileInfo(executable).path();
-    if (!QDir().mkpath(folder))
-        throw FileError::fromErrno(EACCES, FileError::Access::write, folder);
+    if (!QDir().mkpath(folder)) {
+        QuillmarshLog::transcribe.error(QStringLiteral("yt-dlp folder could not be created: ") + folder);
+        throw ProvisionError(localizedFromDefaults(failureCauseKey(FailureCause::helperFolderLocked)));
+    }
     auto flag = std::make_shared<CancelFlag>();
     registerDownloadItem(with.downloads, flag, folder);
     HelperInstall install(with.downloads, {pin, executable, statusBase, flag, status, std::move(token)});

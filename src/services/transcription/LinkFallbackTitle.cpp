@@ -31,8 +31,9 @@ QString linkFallbackTitle(const QUrl& link)
             return prefix + link.query().remove(QStringLiteral("v="));
         return prefix + lastPathComponent(link);
     }
+    // The port stays: the same host on another port is another site.
     if (!host.isEmpty())
-        return host + link.path();
+        return link.adjusted(QUrl::RemoveUserInfo).authority() + link.path();
     return lastPathComponent(link);
 }
 

@@ -113,6 +113,19 @@ QString titleOf(const MediaDownloader::DownloadResult& download, const QUrl& url
     return title.trimmed().isEmpty() ? linkFallbackTitle(url) : title;
 }
 
+// The item keeps the link it came from, port and all, also where the download
+// brought no record of its own (a direct link to a media file) or one without
+// the link. A password in the link's user information is not kept.
+std::optional<VideoMetadata> recordWithLink(std::optional<VideoMetadata> metadata, const QUrl& url)
+{
+    if (metadata && !metadata->webpageURL.value_or(QString()).isEmpty())
+        return metadata;
+    if (!metadata)
+        metadata.emplace();
+    metadata->webpageURL = url.adjusted(QUrl::RemoveUserInfo).toString(QUrl::FullyEncoded);
+    return metadata;
+}
+
 using CommentsFetch = std::future<CommentsDownloader::FetchResult>;
 
 // Starts fetching the comment thread when comments are wanted, so it runs
@@ -216,8 +229,8 @@ bool LinkTranscriptionService::runLinkTranscription(const QString& link, bool pu
 
     std::optional<CommentsFetch> comments = startComments(commentsDownloader(), url, title, job);
     m_parts.status.change([](TranscriptionState& s) { s.lastJobFailed = false; });
-    const bool succeeded =
-        m_options.fileStep(download.audioFile, title, download.metadata, publishSavedID, stop.token());
+    const bool succeeded = m_options.fileStep(download.audioFile, title, recordWithLink(download.metadata, url),
+                                              publishSavedID, stop.token());
     reportLinkOutcome(succeeded, stop.stopped());
     if (comments)
         finishComments(m_parts.status, *comments, url, title, job, stop.token());

@@ -45,11 +45,16 @@ Category categoryOf(FailureCause cause)
     case FailureCause::downloadRefused:
     case FailureCause::linkHostNotFound:
     case FailureCause::linkStalled:
-    case FailureCause::linkTooSlow: return Category::connectivity;
+    case FailureCause::linkTooSlow:
+    case FailureCause::helperNotOnIndex: return Category::connectivity;
+    case FailureCause::helperFolderLocked:
+    case FailureCause::helperDiskFull: return Category::storage;
     case FailureCause::fileNotReadable: return Category::access;
     case FailureCause::fileEmpty:
     case FailureCause::recordingNotUnderstood:
-    case FailureCause::recordingNotUnderstoodNoEngine: break;
+    case FailureCause::recordingNotUnderstoodNoEngine:
+    case FailureCause::linkHasNoSound:
+    case FailureCause::linkTruncated: break;
     case FailureCause::noModel: return Category::localCapability;
     case FailureCause::noSoundServer:
     case FailureCause::noSpeech: return Category::processing;

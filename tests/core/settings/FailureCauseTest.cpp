@@ -78,6 +78,10 @@ TEST_P(FailureCauseTest, OnlyTheActionsThatCanHelpAreOffered)
         // until its permissions or its contents change.
         {FailureCause::linkHostNotFound, true}, {FailureCause::linkStalled, true}, {FailureCause::linkTooSlow, true},
         {FailureCause::fileNotReadable, false}, {FailureCause::fileEmpty, false},
+        {FailureCause::recordingNotUnderstood, false}, {FailureCause::recordingNotUnderstoodNoEngine, false},
+        {FailureCause::linkHasNoSound, false}, {FailureCause::linkTruncated, false},
+        {FailureCause::helperFolderLocked, true}, {FailureCause::helperDiskFull, true},
+        {FailureCause::helperNotOnIndex, true},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(failureCauseKey(row.cause).toStdString());

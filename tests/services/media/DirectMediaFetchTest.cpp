@@ -10,6 +10,7 @@
 #include "services/media/LinkDownloader.h"
 #include "services/media/RefusedRedirectError.h"
 #include "support/SettlingClock.h"
+#include "support/SmallTmpfs.h"
 #include "support/https/HttpsTestServer.h"
 
 #include <QDir>
@@ -23,7 +24,6 @@
 #include <future>
 #include <system_error>
 
-#include <sys/mount.h>
 
 namespace qm::MediaDownloader {
 namespace {
@@ -261,35 +261,12 @@ TEST(DirectMediaFetch, APublicLinkIsNotFollowedOntoThisComputerButALocalLinkIs)
     EXPECT_EQ(contentsOf(fetch.fetchDirect(local, false, std::nullopt, {})), QByteArray("local"));
 }
 
-// A tmpfs of a few pages mounted over the application's temporary folder, so a
-// download runs out of space there for real. Mounting needs root (the test
-// machines run the tests as root); elsewhere the test is skipped.
-class FullTemporaryFolder {
-public:
-    FullTemporaryFolder()
-        : m_path(QFile::encodeName(appTemporaryFolder()).toStdString())
-    {
-        m_mounted = ::mount("tmpfs", m_path.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k,mode=0700") == 0;
-    }
-    ~FullTemporaryFolder()
-    {
-        if (m_mounted)
-            ::umount2(m_path.c_str(), MNT_DETACH);
-    }
-    FullTemporaryFolder(const FullTemporaryFolder&) = delete;
-    FullTemporaryFolder& operator=(const FullTemporaryFolder&) = delete;
-    bool mounted() const { return m_mounted; }
-
-private:
-    std::string m_path;
-    bool m_mounted = false;
-};
-
 TEST(DirectMediaFetch, AFullDiskEndsTheDownloadWithTheSystemsOutOfSpaceErrorAndLeavesNoPart)
 {
     FetchFixture fixture;
     fixture.server.expect("GET", "/big.mp3", fixture.server.serveFile({std::string(1 << 20, 'x'), "audio/mpeg"}));
-    const FullTemporaryFolder full;
+    // A full disk under the application's temporary folder.
+    const test::SmallTmpfs full(appTemporaryFolder(), test::SmallTmpfs::Kind::full);
     if (!full.mounted())
         GTEST_SKIP() << "mounting a small tmpfs needs root";
     try {
@@ -306,9 +283,9 @@ class PlainWays final : public LinkAcquisitionWays {
 public:
     explicit PlainWays(const DirectMediaFetch& fetch) : m_fetch(fetch) {}
     QString fetchDirect(const QUrl& url, bool checkMediaType, std::optional<qint64> byteCap,
-                        std::stop_token token) override
+                        std::stop_token token, const TransferProgress& progress) override
     {
-        return m_fetch.fetchDirect(url, checkMediaType, byteCap, token);
+        return m_fetch.fetchDirect(url, checkMediaType, byteCap, token, progress);
     }
     bool looksLikeMedia(const QUrl& url, std::stop_token token) override { return m_fetch.looksLikeMedia(url, token); }
     DownloadResult extractAudio(const QUrl&, std::stop_token, const ChildProcessRunner::StartCallback&,

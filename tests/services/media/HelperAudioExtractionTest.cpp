@@ -72,7 +72,7 @@ TEST(HelperAudioExtraction, ArgumentsEndWithTheEndOfOptionsMarkerAndTheLink)
 {
     const QStringList arguments
         = HelperAudioExtraction::ytDlpArguments(QStringLiteral("/t/ostrel-X.%(ext)s"), QUrl(QStringLiteral("https://a.b/-x")));
-    EXPECT_EQ(arguments, (QStringList{QStringLiteral("-f"), QStringLiteral("bestaudio[ext=m4a]/bestaudio[acodec^=mp4a]/bestaudio"),
+    EXPECT_EQ(arguments, (QStringList{QStringLiteral("-f"), QStringLiteral("bestaudio[ext=m4a]/bestaudio[acodec^=mp4a]/bestaudio/best"),
                                       QStringLiteral("--no-playlist"), QStringLiteral("--no-warnings"),
                                       QStringLiteral("--progress"), QStringLiteral("--write-info-json"),
                                       QStringLiteral("-o"), QStringLiteral("/t/ostrel-X.%(ext)s"), QStringLiteral("--"),
@@ -147,6 +147,10 @@ TEST(HelperAudioExtraction, FailuresGiveTheirCodeAndSentence)
                   "ytdlp.rateLimited"},
              Case{"bignumber", "This site did not let Quillmarsh download the video. Try another quality, or a different link.",
                   "ytdlp.failed"},
+             // The choice already fell back to formats with picture and sound:
+             // the page has no sound, which no update of Quillmarsh brings.
+             Case{"formatgone", "What this link offers has no sound track that Quillmarsh can download, so there is "
+                                "nothing to transcribe. Try a different link.", "ytdlp.formatGone"},
              Case{"crash", "The download helper stopped unexpectedly. Try the link again.", "ytdlp.crashed"},
              Case{"partonly", "yt-dlp completed but no audio file was produced.", "ytdlp.noAudio"},
          }) {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/media/HelperFailure.h"
 
+#include "core/FailureCause.h"
+
 #include <gtest/gtest.h>
 
 using namespace qm::MediaDownloader;
@@ -22,6 +24,11 @@ TEST(HelperFailure, CodesFollowTheRowOrderAndStatusNumbersCountOnlyWhole)
              Case{"Unable to download webpage: timed out", "ytdlp.network"},
              Case{"The uploader has not made this video available in your country; Not Available In Your Country",
                   "ytdlp.geoBlocked"},
+             Case{"ERROR: [youtube:truncated_id] N_708QY7Ob: Incomplete YouTube ID N_708QY7Ob. URL "
+                  "https://www.youtube.com/watch?v=N_708QY7Ob looks truncated.",
+                  "ytdlp.truncatedLink"},
+             Case{"ERROR: [youtube:truncated_url] Did you forget to quote the URL? Remember that & is a meta character",
+                  "ytdlp.truncatedLink"},
              Case{"", "ytdlp.failed"},
          })
         EXPECT_EQ(classifyFailure(QString::fromUtf8(c.text)), QString::fromUtf8(c.code)) << c.text;
@@ -36,8 +43,13 @@ TEST(HelperFailure, SentencesComeFromTheirOwnTableAndOnlySiteChangesAskForAnUpda
                              "try again."));
     EXPECT_EQ(friendlyFailure({}), QStringLiteral("This site did not let Quillmarsh download the video. Try "
                                                   "another quality, or a different link."));
-    for (const char* code : {"ytdlp.forbidden", "ytdlp.unsupported", "ytdlp.formatGone"})
+    // A link cut short is told so, in the sentence every surface gives it.
+    const QString truncated = QStringLiteral("Incomplete YouTube ID N_708QY7Ob. URL x looks truncated.");
+    EXPECT_EQ(friendlyFailure(truncated), qm::failureCauseKey(qm::FailureCause::linkTruncated));
+    EXPECT_TRUE(isFriendlyFailure(friendlyFailure(truncated)));
+    for (const char* code : {"ytdlp.forbidden", "ytdlp.unsupported"})
         EXPECT_TRUE(needsApplicationUpdate(QString::fromUtf8(code))) << code;
-    for (const char* code : {"ytdlp.rateLimited", "ytdlp.network", "ytdlp.failed", "ytdlp.crashed"})
+    for (const char* code : {"ytdlp.rateLimited", "ytdlp.network", "ytdlp.failed", "ytdlp.crashed", "ytdlp.formatGone",
+                             "ytdlp.truncatedLink"})
         EXPECT_FALSE(needsApplicationUpdate(QString::fromUtf8(code))) << code;
 }

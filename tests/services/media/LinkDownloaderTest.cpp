@@ -43,7 +43,7 @@ public:
     QSet<QString> mediaCandidates;
 
     QString fetchDirect(const QUrl& url, bool checkMediaType, std::optional<qint64> byteCap,
-                        std::stop_token token) override
+                        std::stop_token token, const TransferProgress&) override
     {
         calls << QStringLiteral("fetch %1 check=%2 cap=%3")
                      .arg(url.toString())

@@ -6,6 +6,7 @@
 #include "services/MediaFixtures.h"
 #include "services/RealLinkHelper.h"
 #include "core/AppFolders.h"
+#include "core/FailureCause.h"
 #include "core/settings/SettingsKeys.h"
 #include "library/HistoryStore.h"
 #include "library/UsageTelemetry.h"
@@ -284,6 +285,41 @@ TEST_F(LinkHelperRoads, ALinkIsSavedInTheFormatChosenFromThoseThePageOffers)
     EXPECT_TRUE(facts.hasAudio);
     EXPECT_NEAR(facts.audioSeconds, 1.0, 0.3);
     QFile::remove(saved);
+}
+
+// Most pages that are not video sites offer their media only with picture
+// and sound together: a plain <video> gives the helper one such format, of
+// codecs it cannot name, and its sound is taken out of the downloaded file.
+TEST_F(LinkHelperRoads, APageWhoseOnlyMediaIsAPlainVideoGivesItsSoundThroughTheHelper)
+{
+    m_site.add("/clips/plain", "text/html", test::mediaPage("A plain video", "div", "<video src=\"/media/clip.mp4\"></video>"));
+    m_site.add("/media/clip.mp4", "video/mp4", clip(1.0));
+    const QUrl link = m_site.url(QStringLiteral("/clips/plain"));
+    const DownloadResult result = test::onWorker([&] { return downloadForTranscription(link, {}, {}, {}); });
+    ASSERT_TRUE(QFileInfo::exists(result.audioFile));
+    const test::MediaFacts facts = test::readMediaFacts(result.audioFile);
+    EXPECT_NEAR(facts.audioSeconds, 1.0, 0.3);
+    ASSERT_TRUE(result.metadata);
+    EXPECT_NE(result.metadata->extractor, QStringLiteral("page-scrape")) << "the helper fetched it, not the page search";
+    EXPECT_TRUE(result.metadata->title.value_or(QString()).startsWith(QStringLiteral("A plain video")));
+    QFile::remove(result.audioFile);
+}
+
+// A video address cut short is no change of the site: the helper knows it
+// for one without asking the site, and the user is told what it is.
+TEST_F(LinkHelperRoads, ATruncatedVideoIdIsToldAsAnIncompleteLink)
+{
+    const QUrl link(QStringLiteral("https://www.youtube.com/watch?v=N_708QY7Ob"));
+    const QString message = test::onWorker([&] {
+        try {
+            linkAcquisitionWays()->extractAudio(link, {}, {}, {});
+            return QStringLiteral("(no failure)");
+        } catch (const DownloadError& error) {
+            return error.message();
+        }
+    });
+    EXPECT_EQ(message, failureCauseKey(FailureCause::linkTruncated));
+    EXPECT_EQ(m_failures.take(), QStringLiteral("ytdlp.truncatedLink"));
 }
 
 TEST_F(LinkHelperRoads, APageWithSeveralVideosIsListedAsACollection)

@@ -107,6 +107,10 @@ TEST(PageScraper, QuotedRelativePathsJoinThePageOriginAndEveryCdnLikeHost)
     EXPECT_EQ(scraped(R"(<img src="https://static.pod.example/logo.png"> <a href="/files/storage/ep2.m4a">)"),
               QStringList({"https://pod.example/files/storage/ep2.m4a",
                            "https://static.pod.example/files/storage/ep2.m4a"}));
+    // The page's own origin keeps its port (and an IPv6 host its brackets).
+    EXPECT_EQ(scraped(R"(<a href="/media/clip.mp4">)", "http://127.0.0.1:8731/clips/plain"),
+              QStringList({"http://127.0.0.1:8731/media/clip.mp4"}));
+    EXPECT_EQ(scraped(R"(<a href="ep1.mp3">)", "https://[::1]:8443/show"), QStringList({"https://[::1]:8443/ep1.mp3"}));
 }
 
 TEST(PageScraper, AHintMovesTheMatchingCandidatesFirst)

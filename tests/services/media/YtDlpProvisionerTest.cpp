@@ -4,6 +4,7 @@
 #include "services/FakeHelperWheel.h"
 #include "services/RealLinkHelper.h"
 #include "core/AppFolders.h"
+#include "core/FailureCause.h"
 #include "models/ModelDownloadCenter.h"
 #include "services/media/HelperInstallRecord.h"
 #include "services/media/HelperLocation.h"
@@ -11,6 +12,7 @@
 #include "services/media/ProvisionError.h"
 #include "support/EventLoop.h"
 #include "support/LoggedText.h"
+#include "support/SmallTmpfs.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -236,9 +238,9 @@ TEST_F(YtDlpProvisionerTest, AFailedInstallationLeavesTheEarlierHelperAndNothing
         QString logged;
     };
     const std::vector<Case> cases{
+        // pip's folder answers, without the release: no connection is at fault.
         {"the index offers nothing", [](test::FakeHelperWheel& wheel) { wheel.withdraw(); },
-         QStringLiteral("The URL import helper could not be downloaded. Check the connection and try the link again."),
-         QStringLiteral("yt-dlp download rejected by pip: ")},
+         failureCauseKey(FailureCause::helperNotOnIndex), QStringLiteral("yt-dlp download rejected by pip: ")},
         {"the index offers another file", [](test::FakeHelperWheel& wheel) { test::FakeHelperWheel::pin(wheel.size(), QString(64, u'a')); },
          QStringLiteral("The URL import helper did not arrive complete, so Quillmarsh did not install it. Try the link "
                         "again."),
@@ -292,6 +294,7 @@ TEST_F(YtDlpProvisionerTest, AWheelThatIsNotThePinnedOneFailsWhileTheIndexsRefus
         "The URL import helper did not arrive complete, so Quillmarsh did not install it. Try the link again.");
     const QString notDownloaded
         = QStringLiteral("The URL import helper could not be downloaded. Check the connection and try the link again.");
+    const QString notOnIndex = failureCauseKey(FailureCause::helperNotOnIndex);
     struct Case {
         const char* what;
         std::function<void(LocalPackageIndex&)> serve;
@@ -320,11 +323,24 @@ TEST_F(YtDlpProvisionerTest, AWheelThatIsNotThePinnedOneFailsWhileTheIndexsRefus
              index.server().expect("GET", LocalPackageIndex::wheelPath, wheel(pinned));
          },
          Cause::mismatch, arrivedBroken, QString::number(m_wheel.size())},
+        // An index that answers without the pinned release: no connection is at fault.
         {"the index has no page for the helper",
          [](LocalPackageIndex& index) {
              index.server().expect("GET", LocalPackageIndex::pagePath, HttpsTestServer::respond(404, "Not Found"));
          },
-         Cause::refused, notDownloaded, QStringLiteral("No matching distribution found for yt-dlp==2026.8.19")},
+         Cause::refused, notOnIndex, QStringLiteral("No matching distribution found for yt-dlp==2026.8.19")},
+        {"the index's page lists another release only",
+         [&](LocalPackageIndex& index) {
+             index.server().expect("GET", LocalPackageIndex::pagePath,
+                                   page("/files/yt_dlp-2025.1.1-py3-none-any.whl"));
+         },
+         Cause::refused, notOnIndex, QStringLiteral("No matching distribution found for yt-dlp==2026.8.19")},
+        {"the index has no such file",
+         [&](LocalPackageIndex& index) {
+             index.server().expect("GET", LocalPackageIndex::pagePath, page());
+             index.server().expect("GET", LocalPackageIndex::wheelPath, HttpsTestServer::respond(404, "Not Found"));
+         },
+         Cause::refused, notOnIndex, QStringLiteral("HTTP error 404")},
         {"the index refuses the wheel",
          [&](LocalPackageIndex& index) {
              index.server().expect("GET", LocalPackageIndex::pagePath, page());
@@ -349,6 +365,32 @@ TEST_F(YtDlpProvisionerTest, AWheelThatIsNotThePinnedOneFailsWhileTheIndexsRefus
         EXPECT_EQ(skipped.has_value(), failing.cause == Cause::refused) << failing.what;
         EXPECT_EQ(skipped.value_or(error.answer()), error.answer()) << failing.what;
         EXPECT_EQ(readFile(executablePath()), "#!/bin/sh\necho damaged\n") << failing.what;
+        EXPECT_TRUE(environments().isEmpty()) << failing.what;
+        EXPECT_TRUE(leftovers().isEmpty()) << failing.what << ": " << leftovers().join(u' ').toStdString();
+        EXPECT_TRUE(QM_PUMP_UNTIL(helperRow() == nullptr)) << failing.what;
+    }
+}
+
+// The system's refusals are told as what they are, never as a missing venv
+// module or a lost connection, and leave nothing behind.
+TEST_F(YtDlpProvisionerTest, AHelperFolderThatCannotBeWrittenAndAFullDiskAreToldAsSuch)
+{
+    ASSERT_TRUE(QDir().mkpath(helperFolder()));
+    const struct {
+        const char* what;
+        test::SmallTmpfs::Kind disk;
+        FailureCause cause;
+    } cases[] = {
+        {"a read-only helper folder", test::SmallTmpfs::Kind::readOnly, FailureCause::helperFolderLocked},
+        {"a full disk under the helper folder", test::SmallTmpfs::Kind::full, FailureCause::helperDiskFull},
+    };
+    for (const auto& failing : cases) {
+        const test::SmallTmpfs disk(helperFolder(), failing.disk);
+        if (!disk.mounted())
+            GTEST_SKIP() << "mounting a tmpfs needs root";
+        EXPECT_EQ(failure(), failureCauseKey(failing.cause)) << failing.what;
+        EXPECT_TRUE(test::loggedLines().contains(QStringLiteral("yt-dlp environment could not be created: ")))
+            << failing.what;
         EXPECT_TRUE(environments().isEmpty()) << failing.what;
         EXPECT_TRUE(leftovers().isEmpty()) << failing.what << ": " << leftovers().join(u' ').toStdString();
         EXPECT_TRUE(QM_PUMP_UNTIL(helperRow() == nullptr)) << failing.what;

@@ -174,5 +174,22 @@ TEST(DownloadFailureMessageTest, TheHelpersSentenceOfAFailedLinkIsKept)
               u"The link could not be processed. Check the address and try again."_qs);
 }
 
+// The link row and the notification of a failed link: every known cause, as
+// the failing part writes it, reads as the cause's own sentence in each
+// interface language, never as the advice to check the address.
+TEST(DownloadFailureMessageTest, AFailedLinkOfAKnownCauseReadsAsTheCausesSentence)
+{
+    for (const char* language : test::interfaceLanguages) {
+        const test::InterfaceLanguageScope scope(language);
+        for (const test::FailureCauseCase& row : test::failureCauseCases()) {
+            for (const QString& written : {row.written(false), row.written(true)}) {
+                SCOPED_TRACE(std::string(language) + " · " + row.name + " · " + written.toStdString());
+                const std::exception_ptr failed = std::make_exception_ptr(std::runtime_error(written.toStdString()));
+                EXPECT_EQ(linkFailureText(failed, written), row.sentence());
+            }
+        }
+    }
+}
+
 } // namespace
 } // namespace qm

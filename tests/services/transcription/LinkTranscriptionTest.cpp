@@ -28,6 +28,7 @@
 #include "support/EventLoop.h"
 #include "support/LoggedText.h"
 #include "support/fakes/FakeProductHealthControl.h"
+#include "support/https/HttpsTestServer.h"
 #include "support/services/SleepingChild.h"
 #include "support/services/TranscriptionDependencies.h"
 
@@ -81,7 +82,8 @@ public:
     // How a plain download fails; by default with a DownloadError.
     std::exception_ptr plainFailure;
 
-    QString fetchDirect(const QUrl&, bool, std::optional<qint64>, std::stop_token) override
+    QString fetchDirect(const QUrl&, bool, std::optional<qint64>, std::stop_token,
+                        const MediaDownloader::TransferProgress&) override
     {
         if (plainFailure)
             std::rethrow_exception(plainFailure);
@@ -134,6 +136,7 @@ public:
 // One call of the file step.
 struct FileStepCall {
     QString title;
+    std::optional<VideoMetadata> metadata;
     bool mediaExisted = false;
     bool publishSavedID = false;
     std::stop_token token;
@@ -163,9 +166,10 @@ protected:
         deps.comments = comments;
         deps.productHealth = health;
         deps.notifications = &notifications;
-        deps.linkFileStep = [this](const QString& media, const QString& title, const std::optional<VideoMetadata>&,
-                                   bool publishSavedID, std::stop_token token) {
-            FileStepCall call{title, QFile::exists(media), publishSavedID, token};
+        deps.linkFileStep = [this](const QString& media, const QString& title,
+                                   const std::optional<VideoMetadata>& metadata, bool publishSavedID,
+                                   std::stop_token token) {
+            FileStepCall call{title, metadata, QFile::exists(media), publishSavedID, token};
             {
                 std::lock_guard lock(callsLock);
                 calls.push_back(call);
@@ -246,6 +250,8 @@ TEST(LinkFallbackTitle, NamesTheVideoOrTheAddress)
         {"https://youtu.be/abc123", "YouTube · abc123"},
         {"https://youtu.be/abc123/", "YouTube · abc123"},
         {"https://example.com/shows/episode-9", "example.com/shows/episode-9"},
+        {"http://127.0.0.1:8731/media/talk.mp3", "127.0.0.1:8731/media/talk.mp3"},
+        {"https://reader:s3cret@example.com:8443/talk.mp3", "example.com:8443/talk.mp3"},
         {"file:///home/user/talk.mp3", "talk.mp3"},
     };
     for (const auto& [link, title] : cases)
@@ -451,6 +457,42 @@ TEST_F(LinkTranscriptionTest, AFailedLinkIsLoggedWithoutItsQueryOrCredentialsBut
     test::drainMainThread();
     ASSERT_EQ(health->failures.size(), 1);
     EXPECT_EQ(health->failures[0], std::pair(FeedbackContext::transcription, FeedbackErrorCode::engineFailed));
+}
+
+// A direct link to a media file on a slow server, through the real plain
+// download: the pane shows how far it has come while the server trickles, and
+// the item keeps the link, port and all (its password left out).
+TEST_F(LinkTranscriptionTest, ASlowDirectDownloadShowsItsPercentAndTheItemKeepsTheWholeLink)
+{
+    SettingsKeys::downloadComments.write(UserDefaults::standard(), false);
+    test::HttpsTestServer server;
+    test::ServedFile trickle{std::string(64 * 1024, 'x'), "audio/mpeg"};
+    trickle.pieceSize = 4096;
+    trickle.holdAfter = 32 * 1024;  // half the file, then nothing until the test lets it go on
+    server.expect("GET", "/media/talk.mp3", server.serveFile(trickle));
+    const HttpClient client{HttpClient::Configuration{server.certificatePem()}};
+    const auto compute = LocalComputeCoordinator::create();
+    UsageTelemetry::FailureBox failures;
+    MediaDownloader::setLinkAcquisitionWays(
+        std::make_shared<MediaDownloader::WebLinkAcquisitionWays>(client, *compute, failures));
+    QUrl link = server.url(u"/media/talk.mp3"_qs);
+    const QString kept = link.toString();
+    link.setUserInfo(u"reader:s3cret"_qs);
+
+    auto run = std::async(std::launch::async, [&] { return service->transcribeLink(link.toString(), true, {}); });
+    ASSERT_TRUE(server.waitUntilHolding());
+    EXPECT_TRUE(QM_PUMP_UNTIL(service->state().progressNote == u"Downloading audio… 50%"_qs))
+        << service->state().progressNote.toStdString();
+    server.release();
+    EXPECT_TRUE(test::serveMainThreadUntilReady(run));
+
+    const std::vector<FileStepCall> steps = fileStepCalls();
+    ASSERT_EQ(steps.size(), 1u);
+    EXPECT_EQ(steps[0].title, u"127.0.0.1:"_qs + QString::number(server.port()) + u"/media/talk.mp3"_qs);
+    ASSERT_TRUE(steps[0].metadata);
+    EXPECT_EQ(steps[0].metadata->webpageURL, kept);
+    EXPECT_TRUE(kept.contains(u':' + QString::number(server.port()) + u'/'));
+    MediaDownloader::setLinkAcquisitionWays(ways);
 }
 
 TEST_F(LinkTranscriptionTest, AFullDiskAndARefusedRedirectAreToldAsTheyAreOtherFailuresAsPlainAdvice)

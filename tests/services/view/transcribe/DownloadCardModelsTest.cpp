@@ -37,7 +37,8 @@ using Tone = QuillmarshStatusTone;
 // Link downloads that only the helper's audio extraction can serve.
 class HelperOnlyWays : public MediaDownloader::LinkAcquisitionWays {
 public:
-    QString fetchDirect(const QUrl&, bool, std::optional<qint64>, std::stop_token) override
+    QString fetchDirect(const QUrl&, bool, std::optional<qint64>, std::stop_token,
+                        const MediaDownloader::TransferProgress&) override
     {
         throw MediaDownloader::DownloadError(QStringLiteral("No plain downloads here."));
     }
