@@ -36,7 +36,7 @@ class FailingWays final : public MediaDownloader::LinkAcquisitionWays {
 public:
     std::exception_ptr failure;
 
-    QString fetchDirect(const QUrl&, bool, std::optional<qint64>, std::stop_token) override
+    QString fetchDirect(const QUrl&, bool, std::optional<qint64>, std::stop_token, const MediaDownloader::TransferProgress&) override
     {
         std::rethrow_exception(failure);
     }
