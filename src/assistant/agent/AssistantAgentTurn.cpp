@@ -154,13 +154,12 @@ AssistantAgentResult AssistantAgentTurn::run()
         std::optional<AssistantToolCall> call = AssistantToolProtocol::extractToolCall(reply);
         if (!call)
             call = AssistantToolProtocol::extractAnyToolCall(reply);
-        // A reply that stops inside a call was cut short: what it said before
-        // the call is the answer, and none of the call's text is shown.
-        if (!call)
-            if (std::optional<QString> before = AssistantToolProtocol::textBeforeUnfinishedToolCall(reply)) {
-                generated.text = *before;
-                generated.cutShort = true;
-            }
+        // A reply cut inside a call answers with the text before it and shows none of the call.
+        const auto before = call ? std::nullopt : AssistantToolProtocol::textBeforeUnfinishedToolCall(reply);
+        if (before) {
+            generated.text = *before;
+            generated.cutShort = true;
+        }
         QStringView head(reply);
         while (!head.isEmpty() && (head.front() == u' ' || head.front() == u'\t'))
             head = head.mid(1);

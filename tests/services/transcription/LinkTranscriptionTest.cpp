@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "services/media/YtDlpProvisioner.h"
 #include "services/transcription/TranscriptionService.h"
 
 #include "base/CancellationError.h"
@@ -230,7 +231,8 @@ TEST(LinkDownloadProgress, APercentIsPostedOnlyWhenItsWholePartChangesAndOtherLi
 
     // The installation's line in the interface language is recognised too.
     UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), u"ru"_qs);
-    const QString russian = u"Подготовка импорта по ссылкам (однократно, ~35 МБ) 12%"_qs;
+    const QString russian = qm::YtDlpProvisioner::preparingText() + u" 12%"_qs;
+    ASSERT_TRUE(russian.startsWith(u"Подготовка импорта по ссылкам"_qs));
     TranscriptionService::reportDownloadProgress(russian, lastPercent, weak);
     EXPECT_EQ(service.state().progressNote, russian);
     UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), u"en"_qs);

@@ -248,7 +248,7 @@ TEST_F(DubbingReview, RegeneratingForgetsOnlyTheMarkedLines)
     EXPECT_FALSE(QFileInfo::exists(DubbingProject::lineAudioPath(projectOf(engine), 1)));
     EXPECT_EQ(svc.note(), QStringLiteral("1 cue marked for regeneration \u2014 press Render."));
     svc.markForRegeneration({});
-    EXPECT_EQ(svc.note(), QStringLiteral("0 cue(s) marked for regeneration \u2014 press Render."));
+    EXPECT_EQ(svc.note(), QStringLiteral("0 cues marked for regeneration \u2014 press Render."));
     EXPECT_EQ(svc.phase(), DubbingService::Phase::review);
 }
 
