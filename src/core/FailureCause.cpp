@@ -30,7 +30,7 @@ struct CauseRow {
 constexpr FailureCauseActions retryHelps{.retry = true};
 constexpr FailureCauseActions retryFailsAgain{.retry = false};
 
-const std::array<CauseRow, 9> causeRows{{
+const std::array<CauseRow, 10> causeRows{{
     // Only the failures that mean the internet itself: a refused connection or
     // a time-out may come from a local server as well.
     {FailureCause::noNetwork,
@@ -57,6 +57,14 @@ const std::array<CauseRow, 9> causeRows{{
      "No speech was heard. Check the microphone chosen in Settings, then try again.",
      retryHelps,
      {{"No speech was recognized."}}},
+    // A file's transcription that found nothing spoken: the same file finds
+    // nothing again, and no microphone is involved.
+    {FailureCause::noSpeechInFile,
+     "No speech was found in this recording. Choose a recording in which someone speaks.",
+     retryFailsAgain,
+     {{"No speech detected — nothing to save."},
+      {"No speech detected in “%@” — the audio is silent or has no speech. Nothing to save."},
+      {"No speech detected in “%@”."}}},
     {FailureCause::textTooLong,
      "The text is too long for the local AI model. Shorten it or split it into smaller parts.",
      retryFailsAgain,

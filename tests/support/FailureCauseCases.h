@@ -38,9 +38,9 @@ struct FailureCauseCase {
     QString sentence() const { return localized(failureCauseKey(cause)); }
 };
 
-inline const std::array<FailureCauseCase, 10>& failureCauseCases()
+inline const std::array<FailureCauseCase, 12>& failureCauseCases()
 {
-    static const std::array<FailureCauseCase, 10> cases{{
+    static const std::array<FailureCauseCase, 12> cases{{
         {"no network", FailureCause::noNetwork, "The network connection was lost.", {}},
         {"no sound server", FailureCause::noSoundServer,
          "The sound server is not running, so system audio cannot be recorded.", {}},
@@ -48,6 +48,10 @@ inline const std::array<FailureCauseCase, 10>& failureCauseCases()
         {"no model", FailureCause::noModel, "%1 is not downloaded yet. Prepare it in Settings › Models.",
          {QStringLiteral("Gemma 4 E2B")}},
         {"no speech", FailureCause::noSpeech, "No speech was recognized.", {}},
+        {"no speech in a file", FailureCause::noSpeechInFile, "No speech detected — nothing to save.", {}},
+        {"no speech in a file (the speech engines' own)", FailureCause::noSpeechInFile,
+         "No speech detected in “%@” — the audio is silent or has no speech. Nothing to save.",
+         {QStringLiteral("Harbour interview")}},
         {"text too long", FailureCause::textTooLong, "The text is too long for the local AI model.", {}},
         {"download refused (the models' downloader)", FailureCause::downloadRefused,
          "The model server returned HTTP %@.", {QStringLiteral("403")}},
