@@ -33,7 +33,7 @@ RowLayout {
             Layout.fillWidth: true
             visible: card.showName
             text: card.viewModel.cardName
-            elide: Text.ElideRight
+            wrapMode: Text.WordWrap
             font.pixelSize: 14
             font.weight: Font.DemiBold
             color: QuillmarshPalette.ink

@@ -54,11 +54,14 @@ T.AbstractButton {
             RowLayout {
                 Layout.fillWidth: true
                 spacing: 6
+                // Wraps rather than elides: a long title (Russian, Spanish,
+                // or the Auto row naming a smaller model) is read whole.
                 Text {
+                    objectName: "optionTitle"
                     Layout.fillWidth: true
                     Layout.maximumWidth: Math.ceil(implicitWidth) + 1
                     text: row.title
-                    elide: Text.ElideRight
+                    wrapMode: Text.WordWrap
                     font.pixelSize: 14
                     font.weight: Font.DemiBold
                     color: row.dimmed ? QuillmarshPalette.inkSecondary : QuillmarshPalette.ink
