@@ -33,7 +33,7 @@ RowLayout {
             Layout.fillWidth: true
             visible: card.showName
             text: card.viewModel.cardName
-            wrapMode: Text.WordWrap
+            elide: Text.ElideRight
             font.pixelSize: 14
             font.weight: Font.DemiBold
             color: QuillmarshPalette.ink

@@ -56,10 +56,19 @@ T.AbstractButton {
                 spacing: 6
                 // Wraps rather than elides: a long title (Russian, Spanish,
                 // or the Auto row naming a smaller model) is read whole.
+                // The unwrapped width caps the title (so the badge sits right
+                // after it) without depending on the wrapped text's own size,
+                // which the layout would chase.
+                TextMetrics {
+                    id: titleMetrics
+                    font: titleText.font
+                    text: row.title
+                }
                 Text {
+                    id: titleText
                     objectName: "optionTitle"
                     Layout.fillWidth: true
-                    Layout.maximumWidth: Math.ceil(implicitWidth) + 1
+                    Layout.maximumWidth: Math.ceil(titleMetrics.advanceWidth) + 1
                     text: row.title
                     wrapMode: Text.WordWrap
                     font.pixelSize: 14
