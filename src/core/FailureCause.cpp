@@ -58,6 +58,14 @@ const CauseRow causeRows[] = {
      "No speech was heard. Check the microphone chosen in Settings, then try again.",
      retryHelps,
      {{"No speech was recognized."}}},
+    // A file's transcription that found nothing spoken: the same file finds
+    // nothing again, and no microphone is involved.
+    {FailureCause::noSpeechInFile,
+     "No speech was found in this recording. Choose a recording in which someone speaks.",
+     retryFailsAgain,
+     {{"No speech detected — nothing to save."},
+      {"No speech detected in “%@” — the audio is silent or has no speech. Nothing to save."},
+      {"No speech detected in “%@”."}}},
     {FailureCause::textTooLong,
      "The text is too long for the local AI model. Shorten it or split it into smaller parts.",
      retryFailsAgain,

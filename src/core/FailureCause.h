@@ -16,6 +16,7 @@ enum class FailureCause {
     noHelperPin,     // the link download helper is not set up in this build
     noModel,         // the local language model is not downloaded
     noSpeech,        // nothing spoken was recognised
+    noSpeechInFile,  // a recording or video holds no speech the engine could find
     textTooLong,     // the text does not fit the local language model
     downloadRefused, // the model host refused the download from this network
     linkNotFound,    // the link's server has nothing at that address

@@ -92,6 +92,18 @@ TEST_P(HealthViewsTest, TheDiagnosticsSheetLoadsWhileCollectingAndWithItsReport)
     EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
 }
 
+// The visible text item under `root` that shows `text`.
+QQuickItem* textItem(QQuickItem* root, const QString& text)
+{
+    for (QQuickItem* child : root->childItems()) {
+        if (child->isVisible() && child->property("text").toString() == text)
+            return child;
+        if (QQuickItem* found = textItem(child, text))
+            return found;
+    }
+    return nullptr;
+}
+
 TEST_P(HealthViewsTest, TheHelpWindowLoadsBothTabs)
 {
     test::ProductHealthHarness h;
@@ -118,6 +130,19 @@ TEST_P(HealthViewsTest, TheHelpWindowLoadsBothTabs)
     harness.settle();
     window.feedback()->setMessage(QStringLiteral("The export stopped halfway."));
     harness.settle();
+    // What Send does is shown whole on opening: not under the scroll area's
+    // edge, nor past the window's.
+    const QString privacy = window.feedback()->texts().value(QStringLiteral("privacyNotice")).toString();
+    QQuickItem* notice = textItem(item, privacy);
+    ASSERT_NE(notice, nullptr);
+    const QRectF noticeRect = notice->mapRectToScene(QRectF(0, 0, notice->width(), notice->height()));
+    EXPECT_LE(noticeRect.bottom(), 740);
+    auto* scroller = item->findChild<QQuickItem*>(QStringLiteral("sheetScroller"));
+    ASSERT_NE(scroller, nullptr);
+    const QRectF scrolled = scroller->mapRectToScene(QRectF(0, 0, scroller->width(), scroller->height()));
+    EXPECT_TRUE(!scrolled.intersects(noticeRect) || scrolled.contains(noticeRect))
+        << "the notice spans " << noticeRect.top() << "-" << noticeRect.bottom() << ", the scroll area ends at "
+        << scrolled.bottom();
     test::keepPicture(harness.grab(), pictureName("feedback-contact"));
     window.feedback()->setSelectedTab(1);
     harness.settle();

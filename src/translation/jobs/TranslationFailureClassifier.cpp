@@ -59,6 +59,7 @@ Category categoryOf(FailureCause cause)
     case FailureCause::noSoundServer:
     case FailureCause::noSpeech: return Category::processing;
     case FailureCause::noHelperPin:
+    case FailureCause::noSpeechInFile:
     case FailureCause::textTooLong:
     case FailureCause::linkNotFound:
     case FailureCause::linkNotMedia: break;

@@ -3,7 +3,7 @@
 // home folder (HOME and the XDG variables decide where, as for the
 // application), through the library store, the way the application saves
 // them. The newest has two timed segments and its audio, a 10 s tone written
-// as a WAV file under the home folder. scripts/person-path runs it on a fresh
+// as a WAV file under the home folder, and is named by that file. scripts/person-path runs it on a fresh
 // home before it starts the application. With "--recording FILE" the newest
 // item's recording is FILE instead (scripts/person-path-dubbing gives it a
 // video). With "--filler N" it also writes N long transcripts (some 1,500
@@ -165,6 +165,9 @@ int main(int argc, char** argv)
             if (audio.isEmpty())
                 return 1;
             item.audioPath = audio;
+            // Named by its own file, as a transcribed file's item is: the
+            // dubbing sheet and the editor show that file's name.
+            item.sourceName = QFileInfo(audio).fileName();
         }
         store.insertAtFront(item);
         if (!store.save(item)) {

@@ -81,6 +81,11 @@ protected:
         ASSERT_NE(item, nullptr) << harness.warnings().join(u'\n').toStdString();
         harness.settle();
         EXPECT_TRUE(harness.warnings().isEmpty()) << harness.warnings().join(u'\n').toStdString();
+        // An option's title is read whole, however long its language makes it.
+        for (QQuickItem* title : item->findChildren<QQuickItem*>(QStringLiteral("optionTitle"))) {
+            if (title->isVisible())
+                EXPECT_FALSE(title->property("truncated").toBool()) << title->property("text").toString().toStdString();
+        }
         test::keepPicture(harness.grab(), QStringLiteral("RoleSection-%1-%2-%3")
                                               .arg(state, QLatin1String(theme()), QLatin1String(language())));
     }

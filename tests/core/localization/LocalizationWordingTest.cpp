@@ -82,3 +82,36 @@ TEST(LocalizationWordingTest, RowsKeepTheGlossaryRegisterAndTerms)
                                       << faults.join(u'\n').toStdString();
     }
 }
+
+// Dubbing is one feature with one name wherever a text speaks of it (the
+// library's menu, the Transcribe pane, the sheet, the window's subtitles):
+// «дубляж» in Russian, never «дублировать» (which reads "duplicate") nor
+// «озвучка» (voice-over), and «doblaje» or «doblar» in Spanish.
+TEST(LocalizationWordingTest, DubbingHasOneNameInEachLanguage)
+{
+    const QRegularExpression speaksOfDubbing(QStringLiteral(R"(\b[Dd]ub(s|bing|bed)?\b)"));
+    const struct {
+        const char* language;
+        QRegularExpression name;
+    } names[] = {
+        {"ru", QRegularExpression(QStringLiteral("[Дд]убляж"))},
+        {"es", QRegularExpression(QStringLiteral("[Dd][oó]bl"))},
+    };
+    const QRegularExpression otherRussianNames(QStringLiteral("[Дд]ублир|[Оо]звучк|[Оо]звучить голосом"));
+    int dubbingRows = 0;
+    for (const LocalizationTable::Row& row : LocalizationTable::rows()) {
+        const QString english = QString::fromUtf16(row.english);
+        if (!speaksOfDubbing.match(english).hasMatch())
+            continue;
+        ++dubbingRows;
+        for (const auto& name : names) {
+            for (const QString& text : textsOf(row, QString::fromLatin1(name.language))) {
+                EXPECT_TRUE(name.name.match(text).hasMatch())
+                    << name.language << ": \"" << text.toStdString() << "\" for \"" << english.toStdString() << "\"";
+                EXPECT_FALSE(otherRussianNames.match(text).hasMatch())
+                    << name.language << ": \"" << text.toStdString() << "\" for \"" << english.toStdString() << "\"";
+            }
+        }
+    }
+    EXPECT_GE(dubbingRows, 10);
+}

@@ -73,6 +73,7 @@ TEST_P(FailureCauseTest, OnlyTheActionsThatCanHelpAreOffered)
     } rows[] = {
         {FailureCause::noNetwork, true},     {FailureCause::noSoundServer, true}, {FailureCause::noHelperPin, false},
         {FailureCause::noModel, false},      {FailureCause::noSpeech, true},      {FailureCause::textTooLong, false},
+        {FailureCause::noSpeechInFile, false},
         {FailureCause::downloadRefused, true}, {FailureCause::linkNotFound, false}, {FailureCause::linkNotMedia, false},
         // A host or a server may answer later; a file fails the same way
         // until its permissions or its contents change.

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "DubbingServiceFixture.h"
 
+#include "core/FailureCause.h"
+#include "core/Localization.h"
 #include "speech/dubbing/DubbingProject.h"
+#include "support/FailureCauseCases.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -117,6 +120,26 @@ TEST_F(DubbingPipeline, TheMaskedFailureIsADubbingSentence)
     runToEnd([&] { svc.prepare(media, QStringLiteral("ru"), QStringLiteral("en"), 2); });
     EXPECT_EQ(svc.lastErrorText(), QStringLiteral("Dubbing could not finish. The diagnostics report in Help & Feedback shows the technical details."));
     EXPECT_EQ(svc.phase(), DubbingService::Phase::idle);
+}
+
+// A file the transcription finds no speech in says so, in place of the
+// masked sentence, whatever the interface language: the transcription's own
+// note (in that language) carries the cause.
+TEST_F(DubbingPipeline, ARecordingWithoutSpeechSaysSoInsteadOfTheMaskedSentence)
+{
+    for (const char* language : interfaceLanguages) {
+        SCOPED_TRACE(language);
+        const InterfaceLanguageScope scope(language);
+        setUserSettings();
+        transcription = std::make_shared<FakeDubbingTranscription>();
+        transcription->result.succeeded = false;
+        transcription->result.progressNote = localized(QStringLiteral("No speech detected — nothing to save."));
+        DubbingService& svc = service(helper("exit 0\n"));
+        runToEnd([&] { svc.prepare(media, QStringLiteral("en"), QStringLiteral("ru"), 2); });
+        EXPECT_EQ(svc.phase(), DubbingService::Phase::idle);
+        EXPECT_EQ(svc.lastErrorText(), localized(failureCauseKey(FailureCause::noSpeechInFile)));
+        expectUserSettings();
+    }
 }
 
 TEST_F(DubbingPipeline, WithoutTheHelperPrepareOnlySaysSo)

@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "DubbingServiceFixture.h"
 
+#include "core/FailureCause.h"
+#include "core/Localization.h"
 #include "core/settings/SettingsKeys.h"
 #include "harness/ViewHarness.h"
 #include "speech/view/DubbingSheetModel.h"
 #include "speech/view/DubbingViewModel.h"
 #include "speech/view/SpeechViewModule.h"
+#include "support/FailureCauseCases.h"
 #include "support/fakes/FakeFileManager.h"
 
 #include <QFile>
@@ -272,6 +275,49 @@ TEST_P(DubbingSheetView, EscapeClosesOnlyWhenIdle)
     item->forceActiveFocus();
     QTest::keyClick(&harness.window(), Qt::Key_Escape);
     EXPECT_EQ(closed.count(), 1);
+}
+
+// A failed prepare shows its cause over the setup; the sheet, at the size it
+// asks for as the popup gives it, grows with the notice so that Prepare stays
+// inside it rather than under its edge.
+TEST_P(DubbingSheetView, AFailureNoticeKeepsPrepareInsideTheSheet)
+{
+    for (const char* language : interfaceLanguages) {
+        SCOPED_TRACE(language);
+        const InterfaceLanguageScope scope(language);
+        transcription = std::make_shared<FakeDubbingTranscription>();
+        transcription->result.succeeded = false;
+        transcription->result.progressNote = localized(QStringLiteral("No speech detected — nothing to save."));
+        DubbingService& svc = service(helper("exit 0\n"));
+        DubbingViewModel model(dependencies(svc), media);
+        prepareThroughConsent(model);
+        ASSERT_EQ(model.phase(), QLatin1String("idle"));
+        EXPECT_EQ(model.errorText(), localized(failureCauseKey(FailureCause::noSpeechInFile)));
+
+        ViewHarness harness;
+        SpeechViewModule::prepareEngine(harness.engine());
+        harness.defaults().setString(SettingsKeys::themeModeRaw.name(), QString::fromLatin1(GetParam()));
+        QQuickItem* item = harness.load(QStringLiteral("DubbingView"),
+                                        {{QStringLiteral("viewModel"), QVariant::fromValue(&model)}}, moduleImports);
+        ASSERT_NE(item, nullptr) << harness.warnings().join(QLatin1Char('\n')).toStdString();
+        harness.settle();
+        item->setSize(QSizeF(item->implicitWidth(), item->implicitHeight()));
+        harness.window().resize(qCeil(item->width()), qCeil(item->height()));
+        harness.settle();
+        auto* notice = findNamed<QQuickItem>(item, QStringLiteral("errorNotice"));
+        ASSERT_NE(notice, nullptr);
+        EXPECT_TRUE(notice->isVisible());
+        auto* prepare = findNamed<QQuickItem>(item, QStringLiteral("prepareButton"));
+        ASSERT_NE(prepare, nullptr);
+        ASSERT_TRUE(prepare->isVisible());
+        const QRectF placed = prepare->mapRectToItem(item, QRectF(0, 0, prepare->width(), prepare->height()));
+        EXPECT_GE(placed.top(), 0);
+        EXPECT_LE(placed.bottom() + 8, item->height()) << "Prepare ends at " << placed.bottom() << " of "
+                                                       << item->height();
+        keepPicture(harness.grab(),
+                    QStringLiteral("dubbing-failed-%1-%2").arg(QLatin1String(language), QLatin1String(GetParam())));
+        EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
+    }
 }
 
 // The pick button opens the application's file dialog, not one the view draws

@@ -5,6 +5,8 @@
 #include "core/Localization.h"
 #include "core/PlaceholderFormat.h"
 
+#include <optional>
+
 namespace qm {
 namespace {
 
@@ -39,6 +41,28 @@ QString riskNotice(const std::optional<AssistantToolRisk>& risk)
         u"Quillmarsh will run this task on this computer. It may take several minutes."_qs,
         u"Quillmarsh выполнит эту задачу на этом компьютере. Это может занять несколько минут."_qs,
         u"Quillmarsh ejecutará esta tarea en este ordenador. Puede tardar varios minutos."_qs);
+}
+
+// Opening an item hands it to another application, which the read notice
+// ("nothing leaves this computer") would not say; revealing it only shows it
+// in the file manager. None for every other call.
+std::optional<QString> toolNotice(const std::optional<AssistantToolCall>& call)
+{
+    if (!call || call->name != u"open_item")
+        return std::nullopt;
+    const auto reveal = call->args.find(u"reveal"_qs);
+    if (reveal != call->args.end() && reveal->second == u"true")
+        return localizedVariant(
+            u"Quillmarsh will show this item in the file manager. The item itself is not opened or changed."_qs,
+            u"Quillmarsh покажет этот объект в файловом менеджере. Сам объект не будет открыт или изменён."_qs,
+            u"Quillmarsh mostrará este elemento en el gestor de archivos. El elemento no se abre ni se cambia."_qs);
+    return localizedVariant(
+        u"Quillmarsh will hand this item to its default application. That application, not Quillmarsh, decides "
+        u"what is done with it."_qs,
+        u"Quillmarsh передаст этот объект программе, которая открывает его по умолчанию. Что с ним будет дальше, "
+        u"решает эта программа, а не Quillmarsh."_qs,
+        u"Quillmarsh entregará este elemento a su aplicación predeterminada. Lo que se haga con él lo decide esa "
+        u"aplicación, no Quillmarsh."_qs);
 }
 
 void applyLook(AssistantApprovalCardText& card, const AssistantToolProposal& proposal)
@@ -103,7 +127,7 @@ AssistantApprovalCardText AssistantApprovalCardText::of(const AssistantToolPropo
         const std::optional<QString> toolID =
             proposal.agentCall ? std::optional<QString>(proposal.agentCall->name) : std::nullopt;
         card.title = formatPlaceholders(localized(u"Allow %@?"_qs), {AssistantToolCatalogue::toolDisplayLabel(toolID)});
-        card.detail = riskNotice(proposal.agentRisk);
+        card.detail = toolNotice(proposal.agentCall).value_or(riskNotice(proposal.agentRisk));
     } else {
         card.title = proposal.title;
         card.detail = proposal.detail;

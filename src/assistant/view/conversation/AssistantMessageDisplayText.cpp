@@ -5,6 +5,7 @@
 #include "assistant/view/conversation/AssistantToolCatalogue.h"
 #include "assistant/prompt/CitationMarkerPresentation.h"
 #include "core/Localization.h"
+#include "core/PlaceholderFormat.h"
 #include "llm/query/LLMQuery.h"
 
 namespace qm::AssistantMessageDisplayText {
@@ -14,7 +15,9 @@ namespace {
 // current citation rules.
 constexpr qint64 checkedCitationVersion = LLMQuery::citationValidationVersion;
 
-QString toolStatus(AssistantToolOutcome outcome)
+// The line under a tool's label. A refusal is the user's own answer, not a
+// failure to try again: it says that nothing was done.
+QString toolStatus(AssistantToolOutcome outcome, const QString& label)
 {
     switch (outcome) {
     case AssistantToolOutcome::ok:
@@ -23,8 +26,9 @@ QString toolStatus(AssistantToolOutcome outcome)
         return localizedVariant(u"Started. Progress is shown in Activity."_qs,
                                 u"Запущено. Ход выполнения показан в «Активности»."_qs,
                                 u"Iniciado. El progreso se muestra en Actividad."_qs);
-    case AssistantToolOutcome::failed:
     case AssistantToolOutcome::denied:
+        return formatPlaceholders(localized(u"“%@” was not approved. Nothing was changed."_qs), {label});
+    case AssistantToolOutcome::failed:
         break;
     }
     return localizedVariant(
@@ -39,8 +43,8 @@ QString toolMessageText(const AssistantMessage& message)
     // about it rather than guess from the tool's text.
     if (!message.toolID || !message.toolOutcome)
         return u"**"_qs + AssistantToolCatalogue::toolDisplayLabel(std::nullopt) + u"**"_qs;
-    return u"**"_qs + AssistantToolCatalogue::toolDisplayLabel(message.toolID) + u"**\n"_qs
-           + toolStatus(*message.toolOutcome);
+    const QString label = AssistantToolCatalogue::toolDisplayLabel(message.toolID);
+    return u"**"_qs + label + u"**\n"_qs + toolStatus(*message.toolOutcome, label);
 }
 
 QString runningToolText(const QString& toolID)

@@ -160,13 +160,6 @@ ColumnLayout {
             color: QuillmarshPalette.inkSecondary
         }
     }
-    Text {
-        Layout.fillWidth: true
-        text: tab.viewModel.texts.privacyNotice
-        wrapMode: Text.WordWrap
-        font.pixelSize: 11
-        color: QuillmarshPalette.inkTertiary
-    }
     FeedbackNotice {
         objectName: "formError"
         visible: tab.viewModel.formError !== ""

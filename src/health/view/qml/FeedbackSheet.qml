@@ -79,7 +79,9 @@ QuillmarshSheetScaffold {
                 id: scroller
                 objectName: "sheetScroller"
                 Layout.fillWidth: true
-                implicitHeight: 450
+                // The sheet keeps its height whether or not the notice
+                // below shows: the scrolled part gives up its room.
+                implicitHeight: 450 - (privacyNotice.visible ? privacyNotice.implicitHeight + 14 : 0)
                 contentWidth: availableWidth
                 Basic.ScrollBar.vertical.policy: Basic.ScrollBar.AlwaysOn
                 ColumnLayout {
@@ -105,6 +107,19 @@ QuillmarshSheetScaffold {
                     }
                     Item { implicitHeight: 3 }
                 }
+            }
+            // What pressing Send does with the message, next to the support
+            // links and always in view: at the foot of the scrolled form it
+            // was cut by the scroll area's edge.
+            Text {
+                id: privacyNotice
+                objectName: "privacyNotice"
+                visible: sheet.viewModel.selectedTab === 0
+                Layout.fillWidth: true
+                text: sheet.viewModel.texts.privacyNotice
+                wrapMode: Text.WordWrap
+                font.pixelSize: 11
+                color: QuillmarshPalette.inkTertiary
             }
             RowLayout {
                 spacing: 18

@@ -27,6 +27,11 @@ QuillmarshSheetScaffold {
         textRole: "name"
         valueRole: "code"
         implicitWidth: 150
+        // Narrower where longer names (Russian) leave the row less room, so
+        // the speaker buttons stay inside it.
+        Layout.fillWidth: true
+        Layout.minimumWidth: 110
+        Layout.maximumWidth: 150
         implicitHeight: 32
         currentIndex: sheet.viewModel.languages.findIndex(language => language.code === picker.code)
         displayText: currentIndex >= 0 ? sheet.viewModel.languages[currentIndex].name : ""
@@ -49,10 +54,11 @@ QuillmarshSheetScaffold {
         QuillmarshFocusRing { shown: picker.visualFocus; cornerRadius: 8 }
     }
 
+    // The height is a floor, not a size: the sheet grows with a failure
+    // notice, so the footer and its buttons stay inside the sheet.
     minWidth: 640
-    minHeight: reviewing ? 600 : 390
+    minHeight: reviewing ? 680 : 430
     implicitWidth: 700
-    implicitHeight: reviewing ? 680 : 430
     focus: true
     Keys.onEscapePressed: viewModel.close()
 

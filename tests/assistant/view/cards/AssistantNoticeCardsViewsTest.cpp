@@ -85,18 +85,23 @@ TEST_P(AssistantNoticeCardsViewsTest, TheConsentCardAsksAndForwardsTheAnswer)
 
 TEST_P(AssistantNoticeCardsViewsTest, TheApprovalCardShowsTheTargetAndHoldsApproveForAnUnknownOne)
 {
+    const QString overwritten = u"/home/ana/notes.md "_qs + localized(u"(overwrites)"_qs);
     const struct {
         const char* name;
         AssistantToolProposal proposal;
         bool names;
         bool canApprove;
+        QString target;
     } cases[] = {
         {"approval-write", agentAction("write_file", AssistantToolRisk::localWrite, u"/home/ana/notes.md"_qs, true), false,
-         true},
+         true, overwritten},
         {"approval-write-technical",
-         agentAction("write_file", AssistantToolRisk::localWrite, u"/home/ana/notes.md"_qs, true), true, true},
+         agentAction("write_file", AssistantToolRisk::localWrite, u"/home/ana/notes.md"_qs, true), true, true,
+         overwritten},
         {"approval-network-unresolved", agentAction("web_fetch", AssistantToolRisk::networkRead, std::nullopt), false,
-         false},
+         false, QString()},
+        {"approval-open", agentAction("open_item", AssistantToolRisk::localRead, u"/home/ana/notes.md"_qs), false, true,
+         u"/home/ana/notes.md"_qs},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
@@ -109,15 +114,14 @@ TEST_P(AssistantNoticeCardsViewsTest, TheApprovalCardShowsTheTargetAndHoldsAppro
         auto* target = findNamed(card, u"approvalTargetText"_qs);
         ASSERT_NE(target, nullptr);
         EXPECT_EQ(target->isVisible(), row.canApprove);
-        if (row.canApprove) {
-            EXPECT_EQ(target->property("text").toString(),
-                      u"/home/ana/notes.md "_qs + localized(u"(overwrites)"_qs));
-        }
+        if (row.canApprove)
+            EXPECT_EQ(target->property("text").toString(), row.target);
         EXPECT_EQ(findNamed(card, u"approveButton"_qs)->isEnabled(), row.canApprove);
         // A held Approve says why.
         EXPECT_EQ(findNamed(card, u"approvalBlockedText"_qs)->isVisible(), !row.canApprove);
         EXPECT_TRUE(clickable(findNamed(card, u"declineButton"_qs)));
         EXPECT_THAT(shownTexts(card), Contains(notices->approvalTitle()));
+        EXPECT_THAT(shownTexts(card), Contains(notices->approvalDetail()));
         finish(harness, QString::fromLatin1(row.name));
         QMetaObject::invokeMethod(findNamed(card, u"declineButton"_qs), "clicked");
         EXPECT_FALSE(store->approvals().pendingApproval().has_value());

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <utility>
+#include <vector>
+
 using namespace qm;
 using Tone = AssistantApprovalCardText::Tone;
 
@@ -119,5 +123,58 @@ TEST(AssistantApprovalCardText, RiskNoticesAreWrittenOutInEachLanguage)
     language("es");
     EXPECT_EQ(AssistantApprovalCardText::of(agentAction("x", std::nullopt, std::nullopt), false).detail,
               u"Quillmarsh ejecutará esta tarea en este ordenador. Puede tardar varios minutos."_qs);
+    language("en");
+}
+
+TEST(AssistantApprovalCardText, OpeningAnItemSaysItGoesToAnotherApplication)
+{
+    struct Notice {
+        const char* english;
+        const char16_t* russian;
+        const char16_t* spanish;
+    };
+    const Notice opens{
+        "Quillmarsh will hand this item to its default application. That application, not Quillmarsh, decides what "
+        "is done with it.",
+        u"Quillmarsh передаст этот объект программе, которая открывает его по умолчанию. Что с ним будет дальше, "
+        u"решает эта программа, а не Quillmarsh.",
+        u"Quillmarsh entregará este elemento a su aplicación predeterminada. Lo que se haga con él lo decide esa "
+        u"aplicación, no Quillmarsh."};
+    const Notice reveals{
+        "Quillmarsh will show this item in the file manager. The item itself is not opened or changed.",
+        u"Quillmarsh покажет этот объект в файловом менеджере. Сам объект не будет открыт или изменён.",
+        u"Quillmarsh mostrará este elemento en el gestor de archivos. El elemento no se abre ni se cambia."};
+    const Notice reads{
+        "Quillmarsh will read only the local information needed for this action. Nothing leaves this computer.",
+        u"Quillmarsh прочитает только локальные данные, необходимые для этого действия. Ничего не покинет этот "
+        u"компьютер.",
+        u"Quillmarsh solo leerá la información local necesaria para esta acción. Nada saldrá de este ordenador."};
+    struct Case {
+        const char* name;
+        const char* tool;
+        std::map<QString, QString> args;
+        const Notice& notice;
+    };
+    const QString path = u"~/talk.m4a"_qs;
+    const std::vector<Case> cases{
+        {"open", "open_item", {{u"path"_qs, path}}, opens},
+        {"open, reveal not exactly true", "open_item", {{u"path"_qs, path}, {u"reveal"_qs, u"yes"_qs}}, opens},
+        {"reveal", "open_item", {{u"path"_qs, path}, {u"reveal"_qs, u"true"_qs}}, reveals},
+        {"another local read keeps the read notice", "list_folder", {{u"path"_qs, u"~/Music"_qs}}, reads},
+    };
+    for (const Case& c : cases) {
+        AssistantToolProposal proposal = agentAction(c.tool, AssistantToolRisk::localRead, u"talk.m4a"_qs);
+        proposal.agentCall->args = c.args;
+        for (const auto& [code, expected] : {std::pair{"en", QString::fromUtf8(c.notice.english)},
+                                             std::pair{"ru", QString::fromUtf16(c.notice.russian)},
+                                             std::pair{"es", QString::fromUtf16(c.notice.spanish)}}) {
+            language(code);
+            const AssistantApprovalCardText card = AssistantApprovalCardText::of(proposal, false);
+            EXPECT_EQ(card.detail, expected) << c.name << " " << code;
+            EXPECT_EQ(card.symbol, u"checkmark.shield"_qs) << c.name;
+        }
+        // With technical names on the card shows the agent's own words.
+        EXPECT_EQ(AssistantApprovalCardText::of(proposal, true).detail, proposal.detail) << c.name;
+    }
     language("en");
 }

@@ -78,8 +78,8 @@ TEST_F(ConversationTexts, ToolRowsNameTheToolAndItsEndingFromTheStoredFields)
          u"**Library**\nCompleted locally."_qs},
         {"failed", toolMessage(u"list_folder"_qs, AssistantToolOutcome::failed),
          u"**Folder**\nThis action could not be completed. Try again or open Activity for details."_qs},
-        {"denied", toolMessage(u"write_file"_qs, AssistantToolOutcome::denied),
-         u"**File**\nThis action could not be completed. Try again or open Activity for details."_qs},
+        {"denied: nothing was done, nothing to try again", toolMessage(u"write_file"_qs, AssistantToolOutcome::denied),
+         u"**File**\n“File” was not approved. Nothing was changed."_qs},
         {"unknown tool", toolMessage(u"export_transcript"_qs, AssistantToolOutcome::ok),
          u"**Assistant actions**\nCompleted locally."_qs},
         {"old record claims nothing", toolMessage(std::nullopt, std::nullopt, u"Quillmarsh completed it."_qs),
@@ -90,7 +90,11 @@ TEST_F(ConversationTexts, ToolRowsNameTheToolAndItsEndingFromTheStoredFields)
 
     language("ru");
     EXPECT_EQ(shown(cases[1].message), u"**"_qs + localized(u"Library"_qs) + u"**\nВыполнено локально."_qs);
+    EXPECT_EQ(shown(cases[3].message), u"**"_qs + localized(u"File"_qs) + u"**\nДействие «"_qs + localized(u"File"_qs)
+                                           + u"» не подтверждено. Ничего не изменилось."_qs);
     language("es");
+    EXPECT_EQ(shown(cases[3].message), u"**"_qs + localized(u"File"_qs) + u"**\n«"_qs + localized(u"File"_qs)
+                                           + u"» no se aprobó. No se cambió nada."_qs);
     EXPECT_EQ(shown(toolMessage(u"web_search"_qs, AssistantToolOutcome::started)),
               u"**Investigación web**\nIniciado. El progreso se muestra en Actividad."_qs);
     // Developer mode shows what was stored.

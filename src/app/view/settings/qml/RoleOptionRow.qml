@@ -54,11 +54,23 @@ T.AbstractButton {
             RowLayout {
                 Layout.fillWidth: true
                 spacing: 6
-                Text {
-                    Layout.fillWidth: true
-                    Layout.maximumWidth: Math.ceil(implicitWidth) + 1
+                // Wraps rather than elides: a long title (Russian, Spanish,
+                // or the Auto row naming a smaller model) is read whole.
+                // The unwrapped width caps the title (so the badge sits right
+                // after it) without depending on the wrapped text's own size,
+                // which the layout would chase.
+                TextMetrics {
+                    id: titleMetrics
+                    font: titleText.font
                     text: row.title
-                    elide: Text.ElideRight
+                }
+                Text {
+                    id: titleText
+                    objectName: "optionTitle"
+                    Layout.fillWidth: true
+                    Layout.maximumWidth: Math.ceil(titleMetrics.advanceWidth) + 1
+                    text: row.title
+                    wrapMode: Text.WordWrap
                     font.pixelSize: 14
                     font.weight: Font.DemiBold
                     color: row.dimmed ? QuillmarshPalette.inkSecondary : QuillmarshPalette.ink
