@@ -20,7 +20,7 @@ bool installs(const SpeechLanguageSupport& support, LanguageChoice choice)
 // "Auto" where no installed engine identifies the spoken language: the
 // system recogniser would take every recording for its own language, so the
 // choice is refused rather than pretending to detect.
-QString automaticRefusal(const SpeechLanguageSupport& support)
+QString automaticRefusal(const SpeechLanguageSupport& support, bool showModelNames)
 {
     if (!support.automaticLanguage)
         return localized(u"Auto-detect cannot pick a language that this computer can transcribe. Choose a language from the list."_qs);
@@ -32,7 +32,7 @@ QString automaticRefusal(const SpeechLanguageSupport& support)
     }
     return formatPlaceholders(localized(u"Only “%@” can be transcribed until a Whisper model is installed: "
                                         u"Auto-detect needs one to identify the language. Download %@, or choose “%@”."_qs),
-                              {language, support.downloadModelName, language});
+                              {language, support.downloadModelShownName(showModelNames), language});
 }
 
 } // namespace
@@ -46,14 +46,21 @@ bool SpeechLanguageSupport::recognises(LanguageChoice choice) const
     return installs(*this, choice);
 }
 
-std::optional<QString> languageRefusal(const SpeechLanguageSupport& support, LanguageChoice choice)
+QString SpeechLanguageSupport::downloadModelShownName(bool showModelNames) const
+{
+    if (showModelNames || downloadModelDescription.isEmpty())
+        return downloadModelName;
+    return localized(downloadModelDescription);
+}
+
+std::optional<QString> languageRefusal(const SpeechLanguageSupport& support, LanguageChoice choice, bool showModelNames)
 {
     if (support.recognises(choice))
         return std::nullopt;
     if (support.installed.empty())
         return localized(u"No speech engine is installed on this computer, so nothing can be transcribed yet."_qs);
     if (choice == LanguageChoice::auto_)
-        return automaticRefusal(support);
+        return automaticRefusal(support, showModelNames);
     const QString language = languageNameInInterface(choice);
     if (support.downloadModelName.isEmpty() && support.multilingualNeedsOtherProcessor) {
         return formatPlaceholders(localized(u"No speech engine on this computer can transcribe “%@”: the Whisper speech "
@@ -68,7 +75,7 @@ std::optional<QString> languageRefusal(const SpeechLanguageSupport& support, Lan
     }
     return formatPlaceholders(localized(u"No speech engine on this computer can transcribe “%@”. Download %@ in "
                                         u"Models & Quality, or choose another language."_qs),
-                              {language, support.downloadModelName});
+                              {language, support.downloadModelShownName(showModelNames)});
 }
 
 std::optional<LanguageChoice> onlyInstalledLanguage(const SpeechLanguageSupport& support)
@@ -78,7 +85,7 @@ std::optional<LanguageChoice> onlyInstalledLanguage(const SpeechLanguageSupport&
     return support.installed.front();
 }
 
-QString languageDownloadLine(const SpeechLanguageSupport& support)
+QString languageDownloadLine(const SpeechLanguageSupport& support, bool showModelNames)
 {
     const qint64 languages = qint64(LanguageChoices::allCases().size()) - 1; // every case but auto
     if (!support.isKnown || qint64(support.installed.size()) >= languages)
@@ -92,7 +99,7 @@ QString languageDownloadLine(const SpeechLanguageSupport& support)
     const qint64 added = support.languagesADownloadAdds;
     return formatPlaceholders(
         localizedCount(u"Download %@ in Models & Quality to transcribe %d more languages."_qs, added),
-        {support.downloadModelName, QString::number(added)});
+        {support.downloadModelShownName(showModelNames), QString::number(added)});
 }
 
 std::optional<QString> speakerDetectionRefusal(const SpeechLanguageSupport& support)

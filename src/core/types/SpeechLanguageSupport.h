@@ -31,6 +31,10 @@ struct SpeechLanguageSupport {
     // one on this build.
     QString downloadModelName;
     QString downloadModel;
+    // The same model's plain description in English, the key it is looked up
+    // by ("Fast speech recognition"): Models & Quality names it so while model
+    // names are hidden.
+    QString downloadModelDescription;
     int languagesADownloadAdds = 0;
     // The multilingual engine is part of this build, but this computer's
     // processor lacks the instructions it is built for: no download helps.
@@ -45,6 +49,9 @@ struct SpeechLanguageSupport {
     // for "Auto" whether its language would be detected rather than assumed;
     // every choice counts as possible while nothing is known.
     bool recognises(LanguageChoice choice) const;
+    // The download's model as Models & Quality names it: its catalog name
+    // with model names shown, otherwise its plain description, looked up.
+    QString downloadModelShownName(bool showModelNames) const;
     bool operator==(const SpeechLanguageSupport&) const = default;
 };
 
@@ -52,7 +59,9 @@ struct SpeechLanguageSupport {
 // chosen, or "Auto" where nothing installed detects a language (the job setup
 // sheet and Models & Quality say the same words); none when the choice can be
 // transcribed. In the interface language.
-std::optional<QString> languageRefusal(const SpeechLanguageSupport& support, LanguageChoice choice);
+// `showModelNames` names the model to download as Models & Quality does.
+std::optional<QString> languageRefusal(const SpeechLanguageSupport& support, LanguageChoice choice,
+                                       bool showModelNames = false);
 
 // The language a job starts at while the user has chosen none: the one
 // language of the installed engines where none of them identifies the spoken
@@ -64,7 +73,7 @@ std::optional<LanguageChoice> onlyInstalledLanguage(const SpeechLanguageSupport&
 // The line under a language picker that offers only what is installed: what a
 // download would add, or that no download adds a language on this build;
 // empty when every language is offered.
-QString languageDownloadLine(const SpeechLanguageSupport& support);
+QString languageDownloadLine(const SpeechLanguageSupport& support, bool showModelNames = false);
 
 // Why speaker detection cannot be turned on here; none when it can (or
 // nothing is known yet).

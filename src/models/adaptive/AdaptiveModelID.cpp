@@ -41,9 +41,14 @@ std::optional<AdaptiveModelID> adaptiveModelIDFromRaw(const QString& raw)
     return enumFromRawValue<AdaptiveModelID>(raw, names);
 }
 
+QString subtitleKey(AdaptiveModelID id)
+{
+    return QString::fromUtf8(subtitles[static_cast<std::size_t>(id)]);
+}
+
 QString subtitle(AdaptiveModelID id)
 {
-    return localizedFromDefaults(QString::fromUtf8(subtitles[static_cast<std::size_t>(id)]));
+    return localizedFromDefaults(subtitleKey(id));
 }
 
 } // namespace qm

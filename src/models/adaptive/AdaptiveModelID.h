@@ -37,5 +37,7 @@ std::optional<AdaptiveModelID> adaptiveModelIDFromRaw(const QString& raw);
 // The model's one-line description for lists, in the interface language
 // (looked up from the stored language, so any thread may ask).
 QString subtitle(AdaptiveModelID id);
+// The same description in English, the key it is looked up by.
+QString subtitleKey(AdaptiveModelID id);
 
 } // namespace qm

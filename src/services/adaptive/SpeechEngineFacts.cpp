@@ -54,6 +54,7 @@ SpeechLanguageSupport SpeechEngineFacts::languageSupport() const
     if (multilingualRuns && !multilingualInstalled && missing > 0) {
         support.downloadModelName = multilingualDownloadName;
         support.downloadModel = multilingualDownloadModel;
+        support.downloadModelDescription = multilingualDownloadDescription;
         support.languagesADownloadAdds = missing;
     }
     return support;

@@ -27,6 +27,8 @@ struct SpeechEngineFacts {
     // The catalog name and the model value of the Whisper-family model a download would bring.
     QString multilingualDownloadName;
     QString multilingualDownloadModel;
+    // Its plain description in English ("Fast speech recognition").
+    QString multilingualDownloadDescription;
     // Speaker detection's engine runs here and a manifest releases its
     // models; and whether they are installed.
     bool speakerDetectionRuns = false;

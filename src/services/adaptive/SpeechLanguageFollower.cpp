@@ -64,6 +64,7 @@ SpeechLanguageSupport readSupport(const QString& locale, RegionalModelCatalog& c
         if (facts.multilingualDownloadName.isEmpty()) {
             facts.multilingualDownloadName = model.displayName;
             facts.multilingualDownloadModel = model.preferenceValue;
+            facts.multilingualDownloadDescription = subtitleKey(model.id);
         }
         facts.multilingualInstalled = facts.multilingualInstalled || TranscriptionService::isModelInstalled(model.preferenceValue);
     }

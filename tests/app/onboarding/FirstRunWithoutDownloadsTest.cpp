@@ -233,7 +233,7 @@ TEST(FirstRunWithoutDownloads, TheBundledPackageProposesWhisperAndDecliningItKee
         if (contents.data(contents.index(row), PackageContentsModel::HasSwitchRole).toBool())
             contents.setIncluded(row, false);
     }
-    EXPECT_EQ(run.package().mainTitle(), u"Use installed package"_qs);
+    EXPECT_EQ(run.package().mainTitle(), u"Continue without downloads"_qs);
     ASSERT_TRUE(run.installAndFinish());
     EXPECT_EQ(run.settings().transcriptionEngineRaw(), u"appleSpeech"_qs);
     EXPECT_EQ(run.connections(), 0);

@@ -4,6 +4,7 @@
 
 #include "core/LocalizedDataSize.h"
 #include "core/settings/SettingsKeys.h"
+#include "models/adaptive/AdaptiveModelAdmission.h"
 #include "support/EventLoop.h"
 #include "support/FailureCauseCases.h"
 #include "support/fakes/FakeHelpWindowControl.h"
@@ -136,6 +137,60 @@ TEST(PackageStepModel, LeavingTheAssistantOutLowersTheTotalAndEnablesInstall)
     EXPECT_EQ(s.controller().selectedDownloadTotal(), AdaptiveModelSpec::spec(ID::whisperSmall216MB).downloadBytes);
 }
 
+qint64 biggerSize(ID id)
+{
+    const AdaptiveModelSpec& model = AdaptiveModelSpec::spec(id);
+    return std::max(model.downloadBytes, model.installedBytes);
+}
+
+// The free space is shown once, in its tile: the download card gives what
+// the download needs with the headroom that makes it more than its size, and
+// a part the disk cannot hold gives what it needs.
+TEST(PackageStepModel, TheFreeSpaceStandsOnceInItsTile)
+{
+    const qint64 free = 11'200'000'000;
+    OnboardingSetup s;
+    const MacHardwareSnapshot hardware = withFreeDisk(free);
+    s.setup.scan(scanResult(handPlan(hardware, ID::whisperSmall216MB, ID::gemma4_12B4Bit, std::nullopt), hardware));
+    PackageStepModel step(s.context());
+    const QString freeText = localizedDataSize(free);
+    ASSERT_EQ(step.tileValues().at(2), freeText);
+    const qint64 required = s.controller().selectedDiskAdmission()->requiredFreeDiskBytes;
+    ASSERT_FALSE(step.isShort());
+    EXPECT_EQ(step.downloadText(),
+              u"Total download %1 · needs %2 free: the download and %3 kept free for working files"_qs.arg(
+                  localizedDataSize(s.controller().selectedDownloadTotal()), localizedDataSize(required),
+                  localizedDataSize(diskHeadroomBytes)));
+    const PackageContentsRow assistant = step.contents()->rows().at(1);
+    ASSERT_EQ(assistant.statusKind, u"problem"_qs);
+    EXPECT_EQ(assistant.problem, u"Needs %1 of free disk space, more than this computer has"_qs.arg(localizedDataSize(
+                                     biggerSize(ID::gemma4_12B4Bit) + diskHeadroomBytes)));
+    QStringList shown{step.downloadText(), step.shortageText(), step.footnote(), step.statusText()};
+    for (const PackageContentsRow& row : step.contents()->rows())
+        shown << row.problem << row.statusText << row.description;
+    for (const QString& text : shown)
+        EXPECT_FALSE(text.contains(freeText) || text.contains(u"10 GB"_qs)) << text.toStdString();
+}
+
+// After a scan that verified the inventory, "Try again" would start the
+// install the main button starts: only one of them is shown.
+TEST(PackageStepModel, TryAgainShowsOnlyWhereItDoesWhatTheMainButtonDoesNot)
+{
+    OnboardingSetup s;
+    s.setup.scan(scanResult(downloadPlan(), largeComputer()));
+    PackageStepModel step(s.context());
+    s.controller().fail(u"Model checksum mismatch"_qs);
+    ASSERT_EQ(step.status(), u"failed"_qs);
+    ASSERT_TRUE(s.controller().hasVerifiedInventory());
+    ASSERT_TRUE(step.mainEnabled());
+    EXPECT_FALSE(step.showsTryAgain());
+
+    OnboardingSetup unscanned;
+    unscanned.controller().fail(u"No scan yet"_qs);
+    PackageStepModel first(unscanned.context());
+    EXPECT_TRUE(first.showsTryAgain());
+}
+
 TEST(PackageStepModel, TilesShowTheComputerWholeGibibytesOfMemoryAndFreeDisk)
 {
     OnboardingSetup s;
@@ -197,6 +252,10 @@ TEST(PackageStepModel, EveryPartLeftOutSaysNothingIsSelectedAndSetsAnEarlierFail
     // A failure after the choice shows again.
     s.controller().fail(u"Model checksum mismatch"_qs);
     EXPECT_EQ(step.status(), u"failed"_qs);
+    // No button nor footnote offers an installed package to use.
+    EXPECT_EQ(step.mainTitle(), u"Continue without downloads"_qs);
+    EXPECT_EQ(step.footnote(), u"Finish this setup before using Quillmarsh. Nothing is selected, so nothing is "
+                               "downloaded or installed."_qs);
     s.setup.install();
     ASSERT_EQ(s.controller().phase(), Phase::installed);
     EXPECT_EQ(step.statusTitle(), u"Nothing installed"_qs);

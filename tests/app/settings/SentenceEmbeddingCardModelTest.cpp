@@ -3,6 +3,9 @@
 #include "SentenceEmbeddingCardModel.h"
 #include "support/EventLoop.h"
 #include "base/WorkPool.h"
+#include "core/settings/SettingsKeys.h"
+#include "core/LocalizedDataSize.h"
+#include "platform/UserDefaults.h"
 
 #include <gtest/gtest.h>
 
@@ -66,6 +69,31 @@ TEST(SentenceEmbeddingCardModel, SaysWhichLanguagesTheOfferedModelServes)
         EXPECT_EQ(card.descriptionText().contains(u"Russian"_qs), multilingual);
         EXPECT_EQ(card.descriptionText().contains(u"other languages are searched by words"_qs), !multilingual);
     }
+}
+
+// The multilingual model's download is many times the English one's: its
+// size comes with the reason, in every interface language.
+TEST(SentenceEmbeddingCardModel, TheMultilingualDownloadSaysWhyItIsLarger)
+{
+    FakeSentenceEmbeddingSetup setup;
+    setup.multilingual = true;
+    WorkPool work;
+    SentenceEmbeddingCardModel card(work, &setup);
+    card.refreshReadiness();
+    ASSERT_TRUE(QM_PUMP_UNTIL(!card.statusText().isEmpty()));
+    const struct {
+        const char* language;
+        QString status;
+    } cases[] = {
+        {"en", u"Not installed · %1 download: the multilingual model, which Russian and Spanish need"_qs},
+        {"ru", u"Не установлено · загрузка %1: многоязычная модель, которая нужна для русского и испанского"_qs},
+        {"es", u"No instalado · descarga de %1: el modelo multilingüe, que necesitan el ruso y el español"_qs},
+    };
+    for (const auto& c : cases) {
+        SettingsKeys::uiLanguageRaw.write(UserDefaults::standard(), QString::fromUtf8(c.language));
+        EXPECT_EQ(card.statusText(), c.status.arg(localizedDataSize(1'117'271'062))) << c.language;
+    }
+    SettingsKeys::uiLanguageRaw.write(UserDefaults::standard(), u"en"_qs);
 }
 
 TEST(SentenceEmbeddingCardModel, OffersNothingWhenTheManifestReleasesNoPack)

@@ -3,6 +3,7 @@
 
 #include "core/Localization.h"
 #include "core/LocalizedDataSize.h"
+#include "core/PlaceholderFormat.h"
 #include "core/settings/AppSettings.h"
 #include "models/adaptive/AdaptiveEngineAvailability.h"
 #include "models/adaptive/AdaptiveModelAdmission.h"
@@ -108,6 +109,16 @@ const AdaptiveSetupPlan* PackageContentsModel::planWithKeptVoice() const
     return &*adaptive->plan();
 }
 
+QString PackageContentsModel::problemText(const AdaptiveAdmissionFailure& failure)
+{
+    // The free space stands once on the step, in its tile: a part the disk
+    // cannot hold says what it needs, in the same units as the tile.
+    if (failure.kind == AdaptiveAdmissionFailure::Kind::insufficientDisk)
+        return formatPlaceholders(localized(QStringLiteral("Needs %@ of free disk space, more than this computer has")),
+                                  {localizedDataSize(failure.requiredBytes)});
+    return AdaptiveAdmissionFailure::message(failure);
+}
+
 PackageContentsRow PackageContentsModel::makeRow(const AdaptiveModelDecision& decision, const QString& title,
                                                  const QString& description, const QString& symbol,
                                                  bool optional) const
@@ -122,7 +133,7 @@ PackageContentsRow PackageContentsModel::makeRow(const AdaptiveModelDecision& de
     if (!decision.isAdmitted()) {
         // A model that does not fit is shown, never hidden, and cannot be switched.
         row.symbol = QStringLiteral("exclamationmark.triangle.fill");
-        row.problem = AdaptiveAdmissionFailure::message(decision.admission.failures.front());
+        row.problem = problemText(decision.admission.failures.front());
         row.statusKind = QStringLiteral("problem");
         row.statusText = localized(QStringLiteral("Not installed on this computer"));
         return row;

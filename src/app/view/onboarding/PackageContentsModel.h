@@ -10,6 +10,7 @@
 
 namespace qm {
 
+struct AdaptiveAdmissionFailure;
 struct AdaptiveModelDecision;
 struct AdaptiveSetupPlan;
 
@@ -73,6 +74,8 @@ signals:
     void changed();
 
 private:
+    // Why a part cannot be installed here, as its row says it.
+    static QString problemText(const AdaptiveAdmissionFailure& failure);
     PackageContentsRow makeRow(const AdaptiveModelDecision& decision, const QString& title, const QString& description,
                                const QString& symbol, bool optional) const;
     bool isDeclined(int role) const;

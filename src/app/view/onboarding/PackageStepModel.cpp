@@ -9,6 +9,7 @@
 #include "core/roles/HelpWindowControl.h"
 #include "core/settings/AppSettings.h"
 #include "core/settings/SettingsKeys.h"
+#include "models/adaptive/AdaptiveModelAdmission.h"
 #include "models/adaptive/AdaptiveSetupController.h"
 #include "ui/InterfaceLanguage.h"
 
@@ -130,9 +131,13 @@ QString PackageStepModel::downloadText() const
     if (selectedBytes() == 0)
         return localized(
             QStringLiteral("Everything selected is already verified on this computer. Nothing will be downloaded."));
-    return formatPlaceholders(localized(QStringLiteral("Total download %@ · needs %@ free, this computer has %@")),
+    // The free space stands once, in its tile; the card says what the
+    // download needs and why that is more than its size: the headroom every
+    // disk check keeps free beyond the files.
+    return formatPlaceholders(localized(QStringLiteral("Total download %@ · needs %@ free: the download and %@ kept "
+                                                       "free for working files")),
                               {localizedDataSize(selectedBytes()), localizedDataSize(figures->requiredFreeDiskBytes),
-                               localizedDataSize(figures->availableFreeDiskBytes)});
+                               localizedDataSize(diskHeadroomBytes)});
 }
 
 QString PackageStepModel::shortageText() const
@@ -168,8 +173,10 @@ QString PackageStepModel::statusTitle() const
 {
     switch (shownPhase()) {
     case Phase::installing:
-        return selectedBytes() != 0 ? localized(QStringLiteral("Installing local engines…"))
-                                    : localized(QStringLiteral("Applying installed package…"));
+        if (selectedBytes() != 0)
+            return localized(QStringLiteral("Installing local engines…"));
+        return nothingSelected() ? localized(QStringLiteral("Finishing setup…"))
+                                 : localized(QStringLiteral("Applying installed package…"));
     case Phase::installed:
         return nothingSelected() ? localized(QStringLiteral("Nothing installed"))
                                  : localized(QStringLiteral("Local package ready"));
@@ -186,8 +193,10 @@ QString PackageStepModel::statusText() const
     case Phase::installing:
         if (technical)
             return adaptive->progressNote();
-        return selectedBytes() != 0 ? localized(QStringLiteral("Downloading and verifying local files"))
-                                    : localized(QStringLiteral("Applying and checking installed local files"));
+        if (selectedBytes() != 0)
+            return localized(QStringLiteral("Downloading and verifying local files"));
+        return nothingSelected() ? localized(QStringLiteral("Nothing will be downloaded."))
+                                 : localized(QStringLiteral("Applying and checking installed local files"));
     case Phase::installed:
         if (technical)
             return adaptive->progressNote();
@@ -255,6 +264,9 @@ QString PackageStepModel::footnote() const
     if (selectedBytes() != 0)
         return localized(QStringLiteral(
             "Finish this setup before using Quillmarsh. No files are downloaded until you press Install."));
+    if (nothingSelected())
+        return localized(QStringLiteral("Finish this setup before using Quillmarsh. Nothing is selected, so nothing "
+                                        "is downloaded or installed."));
     return localized(QStringLiteral("Finish this setup before using Quillmarsh. Press Use installed package to verify "
                                     "and apply what is already on this computer — no network download is needed."));
 }
@@ -275,7 +287,19 @@ QString PackageStepModel::mainTitle() const
         return localized(QStringLiteral("Continue the install"));
     if (selectedBytes() != 0)
         return localized(QStringLiteral("Install recommended package"));
+    // Nothing is selected: there is no package to use, only the setup to end.
+    if (nothingSelected())
+        return localized(QStringLiteral("Continue without downloads"));
     return localized(QStringLiteral("Use installed package"));
+}
+
+bool PackageStepModel::showsTryAgain() const
+{
+    // "Try again" after a verified scan starts the install, as the main
+    // button below it does: one button for one action. Before such a scan it
+    // checks this computer first, which the main button does not; and it
+    // stands in for a main button the disk figures hold back.
+    return !m_context.adaptive || !m_context.adaptive->hasVerifiedInventory() || !mainEnabled();
 }
 
 bool PackageStepModel::mainEnabled() const

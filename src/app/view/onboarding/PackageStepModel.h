@@ -39,6 +39,7 @@ class PackageStepModel : public QObject {
     Q_PROPERTY(QString percentText READ percentText NOTIFY changed)
     Q_PROPERTY(double progressFraction READ progressFraction NOTIFY changed)
     Q_PROPERTY(QString progressAccessibleValue READ progressAccessibleValue NOTIFY changed)
+    Q_PROPERTY(bool showsTryAgain READ showsTryAgain NOTIFY changed)
     Q_PROPERTY(bool showsContactSupport READ showsContactSupport NOTIFY changed)
     Q_PROPERTY(bool showsDiagnostics READ showsDiagnostics CONSTANT)
     Q_PROPERTY(QString partialDownloadNotice READ partialDownloadNotice NOTIFY changed)
@@ -81,6 +82,8 @@ public:
     static QString percentText(double fraction);
     double progressFraction() const;
     QString progressAccessibleValue() const;
+    // "Try again" of a failed install, unless the main button does the same.
+    bool showsTryAgain() const;
     // "Contact support" after a failed install, except for a failure of a
     // known cause, which the user mends as its sentence says (no connection).
     bool showsContactSupport() const;

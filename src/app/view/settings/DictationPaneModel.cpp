@@ -152,7 +152,7 @@ QString DictationPaneModel::languageSubtitle() const
     const std::optional<LanguageChoice> only = support.automaticLanguage ? support.automaticLanguage
                                                                          : onlyInstalledLanguage(support);
     if (!only)
-        return languageRefusal(support, LanguageChoice::auto_).value_or(detecting);
+        return languageRefusal(support, LanguageChoice::auto_, m_settings.showModelNames()).value_or(detecting);
     return formatPlaceholders(localized(u"Auto takes the speech for “%@”: the live recognizer installed on this "
                                         u"computer detects no other language. File transcription keeps its own "
                                         u"language setting."_qs),

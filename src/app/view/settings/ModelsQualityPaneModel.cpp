@@ -70,7 +70,7 @@ QString ModelsQualityPaneModel::transcriptionLanguageNotice() const
         return {};
     const LanguageChoice choice =
         languageChoiceFromRaw(m_context.settings->languageRaw()).value_or(LanguageChoice::auto_);
-    return languageRefusal(support, choice).value_or(QString());
+    return languageRefusal(support, choice, m_context.settings->showModelNames()).value_or(QString());
 }
 
 void ModelsQualityPaneModel::viewShown()

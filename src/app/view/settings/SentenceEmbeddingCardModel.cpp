@@ -40,6 +40,12 @@ QString SentenceEmbeddingCardModel::statusText() const
         return localized(u"Installed · library search ranks by meaning"_qs);
     if (!m_pack.released)
         return localized(u"This build has no pinned files for this model."_qs);
+    // The multilingual model is many times the English one's size: the card
+    // says why the download is that large.
+    if (m_pack.multilingual)
+        return formatPlaceholders(
+            localized(u"Not installed · %@ download: the multilingual model, which Russian and Spanish need"_qs),
+            {localizedDataSize(m_pack.downloadBytes)});
     return formatPlaceholders(localized(u"Not installed · %@ download"_qs), {localizedDataSize(m_pack.downloadBytes)});
 }
 

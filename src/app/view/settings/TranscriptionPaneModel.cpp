@@ -144,7 +144,8 @@ QString TranscriptionPaneModel::languageIntro() const
     // "Auto", or, while nothing is chosen, for the language it starts at.
     if (m_context.setup)
         if (const std::optional<QString> refusal = languageRefusal(m_context.setup->state().speechLanguages,
-                                                                   LanguageChoice::auto_))
+                                                                   LanguageChoice::auto_,
+                                                                   m_context.settings->showModelNames()))
             return *refusal;
     return localized(QStringLiteral("Auto-detect works well for clear speech. Pin a language for maximum accuracy."));
 }

@@ -185,6 +185,11 @@ void JobSetupSheetModel::setLanguageIndex(int row)
         SettingsKeys::languageRaw.write(m_defaults, value);
 }
 
+bool JobSetupSheetModel::showsModelNames() const
+{
+    return SettingsKeys::showModelNames.read(m_defaults);
+}
+
 QString JobSetupSheetModel::languageName() const
 {
     return m_languages.titleAt(languageIndex());
@@ -192,12 +197,12 @@ QString JobSetupSheetModel::languageName() const
 
 QString JobSetupSheetModel::languageNotice() const
 {
-    return languageRefusal(m_setup.state().speechLanguages, savedLanguage()).value_or(QString());
+    return languageRefusal(m_setup.state().speechLanguages, savedLanguage(), showsModelNames()).value_or(QString());
 }
 
 QString JobSetupSheetModel::languageDownloadLine() const
 {
-    return qm::languageDownloadLine(m_setup.state().speechLanguages);
+    return qm::languageDownloadLine(m_setup.state().speechLanguages, showsModelNames());
 }
 
 QString JobSetupSheetModel::downloadOfferTitle() const
@@ -207,7 +212,8 @@ QString JobSetupSheetModel::downloadOfferTitle() const
         return localized(u"Downloading…"_qs);
     if (support.downloadModel.isEmpty() || languageNotice().isEmpty())
         return {};
-    return formatPlaceholders(localized(u"Download %@"_qs), {support.downloadModelName});
+    // Named as Models & Quality names it, where the same download is offered.
+    return formatPlaceholders(localized(u"Download %@"_qs), {support.downloadModelShownName(showsModelNames())});
 }
 
 bool JobSetupSheetModel::isDownloadingModel() const

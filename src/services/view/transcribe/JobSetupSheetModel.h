@@ -160,6 +160,8 @@ private:
     // The language chosen, else the one a job starts at (`startingLanguage`),
     // else "Auto".
     LanguageChoice savedLanguage() const;
+    // Model names are shown (the settings' "show model names").
+    bool showsModelNames() const;
     // While nothing is chosen, the one language the installed engines speak
     // where none identifies the language; none otherwise.
     std::optional<LanguageChoice> startingLanguage() const;

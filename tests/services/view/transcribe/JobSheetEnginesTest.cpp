@@ -29,6 +29,7 @@ SpeechLanguageSupport supportOf(Engines engines, const QString& locale)
     facts.multilingualNeedsOtherProcessor = engines == Engines::systemOnAnOldProcessor;
     facts.multilingualDownloadName = u"Whisper Small · 216 MB"_qs;
     facts.multilingualDownloadModel = smallWhisper;
+    facts.multilingualDownloadDescription = u"Fast speech recognition"_qs;
     return facts.languageSupport();
 }
 
@@ -59,8 +60,8 @@ TEST_F(JobSheetEnginesTest, OffersWhatTheInstalledEnginesRecogniseAndRefusesTheR
     const QString onlyEnglish = u"Only “English” can be transcribed on this computer: no speech engine that "
                                 u"identifies the language is available for this build. Choose “English”."_qs;
     const QString englishUntilWhisper = u"Only “English” can be transcribed until a Whisper model is installed: "
-                                        u"Auto-detect needs one to identify the language. Download Whisper Small · "
-                                        u"216 MB, or choose “English”."_qs;
+                                        u"Auto-detect needs one to identify the language. Download Fast speech "
+                                        u"recognition, or choose “English”."_qs;
     struct Case {
         LanguageChoice choice;
         Engines engines;
@@ -126,10 +127,10 @@ TEST_F(JobSheetEnginesTest, NamesWhatADownloadAddsAndWhySpeakersAreOff)
 
     installed(Engines::systemWithWhisperToDownload);
     EXPECT_EQ(sheet.languageDownloadLine(),
-              u"Download Whisper Small · 216 MB in Models & Quality to transcribe 16 more languages."_qs);
+              u"Download Fast speech recognition in Models & Quality to transcribe 16 more languages."_qs);
     choose(u"ru"_qs);
-    EXPECT_EQ(sheet.languageNotice(), u"No speech engine on this computer can transcribe “Russian”. Download Whisper "
-                                      u"Small · 216 MB in Models & Quality, or choose another language."_qs);
+    EXPECT_EQ(sheet.languageNotice(), u"No speech engine on this computer can transcribe “Russian”. Download Fast "
+                                      u"speech recognition in Models & Quality, or choose another language."_qs);
 
     installed(Engines::systemAndWhisper);
     EXPECT_EQ(sheet.languageDownloadLine(), QString());
@@ -148,7 +149,13 @@ TEST_F(JobSheetEnginesTest, AutoWithOnlyTheEnglishRecogniserOffersTheWhisperDown
     sheet.start();
     EXPECT_TRUE(window.calls().isEmpty());
     EXPECT_TRUE(sheet.languageNotice().startsWith(u"Only “English” can be transcribed until a Whisper model"_qs));
+    // The model is named as Models & Quality names it: plainly, or by its
+    // catalog name where model names are shown.
+    EXPECT_EQ(sheet.downloadOfferTitle(), u"Download Fast speech recognition"_qs);
+    SettingsKeys::showModelNames.write(defaults, true);
     EXPECT_EQ(sheet.downloadOfferTitle(), u"Download Whisper Small · 216 MB"_qs);
+    EXPECT_TRUE(sheet.languageNotice().contains(u"Download Whisper Small · 216 MB, or"_qs));
+    SettingsKeys::showModelNames.write(defaults, false);
 
     QSignalSpy changed(&sheet, &JobSetupSheetModel::changed);
     sheet.downloadModel();
@@ -166,7 +173,7 @@ TEST_F(JobSheetEnginesTest, AutoWithOnlyTheEnglishRecogniserOffersTheWhisperDown
     download.finish(u"Check your connection and free disk space, then try again."_qs);
     EXPECT_EQ(setup.scans, 1);
     EXPECT_EQ(sheet.downloadNote(), u"Check your connection and free disk space, then try again."_qs);
-    EXPECT_EQ(sheet.downloadOfferTitle(), u"Download Whisper Small · 216 MB"_qs);
+    EXPECT_EQ(sheet.downloadOfferTitle(), u"Download Fast speech recognition"_qs);
 
     // Prepared: the scan finds the model, and Auto-detect detects.
     sheet.downloadModel();
@@ -236,12 +243,12 @@ TEST_F(JobSheetEnginesTest, TheEnglishOnlyNoticeAndTheOfferAreSaidInRussianAndSp
         QString offer;
     } cases[] = {
         {u"ru"_qs, u"Пока не установлена модель Whisper, можно расшифровать только язык «английский»: без неё "
-                   u"автоопределение не узнает язык. Скачайте Whisper Small · 216 MB или выберите «английский»."_qs,
-         u"Загрузить Whisper Small · 216 MB"_qs},
+                   u"автоопределение не узнает язык. Скачайте Быстрое распознавание речи или выберите «английский»."_qs,
+         u"Загрузить Быстрое распознавание речи"_qs},
         {u"es"_qs, u"Hasta que se instale un modelo de Whisper solo se puede transcribir «inglés»: la detección "
-                   u"automática lo necesita para identificar el idioma. Descarga Whisper Small · 216 MB o elige "
+                   u"automática lo necesita para identificar el idioma. Descarga Reconocimiento de voz rápido o elige "
                    u"«inglés»."_qs,
-         u"Descargar Whisper Small · 216 MB"_qs},
+         u"Descargar Reconocimiento de voz rápido"_qs},
     };
     for (const auto& c : cases) {
         SettingsKeys::uiLanguageRaw.write(UserDefaults::standard(), c.language);

@@ -280,6 +280,8 @@ ColumnLayout {
                     visible: step.viewModel.status === "failed"
                     spacing: 8
                     LiquidGoldButtonStyle {
+                        objectName: "tryAgainButton"
+                        visible: step.viewModel.showsTryAgain
                         text: qsTr("Try again")
                         onClicked: step.viewModel.tryAgain()
                     }
