@@ -148,6 +148,8 @@ ModelInventoryReadings LiveModelInventory::liveReadings(const TranscriptionStatu
         out.hardware = m_adaptiveSetup->hardware();
         out.plan = m_adaptiveSetup->plan();
         out.installedModelIDsAtLastScan = m_adaptiveSetup->installedModelIDsAtLastScan();
+        if (const SpeechLanguageSupport& speech = m_adaptiveSetup->speechLanguages(); speech.isKnown)
+            out.systemRecogniserRuns = speech.systemRecogniserRuns;
     }
     if (service)
         out.transcription = ModelInventoryReadings::Transcription{service->currentModel(), service->whisperReady()};

@@ -50,6 +50,20 @@ bool isGigaAMInstalled(const ModelInventoryReadings& readings)
            == Verdict::yes;
 }
 
+// A Whisper-family model that is not on disk: no job downloads it here, its
+// jobs go to the system recogniser when that can transcribe, and otherwise
+// nothing can until the model is downloaded.
+QString whisperMissingState(const ModelInventoryReadings& readings)
+{
+    if (!readings.systemRecogniserRuns)
+        return checkInProgress;
+    return *readings.systemRecogniserRuns
+               ? QStringLiteral("NOT installed — jobs use the system engine until it is downloaded (Settings → Models "
+                                "& Quality)")
+               : QStringLiteral("NOT installed — nothing here can transcribe until it is downloaded (Settings → "
+                                "Models & Quality)");
+}
+
 QString whisperState(const ModelInventoryReadings& readings, const QString& modelName)
 {
     if (!readings.transcription)
@@ -60,8 +74,7 @@ QString whisperState(const ModelInventoryReadings& readings, const QString& mode
     if (!record)
         return checkInProgress;
     return stateByVerdict(LiveModelInventory::installVerdict(readings, *record),
-                          QStringLiteral("installed, loads on first use"),
-                          QStringLiteral("NOT installed — the first job downloads it (Settings → Models & Quality)"));
+                          QStringLiteral("installed, loads on first use"), whisperMissingState(readings));
 }
 
 // The notes on where Russian and live audio go instead of Whisper.
@@ -122,7 +135,9 @@ LiveModelInventory::RoleLine LiveModelInventory::speechRecognitionLine(const Mod
         break;
     case TranscriptionEngineKind::appleSpeech:
         line.active = QStringLiteral("System speech recogniser (pocketsphinx, English)");
-        line.state = QStringLiteral("system-managed, always available");
+        line.state = readings.systemRecogniserRuns == false
+                         ? QStringLiteral("NOT installed — the system recogniser has no model on this computer")
+                         : QStringLiteral("system-managed, always available");
         break;
     case TranscriptionEngineKind::qwen3asr:
         line.active = QStringLiteral("Qwen3-ASR sidecar");

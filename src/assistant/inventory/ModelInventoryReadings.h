@@ -23,6 +23,10 @@ struct ModelInventoryReadings {
     std::optional<MacHardwareSnapshot> hardware;
     std::optional<AdaptiveSetupPlan> plan;
     AdaptiveModelIDs installedModelIDsAtLastScan;
+    // Whether the system recogniser can transcribe here (it takes the jobs
+    // of a Whisper-family model that is not on disk); none until the
+    // engines have answered.
+    std::optional<bool> systemRecogniserRuns;
 
     // The transcription service the caller named, when it named one.
     struct Transcription {

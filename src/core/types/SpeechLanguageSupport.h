@@ -26,6 +26,9 @@ struct SpeechLanguageSupport {
     // The language the system recogniser takes "Auto" for when no installed
     // engine identifies it: its own; none when it has no model.
     std::optional<LanguageChoice> automaticLanguage;
+    // The system recogniser and its model are installed, so it can take the
+    // jobs of a Whisper-family model that is not on disk yet.
+    bool systemRecogniserRuns = false;
     // The catalog name and the model value of the model whose download adds
     // languages, and how many it adds; empty and 0 when no download can add
     // one on this build.

@@ -49,6 +49,7 @@ SpeechLanguageSupport SpeechEngineFacts::languageSupport() const
     // recording for its own.
     support.detectsLanguage = multilingual;
     support.automaticLanguage = systemAutomaticLanguage(*this);
+    support.systemRecogniserRuns = system && systemModelPresent;
     support.multilingualNeedsOtherProcessor = multilingualNeedsOtherProcessor;
     // Only an engine that runs here is worth a download.
     if (multilingualRuns && !multilingualInstalled && missing > 0) {

@@ -108,6 +108,25 @@ void expectPillTexts(LocalEngineStatusModel& pill, const QSignalSpy& changed, st
     UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), u"en"_qs);
 }
 
+struct LanguageTooltip {
+    const char* language;
+    QString tooltip;
+};
+
+// The pill in each language: this lamp and tooltip; it ends in English again.
+void expectTooltips(LocalEngineStatusModel& pill, const QSignalSpy& changed, SystemLamp lamp,
+                    std::initializer_list<LanguageTooltip> cases)
+{
+    for (const LanguageTooltip& c : cases) {
+        SCOPED_TRACE(c.language);
+        ASSERT_TRUE(switchLanguage(c.language, changed));
+        EXPECT_EQ(pill.lamp(), lamp);
+        EXPECT_EQ(pill.tooltip(), c.tooltip);
+    }
+    UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), u"en"_qs);
+    ASSERT_TRUE(QM_PUMP_UNTIL(pill.tooltip() == cases.begin()->tooltip));
+}
+
 // Where the plan refuses the language model's engine, the pill does not name
 // the built-in model's quality nor say that local AI is ready: it says speech
 // only, and the tooltip gives the plan's reason. Names shown keep the engine
@@ -255,31 +274,56 @@ TEST(LocalEngineStatusModel, AFailedSpeechLineIsNamedAsSpeechAndClearsWhenSpeech
     test::SettingsRestorer restore(writtenKeys());
     test::MainWindowFixture fixture;
     const RoleLine failedSpeech{Role::speechRecognition, u"Whisper Small · multilingual"_qs,
-                                u"NOT installed — the first job downloads it (Settings → Models & Quality)"_qs, {}};
+                                u"NOT installed — nothing here can transcribe until it is downloaded (Settings → "
+                                u"Models & Quality)"_qs,
+                                {}};
     fixture.inventory->setLines({failedSpeech, voiceLine});
     MainWindowModel window(fixture.environment());
     LocalEngineStatusModel& pill = *window.engineStatus();
     QSignalSpy changed(&pill, &LocalEngineStatusModel::changed);
-    const struct {
-        const char* language;
-        QString tooltip;
-    } cases[] = {
-        {"en", u"Speech recognition needs attention. Open Models & Quality to repair it."_qs},
-        {"ru", u"Распознавание речи требует внимания. Откройте «Модели и качество», чтобы устранить проблему."_qs},
-        {"es", u"El reconocimiento de voz requiere atención. Abre Modelos y calidad para repararlo."_qs},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.language);
-        ASSERT_TRUE(switchLanguage(c.language, changed));
-        EXPECT_EQ(pill.lamp(), SystemLamp::failed);
-        EXPECT_EQ(pill.tooltip(), c.tooltip);
-    }
-    UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), u"en"_qs);
-    ASSERT_TRUE(QM_PUMP_UNTIL(pill.tooltip() == cases[0].tooltip));
+    expectTooltips(
+        pill, changed, SystemLamp::failed,
+        {{"en", u"Speech recognition needs attention. Open Models & Quality to repair it."_qs},
+         {"ru", u"Распознавание речи требует внимания. Откройте «Модели и качество», чтобы устранить проблему."_qs},
+         {"es", u"El reconocimiento de voz requiere atención. Abre Modelos y calidad para repararlo."_qs}});
     fixture.inventory->setLines({speechLine, voiceLine});
     EXPECT_EQ(pill.lamp(), SystemLamp::ready);
     EXPECT_EQ(pill.tooltip(),
               u"Local AI is ready. Quillmarsh selected the strongest setup this computer can run."_qs);
+}
+
+// A Whisper model that is not downloaded while the system engine takes its
+// jobs is no fault: the pill is ready and says who transcribes until when, in
+// each language; after a refused download it names the refusal and that a
+// later try can work. (Where nothing can transcribe, the test above.)
+TEST(LocalEngineStatusModel, TheSystemEngineStandingInForWhisperIsReadyAndSaysSo)
+{
+    test::SettingsRestorer restore(writtenKeys());
+    test::MainWindowFixture fixture;
+    const RoleLine standsIn{Role::speechRecognition, u"Whisper openai_whisper-small_216MB"_qs,
+                            u"NOT installed — jobs use the system engine until it is downloaded (Settings → Models & "
+                            u"Quality)"_qs,
+                            {}};
+    fixture.inventory->setLines({standsIn, voiceLine});
+    MainWindowModel window(fixture.environment());
+    LocalEngineStatusModel& pill = *window.engineStatus();
+    QSignalSpy changed(&pill, &LocalEngineStatusModel::changed);
+    const QString ready = u"Local speech recognition is ready: the system engine transcribes until a Whisper model "
+                          u"is downloaded in Models & Quality."_qs;
+    expectTooltips(pill, changed, SystemLamp::ready,
+                   {{"en", ready},
+                    {"ru", u"Локальное распознавание речи готово: пока модель Whisper не скачана в разделе «Модели и "
+                           u"качество», расшифровывает системный движок."_qs},
+                    {"es", u"El reconocimiento de voz local está listo: el motor del sistema transcribe hasta que se "
+                           u"descargue un modelo Whisper en Modelos y calidad."_qs}});
+
+    // The refused download's reason, as the speech engine's note keeps it.
+    fixture.transcription.status().change(
+        [](TranscriptionState& s) { s.engineNote = u"The model server returned HTTP 403."_qs; });
+    const QString refused = ready + u' ' + localized(failureCauseKey(FailureCause::downloadRefused));
+    EXPECT_TRUE(QM_PUMP_UNTIL(pill.tooltip() == refused)) << pill.tooltip().toStdString();
+    EXPECT_EQ(pill.lamp(), SystemLamp::ready);
+
 }
 
 TEST(LocalEngineStatusModel, PressingThePillOpensModelsAndQuality)

@@ -67,6 +67,12 @@ LocalEngineStatus restingStatus(const LocalEngineStatus::Inputs& inputs, QString
     }
     LocalEngineStatus status{worst, std::move(detail), entries.join(partSeparator)};
     status.failedRole = failedRole;
+    const RoleLine* speech = firstLine(inputs.lines, AdaptiveModelRole::speechRecognition);
+    status.systemEngineStandsIn = speech && systemEngineStandsIn(*speech);
+    // The speech model's download failed; until the user tries again the
+    // pill names why, while the system engine keeps transcribing.
+    if (status.systemEngineStandsIn)
+        status.cause = failureCauseIn(inputs.speechEngineNote);
     return status;
 }
 

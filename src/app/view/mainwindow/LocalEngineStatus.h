@@ -26,6 +26,8 @@ struct LocalEngineStatus {
         AdaptiveSetupControl::Phase setupPhase = AdaptiveSetupControl::Phase::idle;
         QString setupProgressNote;
         QString setupFailureMessage;
+        // The speech engine's last note (a failed model download leaves its reason there).
+        QString speechEngineNote;
     };
 
     SystemLamp lamp = SystemLamp::ready;
@@ -37,6 +39,8 @@ struct LocalEngineStatus {
     // first in the inventory's order), which the pill names in place of the
     // local AI as a whole.
     std::optional<AdaptiveModelRole> failedRole;
+    // The system engine takes the jobs of a speech model not downloaded yet.
+    bool systemEngineStandsIn = false;
 
     friend bool operator==(const LocalEngineStatus&, const LocalEngineStatus&) = default;
 
@@ -45,8 +49,9 @@ struct LocalEngineStatus {
     // the adaptive setup's phase decides (failed, or working), and when the
     // setup rests the worst lamp of all lines does. A failed setup of a known
     // cause (the host refused a download) leaves the engines that work as
-    // they are: the lamp is theirs and the cause is named. Texts are in the
-    // interface language.
+    // they are: the lamp is theirs and the cause is named; so does a failed
+    // speech model download while the system engine takes the speech jobs.
+    // Texts are in the interface language.
     static LocalEngineStatus derive(const Inputs& inputs);
 };
 

@@ -47,6 +47,16 @@ QString roleNeedsAttention(AdaptiveModelRole role)
     return systemLampSummary(SystemLamp::failed);
 }
 
+// That speech recognition works, and, while the system engine takes the jobs
+// of a speech model not downloaded yet, until when and where to change it.
+QString speechReadySentence(const LocalEngineStatus& status)
+{
+    return localized(status.systemEngineStandsIn
+                         ? QStringLiteral("Local speech recognition is ready: the system engine transcribes until a "
+                                          "Whisper model is downloaded in Models & Quality.")
+                         : QStringLiteral("Local speech recognition is ready."));
+}
+
 } // namespace
 
 LocalEngineStatusModel::LocalEngineStatusModel(MainWindowModel* window, SpeechServerInstallCheck::Probe probe)
@@ -136,6 +146,8 @@ LocalEngineStatus::Inputs LocalEngineStatusModel::gatherInputs() const
         inputs.lamps.isLanguageModelDownloading = env.modelInventory->isLanguageModelDownloading();
     }
     inputs.lamps.isLoadingSpeechModel = env.transcription && env.transcription->isLoadingModel();
+    if (env.transcription)
+        inputs.speechEngineNote = env.transcription->engineNote();
     if (env.supertonic)
         inputs.lamps.supertonic = env.supertonic->state();
     if (env.speechServer)
@@ -191,22 +203,22 @@ LocalEngineStatusModel::Presentation LocalEngineStatusModel::present(const Local
                           ? model
                           : localized(showNames ? QStringLiteral("Model") : QStringLiteral("Quality"))
                                 + QStringLiteral(": ") + model;
+    const QString speechReady = speechReadySentence(status);
     if (showNames)
         shown.tooltip = status.help;
     else if (status.cause)
-        shown.tooltip = (status.lamp == SystemLamp::ready
-                             ? localized(QStringLiteral("Local speech recognition is ready.")) + QLatin1Char(' ')
-                             : QString())
+        shown.tooltip = (status.lamp == SystemLamp::ready ? speechReady + QLatin1Char(' ') : QString())
                         + localized(failureCauseKey(*status.cause));
     else if (notDownloaded && status.lamp == SystemLamp::ready)
-        shown.tooltip = localized(QStringLiteral("Local speech recognition is ready.")) + QLatin1Char(' ')
+        shown.tooltip = speechReady + QLatin1Char(' ')
                         + localized(QStringLiteral("The local AI model is not downloaded yet. Download it in Models & "
                                                    "Quality."));
     else if (speechOnly && status.lamp == SystemLamp::ready)
-        shown.tooltip = localized(QStringLiteral("Local speech recognition is ready.")) + QLatin1Char(' ')
-                        + localized(unavailable);
+        shown.tooltip = speechReady + QLatin1Char(' ') + localized(unavailable);
     else if (status.lamp == SystemLamp::failed && status.failedRole)
         shown.tooltip = roleNeedsAttention(*status.failedRole);
+    else if (status.lamp == SystemLamp::ready && status.systemEngineStandsIn)
+        shown.tooltip = speechReady; // not the strongest setup: the speech model is missing
     else
         shown.tooltip = systemLampSummary(status.lamp);
     shown.accessibleName = engine + QStringLiteral(": ") + title + QStringLiteral(". ") + model;

@@ -18,8 +18,12 @@ using Case = QwenSpeechSidecarState::Case;
 // "loading"). "loads on first use" is a healthy state even in "not loaded yet
 // (loads on first use)", so it comes before "not loaded"; "check in
 // progress" ("installation check in progress", written while the inventory
-// looks at the disk) is work under way, not a fault.
+// looks at the disk) is work under way, not a fault. A speech model that is
+// not installed while the system engine takes its jobs leaves transcription
+// working, so that phrase comes before "not installed".
+const char* const systemEngineStandsInKeyword = "jobs use the system engine";
 const std::pair<const char*, SystemLamp> stateKeywords[] = {
+    {systemEngineStandsInKeyword, SystemLamp::ready},
     {"not installed", SystemLamp::failed},
     {"loads on first use", SystemLamp::ready},
     {"not loaded", SystemLamp::failed},
@@ -116,6 +120,12 @@ SystemLamp speechServerLamp(AdaptiveModelRole role, const RoleLampInputs& inputs
     case Case::notRequested: return installationLamp(role, inputs);
     }
     return SystemLamp::failed;
+}
+
+bool systemEngineStandsIn(const AssistantModelInventory::RoleLine& line)
+{
+    return line.role == AdaptiveModelRole::speechRecognition
+           && line.state.contains(QLatin1String(systemEngineStandsInKeyword), Qt::CaseInsensitive);
 }
 
 SystemLamp lampForStateText(const QString& state)

@@ -18,6 +18,11 @@ SystemLamp roleLamp(const AssistantModelInventory::RoleLine& line, const RoleLam
 // state, or, while it is idle or was never requested, whether it could run.
 SystemLamp speechServerLamp(AdaptiveModelRole role, const RoleLampInputs& inputs);
 
+// Whether `line` is the speech line of a Whisper-family model that is not on
+// disk while the system engine takes its jobs: transcription works, in the
+// system engine's languages only.
+bool systemEngineStandsIn(const AssistantModelInventory::RoleLine& line);
+
 // The lamp an inventory state text names: the first keyword it contains, in
 // lower case, decides; a text without one is failed.
 SystemLamp lampForStateText(const QString& state);
