@@ -210,6 +210,10 @@ void ListeningSessionController::startMicrophoneAlone()
 
 void ListeningSessionController::beginSession(const std::optional<QString>& micFailure)
 {
+    // The previous session's report, still waiting for its last chunk, goes
+    // before its counters are reset.
+    if (m_sessionReportPending)
+        endStoppedSession();
     updateSources();
     m_transcriptEpoch = QUuid::createUuid();
     m_chunks.clear();
@@ -379,8 +383,10 @@ void ListeningSessionController::finishTick()
     }
     QPointer<ListeningSessionController> self(this);
     transcribeChunk(std::move(samples), m_tickEpoch, [self] {
-        if (self)
-            self->m_isTicking = false;
+        if (!self)
+            return;
+        self->m_isTicking = false;
+        self->leaveNoListeningNote();
     });
 }
 
@@ -459,6 +465,10 @@ std::vector<float> ListeningSessionController::takeMicrophone(bool stopping)
     return heard;
 }
 
+// Closes the capture first and only then recognises the last audio: the
+// recorders never wait on a recogniser or on other work ahead of it in the
+// compute queue. The last chunk is appended when its text comes, as a tick's
+// chunk that was in flight at the stop is.
 void ListeningSessionController::stop()
 {
     if (!m_isListening || m_isStopping)
@@ -467,25 +477,20 @@ void ListeningSessionController::stop()
     const QUuid epoch = m_transcriptEpoch;
     m_timer.stop();
     std::vector<float> system = m_system ? m_system->takeSamples() : std::vector<float>();
-    std::vector<float> samples = mixed(std::move(system), takeMicrophone(true));
+    std::vector<float> last = mixed(std::move(system), takeMicrophone(true));
+    if (last.size() <= stopMinimumSamples)
+        last.clear();
     QPointer<ListeningSessionController> self(this);
-    auto stopSystem = [self] {
-        if (!self)
-            return;
-        if (!self->m_system)
-            return self->finishStop();
-        self->m_system->stop([self] {
-            if (self)
-                self->finishStop();
-        });
+    auto closed = [self, last = std::move(last), epoch]() mutable {
+        if (self)
+            self->finishStop(std::move(last), epoch);
     };
-    if (samples.size() > stopMinimumSamples)
-        transcribeChunk(std::move(samples), epoch, stopSystem);
-    else
-        stopSystem();
+    if (!m_system)
+        return closed();
+    m_system->stop(std::move(closed));
 }
 
-void ListeningSessionController::finishStop()
+void ListeningSessionController::finishStop(std::vector<float> last, QUuid epoch)
 {
     m_system.reset();
     m_mic.reset();
@@ -495,10 +500,35 @@ void ListeningSessionController::finishStop()
     m_sourceLabel.clear();
     m_status = m_statusAfterStop.value_or(localized(QStringLiteral("Stopped")));
     m_statusAfterStop.reset();
-    if (m_transcription)
-        ChunkRecognition::endSession(*m_transcription);
-    recordSessionTelemetry();
     publish();
+    if (last.empty())
+        return endStoppedSession();
+    // The session's usage event counts the last chunk: it waits for it.
+    m_sessionReportPending = true;
+    QPointer<ListeningSessionController> self(this);
+    transcribeChunk(std::move(last), epoch, [self] {
+        if (!self)
+            return;
+        self->leaveNoListeningNote();
+        if (self->m_sessionReportPending)
+            self->endStoppedSession();
+    });
+}
+
+// The stopped session's usage event, once its last chunk (if any) is done.
+void ListeningSessionController::endStoppedSession()
+{
+    m_sessionReportPending = false;
+    leaveNoListeningNote();
+    recordSessionTelemetry();
+}
+
+// Each recognised chunk leaves the service's note at "Listening…"; one that
+// ends after the session stopped must not leave a job that looks alive.
+void ListeningSessionController::leaveNoListeningNote()
+{
+    if (!m_isListening && m_transcription)
+        ChunkRecognition::endSession(*m_transcription);
 }
 
 void ListeningSessionController::recordSessionTelemetry()
@@ -526,6 +556,8 @@ void ListeningSessionController::recordEvent(const QString& name, const QMap<QSt
 
 void ListeningSessionController::clearTranscript()
 {
+    if (m_sessionReportPending)
+        endStoppedSession();
     m_transcriptEpoch = QUuid::createUuid();
     if (m_system)
         m_system->takeSamples();

@@ -138,7 +138,9 @@ private:
     void appendChunk(const QString& text, const std::optional<QString>& detected, qsizetype sampleCount, QUuid epoch,
                      const QDateTime& startedAt);
     std::vector<float> takeMicrophone(bool stopping);
-    void finishStop();
+    void finishStop(std::vector<float> last, QUuid epoch);
+    void endStoppedSession();
+    void leaveNoListeningNote();
     void recordSessionTelemetry();
     void recordEvent(const QString& name, const QMap<QString, double>& numbers, const QMap<QString, QString>& tags);
     void updateSources();
@@ -171,6 +173,8 @@ private:
     std::optional<QDateTime> m_sessionStartedAt;
     QString m_sessionSourceTag = QStringLiteral("system");
     bool m_sessionQuestionAsked = false;
+    // A stopped session's usage event waits for its last chunk's recognition.
+    bool m_sessionReportPending = false;
     QUuid m_transcriptEpoch = QUuid::createUuid();
     int m_totalChunksTranscribed = 0;
     double m_totalSecondsCaptured = 0;

@@ -4,6 +4,7 @@
 #include "core/settings/SettingsKeys.h"
 #include "platform/InMemoryUserDefaults.h"
 #include "platform/desktop/GlobalChordHotkey.h"
+#include "resources/LocalComputeCoordinator.h"
 #include "services/listen/FakeListenMicrophone.h"
 #include "services/listen/FakeListenSystemAudio.h"
 #include "support/EventLoop.h"
@@ -262,6 +263,55 @@ TEST_F(ListeningSessionTest, StopSendsTheLastAudioAndReportsTheSession)
     // Stopping again reports nothing.
     session->stop();
     EXPECT_EQ(health.events.size(), 1);
+}
+
+// Stop closes the capture at once, whatever holds the chunk in flight and
+// the last one: a recogniser that has not answered, or the one compute
+// permit taken by other work (a translation's language-model generation).
+// The chunks are appended, and the session reported, once that work ends.
+TEST_F(ListeningSessionTest, StopClosesTheCaptureWhileRecognitionIsBusy)
+{
+    for (const bool permitTaken : {false, true}) {
+        SCOPED_TRACE(permitTaken ? "the compute permit is taken by other work" : "the recogniser is busy");
+        health.events.clear();
+        recognitions.clear();
+        systemStops = 0;
+        answerAtOnce = false;
+        useService = permitTaken;
+        const std::shared_ptr<LocalComputeCoordinator> compute = LocalComputeCoordinator::create();
+        std::shared_ptr<LocalComputeCoordinator::Permit> otherWork;
+        if (permitTaken) {
+            otherWork = compute->acquire(LocalComputeCoordinator::Workload::assistant);
+            service->duringTranscribe = [compute](std::stop_token stop) {
+                compute->acquire(LocalComputeCoordinator::Workload::interactiveSpeech, stop)->release();
+            };
+        }
+        ListeningSessionController& controller = started();
+        systems.back()->buffered = filled(16000, 0.1f);
+        controller.tick(); // its chunk waits
+        systems.back()->buffered = filled(16000, 0.1f);
+        controller.stop();
+
+        EXPECT_EQ(systemStops, 1) << "the capture is closed before the busy work ends";
+        EXPECT_FALSE(controller.isListening());
+        EXPECT_EQ(controller.status(), "Stopped");
+        EXPECT_FALSE(controller.isTimerRunning());
+        EXPECT_TRUE(controller.chunks().isEmpty());
+        EXPECT_TRUE(eventNames().isEmpty()) << "the session's report waits for its last chunk";
+
+        // The busy work ends: both chunks come, then the report.
+        if (permitTaken) {
+            otherWork->release();
+        } else {
+            for (const Recognition& waiting : std::vector(recognitions))
+                waiting.done(answerText, answerLanguage);
+        }
+        ASSERT_TRUE(pumpUntil([&] { return !eventNames().isEmpty(); }));
+        EXPECT_EQ(controller.chunks().size(), 2);
+        ASSERT_EQ(eventNames(), QStringList{"listen.session"});
+        EXPECT_DOUBLE_EQ(std::get<1>(health.events.front()).value("chunks"), 2.0);
+        service->duringTranscribe = nullptr;
+    }
 }
 
 TEST_F(ListeningSessionTest, AStartTheEngineCannotServeIsRefused)
