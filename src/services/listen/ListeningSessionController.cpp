@@ -57,8 +57,9 @@ ListeningSessionController::ListeningSessionController(Dependencies dependencies
     : m_deps(std::move(dependencies)), m_chord(std::move(m_deps.hotkey)), m_worker(std::make_shared<SerialWorkQueue>())
 {
     setParent(parent);
-    m_timer.setInterval(chunkIntervalSeconds * 1000);
     connect(&m_timer, &QTimer::timeout, this, &ListeningSessionController::tick);
+    m_waitWatch.setInterval(waitCheckMilliseconds);
+    connect(&m_waitWatch, &QTimer::timeout, this, &ListeningSessionController::checkWaiting);
 }
 
 ListeningSessionController::~ListeningSessionController() = default;
@@ -225,7 +226,7 @@ void ListeningSessionController::beginSession(const std::optional<QString>& micF
     m_isListening = true;
     m_status = micFailure ? filled(QStringLiteral("Listening (mic failed: %@ — system audio only)"), *micFailure)
                           : localized(QStringLiteral("Listening"));
-    m_timer.start();
+    m_timer.start(firstChunkSeconds * 1000);
     m_isStarting = false;
     publish();
 }
@@ -284,6 +285,9 @@ void ListeningSessionController::endSessionWith(const QString& message)
 
 void ListeningSessionController::tick()
 {
+    // After the shorter first chunk, the timer keeps the full interval.
+    if (m_timer.isActive() && m_timer.interval() != chunkIntervalSeconds * 1000)
+        m_timer.start(chunkIntervalSeconds * 1000);
     if (!m_isListening || m_isTicking || m_isStopping)
         return;
     m_tickEpoch = m_transcriptEpoch;
@@ -398,8 +402,16 @@ void ListeningSessionController::transcribeChunk(std::vector<float> samples, QUu
     const LanguageChoice language =
         m_pinnedLanguage ? languageChoiceFromRaw(*m_pinnedLanguage).value_or(LanguageChoice::auto_) : LanguageChoice::auto_;
     const auto count = static_cast<qsizetype>(samples.size());
+    if (!m_deps.chunkTranscriber && !m_transcription)
+        return done();
+    QPointer<ListeningSessionController> self(this);
+    recognitionBegan();
+    done = [self, done = std::move(done)] {
+        if (self)
+            self->recognitionEnded();
+        done();
+    };
     if (m_deps.chunkTranscriber) {
-        QPointer<ListeningSessionController> self(this);
         m_deps.chunkTranscriber(std::move(samples), language,
                                 [self, count, epoch, startedAt, done](QString text, std::optional<QString> detected) {
                                     if (self)
@@ -408,9 +420,31 @@ void ListeningSessionController::transcribeChunk(std::vector<float> samples, QUu
                                 });
         return;
     }
-    if (!m_transcription)
-        return done();
     recogniseWithService(std::move(samples), language, epoch, startedAt, std::move(done));
+}
+
+void ListeningSessionController::recognitionBegan()
+{
+    if (m_chunksInRecognition++ == 0)
+        m_waitWatch.start();
+}
+
+void ListeningSessionController::recognitionEnded()
+{
+    if (--m_chunksInRecognition > 0)
+        return;
+    m_waitWatch.stop();
+    if (std::exchange(m_waitingForOtherWork, false))
+        publish();
+}
+
+// A chunk behind a long translation or a file says so on the panel, rather
+// than leaving the transcript silent for minutes.
+void ListeningSessionController::checkWaiting()
+{
+    const bool waiting = m_chunksInRecognition > 0 && m_deps.liveSpeechWaitsForOtherWork();
+    if (std::exchange(m_waitingForOtherWork, waiting) != waiting)
+        publish();
 }
 
 void ListeningSessionController::recogniseWithService(std::vector<float> samples, LanguageChoice language, QUuid epoch,

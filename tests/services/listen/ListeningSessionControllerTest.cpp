@@ -41,6 +41,8 @@ struct ListeningSessionTest : ::testing::Test {
     QString answerText = QStringLiteral("words heard");
     std::optional<QString> answerLanguage = QStringLiteral("en");
     bool useService = false;
+    bool otherWorkAhead = false;
+    int waitChecks = 0;
     SpeechEngineReadiness readiness = [] {
         SpeechEngineReadiness ready;
         ready.whisperReady = [] { return true; };
@@ -70,6 +72,10 @@ struct ListeningSessionTest : ::testing::Test {
         deps.productHealth = [this] { return &health; };
         deps.clock = [this] { return now; };
         deps.hotkey = std::make_unique<GlobalChordHotkey>();
+        deps.liveSpeechWaitsForOtherWork = [this] {
+            ++waitChecks;
+            return otherWorkAhead;
+        };
         if (!useService)
             deps.chunkTranscriber = [this](std::vector<float> samples, LanguageChoice language,
                                            std::function<void(QString, std::optional<QString>)> done) {
@@ -127,6 +133,22 @@ TEST_F(ListeningSessionTest, ATickNeedsMoreThanHalfASecond)
         EXPECT_EQ(recognitions.size(), std::size_t(c.chunks));
         EXPECT_TRUE(systems.back()->buffered.empty()) << "the gathered samples are gone either way";
     }
+}
+
+// The first chunk is shorter, so its text comes within the panel's promised
+// ~30 seconds; every later chunk is a full one.
+TEST_F(ListeningSessionTest, TheFirstChunkIsShorterThanTheRest)
+{
+    ListeningSessionController& controller = started();
+    EXPECT_TRUE(controller.isTimerRunning());
+    EXPECT_EQ(controller.tickIntervalSeconds(), ListeningSessionController::firstChunkSeconds);
+    systems.back()->buffered = filled(16000, 0.1f);
+    controller.tick();
+    EXPECT_EQ(controller.tickIntervalSeconds(), ListeningSessionController::chunkIntervalSeconds);
+    controller.stop();
+    controller.start();
+    EXPECT_EQ(controller.tickIntervalSeconds(), ListeningSessionController::firstChunkSeconds)
+        << "each session starts with the shorter chunk";
 }
 
 TEST_F(ListeningSessionTest, BothSourcesMixSampleAlignedAndCountOnce)
@@ -311,6 +333,28 @@ TEST_F(ListeningSessionTest, StopClosesTheCaptureWhileRecognitionIsBusy)
         ASSERT_EQ(eventNames(), QStringList{"listen.session"});
         EXPECT_DOUBLE_EQ(std::get<1>(health.events.front()).value("chunks"), 2.0);
         service->duringTranscribe = nullptr;
+    }
+}
+
+// While a chunk is in recognition and live speech waits behind other work,
+// the session says so; a chunk that is merely being recognised does not, and
+// the note goes once the chunk is recognised.
+TEST_F(ListeningSessionTest, AChunkWaitingBehindOtherWorkIsTold)
+{
+    answerAtOnce = false;
+    for (const bool ahead : {true, false}) {
+        SCOPED_TRACE(ahead ? "other work holds the permit" : "the permit is free");
+        otherWorkAhead = ahead;
+        ListeningSessionController& controller = started();
+        EXPECT_FALSE(controller.isWaitingForOtherWork());
+        systems.back()->buffered = filled(16000, 0.1f);
+        controller.tick();
+        waitChecks = 0;
+        ASSERT_TRUE(pumpUntil([&] { return waitChecks > 0; })) << "the session looks while the chunk is in recognition";
+        EXPECT_EQ(controller.isWaitingForOtherWork(), ahead);
+        recognitions.back().done(answerText, answerLanguage);
+        EXPECT_FALSE(controller.isWaitingForOtherWork());
+        EXPECT_EQ(controller.chunks().size(), 1);
     }
 }
 
