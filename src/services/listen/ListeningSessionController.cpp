@@ -4,6 +4,7 @@
 #include "base/MainThread.h"
 #include "base/SerialWorkQueue.h"
 #include "core/Localization.h"
+#include "core/QuillmarshLog.h"
 #include "core/roles/ProductHealthControl.h"
 #include "core/roles/TranscriptionControl.h"
 #include "core/settings/SettingsKeys.h"
@@ -484,6 +485,13 @@ void ListeningSessionController::appendChunk(const QString& text, const std::opt
     ++m_totalChunksTranscribed;
     m_totalSecondsCaptured += duration;
     m_lastChunkLatencySec = double(startedAt.msecsTo(now)) / 1000.0;
+    // How many words came and how long they took, never the words: the log is
+    // no transcript. Scripted walks time the first text by it.
+    QuillmarshLog::listen.debug(QStringLiteral("Listen chunk %1 gave %2 words (%3 s of audio, recognised in %4 s)")
+                                    .arg(m_totalChunksTranscribed)
+                                    .arg(trimmed.split(QLatin1Char(' '), Qt::SkipEmptyParts).size())
+                                    .arg(duration, 0, 'f', 1)
+                                    .arg(m_lastChunkLatencySec, 0, 'f', 1));
     if (m_deps.readingPosition)
         m_deps.readingPosition(transcriptText());
     publish();
@@ -526,6 +534,7 @@ void ListeningSessionController::stop()
 
 void ListeningSessionController::finishStop(std::vector<float> last, QUuid epoch)
 {
+    QuillmarshLog::listen.debug(QStringLiteral("Listen capture closed"));
     m_system.reset();
     m_mic.reset();
     m_isListening = false;
