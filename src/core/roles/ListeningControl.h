@@ -40,6 +40,9 @@ public:
     virtual bool isStarting() const { return false; }
     // Empties the session transcript; listening, when it runs, goes on.
     virtual void clearTranscript() {}
+    // A chunk waits to be recognised while other work on this computer (a
+    // translation, a file) holds the compute permit; `changed` follows it.
+    virtual bool isWaitingForOtherWork() const { return false; }
 
 signals:
     void changed();

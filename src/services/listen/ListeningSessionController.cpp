@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/listen/ListeningSessionController.h"
 
-#include "base/MainThread.h"
 #include "base/SerialWorkQueue.h"
 #include "core/Localization.h"
+#include "core/QuillmarshLog.h"
 #include "core/roles/ProductHealthControl.h"
 #include "core/roles/TranscriptionControl.h"
 #include "core/settings/SettingsKeys.h"
@@ -57,8 +57,9 @@ ListeningSessionController::ListeningSessionController(Dependencies dependencies
     : m_deps(std::move(dependencies)), m_chord(std::move(m_deps.hotkey)), m_worker(std::make_shared<SerialWorkQueue>())
 {
     setParent(parent);
-    m_timer.setInterval(chunkIntervalSeconds * 1000);
     connect(&m_timer, &QTimer::timeout, this, &ListeningSessionController::tick);
+    m_waitWatch.setInterval(waitCheckMilliseconds);
+    connect(&m_waitWatch, &QTimer::timeout, this, &ListeningSessionController::checkWaiting);
 }
 
 ListeningSessionController::~ListeningSessionController() = default;
@@ -210,6 +211,10 @@ void ListeningSessionController::startMicrophoneAlone()
 
 void ListeningSessionController::beginSession(const std::optional<QString>& micFailure)
 {
+    // The previous session's report, still waiting for its last chunk, goes
+    // before its counters are reset.
+    if (m_sessionReportPending)
+        endStoppedSession();
     updateSources();
     m_transcriptEpoch = QUuid::createUuid();
     m_chunks.clear();
@@ -221,7 +226,7 @@ void ListeningSessionController::beginSession(const std::optional<QString>& micF
     m_isListening = true;
     m_status = micFailure ? filled(QStringLiteral("Listening (mic failed: %@ — system audio only)"), *micFailure)
                           : localized(QStringLiteral("Listening"));
-    m_timer.start();
+    m_timer.start(firstChunkSeconds * 1000);
     m_isStarting = false;
     publish();
 }
@@ -280,6 +285,9 @@ void ListeningSessionController::endSessionWith(const QString& message)
 
 void ListeningSessionController::tick()
 {
+    // After the shorter first chunk, the timer keeps the full interval.
+    if (m_timer.isActive() && m_timer.interval() != chunkIntervalSeconds * 1000)
+        m_timer.start(chunkIntervalSeconds * 1000);
     if (!m_isListening || m_isTicking || m_isStopping)
         return;
     m_tickEpoch = m_transcriptEpoch;
@@ -379,74 +387,11 @@ void ListeningSessionController::finishTick()
     }
     QPointer<ListeningSessionController> self(this);
     transcribeChunk(std::move(samples), m_tickEpoch, [self] {
-        if (self)
-            self->m_isTicking = false;
+        if (!self)
+            return;
+        self->m_isTicking = false;
+        self->leaveNoListeningNote();
     });
-}
-
-void ListeningSessionController::transcribeChunk(std::vector<float> samples, QUuid epoch, Done done)
-{
-    if (epoch != m_transcriptEpoch)
-        return done();
-    const QDateTime startedAt = m_deps.clock();
-    const LanguageChoice language =
-        m_pinnedLanguage ? languageChoiceFromRaw(*m_pinnedLanguage).value_or(LanguageChoice::auto_) : LanguageChoice::auto_;
-    const auto count = static_cast<qsizetype>(samples.size());
-    if (m_deps.chunkTranscriber) {
-        QPointer<ListeningSessionController> self(this);
-        m_deps.chunkTranscriber(std::move(samples), language,
-                                [self, count, epoch, startedAt, done](QString text, std::optional<QString> detected) {
-                                    if (self)
-                                        self->appendChunk(text, detected, count, epoch, startedAt);
-                                    done();
-                                });
-        return;
-    }
-    if (!m_transcription)
-        return done();
-    recogniseWithService(std::move(samples), language, epoch, startedAt, std::move(done));
-}
-
-void ListeningSessionController::recogniseWithService(std::vector<float> samples, LanguageChoice language, QUuid epoch,
-                                                      QDateTime startedAt, Done done)
-{
-    QPointer<ListeningSessionController> self(this);
-    const std::shared_ptr<TranscriptionControl> service = m_transcription;
-    const auto count = static_cast<qsizetype>(samples.size());
-    m_worker->post([self, service, samples = std::move(samples), language, epoch, startedAt, done, count]() mutable {
-        // Listen mode keeps its chunks in memory: nothing goes to the library.
-        const ChunkRecognition heard =
-            ChunkRecognition::run(*service, std::move(samples), QStringLiteral("Listen Mode"), language, {});
-        postToMainThread([self, service, heard, epoch, startedAt, done, count] {
-            if (heard.failureNote)
-                service->setProgressNote(*heard.failureNote);
-            if (self && !heard.failureNote)
-                self->appendChunk(heard.text, self->m_deps.detectedLanguage(), count, epoch, startedAt);
-            done();
-        });
-    });
-}
-
-void ListeningSessionController::appendChunk(const QString& text, const std::optional<QString>& detected,
-                                             qsizetype sampleCount, QUuid epoch, const QDateTime& startedAt)
-{
-    if (epoch != m_transcriptEpoch)
-        return;
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty())
-        return;
-    if (!m_pinnedLanguage && detected == QStringLiteral("ru"))
-        m_pinnedLanguage = QStringLiteral("ru");
-    const double duration = double(sampleCount) / double(samplesPerSecond);
-    m_chunks.append({QUuid::createUuid(), startedAt, trimmed, duration});
-    const QDateTime now = m_deps.clock();
-    m_lastTranscriptionAt = now;
-    ++m_totalChunksTranscribed;
-    m_totalSecondsCaptured += duration;
-    m_lastChunkLatencySec = double(startedAt.msecsTo(now)) / 1000.0;
-    if (m_deps.readingPosition)
-        m_deps.readingPosition(transcriptText());
-    publish();
 }
 
 std::vector<float> ListeningSessionController::takeMicrophone(bool stopping)
@@ -459,6 +404,10 @@ std::vector<float> ListeningSessionController::takeMicrophone(bool stopping)
     return heard;
 }
 
+// Closes the capture first and only then recognises the last audio: the
+// recorders never wait on a recogniser or on other work ahead of it in the
+// compute queue. The last chunk is appended when its text comes, as a tick's
+// chunk that was in flight at the stop is.
 void ListeningSessionController::stop()
 {
     if (!m_isListening || m_isStopping)
@@ -467,26 +416,22 @@ void ListeningSessionController::stop()
     const QUuid epoch = m_transcriptEpoch;
     m_timer.stop();
     std::vector<float> system = m_system ? m_system->takeSamples() : std::vector<float>();
-    std::vector<float> samples = mixed(std::move(system), takeMicrophone(true));
+    std::vector<float> last = mixed(std::move(system), takeMicrophone(true));
+    if (last.size() <= stopMinimumSamples)
+        last.clear();
     QPointer<ListeningSessionController> self(this);
-    auto stopSystem = [self] {
-        if (!self)
-            return;
-        if (!self->m_system)
-            return self->finishStop();
-        self->m_system->stop([self] {
-            if (self)
-                self->finishStop();
-        });
+    auto closed = [self, last = std::move(last), epoch]() mutable {
+        if (self)
+            self->finishStop(std::move(last), epoch);
     };
-    if (samples.size() > stopMinimumSamples)
-        transcribeChunk(std::move(samples), epoch, stopSystem);
-    else
-        stopSystem();
+    if (!m_system)
+        return closed();
+    m_system->stop(std::move(closed));
 }
 
-void ListeningSessionController::finishStop()
+void ListeningSessionController::finishStop(std::vector<float> last, QUuid epoch)
 {
+    QuillmarshLog::listen.debug(QStringLiteral("Listen capture closed"));
     m_system.reset();
     m_mic.reset();
     m_isListening = false;
@@ -495,10 +440,35 @@ void ListeningSessionController::finishStop()
     m_sourceLabel.clear();
     m_status = m_statusAfterStop.value_or(localized(QStringLiteral("Stopped")));
     m_statusAfterStop.reset();
-    if (m_transcription)
-        ChunkRecognition::endSession(*m_transcription);
-    recordSessionTelemetry();
     publish();
+    if (last.empty())
+        return endStoppedSession();
+    // The session's usage event counts the last chunk: it waits for it.
+    m_sessionReportPending = true;
+    QPointer<ListeningSessionController> self(this);
+    transcribeChunk(std::move(last), epoch, [self] {
+        if (!self)
+            return;
+        self->leaveNoListeningNote();
+        if (self->m_sessionReportPending)
+            self->endStoppedSession();
+    });
+}
+
+// The stopped session's usage event, once its last chunk (if any) is done.
+void ListeningSessionController::endStoppedSession()
+{
+    m_sessionReportPending = false;
+    leaveNoListeningNote();
+    recordSessionTelemetry();
+}
+
+// Each recognised chunk leaves the service's note at "Listening…"; one that
+// ends after the session stopped must not leave a job that looks alive.
+void ListeningSessionController::leaveNoListeningNote()
+{
+    if (!m_isListening && m_transcription)
+        ChunkRecognition::endSession(*m_transcription);
 }
 
 void ListeningSessionController::recordSessionTelemetry()
@@ -526,6 +496,8 @@ void ListeningSessionController::recordEvent(const QString& name, const QMap<QSt
 
 void ListeningSessionController::clearTranscript()
 {
+    if (m_sessionReportPending)
+        endStoppedSession();
     m_transcriptEpoch = QUuid::createUuid();
     if (m_system)
         m_system->takeSamples();

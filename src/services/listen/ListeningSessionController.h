@@ -71,13 +71,21 @@ public:
         std::function<void(const std::optional<QString>& sessionText)> readingPosition;
         // Listen mode's chord; none where the platform has no global keys.
         std::unique_ptr<GlobalChordHotkey> hotkey;
+        // Whether live speech is waiting for the compute permit while other
+        // work (a translation's language model, a file) holds it. Any thread.
+        std::function<bool()> liveSpeechWaitsForOtherWork = [] { return false; };
     };
 
     static constexpr int chunkIntervalSeconds = 30;
+    // The first chunk is shorter, so that its text, which takes a few seconds
+    // to recognise, appears within the panel's promised ~30 seconds.
+    static constexpr int firstChunkSeconds = 20;
     static constexpr std::size_t samplesPerSecond = 16'000;
     // A tick needs more than half a second of audio, `stop` more than 0.05 s.
     static constexpr std::size_t tickMinimumSamples = 8'000;
     static constexpr std::size_t stopMinimumSamples = 800;
+    // How often a chunk in recognition looks whether it waits behind other work.
+    static constexpr int waitCheckMilliseconds = 1000;
 
     explicit ListeningSessionController(Dependencies dependencies, QObject* parent = nullptr);
     ~ListeningSessionController() override;
@@ -93,11 +101,13 @@ public:
 
     void start() override;
     void clearTranscript() override;
-    // One capture tick; the timer calls it every 30 seconds.
+    // One capture tick; the timer calls it 20 seconds after the start, then
+    // every 30 seconds.
     void tick();
     QString transcriptText() const override;
 
     bool isStarting() const override { return m_isStarting; }
+    bool isWaitingForOtherWork() const override { return m_waitingForOtherWork; }
     std::optional<QString> lastError() const { return m_lastError; }
     // The user dismissed the last error's notice.
     void clearLastError();
@@ -109,6 +119,7 @@ public:
     double lastChunkLatencySec() const { return m_lastChunkLatencySec; }
     std::optional<QString> pinnedLanguage() const { return m_pinnedLanguage; }
     bool isTimerRunning() const { return m_timer.isActive(); }
+    int tickIntervalSeconds() const { return m_timer.interval() / 1000; }
 
     // While the microphone is lent to chat dictation its audio is dropped.
     void setMicSuspendedForDictation(bool suspended) { m_micSuspendedForDictation = suspended; }
@@ -138,7 +149,12 @@ private:
     void appendChunk(const QString& text, const std::optional<QString>& detected, qsizetype sampleCount, QUuid epoch,
                      const QDateTime& startedAt);
     std::vector<float> takeMicrophone(bool stopping);
-    void finishStop();
+    void finishStop(std::vector<float> last, QUuid epoch);
+    void endStoppedSession();
+    void leaveNoListeningNote();
+    void recognitionBegan();
+    void recognitionEnded();
+    void checkWaiting();
     void recordSessionTelemetry();
     void recordEvent(const QString& name, const QMap<QString, double>& numbers, const QMap<QString, QString>& tags);
     void updateSources();
@@ -152,6 +168,8 @@ private:
     std::shared_ptr<ListenSystemAudio> m_system;
     std::shared_ptr<ListenMicrophone> m_mic;
     QTimer m_timer;
+    // Looks, while a chunk is in recognition, whether it waits behind other work.
+    QTimer m_waitWatch;
 
     bool m_isListening = false;
     bool m_isStarting = false;
@@ -171,6 +189,10 @@ private:
     std::optional<QDateTime> m_sessionStartedAt;
     QString m_sessionSourceTag = QStringLiteral("system");
     bool m_sessionQuestionAsked = false;
+    // A stopped session's usage event waits for its last chunk's recognition.
+    bool m_sessionReportPending = false;
+    int m_chunksInRecognition = 0;
+    bool m_waitingForOtherWork = false;
     QUuid m_transcriptEpoch = QUuid::createUuid();
     int m_totalChunksTranscribed = 0;
     double m_totalSecondsCaptured = 0;

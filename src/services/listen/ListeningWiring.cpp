@@ -6,6 +6,7 @@
 #include "platform/desktop/GlobalChordHotkey.h"
 #include "platform/pulse/PulseMicrophoneSource.h"
 #include "platform/pulse/PulseSystemAudioSource.h"
+#include "resources/LocalComputeCoordinator.h"
 #include "services/listen/EngineCaptionStreaming.h"
 #include "services/listen/ListeningSessionController.h"
 #include "services/listen/LiveCaptionsController.h"
@@ -17,10 +18,26 @@
 #include "services/wiring/ServicesModule.h"
 #include "speech/nemotron/NemotronStreamEngine.h"
 
+#include <algorithm>
+
 namespace qm {
 
+namespace {
+
+// Live speech waits for the compute permit while other work holds it.
+bool liveSpeechWaitsForOtherWork(const LocalComputeCoordinator& compute)
+{
+    using Workload = LocalComputeCoordinator::Workload;
+    const LocalComputeCoordinator::QueueStatus status = compute.queueStatus();
+    const bool liveWaits = std::any_of(status.waiting.begin(), status.waiting.end(),
+                                       [](const auto& entry) { return entry.workload == Workload::interactiveSpeech; });
+    return liveWaits && status.active && status.active->workload != Workload::interactiveSpeech;
+}
+
+} // namespace
+
 void wireListening(AppContext& context, ServicesModule& services, SourceLibraryController& sources,
-                   const SpeechEngineReadiness& readiness)
+                   const SpeechEngineReadiness& readiness, LocalComputeCoordinator& compute)
 {
     TranscriptionService& transcription = services.transcription;
     ListeningSessionController::Dependencies deps;
@@ -45,6 +62,7 @@ void wireListening(AppContext& context, ServicesModule& services, SourceLibraryC
             PositionLocator::shared().reset();
     };
     deps.hotkey = std::make_unique<GlobalChordHotkey>();
+    deps.liveSpeechWaitsForOtherWork = [&compute] { return liveSpeechWaitsForOtherWork(compute); };
     auto listening = std::make_shared<ListeningSessionController>(std::move(deps));
     context.listening = listening;
     services.listening = listening;

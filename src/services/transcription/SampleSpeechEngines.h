@@ -70,10 +70,11 @@ public:
 
     // --- the system speech engine --------------------------------------------
     // The text of a WAV file in the locale of `language` (none: the current
-    // locale). Throws the engine's error (no model for a language),
-    // CancellationError, or a failure of the recognition.
+    // locale), holding the compute permit as `workload`. Throws the engine's
+    // error (no model for a language), CancellationError, or a failure of the
+    // recognition.
     virtual SystemText transcribeWithSystemEngine(const QString& wavPath, const std::optional<QString>& language,
-                                                  std::stop_token token) = 0;
+                                                  Workload workload, std::stop_token token) = 0;
 };
 
 } // namespace qm

@@ -261,7 +261,7 @@ QString SampleTranscription::runSystemEngine()
     SampleSpeechEngines::SystemText result;
     try {
         LiveSampleWAV wav(u"quillmarsh-live-"_qs, m_request.samples);
-        result = m_parts.engines.transcribeWithSystemEngine(wav.path(), languageCode(m_language), m_stop);
+        result = m_parts.engines.transcribeWithSystemEngine(wav.path(), languageCode(m_language), workload(), m_stop);
         afterEngine();
     } catch (const CancellationError&) {
         endCancelled();

@@ -63,9 +63,9 @@ QString SharedSampleSpeechEngines::transcribeOnServer(const QString& wavPath,
 }
 
 SampleSpeechEngines::SystemText SharedSampleSpeechEngines::transcribeWithSystemEngine(
-    const QString& wavPath, const std::optional<QString>& language, std::stop_token token)
+    const QString& wavPath, const std::optional<QString>& language, Workload workload, std::stop_token token)
 {
-    AppleSpeechEngine::Transcription result = m_system.transcribe(wavPath, language, {}, token);
+    AppleSpeechEngine::Transcription result = m_system.transcribe(wavPath, language, {}, std::move(token), workload);
     return SystemText{result.text, std::move(result.segments), result.localeIdentifier};
 }
 

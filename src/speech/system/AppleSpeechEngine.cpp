@@ -108,14 +108,15 @@ std::optional<QString> AppleSpeechEngine::resolveLocale(const std::optional<QStr
 
 AppleSpeechEngine::Transcription AppleSpeechEngine::transcribe(const QString& path,
                                                                const std::optional<QString>& language,
-                                                               const Progress& progress, std::stop_token token)
+                                                               const Progress& progress, std::stop_token token,
+                                                               LocalComputeCoordinator::Workload workload)
 {
     const std::optional<QString> locale = resolveLocale(language);
     if (!locale)
         throw EngineError::noModel(language ? *language : text(u"auto"));
     ensureAssets(*locale, progress);
     const std::unique_ptr<SystemSpeechRecognition> recognition = m_provider->openFile(path, *locale);
-    const auto permit = m_compute.acquire(LocalComputeCoordinator::Workload::fileSpeech, token);
+    const auto permit = m_compute.acquire(workload, token);
     CollectedResults collected;
     try {
         collected = collectResults(*recognition, token);

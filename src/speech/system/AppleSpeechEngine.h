@@ -2,6 +2,7 @@
 #pragma once
 
 #include "base/OneShot.h"
+#include "resources/LocalComputeCoordinator.h"
 #include "speech/TranscriptionSegment.h"
 #include "speech/system/SystemSpeechDownloadList.h"
 
@@ -97,10 +98,13 @@ public:
 
     // Recognises the audio file at `path` in the locale equivalent to
     // `language` (none: the current locale). `progress` receives only
-    // model-download texts. Throws EngineError, the provider's errors unchanged,
-    // or CancellationError when `token` stops the permit wait or the recognition.
+    // model-download texts. The recognition holds the compute permit as
+    // `workload`: live audio asks for it ahead of file work. Throws
+    // EngineError, the provider's errors unchanged, or CancellationError when
+    // `token` stops the permit wait or the recognition.
     Transcription transcribe(const QString& path, const std::optional<QString>& language,
-                             const Progress& progress = {}, std::stop_token token = {});
+                             const Progress& progress = {}, std::stop_token token = {},
+                             LocalComputeCoordinator::Workload workload = LocalComputeCoordinator::Workload::fileSpeech);
 
     // The locale a recognition runs in: the supported equivalent of `language`,
     // or with none given, the provider's automatic locale for the user's current

@@ -4,6 +4,7 @@
 #include "core/settings/SettingsKeys.h"
 #include "platform/InMemoryUserDefaults.h"
 #include "platform/desktop/GlobalChordHotkey.h"
+#include "resources/LocalComputeCoordinator.h"
 #include "services/listen/FakeListenMicrophone.h"
 #include "services/listen/FakeListenSystemAudio.h"
 #include "support/EventLoop.h"
@@ -40,6 +41,8 @@ struct ListeningSessionTest : ::testing::Test {
     QString answerText = QStringLiteral("words heard");
     std::optional<QString> answerLanguage = QStringLiteral("en");
     bool useService = false;
+    bool otherWorkAhead = false;
+    int waitChecks = 0;
     SpeechEngineReadiness readiness = [] {
         SpeechEngineReadiness ready;
         ready.whisperReady = [] { return true; };
@@ -69,6 +72,10 @@ struct ListeningSessionTest : ::testing::Test {
         deps.productHealth = [this] { return &health; };
         deps.clock = [this] { return now; };
         deps.hotkey = std::make_unique<GlobalChordHotkey>();
+        deps.liveSpeechWaitsForOtherWork = [this] {
+            ++waitChecks;
+            return otherWorkAhead;
+        };
         if (!useService)
             deps.chunkTranscriber = [this](std::vector<float> samples, LanguageChoice language,
                                            std::function<void(QString, std::optional<QString>)> done) {
@@ -126,6 +133,22 @@ TEST_F(ListeningSessionTest, ATickNeedsMoreThanHalfASecond)
         EXPECT_EQ(recognitions.size(), std::size_t(c.chunks));
         EXPECT_TRUE(systems.back()->buffered.empty()) << "the gathered samples are gone either way";
     }
+}
+
+// The first chunk is shorter, so its text comes within the panel's promised
+// ~30 seconds; every later chunk is a full one.
+TEST_F(ListeningSessionTest, TheFirstChunkIsShorterThanTheRest)
+{
+    ListeningSessionController& controller = started();
+    EXPECT_TRUE(controller.isTimerRunning());
+    EXPECT_EQ(controller.tickIntervalSeconds(), ListeningSessionController::firstChunkSeconds);
+    systems.back()->buffered = filled(16000, 0.1f);
+    controller.tick();
+    EXPECT_EQ(controller.tickIntervalSeconds(), ListeningSessionController::chunkIntervalSeconds);
+    controller.stop();
+    controller.start();
+    EXPECT_EQ(controller.tickIntervalSeconds(), ListeningSessionController::firstChunkSeconds)
+        << "each session starts with the shorter chunk";
 }
 
 TEST_F(ListeningSessionTest, BothSourcesMixSampleAlignedAndCountOnce)
@@ -262,6 +285,77 @@ TEST_F(ListeningSessionTest, StopSendsTheLastAudioAndReportsTheSession)
     // Stopping again reports nothing.
     session->stop();
     EXPECT_EQ(health.events.size(), 1);
+}
+
+// Stop closes the capture at once, whatever holds the chunk in flight and
+// the last one: a recogniser that has not answered, or the one compute
+// permit taken by other work (a translation's language-model generation).
+// The chunks are appended, and the session reported, once that work ends.
+TEST_F(ListeningSessionTest, StopClosesTheCaptureWhileRecognitionIsBusy)
+{
+    for (const bool permitTaken : {false, true}) {
+        SCOPED_TRACE(permitTaken ? "the compute permit is taken by other work" : "the recogniser is busy");
+        health.events.clear();
+        recognitions.clear();
+        systemStops = 0;
+        answerAtOnce = false;
+        useService = permitTaken;
+        const std::shared_ptr<LocalComputeCoordinator> compute = LocalComputeCoordinator::create();
+        std::shared_ptr<LocalComputeCoordinator::Permit> otherWork;
+        if (permitTaken) {
+            otherWork = compute->acquire(LocalComputeCoordinator::Workload::assistant);
+            service->duringTranscribe = [compute](std::stop_token stop) {
+                compute->acquire(LocalComputeCoordinator::Workload::interactiveSpeech, stop)->release();
+            };
+        }
+        ListeningSessionController& controller = started();
+        systems.back()->buffered = filled(16000, 0.1f);
+        controller.tick(); // its chunk waits
+        systems.back()->buffered = filled(16000, 0.1f);
+        controller.stop();
+
+        EXPECT_EQ(systemStops, 1) << "the capture is closed before the busy work ends";
+        EXPECT_FALSE(controller.isListening());
+        EXPECT_EQ(controller.status(), "Stopped");
+        EXPECT_FALSE(controller.isTimerRunning());
+        EXPECT_TRUE(controller.chunks().isEmpty());
+        EXPECT_TRUE(eventNames().isEmpty()) << "the session's report waits for its last chunk";
+
+        // The busy work ends: both chunks come, then the report.
+        if (permitTaken) {
+            otherWork->release();
+        } else {
+            for (const Recognition& waiting : std::vector(recognitions))
+                waiting.done(answerText, answerLanguage);
+        }
+        ASSERT_TRUE(pumpUntil([&] { return !eventNames().isEmpty(); }));
+        EXPECT_EQ(controller.chunks().size(), 2);
+        ASSERT_EQ(eventNames(), QStringList{"listen.session"});
+        EXPECT_DOUBLE_EQ(std::get<1>(health.events.front()).value("chunks"), 2.0);
+        service->duringTranscribe = nullptr;
+    }
+}
+
+// While a chunk is in recognition and live speech waits behind other work,
+// the session says so; a chunk that is merely being recognised does not, and
+// the note goes once the chunk is recognised.
+TEST_F(ListeningSessionTest, AChunkWaitingBehindOtherWorkIsTold)
+{
+    answerAtOnce = false;
+    for (const bool ahead : {true, false}) {
+        SCOPED_TRACE(ahead ? "other work holds the permit" : "the permit is free");
+        otherWorkAhead = ahead;
+        ListeningSessionController& controller = started();
+        EXPECT_FALSE(controller.isWaitingForOtherWork());
+        systems.back()->buffered = filled(16000, 0.1f);
+        controller.tick();
+        waitChecks = 0;
+        ASSERT_TRUE(pumpUntil([&] { return waitChecks > 0; })) << "the session looks while the chunk is in recognition";
+        EXPECT_EQ(controller.isWaitingForOtherWork(), ahead);
+        recognitions.back().done(answerText, answerLanguage);
+        EXPECT_FALSE(controller.isWaitingForOtherWork());
+        EXPECT_EQ(controller.chunks().size(), 1);
+    }
 }
 
 TEST_F(ListeningSessionTest, AStartTheEngineCannotServeIsRefused)

@@ -56,6 +56,7 @@ public:
     std::function<void(const QString& wavPath)> duringServer;
     SystemText systemAnswer;
     std::function<void(const QString& wavPath)> duringSystem;
+    std::vector<Workload> systemWorkloads;
     ScriptedGigaAM giga;
 
     bool streamingModelsLoaded() override { return streamingLoaded; }
@@ -85,9 +86,10 @@ public:
         return serverAnswer;
     }
     SystemText transcribeWithSystemEngine(const QString& wavPath, const std::optional<QString>& language,
-                                          std::stop_token) override
+                                          Workload workload, std::stop_token) override
     {
         calls.append(u"system "_qs + language.value_or(u"auto"_qs));
+        systemWorkloads.push_back(workload);
         if (duringSystem)
             duringSystem(wavPath);
         return systemAnswer;

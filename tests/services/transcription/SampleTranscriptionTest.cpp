@@ -128,8 +128,16 @@ TEST_F(SampleTranscriptionTest, LiveRussianOrAutoAudioTakesAVerifiedStreamingEng
     };
     for (const Case& c : cases) {
         engines->calls.clear();
+        engines->systemWorkloads.clear();
         transcribe(speech(), u"Listen Mode"_qs, false, c.language, c.interactive);
         EXPECT_EQ(engines->calls, QStringList{c.call}) << c.call.toStdString();
+        // The system engine waits for the compute permit as live audio when
+        // the audio is live, so it goes ahead of file work.
+        if (c.call.startsWith(u"system"_qs))
+            EXPECT_EQ(engines->systemWorkloads,
+                      std::vector{c.interactive ? SampleSpeechEngines::Workload::interactiveSpeech
+                                                : SampleSpeechEngines::Workload::fileSpeech})
+                << c.call.toStdString();
     }
     // A streaming answer is trimmed and published with its one segment.
     transcribe(speech(), u"Listen Mode"_qs, false, LanguageChoice::ru, true);

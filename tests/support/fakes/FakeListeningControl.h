@@ -13,6 +13,7 @@ public:
     QString source;
     QString statusLine;
     QString transcript;
+    bool waiting = false;
 
     void attach() override { record("attach"); }
     bool hotkeyBound = true;
@@ -28,6 +29,7 @@ public:
     QString transcriptText() const override { return transcript; }
     void stop() override { record("stop"); }
     void clearTranscript() override { record("clearTranscript"); }
+    bool isWaitingForOtherWork() const override { return waiting; }
 };
 
 } // namespace qm::test

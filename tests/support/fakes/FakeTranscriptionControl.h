@@ -40,6 +40,9 @@ public:
     std::function<bool(const QString&)> media = [](const QString&) { return true; };
     std::function<bool(const QString&)> link = [](const QString&) { return true; };
     Outcome outcome = Outcome::text;
+    // Runs inside the sample entry before it answers, on the caller's thread:
+    // a test holds the entry there as a busy engine would.
+    std::function<void(std::stop_token)> duringTranscribe;
     QString text = QStringLiteral("hello there");
     QString progressNote;
 
@@ -73,6 +76,8 @@ public:
             std::lock_guard lock(m_mutex);
             m_sampleCalls.push_back({samples.size(), sourceName, saveToHistory, language, quiet, interactive});
         }
+        if (duringTranscribe)
+            duringTranscribe(stop);
         switch (outcome) {
         case Outcome::untilStopped: {
             std::unique_lock lock(m_mutex);

@@ -114,6 +114,13 @@ QString AssistantListenPanelModel::preview() const
     return QStringLiteral("…") + tail;
 }
 
+QString AssistantListenPanelModel::waitNote() const
+{
+    if (!m_listening || !m_listening->isWaitingForOtherWork())
+        return {};
+    return localized(QStringLiteral("Waiting for other work on this computer — new text follows once it ends."));
+}
+
 QString AssistantListenPanelModel::fullText() const
 {
     const QString text = transcript();

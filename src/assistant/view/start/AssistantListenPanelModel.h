@@ -32,6 +32,7 @@ class AssistantListenPanelModel : public QObject {
     Q_PROPERTY(QString sourceLabel READ sourceLabel NOTIFY changed)
     Q_PROPERTY(QString askHint READ askHint NOTIFY changed)
     Q_PROPERTY(QString preview READ preview NOTIFY changed)
+    Q_PROPERTY(QString waitNote READ waitNote NOTIFY changed)
     Q_PROPERTY(QString fullText READ fullText NOTIFY changed)
     Q_PROPERTY(bool canCopy READ hasTranscript NOTIFY changed)
     Q_PROPERTY(bool canClear READ hasTranscript NOTIFY changed)
@@ -60,6 +61,9 @@ public:
     QString askHint() const;
     // "…" and the transcript's last 160 characters, or the waiting line.
     QString preview() const;
+    // While a chunk waits behind other work on this computer, the line that
+    // says so; empty otherwise.
+    QString waitNote() const;
     // The whole transcript, or "No audio captured yet."
     QString fullText() const;
     QString expandedStateText() const;

@@ -68,6 +68,20 @@ TEST(AssistantListenPanelModelTest, FollowsTheSessionFromCapturingToItsTranscrip
     EXPECT_FALSE(panel.model.panelShown());
 }
 
+// Chunks that wait behind other work say so; the note goes with the wait.
+TEST(AssistantListenPanelModelTest, AChunkWaitingBehindOtherWorkIsTold)
+{
+    Panel panel;
+    panel.set(true, QString());
+    EXPECT_EQ(panel.model.waitNote(), QString());
+    panel.listening->waiting = true;
+    panel.set(true, u"Earlier words."_qs);
+    EXPECT_EQ(panel.model.waitNote(), u"Waiting for other work on this computer — new text follows once it ends."_qs);
+    panel.listening->waiting = false;
+    emit panel.listening->changed();
+    EXPECT_EQ(panel.model.waitNote(), QString());
+}
+
 TEST(AssistantListenPanelModelTest, ThePreviewIsAnEllipsisAndTheLast160Characters)
 {
     Panel panel;

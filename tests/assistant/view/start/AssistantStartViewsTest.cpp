@@ -202,9 +202,17 @@ TEST_P(AssistantStartViewsTest, TheTaskCards)
 
 TEST_P(AssistantStartViewsTest, TheListenButtonAndPanel)
 {
-    for (const bool expanded : {false, true}) {
-        SCOPED_TRACE(expanded ? "expanded" : "folded");
+    struct Case {
+        QString picture;
+        bool expanded;
+        bool waiting;
+    };
+    for (const Case& c : {Case{u"listen"_qs, false, false}, Case{u"listen-expanded"_qs, true, false},
+                          Case{u"listen-waiting"_qs, false, true}}) {
+        SCOPED_TRACE(c.picture.toStdString());
+        const bool expanded = c.expanded;
         Seeded seeded(true);
+        seeded.listening->waiting = c.waiting;
         AssistantListenPanelModel model(seeded.listening, seeded.defaults);
         model.setExpanded(expanded);
         ViewHarness harness;
@@ -212,13 +220,14 @@ TEST_P(AssistantStartViewsTest, TheListenButtonAndPanel)
                                   "Column { id: view; x: 20; y: 12; width: parent.width - 40; spacing: 10\n"
                                   "  AssistantListenButton { listenModel: canvas.viewModel }\n"
                                   "  AssistantListenPanel { width: parent.width; listenModel: canvas.viewModel } }",
-                                  &model, 820, expanded ? 340 : 150);
+                                  &model, 820, expanded ? 340 : c.waiting ? 170 : 150);
         ASSERT_NE(column, nullptr) << harness.warnings().join(u'\n').toStdString();
         auto* preview = findNamed(column, u"preview"_qs);
         ASSERT_NE(preview, nullptr);
         EXPECT_EQ(preview->property("text").toString(), model.preview());
         EXPECT_EQ(findNamed(column, u"listenPanelBody"_qs)->isVisible(), expanded);
-        finish(harness, expanded ? u"listen-expanded"_qs : u"listen"_qs);
+        EXPECT_EQ(findNamed(column, u"waitNote"_qs)->isVisible(), c.waiting);
+        finish(harness, c.picture);
     }
 }
 

@@ -101,6 +101,16 @@ QuillmarshStatusSurfaceModifier {
                         elide: panel.listenModel.expanded ? Text.ElideNone : Text.ElideLeft
                         maximumLineCount: panel.listenModel.expanded ? 1000 : 1
                     }
+                    Text {
+                        objectName: "waitNote"
+                        visible: text !== ""
+                        width: parent.width
+                        textFormat: Text.PlainText
+                        text: panel.listenModel.waitNote
+                        wrapMode: Text.WordWrap
+                        font.pixelSize: 11
+                        color: QuillmarshPalette.inkSecondary
+                    }
                 }
                 SymbolImage {
                     Layout.alignment: Qt.AlignVCenter
