@@ -83,6 +83,13 @@ TEST(ConversationPrompt, AReplyKeepsOnlyItsOwnTurnOfCopiedFences)
         {"\n<<<ASSISTANT>>>\nParis.\n<<<END ASSISTANT>>>\n\n<<<USER>>>\nAnd Spain?\n<<<END USER>>>", "Paris."},
         {"Paris.\n\n<<<USER>>>\nAnd Spain?", "Paris."},
         {"Paris.\n<<<TOOL RESULT>>>\n{\"ok\":true}", "Paris."},
+        // Copied turns before its own are passed over; a copied turn left
+        // open holds no answer.
+        {"<<<USER>>>\nWhat is the capital of France?\n<<<END USER>>>\n\n<<<ASSISTANT>>>\nParis.\n<<<END ASSISTANT>>>",
+         "Paris."},
+        {"<<<USER>>>\nQ\n<<<END USER>>>\n<<<TOOL RESULT>>>\n{}\n<<<END TOOL RESULT>>>\n<<<ASSISTANT>>>\nParis.", "Paris."},
+        {"<<<END USER>>>\n<<<ASSISTANT>>>\nParis.", "Paris."},
+        {"<<<USER>>>\nWhat is the capital of France?", ""},
         // An opening fence inside the text is no opening: the text ends there.
         {"It says <<<ASSISTANT>>> here.", "It says"},
         // Angle brackets that are no fence stay.

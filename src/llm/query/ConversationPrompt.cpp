@@ -27,20 +27,45 @@ const QRegularExpression& fence()
     return expression;
 }
 
+
+// Where a reply's own turn begins. A small model may open its reply with
+// fences copied from the prompt: its own "<<<ASSISTANT>>>", or first the
+// turns before it (the user's question, a tool result), each fenced whole.
+// Those copied turns are passed over up to the reply's own opening fence;
+// a copied turn left open holds no answer at all (the reply's end).
+qsizetype startOfOwnTurn(const QString& reply)
+{
+    static const QRegularExpression openingFence(
+        QStringLiteral("\\G\\s*<<<(END )?(USER|ASSISTANT|TOOL RESULT)>>>"));
+    qsizetype at = 0;
+    for (;;) {
+        const QRegularExpressionMatch found = openingFence.match(reply, at);
+        if (!found.hasMatch())
+            return at;
+        const qsizetype after = found.capturedEnd();
+        if (!found.capturedView(1).isEmpty()) { // a stray closing fence
+            at = after;
+            continue;
+        }
+        const QString role = found.captured(2);
+        if (role == LLMQueryConversationMessage::delimiterName(LLMQueryConversationMessage::Role::assistant))
+            return after;
+        const qsizetype closing = reply.indexOf(QStringLiteral("<<<END ") + role + QStringLiteral(">>>"), after);
+        if (closing < 0)
+            return reply.size();
+        at = closing + role.size() + 10;
+    }
+}
+
 } // namespace
 
 QString replyWithinItsTurn(const QString& reply)
 {
-    QString text = reply;
-    const QString opening = QStringLiteral("<<<") + LLMQueryConversationMessage::delimiterName(
-                                                         LLMQueryConversationMessage::Role::assistant)
-                            + QStringLiteral(">>>");
-    const qsizetype start = text.indexOf(opening);
-    if (start >= 0 && text.first(start).trimmed().isEmpty())
-        text.remove(0, start + opening.size());
+    const qsizetype start = startOfOwnTurn(reply);
+    const QString text = start == 0 ? reply : reply.sliced(start);
     const QRegularExpressionMatch next = fence().match(text);
     if (!next.hasMatch())
-        return text == reply ? reply : text.trimmed();
+        return start == 0 ? reply : text.trimmed();
     return text.first(next.capturedStart()).trimmed();
 }
 
