@@ -107,7 +107,18 @@ TEST_F(DamagedModelFileTest, ADamagedOrReplacedFileFailsWithItsSentenceAndTheNex
     const QByteArray page = "<html><body>Service unavailable</body></html>";
     QByteArray badMagic = whole;
     badMagic.replace(0, 4, "GGUX");
-    for (const QByteArray& damaged : {whole.left(whole.size() / 2), page, badMagic}) {
+    // One byte changed inside the first metadata entry, a key length of
+    // 2^62 bytes, and tensor counts the file cannot hold: llama.cpp's reader
+    // trusts these figures, so they are refused before it sees them or it
+    // fails on its own without stopping the process.
+    QByteArray oneByte = whole;
+    oneByte[40] = char(0xff);
+    QByteArray hugeKey = whole;
+    hugeKey.replace(24, 8, QByteArray("\x00\x00\x00\x00\x00\x00\x00\x40", 8));
+    QByteArray tooManyTensors = whole;
+    tooManyTensors.replace(8, 8, QByteArray("\x00\x00\x00\x00\x00\x01\x00\x00", 8));
+    for (const QByteArray& damaged :
+         {whole.left(whole.size() / 2), page, badMagic, oneByte, hugeKey, tooManyTensors, whole.left(30)}) {
         unload();
         write(path, damaged);
         EXPECT_EQ(ask(), damagedSentence);
