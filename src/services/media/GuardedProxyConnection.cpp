@@ -103,7 +103,13 @@ bool GuardedProxyConnection::parseHead(qsizetype headEnd)
 
 void GuardedProxyConnection::resolved(const QHostInfo& info)
 {
-    if (info.error() != QHostInfo::NoError || info.addresses().isEmpty()) {
+    // The resolver's own words stand in the answer's reason, which the helper
+    // quotes in its error, so a host that does not exist is told as such.
+    if (info.error() == QHostInfo::HostNotFound || (info.error() == QHostInfo::NoError && info.addresses().isEmpty())) {
+        answer("502 Name or service not known");
+        return;
+    }
+    if (info.error() != QHostInfo::NoError) {
         answer("502 Bad Gateway");
         return;
     }

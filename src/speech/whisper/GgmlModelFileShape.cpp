@@ -188,7 +188,12 @@ bool GgmlModelFileShape::isWhisperModel(const QString& path)
         return false;
     const std::optional<std::int32_t> filterMels = in.atLeast(1);
     const std::optional<std::int32_t> filterBins = in.atLeast(1);
-    if (!filterMels || !filterBins || !in.skip(qint64(*filterMels) * *filterBins * qint64(sizeof(float))))
+    if (!filterMels || !filterBins)
+        return false;
+    // Two 31-bit figures multiply within 62 bits; the bytes they size are
+    // compared with what is left before they are counted.
+    const qint64 filterCells = qint64(*filterMels) * *filterBins;
+    if (filterCells > in.left() / qint64(sizeof(float)) || !in.skip(filterCells * qint64(sizeof(float))))
         return false;
     const std::optional<std::int32_t> words = in.atLeast(0);
     if (!words || *words > in.left() / qint64(sizeof(std::int32_t)))

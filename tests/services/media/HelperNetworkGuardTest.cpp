@@ -90,6 +90,8 @@ TEST(HelperNetworkGuard, PassesWhatTheJudgeCountsPublicAndRefusesTheRestNamingIt
         {"a name that resolves to the local site",
          "GET http://localhost:" + toLocal.mid(toLocal.indexOf(':') + 1) + "/secret HTTP/1.1\r\n\r\n", {},
          "403 Forbidden", true},
+        {"a host that does not exist", "CONNECT no-such-host.invalid:443 HTTP/1.1\r\n\r\n", {},
+         "502 Name or service not known", false},
         {"a request that names no host", "GET /page HTTP/1.1\r\nHost: " + toPublic + "\r\n\r\n", {},
          "400 Bad Request", false},
         {"a head that is not a request", "\x16\x03\x01 hello\r\n\r\n", {}, "400 Bad Request", false},

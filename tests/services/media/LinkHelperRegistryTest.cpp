@@ -6,6 +6,7 @@
 #include "services/MediaFixtures.h"
 #include "services/RealLinkHelper.h"
 #include "core/AppFolders.h"
+#include "core/Localization.h"
 #include "core/FailureCause.h"
 #include "core/settings/SettingsKeys.h"
 #include "library/HistoryStore.h"
@@ -203,6 +204,23 @@ TEST_F(LinkHelperRoads, APublicPageCannotSendTheHelperOntoTheLocalNetwork)
                   "The link's page leads to an address on this computer or the local network, so it was not fetched.");
         EXPECT_EQ(inside.requestCount(), 0) << "nothing reached the local site";
     }
+}
+
+// Through the guard, a link whose host does not exist is still told as such:
+// the guard's answer carries the resolver's words, which the helper quotes.
+TEST_F(LinkHelperRoads, ALinkWhoseHostDoesNotExistIsToldAsSuchThroughTheGuard)
+{
+    MediaInputPreparer preparer{*m_compute};
+    HelperAudioExtraction extraction{preparer, m_failures};
+    const QString failure = test::onWorker([&] {
+        try {
+            extraction.extractAudio(QUrl(QStringLiteral("https://no-such-host.invalid/watch?v=1")), {}, {}, {});
+            return QStringLiteral("no failure");
+        } catch (const std::exception& error) {
+            return QString::fromUtf8(error.what());
+        }
+    });
+    EXPECT_EQ(failure.toStdString(), localized(failureCauseKey(FailureCause::linkHostNotFound)).toStdString());
 }
 
 // The whole Transcribe road: the application's transcription service takes a
