@@ -147,8 +147,6 @@ Basic.ScrollView {
                         font.pixelSize: 12
                         color: QuillmarshPalette.ink
                         wrapMode: Text.Wrap
-                        maximumLineCount: 2
-                        elide: Text.ElideRight
                         Layout.fillWidth: true
                     }
                 }
