@@ -17,6 +17,7 @@ namespace qm {
 namespace {
 
 using Slot = HotkeysPaneModel::ChordSlot;
+using Hold = HotkeysPaneModel::ChordHold;
 
 const QString bound = QStringLiteral("Bound globally");
 const QString disabled = QStringLiteral("Disabled — pick at least one modifier");
@@ -24,23 +25,27 @@ const QString clash = QStringLiteral("Same chord as another Quillmarsh action");
 const QString shiftOnly = QStringLiteral("Add Ctrl, Alt or Super — this would steal normal typing");
 const QString assistantOff = QStringLiteral("Not bound — the assistant is off");
 const QString refused = QStringLiteral("Could not bind — chord already in use by the system or another app");
+const QString notRunning = QStringLiteral("Could not bind — this action is not running yet");
 
-// A pane over an in-memory store whose three owners answer what the test
-// sets and note each call.
+// A pane over an in-memory store whose owners answer what the test sets and
+// note each call; the owners named in `missing` are not there at all.
 struct PaneFixture {
-    PaneFixture()
+    explicit PaneFixture(const QStringList& missing = {})
     {
         HotkeysPaneModel::Owners owners;
-        owners.listen = [this] { return answer(QStringLiteral("listen")); };
-        owners.ask = [this] { return answer(QStringLiteral("ask")); };
-        owners.captions = [this] { return answer(QStringLiteral("captions")); };
+        if (!missing.contains(u"listen"_qs))
+            owners.listen = [this] { return answer(QStringLiteral("listen")); };
+        if (!missing.contains(u"ask"_qs))
+            owners.ask = [this] { return answer(QStringLiteral("ask")); };
+        if (!missing.contains(u"captions"_qs))
+            owners.captions = [this] { return answer(QStringLiteral("captions")); };
         model = std::make_unique<HotkeysPaneModel>(settings, std::move(owners));
     }
 
-    bool answer(const QString& owner)
+    Hold answer(const QString& owner)
     {
         calls.append(owner);
-        return answers.value(owner, true);
+        return answers.value(owner, Hold::held);
     }
     QStringList statuses() const
     {
@@ -60,7 +65,7 @@ struct PaneFixture {
     InMemoryUserDefaults defaults;
     InMemoryKeychain keychain;
     AppSettings settings{defaults, keychain};
-    QHash<QString, bool> answers;
+    QHash<QString, Hold> answers;
     QStringList calls;
     std::unique_ptr<HotkeysPaneModel> model;
 };
@@ -98,8 +103,9 @@ TEST(HotkeysPaneModelTest, TheStatusRulesTakeTheFirstThatApplies)
         const char* name;
         Chord listen, ask, captions;
         bool assistant;
-        QHash<QString, bool> answers;
+        QHash<QString, Hold> answers;
         QStringList expected;
+        QStringList missing; // owners that are not there
     };
     const Chord listen{7, 37}, ask{7, 49}, captions{7, 8};
     const Case cases[] = {
@@ -111,14 +117,22 @@ TEST(HotkeysPaneModelTest, TheStatusRulesTakeTheFirstThatApplies)
         {"a clash comes before the assistant being off", listen, listen, captions, false, {}, {clash, clash, bound}},
         {"a clash comes before Shift alone", {4, 37}, ask, {4, 37}, true, {}, {clash, bound, clash}},
         {"assistant off, unique chord", listen, ask, captions, false, {}, {bound, assistantOff, bound}},
-        {"refused by the system", listen, ask, captions, true, {{u"ask"_qs, false}}, {bound, refused, bound}},
-        {"refused while off reads off", listen, ask, captions, false, {{u"ask"_qs, false}}, {bound, assistantOff, bound}},
-        {"a refused Shift chord keeps its warning", {4, 37}, ask, captions, true, {{u"listen"_qs, false}},
+        {"refused by the system", listen, ask, captions, true, {{u"ask"_qs, Hold::refused}}, {bound, refused, bound}},
+        {"refused while off reads off", listen, ask, captions, false, {{u"ask"_qs, Hold::refused}},
+         {bound, assistantOff, bound}},
+        {"a refused Shift chord keeps its warning", {4, 37}, ask, captions, true, {{u"listen"_qs, Hold::refused}},
          {shiftOnly, bound, bound}},
+        // Nothing holds a chord whose feature is not running: never "bound".
+        {"the Ask bar not installed yet", listen, ask, captions, true, {{u"ask"_qs, Hold::notRunning}},
+         {bound, notRunning, bound}},
+        {"owners that are not there", listen, ask, captions, true, {}, {notRunning, bound, notRunning},
+         {u"listen"_qs, u"captions"_qs}},
+        {"no owner while the assistant is off reads off", listen, ask, captions, false, {}, {bound, assistantOff, bound},
+         {u"ask"_qs}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        PaneFixture pane;
+        PaneFixture pane(c.missing);
         pane.settings.setListenHotkeyMods(c.listen.mods);
         pane.settings.setListenHotkeyKey(c.listen.key);
         pane.settings.setAskHotkeyMods(c.ask.mods);
@@ -177,19 +191,21 @@ TEST(HotkeysPaneModelTest, TheOwnersLeaveASwitchedOffChordUnboundAndRefuseShiftA
     GlobalChordHotkey listenChord;
     HotkeysPaneModel::Owners owners;
     owners.listen = [&] {
-        return bindSettingsChord(listenChord, settings.listenHotkeyKey(), settings.listenHotkeyMods(), [] {});
+        return bindSettingsChord(listenChord, settings.listenHotkeyKey(), settings.listenHotkeyMods(), [] {})
+                   ? Hold::held
+                   : Hold::refused;
     };
     HotkeysPaneModel model(settings, std::move(owners));
 
     settings.setListenHotkeyMods(1);
     model.toggleModifier(0, 1);
     EXPECT_EQ(model.chordStatus(Slot::listen).text, disabled);
-    EXPECT_TRUE(model.bindOK().value(u"listen"_qs)) << "nothing to register counts as bound";
+    EXPECT_EQ(model.bindOK().value(u"listen"_qs), Hold::held) << "nothing to register counts as bound";
 
     model.toggleModifier(0, 4);
     EXPECT_EQ(model.chordStatus(Slot::listen).text, shiftOnly);
-    EXPECT_FALSE(model.bindOK().value(u"listen"_qs)) << "Shift alone is never grabbed";
-    EXPECT_TRUE(model.bindOK().value(u"ask"_qs)) << "an owner that is not there counts as bound";
+    EXPECT_EQ(model.bindOK().value(u"listen"_qs), Hold::refused) << "Shift alone is never grabbed";
+    EXPECT_EQ(model.bindOK().value(u"ask"_qs), Hold::notRunning) << "an owner that is not there holds nothing";
 }
 
 TEST(HotkeysPaneModelTest, KeysOutsideTheMenuAndUnknownTriggersReadSafely)

@@ -28,9 +28,9 @@ struct PaneStates {
     int refreshes = 0;
     HotkeysPaneModel model{settings, {[this] {
                                           ++refreshes;
-                                          return true;
+                                          return HotkeysPaneModel::ChordHold::held;
                                       },
-                                      {}, [] { return false; }}};
+                                      {}, [] { return HotkeysPaneModel::ChordHold::refused; }}};
 };
 
 TEST_P(HotkeysPaneViewsTest, ThePaneShowsEveryRowItsStatusAndTheAssistantNotice)

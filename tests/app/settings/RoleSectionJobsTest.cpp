@@ -287,6 +287,58 @@ TEST(RoleSectionJobs, AutoRowNamesWhatTheAutomaticChoicePicks)
     EXPECT_EQ(voice.autoTitle(), autoTitle + u" · Studio voice"_qs);
 }
 
+// Whisper Small picked by hand but not on this computer: the radio stays on
+// the stored choice, and its card says that the system engine transcribes
+// meanwhile, as it does, while the system engine's own row stays unselected.
+TEST(RoleSectionJobs, APickedWhisperModelNotYetDownloadedSaysTheSystemEngineStandsIn)
+{
+    const QString standsIn = u"the system engine transcribes until it is downloaded"_qs;
+    struct Case {
+        const char* name;
+        bool manual;       // picked by hand, else the plan's pending recommendation
+        bool installed;    // Whisper Small is on this computer
+        bool systemRefused; // the system engine cannot run here either
+        bool whisperRefused; // the Whisper engine cannot run here
+        bool standsIn;
+    };
+    const Case cases[] = {
+        {"picked, not downloaded", true, false, false, false, true},
+        {"picked and downloaded", true, true, false, false, false},
+        {"picked, and no system engine to stand in", true, false, true, false, false},
+        {"picked where Whisper cannot run: the reason is the line", true, false, false, true, false},
+        {"the plan's recommendation, not downloaded", false, false, false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::RoleSectionFixture f;
+        AppSettings& settings = *f.setup.settings;
+        if (c.manual) {
+            // As a refused download leaves it: the choice stored, its files absent.
+            f.completeProfile();
+            settings.setAssistantEnabled(false);
+            settings.setAdaptiveASRManualOverride(true);
+            settings.setAdaptivePreferredASRModelRaw(u"openai_whisper-small_216MB"_qs);
+            settings.setTranscriptionEngineRaw(u"whisper"_qs);
+            settings.setWhisperModelRaw(u"openai_whisper-small_216MB"_qs);
+        }
+        f.scan(ID::whisperSmall216MB, ID::gemma4E2B4Bit, std::nullopt,
+               c.installed ? AdaptiveModelIDs{ID::whisperSmall216MB} : AdaptiveModelIDs{});
+        if (c.systemRefused)
+            f.engines.refused[AdaptiveModelRuntime::system] = u"No English model."_qs;
+        if (c.whisperRefused)
+            f.engines.refused[AdaptiveModelRuntime::coreMLWhisper] = u"No AVX2."_qs;
+        RoleSectionModel section(AdaptiveModelRole::speechRecognition, f.context);
+        EXPECT_EQ(section.autoSelected(), !c.manual);
+        if (c.manual) {
+            EXPECT_TRUE(section.hasChosenEntry());
+            EXPECT_EQ(section.chosenTitle(), u"Fast · all languages"_qs) << "the radio is the stored choice";
+        }
+        EXPECT_EQ(section.statusLine().endsWith(u" · "_qs + standsIn), c.standsIn) << section.statusLine().toStdString();
+        if (c.manual && c.standsIn)
+            EXPECT_EQ(section.statusLine(), u"Not installed · 190 MB download · "_qs + standsIn);
+    }
+}
+
 TEST(RoleSectionJobs, TheLanguageModelsDescriptionSaysWhenTheAssistantIsOff)
 {
     test::RoleSectionFixture f;

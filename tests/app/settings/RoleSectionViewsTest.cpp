@@ -70,6 +70,19 @@ protected:
     const char* theme() const { return std::get<0>(GetParam()); }
     const char* language() const { return std::get<1>(GetParam()); }
 
+    // An option's title and the card's name are read whole, however long
+    // their language makes them.
+    static void expectWhole(QQuickItem* item)
+    {
+        for (const QString& name : {QStringLiteral("optionTitle"), QStringLiteral("cardName")}) {
+            for (QQuickItem* text : item->findChildren<QQuickItem*>(name)) {
+                if (text->isVisible())
+                    EXPECT_FALSE(text->property("truncated").toBool())
+                        << name.toStdString() << ": " << text->property("text").toString().toStdString();
+            }
+        }
+    }
+
     // Loads the section, fails on any warning and keeps its picture.
     void check(RoleSectionModel& section, const QString& state, int height = 560)
     {
@@ -81,11 +94,7 @@ protected:
         ASSERT_NE(item, nullptr) << harness.warnings().join(u'\n').toStdString();
         harness.settle();
         EXPECT_TRUE(harness.warnings().isEmpty()) << harness.warnings().join(u'\n').toStdString();
-        // An option's title is read whole, however long its language makes it.
-        for (QQuickItem* title : item->findChildren<QQuickItem*>(QStringLiteral("optionTitle"))) {
-            if (title->isVisible())
-                EXPECT_FALSE(title->property("truncated").toBool()) << title->property("text").toString().toStdString();
-        }
+        expectWhole(item);
         test::keepPicture(harness.grab(), QStringLiteral("RoleSection-%1-%2-%3")
                                               .arg(state, QLatin1String(theme()), QLatin1String(language())));
     }

@@ -82,8 +82,10 @@ TEST_F(WhisperCardDownloadTest, TheCardGoesFromNotInstalledThroughDownloadingToR
     EXPECT_TRUE(section->errorText().isEmpty());
     // Model names hidden: the card's fixed note while the job runs; the
     // download itself is listed in the download centre.
-    EXPECT_EQ(statusLines, (QStringList{u"Not installed · 190 MB download"_qs, u"Preparing…"_qs,
-                                        u"Installed · loaded"_qs}));
+    // Until the download the system engine transcribes, and the card says so.
+    EXPECT_EQ(statusLines,
+              (QStringList{u"Not installed · 190 MB download · the system engine transcribes until it is downloaded"_qs,
+                           u"Preparing…"_qs, u"Installed · loaded"_qs}));
     EXPECT_TRUE(listedTheDownload);
     EXPECT_TRUE(center.items().isEmpty());
 }

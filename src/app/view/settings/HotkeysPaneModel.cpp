@@ -147,9 +147,17 @@ HotkeysPaneModel::ChordStatus HotkeysPaneModel::chordStatus(ChordSlot slot) cons
     if (slot == Slot::ask && !m_settings.assistantEnabled())
         return {localized(QStringLiteral("Not bound — the assistant is off")), QStringLiteral("pause.circle"),
                 QuillmarshStatusTone::Information};
-    if (m_bindOK.value(bindKey(slot), true))
+    // Before the first registration nothing is known yet; the first row in
+    // view registers all three at once.
+    switch (m_bindOK.value(bindKey(slot), ChordHold::held)) {
+    case ChordHold::held:
         return {localized(QStringLiteral("Bound globally")), QStringLiteral("checkmark.circle.fill"),
                 QuillmarshStatusTone::Success};
+    case ChordHold::notRunning:
+        return {localized(QStringLiteral("Could not bind — this action is not running yet")), warning,
+                QuillmarshStatusTone::Danger};
+    case ChordHold::refused: break;
+    }
     return {localized(QStringLiteral("Could not bind — chord already in use by the system or another app")), warning,
             QuillmarshStatusTone::Danger};
 }
@@ -162,8 +170,8 @@ void HotkeysPaneModel::refreshIfEmpty()
 
 void HotkeysPaneModel::refreshBindStatus()
 {
-    const auto bind = [](const std::function<bool()>& owner) { return owner ? owner() : true; };
-    QHash<QString, bool> results;
+    const auto bind = [](const std::function<ChordHold()>& owner) { return owner ? owner() : ChordHold::notRunning; };
+    QHash<QString, ChordHold> results;
     results.insert(bindKey(Slot::listen), bind(m_owners.listen));
     results.insert(bindKey(Slot::ask), bind(m_owners.ask));
     results.insert(bindKey(Slot::captions), bind(m_owners.captions));

@@ -41,13 +41,18 @@ class HotkeysPaneModel : public QObject {
 public:
     enum class ChordSlot { listen, ask, captions };
 
+    // What an owner's registration left: the chord held by this app, refused
+    // by the system (another client holds it), or not registered at all
+    // because the feature that owns it is not running.
+    enum class ChordHold { held, refused, notRunning };
+
     // The three owners' registrations, each binding its chord from the store
-    // again and answering whether the system took it. A missing one counts as
-    // bound (there is nothing to register).
+    // again and answering what it holds. A missing one holds nothing: its
+    // chord reads as not running, never as bound.
     struct Owners {
-        std::function<bool()> listen;
-        std::function<bool()> ask;
-        std::function<bool()> captions;
+        std::function<ChordHold()> listen;
+        std::function<ChordHold()> ask;
+        std::function<ChordHold()> captions;
     };
 
     struct ChordStatus {
@@ -71,7 +76,7 @@ public:
     ChordStatus chordStatus(ChordSlot slot) const;
     // The last registrations by slot key ("listen", "ask", "captions"); empty
     // until the first refresh.
-    const QHash<QString, bool>& bindOK() const { return m_bindOK; }
+    const QHash<QString, ChordHold>& bindOK() const { return m_bindOK; }
 
     // A chord row came into view: the first one binds all three chords.
     Q_INVOKABLE void refreshIfEmpty();
@@ -98,7 +103,7 @@ private:
 
     AppSettings& m_settings;
     Owners m_owners;
-    QHash<QString, bool> m_bindOK;
+    QHash<QString, ChordHold> m_bindOK;
     TranslateHotkeyEditorModel m_translateEditor;
 };
 

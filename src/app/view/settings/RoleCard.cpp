@@ -42,7 +42,7 @@ QString speechPackLine(const RoleStatus& status, const RoleCardInputs& inputs)
     return lookUp("Chosen · finish the two steps below to switch it on.");
 }
 
-QString idleLine(const RoleStatus& status, const RoleCardInputs& inputs)
+QString modelLine(const RoleStatus& status, const RoleCardInputs& inputs)
 {
     // A model this computer cannot run: the reason is all there is to say.
     if (status.unavailableReason)
@@ -63,6 +63,14 @@ QString idleLine(const RoleStatus& status, const RoleCardInputs& inputs)
     if (status.sizeBytes)
         return formatPlaceholders(lookUp("Not installed · %@ download"), {localizedDataSize(*status.sizeBytes)});
     return lookUp("Not installed");
+}
+
+QString idleLine(const RoleStatus& status, const RoleCardInputs& inputs)
+{
+    const QString line = modelLine(status, inputs);
+    if (!status.systemStandsIn)
+        return line;
+    return line + u" · "_qs + lookUp("the system engine transcribes until it is downloaded");
 }
 
 void setAction(RoleCard& card, RoleCard::Action action, const char* label, bool enabled)

@@ -20,6 +20,9 @@ struct RoleStatus {
     bool needsVoiceTerms = false;
     bool needsSpeechPack = false; // set up in the speech-server block, not from the card
     bool partOfPackage = false; // the plan's pending recommendation, installed with the whole package
+    // The model is not on this computer yet and the system engine transcribes
+    // in its place meanwhile: what runs is not what the picker selects.
+    bool systemStandsIn = false;
     // Why the model's engine cannot run on this computer; the card then
     // offers nothing and says so.
     std::optional<QString> unavailableReason;

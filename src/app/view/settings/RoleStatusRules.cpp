@@ -88,6 +88,14 @@ RoleStatus speechServerStatus(QString name, bool downloaded, bool ready, const R
     return status;
 }
 
+// Until a Whisper model is on this computer the system engine transcribes in
+// its place (where it runs here), so the card says what is really in use.
+bool systemEngineStandsIn(const RoleStatus& whisper, const RoleStatusInputs& inputs)
+{
+    return !whisper.installed && !whisper.loaded && !whisper.unavailableReason
+           && !engineReason(AdaptiveModelSpec::spec(AdaptiveModelID::systemSpeech), inputs);
+}
+
 RoleStatus speechStatus(const AppSettings& settings, const RoleStatusInputs& inputs)
 {
     const bool names = settings.showModelNames();
@@ -107,6 +115,7 @@ RoleStatus speechStatus(const AppSettings& settings, const RoleStatusInputs& inp
                 engineReason(AdaptiveModelSpec::spec(AdaptiveModelID::whisperSmall216MB), inputs);
         }
         status.loaded = inputs.engines.whisperReady && inputs.engines.whisperModel == model;
+        status.systemStandsIn = systemEngineStandsIn(status, inputs);
         return status;
     }
     case TranscriptionEngineKind::gigaamV3: {
@@ -230,6 +239,8 @@ RoleStatus roleStatus(AdaptiveModelRole role, const AppSettings& settings, const
         RoleStatus status = catalogStatus(*pending, plainTitle(*pending, settings) + separator + lookUp("recommended"),
                                           inputs);
         status.partOfPackage = true;
+        status.systemStandsIn =
+            pending->runtime == AdaptiveModelRuntime::coreMLWhisper && systemEngineStandsIn(status, inputs);
         status.needsVoiceTerms = role == AdaptiveModelRole::textToSpeech && pending->preferenceValue == u"supertonic"
                                  && !voiceTermsAccepted(settings);
         return status;

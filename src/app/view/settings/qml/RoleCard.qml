@@ -29,10 +29,24 @@ RowLayout {
         Layout.fillWidth: true
         spacing: 2
 
+        // Wraps onto a second line rather than cutting the name (Russian and
+        // Spanish names with "recommended" run long). Its preferred width
+        // comes from the unwrapped metrics, not from the wrapped text's own
+        // size, which the layout would chase after a language switch.
+        TextMetrics {
+            id: nameMetrics
+            font: nameText.font
+            text: nameText.text
+        }
         Text {
+            id: nameText
+            objectName: "cardName"
             Layout.fillWidth: true
+            Layout.preferredWidth: Math.ceil(nameMetrics.advanceWidth) + 1
             visible: card.showName
             text: card.viewModel.cardName
+            wrapMode: Text.WordWrap
+            maximumLineCount: 2
             elide: Text.ElideRight
             font.pixelSize: 14
             font.weight: Font.DemiBold
