@@ -55,7 +55,9 @@ TEST_P(HotkeysPaneViewsTest, ThePaneShowsEveryRowItsStatusAndTheAssistantNotice)
         ViewHarness harness;
         SettingsViewModule::prepareEngine(harness.engine(), &harness.appearance());
         harness.defaults().setString(SettingsKeys::themeModeRaw.name(), theme());
-        const QSize size(760, 1500);
+        // The pane's width in the settings window, where a long status has
+        // the least room.
+        const QSize size(640, 1500);
         harness.window().resize(size);
         QQuickItem* item = harness.load(u"HotkeysPane"_qs, {{u"viewModel"_qs, QVariant::fromValue(&states.model)}},
                                         {u"Quillmarsh.Settings"_qs, u"Quillmarsh.Ui"_qs});
@@ -72,6 +74,12 @@ TEST_P(HotkeysPaneViewsTest, ThePaneShowsEveryRowItsStatusAndTheAssistantNotice)
             EXPECT_THAT(texts, ::testing::Contains(states.model.chords()[slot].toMap()[u"statusText"_qs].toString()));
         if (!c.assistant) {
             EXPECT_THAT(texts, ::testing::Contains(u"key#0"_qs));
+        }
+        // Every status is whole and inside the pane.
+        for (QQuickItem* status : item->findChildren<QQuickItem*>(u"chordStatusText"_qs)) {
+            EXPECT_FALSE(status->property("truncated").toBool()) << status->property("text").toString().toStdString();
+            EXPECT_LE(status->mapToItem(item, QPointF(status->width(), 0)).x(), item->width())
+                << status->property("text").toString().toStdString();
         }
         keepPicture(harness.grab(), u"hotkeys-pane-%1-%2-%3"_qs.arg(QString::fromLatin1(c.name), theme(), language()));
         EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());

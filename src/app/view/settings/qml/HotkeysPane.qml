@@ -127,7 +127,11 @@ Basic.ScrollView {
                 rightPadding: 8
                 topPadding: 4
                 bottomPadding: 4
-                Layout.maximumWidth: 360
+                // As wide as its text up to 360, and narrower where the row
+                // has less room: the text then wraps instead of running out.
+                Layout.fillWidth: true
+                Layout.minimumWidth: 120
+                Layout.maximumWidth: Math.min(implicitWidth, 360)
                 RowLayout {
                     width: parent.width
                     spacing: 6
@@ -143,8 +147,6 @@ Basic.ScrollView {
                         font.pixelSize: 12
                         color: QuillmarshPalette.ink
                         wrapMode: Text.Wrap
-                        maximumLineCount: 2
-                        elide: Text.ElideRight
                         Layout.fillWidth: true
                     }
                 }
