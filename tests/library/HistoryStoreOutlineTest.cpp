@@ -16,6 +16,9 @@
 #include <QSignalSpy>
 #include <QThread>
 
+#include <algorithm>
+#include <string>
+
 #include <malloc.h>
 
 namespace qm::test {
@@ -546,17 +549,34 @@ TEST_F(HistoryStoreOutlines, TheTextsListedBeforeTheLimitAreGivenUpASliceAtATime
         return qsizetype(std::count_if(store->items().begin(), store->items().end(),
             [](const HistoryItem& listed) { return listed.hasBody(); }));
     };
-    // Looks between the store's turns: both post to the main thread's queue.
+    // Looks between the store's turns: the look is posted anew each time and
+    // the turns come on a timer, so a turn of the event loop runs one of each.
+    // Each merge is looked at as it is made, before a turn outlines any of it:
+    // a main thread slower than the reading takes every batch in one merge,
+    // whose rise the next look would see together with the first turn's drop.
+    // So is the load's end, since the wait below stops running events once
+    // the last turn has ended the load. Only changes are kept.
     std::vector<qsizetype> seen;
+    const auto note = [&seen](qsizetype held) {
+        if (seen.empty() || seen.back() != held)
+            seen.push_back(held);
+    };
     std::function<void()> look = [&] {
-        seen.push_back(withBodies());
+        note(withBodies());
         if (store->isLoading())
             postToMainThread(look);
     };
     postToMainThread(look);
+    QObject::connect(store.get(), &HistoryStore::itemsChanged, [&] { note(withBodies()); });
     qsizetype atTheEnd = -1;
-    QObject::connect(store.get(), &HistoryStore::isLoadingChanged, [&] { atTheEnd = withBodies(); });
+    QObject::connect(store.get(), &HistoryStore::isLoadingChanged, [&] {
+        atTheEnd = withBodies();
+        note(atTheEnd);
+    });
     waitForLoad(*store);
+    // The look still posted sees the load ended and posts no other, so
+    // none outlives the test.
+    drainMainThread();
 
     ASSERT_EQ(store->itemCount(), itemCount + int(talks.size()));
     EXPECT_TRUE(store->listsOutlines());
@@ -567,8 +587,17 @@ TEST_F(HistoryStoreOutlines, TheTextsListedBeforeTheLimitAreGivenUpASliceAtATime
         largestDrop = std::max(largestDrop, seen[i - 1] - seen[i]);
         drops += seen[i] < seen[i - 1] ? 1 : 0;
     }
-    EXPECT_LE(largestDrop, qsizetype(HistoryStore::outlinedPerTurn)) << "of " << store->itemCount() << " items";
-    EXPECT_GE(drops, 3);
+    // Every text listed is given up in turns of at most `outlinedPerTurn`,
+    // and each turn is seen: as many drops as that takes, or more when a
+    // turn ran out of time first.
+    const qsizetype perTurn = qsizetype(HistoryStore::outlinedPerTurn);
+    const qsizetype mostHeld = *std::max_element(seen.begin(), seen.end());
+    std::string looks;
+    for (const qsizetype held : seen)
+        looks += std::to_string(held) + ' ';
+    EXPECT_LE(largestDrop, perTurn) << "of " << store->itemCount() << " items; looks saw " << looks;
+    EXPECT_GE(mostHeld, 3 * perTurn) << looks;
+    EXPECT_GE(drops, (mostHeld + perTurn - 1) / perTurn) << "looks saw " << looks;
 }
 
 std::size_t residentBytes()

@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QUuid>
 
@@ -164,6 +165,16 @@ qint64 largestFileIn(const QString& folder)
     return largest;
 }
 
+// A staged folder beside the helper: ".yt-dlp-", a fresh upper-case UUID, ".staged".
+const QString stagedFolderPrefix = QStringLiteral(".yt-dlp-");
+const QString stagedFolderSuffix = QStringLiteral(".staged");
+
+bool isStagedFolderName(const QString& name)
+{
+    static const QRegularExpression form(QStringLiteral("^\\.yt-dlp-[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}\\.staged$"));
+    return form.match(name).hasMatch();
+}
+
 // The helper's place holds this small script: it starts yt-dlp from its own
 // environment, with the user's Python settings (-I), byte-code writing (-B),
 // yt-dlp's configuration files and plugin folders, and its updater kept out,
@@ -201,6 +212,7 @@ HelperInstall::~HelperInstall()
 
 QString HelperInstall::run()
 {
+    removeLeftovers();
     prepareScratch();
     createEnvironment();
     downloadWheel();
@@ -223,6 +235,19 @@ QString HelperInstall::helperFolder() const
 QString HelperInstall::environmentPython() const
 {
     return QDir(helperFolder()).filePath(m_environmentName + QStringLiteral("/bin/python3"));
+}
+
+void HelperInstall::removeLeftovers() const
+{
+    const QDir folder(helperFolder());
+    const QString recorded = HelperInstallRecord::recordedEnvironment(helperFolder());
+    for (const QString& name : folder.entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
+        const bool staged = isStagedFolderName(name);
+        if (staged || (name != recorded && HelperInstallRecord::isEnvironmentName(name))) {
+            QuillmarshLog::transcribe.info(QStringLiteral("Removing what an interrupted yt-dlp install left: ") + name);
+            QDir(folder.filePath(name)).removeRecursively();
+        }
+    }
 }
 
 void HelperInstall::prepareScratch()
@@ -358,8 +383,8 @@ void HelperInstall::verifyWheel()
 
 void HelperInstall::stage()
 {
-    m_stagedFolder = QDir(helperFolder()).filePath(
-        QStringLiteral(".yt-dlp-") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".staged"));
+    m_stagedFolder = QDir(helperFolder()).filePath(stagedFolderPrefix + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()
+                                                   + stagedFolderSuffix);
     if (!QDir().mkdir(m_stagedFolder))
         throwFileError(EACCES, m_stagedFolder);
     const QString staged = QDir(m_stagedFolder).filePath(m_job.pin.fileName);

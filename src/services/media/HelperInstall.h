@@ -35,6 +35,11 @@ class CancelFlag;
 // the whole installation against the record and checks that it starts and
 // reports the pinned release.
 //
+// It runs under the helper folder's install lock, so whatever else is in the
+// folder's install places was left by an installation that was killed: it
+// starts by removing the staged folders and the environments the record does
+// not name.
+//
 // Whatever way `run` ends, the scratch and staged folders are gone afterwards,
 // a new environment that never became the installed one is removed, and the
 // download row is removed (without waiting for the main thread). Once the
@@ -67,6 +72,7 @@ public:
 private:
     using WhileRunning = std::function<void(ChildProcessRunner&)>;
 
+    void removeLeftovers() const;
     void prepareScratch();
     void createEnvironment();
     void downloadWheel();

@@ -158,6 +158,15 @@ void HelperInstallRecord::write(const QString& helperFolder) const
                         QJsonDocument(toJson()).toJson(QJsonDocument::Compact), 0644);
 }
 
+QString HelperInstallRecord::recordedEnvironment(const QString& helperFolder)
+{
+    try {
+        return read(helperFolder).m_environment;
+    } catch (const Mismatch&) {
+        return {};
+    }
+}
+
 HelperInstallRecord HelperInstallRecord::read(const QString& helperFolder)
 {
     QFile file(QDir(helperFolder).filePath(QString::fromUtf8(fileName)));

@@ -47,6 +47,10 @@ public:
     // difference. Blocking.
     static void verify(const QString& helperFolder, const HelperPin& pin);
 
+    // The environment folder the record in `helperFolder` names; empty when
+    // there is no readable record. Blocking.
+    static QString recordedEnvironment(const QString& helperFolder);
+
     // The name an environment folder gets: "yt-dlp-env-" and a fresh upper-case UUID.
     static QString newEnvironmentName();
     // Whether `name` has that form.

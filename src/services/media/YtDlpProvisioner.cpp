@@ -12,6 +12,7 @@
 #include "models/SupplyChainManifest.h"
 #include "services/media/CancelFlag.h"
 #include "services/media/HelperInstall.h"
+#include "services/media/HelperInstallLock.h"
 #include "services/media/HelperInstallRecord.h"
 #include "services/media/HelperLocation.h"
 #include "services/media/HelperPin.h"
@@ -24,6 +25,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -35,9 +37,6 @@ namespace {
 
 std::mutex versionLock;
 QString lastVersion;
-// Held by the one installation that runs at a time: two would each remove the
-// other's environment as one of an earlier installation.
-std::mutex installLock;
 
 void storeVersion(const QString& version)
 {
@@ -115,6 +114,21 @@ QString downloadNote()
     return formatPlaceholders(localizedFromDefaults(QStringLiteral("One-time download, about %@")), {size});
 }
 
+// The install lock of the helper folder; a folder in which it cannot be made
+// is told as one the helper cannot be installed in.
+std::unique_ptr<HelperInstallLock> openInstallLock(const QString& folder)
+{
+    try {
+        return std::make_unique<HelperInstallLock>(folder);
+    } catch (const FileError& error) {
+        QuillmarshLog::transcribe.error(QStringLiteral("yt-dlp install lock could not be opened: ")
+                                        + QString::fromUtf8(error.what()));
+        const bool full = error.kind() == FileError::Kind::fileWriteOutOfSpace;
+        throw ProvisionError(localizedFromDefaults(
+            failureCauseKey(full ? FailureCause::helperDiskFull : FailureCause::helperFolderLocked)));
+    }
+}
+
 // Replaces any earlier helper row (a concurrent call's included) with this
 // download's, whose cancel sets this download's flag only.
 void registerDownloadItem(ModelDownloadCenter& center, const std::shared_ptr<CancelFlag>& flag, const QString& folder)
@@ -161,13 +175,19 @@ QString ensureInstalled(const Provisioning& with, const StatusCallback& status, 
     if (!pin.canDownload())
         throw notAvailable();
     const QString statusBase = QStringLiteral("helper:") + preparingText();
-    std::unique_lock lock(installLock, std::try_to_lock);
-    if (!lock.owns_lock()) {
+    const QString folder = QFileInfo(executable).path();
+    if (!QDir().mkpath(folder)) {
+        QuillmarshLog::transcribe.error(QStringLiteral("yt-dlp folder could not be created: ") + folder);
+        throw ProvisionError(localizedFromDefaults(failureCauseKey(FailureCause::helperFolderLocked)));
+    }
+    const std::unique_ptr<HelperInstallLock> lock = openInstallLock(folder);
+    if (!lock->tryLock()) {
         // Another call is installing (a comment fetch beside an audio
-        // download, say): this caller's user sees the one-time preparation
-        // too while it waits, then takes what the other call installed.
+        // download, or another process on the same home): this caller's user
+        // sees the one-time preparation too while it waits, then takes what
+        // the other call installed.
         report(status, statusBase + QStringLiteral(" 0%"));
-        while (!lock.try_lock()) {
+        while (!lock->tryLock()) {
             throwIfCancelled(token);
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
@@ -177,11 +197,6 @@ QString ensureInstalled(const Provisioning& with, const StatusCallback& status, 
         }
     }
     report(status, statusBase + QStringLiteral(" 0%"));
-    const QString folder = QFileInfo(executable).path();
-    if (!QDir().mkpath(folder)) {
-        QuillmarshLog::transcribe.error(QStringLiteral("yt-dlp folder could not be created: ") + folder);
-        throw ProvisionError(localizedFromDefaults(failureCauseKey(FailureCause::helperFolderLocked)));
-    }
     auto flag = std::make_shared<CancelFlag>();
     registerDownloadItem(with.downloads, flag, folder);
     HelperInstall install(with.downloads, {pin, executable, statusBase, flag, status, std::move(token)});

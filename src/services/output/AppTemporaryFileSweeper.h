@@ -6,7 +6,7 @@
 
 namespace qm {
 
-// The start-up sweep of the application's "ostrel-" leftovers.
+// The start-up sweep of the application's leftovers in its temporary folder.
 class AppTemporaryFileSweeper final : public TemporaryFileSweeper {
 public:
     int sweep(double maxAgeSeconds) override { return sweepTemporaryFiles(maxAgeSeconds); }

@@ -25,6 +25,17 @@ double ageInSeconds(const QString& path, const QDateTime& now)
     return double(now.toMSecsSinceEpoch() - modifiedMs) / 1000.0;
 }
 
+// Whether `name` carries one of the application's prefixes; case matters.
+bool isTemporaryItemName(const QString& name)
+{
+    const QStringView view(name);
+    for (const std::u16string_view prefix : temporaryItemPrefixes) {
+        if (view.startsWith(QStringView(prefix.data(), qsizetype(prefix.size()))))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 int sweepTemporaryFiles(double minimumAge, const QString& folder)
@@ -34,12 +45,11 @@ int sweepTemporaryFiles(double minimumAge, const QString& folder)
     const QDir directory(folder);
     if (!directory.exists())
         return 0;
-    const QString prefix = QString::fromUtf16(temporaryItemPrefix);
     const QDateTime now = QDateTime::currentDateTimeUtc();
     int removed = 0;
     const QStringList names = directory.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString& name : names) {
-        if (!name.startsWith(prefix))
+        if (!isTemporaryItemName(name))
             continue;
         const QString path = directory.filePath(name);
         if (minimumAge > 0 && ageInSeconds(path, now) < minimumAge)

@@ -6,6 +6,7 @@
 #include "core/AppFolders.h"
 #include "core/FailureCause.h"
 #include "models/ModelDownloadCenter.h"
+#include "services/media/HelperInstallLock.h"
 #include "services/media/HelperInstallRecord.h"
 #include "services/media/HelperLocation.h"
 #include "services/media/LocalPackageIndex.h"
@@ -15,9 +16,12 @@
 #include "support/SmallTmpfs.h"
 
 #include <QCryptographicHash>
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest-spi.h>
@@ -26,6 +30,7 @@
 #include <functional>
 #include <future>
 #include <mutex>
+#include <thread>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -380,17 +385,20 @@ TEST_F(YtDlpProvisionerTest, AHelperFolderThatCannotBeWrittenAndAFullDiskAreTold
         const char* what;
         test::SmallTmpfs::Kind disk;
         FailureCause cause;
+        const char* logged;
     } cases[] = {
-        {"a read-only helper folder", test::SmallTmpfs::Kind::readOnly, FailureCause::helperFolderLocked},
-        {"a full disk under the helper folder", test::SmallTmpfs::Kind::full, FailureCause::helperDiskFull},
+        // Its install lock cannot be made there: nothing else is tried.
+        {"a read-only helper folder", test::SmallTmpfs::Kind::readOnly, FailureCause::helperFolderLocked,
+         "yt-dlp install lock could not be opened: "},
+        {"a full disk under the helper folder", test::SmallTmpfs::Kind::full, FailureCause::helperDiskFull,
+         "yt-dlp environment could not be created: "},
     };
     for (const auto& failing : cases) {
         const test::SmallTmpfs disk(helperFolder(), failing.disk);
         if (!disk.mounted())
             GTEST_SKIP() << "mounting a tmpfs needs root";
         EXPECT_EQ(failure(), failureCauseKey(failing.cause)) << failing.what;
-        EXPECT_TRUE(test::loggedLines().contains(QStringLiteral("yt-dlp environment could not be created: ")))
-            << failing.what;
+        EXPECT_TRUE(test::loggedLines().contains(QString::fromUtf8(failing.logged))) << failing.what;
         EXPECT_TRUE(environments().isEmpty()) << failing.what;
         EXPECT_TRUE(leftovers().isEmpty()) << failing.what << ": " << leftovers().join(u' ').toStdString();
         EXPECT_TRUE(QM_PUMP_UNTIL(helperRow() == nullptr)) << failing.what;
@@ -469,6 +477,83 @@ TEST_F(YtDlpProvisionerTest, TheRowsCancelEndsTheInstallationAndRemovesWhatItMad
     EXPECT_FALSE(QFile::exists(executablePath()));
     EXPECT_TRUE(environments().isEmpty());
     EXPECT_TRUE(leftovers().isEmpty());
+}
+
+// What an installation that was killed left beside the helper (its
+// environment, its staged wheel) goes when the next one starts, even one that
+// then fails; folders that only look like them stay.
+TEST_F(YtDlpProvisionerTest, WhatAKilledInstallationLeftBesideTheHelperIsRemovedByTheNext)
+{
+    const QString id = QStringLiteral("0F7C2E9A-5B1D-4C3E-9A8B-7D6E5F4A3B2C");
+    const QString killedEnvironment = QStringLiteral("yt-dlp-env-") + id;
+    const QString killedStage = QStringLiteral(".yt-dlp-") + id + QStringLiteral(".staged");
+    const QString mine = QStringLiteral("yt-dlp-env-mine");
+    for (const QString& name : {killedEnvironment + QStringLiteral("/bin"), killedStage, mine})
+        ASSERT_TRUE(QDir(helperFolder()).mkpath(name));
+    writeFile(QDir(helperFolder()).filePath(killedEnvironment + QStringLiteral("/bin/python3")), "#!/bin/sh\n");
+    writeFile(QDir(helperFolder()).filePath(killedStage + QStringLiteral("/yt_dlp-2026.8.19-py3-none-any.whl")), "PK");
+
+    m_wheel.withdraw();
+    EXPECT_EQ(failure(), failureCauseKey(FailureCause::helperNotOnIndex));
+    EXPECT_EQ(environments().join(u' ').toStdString(), mine.toStdString());
+    EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(u' ').toStdString();
+    EXPECT_TRUE(test::loggedLines().contains(QStringLiteral("Removing what an interrupted yt-dlp install left: ")
+                                             + killedEnvironment));
+    QDir(QDir(helperFolder()).filePath(mine)).removeRecursively();
+}
+
+// Another process installing into the same helper folder holds the install
+// lock: this call waits, showing the preparation, and starts nothing until the
+// other lets go, which the kernel does when that process ends.
+TEST_F(YtDlpProvisionerTest, AnInstallationWaitsWhileAnotherProcessHoldsTheInstallLock)
+{
+    ASSERT_TRUE(QDir().mkpath(helperFolder()));
+    QProcess holder;
+    holder.start(QStringLiteral("/usr/bin/flock"),
+                 {QDir(helperFolder()).filePath(QString::fromLatin1(HelperInstallLock::fileName)), QStringLiteral("cat")});
+    ASSERT_TRUE(holder.waitForStarted());
+    ASSERT_TRUE(QM_PUMP_UNTIL(!HelperInstallLock(helperFolder()).tryLock() || holder.state() != QProcess::Running));
+    ASSERT_EQ(holder.state(), QProcess::Running);
+
+    auto running = start();
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 1500) {
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(helperRow(), nullptr) << "no download while the other process installs";
+    EXPECT_TRUE(environments().isEmpty());
+    EXPECT_EQ(takeLines(), QStringList{preparingLine(0)});
+
+    holder.kill();
+    holder.waitForFinished();
+    EXPECT_EQ(test::serveMainThreadUntilReady(running), executablePath());
+    EXPECT_EQ(environments().size(), 1);
+    EXPECT_EQ(MediaDownloader::ytDlpPath(), executablePath());
+}
+
+// Two processes on one home that both find no helper install it in turn: the
+// one that waited takes what the other installed, and one whole environment
+// is left.
+TEST_F(YtDlpProvisionerTest, TwoProcessesInstallInTurnAndLeaveOneWholeEnvironment)
+{
+    const QString installer = qEnvironmentVariable("QM_INSTALL_LINK_HELPER");
+    ASSERT_FALSE(installer.isEmpty());
+    const MediaDownloader::HelperPin& pin = MediaDownloader::helperPin();
+    QProcess other;
+    other.start(installer, {QString::number(pin.byteCount), pin.sha256, pin.requirement, pin.fileName});
+    ASSERT_TRUE(other.waitForStarted());
+    auto running = start();
+    QString ours;
+    EXPECT_NO_THROW(ours = test::serveMainThreadUntilReady(running));
+    ASSERT_TRUE(other.waitForFinished(120000));
+    EXPECT_EQ(other.exitCode(), 0) << other.readAllStandardError().toStdString();
+    EXPECT_EQ(QString::fromLocal8Bit(other.readAllStandardOutput()).trimmed(), executablePath());
+    EXPECT_EQ(ours, executablePath());
+    EXPECT_EQ(environments().size(), 1) << environments().join(u' ').toStdString();
+    EXPECT_EQ(MediaDownloader::ytDlpPath(), executablePath()) << "the installation matches its record";
+    EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(u' ').toStdString();
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <fcntl.h>
@@ -87,6 +88,54 @@ TEST(TemporaryFileSweep, RemovesOnlyPrefixedItemsOldEnough)
     EXPECT_EQ(sweepTemporaryFiles(0), 1);
     EXPECT_EQ(entries(folder), (QStringList{"Ostrel-case.m4a", "keep.m4a"}));
     EXPECT_EQ(sweepTemporaryFiles(0, folder + QStringLiteral("/missing")), 0);
+}
+
+// What a killed process leaves: one item of every kind the application makes
+// in its temporary folder goes at the next start; names that only look like
+// them, what a link points at and what lies beside the folder stay.
+TEST(TemporaryFileSweep, TheStartUpSweepTakesALeftoverOfEveryKindAndNothingElse)
+{
+    const QString folder = appTemporaryFolder();
+    ASSERT_FALSE(folder.isEmpty());
+    const QString id = QStringLiteral("0F7C2E9A-5B1D-4C3E-9A8B-7D6E5F4A3B2C");
+    const QStringList ours{
+        QStringLiteral("ostrel-") + id + QStringLiteral(".m4a"),
+        QStringLiteral("ostrel-comments-") + id,
+        QStringLiteral("ostrel-epub-") + id,
+        QStringLiteral("quillmarsh-media-") + id + QStringLiteral(".wav"),
+        QStringLiteral("quillmarsh-live-a1B2c3.wav"),
+        QStringLiteral("quillmarsh-qwen-live-a1B2c3.wav"),
+        QStringLiteral("quillmarsh-mlx-audio-") + id + QStringLiteral(".multipart"),
+        QStringLiteral("quillmarsh-paired-") + id + QStringLiteral(".jpg"),
+    };
+    for (const QString& name : ours)
+        touch(folder + u'/' + name);
+    // A killed helper install's scratch folder, with pip's files in it.
+    const QString scratch = QStringLiteral("yt-dlp-") + id;
+    ASSERT_TRUE(QDir(folder).mkpath(scratch + QStringLiteral("/tmp/pip-unpack")));
+    ASSERT_TRUE(QDir(folder).mkpath(scratch + QStringLiteral("/wheel")));
+    touch(folder + u'/' + scratch + QStringLiteral("/tmp/pip-unpack/yt_dlp.whl.part"));
+    touch(folder + u'/' + scratch + QStringLiteral("/requirements.txt"));
+    // A prefixed link to a folder of the user's: the link goes, the folder stays whole.
+    QTemporaryDir elsewhere;
+    touch(elsewhere.filePath(QStringLiteral("keep.txt")));
+    ASSERT_TRUE(QFile::link(elsewhere.path(), folder + QStringLiteral("/yt-dlp-link")));
+    const QStringList others{QStringLiteral("yt-dlp"), QStringLiteral("Yt-dlp-") + id, QStringLiteral("quillmarsh-notes.txt"),
+                             QStringLiteral("Quillmarsh-media-x.wav"), QStringLiteral("x-ostrel-y")};
+    for (const QString& name : others)
+        touch(folder + u'/' + name);
+    const QString beside = QFileInfo(folder).path() + QStringLiteral("/yt-dlp-") + id;
+    touch(beside);
+
+    EXPECT_EQ(sweepTemporaryFiles(0), ours.size() + 2);
+    QStringList kept = others;
+    kept.sort();
+    EXPECT_EQ(entries(folder).join(u' ').toStdString(), kept.join(u' ').toStdString());
+    EXPECT_EQ(entries(elsewhere.path()), QStringList{QStringLiteral("keep.txt")});
+    EXPECT_TRUE(QFile::exists(beside));
+    QFile::remove(beside);
+    for (const QString& name : others)
+        QFile::remove(folder + u'/' + name);
 }
 
 } // namespace
