@@ -187,6 +187,7 @@ QString ensureInstalled(const Provisioning& with, const StatusCallback& status, 
         // sees the one-time preparation too while it waits, then takes what
         // the other call installed.
         report(status, statusBase + QStringLiteral(" 0%"));
+        QuillmarshLog::transcribe.info(QStringLiteral("yt-dlp install waits for another install in ") + folder);
         while (!lock->tryLock()) {
             throwIfCancelled(token);
             std::this_thread::sleep_for(std::chrono::milliseconds(100));

@@ -18,7 +18,6 @@
 #include <QCryptographicHash>
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -30,7 +29,6 @@
 #include <functional>
 #include <future>
 #include <mutex>
-#include <thread>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -516,12 +514,8 @@ TEST_F(YtDlpProvisionerTest, AnInstallationWaitsWhileAnotherProcessHoldsTheInsta
     ASSERT_EQ(holder.state(), QProcess::Running);
 
     auto running = start();
-    QElapsedTimer waited;
-    waited.start();
-    while (waited.elapsed() < 1500) {
-        QCoreApplication::processEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    ASSERT_TRUE(QM_PUMP_UNTIL(test::loggedLines().contains(
+        QStringLiteral("yt-dlp install waits for another install in ") + helperFolder())));
     EXPECT_EQ(helperRow(), nullptr) << "no download while the other process installs";
     EXPECT_TRUE(environments().isEmpty());
     EXPECT_EQ(takeLines(), QStringList{preparingLine(0)});
