@@ -243,7 +243,14 @@ int main(int argc, char** argv)
     QTemporaryDir home;
     qm::bench::useHome(home.path());
     QCoreApplication app(argc, argv);
-    return qm::bench::runBenchmarks(argc, argv, {}, [] {
+    // Each session runs in real time (some 40 s): the short run takes the
+    // quiet one alone.
+    std::vector<char*> arguments(argv, argv + argc);
+    std::string quietOnly = "--benchmark_filter=quiet";
+    if (qm::bench::isShortRun())
+        arguments.push_back(quietOnly.data());
+    int count = int(arguments.size());
+    return qm::bench::runBenchmarks(count, arguments.data(), {}, [] {
         for (const auto& [machine, f] : results())
             std::printf("%s (load %s): first text %.1f s (first tick %d s, recognition %.1f s); stop closed the "
                         "capture in %.2f s, last chunk's text %.1f s after the stop\n",
