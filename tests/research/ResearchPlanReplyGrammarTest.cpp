@@ -6,19 +6,14 @@
 // follow its last byte. Valid plans of every operation can be produced (and
 // the planner takes them); the shapes a small model broke the planning with
 // cannot.
-#include "llm/LlamaCppGrammar.h"
-#include "llm/TinyGgufModel.h"
+#include "llm/GrammarOverBytes.h"
 #include "research/ResearchFixtures.h"
 #include "research/statistics/ResearchRequestPlanner.h"
 
 #include <QRegularExpression>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-#include <llama.h>
 
-#include <array>
-#include <cstdio>
 #include <memory>
 
 namespace qm {
@@ -45,44 +40,10 @@ QString plan(const QString& operation, const QString& fields = {})
 
 class ResearchPlanReplyGrammarTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        folder = std::make_unique<QTemporaryDir>();
-        ASSERT_GT(test::writeTinyGgufModel(folder->filePath(u"tiny.gguf"_qs), {QString::fromUtf8(test::chatMlTemplate)}), 0);
-        llama_model_params parameters = llama_model_default_params();
-        parameters.vocab_only = true;
-        model = llama_model_load_from_file(folder->filePath(u"tiny.gguf"_qs).toUtf8().constData(), parameters);
-        ASSERT_NE(model, nullptr);
-        const llama_vocab* vocab = llama_model_get_vocab(model);
-        char name[8];
-        for (int value = 0; value < 256; ++value) {
-            std::snprintf(name, sizeof name, "<0x%02X>", value);
-            for (llama_token id = 0; id < llama_vocab_n_tokens(vocab); ++id) {
-                if (QByteArray(llama_vocab_get_text(vocab, id)) == name)
-                    byteTokens[std::size_t(value)] = id;
-            }
-        }
-    }
-    static void TearDownTestSuite()
-    {
-        llama_model_free(model);
-        model = nullptr;
-        folder.reset();
-    }
+    static void SetUpTestSuite() { reader = std::make_unique<test::GrammarOverBytes>(); }
+    static void TearDownTestSuite() { reader.reset(); }
 
-    // Whether the engine, held to `grammar`, can write exactly `text` and end there.
-    static bool produces(const QString& grammar, const QString& text)
-    {
-        const llama_vocab* vocab = llama_model_get_vocab(model);
-        LlamaCppGrammar shape(vocab, grammar.toStdString());
-        for (const char byte : text.toUtf8()) {
-            const llama_token token = byteTokens[static_cast<unsigned char>(byte)];
-            if (!shape.allows(token))
-                return false;
-            shape.accept(token);
-        }
-        return shape.allows(llama_vocab_eos(vocab));
-    }
+    static bool produces(const QString& grammar, const QString& text) { return reader->produces(grammar, text); }
 
     std::vector<ResearchSource> sources()
     {
@@ -91,9 +52,7 @@ protected:
         return {diary, test::researchSource(u"The grey heron nests along the river."_qs, estuaryID)};
     }
 
-    static inline std::unique_ptr<QTemporaryDir> folder;
-    static inline llama_model* model = nullptr;
-    static inline std::array<llama_token, 256> byteTokens{};
+    static inline std::unique_ptr<test::GrammarOverBytes> reader;
 };
 
 TEST_F(ResearchPlanReplyGrammarTest, ValidPlansOfEveryOperationCanBeWrittenAndThePlannerTakesThem)
