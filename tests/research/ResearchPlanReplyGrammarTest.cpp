@@ -4,21 +4,16 @@
 // model's vocabulary, each byte checked against the grammar before it is
 // taken, and the text counts as produced only if the end of the turn may
 // follow its last byte. Valid plans of every operation can be produced (and
-// the planner takes them); the shapes a small model broke the planning with
-// cannot.
-#include "llm/LlamaCppGrammar.h"
-#include "llm/TinyGgufModel.h"
+// the planner takes them); replies outside the plan's schema cannot; plans
+// of the schema that the validation refuses can, and are left to it.
+#include "llm/GrammarOverBytes.h"
 #include "research/ResearchFixtures.h"
 #include "research/statistics/ResearchRequestPlanner.h"
 
 #include <QRegularExpression>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-#include <llama.h>
 
-#include <array>
-#include <cstdio>
 #include <memory>
 
 namespace qm {
@@ -28,10 +23,10 @@ const QString diaryID = u"11111111-2222-4333-8444-555555555555"_qs;
 const QString estuaryID = u"66666666-7777-4888-8999-AAAAAAAAAAAA"_qs;
 
 // The plan object of the schema's defaults with `fields` in place of theirs,
-// written compactly in the order the shape keeps.
+// written compactly in the schema's order, as the system prompt shows it.
 QString plan(const QString& operation, const QString& fields = {})
 {
-    QString text = uR"({"operation":"%1","includeTotalWords":false,"terms":[],"caseSensitive":false,)"
+    QString text = uR"({"operation":"%1","terms":[],"includeTotalWords":false,"caseSensitive":false,)"
                    uR"("matchingMode":"exact","termForms":[],"excludedForms":[],"sourceIDs":null,"sections":null,)"
                    uR"("analyzeAfterCount":false,"clarification":null,"resolvedQuestion":null})"_qs.arg(operation);
     for (const QString& field : fields.split(u'|', Qt::SkipEmptyParts)) {
@@ -43,46 +38,19 @@ QString plan(const QString& operation, const QString& fields = {})
     return text;
 }
 
+// A model's reply, planned with or without saved passages.
+struct ReplyCase {
+    const char* name;
+    QString reply;
+    bool savedPassages = false;
+};
+
 class ResearchPlanReplyGrammarTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        folder = std::make_unique<QTemporaryDir>();
-        ASSERT_GT(test::writeTinyGgufModel(folder->filePath(u"tiny.gguf"_qs), {QString::fromUtf8(test::chatMlTemplate)}), 0);
-        llama_model_params parameters = llama_model_default_params();
-        parameters.vocab_only = true;
-        model = llama_model_load_from_file(folder->filePath(u"tiny.gguf"_qs).toUtf8().constData(), parameters);
-        ASSERT_NE(model, nullptr);
-        const llama_vocab* vocab = llama_model_get_vocab(model);
-        char name[8];
-        for (int value = 0; value < 256; ++value) {
-            std::snprintf(name, sizeof name, "<0x%02X>", value);
-            for (llama_token id = 0; id < llama_vocab_n_tokens(vocab); ++id) {
-                if (QByteArray(llama_vocab_get_text(vocab, id)) == name)
-                    byteTokens[std::size_t(value)] = id;
-            }
-        }
-    }
-    static void TearDownTestSuite()
-    {
-        llama_model_free(model);
-        model = nullptr;
-        folder.reset();
-    }
+    static void SetUpTestSuite() { reader = std::make_unique<test::GrammarOverBytes>(); }
+    static void TearDownTestSuite() { reader.reset(); }
 
-    // Whether the engine, held to `grammar`, can write exactly `text` and end there.
-    static bool produces(const QString& grammar, const QString& text)
-    {
-        const llama_vocab* vocab = llama_model_get_vocab(model);
-        LlamaCppGrammar shape(vocab, grammar.toStdString());
-        for (const char byte : text.toUtf8()) {
-            const llama_token token = byteTokens[static_cast<unsigned char>(byte)];
-            if (!shape.allows(token))
-                return false;
-            shape.accept(token);
-        }
-        return shape.allows(llama_vocab_eos(vocab));
-    }
+    static bool produces(const QString& grammar, const QString& text) { return reader->produces(grammar, text); }
 
     std::vector<ResearchSource> sources()
     {
@@ -91,19 +59,12 @@ protected:
         return {diary, test::researchSource(u"The grey heron nests along the river."_qs, estuaryID)};
     }
 
-    static inline std::unique_ptr<QTemporaryDir> folder;
-    static inline llama_model* model = nullptr;
-    static inline std::array<llama_token, 256> byteTokens{};
+    static inline std::unique_ptr<test::GrammarOverBytes> reader;
 };
 
 TEST_F(ResearchPlanReplyGrammarTest, ValidPlansOfEveryOperationCanBeWrittenAndThePlannerTakesThem)
 {
-    struct Case {
-        const char* name;
-        QString reply;
-        bool savedPassages = false;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<ReplyCase> cases = {
         {"a count of two terms", plan(u"count"_qs, uR"("terms":["heron","marsh"])"_qs)},
         {"the total word count", plan(u"count"_qs, uR"("includeTotalWords":true)"_qs)},
         {"the total and a term", plan(u"count"_qs, uR"("includeTotalWords":true|"terms":["heron"])"_qs)},
@@ -118,13 +79,14 @@ TEST_F(ResearchPlanReplyGrammarTest, ValidPlansOfEveryOperationCanBeWrittenAndTh
         {"a collection", plan(u"collect"_qs)},
         {"a clarification", plan(u"clarify"_qs, uR"("clarification":"Which chapter do you mean?")"_qs)},
         {"an analysis of saved passages", plan(u"analyze"_qs), true},
+        {"an empty source list, read as every source", plan(u"answer"_qs, uR"("sourceIDs":[])"_qs)},
         {"pretty-printed, as a model often writes it",
-         u"{\n  \"operation\": \"count\",\n  \"includeTotalWords\": false,\n  \"terms\": [\"heron\"],\n"
+         u"{\n  \"operation\": \"count\",\n  \"terms\": [\"heron\"],\n  \"includeTotalWords\": false,\n"
          u"  \"caseSensitive\": false,\n  \"matchingMode\": \"exact\",\n  \"termForms\": [],\n"
          u"  \"excludedForms\": [],\n  \"sourceIDs\": null,\n  \"sections\": null,\n"
          u"  \"analyzeAfterCount\": false,\n  \"clarification\": null,\n  \"resolvedQuestion\": null\n}"_qs},
     };
-    for (const Case& c : cases) {
+    for (const ReplyCase& c : cases) {
         EXPECT_TRUE(produces(ResearchRequestPlanner::replyGrammar(sources(), c.savedPassages), c.reply))
             << c.name << ": " << c.reply.toStdString();
         try {
@@ -135,34 +97,37 @@ TEST_F(ResearchPlanReplyGrammarTest, ValidPlansOfEveryOperationCanBeWrittenAndTh
     }
 }
 
-TEST_F(ResearchPlanReplyGrammarTest, TheShapesThatBrokeThePlanningCannotBeWritten)
+TEST_F(ResearchPlanReplyGrammarTest, RepliesOutsideThePlansSchemaCannotBeWritten)
 {
     const QString count = plan(u"count"_qs, uR"("terms":["heron"])"_qs);
-    struct Case {
-        const char* name;
-        QString reply;
-        bool savedPassages = false;
-    };
-    const std::vector<Case> cases = {
-        {"a count with no terms and no total", plan(u"count"_qs)},
+    const std::vector<ReplyCase> cases = {
         {"prose after the plan", count + u"\n\nThis plan counts herons."_qs},
         {"prose before the plan", u"Here is the plan: "_qs + count},
         {"the plan in a code fence", u"```json\n"_qs + count + u"\n```"_qs},
-        {"an answer carrying count terms", plan(u"answer"_qs, uR"("terms":["heron"])"_qs)},
-        {"an answer with a clarification", plan(u"answer"_qs, uR"("clarification":"Which one?")"_qs)},
-        {"a clarify with no question", plan(u"clarify"_qs)},
+        {"an operation of its own", plan(u"summarize"_qs)},
         {"an analysis with no saved passages", plan(u"analyze"_qs)},
-        {"an analysis that selects sources", plan(u"analyze"_qs, uR"("sourceIDs":["%1"])"_qs.arg(diaryID)), true},
+        {"a matching mode of its own", plan(u"count"_qs, uR"("terms":["heron"]|"matchingMode":"fuzzy")"_qs)},
+        {"terms as one text", plan(u"count"_qs, uR"("terms":"heron")"_qs)},
+        {"a boolean as a text", plan(u"count"_qs, uR"("terms":["heron"]|"caseSensitive":"no")"_qs)},
+        {"33 terms", plan(u"count"_qs, u"\"terms\":[\"a\""_qs + u",\"a\""_qs.repeated(32) + u"]"_qs)},
         {"a source that was not supplied",
          plan(u"answer"_qs, uR"("sourceIDs":["99999999-2222-4333-8444-555555555555"])"_qs)},
-        {"form groups without customForms",
-         plan(u"count"_qs, uR"("terms":["heron"]|"termForms":[{"term":"heron","forms":["herons"]}])"_qs)},
+        {"a section index as a text",
+         plan(u"count"_qs, uR"("terms":["heron"]|"sections":[{"sourceID":"%1","sectionIndex":"0"}])"_qs.arg(diaryID))},
+        {"a section with a key of its own",
+         plan(u"count"_qs, uR"("terms":["heron"]|"sections":[{"sourceID":"%1","sectionIndex":0,"title":"March"}])"_qs
+                               .arg(diaryID))},
+        {"a form group without its forms",
+         plan(u"count"_qs, uR"("terms":["heron"]|"matchingMode":"customForms"|"termForms":[{"term":"heron"}])"_qs)},
         {"an empty term", plan(u"count"_qs, uR"("terms":[""])"_qs)},
         {"a term opening with a blank", plan(u"count"_qs, uR"("terms":[" heron"])"_qs)},
         {"a key of its own", count.chopped(1) + uR"(,"answer":"Twice"})"_qs},
         {"a plan missing the schema's keys", uR"({"operation":"count","terms":["heron"]})"_qs},
+        {"the keys out of the schema's order",
+         QString(count).replace(uR"("terms":["heron"],"includeTotalWords":false)"_qs,
+                                uR"("includeTotalWords":false,"terms":["heron"])"_qs)},
     };
-    for (const Case& c : cases) {
+    for (const ReplyCase& c : cases) {
         EXPECT_FALSE(produces(ResearchRequestPlanner::replyGrammar(sources(), c.savedPassages), c.reply))
             << c.name << ": " << c.reply.toStdString();
     }
@@ -170,6 +135,29 @@ TEST_F(ResearchPlanReplyGrammarTest, TheShapesThatBrokeThePlanningCannotBeWritte
     EXPECT_FALSE(produces(ResearchRequestPlanner::replyGrammar({}, false),
                           plan(u"answer"_qs, uR"("sourceIDs":["%1"])"_qs.arg(diaryID))));
     EXPECT_TRUE(produces(ResearchRequestPlanner::replyGrammar({}, false), plan(u"answer"_qs)));
+}
+
+// How the keys bear on one another is the validation's to judge: such plans
+// can be written, and the planner refuses them with the message its repair
+// round hands back to the model.
+TEST_F(ResearchPlanReplyGrammarTest, PlansOfTheSchemaThatTheValidationRefusesAreLeftToIt)
+{
+    const std::vector<ReplyCase> cases = {
+        {"a count with no terms and no total", plan(u"count"_qs)},
+        {"an answer carrying count terms", plan(u"answer"_qs, uR"("terms":["heron"])"_qs)},
+        {"an answer with a clarification", plan(u"answer"_qs, uR"("clarification":"Which one?")"_qs)},
+        {"a clarify with no question", plan(u"clarify"_qs)},
+        {"an analysis that selects sources", plan(u"analyze"_qs, uR"("sourceIDs":["%1"])"_qs.arg(diaryID)), true},
+        {"form groups without customForms",
+         plan(u"count"_qs, uR"("terms":["heron"]|"termForms":[{"term":"heron","forms":["herons"]}])"_qs)},
+    };
+    for (const ReplyCase& c : cases) {
+        EXPECT_TRUE(produces(ResearchRequestPlanner::replyGrammar(sources(), c.savedPassages), c.reply))
+            << c.name << ": " << c.reply.toStdString();
+        EXPECT_THROW(ResearchRequestPlanner::decodeReply(c.reply, sources(), c.savedPassages),
+                     ResearchRequestPlanner::InvalidPlan)
+            << c.name;
+    }
 }
 
 } // namespace

@@ -267,7 +267,7 @@ TEST_F(ResearchStoreModelTest, APlanningHoldsTheModelsReplyToThePlansShape)
     EXPECT_EQ(planned->value->operation, ResearchRequestPlan::Operation::analyze);
     ASSERT_EQ(model->generations.size(), 2u);
     const QString shape = ResearchRequestPlanner::replyGrammar({source}, true);
-    EXPECT_TRUE(shape.contains(u"analyze-plan"_qs) && shape.contains(researchcoding::uuidText(source.id)));
+    EXPECT_TRUE(shape.contains(uR"("\"analyze\"")"_qs) && shape.contains(researchcoding::uuidText(source.id)));
     for (const auto& generation : model->generations) {
         EXPECT_EQ(generation.request.grammar, shape);
         EXPECT_EQ(generation.request.thinking, false);

@@ -7,34 +7,25 @@ namespace qm::ResearchRequestPlanner {
 
 namespace {
 
-// The plan object with every key of the schema the system prompt shows, one
-// alternative per operation. The keys keep the schema's order but for
-// includeTotalWords, which comes before terms: a model that has said whether
-// it counts the total must then name terms when it does not, where in the
-// schema's order it may close an empty term list first and is then held to
-// a total nobody asked for. Everything the validation can
-// check on the reply's text alone is held here, so the model cannot break it:
-// a count names terms or includeTotalWords=true; form groups come only with
-// customForms; the other operations keep the count fields at their defaults
-// and sections null; only clarify carries a clarification; texts are bounded
-// and open with no blank. What needs more than the text (a section index in
-// range, one form group per term) is left to the validation and its repair.
-constexpr const char16_t* planRules = uR"gbnf(root ::= "{" ws plan ws "}"
-count-plan ::= operation "\"count\"" sep count-terms sep "\"caseSensitive\"" colon bool sep count-forms sep "\"excludedForms\"" colon forms sep "\"sourceIDs\"" colon source-ids sep "\"sections\"" colon sections sep "\"analyzeAfterCount\"" colon bool sep "\"clarification\"" colon "null" sep resolved
-count-terms ::= "\"includeTotalWords\"" colon "false" sep "\"terms\"" colon terms | "\"includeTotalWords\"" colon "true" sep "\"terms\"" colon (empty | terms)
-count-forms ::= "\"matchingMode\"" colon ("\"exact\"" | "\"wordForms\"") sep "\"termForms\"" colon empty | "\"matchingMode\"" colon "\"customForms\"" sep "\"termForms\"" colon groups
-answer-plan ::= operation ("\"answer\"" | "\"collect\"") sep no-count sep "\"sourceIDs\"" colon source-ids sep no-sections sep "\"clarification\"" colon "null" sep resolved
-clarify-plan ::= operation "\"clarify\"" sep no-count sep "\"sourceIDs\"" colon "null" sep no-sections sep "\"clarification\"" colon clarification sep resolved
-analyze-plan ::= operation "\"analyze\"" sep no-count sep "\"sourceIDs\"" colon "null" sep no-sections sep "\"clarification\"" colon "null" sep resolved
-operation ::= "\"operation\"" colon
-no-count ::= "\"includeTotalWords\"" colon "false" sep "\"terms\"" colon empty sep "\"caseSensitive\"" colon "false" sep "\"matchingMode\"" colon "\"exact\"" sep "\"termForms\"" colon empty sep "\"excludedForms\"" colon empty
-no-sections ::= "\"sections\"" colon "null" sep "\"analyzeAfterCount\"" colon "false"
-resolved ::= "\"resolvedQuestion\"" colon ("null" | "\"" lead char{0,1999} "\"")
+// The plan object of the schema the system prompt shows: its twelve keys in
+// the schema's order, each once, with a value of its kind, and nothing before
+// or after it. A key's values are what the prompt offers for it: the
+// operation and matching mode by name, booleans, texts that are non-empty,
+// open with no blank and are bounded, lists bounded as the validation bounds
+// them. How the keys bear on one another (a count names terms or the total,
+// other operations keep the count fields at their defaults, only clarify
+// carries a clarification, form groups come with customForms) is left to the
+// validation and its repair round: held here, the grammar would push a model
+// that began one way into a plan it never meant, where the validation names
+// the fault and lets the model mend it.
+constexpr const char16_t* planRules = uR"gbnf(root ::= "{" ws "\"operation\"" colon operation sep "\"terms\"" colon terms sep "\"includeTotalWords\"" colon bool sep "\"caseSensitive\"" colon bool sep "\"matchingMode\"" colon mode sep "\"termForms\"" colon groups sep "\"excludedForms\"" colon forms sep "\"sourceIDs\"" colon source-ids sep "\"sections\"" colon sections sep "\"analyzeAfterCount\"" colon bool sep "\"clarification\"" colon ("null" | clarification) sep "\"resolvedQuestion\"" colon ("null" | resolved) ws "}"
+mode ::= "\"exact\"" | "\"wordForms\"" | "\"customForms\""
+resolved ::= "\"" lead char{0,1999} "\""
 clarification ::= "\"" lead char{0,499} "\""
-terms ::= "[" ws term (sep term){0,31} ws "]"
+terms ::= empty | "[" ws term (sep term){0,31} ws "]"
 forms ::= empty | "[" ws term (sep term){0,255} ws "]"
-groups ::= "[" ws group (sep group){0,31} ws "]"
-group ::= "{" ws "\"term\"" colon term sep "\"forms\"" colon "[" ws term (sep term){0,255} ws "]" ws "}"
+groups ::= empty | "[" ws group (sep group){0,31} ws "]"
+group ::= "{" ws "\"term\"" colon term sep "\"forms\"" colon forms ws "}"
 term ::= "\"" lead char{0,499} "\""
 lead ::= [^"\\ \t\n\r\x00-\x1F] | escape
 char ::= [^"\\\n\r\x00-\x1F] | escape
@@ -53,14 +44,14 @@ ws ::= [ \t\n]{0,12}
 QString sourceRules(const std::vector<ResearchSource>& sources)
 {
     if (sources.empty())
-        return QStringLiteral("source-ids ::= \"null\"\nsections ::= \"null\"\n");
+        return QStringLiteral("source-ids ::= \"null\" | empty\nsections ::= \"null\" | empty\n");
     QStringList ids;
     for (const ResearchSource& source : sources)
         ids << QStringLiteral("\"\\\"%1\\\"\"").arg(researchcoding::uuidText(source.id));
     const QString more = sources.size() > 1 ? QStringLiteral(" (sep source-id){0,%1}").arg(sources.size() - 1) : QString();
-    return QStringLiteral("source-ids ::= \"null\" | \"[\" ws source-id%1 ws \"]\"\n"
+    return QStringLiteral("source-ids ::= \"null\" | empty | \"[\" ws source-id%1 ws \"]\"\n"
                           "source-id ::= %2\n"
-                          "sections ::= \"null\" | \"[\" ws section (sep section){0,999} ws \"]\"\n"
+                          "sections ::= \"null\" | empty | \"[\" ws section (sep section){0,999} ws \"]\"\n"
                           "section ::= \"{\" ws \"\\\"sourceID\\\"\" colon source-id sep \"\\\"sectionIndex\\\"\" colon index ws \"}\"\n")
         .arg(more, ids.join(QStringLiteral(" | ")));
 }
@@ -70,9 +61,9 @@ QString sourceRules(const std::vector<ResearchSource>& sources)
 QString replyGrammar(const std::vector<ResearchSource>& sources, bool hasSavedPassages)
 {
     // The saved-passage analysis exists only where passages were saved.
-    const QString plan = hasSavedPassages ? QStringLiteral("plan ::= count-plan | answer-plan | clarify-plan | analyze-plan\n")
-                                          : QStringLiteral("plan ::= count-plan | answer-plan | clarify-plan\n");
-    return QString::fromUtf16(planRules) + plan + sourceRules(sources);
+    const QString analyze = hasSavedPassages ? uR"( | "\"analyze\"")"_qs : QString();
+    const QString operation = uR"(operation ::= "\"count\"" | "\"collect\"" | "\"answer\"" | "\"clarify\"")"_qs + analyze;
+    return QString::fromUtf16(planRules) + operation + u'\n' + sourceRules(sources);
 }
 
 } // namespace qm::ResearchRequestPlanner
