@@ -35,6 +35,7 @@ struct Library {
     QStringList vocabulary;
     QStringList texts; // in the order made: the newest last
     bool references = false; // whether each text ends with its referenceWord
+    QString phrase; // with references: three common words in a row of the text
 };
 
 // English text for the fixture: the file QM_BENCH_ENGLISH_TEXT names, else
@@ -137,6 +138,25 @@ inline QString referenceWord(int i)
     return QStringLiteral("invoice%1").arg(i);
 }
 
+// The first three words in a row of the English text that are each among
+// its twenty most common words (`vocabulary`), as the text has them, one of
+// them more than a stopword (which alone finds nothing): the same phrase
+// for every size of library.
+inline QString commonPhrase(const QStringList& english, const QStringList& vocabulary)
+{
+    const QStringList common = vocabulary.mid(0, 20);
+    const auto significant = [](const QString& word) {
+        return bareWord(word).size() > 2 && !qm::searchStopwords().contains(bareWord(word));
+    };
+    for (qsizetype w = 0; w + 2 < english.size(); ++w) {
+        const QStringList run = english.mid(w, 3);
+        if (std::all_of(run.begin(), run.end(), [&](const QString& word) { return common.contains(bareWord(word)); })
+            && std::any_of(run.begin(), run.end(), significant))
+            return run.join(QLatin1Char(' '));
+    }
+    return common.mid(0, 3).join(QLatin1Char(' '));
+}
+
 // Writes the records with plain writes: the atomic writer's flush of
 // thousands of files would make the set-up, not the start, the slow part.
 // Each text goes into a plain file of its own as well, for grep. A quarter
@@ -185,6 +205,8 @@ inline Library generateLibrary(const Scale& scale, const QString& directory, con
     }
     library.vocabulary = scale.english ? byFrequency(english) : transcripts.vocabulary();
     library.references = scale.english;
+    if (scale.english)
+        library.phrase = commonPhrase(english, library.vocabulary);
     return library;
 }
 
@@ -202,27 +224,6 @@ struct Queries {
     // digits, a prefix and a phrase (none: the list has none).
     qsizetype firstShape = -1;
 };
-
-// The first three words in a row of the texts that are each among the
-// twenty most common words, as the text has them, one of them more than a
-// stopword (which alone finds nothing).
-inline QString commonPhrase(const Library& library)
-{
-    const QStringList common = library.vocabulary.mid(0, 20);
-    const auto significant = [](const QString& word) {
-        return bareWord(word).size() > 2 && !qm::searchStopwords().contains(bareWord(word));
-    };
-    for (const QString& text : library.texts) {
-        const QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        for (qsizetype w = 0; w + 2 < words.size(); ++w) {
-            const QStringList run = words.mid(w, 3);
-            if (std::all_of(run.begin(), run.end(), [&](const QString& word) { return common.contains(bareWord(word)); })
-                && std::any_of(run.begin(), run.end(), significant))
-                return run.join(QLatin1Char(' '));
-        }
-    }
-    return common.mid(0, 3).join(QLatin1Char(' '));
-}
 
 inline Queries queriesFor(const Library& library)
 {
@@ -251,7 +252,7 @@ inline Queries queriesFor(const Library& library)
         queries.ranked.append(rare + QLatin1Char(' ') + words[1]);
         queries.ranked.append(words[0] + QLatin1Char(' ') + prefix);
         queries.ranked.append(prefix + QLatin1Char(' ') + words[1]);
-        queries.ranked.append(commonPhrase(library));
+        queries.ranked.append(library.phrase);
     }
     // Literal runs: a text's first words give a two-word run that occurs.
     queries.literal.append(words[0]);
