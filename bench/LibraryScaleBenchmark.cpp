@@ -4,7 +4,11 @@
 // transcripts of 300 words, each in two fixtures: words drawn from a made-up
 // Zipf vocabulary (fixed seed), and "-english", runs of English text from
 // random places in the King James Bible of Debian's bible-kjv packages (or
-// the text file QM_BENCH_ENGLISH_TEXT names).
+// the text file QM_BENCH_ENGLISH_TEXT names), each ending with a reference
+// word with digits of its own ("invoice17"). The English cases' ranked
+// queries of such a word or its prefix beside a common word, and of a
+// phrase of common words, are held to 3x FTS5 + 5 ms of CPU each, and
+// "many-english" prints their growth from "long-english", held to FTS5's.
 // For each, the benchmark starts the library store in fresh processes of its
 // own: first with no index (made from the record files: the build from
 // nothing), then with the index the first start left, running a list of
@@ -111,6 +115,11 @@ Limits limitsOf(const Scale& scale)
     return {1'000, 1'000, 300, 50, 1'000, 300};
 }
 
+// The CPU time of each ranked query of the long English case, ours and
+// FTS5's, by its place in the list: the many English case holds the
+// growth of its query shapes from the one to the other to FTS5's.
+using RankedCosts = std::vector<std::pair<double, double>>;
+
 // The FTS5 figures first in odd rounds and last in even ones, so that a
 // neighbour's load on a shared machine falls on both alike.
 struct CaseRun {
@@ -118,7 +127,23 @@ struct CaseRun {
     bool keep;
     int round;
     const QStringList& english;
+    RankedCosts& longEnglish; // filled by the long English case of the round
 };
+
+// Prints the growth of each query shape from the long case's items to this
+// case's, beside FTS5's; whether none grows more than FTS5's.
+bool printShapeGrowth(const qm::bench::Queries& queries, const RankedCosts& smaller, const RankedCosts& larger)
+{
+    bool within = true;
+    for (qsizetype i = queries.firstShape; i >= 0 && i < queries.ranked.size() && std::size_t(i) < smaller.size(); ++i) {
+        const double ours = larger[std::size_t(i)].first / smaller[std::size_t(i)].first;
+        const double theirs = larger[std::size_t(i)].second / smaller[std::size_t(i)].second;
+        within = within && ours <= theirs;
+        std::printf("  growth of ranked \"%s\" from the long items: %.2fx of CPU, FTS5 %.2fx%s\n",
+            qPrintable(queries.ranked[i]), ours, theirs, ours <= theirs ? "" : "  MISSED");
+    }
+    return within;
+}
 
 // Runs one case: whether every figure is within its limit; none when a
 // start failed.
@@ -193,10 +218,12 @@ std::optional<bool> runCase(const CaseRun& run)
         indexed["indexMiB"], fts5.sizeMiB, indexed["indexMiB"] / fts5.sizeMiB,
         check(indexed["indexMiB"] <= 1.5 * fts5.sizeMiB), fts5.trigramSizeMiB, fts5.trigramMadeMs);
     std::printf("first ranked query %.1f ms, FTS5 %.1f ms\n", indexed["firstRankedMs"], fts5.firstMs);
+    RankedCosts costs;
     for (qsizetype i = 0; i < queries.ranked.size(); ++i) {
         const double ours = indexed[QStringLiteral("rankedMs.%1").arg(i)];
         const double cpu = indexed[QStringLiteral("rankedCpuMs.%1").arg(i)];
         const double theirs = fts5.rankedMs[std::size_t(i)];
+        costs.emplace_back(cpu, theirs);
         // A word in no item is answered from the postings alone.
         const double limit = queries.ranked[i] == QLatin1String("zyxwvut") ? 5 : 3 * theirs + 5;
         std::printf("  ranked \"%s\": %.1f ms (%.1f ms of the thread's CPU; %.0f found), FTS5 %.2f ms,"
@@ -204,6 +231,10 @@ std::optional<bool> runCase(const CaseRun& run)
             qPrintable(queries.ranked[i]), ours, cpu, indexed[QStringLiteral("rankedFound.%1").arg(i)], theirs, limit,
             check(cpu <= limit));
     }
+    if (scale.english && scale.words == longItems.words)
+        run.longEnglish = costs;
+    else if (scale.english && !run.longEnglish.empty())
+        check(printShapeGrowth(queries, run.longEnglish, costs));
     if (indexed["indexedSearches"] != queries.ranked.size() + 1)
         std::printf("  the searches read the texts, not the index%s\n", check(false));
     const double ownResidentMiB = indexed["searchedResidentMiB"] - indexed["searchedMappedMiB"];
@@ -303,10 +334,11 @@ int main(int argc, char** argv)
     }
     bool met = true;
     for (int round = 1; round <= qm::bench::rounds(rounds); ++round) {
+        RankedCosts longEnglish;
         for (const Scale& scale : cases) {
             if (scale.english && english.isEmpty())
                 continue;
-            const std::optional<bool> within = runCase({scale, keep, round, english});
+            const std::optional<bool> within = runCase({scale, keep, round, english, longEnglish});
             if (!within)
                 return 1;
             met = *within && met;

@@ -3,6 +3,7 @@
 
 #include "MadeUpVocabulary.h"
 #include "library/HistoryItemFile.h"
+#include "library/SearchText.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -33,6 +34,8 @@ struct Library {
     // The fixture's words from the most to the least common.
     QStringList vocabulary;
     QStringList texts; // in the order made: the newest last
+    bool references = false; // whether each text ends with its referenceWord
+    QString phrase; // with references: three common words in a row of the text
 };
 
 // English text for the fixture: the file QM_BENCH_ENGLISH_TEXT names, else
@@ -58,14 +61,19 @@ inline QStringList englishWords()
     return text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
 }
 
-// The distinct words of `words` (lower case, without punctuation) from the
-// most to the least common.
+// A word of the text in lower case, without punctuation.
+inline QString bareWord(const QString& word)
+{
+    static const QRegularExpression notLetters(QStringLiteral("[^\\p{L}]"));
+    return word.toLower().remove(notLetters);
+}
+
+// The distinct words of `words` (bareWord) from the most to the least common.
 inline QStringList byFrequency(const QStringList& words)
 {
     QHash<QString, int> counts;
-    static const QRegularExpression notLetters(QStringLiteral("[^\\p{L}]"));
     for (const QString& word : words) {
-        const QString bare = word.toLower().remove(notLetters);
+        const QString bare = bareWord(word);
         if (!bare.isEmpty())
             ++counts[bare];
     }
@@ -124,6 +132,31 @@ private:
     std::discrete_distribution<int> m_zipf;
 };
 
+// The word with digits the English fixture's item `i` ends with.
+inline QString referenceWord(int i)
+{
+    return QStringLiteral("invoice%1").arg(i);
+}
+
+// The first three words in a row of the English text that are each among
+// its twenty most common words (`vocabulary`), as the text has them, one of
+// them more than a stopword (which alone finds nothing): the same phrase
+// for every size of library.
+inline QString commonPhrase(const QStringList& english, const QStringList& vocabulary)
+{
+    const QStringList common = vocabulary.mid(0, 20);
+    const auto significant = [](const QString& word) {
+        return bareWord(word).size() > 2 && !qm::searchStopwords().contains(bareWord(word));
+    };
+    for (qsizetype w = 0; w + 2 < english.size(); ++w) {
+        const QStringList run = english.mid(w, 3);
+        if (std::all_of(run.begin(), run.end(), [&](const QString& word) { return common.contains(bareWord(word)); })
+            && std::any_of(run.begin(), run.end(), significant))
+            return run.join(QLatin1Char(' '));
+    }
+    return common.mid(0, 3).join(QLatin1Char(' '));
+}
+
 // Writes the records with plain writes: the atomic writer's flush of
 // thousands of files would make the set-up, not the start, the slow part.
 // Each text goes into a plain file of its own as well, for grep. A quarter
@@ -150,6 +183,13 @@ inline Library generateLibrary(const Scale& scale, const QString& directory, con
             parts.append(words.mid(s * wordsPerSegment, wordsPerSegment).join(QLatin1Char(' ')));
             item.segments.push_back({float(s * 6), float(s * 6 + 6), parts.back(), std::nullopt, std::nullopt});
         }
+        // The English text holds no word with digits: each item ends with
+        // a reference of its own, as invoices and case numbers are spoken,
+        // which makes thousands of words share their first six letters.
+        if (scale.english) {
+            parts.back() += QLatin1Char(' ') + referenceWord(i);
+            item.segments.back().text = parts.back();
+        }
         item.text = parts.join(QLatin1Char(' '));
         library.texts.append(item.text);
         if (i % 4 == 0) {
@@ -164,17 +204,25 @@ inline Library generateLibrary(const Scale& scale, const QString& directory, con
         plain.write(item.text.toUtf8());
     }
     library.vocabulary = scale.english ? byFrequency(english) : transcripts.vocabulary();
+    library.references = scale.english;
+    if (scale.english)
+        library.phrase = commonPhrase(english, library.vocabulary);
     return library;
 }
 
 // The ranked queries: single words from the most common (in every item) to
 // the rarest of the vocabulary, a word that occurs nowhere, and pairs of a
-// common and a rare word. The literal queries: runs of letters from broad
+// common and a rare word; over English text also a reference word with
+// digits and the prefix of every item's, each with a common word on either
+// side, and a phrase of three common words. The literal queries: runs of letters from broad
 // (a common word, in every item) to narrow (a rare word, a word in no item),
 // and a two-word run of a text.
 struct Queries {
     QStringList ranked;
     QStringList literal;
+    // The ranked queries from this one on are the shapes of a word with
+    // digits, a prefix and a phrase (none: the list has none).
+    qsizetype firstShape = -1;
 };
 
 inline Queries queriesFor(const Library& library)
@@ -193,6 +241,19 @@ inline Queries queriesFor(const Library& library)
     queries.ranked.append(QStringLiteral("zyxwvut"));
     queries.ranked.append(words[1] + QLatin1Char(' ') + word(0.67));
     queries.ranked.append(words[100 % words.size()] + QLatin1Char(' ') + word(0.067) + QLatin1Char(' ') + word(0.83));
+    if (library.references) {
+        // A rare word with digits and a prefix of every item's reference
+        // word, each with a common word on either side, and three common
+        // words as the text has them in a row.
+        const QString rare = referenceWord(int(library.texts.size() / 3));
+        const QString prefix = referenceWord(0).chopped(1);
+        queries.firstShape = queries.ranked.size();
+        queries.ranked.append(words[0] + QLatin1Char(' ') + rare);
+        queries.ranked.append(rare + QLatin1Char(' ') + words[1]);
+        queries.ranked.append(words[0] + QLatin1Char(' ') + prefix);
+        queries.ranked.append(prefix + QLatin1Char(' ') + words[1]);
+        queries.ranked.append(library.phrase);
+    }
     // Literal runs: a text's first words give a two-word run that occurs.
     queries.literal.append(words[0]);
     queries.literal.append(library.texts.value(library.texts.size() / 3).section(QLatin1Char(' '), 10, 11));

@@ -320,12 +320,13 @@ std::optional<std::vector<LibraryIndex::Document>> LibraryIndex::documents()
 
 std::optional<LibraryIndex::Postings> LibraryIndex::postingsOf(const QString& token)
 {
+    ++m_postingListsRead;
     return m_documentReads->postingsOf(token);
 }
 
-std::optional<QStringList> LibraryIndex::tokensStartingWith(const QString& prefix)
+std::optional<QStringList> LibraryIndex::tokensStartingWith(const QString& prefix, qsizetype limit)
 {
-    return m_documentReads->tokensStartingWith(prefix);
+    return m_documentReads->tokensStartingWith(prefix, limit);
 }
 
 std::optional<QHash<QUuid, qint64>> LibraryIndex::documentKeysByItem(

@@ -189,9 +189,13 @@ public:
     // None when the database cannot be read or holds something damaged.
     std::optional<std::vector<Document>> documents();
     std::optional<Postings> postingsOf(const QString& token);
-    // The tokens the index holds that begin with `prefix` (itself included);
-    // none when the database cannot be read.
-    std::optional<QStringList> tokensStartingWith(const QString& prefix);
+    // How many tokens' postings this object has read; what a query costs
+    // grows with it.
+    std::uint64_t postingListsRead() const { return m_postingListsRead; }
+    // The tokens the index holds that begin with `prefix` (itself included),
+    // in the order of their UTF-8 bytes, at most `limit` of them (below 0:
+    // all); none when the database cannot be read.
+    std::optional<QStringList> tokensStartingWith(const QString& prefix, qsizetype limit = -1);
     // Hands the text of the item kept for each record file to `take`, in no
     // particular order, until `take` returns false. False when the database
     // cannot be read to the end or holds something damaged.
@@ -241,6 +245,7 @@ private:
 
     // The connection first: the others work through it, and it closes last.
     std::unique_ptr<library::IndexConnection> m_connection;
+    std::uint64_t m_postingListsRead = 0;
     std::unique_ptr<library::IndexTerms> m_terms;
     std::unique_ptr<library::IndexRecordWriter> m_records;
     std::unique_ptr<library::IndexSegmentWriter> m_segments;

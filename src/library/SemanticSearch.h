@@ -114,6 +114,9 @@ public:
                                                           const QString& indexFile, std::stop_token token = {});
     // How many library searches the index answered; for tests.
     std::uint64_t indexedSearches() const { return m_indexedSearches.load(); }
+    // How many tokens' postings the library searches read from the index
+    // since its connection was opened; for tests.
+    std::uint64_t postingListsRead();
 
     // The best cosine similarity of each chunk that could be embedded, in input order.
     std::vector<ScoredChunk> denseScores(const QString& query, const std::vector<AssistantRAGChunk>& chunks,

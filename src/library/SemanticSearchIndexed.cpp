@@ -11,6 +11,7 @@
 #include "library/LexicalScoring.h"
 #include "library/LibrarySource.h"
 #include "library/internal/LibrarySearchLimits.h"
+#include "library/internal/PassageSupport.h"
 #include "library/PassageSelection.h"
 #include "library/RetrievalCandidates.h"
 #include "library/SearchText.h"
@@ -116,67 +117,6 @@ std::optional<IndexedLibraryPassages> passagesWhileIndexing(LibraryIndex& index,
     return passages;
 }
 
-// The tokens of the index that give one of the query's significant `terms`
-// (see queryTerms): a passage is taken on its words only when one of its
-// words or its title's gives one. A term of six characters stands for every
-// longer word it begins; a shorter one only for itself. None when the index
-// cannot be read.
-std::optional<QStringList> tokensGivingTerms(LibraryIndex& index, const QSet<QString>& terms)
-{
-    QStringList tokens;
-    for (const QString& term : terms) {
-        if (graphemeCount(term) < 6) {
-            tokens.append(term);
-            continue;
-        }
-        const std::optional<QStringList> starting = index.tokensStartingWith(term);
-        if (!starting)
-            return std::nullopt;
-        for (const QString& token : *starting) {
-            if (queryTerms(token).contains(term))
-                tokens.append(token);
-        }
-    }
-    return tokens;
-}
-
-// The passages among `searched` that hold a token giving one of the query's
-// significant `terms` (tokensGivingTerms), in order, as far as the scored
-// passages (those holding one of the query's own tokens, sorted) need: a
-// term of six letters stands for every longer word it begins, often dozens,
-// and those words' postings are read only when the query's own tokens that
-// give a term leave a scored passage unsupported. None when the index
-// cannot be read.
-std::optional<std::vector<std::size_t>> supportedPassages(LibraryIndex& index, const IndexedLibraryPassages& searched,
-    const QSet<QString>& terms, const QStringList& queryTokens, const std::vector<std::size_t>& scored,
-    std::stop_token token)
-{
-    const std::optional<QStringList> tokens = tokensGivingTerms(index, terms);
-    if (!tokens)
-        return std::nullopt;
-    const QStringList& giving = *tokens;
-    std::vector<std::size_t> supported;
-    if (giving.isEmpty())
-        return supported;
-    QStringList own;
-    for (const QString& queryToken : queryTokens) {
-        if (giving.contains(queryToken))
-            own.append(queryToken);
-    }
-    // Every query token gives a term: the scored passages are the supported ones.
-    if (own.size() == queryTokens.size())
-        return scored;
-    if (!own.isEmpty()) {
-        if (!searched.scores(index, own, token, &supported))
-            return std::nullopt;
-        if (std::includes(supported.begin(), supported.end(), scored.begin(), scored.end()))
-            return supported;
-    }
-    if (!searched.scores(index, giving, token, &supported))
-        return std::nullopt;
-    return supported;
-}
-
 } // namespace
 
 // Declared before the read it outlives.
@@ -209,6 +149,12 @@ std::optional<std::vector<RankedMatch>> SemanticSearch::rankedMatches(const QStr
         }
     }
     return rankedMatches(query, items, token);
+}
+
+std::uint64_t SemanticSearch::postingListsRead()
+{
+    const std::lock_guard guard(m_indexMutex);
+    return m_indexReading.index ? m_indexReading.index->postingListsRead() : 0;
 }
 
 std::optional<std::vector<QUuid>> SemanticSearch::search(const QString& query,
@@ -281,10 +227,10 @@ std::optional<std::vector<RankedMatch>> SemanticSearch::indexedMatches(const QSt
     // significant query term can be taken: known from the postings, so the
     // passages that hold the query's common words alone (a stop word beside
     // a word in no item) are never read.
-    std::optional<std::vector<std::size_t>> supported;
+    std::optional<library::PassageSupport> supported;
     const QStringList queryTokens = bm25::queryTokens(trimmed);
     const auto findSupported = [&](const IndexedLibraryPassages& searched) {
-        supported = supportedPassages(*index, searched, queryTermSet, queryTokens, scoredPassages, token);
+        supported = library::PassageSupport::of(*index, searched, queryTermSet, queryTokens, scoredPassages, token);
         if (!supported)
             lexical.reset();
     };
@@ -339,15 +285,19 @@ std::optional<std::vector<RankedMatch>> SemanticSearch::indexedMatches(const QSt
 
     const auto idOf = [&passages](std::size_t position) -> const QString& { return passages->passage(position).chunkId; };
     // The passages that hold a query token: a rare token's are a few of
-    // the library's hundred thousand.
+    // the library's hundred thousand. Those known to hold no query term
+    // keep their places, so that each match's rank is the one ranking the
+    // texts gives it, and are passed over in the walk below.
     std::vector<std::pair<std::size_t, double>> lexicalScored;
     lexicalScored.reserve(scoredPassages.size());
+    bool anySupported = false;
     for (const std::size_t position : scoredPassages) {
-        if ((*lexical)[position] > 0
-            && (!supported || std::binary_search(supported->begin(), supported->end(), position)))
+        if ((*lexical)[position] > 0) {
             lexicalScored.emplace_back(position, (*lexical)[position]);
+            anySupported = anySupported || !supported || supported->mayHold(position);
+        }
     }
-    if (runtimes.empty() && lexicalScored.empty())
+    if (runtimes.empty() && !anySupported)
         return std::vector<RankedMatch>{};
     std::optional<std::vector<std::pair<std::size_t, double>>> dense;
     if (runtimes.empty()) {
@@ -432,17 +382,26 @@ std::optional<std::vector<RankedMatch>> SemanticSearch::indexedMatches(const QSt
     for (std::size_t position = 0; position < candidates.size() && !selection.acceptsNothing(); ++position) {
         throwIfCancelled(token);
         const passageRanking::Candidate candidate = candidates.at(position);
-        // An item that gave its passage already gives no other: known
-        // without reading the passage's text.
-        if (passagesTaken.value(passages->documentOf(candidate.chunk).key) >= library::libraryPassagesPerItem)
+        // An item that gave its passage already gives no other, nor does a
+        // passage known to hold no query term: known without reading the
+        // passage's text.
+        if (passagesTaken.value(passages->documentOf(candidate.chunk).key) >= library::libraryPassagesPerItem
+            || (supported && !supported->mayHold(candidate.chunk)))
             continue;
         const std::optional<IndexedChunkRef> ref = refOf(candidate.chunk);
         if (!ref) {
             failed = true;
             return std::nullopt;
         }
-        if (!selection.accepts(*ref, (*lexical)[candidate.chunk], denseScoreOf(candidate.chunk)))
+        if (!selection.accepts(*ref, (*lexical)[candidate.chunk], denseScoreOf(candidate.chunk))) {
+            // A passage read only to learn that it holds no query term.
+            if (supported && ref->chunk->significantTerms.empty() && !supported->holds(candidate.chunk)
+                && !supported->passedOver(*index, *passages, token)) {
+                failed = true;
+                return std::nullopt;
+            }
             continue;
+        }
         selection.take(*ref);
         ++passagesTaken[passages->documentOf(candidate.chunk).key];
         const LibraryIndex::Document& kept = passages->documentOf(candidate.chunk);

@@ -17,6 +17,7 @@
 
 #include <sqlite3.h>
 
+#include <map>
 #include <random>
 
 namespace qm::test {
@@ -91,6 +92,17 @@ protected:
         auto store = loadedStore(withIndex());
         store->waitForIndex();
         return store;
+    }
+
+    // A new index that holds `indexed` alone, as the store writes them.
+    void indexOnly(const std::vector<HistoryItem>& indexed)
+    {
+        QFile::remove(indexFile);
+        LibraryIndex index(indexFile);
+        std::vector<LibraryIndex::Entry> entries;
+        for (const HistoryItem& item : indexed)
+            entries.push_back({historyfile::filePath(directory, item.id), {}, &item});
+        ASSERT_TRUE(index.put(entries));
     }
 
     static std::vector<LibrarySearchInput> inputsOf(const std::vector<HistoryItem>& items)
@@ -291,14 +303,6 @@ TEST_F(LibraryIndexRankingTest, GeneratedQueriesRankTheSameItemsInTheSameOrderAs
 TEST_F(LibraryIndexRankingTest, AQueryWhileTheIndexIsFilledAnswersFromTheIndexedItemsAndABoundedScan)
 {
     std::vector<HistoryItem> corpus = fixedCorpus([this](const QString& name, qint64 ago) { return item(name, ago); });
-    const auto indexOnly = [&](const std::vector<HistoryItem>& indexed) {
-        QFile::remove(indexFile);
-        LibraryIndex index(indexFile);
-        std::vector<LibraryIndex::Entry> entries;
-        for (const HistoryItem& item : indexed)
-            entries.push_back({historyfile::filePath(directory, item.id), {}, &item});
-        ASSERT_TRUE(index.put(entries));
-    };
     // Every query over `inputs` finds what searching the texts of `reached` finds.
     const auto expectMatches = [&](const std::vector<LibrarySearchInput>& inputs,
                                    const std::vector<LibrarySearchInput>& reached, std::size_t leftOut) {
@@ -499,6 +503,80 @@ TEST_F(LibraryIndexRankingTest, AFailedIndexWriteLeavesTheFilesRightAndTheIndexS
     EXPECT_EQ(restarted->items(), store->items());
     EXPECT_TRUE(restarted->indexIsCurrent());
     expectTheSameRanking(restarted->items());
+}
+
+// `count` items of common words, each ending with a reference number of its
+// own ("invoice17"), so that the reference words share their first six
+// letters; and one item that lists a hundred words of another such prefix
+// ("quasar0" to "quasar99") and no common word.
+std::vector<HistoryItem> referencedCorpus(int count, const std::function<HistoryItem(const QString&, qint64)>& make)
+{
+    std::mt19937 random(41);
+    std::vector<HistoryItem> items;
+    for (int i = 0; i < count; ++i) {
+        HistoryItem item = make(QStringLiteral("Call %1").arg(i), 10 + i);
+        item.id = QUuid::createUuidV5(QUuid(), QStringLiteral("referenced %1").arg(i));
+        QStringList words;
+        for (int w = 0, length = 40 + int(random() % 500); w < length; ++w)
+            words.append(corpusWords[qsizetype(std::min(random() % corpusWords.size(), random() % corpusWords.size()))]);
+        words.append(QStringLiteral("invoice%1").arg(i));
+        item.text = words.join(QLatin1Char(' '));
+        items.push_back(item);
+    }
+    HistoryItem listing = make(QStringLiteral("Listing"), 5);
+    listing.id = QUuid::createUuidV5(QUuid(), QStringLiteral("referenced listing"));
+    for (int q = 0; q < 100; ++q)
+        listing.text += QStringLiteral("quasar%1 ").arg(q);
+    items.push_back(listing);
+    return items;
+}
+
+// A word with digits or a prefix of thousands of words beside common words,
+// and common words alone, rank from the index as from the texts; the words
+// the prefix stands for are not all read for it, so that the postings read
+// stay the same as the library grows.
+TEST_F(LibraryIndexRankingTest, AWordWithDigitsOrAPrefixBesideCommonWordsRanksAsTheTextsAndReadsFewPostings)
+{
+    // Query, whether it finds something, and whether its postings read stay bounded.
+    struct Shape {
+        QString query;
+        bool finds;
+        bool bounded;
+    };
+    const std::vector<Shape> shapes = {
+        {"invoice7 and", true, true}, {"the invoice7", true, true}, {"invoice the", true, true},
+        {"and of invoice", true, true}, {"the and of", false, true}, {"of the harbour", true, true},
+        {"informal invoice7", true, true},
+        // A prefix of a few words, whose postings are read at once.
+        {"and informal", true, true},
+        // Nothing the common word's passages hold gives the term: the walk
+        // reads the prefix's postings after all, and finds nothing.
+        {"the quasar", false, false}, {"quasar42 of", true, false}};
+    std::map<QString, std::uint64_t> readAtFirstSize;
+    for (const int count : {100, 400}) {
+        SCOPED_TRACE(count);
+        const std::vector<HistoryItem> corpus
+            = referencedCorpus(count, [this](const QString& name, qint64 ago) { return item(name, ago); });
+        indexOnly(corpus);
+        const std::vector<LibrarySearchInput> inputs = inputsOf(corpus);
+        // A connection of its own to this index, whose reads are counted from none.
+        SemanticSearch fromThisIndex{SemanticSearch::Options{std::nullopt, nullptr, {}}, *coordinator};
+        for (const Shape& shape : shapes) {
+            SCOPED_TRACE(shape.query.toStdString());
+            const auto expected = fromTexts.rankedMatches(shape.query, inputs);
+            ASSERT_TRUE(expected);
+            EXPECT_EQ(!expected->empty(), shape.finds);
+            const std::uint64_t before = fromThisIndex.postingListsRead();
+            EXPECT_EQ(fromThisIndex.rankedMatches(shape.query, inputs, indexFile), expected);
+            const std::uint64_t read = fromThisIndex.postingListsRead() - before;
+            if (!shape.bounded)
+                continue;
+            EXPECT_LE(read, std::uint64_t(8)) << "the query's own tokens and the few words of a prefix";
+            if (readAtFirstSize.contains(shape.query))
+                EXPECT_EQ(read, readAtFirstSize[shape.query]);
+            readAtFirstSize[shape.query] = read;
+        }
+    }
 }
 
 } // namespace

@@ -86,7 +86,7 @@ std::optional<LibraryIndex::Postings> IndexDocumentReads::postingsOf(const QStri
     return postings;
 }
 
-std::optional<QStringList> IndexDocumentReads::tokensStartingWith(const QString& prefix)
+std::optional<QStringList> IndexDocumentReads::tokensStartingWith(const QString& prefix, qsizetype limit)
 {
     sqlite3* db = m_connection.db();
     if (!db)
@@ -94,10 +94,11 @@ std::optional<QStringList> IndexDocumentReads::tokensStartingWith(const QString&
     // The terms' unique index in order of their UTF-8 bytes: every text that
     // begins with the prefix sorts from it up to it followed by the highest
     // character.
-    const SqlStatement rows(db, "SELECT text FROM terms WHERE text >= ?1 AND text < ?2");
+    const SqlStatement rows(db, "SELECT text FROM terms WHERE text >= ?1 AND text < ?2 ORDER BY text LIMIT ?3");
     const QByteArray from = prefix.toUtf8();
     rows.bind(1, from);
     rows.bind(2, from + QByteArrayLiteral("\xF4\x8F\xBF\xBF"));
+    rows.bind(3, qint64(limit < 0 ? -1 : limit));
     QStringList tokens;
     int step = SQLITE_ERROR;
     while ((step = rows.step()) == SQLITE_ROW)

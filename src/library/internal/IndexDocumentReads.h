@@ -27,7 +27,7 @@ public:
 
     std::optional<std::vector<LibraryIndex::Document>> documents();
     std::optional<LibraryIndex::Postings> postingsOf(const QString& token);
-    std::optional<QStringList> tokensStartingWith(const QString& prefix);
+    std::optional<QStringList> tokensStartingWith(const QString& prefix, qsizetype limit);
     std::optional<QHash<QUuid, qint64>> documentKeysByItem(const std::function<QByteArray(const QUuid& item)>& ownFile);
     std::optional<std::vector<qint64>> documentsHoldingRuns(const std::vector<quint64>& runs);
 
