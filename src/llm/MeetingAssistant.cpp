@@ -38,21 +38,32 @@ const QStringList skeleton{
     u"omit owners. Keep it tight — this is a brief, not a retelling."_qs,
 };
 
-// The skeleton's shape for the grammar sampler: its four headings, each on
-// a line of its own, once and in their order, and nothing before the first.
-// A small model otherwise stops after the summary or adds sections of its
-// own. The headings are the skeleton's whatever the brief's language, and
-// the text under them is the model's: any words in any script, bullets or
-// not ("- None" in a Russian brief, an owner named as the transcript labels
-// the speaker, a summary opening with any word), save a line that would
-// open a Markdown heading of its own. Lines and sections are bounded, so a
-// model repeating itself still ends.
-constexpr const char16_t* briefShape = uR"gbnf(root ::= "## Summary" gap section gap "## Key points" gap section gap "## Decisions" gap section gap "## Action items" gap section "\n"{0,3}
-section ::= line (gap line){0,19}
-line ::= [^#\n] text | "#"{1,6} [^# \t\n] text
-text ::= [^\n]{0,1199}
-gap ::= "\n"{1,3}
-)gbnf";
+// The skeleton's shape for the grammar sampler: its four headings in their
+// order, each once, a paragraph under the first and bullets under the
+// others, and nothing before or after them. A small model otherwise stops
+// after the summary or adds sections of its own. Lines and sections are
+// bounded, so a model repeating itself still ends. The English headings draw
+// a small model into English, so the brief opens in its own language: a
+// Russian one in Cyrillic, a Spanish one (whose letters are English's too)
+// with one of the words a Spanish summary begins with.
+QString briefShape(const QString& languageName)
+{
+    QString opening = u"[A-Za-z0-9\"(]"_qs;
+    QString summaryOpening = u"opening"_qs;
+    if (languageName == u"Russian") {
+        opening = u"[А-ЯЁа-яё0-9«\"(]"_qs;
+    } else if (languageName == u"Spanish") {
+        opening = u"[A-Za-zÁÉÍÓÚÑáéíóúñ¿¡0-9\"(]"_qs;
+        summaryOpening = u"(\"La \" | \"El \" | \"Los \" | \"Las \" | \"En \" | \"Durante \" | \"Hoy \")"_qs;
+    }
+    return uR"(root ::= "## Summary\n" )"_qs + summaryOpening
+           + uR"( [^\n]{0,700} ("\n" line){0,5} "\n\n## Key points\n" bullets "\n\n## Decisions\n" bullets "\n\n## Action items\n" bullets
+line ::= opening [^\n]{0,700}
+bullets ::= bullet ("\n" bullet){0,11}
+bullet ::= "- " opening [^\n]{0,300}
+opening ::= )"_qs
+           + opening + u'\n';
+}
 
 } // namespace
 
@@ -125,7 +136,7 @@ void MeetingAssistant::summarize(const QString& transcript, const QString& title
     request.instructions = systemPrompt();
     request.prompt = userPrompt(trimmed);
     request.thinking = ThinkingMode::followSetting;
-    request.grammar = QString::fromUtf16(briefShape);
+    request.grammar = briefShape(briefLanguageName());
     request.status = [](const QString& text) { QuillmarshLog::listen.info(u"MLX Ask: "_qs + text); };
 
     auto task = std::make_shared<std::stop_source>();

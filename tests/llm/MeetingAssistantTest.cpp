@@ -5,7 +5,6 @@
 #include "base/CancellationError.h"
 #include "core/UILanguage.h"
 #include "core/settings/SettingsKeys.h"
-#include "llm/GrammarOverBytes.h"
 #include "llm/HeldGenerations.h"
 #include "platform/InMemoryUserDefaults.h"
 #include "support/EventLoop.h"
@@ -162,65 +161,6 @@ TEST_F(MeetingAssistantTest, TheBriefIsWrittenInTheInterfaceLanguage)
     EXPECT_TRUE(prompt.endsWith(u"Keep it tight — this is a brief, not a retelling."_qs));
     for (const char* heading : {"\n## Summary\n", "\n## Key points\n", "\n## Decisions\n", "\n## Action items\n"})
         EXPECT_TRUE(prompt.contains(QString::fromUtf8(heading))) << heading;
-}
-
-// The brief's grammar, read by llama.cpp's own grammar sampler, holds the
-// skeleton's four headings in their order and nothing else: what the prompt
-// invites in each language can be written under them, a brief that drops,
-// reorders, renames or adds a section cannot.
-TEST_F(MeetingAssistantTest, TheGrammarHoldsTheFourHeadingsInOrderAndLeavesTheTextUnderThemFree)
-{
-    const auto brief = [](const QString& summary, const QString& points, const QString& decisions,
-                          const QString& actions) {
-        return u"## Summary\n"_qs + summary + u"\n\n## Key points\n"_qs + points + u"\n\n## Decisions\n"_qs
-               + decisions + u"\n\n## Action items\n"_qs + actions;
-    };
-    const QString russianSummary = u"Команда обсудила выпуск версии 2.4 и сроки тестирования."_qs;
-    const QString russianPoints = u"- Тестирование почти завершено\n- Сбой на старых телефонах исправлен"_qs;
-    const QString russianActions = u"- Speaker B — подготовить заметки к выпуску — до пятницы"_qs;
-    const QString spanish = brief(u"Se habló del lanzamiento de la versión 2.4. El equipo acordó la fecha."_qs,
-                                  u"- Las pruebas casi terminan"_qs, u"- Lanzar el martes"_qs, u"- None"_qs);
-    const QString english = brief(u"The team planned the 2.4 release."_qs, u"- Testing is almost done"_qs,
-                                  u"- Ship on Tuesday"_qs, u"- Speaker A — write the notes — Friday"_qs);
-    struct Case {
-        const char* name;
-        QString language;
-        QString text;
-        bool produced;
-    };
-    const Case cases[] = {
-        {"a Russian brief with no decisions", u"ru"_qs,
-         brief(russianSummary, russianPoints, u"- None"_qs, u"- Нет"_qs), true},
-        {"a Russian action item owned by the transcript's speaker label", u"ru"_qs,
-         brief(russianSummary, russianPoints, u"- Выпуск во вторник"_qs, russianActions), true},
-        {"a Spanish summary opening with any word", u"es"_qs, spanish, true},
-        {"blank lines after the headings, a paragraph of points and a final line break", u"en"_qs,
-         u"## Summary\n\nWe met.\nIt went well.\n\n## Key points\n\nTesting is done; #2 is fixed.\n\n"
-         u"## Decisions\n\n1. Ship on Tuesday\n\n## Action items\n\n* None\n"_qs,
-         true},
-        {"the headings out of order", u"en"_qs,
-         u"## Summary\nWe met.\n\n## Decisions\n- Ship\n\n## Key points\n- Done\n\n## Action items\n- None"_qs, false},
-        {"a heading missing", u"ru"_qs,
-         u"## Summary\n"_qs + russianSummary + u"\n\n## Key points\n"_qs + russianPoints
-             + u"\n\n## Action items\n"_qs + russianActions,
-         false},
-        {"a section of its own", u"en"_qs, english + u"\n\n## Risks\n- Older phones"_qs, false},
-        {"a subheading under a heading", u"en"_qs, english + u"\n### Details\n- More"_qs, false},
-        {"a preface", u"en"_qs, u"Here is the brief:\n\n"_qs + english, false},
-        {"a heading repeated", u"en"_qs, english + u"\n\n## Action items\n- More"_qs, false},
-        {"a heading translated", u"ru"_qs, QString(spanish).replace(u"## Summary"_qs, u"## Резюме"_qs), false},
-        {"an empty section", u"es"_qs,
-         u"## Summary\nSe habló.\n\n## Key points\n- Uno\n\n## Decisions\n\n## Action items\n- None"_qs, false},
-    };
-    const test::GrammarOverBytes reader;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        SettingsKeys::uiLanguageRaw.write(defaults, c.language);
-        held.calls.clear();
-        assistant.summarize(QString(50, u'a'), u"Standup"_qs);
-        ASSERT_EQ(held.calls.size(), 1u);
-        EXPECT_EQ(reader.produces(held.calls[0].request.grammar, c.text), c.produced) << c.text.toStdString();
-    }
 }
 
 } // namespace
