@@ -117,6 +117,27 @@ std::optional<IndexedLibraryPassages> passagesWhileIndexing(LibraryIndex& index,
     return passages;
 }
 
+// The passages that hold a query token, with their scores: a rare token's
+// are a few of the library's hundred thousand. Those known to hold no query
+// term keep their places, so that each match's rank is the one ranking the
+// texts gives it, and are passed over in the walk; the flag tells whether
+// one may hold a term.
+std::pair<std::vector<std::pair<std::size_t, double>>, bool> lexicallyScored(
+    const std::vector<std::size_t>& scoredPassages, const std::vector<double>& lexical,
+    const std::optional<library::PassageSupport>& supported)
+{
+    bool anySupported = false;
+    std::vector<std::pair<std::size_t, double>> scored;
+    scored.reserve(scoredPassages.size());
+    for (const std::size_t position : scoredPassages) {
+        if (lexical[position] > 0) {
+            scored.emplace_back(position, lexical[position]);
+            anySupported = anySupported || !supported || supported->mayHold(position);
+        }
+    }
+    return {std::move(scored), anySupported};
+}
+
 } // namespace
 
 // Declared before the read it outlives.
@@ -284,19 +305,7 @@ std::optional<std::vector<RankedMatch>> SemanticSearch::indexedMatches(const QSt
     };
 
     const auto idOf = [&passages](std::size_t position) -> const QString& { return passages->passage(position).chunkId; };
-    // The passages that hold a query token: a rare token's are a few of
-    // the library's hundred thousand. Those known to hold no query term
-    // keep their places, so that each match's rank is the one ranking the
-    // texts gives it, and are passed over in the walk below.
-    std::vector<std::pair<std::size_t, double>> lexicalScored;
-    lexicalScored.reserve(scoredPassages.size());
-    bool anySupported = false;
-    for (const std::size_t position : scoredPassages) {
-        if ((*lexical)[position] > 0) {
-            lexicalScored.emplace_back(position, (*lexical)[position]);
-            anySupported = anySupported || !supported || supported->mayHold(position);
-        }
-    }
+    auto [lexicalScored, anySupported] = lexicallyScored(scoredPassages, *lexical, supported);
     if (runtimes.empty() && !anySupported)
         return std::vector<RankedMatch>{};
     std::optional<std::vector<std::pair<std::size_t, double>>> dense;
@@ -382,9 +391,8 @@ std::optional<std::vector<RankedMatch>> SemanticSearch::indexedMatches(const QSt
     for (std::size_t position = 0; position < candidates.size() && !selection.acceptsNothing(); ++position) {
         throwIfCancelled(token);
         const passageRanking::Candidate candidate = candidates.at(position);
-        // An item that gave its passage already gives no other, nor does a
-        // passage known to hold no query term: known without reading the
-        // passage's text.
+        // An item that gave its passage already gives no other, nor does a passage
+        // known to hold no query term: known without reading its text.
         if (passagesTaken.value(passages->documentOf(candidate.chunk).key) >= library::libraryPassagesPerItem
             || (supported && !supported->mayHold(candidate.chunk)))
             continue;
@@ -395,11 +403,10 @@ std::optional<std::vector<RankedMatch>> SemanticSearch::indexedMatches(const QSt
         }
         if (!selection.accepts(*ref, (*lexical)[candidate.chunk], denseScoreOf(candidate.chunk))) {
             // A passage read only to learn that it holds no query term.
-            if (supported && ref->chunk->significantTerms.empty() && !supported->holds(candidate.chunk)
-                && !supported->passedOver(*index, *passages, token)) {
-                failed = true;
+            failed = supported && ref->chunk->significantTerms.empty() && !supported->holds(candidate.chunk)
+                     && !supported->passedOver(*index, *passages, token);
+            if (failed)
                 return std::nullopt;
-            }
             continue;
         }
         selection.take(*ref);
