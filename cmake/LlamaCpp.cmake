@@ -4,7 +4,8 @@
 # fetches the version pinned in source-lock.txt, checks its digest and
 # unpacks it into third-party/. Only the `llama` library and the ggml libraries
 # below it are built: the subproject is excluded from `all`, its tools,
-# examples, tests, server and common library are off, and only what a target
+# examples, tests, server and common library are off (the chat sources of
+# common are built apart, cmake/LlamaCppChat.cmake), and only what a target
 # links is compiled. whisper.cpp (cmake/WhisperCpp.cmake) builds on this same
 # ggml, so both engines share one set of CPU kernels and one thread pool.
 # Only src/llm and the test support that writes model files link it.

@@ -3,11 +3,10 @@
 
 #include "core/QuillmarshLog.h"
 #include "llm/LlmRuntimeError.h"
-#include "llm/SmolLm3ChatPrompt.h"
 
 #include <llama.h>
 
-#include <atomic>
+#include <chrono>
 
 namespace qm {
 
@@ -20,20 +19,12 @@ std::optional<LlmToken> present(llama_token token)
     return token;
 }
 
-// No pinned template reads the effort; said once so that a caller wondering
-// why it changes nothing finds out.
-void noteUnusedEffort()
-{
-    static std::atomic<bool> noted{false};
-    if (!noted.exchange(true))
-        QuillmarshLog::listen.info(u"The model's chat template does not read \"reasoning_effort\"; it is unused."_qs);
-}
-
 } // namespace
 
 LlamaCppTokenizer::LlamaCppTokenizer(const llama_model* model)
     : m_model(model)
     , m_vocab(llama_model_get_vocab(model))
+    , m_chatTemplate(model)
 {
 }
 
@@ -109,45 +100,7 @@ std::optional<LlmToken> LlamaCppTokenizer::unknownToken() const
 
 QByteArray LlamaCppTokenizer::renderChat(const std::vector<LlmChatMessage>& messages, const QVariantMap& context) const
 {
-    const char* chatTemplate = llama_model_chat_template(m_model, nullptr);
-    if (!chatTemplate || !*chatTemplate)
-        throw LlmRuntimeError(LlmRuntimeError::Kind::missingChatTemplate);
-    if (SmolLm3ChatPrompt::recognises(chatTemplate))
-        return SmolLm3ChatPrompt::render(messages, context, QDate::currentDate());
-
-    std::vector<QByteArray> storage;
-    storage.reserve(messages.size() * 2);
-    std::vector<llama_chat_message> chat;
-    std::size_t length = 0;
-    for (const LlmChatMessage& message : messages) {
-        storage.push_back(message.role.toUtf8());
-        const char* role = storage.back().constData();
-        storage.push_back(message.content.toUtf8());
-        chat.push_back({role, storage.back().constData()});
-        length += static_cast<std::size_t>(storage.back().size()) + 64;
-    }
-    QByteArray text(static_cast<qsizetype>(length) + 256, Qt::Uninitialized);
-    int written = llama_chat_apply_template(chatTemplate, chat.data(), chat.size(), true, text.data(),
-                                            static_cast<int32_t>(text.size()));
-    if (written > text.size()) {
-        text.resize(written);
-        written = llama_chat_apply_template(chatTemplate, chat.data(), chat.size(), true, text.data(),
-                                            static_cast<int32_t>(text.size()));
-    }
-    if (written < 0)
-        throw LlmRuntimeError(LlmRuntimeError::Kind::unknownChatTemplate);
-    text.resize(written);
-
-    // llama.cpp's built-in templates take no variables: a template that reads
-    // "enable_thinking" (Qwen's) opens the answer with an empty think block
-    // when thinking is off, as the template itself would.
-    const QByteArray source(chatTemplate);
-    if (source.contains("enable_thinking") && context.contains(u"enable_thinking"_qs)
-        && !context.value(u"enable_thinking"_qs).toBool())
-        text += closedThinkBlock;
-    if (context.contains(u"reasoning_effort"_qs) && !source.contains("reasoning_effort"))
-        noteUnusedEffort();
-    return text;
+    return m_chatTemplate.render(messages, context, std::chrono::system_clock::now());
 }
 
 std::vector<LlmToken> LlamaCppTokenizer::applyChatTemplate(const std::vector<LlmChatMessage>& messages,

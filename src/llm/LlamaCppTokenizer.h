@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "llm/LlamaCppChatTemplate.h"
 #include "llm/Tokenizer.h"
 
 struct llama_model;
@@ -10,13 +11,11 @@ namespace qm {
 
 // The tokenizer of a loaded llama.cpp model: every operation forwards to the
 // model's vocabulary; the chat template is the file's own
-// "tokenizer.chat_template", rendered by llama.cpp's built-in templates
-// (SmolLM3's, which they misread, by SmolLm3ChatPrompt).
-// Holds no state of its own; valid while the model is loaded.
+// "tokenizer.chat_template", rendered by llama.cpp's chat layer
+// (LlamaCppChatTemplate). Holds no state beyond the parsed template; valid
+// while the model is loaded.
 class LlamaCppTokenizer : public Tokenizer {
 public:
-    static constexpr auto closedThinkBlock = "<think>\n\n</think>\n\n";
-
     explicit LlamaCppTokenizer(const llama_model* model);
 
     std::vector<LlmToken> encode(const QString& text, bool addSpecialTokens) const override;
@@ -37,6 +36,7 @@ private:
 
     const llama_model* m_model;
     const llama_vocab* m_vocab;
+    LlamaCppChatTemplate m_chatTemplate;
 };
 
 } // namespace qm

@@ -39,9 +39,9 @@ struct Generated {
     LlmStopReason reason = LlmStopReason::length;
 };
 
-Generated generate(LlamaCppRuntime& runtime, const QString& question, int maxTokens)
+Generated generate(LlamaCppRuntime& runtime, const std::vector<LlmChatMessage>& chat, int maxTokens)
 {
-    const std::vector<LlmToken> input = runtime.prepareInput({{u"user"_qs, question}}, {});
+    const std::vector<LlmToken> input = runtime.prepareInput(chat, {});
     Generated out;
     std::atomic<bool> stop{false};
     out.reason = runtime.generate(input, greedy(maxTokens), [&](const QString& piece) {
@@ -58,15 +58,18 @@ TEST(LanguageModelRuntimeOnARealModel, TheChatTemplateEndsTheTurnAndEveryPieceIs
     runtime.load(path, {});
     // The chat template comes from the file; the turn ends on the model's own
     // end-of-turn token, not on the length limit.
-    const Generated answer = generate(runtime, u"What is the capital of France? Answer in one short sentence."_qs, 64);
+    const Generated answer =
+        generate(runtime, {{u"user"_qs, u"What is the capital of France? Answer in one short sentence."_qs}}, 64);
     std::fprintf(stderr, "answer: %s\n", qPrintable(answer.text));
     EXPECT_EQ(answer.reason, LlmStopReason::endOfTurn) << answer.text.toStdString();
     EXPECT_TRUE(answer.text.contains(u"Paris"_qs)) << answer.text.toStdString();
     EXPECT_FALSE(answer.text.contains(u"<|im_"_qs)) << answer.text.toStdString();
 
     // Cyrillic and emoji take several bytes, often split across tokens: each
-    // piece handed on is whole characters.
-    const Generated russian = generate(runtime, u"Повтори слово: «кошка» 🐈"_qs, 24);
+    // piece handed on is whole characters. The system turn is the reply's
+    // language: without one the template gives its own English one.
+    const Generated russian = generate(
+        runtime, {{u"system"_qs, u"Отвечай только по-русски."_qs}, {u"user"_qs, u"Повтори слово: «кошка» 🐈"_qs}}, 24);
     std::fprintf(stderr, "russian: %s\n", qPrintable(russian.text));
     for (const QString& piece : russian.pieces)
         EXPECT_FALSE(piece.contains(QChar::ReplacementCharacter)) << piece.toStdString();
@@ -90,7 +93,7 @@ TEST(LanguageModelRuntimeOnARealModel, APromptLongerThanTheContextIsRefusedWhole
         EXPECT_EQ(error.kind(), LlmRuntimeError::Kind::promptTooLong);
     }
     // The runtime stays usable after the refusal.
-    EXPECT_FALSE(generate(runtime, u"Say hello."_qs, 16).text.isEmpty());
+    EXPECT_FALSE(generate(runtime, {{u"user"_qs, u"Say hello."_qs}}, 16).text.isEmpty());
 }
 
 // Through the whole quick-answer path: the question, the engine, llama.cpp.

@@ -243,41 +243,12 @@ TEST_F(LlamaCppRuntimeTest, AGrammarHoldsTheAnswerToItsShapeAndEndsIt)
     EXPECT_EQ(failureOf([&] { runtime.generate(input, broken, {}, stop); }), Kind::generationFailed);
 }
 
-TEST_F(LlamaCppRuntimeTest, RendersTheFilesOwnChatTemplate)
-{
-    struct Case {
-        const char* name;
-        const char* chatTemplate;
-        QVariantMap context;
-        QByteArray expectedEnd;
-        bool closedThinkBlock;
-    };
-    const std::vector<Case> cases = {
-        {"chatml", test::chatMlTemplate, {{u"enable_thinking"_qs, true}}, "<|im_start|>assistant\n", false},
-        {"chatml, thinking off", test::chatMlTemplate, {{u"enable_thinking"_qs, false}}, LlamaCppTokenizer::closedThinkBlock,
-         true},
-        {"gemma, thinking off (its template reads no such variable)", test::gemmaTemplate,
-         {{u"enable_thinking"_qs, false}, {u"reasoning_effort"_qs, u"low"_qs}}, "<start_of_turn>model\n", false},
-    };
-    int index = 0;
-    for (const Case& c : cases) {
-        LlamaCppRuntime own{2};
-        own.load(writeModel(u"model%1.gguf"_qs.arg(index++), {QString::fromUtf8(c.chatTemplate)}), {});
-        const auto& tokenizer = dynamic_cast<const LlamaCppTokenizer&>(own.tokenizer());
-        const QByteArray text = tokenizer.renderChat(chat(u"hello"_qs), c.context);
-        EXPECT_TRUE(text.endsWith(c.expectedEnd)) << c.name << ": " << text.constData();
-        EXPECT_EQ(text.contains("<think>"), c.closedThinkBlock) << c.name;
-        EXPECT_TRUE(text.contains("hello")) << c.name;
-        EXPECT_TRUE(text.contains("You are brief.")) << c.name;
-    }
-}
-
 TEST_F(LlamaCppRuntimeTest, TemplateFailuresAreTheRuntimesOwn)
 {
     runtime.load(writeModel(u"plain.gguf"_qs, {}), {});
     EXPECT_EQ(failureOf([&] { runtime.prepareInput(chat(u"hello"_qs), {}); }), Kind::missingChatTemplate);
 
-    runtime.load(writeModel(u"odd.gguf"_qs, {u"{{ messages | tojson }}"_qs}), {});
+    runtime.load(writeModel(u"odd.gguf"_qs, {u"{% for message in messages %}"_qs}), {});
     EXPECT_EQ(failureOf([&] { runtime.prepareInput(chat(u"hello"_qs), {}); }), Kind::unknownChatTemplate);
 }
 
