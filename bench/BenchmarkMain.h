@@ -30,6 +30,21 @@ inline void missTarget(const std::string& what)
     verdict().require(false, what);
 }
 
+// Prints `what`: ours against its reference (seconds each, from the same run)
+// and their ratio against the target `most`, and records whether it is met.
+// A side with no time (a case that skipped itself) leaves it unmeasured.
+inline bool ratioAtMost(const std::string& what, double ours, double reference, double most)
+{
+    if (ours <= 0 || reference <= 0) {
+        unmeasured(what + ": a side did not run");
+        return true;
+    }
+    const double ratio = ours / reference;
+    std::printf("%s: ours %.3f s, reference %.3f s, ratio %.2f (target at most %.2f)\n", what.c_str(), ours,
+                reference, ratio, most);
+    return verdict().require(ratio <= most, what);
+}
+
 // The console's report that counts the runs that failed and those skipped.
 class CountingReporter final : public benchmark::ConsoleReporter {
 public:
