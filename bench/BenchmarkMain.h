@@ -23,18 +23,26 @@ inline void skip(benchmark::State& state, const std::string& why)
     state.SkipWithError((skipPrefix + why).c_str());
 }
 
-inline bool& anyTargetMissed()
-{
-    static bool missed = false;
-    return missed;
-}
-
 // Records a missed target, printed at once; the figures are still reported.
 // It fails the full run (`runBenchmarks`' status), not the short one.
 inline void missTarget(const std::string& what)
 {
-    anyTargetMissed() = true;
-    std::fprintf(stderr, "MISSED: %s\n", what.c_str());
+    verdict().require(false, what);
+}
+
+// Prints `what`: ours against its reference (seconds each, from the same run)
+// and their ratio against the target `most`, and records whether it is met.
+// A side with no time (a case that skipped itself) leaves it unmeasured.
+inline bool ratioAtMost(const std::string& what, double ours, double reference, double most)
+{
+    if (ours <= 0 || reference <= 0) {
+        unmeasured(what + ": a side did not run");
+        return true;
+    }
+    const double ratio = ours / reference;
+    std::printf("%s: ours %.3f s, reference %.3f s, ratio %.2f (target at most %.2f)\n", what.c_str(), ours,
+                reference, ratio, most);
+    return verdict().require(ratio <= most, what);
 }
 
 // The console's report that counts the runs that failed and those skipped.
@@ -71,9 +79,10 @@ private:
 // Runs the registered benchmarks, `prepare` first (what is made before any
 // timing, once the options are read). The status is 1 when one reported an
 // error (or none ran), the skipped status when all of them skipped
-// themselves, and else that of the targets (`statusOf`): those missed by
-// `missTarget` and, once the runs are over, `targetsMet`, which prints its
-// comparison.
+// themselves, and else the verdict (`verdict()`): the targets missed by
+// `missTarget`, the comparisons `unmeasured` and, once the runs are over,
+// `targetsMet`, which prints its comparison (and records one it could not
+// make as unmeasured).
 inline int runBenchmarks(int argc, char** argv, const std::function<void()>& prepare = {},
     const std::function<bool()>& targetsMet = {})
 {
@@ -91,12 +100,11 @@ inline int runBenchmarks(int argc, char** argv, const std::function<void()>& pre
     }
     if (reporter.passed() == 0) {
         if (reporter.skippedRuns() > 0)
-            return skippedStatus;
+            return skipped("every case skipped itself");
         std::fprintf(stderr, "no benchmark ran\n");
         return 1;
     }
-    const bool met = targetsMet ? targetsMet() : true;
-    return statusOf(met && !anyTargetMissed());
+    return statusOf(targetsMet ? targetsMet() : true);
 }
 
 } // namespace qm::bench

@@ -1,15 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "Verdict.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 namespace qm::bench {
-
-// The exit status of a benchmark that skipped itself (a program, data or a
-// model it needs is not at hand); CTest counts it as skipped.
-constexpr int skippedStatus = 77;
 
 // CI's short run (QM_BENCH_SHORT set, not "0"): every benchmark once, on
 // small sizes and one round, so that one that aborts or reports an error
@@ -34,20 +32,34 @@ inline int rounds(int full)
     return isShortRun() ? 1 : full;
 }
 
-// The exit status of a benchmark whose run went through and whose targets
-// were `met` or not: a miss fails the full run only.
-inline int statusOf(bool met)
+// The verdict of this benchmark's comparisons, kept for the whole process so
+// that the cases of one program add to one exit status.
+inline Verdict& verdict()
 {
-    if (!met && isShortRun())
-        std::printf("(a missed target does not fail the short run)\n");
-    return met || isShortRun() ? 0 : 1;
+    static Verdict verdict;
+    return verdict;
 }
 
-// Says why the benchmark skips itself and gives the status for it.
+// The exit status of a benchmark whose run went through and whose last target
+// was `met` or not, with every comparison recorded before it: a miss fails
+// the full run only, a comparison left unmeasured exits `skippedStatus`.
+inline int statusOf(bool met)
+{
+    verdict().require(met);
+    return verdict().status(isShortRun());
+}
+
+// Records that a comparison with a target could not be made, and why.
+inline void unmeasured(const std::string& why)
+{
+    verdict().unmeasured(why);
+}
+
+// Says why the benchmark measures nothing and gives the status for it.
 inline int skipped(const char* why)
 {
-    std::printf("skipped: %s\n", why);
-    return skippedStatus;
+    unmeasured(why);
+    return verdict().status(isShortRun());
 }
 
 } // namespace qm::bench

@@ -10,7 +10,7 @@ namespace qm::bench {
 
 // Times each iteration of `work` by the wall clock (for benchmarks registered
 // with UseManualTime, whose work waits on other processes or threads), reports
-// `bytesPerIteration` as throughput, and returns the mean seconds per iteration
+// `bytesPerIteration` as throughput (none when 0), and returns the mean seconds per iteration
 // so the benchmark can compare it with its reference.
 template <typename Work>
 double timeIterations(benchmark::State& state, std::int64_t bytesPerIteration, Work work)
@@ -23,7 +23,9 @@ double timeIterations(benchmark::State& state, std::int64_t bytesPerIteration, W
         state.SetIterationTime(elapsed.count());
         total += elapsed.count();
     }
-    state.SetBytesProcessed(state.iterations() * bytesPerIteration);
+    // A case that reads no bytes of its own shows no throughput column.
+    if (bytesPerIteration > 0)
+        state.SetBytesProcessed(state.iterations() * bytesPerIteration);
     return total / static_cast<double>(state.iterations());
 }
 

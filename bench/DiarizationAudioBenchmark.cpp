@@ -5,6 +5,7 @@
 // most 1.5 times its time). The loader's own counter reports the peak memory
 // it held beyond its result (target: under 16 MiB).
 #include "BenchmarkMain.h"
+#include "BenchmarkTiming.h"
 #include "InstalledProgram.h"
 #include "speech/diarization/AudioSampleLoader.h"
 
@@ -73,6 +74,12 @@ const QString& sourceFile()
     return path;
 }
 
+// What the cases measured, for the verdict: mean seconds of a run, and the
+// memory the loader held beyond its result.
+double loadSeconds = 0;
+double soxSeconds = 0;
+double beyondResultMiB = 0;
+
 long peakResidentKiB()
 {
     rusage usage{};
@@ -85,18 +92,19 @@ void BM_LoadAudioSamples(benchmark::State& state)
     const QString source = sourceFile();
     const long before = peakResidentKiB();
     size_t count = 0;
-    for (auto _ : state) {
+    loadSeconds = qm::bench::timeIterations(state, 0, [&] {
         const auto samples = qm::loadAudioSamples(source);
         count = samples.size();
         benchmark::DoNotOptimize(samples.data());
-    }
+    });
     const double resultMiB = double(count) * sizeof(float) / (1 << 20);
     const double grownMiB = double(peakResidentKiB() - before) / 1024;
+    beyondResultMiB = grownMiB - resultMiB;
     state.counters["samples"] = double(count);
-    state.counters["beyondResultMiB"] = grownMiB - resultMiB;
+    state.counters["beyondResultMiB"] = beyondResultMiB;
 }
 // First, so the peak it reads is its own.
-BENCHMARK(BM_LoadAudioSamples)->Unit(benchmark::kMillisecond)->Iterations(qm::bench::rounds(3));
+BENCHMARK(BM_LoadAudioSamples)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(qm::bench::rounds(3));
 
 void BM_SoxProgram(benchmark::State& state)
 {
@@ -104,18 +112,25 @@ void BM_SoxProgram(benchmark::State& state)
     if (program.isEmpty())
         return;
     const QString output = sourceFile() + QStringLiteral(".f32");
-    for (auto _ : state) {
+    soxSeconds = qm::bench::timeIterations(state, 0, [&] {
         QProcess sox;
         sox.start(program, {sourceFile(), QStringLiteral("-r"), QStringLiteral("16000"), QStringLiteral("-c"),
                             QStringLiteral("1"), QStringLiteral("-e"), QStringLiteral("floating-point"),
                             QStringLiteral("-b"), QStringLiteral("32"), QStringLiteral("-t"), QStringLiteral("raw"),
                             output});
         sox.waitForFinished(-1);
-    }
+    });
     QFile::remove(output);
 }
-BENCHMARK(BM_SoxProgram)->Unit(benchmark::kMillisecond)->Iterations(qm::bench::rounds(3))->UseRealTime();
+BENCHMARK(BM_SoxProgram)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(qm::bench::rounds(3));
 
 } // namespace
 
-QM_BENCHMARK_MAIN()
+int main(int argc, char** argv)
+{
+    return qm::bench::runBenchmarks(argc, argv, {}, [] {
+        const bool fast = qm::bench::ratioAtMost("loadAudioSamples / sox", loadSeconds, soxSeconds, 1.5);
+        std::printf("held beyond the result %.1f MiB (target: under 16 MiB)\n", beyondResultMiB);
+        return qm::bench::verdict().require(beyondResultMiB < 16, "under 16 MiB beyond the result") && fast;
+    });
+}

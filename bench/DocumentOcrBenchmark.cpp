@@ -88,8 +88,11 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
     return qm::bench::runBenchmarks(argc, argv, {}, [] {
-        if (recognizeSeconds <= 0 || directSeconds <= 0)
+        if (recognizeSeconds <= 0 || directSeconds <= 0) {
+            // A side that skipped itself (its program is missing) has no time.
+            qm::bench::unmeasured("one side of the comparison did not run");
             return true;
+        }
         const double ratio = recognizeSeconds / directSeconds;
         std::printf("letter page %dx%d: recognize %.0f ms, direct Tesseract %.0f ms, ratio %.2f (target: at most 1.15) %s\n",
                     letterPage().width(), letterPage().height(), recognizeSeconds * 1000, directSeconds * 1000, ratio,

@@ -100,8 +100,11 @@ int main(int argc, char** argv)
     QCoreApplication application(argc, argv);
     qm::EspeakEngine::shared().synthesizeToMemory(QStringLiteral("Warm up."), std::nullopt);
     return qm::bench::runBenchmarks(argc, argv, {}, [] {
-        if (renderSeconds <= 0 || memorySeconds <= 0)
+        if (renderSeconds <= 0 || memorySeconds <= 0) {
+            // A side that skipped itself (its program is missing) has no time.
+            qm::bench::unmeasured("one side of the comparison did not run");
             return true;
+        }
         const double ratio = renderSeconds / memorySeconds;
         std::printf("%d cues: render into out/ %.0f ms, speaking into memory %.0f ms, ratio %.2f (target: at most 1.50) %s\n",
                     cueCount, renderSeconds * 1000, memorySeconds * 1000, ratio, ratio <= 1.5 ? "PASS" : "FAIL");

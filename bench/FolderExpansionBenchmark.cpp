@@ -152,11 +152,16 @@ int main(int argc, char** argv)
                 static_cast<long long>(findLines));
     std::printf("expandMediaFolder: median %6.2f ms over %d runs (%lld media files, sorted)\n", expansionMedian,
                 repetitions, static_cast<long long>(mediaFound));
-    std::printf("ratio expansion / find: %.2f (target at most 1.50: %s)\n", ratio, ratio <= 1.5 ? "met" : "missed");
+    qm::bench::Verdict& verdict = qm::bench::verdict();
+    if (findLines == 0)
+        verdict.unmeasured("find listed no file");
+    else
+        std::printf("ratio expansion / find: %.2f (target at most 1.50: %s)\n", ratio,
+                    verdict.require(ratio <= 1.5, "expansion / find at most 1.50") ? "met" : "missed");
 
     const int asyncRuns = 20;
     const double gap = longestMainThreadGap(root, asyncRuns);
     std::printf("longest main-thread gap during %d asynchronous expansions: %.2f ms (target at most 50 ms: %s)\n",
-                asyncRuns, gap, gap <= 50 ? "met" : "missed");
-    return 0;
+                asyncRuns, gap, verdict.require(gap <= 50, "main-thread gap at most 50 ms") ? "met" : "missed");
+    return verdict.status(qm::bench::isShortRun());
 }

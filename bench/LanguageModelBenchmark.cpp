@@ -432,12 +432,19 @@ void printRound(int round, const Phases& ours, const Phases& bare, const Phases&
         printPhases("  llama-bench:", *llamaBench);
 }
 
+// Prints ours against `against` in both phases and records whether both reach `target`.
+void requireRatios(const char* against, double prompt, double generated, double target)
+{
+    std::printf("ours / %-17s prompt %.3f   generated %.3f   (target >= %.2f)\n", against, prompt, generated, target);
+    bench::verdict().require(prompt >= target && generated >= target,
+                             std::string("ours / ") + against + " at least " + std::to_string(target));
+}
+
 void printRatios(const char* against, const Phases& ours, const Phases& theirs, double target)
 {
     const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0; };
-    std::printf("ours / %-17s prompt %.3f   generated %.3f   (target >= %.2f)\n", against,
-                ratio(ours.promptPerSecond(), theirs.promptPerSecond()),
-                ratio(ours.generatedPerSecond(), theirs.generatedPerSecond()), target);
+    requireRatios(against, ratio(ours.promptPerSecond(), theirs.promptPerSecond()),
+                  ratio(ours.generatedPerSecond(), theirs.generatedPerSecond()), target);
 }
 
 void printMedians(const char* name, const Series& series)
@@ -449,9 +456,8 @@ void printMedians(const char* name, const Series& series)
 void printMedianRatios(const char* against, const Series& ours, const Series& theirs, double target)
 {
     const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0; };
-    std::printf("ours / %-17s prompt %.3f   generated %.3f   (target >= %.2f)\n", against,
-                ratio(ours.medianPrompt(), theirs.medianPrompt()),
-                ratio(ours.medianGenerated(), theirs.medianGenerated()), target);
+    requireRatios(against, ratio(ours.medianPrompt(), theirs.medianPrompt()),
+                  ratio(ours.medianGenerated(), theirs.medianGenerated()), target);
 }
 
 // The best and the median of every side, and ours against each reference. The
@@ -471,7 +477,7 @@ void printSummary(const Side& ours, const Side& runtimeOnly, const Side& bare, c
             printPhases(name, side->best);
     }
     if (!reference.measured())
-        std::printf("llama-bench: not run (build it with bench/build-llama-bench, or name it in QM_LLAMA_BENCH)\n");
+        bench::unmeasured("llama-bench did not run (build it with bench/build-llama-bench, or name it in QM_LLAMA_BENCH)");
     std::printf("median of the rounds:\n");
     for (const auto& [name, side] : sides) {
         if (side->measured())
@@ -606,5 +612,5 @@ int main(int argc, char** argv)
     std::printf("longest main-thread stall during an answer of %d pieces: %lld ms; Qt global pool threads busy: %d\n",
                 watched.pieces, static_cast<long long>(watched.longestStallMs), watched.globalPoolThreads);
     chatTurns(loaded, tiny ? 32 : 64);
-    return 0;
+    return bench::verdict().status(bench::isShortRun());
 }

@@ -245,17 +245,19 @@ int main(int argc, char** argv)
         std::printf("  background indexer: %.1f passages/s; the encoder alone, asked as the indexer asks: %.1f passages/s\n",
                     median(ours), median(encoder));
         if (theirs.empty()) {
-            std::printf("  reference not run: make it with bench/onnxruntime-reference\n");
+            qm::bench::unmeasured("the ONNX Runtime reference did not run: make it with bench/onnxruntime-reference");
         } else {
+            const double ratio = median(ours) / median(theirsBatched);
             std::printf("  ONNX Runtime (Python), in the same runs: %.1f passages/s; one per run: %.1f passages/s\n",
                         median(theirsBatched), median(theirs));
-            std::printf("  ratio to the same runs: %.2f (target at least 0.90); to one per run: %.2f\n",
-                        median(ours) / median(theirsBatched), median(ours) / median(theirs));
+            std::printf("  ratio to the same runs: %.2f (target at least 0.90); to one per run: %.2f\n", ratio,
+                        median(ours) / median(theirs));
+            qm::bench::verdict().require(ratio >= 0.9, "indexer throughput at least 0.90 of ONNX Runtime's");
         }
     }
 
     if (QCoreApplication::arguments().contains(QStringLiteral("--throughput")))
-        return 0;
+        return qm::bench::verdict().status(false);
     // Warm queries: every passage of the library has a vector (the sample's
     // real vectors, each stored again with a little noise of its own, since
     // real passages seldom share a similarity), so the meaning ranking scores
@@ -307,8 +309,9 @@ int main(int argc, char** argv)
     std::printf("machine load (1, 5, 15 minutes): %s", qm::bench::machineLoad().constData());
     std::printf("warm query over %d items, %zu passages with vectors (%.0f MiB):\n", transcriptCount, stored,
                 double(vectors->memoryBytes()) / (1024.0 * 1024.0));
+    const double queryRatio = median(hybridTimes) / median(lexicalTimes);
     std::printf("  lexical alone: median %.1f ms; hybrid: median %.1f ms; ratio %.2f (target at most 3)\n",
-                median(lexicalTimes), median(hybridTimes), median(hybridTimes) / median(lexicalTimes));
+                median(lexicalTimes), median(hybridTimes), queryRatio);
     std::printf("  of which the query's embedding alone: median %.1f ms\n", median(queryEmbeddingTimes));
-    return 0;
+    return qm::bench::statusOf(queryRatio <= 3.0);
 }

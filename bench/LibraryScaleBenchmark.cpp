@@ -329,8 +329,8 @@ int main(int argc, char** argv)
     if (std::any_of(cases.begin(), cases.end(), [](const Scale& scale) { return scale.english; })) {
         english = qm::bench::englishWords();
         if (english.isEmpty())
-            std::printf("skipped: the English cases (no English text: install Debian's bible-kjv or name a text"
-                        " file in QM_BENCH_ENGLISH_TEXT)\n");
+            qm::bench::unmeasured("the English cases (no English text: install Debian's bible-kjv or name a text"
+                                  " file in QM_BENCH_ENGLISH_TEXT)");
     }
     bool met = true;
     for (int round = 1; round <= qm::bench::rounds(rounds); ++round) {

@@ -5,6 +5,7 @@
 // installed (target: at most 1.2 times its time), else against a plain decode
 // loop of the same file with nothing resampled or written (target: at most 1.5 times).
 #include "BenchmarkMain.h"
+#include "BenchmarkTiming.h"
 #include "InstalledProgram.h"
 #include "platform/process/ChildProcessRunner.h"
 #include "services/media/internal/LibavMedia.h"
@@ -23,6 +24,11 @@ extern "C" {
 namespace {
 
 const double sourceSeconds = qm::bench::sized(60.0 * 60, 60.0);
+
+// The mean seconds of one run of each case, for the verdict.
+double convertSeconds = 0;
+double plainSeconds = 0;
+double ffmpegSeconds = 0;
 
 // The source is made once, on first use, and removed with the process's folder.
 const QString& sourceFile()
@@ -44,17 +50,18 @@ QString outputFile()
 void BM_ConvertToSpeechWav(benchmark::State& state)
 {
     const QString source = sourceFile();
-    for (auto _ : state)
+    convertSeconds = qm::bench::timeIterations(state, 0, [&] {
         qm::internal::decodeToWav(source, outputFile(), {16000, 1}, std::nullopt, {});
+    });
     QFile::remove(outputFile());
 }
-BENCHMARK(BM_ConvertToSpeechWav)->Unit(benchmark::kMillisecond)->Iterations(qm::bench::rounds(3));
+BENCHMARK(BM_ConvertToSpeechWav)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(qm::bench::rounds(3));
 
 // Decodes every frame and drops it: the least any conversion has to do.
 void BM_PlainDecodeLoop(benchmark::State& state)
 {
     const QByteArray source = QFile::encodeName(sourceFile());
-    for (auto _ : state) {
+    plainSeconds = qm::bench::timeIterations(state, 0, [&] {
         AVFormatContext* input = nullptr;
         avformat_open_input(&input, source.constData(), nullptr, nullptr);
         avformat_find_stream_info(input, nullptr);
@@ -74,27 +81,34 @@ void BM_PlainDecodeLoop(benchmark::State& state)
         av_packet_free(&packet);
         avcodec_free_context(&decoder);
         avformat_close_input(&input);
-    }
+    });
 }
-BENCHMARK(BM_PlainDecodeLoop)->Unit(benchmark::kMillisecond)->Iterations(qm::bench::rounds(3));
+BENCHMARK(BM_PlainDecodeLoop)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(qm::bench::rounds(3));
 
 void BM_FfmpegProgram(benchmark::State& state)
 {
     const QString program = qm::bench::installedProgram(state, QStringLiteral("ffmpeg"));
     if (program.isEmpty())
         return;
-    for (auto _ : state) {
+    ffmpegSeconds = qm::bench::timeIterations(state, 0, [&] {
         const QStringList arguments{QStringLiteral("-nostdin"), QStringLiteral("-loglevel"), QStringLiteral("error"),
                                     QStringLiteral("-y"),       QStringLiteral("-i"),        sourceFile(),
                                     QStringLiteral("-ar"),      QStringLiteral("16000"),     QStringLiteral("-ac"),
                                     QStringLiteral("1"),        QStringLiteral("-f"),        QStringLiteral("wav"),
                                     outputFile()};
         qm::ChildProcessRunner::create(program, arguments)->run();
-    }
+    });
     QFile::remove(outputFile());
 }
-BENCHMARK(BM_FfmpegProgram)->Unit(benchmark::kMillisecond)->Iterations(qm::bench::rounds(3));
+BENCHMARK(BM_FfmpegProgram)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(qm::bench::rounds(3));
 
 } // namespace
 
-QM_BENCHMARK_MAIN()
+int main(int argc, char** argv)
+{
+    return qm::bench::runBenchmarks(argc, argv, {}, [] {
+        if (ffmpegSeconds > 0)
+            return qm::bench::ratioAtMost("conversion / ffmpeg", convertSeconds, ffmpegSeconds, 1.2);
+        return qm::bench::ratioAtMost("conversion / plain decode loop", convertSeconds, plainSeconds, 1.5);
+    });
+}

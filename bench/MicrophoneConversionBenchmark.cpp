@@ -2,6 +2,7 @@
 // Ten minutes of 48 kHz stereo microphone audio converted to 16 kHz mono the
 // way the recorder does it, block by block, against one resampler call over
 // the whole recording; prints both times and their ratio (target: at most 1.5).
+#include "BenchmarkRun.h"
 #include "services/capture/internal/SystemAudioConverter.h"
 
 extern "C" {
@@ -80,6 +81,8 @@ int main()
     const double once = whole(data, wholeSamples);
     std::printf("10 min of 48 kHz stereo in %d-frame blocks: %.3f s (%zu samples)\n", blockFrames, blocks, blockSamples);
     std::printf("one swr_convert of the same audio:         %.3f s (%zu samples)\n", once, wholeSamples);
-    std::printf("ratio: %.2f (target at most 1.5)\n", once > 0 ? blocks / once : 0.0);
-    return 0;
+    if (once <= 0 || wholeSamples == 0)
+        return qm::bench::skipped("the one resampler call converted nothing");
+    std::printf("ratio: %.2f (target at most 1.5)\n", blocks / once);
+    return qm::bench::statusOf(blocks / once <= 1.5);
 }

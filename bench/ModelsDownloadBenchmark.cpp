@@ -118,8 +118,11 @@ int main(int argc, char** argv)
 {
     // The mirror is generated and served before any timing.
     return qm::bench::runBenchmarks(argc, argv, [] { mirror(); }, [] {
-        if (installSeconds <= 0 || curlSeconds <= 0)
+        if (installSeconds <= 0 || curlSeconds <= 0) {
+            // A side that skipped itself (its program is missing) has no time.
+            qm::bench::unmeasured("one side of the comparison did not run");
             return true;
+        }
         const double ratio = installSeconds / curlSeconds;
         std::printf("install / (curl + sha256sum) = %.2f (target: at most 1.20) %s\n", ratio,
                     ratio <= 1.2 ? "PASS" : "FAIL");

@@ -86,8 +86,11 @@ int main(int argc, char** argv)
 {
     // The file is written before any timing.
     return qm::bench::runBenchmarks(argc, argv, [] { largeFile(); }, [] {
-        if (verifySeconds <= 0 || sha256sumSeconds <= 0)
+        if (verifySeconds <= 0 || sha256sumSeconds <= 0) {
+            // A side that skipped itself (its program is missing) has no time.
+            qm::bench::unmeasured("one side of the comparison did not run");
             return true;
+        }
         const double ratio = verifySeconds / sha256sumSeconds;
         std::printf("verify / sha256sum = %.2f (target: at most 1.30) %s\n", ratio, ratio <= 1.3 ? "PASS" : "FAIL");
         return ratio <= 1.3;

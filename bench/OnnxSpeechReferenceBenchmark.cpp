@@ -76,7 +76,13 @@ std::optional<QStringList> fetched(const char* name, const std::vector<test::Rea
     for (const test::RealModelFile& file : files) {
         const test::RealModelFetch fetch = test::RealModelCache::fetch(file);
         if (!fetch) {
-            std::printf("%s: not run: %s\n", name, qPrintable(fetch.reason));
+            // A file the hub served that is not the pinned one is a fault;
+            // one it does not serve leaves the comparison unmeasured.
+            const std::string why = std::string(name) + ": " + fetch.reason.toStdString();
+            if (fetch.failed)
+                bench::verdict().require(false, why);
+            else
+                bench::unmeasured(why);
             return std::nullopt;
         }
         paths.append(*fetch.path);
@@ -140,12 +146,14 @@ void compare(const char* name, const QString& referenceModel, const QString& fol
                 mine.seconds / audio, test::wordErrorRate(said, mine.written));
     const std::optional<Side> theirs = reference(referenceModel, folder, recordings);
     if (!theirs) {
-        std::printf("  onnx-asr not run: make its environment with bench/onnx-asr-reference\n");
+        bench::unmeasured(std::string(name) + ": onnx-asr did not run: make its environment with bench/onnx-asr-reference");
         return;
     }
-    std::printf("  onnx-asr: real-time factor %.4f, word error rate %.3f\n  ratio (ours / onnx-asr): %.2f\n",
-                theirs->seconds / audio, test::wordErrorRate(said, theirs->written),
-                mine.seconds / std::max(theirs->seconds, 0.001));
+    const double ratio = mine.seconds / std::max(theirs->seconds, 0.001);
+    std::printf("  onnx-asr: real-time factor %.4f, word error rate %.3f\n  ratio (ours / onnx-asr): %.2f "
+                "(target at most 1.10)\n",
+                theirs->seconds / audio, test::wordErrorRate(said, theirs->written), ratio);
+    bench::verdict().require(ratio <= 1.1, std::string(name) + ": ours at most 1.10 times onnx-asr's time");
 }
 
 void parakeet(const char* name, const char* referenceModel, const test::pins::ParakeetFiles& files,
@@ -187,5 +195,5 @@ int main(int argc, char** argv)
     gigaam("GigaAM v3 end to end", "gigaam-v3-e2e-ctc", test::pins::gigaamV3EndToEnd(),
            CTCVocabulary::Style::wordPieces);
     std::printf("machine load: %s", bench::machineLoad().constData());
-    return 0;
+    return bench::verdict().status(false);
 }

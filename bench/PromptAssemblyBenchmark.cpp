@@ -120,8 +120,11 @@ int main(int argc, char** argv)
         attachments();
     };
     return qm::bench::runBenchmarks(argc, argv, prepare, [] {
-        if (assemblySeconds <= 0 || passSeconds <= 0)
+        if (assemblySeconds <= 0 || passSeconds <= 0) {
+            // A side that skipped itself (its program is missing) has no time.
+            qm::bench::unmeasured("one side of the comparison did not run");
             return true;
+        }
         const double ratio = assemblySeconds / passSeconds;
         std::printf("fastest of 5: prompt assembly %.3f s (newest turn %lld UTF-16 units), grapheme pass %.3f s (%lld characters), "
                     "ratio %.2f (target: at most 3.00) %s\n",

@@ -103,8 +103,11 @@ int main(int argc, char** argv)
     // The archive is built before any timing.
     const auto prepare = [] { std::printf("archive: %lld bytes\n", static_cast<long long>(archiveBytes().size())); };
     return qm::bench::runBenchmarks(argc, argv, prepare, [] {
-        if (loadSeconds <= 0 || parseSeconds <= 0)
+        if (loadSeconds <= 0 || parseSeconds <= 0) {
+            // A side that skipped itself (its program is missing) has no time.
+            qm::bench::unmeasured("one side of the comparison did not run");
             return true;
+        }
         const double ratio = loadSeconds / parseSeconds;
         std::printf("load %.3f s, parse + SHA-256 %.3f s, ratio %.2f (target: at most 4.00) %s\n", loadSeconds,
                     parseSeconds, ratio, ratio <= 4.0 ? "PASS" : "FAIL");

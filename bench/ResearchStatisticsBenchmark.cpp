@@ -114,8 +114,11 @@ int main(int argc, char** argv)
     // The text is built before timing.
     const auto prepare = [] { std::printf("text: %lld UTF-16 units\n", static_cast<long long>(source().text.size())); };
     return qm::bench::runBenchmarks(argc, argv, prepare, [] {
-        if (runSeconds <= 0 || indexOfSeconds <= 0)
+        if (runSeconds <= 0 || indexOfSeconds <= 0) {
+            // A side that skipped itself (its program is missing) has no time.
+            qm::bench::unmeasured("one side of the comparison did not run");
             return true;
+        }
         const double ratio = runSeconds / indexOfSeconds;
         std::printf("statistics run %.3f s (%lld whole-word hits and the total words), indexOf loop %.3f s "
                     "(%lld hits), ratio %.2f (target: at most 6.00) %s\n",

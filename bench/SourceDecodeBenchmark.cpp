@@ -5,6 +5,7 @@
 // times its time). The peak memory the decode adds is reported beside the
 // size of its output (target: within 10 MB of it).
 #include "BenchmarkMain.h"
+#include "BenchmarkTiming.h"
 #include "services/MediaFixtures.h"
 #include "services/sources/SourceSamples.h"
 
@@ -28,6 +29,13 @@ extern "C" {
 namespace {
 
 constexpr double sourceSeconds = 10 * 60;
+
+// What the cases measured, for the verdict: mean seconds of a run, and the
+// decode's output and the peak it added, in megabytes.
+double decodeSeconds = 0;
+double directSeconds = 0;
+double outputMB = 0;
+double peakAddedMB = -1;
 
 const QString& sourceFile()
 {
@@ -98,24 +106,36 @@ void BM_DecodeSamples(benchmark::State& state)
     const QString source = sourceFile();
     const double before = peakResidentBytes();
     size_t count = 0;
-    for (auto _ : state)
-        count = qm::decodeSamples(source, {}).size();
-    state.counters["output_MB"] = double(count * sizeof(float)) / 1e6;
-    state.counters["peak_added_MB"] = (peakResidentBytes() - before) / 1e6;
+    decodeSeconds = qm::bench::timeIterations(state, 0, [&] { count = qm::decodeSamples(source, {}).size(); });
+    outputMB = double(count * sizeof(float)) / 1e6;
+    peakAddedMB = (peakResidentBytes() - before) / 1e6;
+    state.counters["output_MB"] = outputMB;
+    state.counters["peak_added_MB"] = peakAddedMB;
 }
 // Measured first, so that the peak it raises is its own.
-BENCHMARK(BM_DecodeSamples)->Unit(benchmark::kMillisecond)->Iterations(qm::bench::rounds(3));
+BENCHMARK(BM_DecodeSamples)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(qm::bench::rounds(3));
 
 void BM_DirectDecodeAndResample(benchmark::State& state)
 {
     const QByteArray source = QFile::encodeName(sourceFile());
     size_t count = 0;
-    for (auto _ : state)
-        count = decodeDirectly(source).size();
+    directSeconds = qm::bench::timeIterations(state, 0, [&] { count = decodeDirectly(source).size(); });
     state.counters["output_MB"] = double(count * sizeof(float)) / 1e6;
 }
-BENCHMARK(BM_DirectDecodeAndResample)->Unit(benchmark::kMillisecond)->Iterations(qm::bench::rounds(3));
+BENCHMARK(BM_DirectDecodeAndResample)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(qm::bench::rounds(3));
 
 } // namespace
 
-QM_BENCHMARK_MAIN()
+int main(int argc, char** argv)
+{
+    return qm::bench::runBenchmarks(argc, argv, {}, [] {
+        const bool fast = qm::bench::ratioAtMost("decodeSamples / direct decode", decodeSeconds, directSeconds, 1.2);
+        if (peakAddedMB < 0) {
+            qm::bench::unmeasured("the decode's peak memory was not read");
+            return fast;
+        }
+        std::printf("peak added %.1f MB for %.1f MB of samples (target: within 10 MB of them)\n", peakAddedMB,
+                    outputMB);
+        return qm::bench::verdict().require(peakAddedMB <= outputMB + 10, "peak within 10 MB of the output") && fast;
+    });
+}

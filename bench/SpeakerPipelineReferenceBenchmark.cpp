@@ -117,18 +117,22 @@ int main(int argc, char** argv)
     const test::RealModelFetch segmentation = test::RealModelCache::fetch(test::pins::pyannoteSegmentation());
     const test::RealModelFetch embedding = test::RealModelCache::fetch(test::pins::wespeakerResNet34());
     if (!segmentation || !embedding) {
-        std::printf("not run: %s\n", qPrintable(segmentation ? embedding.reason : segmentation.reason));
-        return segmentation.failed || embedding.failed ? 1 : 0;
+        // A file the hub served that is not the pinned one is a fault; one
+        // it does not serve leaves the comparison unmeasured.
+        const QString why = segmentation ? embedding.reason : segmentation.reason;
+        if (segmentation.failed || embedding.failed) {
+            std::printf("failed: %s\n", qPrintable(why));
+            return 1;
+        }
+        return bench::skipped(qPrintable(why));
     }
     OnnxSpeakerSegmentation segmenter(*segmentation.path);
     OnnxSpeakerEmbedding voiceprints(*embedding.path);
     SpeakerPipeline pipeline(segmenter, voiceprints);
     for (int speakers = 2; speakers <= test::ConversationFixture::mostSpeakers; ++speakers) {
         const std::optional<test::ConversationFixture> fixture = test::ConversationFixture::make(speakers);
-        if (!fixture) {
-            std::printf("not run: pocketsphinx-testdata is not installed\n");
-            return 1;
-        }
+        if (!fixture)
+            return bench::skipped("pocketsphinx-testdata is not installed");
         for (const std::optional<int> told : {std::optional<int>(), std::optional<int>(speakers)}) {
             std::printf("%d voices (%.0f s), %s:\n", speakers, fixture->seconds(),
                         told ? "their number told" : "their number found");
@@ -136,13 +140,16 @@ int main(int argc, char** argv)
             print("ours", mine, *fixture);
             const std::optional<Side> theirs = sherpa(*segmentation.path, *embedding.path, *fixture, told);
             if (!theirs) {
-                std::printf("  sherpa-onnx not run: make its environment with bench/sherpa-onnx-reference\n");
+                bench::unmeasured("sherpa-onnx did not run: make its environment with bench/sherpa-onnx-reference");
                 continue;
             }
             print("sherpa-onnx", *theirs, *fixture);
-            std::printf("  ratio (ours / sherpa-onnx): %.2f\n", mine.seconds / std::max(theirs->seconds, 0.001));
+            const double ratio = mine.seconds / std::max(theirs->seconds, 0.001);
+            std::printf("  ratio (ours / sherpa-onnx): %.2f (target at most 1.10)\n", ratio);
+            bench::verdict().require(ratio <= 1.1, std::to_string(speakers) + " voices: ours at most 1.10 times "
+                                                                              "sherpa-onnx's time");
         }
     }
     std::printf("machine load: %s", bench::machineLoad().constData());
-    return 0;
+    return bench::verdict().status(false);
 }

@@ -21,6 +21,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -56,15 +57,23 @@ void reportRealTimeFactor(benchmark::State& state, double audioSeconds)
         benchmark::Counter(audioSeconds * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
+// The front end's times real time in its last measured call.
+double frontEndRealTime = 0;
+
 void BM_LogMelFrontEnd(benchmark::State& state)
 {
     const double seconds = qm::bench::sized(60.0, 5.0);
     const std::vector<float> samples = generatedAudio(seconds);
     qm::LogMelFrontEnd frontEnd;
     frontEnd.prepareFrontEnd();
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
         benchmark::DoNotOptimize(frontEnd.logMelFeatures(samples));
+    const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
     reportRealTimeFactor(state, seconds);
+    // Google Benchmark calls this again with more iterations until the time is
+    // long enough; the last call's figure is the one it reports.
+    frontEndRealTime = seconds * double(state.iterations()) / spent.count();
 }
 BENCHMARK(BM_LogMelFrontEnd)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(qm::bench::sized(0.5, 0.01));
 
@@ -218,4 +227,10 @@ BENCHMARK(BM_Pocketsphinx)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterat
 
 } // namespace
 
-QM_BENCHMARK_MAIN()
+int main(int argc, char** argv)
+{
+    return qm::bench::runBenchmarks(argc, argv, {}, [] {
+        std::printf("log-mel front end: %.0f times real time (target: at least 200)\n", frontEndRealTime);
+        return qm::bench::verdict().require(frontEndRealTime >= 200, "the front end at least 200 times real time");
+    });
+}

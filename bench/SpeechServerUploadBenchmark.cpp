@@ -283,7 +283,11 @@ int main(int argc, char** argv)
             std::printf("client / (copy, then curl -F) = %.2f (target: at most 1.20) %s\n", ratio,
                 ratio <= 1.2 ? "PASS" : "FAIL");
             pass = pass && ratio <= 1.2;
+        } else {
+            qm::bench::unmeasured("the client or the copy and curl -F has no time (is curl installed?)");
         }
+        if (peakGrowthKiB < 0)
+            qm::bench::unmeasured("the client's peak resident growth could not be read");
         return pass;
     });
 }

@@ -12,6 +12,9 @@
 
 #include <sys/resource.h>
 
+#include <chrono>
+#include <cstdio>
+
 namespace {
 
 long peakKilobytes()
@@ -21,17 +24,27 @@ long peakKilobytes()
     return usage.ru_maxrss;
 }
 
-void parse(benchmark::State& state, const QString& text, const char* extension)
+// The mean milliseconds of one hostile TTML file's parse, from the last call
+// of its case (Google Benchmark calls a case again until its time is long
+// enough), for the verdict.
+double billionLaughsMs = 0;
+double nested10000Ms = 0;
+
+// Parses `text` as the case's work; the mean milliseconds of one parse.
+double parse(benchmark::State& state, const QString& text, const char* extension)
 {
     const long before = peakKilobytes();
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         try {
             benchmark::DoNotOptimize(qm::SubtitleImport::parse(text, QString::fromLatin1(extension)));
         } catch (const qm::DocumentExtractor::Error&) {
         }
     }
+    const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
     state.counters["peakGrowthKB"] = double(peakKilobytes() - before);
     state.SetBytesProcessed(state.iterations() * text.size() * 2);
+    return spent.count() / double(state.iterations());
 }
 
 QString laughs()
@@ -48,7 +61,7 @@ QString laughs()
 
 void BM_TtmlBillionLaughs(benchmark::State& state)
 {
-    parse(state, laughs(), "ttml");
+    billionLaughsMs = parse(state, laughs(), "ttml");
 }
 BENCHMARK(BM_TtmlBillionLaughs)->Unit(benchmark::kMicrosecond);
 
@@ -56,7 +69,7 @@ void BM_TtmlNested10000(benchmark::State& state)
 {
     const QString deep = QStringLiteral("<p begin=\"1s\" end=\"2s\">").repeated(10'000) + QStringLiteral("x")
                          + QStringLiteral("</p>").repeated(10'000);
-    parse(state, deep, "ttml");
+    nested10000Ms = parse(state, deep, "ttml");
 }
 BENCHMARK(BM_TtmlNested10000)->Unit(benchmark::kMicrosecond);
 
@@ -88,4 +101,12 @@ BENCHMARK(BM_AssOrdinary1MiB)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-QM_BENCHMARK_MAIN()
+int main(int argc, char** argv)
+{
+    return qm::bench::runBenchmarks(argc, argv, {}, [] {
+        std::printf("hostile TTML refused in %.3f ms (entities) and %.3f ms (nesting) (target: under 100 ms)\n",
+                    billionLaughsMs, nested10000Ms);
+        return qm::bench::verdict().require(billionLaughsMs < 100 && nested10000Ms < 100,
+                                            "hostile TTML refused in under 100 ms");
+    });
+}

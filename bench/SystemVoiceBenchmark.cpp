@@ -100,8 +100,11 @@ BENCHMARK(BM_EspeakNgCommand)->UseManualTime()->Unit(benchmark::kMillisecond)->I
 int main(int argc, char** argv)
 {
     return qm::bench::runBenchmarks(argc, argv, {}, [] {
-        if (synthesisSeconds <= 0 || commandSeconds <= 0)
+        if (synthesisSeconds <= 0 || commandSeconds <= 0) {
+            // A side that skipped itself (its program is missing) has no time.
+            qm::bench::unmeasured("one side of the comparison did not run");
             return true;
+        }
         const double timesRealTime = audioSeconds / synthesisSeconds;
         const double ratio = synthesisSeconds / commandSeconds;
         std::printf("%d words: %.1f s of sound synthesized in %.0f ms, %.1f times real time (target: over 20) %s\n",

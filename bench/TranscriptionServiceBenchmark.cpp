@@ -205,17 +205,19 @@ int main(int argc, char** argv)
         qputenv(variable, home.path().toUtf8());
     QCoreApplication app(argc, argv);
     return qm::bench::runBenchmarks(argc, argv, {}, [] {
-        if (engineSeconds > 0 && serviceSeconds > 0) {
-            const double seconds = fixture().seconds;
-            std::printf("audio %.1f s; bare engine real-time factor %.3f; transcribeMedia real-time factor %.3f; "
-                        "service overhead %+.1f %% (target under 10 %%)\n",
-                        seconds, engineSeconds / seconds, serviceSeconds / seconds,
-                        (serviceSeconds / engineSeconds - 1.0) * 100.0);
-        }
         if (serviceErrorRate >= 0 && bareErrorRate >= 0)
             std::printf("five-minute recording (%lld words): word error rate through the service %.3f; bare "
                         "pocketsphinx_continuous %.3f\n",
                         static_cast<long long>(fiveMinutes().reference.size()), serviceErrorRate, bareErrorRate);
-        return true;
+        if (engineSeconds <= 0 || serviceSeconds <= 0) {
+            qm::bench::unmeasured("the bare engine or the service has no time");
+            return true;
+        }
+        const double seconds = fixture().seconds;
+        const double overhead = (serviceSeconds / engineSeconds - 1.0) * 100.0;
+        std::printf("audio %.1f s; bare engine real-time factor %.3f; transcribeMedia real-time factor %.3f; "
+                    "service overhead %+.1f %% (target under 10 %%)\n",
+                    seconds, engineSeconds / seconds, serviceSeconds / seconds, overhead);
+        return overhead < 10.0;
     });
 }

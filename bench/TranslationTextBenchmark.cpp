@@ -14,6 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <string>
 
 namespace {
 
@@ -74,7 +75,7 @@ double timed(Work work)
 }
 
 template <typename Work>
-void againstWalk(benchmark::State& state, const QString& text, Work work)
+void againstWalk(benchmark::State& state, const std::string& what, const QString& text, Work work)
 {
     double workTotal = 0;
     double walkTotal = 0;
@@ -89,12 +90,13 @@ void againstWalk(benchmark::State& state, const QString& text, Work work)
     state.counters["workMs"] = workTotal / iterations * 1000;
     state.counters["walkMs"] = walkTotal / iterations * 1000;
     state.counters["ratio"] = workTotal / walkTotal;
+    qm::bench::ratioAtMost(what + " / boundary walk", workTotal / iterations, walkTotal / iterations, 3.0);
 }
 
 void BM_ChunkBookWithEstimates(benchmark::State& state)
 {
     const QString book = generatedBook();
-    againstWalk(state, book, [&] {
+    againstWalk(state, "chunks with estimates", book, [&] {
         int tokens = 0;
         for (const TextPiece& piece : splitIntoChunks(book, 12000))
             tokens += estimateTokens(piece.text);
@@ -106,7 +108,7 @@ BENCHMARK(BM_ChunkBookWithEstimates)->UseManualTime()->Unit(benchmark::kMillisec
 void BM_SrtReadAndWriteBack(benchmark::State& state)
 {
     const QString srt = generatedSrt(5000);
-    againstWalk(state, srt, [&] {
+    againstWalk(state, "SRT read and written back", srt, [&] {
         benchmark::DoNotOptimize(renderSubtitleDocument(parseSubtitleDocument(srt), {}, false));
     });
 }

@@ -74,6 +74,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <malloc.h>
 #include <sys/resource.h>
@@ -117,6 +118,16 @@ qm::DecodingOptions optionsFor(const BenchmarkModel& model)
         options.temperatureFallbackCount = 0;
     return options;
 }
+
+// What the cases measured, for the verdict (the last call of a case wins):
+// seconds of a transcription, ours and the direct call's; ours against
+// whisper-cli's median real-time factor, and ours' word error rate less
+// whisper-cli's; the sixty minutes' peak. Zero or below is not measured.
+double directOurs = 0;
+double directBare = 0;
+double cliRatio = 0;
+double cliErrorGap = 0;
+double sixtyMinutesPeakMiB = 0;
 
 double secondsOf(const std::function<void()>& work)
 {
@@ -164,6 +175,8 @@ void BM_WhisperEngineAgainstDirectCall(benchmark::State& state)
     state.counters["ours_s"] = ours / runs;
     state.counters["direct_s"] = bare / runs;
     state.counters["ratio"] = bare > 0 ? ours / bare : 0;
+    directOurs = ours / runs;
+    directBare = bare / runs;
     state.SetLabel(model.real ? "real model ggml-small-q5_1.bin"
                               : "no real model (QM_WHISPER_MODEL_DIR unset): the tiny test model");
 }
@@ -486,6 +499,8 @@ void BM_WhisperEngineAgainstWhisperCli(benchmark::State& state)
         state.SetIterationTime(1);
     }
     setCounters(state, ours, theirs, other);
+    cliRatio = theirs.median() > 0 ? ours.median() / theirs.median() : 0;
+    cliErrorGap = ours.errors - theirs.errors;
     if (other.factors.empty()) {
         const QString why = !faster.notRun.isEmpty() ? faster.notRun
                             : fasterWhisperRounds() == 0 ? u"QM_WHISPER_BENCH_FASTER_WHISPER_ROUNDS is 0"_qs
@@ -540,12 +555,42 @@ void BM_WhisperSixtyMinutesPeakMemory(benchmark::State& state)
         });
         state.SetIterationTime(seconds);
     }
-    state.counters["peak_MiB"] = double(qm::bench::statusKiB("VmHWM:")) / 1024.0;
+    sixtyMinutesPeakMiB = double(qm::bench::statusKiB("VmHWM:")) / 1024.0;
+    state.counters["peak_MiB"] = sixtyMinutesPeakMiB;
     state.counters["rtf"] = seconds / 3600.0;
     state.SetLabel(std::to_string(threads) + " threads");
 }
 BENCHMARK(BM_WhisperSixtyMinutesPeakMemory)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 
+// The comparisons with whisper-cli and the sixty minutes need a real model,
+// which the short run never uses: only the full run counts them unmeasured.
+bool realModelTargetsMet()
+{
+    bool met = true;
+    if (cliRatio > 0) {
+        std::printf("ours / whisper-cli, median real-time factors: %.3f (target at most 1.05); word error rate "
+                    "%+.2f points (target within 0.5)\n", cliRatio, 100 * cliErrorGap);
+        met = qm::bench::verdict().require(cliRatio <= 1.05 && std::abs(cliErrorGap) <= 0.005,
+                                           "ours at whisper-cli's speed and word error rate") && met;
+    } else if (!qm::bench::isShortRun()) {
+        qm::bench::unmeasured("ours against whisper-cli (it needs whisper-cli and a real Whisper Small)");
+    }
+    if (sixtyMinutesPeakMiB > 0) {
+        std::printf("sixty minutes: peak %.0f MiB (target under 1.5 GB)\n", sixtyMinutesPeakMiB);
+        met = qm::bench::verdict().require(sixtyMinutesPeakMiB * 1024 * 1024 < 1.5e9, "sixty minutes under 1.5 GB")
+              && met;
+    } else if (!qm::bench::isShortRun()) {
+        qm::bench::unmeasured("the sixty minutes' peak (it needs a real Whisper Small)");
+    }
+    return met;
+}
+
 } // namespace
 
-QM_BENCHMARK_MAIN()
+int main(int argc, char** argv)
+{
+    return qm::bench::runBenchmarks(argc, argv, {}, [] {
+        const bool direct = qm::bench::ratioAtMost("ours / whisper_full", directOurs, directBare, 1.1);
+        return realModelTargetsMet() && direct;
+    });
+}

@@ -94,8 +94,12 @@ int main(int argc, char** argv)
     const test::RealWhisperModel model = test::realWhisperSmall();
     const test::SileroVoiceActivityModel vad = test::sileroVoiceActivityModel();
     if (!model.fetch || !vad.fetch) {
-        std::printf("not run: %s\n", qPrintable(model.fetch ? vad.fetch.reason : model.fetch.reason));
-        return model.fetch.failed || vad.fetch.failed ? 1 : 0;
+        const QString why = model.fetch ? vad.fetch.reason : model.fetch.reason;
+        if (model.fetch.failed || vad.fetch.failed) {
+            std::printf("failed: %s\n", qPrintable(why));
+            return 1;
+        }
+        return bench::skipped(qPrintable(why));
     }
     std::printf("Whisper Small: %s\nSilero VAD: %s\n", qPrintable(model.description), qPrintable(vad.description));
     const test::SpeechBetweenSilences recording = test::SpeechBetweenSilences::halfHour(

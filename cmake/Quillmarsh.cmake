@@ -223,19 +223,24 @@ endfunction()
 # Each benchmark is also a test labelled benchmarks: its short run (small
 # sizes, one round; QM_BENCH_SHORT=1), which scripts/test runs after the
 # ordinary suite so that a benchmark that aborts or reports an error fails CI.
-# A missed target fails only the full run; status 77 is a benchmark that
-# skipped itself (a program or model it needs is not at hand).
+# A missed target fails only the full run; QM_BENCH_SKIPPED_STATUS is the
+# status of a benchmark that could not measure a comparison (a program or
+# model it needs is not at hand), which CTest counts as skipped. The
+# benchmarks take the number from here (bench/Verdict.h).
+set(QM_BENCH_SKIPPED_STATUS 77)
 function(qm_add_benchmark target)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${target} ${ARG_SOURCES})
   target_compile_options(${target} PRIVATE ${QM_WARNINGS})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} benchmark::benchmark)
+  target_compile_definitions(${target} PRIVATE QM_BENCH_SKIPPED_STATUS=${QM_BENCH_SKIPPED_STATUS})
   qm_link_test_program(${target})
   qm_compile_in_batches(${target} ${QM_TEST_BATCH_SIZE})
   # A benchmark declares no QObject of its own; one that does turns this on.
   set_target_properties(${target} PROPERTIES AUTOMOC OFF)
   add_test(NAME ${target} COMMAND ${target})
-  set_tests_properties(${target} PROPERTIES LABELS "benchmarks;${target}" TIMEOUT 240 SKIP_RETURN_CODE 77
+  set_tests_properties(${target} PROPERTIES LABELS "benchmarks;${target}" TIMEOUT 240
+    SKIP_RETURN_CODE ${QM_BENCH_SKIPPED_STATUS}
     ENVIRONMENT "QM_BENCH_SHORT=1;QT_QPA_PLATFORM=offscreen")
 endfunction()
 
