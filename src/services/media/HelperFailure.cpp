@@ -103,6 +103,11 @@ const QList<KeywordRow>& sentenceRows()
         {{QStringLiteral("sign in"), QStringLiteral("private video"), QStringLiteral("members-only"),
           QStringLiteral("login")},
          QStringLiteral("This video is not public, so Quillmarsh cannot download it. Try a public link.")},
+        // The site's own answer that nothing is at the address, which the
+        // helper quotes inside its "unable to download" line (so before the
+        // row of that words).
+        {{QStringLiteral("http error 404"), QStringLiteral("http error 410")},
+         failureCauseKey(FailureCause::linkNotFound)},
         // The resolver's answers for a host it has no address of (before the
         // row below, whose "unable to download" heads the same line).
         {{QStringLiteral("name or service not known"), QStringLiteral("nodename nor servname"),

@@ -43,6 +43,9 @@ TEST(HelperFailure, SentencesComeFromTheirOwnTableAndOnlySiteChangesAskForAnUpda
                              "try again."));
     EXPECT_EQ(friendlyFailure({}), QStringLiteral("This site did not let Quillmarsh download the video. Try "
                                                   "another quality, or a different link."));
+    // Nothing at the media's address is the site's answer, not a lost connection.
+    EXPECT_EQ(friendlyFailure(QStringLiteral("ERROR: unable to download video data: HTTP Error 404: File not found")),
+              qm::failureCauseKey(qm::FailureCause::linkNotFound));
     // A link cut short is told so, in the sentence every surface gives it.
     const QString truncated = QStringLiteral("Incomplete YouTube ID N_708QY7Ob. URL x looks truncated.");
     EXPECT_EQ(friendlyFailure(truncated), qm::failureCauseKey(qm::FailureCause::linkTruncated));
