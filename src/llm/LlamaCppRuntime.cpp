@@ -6,7 +6,7 @@
 #include "llm/LlamaCppLog.h"
 #include "llm/LlamaCppTokenizer.h"
 #include "llm/LlmRuntimeError.h"
-#include "llm/PhysicalCores.h"
+#include "platform/PhysicalCores.h"
 #include "llm/Utf8PieceAssembler.h"
 
 #include <QFile>

@@ -4,7 +4,7 @@
 #include "llm/BuiltinModel.h"
 #include "llm/LlamaCppRuntime.h"
 #include "llm/MLXEngine.h"
-#include "llm/PhysicalCores.h"
+#include "platform/PhysicalCores.h"
 #include "models/LanguageModelPacks.h"
 #include "support/EngineThreads.h"
 #include "support/models/GreedyRuntime.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "llm/PhysicalCores.h"
+#include "platform/PhysicalCores.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,6 +22,8 @@ QByteArray readTopology(const QString& cpu, const char* name)
     return file.readAll().trimmed();
 }
 
+} // namespace
+
 QSet<int> affinityCpus()
 {
     QSet<int> cpus;
@@ -38,13 +40,10 @@ QSet<int> affinityCpus()
 
 QByteArray ownCpuMax()
 {
-    // cgroup v2, as the process sees its own group mounted.
     QFile file(u"/sys/fs/cgroup/cpu.max"_qs);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// The processors a "quota period" line allows, rounded up; 0 for "max" or an
-// unreadable line.
 int quotaCpus(const QByteArray& cpuMax)
 {
     const QList<QByteArray> fields = cpuMax.simplified().split(' ');
@@ -58,8 +57,6 @@ int quotaCpus(const QByteArray& cpuMax)
         return 0;
     return std::max(1, static_cast<int>(std::ceil(quota / period)));
 }
-
-} // namespace
 
 int physicalCoreCount(const QString& cpuFolder, const QSet<int>& allowedCpus, const QByteArray& cpuMax)
 {

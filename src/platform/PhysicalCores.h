@@ -21,4 +21,15 @@ int physicalCoreCount();
 // all) and the text of the control group's "cpu.max" (empty: no quota).
 int physicalCoreCount(const QString& cpuFolder, const QSet<int>& allowedCpus, const QByteArray& cpuMax);
 
+// The processors of this process's affinity mask; empty when it cannot be read.
+QSet<int> affinityCpus();
+
+// The text of this process's control group's "cpu.max" (cgroup v2, as the
+// process sees its own group mounted); empty when there is none.
+QByteArray ownCpuMax();
+
+// The processors a "quota period" line of "cpu.max" allows, rounded up; 0 for
+// "max" or an unreadable line.
+int quotaCpus(const QByteArray& cpuMax);
+
 } // namespace qm

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "llm/PhysicalCores.h"
+#include "platform/PhysicalCores.h"
 
 #include <QDir>
 #include <QFile>

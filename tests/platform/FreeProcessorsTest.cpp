@@ -1,0 +1,89 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/FreeProcessors.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <vector>
+
+namespace qm {
+namespace {
+
+// A /proc/stat text with an aggregate line and one line per processor; each
+// processor's busy ticks are split over user, system and softirq, its idle
+// ones over idle and iowait, as the kernel spreads them. Guest time is also
+// in user and must not count twice.
+QByteArray statText(const std::vector<std::pair<int, int>>& busyIdle)
+{
+    QByteArray text = "cpu  1 2 3 4 5 6 7 8 9 10\n";
+    for (std::size_t cpu = 0; cpu < busyIdle.size(); ++cpu) {
+        const auto [busy, idle] = busyIdle[cpu];
+        text += "cpu" + QByteArray::number(qulonglong(cpu)) + ' ' + QByteArray::number(busy - busy / 4 - busy / 8)
+                + " 0 " + QByteArray::number(busy / 4) + ' ' + QByteArray::number(idle - idle / 10) + ' '
+                + QByteArray::number(idle / 10) + " 0 " + QByteArray::number(busy / 8) + " 0 "
+                + QByteArray::number(busy / 2) + " 0\n";
+    }
+    return text + "intr 12345 0 0\nctxt 999\nbtime 1700000000\nprocs_running 3\n";
+}
+
+TEST(FreeProcessorsTest, CountsTheIdleShareOfTheAllowedProcessorsOverTheWindow)
+{
+    // Every processor starts at 1000 busy and 5000 idle ticks; the window adds
+    // 100 ticks to each, busy and idle as the case says.
+    const QByteArray before = statText({{1000, 5000}, {1000, 5000}, {1000, 5000}, {1000, 5000}});
+    const auto after = [](std::vector<int> busy) {
+        std::vector<std::pair<int, int>> ticks;
+        for (int taken : busy)
+            ticks.push_back({1000 + taken, 5000 + 100 - taken});
+        return statText(ticks);
+    };
+    struct Case {
+        const char* name;
+        QByteArray after;
+        QSet<int> allowed;
+        QByteArray cpuMax;
+        int ceiling;
+        int expected;
+    };
+    const std::vector<Case> cases = {
+        {"an idle machine: every processor", after({0, 0, 0, 0}), {}, "max 100000\n", 4, 4},
+        {"all busy: still one thread", after({100, 100, 100, 100}), {}, {}, 4, 1},
+        {"two busy, two idle", after({100, 100, 0, 0}), {}, {}, 4, 2},
+        {"every processor half busy adds up to two", after({50, 50, 50, 50}), {}, {}, 4, 2},
+        {"guest time is not counted twice", after({30, 30, 30, 30}), {}, {}, 4, 3},
+        {"a little background work is rounded away", after({10, 5, 0, 8}), {}, {}, 4, 4},
+        {"only the affinity subset counts", after({100, 100, 0, 0}), {0, 1, 2}, {}, 4, 1},
+        {"an idle subset", after({100, 100, 0, 0}), {2, 3}, {}, 4, 2},
+        {"a quota of one and a half processors", after({0, 0, 0, 0}), {}, "150000 100000\n", 4, 2},
+        {"a quota above the free processors", after({100, 100, 0, 0}), {}, "400000 100000", 4, 2},
+        {"no more than the physical cores", after({0, 0, 0, 0}), {}, {}, 2, 2},
+        {"a processor that counted no tick is free", before, {}, {}, 4, 4},
+        {"an unreadable text leaves the ceiling", "garbage", {}, {}, 3, 3},
+        {"an allowed processor the kernel does not list is left out", after({0, 0, 0, 0}), {0, 1, 7}, {}, 4, 2},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FreeProcessors::count(before, c.after, c.allowed, c.cpuMax, c.ceiling), c.expected) << c.name;
+}
+
+TEST(FreeProcessorsTest, EachCountCoversTheTimeSinceTheLastRequestEnded)
+{
+    // Two processors: idle while the first count samples, both busy while our
+    // request computes, idle again until the next request.
+    std::deque<QByteArray> texts{statText({{0, 0}, {0, 0}}), statText({{0, 100}, {0, 100}}),
+                                 statText({{100, 100}, {100, 100}}), statText({{100, 200}, {100, 200}})};
+    FreeProcessors free(8, [&] {
+        const QByteArray next = texts.front();
+        if (texts.size() > 1)
+            texts.pop_front();
+        return next;
+    }, std::chrono::milliseconds(0));
+    // The first request has no window behind it: it samples one of its own.
+    EXPECT_EQ(free.atStart(), 2);
+    // Our own computing is not in the next window (over it, only one would be free).
+    free.finished();
+    EXPECT_EQ(free.atStart(), 2);
+    EXPECT_GE(FreeProcessors(4).atStart(), 1);
+}
+
+} // namespace
+} // namespace qm
