@@ -6,6 +6,7 @@
 #include "llm/LlamaCppLog.h"
 #include "llm/LlamaCppTokenizer.h"
 #include "llm/LlmRuntimeError.h"
+#include "platform/FreeProcessors.h"
 #include "platform/PhysicalCores.h"
 #include "llm/Utf8PieceAssembler.h"
 
@@ -83,6 +84,8 @@ QByteArray tokenPiece(const llama_vocab* vocab, llama_token token, QByteArray& b
 LlamaCppRuntime::LlamaCppRuntime(int threads, int contextLimit)
     : m_threads(threads > 0 ? threads : physicalCoreCount())
     , m_contextLimit(std::clamp(contextLimit, 1, maximumContextTokens))
+    , m_freeProcessors(threads > 0 ? nullptr : std::make_unique<FreeProcessors>(m_threads))
+    , m_threadsInUse(m_threads)
 {
     LlamaCppLog::install();
 }
@@ -135,6 +138,7 @@ void LlamaCppRuntime::load(const QString& path, const std::function<bool(float)>
     // so its threads sleep while the model waits for the next request.
     ggml_threadpool_params pool = ggml_threadpool_params_default(m_threads);
     pool.paused = true;
+    pool.poll = poolPolling;
     m_threadpool = ggml_threadpool_new(&pool);
     if (m_threadpool)
         llama_attach_threadpool(m_context, m_threadpool, nullptr);
@@ -199,6 +203,16 @@ std::vector<LlmToken> LlamaCppRuntime::prepareInput(const std::vector<LlmChatMes
     if (static_cast<int>(input.size()) >= contextTokens())
         throw LlmRuntimeError(Kind::promptTooLong);
     return input;
+}
+
+// The pool holds a thread for every core; each generation computes on as
+// many of them as there are processors free at its start, the others asleep.
+void LlamaCppRuntime::useFreeProcessors()
+{
+    if (!m_freeProcessors)
+        return;
+    m_threadsInUse = std::min(m_threads, m_freeProcessors->atStart());
+    llama_set_n_threads(m_context, m_threadsInUse, m_threadsInUse);
 }
 
 bool LlamaCppRuntime::shouldAbort(void* self)
@@ -271,8 +285,10 @@ LlmStopReason LlamaCppRuntime::generate(const std::vector<LlmToken>& input, cons
     if (input.empty() || static_cast<int>(input.size()) >= contextTokens())
         throw LlmRuntimeError(Kind::promptTooLong);
 
+    useFreeProcessors();
     m_stop = &stop;
-    // On every way out: the stop flag detached and the pool's threads asleep.
+    // On every way out: the stop flag detached, the pool's threads asleep and
+    // the window of the next thread count begun.
     struct Scope {
         LlamaCppRuntime& runtime;
         ~Scope()
@@ -280,6 +296,8 @@ LlmStopReason LlamaCppRuntime::generate(const std::vector<LlmToken>& input, cons
             runtime.m_stop = nullptr;
             if (runtime.m_threadpool)
                 ggml_threadpool_pause(runtime.m_threadpool);
+            if (runtime.m_freeProcessors)
+                runtime.m_freeProcessors->finished();
         }
     } scope{*this};
 

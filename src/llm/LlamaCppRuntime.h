@@ -12,12 +12,15 @@ struct llama_model;
 
 namespace qm {
 
+class FreeProcessors;
 class LlamaCppTokenizer;
 
 // The model runtime over llama.cpp on the CPU: the weights mapped from the
 // file, one context of at most `maximumContextTokens` (the trained context
-// when smaller), threads = the physical cores this process may run on, kept
-// in one thread pool for the model's life and asleep between generations,
+// when smaller), a thread for each physical core this process may run on,
+// kept in one thread pool for the model's life and asleep between
+// generations, each generation computing on as many of them as processors
+// are free at its start (FreeProcessors) unless the caller fixed the count,
 // prompts evaluated 512 tokens at a time, sampling held to a grammar when the
 // caller gives one. The key-value cache keeps the last generation's tokens,
 // so a prompt that begins with them (the next turn of a chat, the same
@@ -28,6 +31,9 @@ class LlamaCppRuntime : public LlmRuntime {
 public:
     static constexpr int maximumContextTokens = 32768;
     static constexpr int promptBatchTokens = 512;
+    // How long the pool's threads look for the next step before they sleep
+    // (ggml's polling level; its default is 50).
+    static constexpr unsigned poolPolling = 0;
 
     // `contextLimit` lowers the context below the ceiling (a smaller key-value
     // cache where the callers' prompts are known to be short).
@@ -48,11 +54,15 @@ public:
                            const std::atomic<bool>& stop) override;
 
     int threads() const { return m_threads; }
+    // The threads the last generation computed on: all of threads() when
+    // they were given, else the processors that were free at its start.
+    int threadsInUse() const { return m_threadsInUse; }
     // How many tokens of the last generation's input came from the cache.
     int reusedPromptTokens() const { return m_reused; }
 
 private:
     static bool shouldAbort(void* self);
+    void useFreeProcessors();
     // Keeps the cached tokens the input begins with and returns how many;
     // at least the input's last token is left to evaluate, for its logits.
     std::size_t keepCachedPrefix(const std::vector<LlmToken>& input);
@@ -64,6 +74,8 @@ private:
 
     int m_threads;
     int m_contextLimit;
+    std::unique_ptr<FreeProcessors> m_freeProcessors;
+    int m_threadsInUse;
     llama_model* m_model = nullptr;
     llama_context* m_context = nullptr;
     ggml_threadpool* m_threadpool = nullptr;

@@ -18,21 +18,12 @@
 
 #include <whisper.h>
 
-#include <unistd.h>
+#include <algorithm>
 
 namespace qm {
 
-namespace {
-
-int onlineProcessors()
-{
-    return static_cast<int>(std::max(::sysconf(_SC_NPROCESSORS_ONLN), 1L));
-}
-
-} // namespace
-
 WhisperCppBackend::WhisperCppBackend(int threads, int stretchSeconds)
-    : m_threads(threads > 0 ? threads : onlineProcessors()), m_stretchSeconds(stretchSeconds)
+    : m_threads(std::max(threads, 0)), m_stretchSeconds(stretchSeconds)
 {
 }
 

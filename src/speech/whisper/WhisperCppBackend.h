@@ -14,8 +14,8 @@ namespace qm {
 // the preparation has verified it against its pin before asking.
 class WhisperCppBackend final : public WhisperEngineBackend {
 public:
-    // `threads`: decoding threads; 0 means one per online processor (the
-    // figure the hardware scan reports). `stretchSeconds`: how much of a file
+    // `threads`: decoding threads; 0 lets each transcription take as many as
+    // there are processors free at its start (see WhisperCppEngine). `stretchSeconds`: how much of a file
     // its engines decode in one whisper.cpp run (tests shorten it to put
     // stretch ends inside a short recording).
     explicit WhisperCppBackend(int threads = 0, int stretchSeconds = 5 * 60);

@@ -2,6 +2,8 @@
 #include "speech/whisper/WhisperCppEngine.h"
 
 #include "base/CancellationError.h"
+#include "platform/FreeProcessors.h"
+#include "platform/PhysicalCores.h"
 #include "speech/diarization/AudioSampleLoader.h"
 #include "speech/diarization/AudioStretch.h"
 #include "speech/whisper/WhisperCppStretchRun.h"
@@ -13,7 +15,9 @@ namespace qm {
 WhisperCppEngine::WhisperCppEngine(whisper_context* context, int threads, whisper_vad_context* voiceActivity,
                                    int stretchSeconds)
     : m_context(context),
-      m_threads(threads),
+      m_threads(threads > 0 ? threads : physicalCoreCount()),
+      m_freeProcessors(threads > 0 ? nullptr : std::make_unique<FreeProcessors>(m_threads)),
+      m_threadsInUse(m_threads),
       m_voiceActivity(voiceActivity),
       m_stretchFrames(std::int64_t(stretchSeconds) * 100)
 {
@@ -25,12 +29,32 @@ WhisperCppEngine::~WhisperCppEngine()
     whisper_free(m_context);
 }
 
+int WhisperCppEngine::threadsInUse() const
+{
+    const std::scoped_lock lock(m_mutex);
+    return m_threadsInUse;
+}
+
+int WhisperCppEngine::runThreads()
+{
+    if (m_freeProcessors)
+        m_threadsInUse = std::min(m_threads, m_freeProcessors->atStart());
+    return m_threadsInUse;
+}
+
+void WhisperCppEngine::runFinished()
+{
+    if (m_freeProcessors)
+        m_freeProcessors->finished();
+}
+
 std::vector<WhisperResult> WhisperCppEngine::transcribe(const QString& audioPath, const DecodingOptions& options,
                                                         const WindowCallback& window, std::stop_token token)
 {
     throwIfCancelled(token);
     const std::scoped_lock lock(m_mutex);
-    WhisperCppStretchRun run(m_context, m_threads, m_voiceActivity, options, window, token, m_stretchFrames);
+    const RunWindow runWindow{*this};
+    WhisperCppStretchRun run(m_context, runThreads(), m_voiceActivity, options, window, token, m_stretchFrames);
     // The file's decoding stops with the caller's stop request, and when the
     // window callback has ended the run.
     std::stop_source reading;
@@ -58,7 +82,8 @@ std::vector<WhisperResult> WhisperCppEngine::transcribe(const std::vector<float>
 {
     throwIfCancelled(token);
     const std::scoped_lock lock(m_mutex);
-    WhisperCppStretchRun run(m_context, m_threads, m_voiceActivity, options, window, token, m_stretchFrames);
+    const RunWindow runWindow{*this};
+    WhisperCppStretchRun run(m_context, runThreads(), m_voiceActivity, options, window, token, m_stretchFrames);
     run.decode(samples, 0, true);
     return {run.result()};
 }

@@ -13,9 +13,15 @@ struct whisper_vad_context;
 
 namespace qm {
 
+class FreeProcessors;
+
 // A Whisper-family engine over one loaded whisper.cpp context. Runs on the
-// CPU with a fixed number of threads; one transcription at a time (a second
-// caller waits), although the service already serialises them.
+// CPU with the threads it was given, or, given none, with as many as there
+// are processors free when each transcription starts (FreeProcessors), at
+// most one per physical core: whisper.cpp's threads wait for each other at
+// every step, so a thread whose processor another program holds stalls the
+// rest. One transcription at a time (a second caller waits), although the
+// service already serialises them.
 class WhisperCppEngine final : public WhisperEngine, private WhisperTokenizer {
 public:
     // Takes ownership of `context` and `voiceActivity` (the loaded Silero VAD
@@ -23,6 +29,7 @@ public:
     // `stretchSeconds`: how much of a file is decoded in one whisper.cpp run
     // (see WhisperCppStretchRun); five minutes keep a long file's audio within
     // a few tens of megabytes and a file up to that length in one run.
+    // `threads` 0: the processors free at each transcription's start.
     WhisperCppEngine(whisper_context* context, int threads, whisper_vad_context* voiceActivity = nullptr,
                      int stretchSeconds = 5 * 60);
     ~WhisperCppEngine() override;
@@ -30,6 +37,8 @@ public:
     WhisperCppEngine& operator=(const WhisperCppEngine&) = delete;
 
     const WhisperTokenizer* tokenizer() const override { return this; }
+    // The threads the last transcription decoded on.
+    int threadsInUse() const;
 
     // Decodes the file to 16 kHz mono with the media libraries as it goes,
     // holding one stretch of it at a time, and decodes each stretch as it is
@@ -46,9 +55,20 @@ public:
 
 private:
     std::vector<int> encode(const QString& text) const override;
+    // The threads of the transcription that starts now; with m_mutex held.
+    int runThreads();
+    // Begins the window of the next count; with m_mutex held.
+    void runFinished();
+    // Calls runFinished on every way out of a transcription.
+    struct RunWindow {
+        WhisperCppEngine& engine;
+        ~RunWindow() { engine.runFinished(); }
+    };
 
     whisper_context* m_context;
     int m_threads;
+    std::unique_ptr<FreeProcessors> m_freeProcessors;
+    int m_threadsInUse;
     whisper_vad_context* m_voiceActivity;
     std::int64_t m_stretchFrames;
     mutable std::mutex m_mutex;

@@ -1,0 +1,115 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "BenchmarkRun.h"
+#include "BusyProcessors.h"
+#include "MachineLoad.h"
+
+#include <QThread>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qm::bench {
+
+// One round of a loaded-machine benchmark: ours on a quiet machine, ours
+// under the synthetic load, and the reference program under the same load at
+// its best thread count (none when it could not run).
+template <typename Figures>
+struct LoadedRound {
+    Figures quiet;
+    Figures loaded;
+    std::optional<Figures> reference;
+};
+
+// This process's processors and the ones the synthetic load takes: all but
+// the last two.
+struct LoadedMachine {
+    std::vector<int> processors;
+    std::vector<int> taken;
+
+    int count() const { return static_cast<int>(processors.size()); }
+    double freeShare() const { return double(processors.size() - taken.size()) / double(processors.size()); }
+    void print() const
+    {
+        std::printf("processors %s, busy loops on %s; load %s", BusyProcessors::names(processors).c_str(),
+                    BusyProcessors::names(taken).c_str(), machineLoad().constData());
+    }
+};
+
+// None with fewer than three processors (two left free and one or more taken).
+// Also sets standard output to lines, so that each round shows as it ends.
+inline std::optional<LoadedMachine> loadedMachine()
+{
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    const std::vector<int> processors = allowedProcessors();
+    if (processors.size() < 3)
+        return std::nullopt;
+    return LoadedMachine{processors, {processors.begin(), processors.end() - 2}};
+}
+
+// One round: `quiet()` on the quiet machine, then `loaded()` and
+// `reference()` under the load, which starts half a second before them, as a
+// desktop's load is there before the request.
+template <typename Figures, typename Quiet, typename Loaded, typename Reference>
+LoadedRound<Figures> loadedRound(const LoadedMachine& machine, Quiet quiet, Loaded loaded, Reference reference)
+{
+    LoadedRound<Figures> round;
+    round.quiet = quiet();
+    const BusyProcessors load(machine.taken);
+    QThread::msleep(500);
+    round.loaded = loaded();
+    round.reference = reference();
+    return round;
+}
+
+// The rounds to run: the number in the environment variable `variable`,
+// else three; one in the short run.
+inline int loadedRounds(const char* variable)
+{
+    const char* named = std::getenv(variable);
+    const int count = named ? std::atoi(named) : 0;
+    return rounds(count > 0 ? count : 3);
+}
+
+inline double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// Prints the medians of one figure (higher is faster) over the rounds and
+// records the two targets: ours under load at least 0.9x the reference under
+// load, and at least 0.9x ours on the quiet machine scaled by `freeShare`,
+// the share of the processors the load leaves free.
+template <typename Figures>
+void judgeLoadedRounds(const std::string& what, const std::vector<LoadedRound<Figures>>& rounds,
+                       double Figures::*figure, double freeShare, const std::string& reference)
+{
+    std::vector<double> quiet, loaded, theirs;
+    for (const LoadedRound<Figures>& round : rounds) {
+        quiet.push_back(round.quiet.*figure);
+        loaded.push_back(round.loaded.*figure);
+        if (round.reference)
+            theirs.push_back((*round.reference).*figure);
+    }
+    const double scaled = median(quiet) * freeShare > 0 ? median(loaded) / (median(quiet) * freeShare) : 0;
+    std::printf("%s: median ours loaded %.2f, quiet %.2f, %s loaded %.2f\n", what.c_str(), median(loaded),
+                median(quiet), reference.c_str(), median(theirs));
+    std::printf("%s: ours loaded / (quiet x %.2f) = %.3f (target >= 0.90)\n", what.c_str(), freeShare, scaled);
+    verdict().require(scaled >= 0.9, what + ": loaded at least 0.9x quiet scaled by the free processors");
+    if (theirs.empty())
+        return;
+    const double against = median(theirs) > 0 ? median(loaded) / median(theirs) : 0;
+    std::printf("%s: ours loaded / %s loaded = %.3f (target >= 0.90)\n", what.c_str(), reference.c_str(), against);
+    verdict().require(against >= 0.9, what + ": loaded at least 0.9x " + reference + "'s best");
+}
+
+} // namespace qm::bench
