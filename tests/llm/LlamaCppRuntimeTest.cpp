@@ -304,5 +304,26 @@ TEST_F(LlamaCppRuntimeTest, AFailedLoadLeavesNothingLoaded)
     EXPECT_EQ(failureOf([&] { runtime.generate({1}, {}, {}, stop); }), Kind::notLoaded);
 }
 
+TEST_F(LlamaCppRuntimeTest, WithoutAThreadCountEachGenerationTakesTheFreeProcessorsAndAnswersAlike)
+{
+    const QString model = chatMlModel();
+    runtime.load(model, {});
+    LlamaCppRuntime chooser;
+    chooser.load(model, {});
+    const std::vector<LlmToken> input = runtime.prepareInput(chat(u"hello"_qs), {{u"enable_thinking"_qs, false}});
+    LlmGenerationParameters greedy;
+    greedy.temperature = 0.0f;
+    greedy.maxTokens = 8;
+    std::atomic<bool> stop{false};
+    QStringList fixed;
+    QStringList chosen;
+    runtime.generate(input, greedy, [&](const QString& piece) { fixed << piece; }, stop);
+    chooser.generate(input, greedy, [&](const QString& piece) { chosen << piece; }, stop);
+    EXPECT_EQ(chosen, fixed);
+    EXPECT_EQ(runtime.threadsInUse(), 2);
+    EXPECT_GE(chooser.threadsInUse(), 1);
+    EXPECT_LE(chooser.threadsInUse(), chooser.threads());
+}
+
 } // namespace
 } // namespace qm
