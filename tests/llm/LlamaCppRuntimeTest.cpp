@@ -307,19 +307,19 @@ TEST_F(LlamaCppRuntimeTest, AFailedLoadLeavesNothingLoaded)
 TEST_F(LlamaCppRuntimeTest, WithoutAThreadCountEachGenerationTakesTheFreeProcessorsAndAnswersAlike)
 {
     const QString model = chatMlModel();
-    runtime.load(model, {});
     LlamaCppRuntime chooser;
-    chooser.load(model, {});
-    const std::vector<LlmToken> input = runtime.prepareInput(chat(u"hello"_qs), {{u"enable_thinking"_qs, false}});
     LlmGenerationParameters greedy;
     greedy.temperature = 0.0f;
     greedy.maxTokens = 8;
-    std::atomic<bool> stop{false};
-    QStringList fixed;
-    QStringList chosen;
-    runtime.generate(input, greedy, [&](const QString& piece) { fixed << piece; }, stop);
-    chooser.generate(input, greedy, [&](const QString& piece) { chosen << piece; }, stop);
-    EXPECT_EQ(chosen, fixed);
+    const auto answer = [&](LlamaCppRuntime& one) {
+        one.load(model, {});
+        QStringList pieces;
+        std::atomic<bool> stop{false};
+        one.generate(one.prepareInput(chat(u"hello"_qs), {{u"enable_thinking"_qs, false}}), greedy,
+                     [&](const QString& piece) { pieces << piece; }, stop);
+        return pieces;
+    };
+    EXPECT_EQ(answer(chooser), answer(runtime));
     EXPECT_EQ(runtime.threadsInUse(), 2);
     EXPECT_GE(chooser.threadsInUse(), 1);
     EXPECT_LE(chooser.threadsInUse(), chooser.threads());
