@@ -20,8 +20,12 @@ class FreeProcessors;
 // are processors free when each transcription starts (FreeProcessors), at
 // most one per physical core: whisper.cpp's threads wait for each other at
 // every step, so a thread whose processor another program holds stalls the
-// rest. One transcription at a time (a second caller waits), although the
-// service already serialises them.
+// rest. With two of four processors taken by busy programs, whisper-cli on
+// Whisper Small transcribed 11 s of audio at 1.2x real time on one thread,
+// 2.2-2.3x on two, 0.4-0.6x on three and 0.2x on four. The thread count is
+// the one lever whisper.cpp's interface offers: its thread pool, polling and
+// priority are internal to it. One transcription at a time (a second caller
+// waits), although the service already serialises them.
 class WhisperCppEngine final : public WhisperEngine, private WhisperTokenizer {
 public:
     // Takes ownership of `context` and `voiceActivity` (the loaded Silero VAD
