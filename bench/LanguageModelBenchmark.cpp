@@ -28,13 +28,17 @@
 //
 // llama-bench sizes its context to the test (the depth plus the generated
 // tokens, some 640 cells, which llama.cpp rounds up to 768), while the engine
-// keeps the model's whole context (8,192 or 32,768 cells) for the turns of a
-// chat. Each generated token attends to the same 768 cells either way, yet on
-// the shared machine measured here a larger cache made every generated token
-// slower (SmolLM2-1.7B, one process, alternating: about 10 tokens/s at 768
-// cells, 7 to 8 at 32,768). The bare loop therefore runs twice in every round,
-// at the engine's context and at llama-bench's, so that the cost of the
-// context's size is printed apart from the cost of our loop.
+// starts at 4,096 cells and grows from there when a request needs more. Each
+// generated token attends to the same 768 cells either way, yet on the shared
+// machine measured here a larger cache made every generated token slower
+// (SmolLM2-1.7B, one process, alternating: about 10 tokens/s at 768 cells, 7
+// to 8 at 32,768). The bare loop therefore runs twice in every round, at the
+// cells the engine holds for this request and at llama-bench's, so that the
+// cost of the context's size is printed apart from the cost of our loop.
+//
+// One copy of the model at a time: the setup's engine is freed before any
+// other side loads its own. The peak resident memory of the whole run is
+// printed, and that of one engine over its chat turns, alone in the process.
 //
 // Each side loads the model afresh in every round: the bare loop loads and
 // frees its own copy, llama-bench is a new process, and the engine is built,
@@ -44,6 +48,7 @@
 // copy would compare where the weights sit in memory, not the code.
 #include "BenchmarkRun.h"
 #include "BenchmarkHome.h"
+#include "BenchmarkProcess.h"
 #include "MachineLoad.h"
 #include "assistant/agent/AgentSystemPrompt.h"
 #include "llm/LlamaCppRuntime.h"
@@ -558,15 +563,18 @@ int main(int argc, char** argv)
     // every side then computes on a copy of the weights loaded in its own
     // round (the bare loop loads its own, llama-bench is a process of its
     // own), so no side runs on older, differently placed memory than another.
+    // It is freed before the bare loop's warm-up, too: two copies of a 3B
+    // model and their caches at once are more than a shared machine holds.
     std::optional<LoadedEngine> setup(std::in_place, path, threads);
     const QString filler = fillerText(setup->runtime(), tiny, 480);
     const std::vector<LlmToken> input = preparedInput(setup->runtime(), speedRequest(filler, 0, budget));
-    const int context = setup->runtime().contextTokens();
     const QByteArray startLoad = bench::machineLoad();
-    // A warm-up of each, so both find the file in the page cache.
-    bareRun(path, input, context, 8, threads);
-    answer(*setup, speedRequest(filler, 0, 8));
+    // A warm-up of each, so both find the file in the page cache; the
+    // engine's answers the speed request in the cells it holds after it.
+    answer(*setup, speedRequest(filler, 0, budget));
+    const int context = setup->runtime().contextCells();
     setup.reset();
+    bareRun(path, input, context, 8, threads);
 
     // Alternating runs, the best and the median of each: on a shared machine
     // the slowest runs measure the neighbours, not the code. llama-bench runs
@@ -607,10 +615,15 @@ int main(int argc, char** argv)
     std::printf("machine load (1, 5, 15 minutes) at the end:   %s", bench::machineLoad().constData());
     printSummary(ours, runtimeOnly, bare, bareSized, reference);
     std::printf("of our prompt phase, the chat template and tokeniser take %.3f s\n", templating);
+    std::printf("peak resident memory of the run so far: %.0f MiB\n", bench::statusKiB("VmHWM:") / 1024.0);
+    bench::resetPeakResident();
     LoadedEngine loaded(path, threads);
     const Answer watched = answer(loaded, speedRequest(filler, rounds + 1, budget), true);
     std::printf("longest main-thread stall during an answer of %d pieces: %lld ms; Qt global pool threads busy: %d\n",
                 watched.pieces, static_cast<long long>(watched.longestStallMs), watched.globalPoolThreads);
     chatTurns(loaded, tiny ? 32 : 64);
+    std::printf("one engine over an answer and two chat turns: resident %.0f MiB, peak %.0f MiB, context %d cells\n",
+                bench::statusKiB("VmRSS:") / 1024.0, bench::statusKiB("VmHWM:") / 1024.0,
+                loaded.runtime().contextCells());
     return bench::verdict().status(bench::isShortRun());
 }

@@ -16,6 +16,7 @@
 #include <llama.h>
 
 #include <algorithm>
+#include <bit>
 
 namespace qm {
 
@@ -79,6 +80,12 @@ QByteArray tokenPiece(const llama_vocab* vocab, llama_token token, QByteArray& b
     return QByteArray(buffer.constData(), std::max(0, length));
 }
 
+// llama.cpp makes every context a multiple of 256 cells.
+int paddedCells(int cells)
+{
+    return (cells + 255) / 256 * 256;
+}
+
 } // namespace
 
 LlamaCppRuntime::LlamaCppRuntime(int threads, int contextLimit)
@@ -116,18 +123,9 @@ void LlamaCppRuntime::load(const QString& path, const std::function<bool(float)>
     if (!m_model)
         throw LlmRuntimeError(state.cancelled ? Kind::loadCancelled : Kind::unreadableModel);
 
-    llama_context_params contextParameters = llama_context_default_params();
     const int trained = llama_model_n_ctx_train(m_model);
-    contextParameters.n_ctx = static_cast<uint32_t>(trained > 0 ? std::min(trained, m_contextLimit) : m_contextLimit);
-    contextParameters.n_batch = promptBatchTokens;
-    contextParameters.n_ubatch = promptBatchTokens;
-    contextParameters.n_seq_max = 1;
-    contextParameters.n_threads = m_threads;
-    contextParameters.n_threads_batch = m_threads;
-    contextParameters.abort_callback = shouldAbort;
-    contextParameters.abort_callback_data = this;
-    contextParameters.no_perf = true;
-    m_context = llama_init_from_model(m_model, contextParameters);
+    m_contextCeiling = paddedCells(trained > 0 ? std::min(trained, m_contextLimit) : m_contextLimit);
+    m_context = openContext(std::min(initialContextTokens, m_contextCeiling));
     if (!m_context) {
         unload();
         throw LlmRuntimeError(Kind::unreadableModel);
@@ -144,6 +142,61 @@ void LlamaCppRuntime::load(const QString& path, const std::function<bool(float)>
         llama_attach_threadpool(m_context, m_threadpool, nullptr);
     m_tokenizer = std::make_unique<LlamaCppTokenizer>(m_model);
     m_footprint = llama_model_size(m_model) + llama_state_get_size(m_context);
+}
+
+llama_context* LlamaCppRuntime::openContext(int cells)
+{
+    llama_context_params contextParameters = llama_context_default_params();
+    contextParameters.n_ctx = static_cast<uint32_t>(cells);
+    contextParameters.n_batch = contextParameters.n_ubatch = promptBatchTokens;
+    contextParameters.n_seq_max = 1;
+    contextParameters.n_threads = contextParameters.n_threads_batch = m_threadsInUse;
+    contextParameters.abort_callback = shouldAbort;
+    contextParameters.abort_callback_data = this;
+    contextParameters.no_perf = true;
+    return llama_init_from_model(m_model, contextParameters);
+}
+
+void LlamaCppRuntime::reserveCells(int cells)
+{
+    const int current = contextCells();
+    cells = std::min(cells, m_contextCeiling);
+    if (cells <= current)
+        return;
+    // Powers of two, so that an answer that keeps growing moves its cache a
+    // few times rather than at every step.
+    const int size = std::min(m_contextCeiling, paddedCells(static_cast<int>(std::bit_ceil(unsigned(cells)))));
+    // A generation cannot go on without its cells: any failure here ends it,
+    // with the cache forgotten unless it stayed whole in the old context.
+    if (!replaceContext(size))
+        throw LlmRuntimeError(Kind::generationFailed);
+}
+
+bool LlamaCppRuntime::replaceContext(int cells)
+{
+    // The old context goes before the new one is made, so the two caches are
+    // never held at once; the cached cells wait in a buffer of their own size.
+    std::vector<uint8_t> saved(m_cached.empty() ? 0 : llama_state_seq_get_size(m_context, 0));
+    if (!saved.empty())
+        saved.resize(llama_state_seq_get_data(m_context, saved.data(), saved.size(), 0));
+    const bool copied = m_cached.empty() || !saved.empty();
+    const int previous = contextCells();
+    llama_free(m_context);
+    m_context = openContext(cells);
+    const bool made = m_context != nullptr;
+    if (!made)
+        m_context = openContext(previous);
+    if (!m_context) {
+        unload();
+        return false;
+    }
+    if (m_threadpool)
+        llama_attach_threadpool(m_context, m_threadpool, nullptr);
+    const bool restored =
+        copied && (saved.empty() || llama_state_seq_set_data(m_context, saved.data(), saved.size(), 0) != 0);
+    if (!restored)
+        forgetCache();
+    return made && restored;
 }
 
 void LlamaCppRuntime::unload()
@@ -165,6 +218,7 @@ void LlamaCppRuntime::unload()
         m_model = nullptr;
     }
     m_footprint = 0;
+    m_contextCeiling = 0;
 }
 
 bool LlamaCppRuntime::isLoaded() const
@@ -178,6 +232,11 @@ quint64 LlamaCppRuntime::footprintBytes() const
 }
 
 int LlamaCppRuntime::contextTokens() const
+{
+    return m_context ? m_contextCeiling : 0;
+}
+
+int LlamaCppRuntime::contextCells() const
 {
     return m_context ? static_cast<int>(llama_n_ctx(m_context)) : 0;
 }
@@ -303,7 +362,13 @@ LlmStopReason LlamaCppRuntime::generate(const std::vector<LlmToken>& input, cons
 
     const std::size_t reused = keepCachedPrefix(input);
     m_reused = static_cast<int>(reused);
-    if (stop.load() || !evaluatePrompt(input, reused))
+    if (stop.load())
+        return LlmStopReason::cancelled;
+    // Room for the prompt and the whole budget at once; an unbounded answer
+    // grows the context as it reaches the end.
+    const long long wanted = static_cast<long long>(input.size()) + std::max(0, parameters.maxTokens.value_or(0));
+    reserveCells(static_cast<int>(std::min<long long>(wanted, contextTokens())));
+    if (!evaluatePrompt(input, reused))
         return LlmStopReason::cancelled;
 
     const llama_vocab* vocab = llama_model_get_vocab(m_model);
@@ -332,6 +397,8 @@ LlmStopReason LlamaCppRuntime::generate(const std::vector<LlmToken>& input, cons
         if (!text.isEmpty() && onPiece)
             onPiece(text);
         ++generated;
+        if (position >= contextCells())
+            reserveCells(position + 1);
         const int32_t result = decodeToken(token);
         ++position;
         if (result == 2)

@@ -17,10 +17,13 @@ class LlamaCppTokenizer;
 
 // The model runtime over llama.cpp on the CPU: the weights mapped from the
 // file, one context of at most `maximumContextTokens` (the trained context
-// when smaller), a thread for each physical core this process may run on,
-// kept in one thread pool for the model's life and asleep between
-// generations, each generation computing on as many of them as processors
-// are free at its start (FreeProcessors) unless the caller fixed the count,
+// when smaller) that starts at `initialContextTokens` cells and is made larger
+// when a request needs more (its prompt and token budget, or the tokens an
+// unbounded answer reaches), the cached tokens' keys and values moved along,
+// a thread for each physical core this process may run on, kept in one
+// thread pool for the model's life and asleep between generations, each
+// generation computing on as many of them as processors are free at its
+// start (FreeProcessors) unless the caller fixed the count,
 // prompts evaluated 512 tokens at a time, sampling held to a grammar when the
 // caller gives one. The key-value cache keeps the last generation's tokens,
 // so a prompt that begins with them (the next turn of a chat, the same
@@ -34,6 +37,10 @@ public:
     // How long the pool's threads look for the next step before they sleep
     // (ggml's polling level; its default is 50).
     static constexpr unsigned poolPolling = 0;
+    // The first context's cells: a chat turn of a few thousand tokens. For
+    // SmolLM3-3B (36 layers, 4 key-value heads of 128) that is some 300 MB of
+    // f16 keys and values, where 32,768 cells take 2.4 GB.
+    static constexpr int initialContextTokens = 4096;
 
     // `contextLimit` lowers the context below the ceiling (a smaller key-value
     // cache where the callers' prompts are known to be short).
@@ -44,7 +51,10 @@ public:
     void unload() override;
     bool isLoaded() const override;
     quint64 footprintBytes() const override;
+    // The longest context a request may use: the limit, or the trained context when smaller.
     int contextTokens() const override;
+    // The cells the context holds now, at most contextTokens().
+    int contextCells() const;
     const Tokenizer& tokenizer() const override;
     int countTokens(const QString& text) const override;
     std::vector<LlmToken> prepareInput(const std::vector<LlmChatMessage>& messages,
@@ -71,11 +81,21 @@ private:
     bool evaluatePrompt(const std::vector<LlmToken>& input, std::size_t start);
     // Decodes one generated token; the llama_decode result.
     int32_t decodeToken(LlmToken token);
+    // A new context of `cells` cells over the loaded model; null when llama.cpp refuses it.
+    llama_context* openContext(int cells);
+    // Makes the context hold at least `cells` (at most contextTokens()),
+    // keeping the cached tokens.
+    void reserveCells(int cells);
+    // Replaces the context with one of `cells`, the cached tokens' keys and
+    // values copied into it; false when no context of that size could be made
+    // (the old one is restored when possible).
+    bool replaceContext(int cells);
 
     int m_threads;
     int m_contextLimit;
     std::unique_ptr<FreeProcessors> m_freeProcessors;
     int m_threadsInUse;
+    int m_contextCeiling = 0; // contextTokens() of the loaded model
     llama_model* m_model = nullptr;
     llama_context* m_context = nullptr;
     ggml_threadpool* m_threadpool = nullptr;

@@ -3,8 +3,10 @@
 // cache's work does not depend on how well the model follows a prompt, and
 // the stage's time keeps SmolLM3-3B for the roads that do): the second turn
 // of a chat takes the first turn's tokens from the cache and answers sooner
-// than the same input on a fresh runtime, with the same answer. Time to first
-// token and tokens per second are printed.
+// than the same input on a fresh runtime, with the same answer. The second
+// turn's budget needs more than the first 4,096 cells, so its context grows
+// and carries the first turn's keys and values; the fresh runtime, held to
+// 4,096, never grows. Time to first token and tokens per second are printed.
 #include "llm/LlamaCppRuntime.h"
 #include "support/models/PinnedLanguageModel.h"
 #include "support/models/RealLanguageModel.h"
@@ -26,11 +28,12 @@ struct Timed {
     qint64 totalMs = 0;
 };
 
-Timed timedGeneration(LlamaCppRuntime& runtime, const std::vector<LlmChatMessage>& chat)
+// At most 48 pieces, whatever the budget: the stop flag ends the answer there.
+Timed timedGeneration(LlamaCppRuntime& runtime, const std::vector<LlmChatMessage>& chat, int budget = 48)
 {
     LlmGenerationParameters greedy;
     greedy.temperature = 0.0f;
-    greedy.maxTokens = 48;
+    greedy.maxTokens = budget;
     const std::vector<LlmToken> input = runtime.prepareInput(chat, {{u"enable_thinking"_qs, false}});
     std::atomic<bool> stop{false};
     Timed timed;
@@ -40,6 +43,8 @@ Timed timedGeneration(LlamaCppRuntime& runtime, const std::vector<LlmChatMessage
         if (timed.tokens++ == 0)
             timed.firstTokenMs = timer.elapsed();
         timed.text += piece;
+        if (timed.tokens == 48)
+            stop = true;
     }, stop);
     timed.totalMs = timer.elapsed();
     return timed;
@@ -61,19 +66,21 @@ TEST(ChatCacheOnARealModel, TheNextTurnReusesTheCacheAndAnswersAsAFreshRuntime)
               .repeated(6);
     std::vector<LlmChatMessage> chat{{u"system"_qs, instructions}, {u"user"_qs, u"When is the launch?"_qs}};
 
-    LlamaCppRuntime runtime(test::realModelThreads(), 4096);
+    LlamaCppRuntime runtime(test::realModelThreads());
     runtime.load(path, {});
     const Timed first = timedGeneration(runtime, chat);
+    ASSERT_EQ(runtime.contextCells(), LlamaCppRuntime::initialContextTokens);
     chat.push_back({u"assistant"_qs, first.text});
     chat.push_back({u"user"_qs, u"Who writes the release notes?"_qs});
-    const Timed second = timedGeneration(runtime, chat);
+    const Timed second = timedGeneration(runtime, chat, LlamaCppRuntime::initialContextTokens);
     const int reused = runtime.reusedPromptTokens();
     const int inputTokens = int(runtime.prepareInput(chat, {{u"enable_thinking"_qs, false}}).size());
+    EXPECT_GT(runtime.contextCells(), LlamaCppRuntime::initialContextTokens);
     runtime.unload();
 
     LlamaCppRuntime fresh(test::realModelThreads(), 4096);
     fresh.load(path, {});
-    const Timed cold = timedGeneration(fresh, chat);
+    const Timed cold = timedGeneration(fresh, chat, LlamaCppRuntime::initialContextTokens);
 
     std::fprintf(stderr,
                  "first turn: first token after %lld ms, %.1f tokens/s: %s\n"

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <optional>
 
 namespace qm {
 namespace {
@@ -123,17 +125,20 @@ TEST_F(LlamaCppRuntimeTest, GeneratesPiecesUpToTheBoundAndStopsWithinOneToken)
     EXPECT_EQ(count, runtime.contextTokens() - static_cast<int>(input.size()));
 }
 
-// Each input's pieces from a runtime that has run nothing before it.
-QStringList freshPieces(const QString& model, const std::vector<LlmToken>& input, int bound)
+// Each input's pieces from a runtime that has run nothing before it: greedy,
+// or sampled at `temperature` from the seed `sampleSeed`.
+constexpr std::uint32_t sampleSeed = 11;
+QStringList freshPieces(const QString& model, const std::vector<LlmToken>& input, int bound, float temperature = 0.0f)
 {
     LlamaCppRuntime fresh{2};
     fresh.load(model, {});
-    LlmGenerationParameters greedy;
-    greedy.temperature = 0.0f;
-    greedy.maxTokens = bound;
+    LlmGenerationParameters parameters;
+    parameters.temperature = temperature;
+    parameters.seed = sampleSeed;
+    parameters.maxTokens = bound;
     std::atomic<bool> stop{false};
     QStringList pieces;
-    fresh.generate(input, greedy, [&](const QString& piece) { pieces << piece; }, stop);
+    fresh.generate(input, parameters, [&](const QString& piece) { pieces << piece; }, stop);
     EXPECT_EQ(fresh.reusedPromptTokens(), 0);
     return pieces;
 }
@@ -198,6 +203,108 @@ TEST_F(LlamaCppRuntimeTest, TheNextTurnOfAChatReusesTheCacheAndAnswersAsAFreshRu
         EXPECT_GE(reused, turn.leastReused) << turn.name;
         EXPECT_LE(reused, turn.mostReused) << turn.name;
         EXPECT_EQ(pieces, freshPieces(model, turn.input, 12)) << turn.name;
+    }
+}
+
+// A chat whose user turn repeats one word `words` times.
+std::vector<LlmChatMessage> longChat(int words)
+{
+    return {{u"system"_qs, u"You are brief."_qs}, {u"user"_qs, u"hello "_qs.repeated(words).trimmed()}};
+}
+
+// The input of the longest such chat within `tokens`.
+std::vector<LlmToken> longInput(const LlamaCppRuntime& runtime, int tokens)
+{
+    const auto size = [&](int words) { return static_cast<int>(runtime.prepareInput(longChat(words), {}).size()); };
+    const int perWord = size(2) - size(1);
+    return runtime.prepareInput(longChat(1 + (tokens - size(1)) / perWord), {});
+}
+
+// A model trained on 32,768 tokens: the context starts at 4,096 cells and
+// grows to what a request needs. Every answer is the one a runtime gives that
+// has run nothing before it (grown as far, or smaller when the answer fits),
+// and a turn after a growth still takes the earlier turn's tokens from the
+// cache.
+TEST_F(LlamaCppRuntimeTest, TheContextGrowsToTheRequestAndKeepsTheCache)
+{
+    test::TinyGgufOptions options{QString::fromUtf8(test::chatMlTemplate)};
+    options.contextLength = LlamaCppRuntime::maximumContextTokens;
+    const QString model = writeModel(u"long.gguf"_qs, options);
+    runtime.load(model, {});
+    ASSERT_EQ(runtime.contextTokens(), LlamaCppRuntime::maximumContextTokens);
+    ASSERT_EQ(runtime.contextCells(), LlamaCppRuntime::initialContextTokens);
+    const std::vector<LlmToken> small = runtime.prepareInput(chat(u"hello"_qs), {});
+    // A prompt some 40 tokens short of the first cells: its answer reaches their end.
+    const std::vector<LlmToken> first = longInput(runtime, LlamaCppRuntime::initialContextTokens - 40);
+    ASSERT_GT(first.size() + 100, 4096u);
+    // The next turn: the first one's input, an answer and a question.
+    std::vector<LlmToken> next = first;
+    const std::vector<LlmToken> more = runtime.prepareInput(chat(u"the plan"_qs), {});
+    next.insert(next.end(), more.begin(), more.end());
+
+    struct Request {
+        const char* name;
+        const std::vector<LlmToken>& input;
+        std::optional<int> bound;
+        int stopAfter; // pieces after which the stop flag is set; 0 for never
+        int cellsAfter;
+        std::size_t leastReused;
+    };
+    const std::vector<Request> requests = {
+        {"a small request stays in the first cells", small, 16, 0, 4096, 0},
+        {"an unbounded answer grows as it reaches the end", first, std::nullopt, 100, 8192, 0},
+        {"the next turn, whose budget needs more cells, keeps the first turn's tokens", next, 12000, 24, 16384,
+         first.size()},
+        {"a turn after the growth reuses the cache", next, 24, 0, 16384, next.size() - 1},
+    };
+    std::atomic<bool> stop{false};
+    for (const Request& request : requests) {
+        // Sampled: a token drawn from the whole distribution changes with
+        // any change of the context, where the most likely one may not.
+        LlmGenerationParameters sampled;
+        sampled.temperature = 1.0f;
+        sampled.seed = sampleSeed;
+        sampled.maxTokens = request.bound;
+        QStringList pieces;
+        stop = false;
+        runtime.generate(request.input, sampled, [&](const QString& piece) {
+            pieces << piece;
+            if (pieces.size() == request.stopAfter)
+                stop = true;
+        }, stop);
+        const int expected = request.stopAfter ? request.stopAfter : *request.bound;
+        EXPECT_EQ(runtime.contextCells(), request.cellsAfter) << request.name;
+        EXPECT_GE(static_cast<std::size_t>(runtime.reusedPromptTokens()), request.leastReused) << request.name;
+        ASSERT_EQ(pieces.size(), expected) << request.name;
+        EXPECT_EQ(pieces, freshPieces(model, request.input, expected, sampled.temperature)) << request.name;
+    }
+}
+
+// Past the limit a request fails as it always has: a prompt that fills the
+// context is refused whole, and an answer stops with the context's length,
+// the context grown only as far as the limit.
+TEST_F(LlamaCppRuntimeTest, ARequestPastTheLimitFailsOrStopsAtIt)
+{
+    test::TinyGgufOptions options{QString::fromUtf8(test::chatMlTemplate)};
+    options.contextLength = LlamaCppRuntime::maximumContextTokens;
+    LlamaCppRuntime limited{2, 6000};
+    limited.load(writeModel(u"long.gguf"_qs, options), {});
+    ASSERT_EQ(limited.contextTokens(), 6144); // llama.cpp's multiple of 256 cells
+    EXPECT_EQ(failureOf([&] { limited.prepareInput(longChat(1100), {}); }), Kind::promptTooLong);
+    std::atomic<bool> stop{false};
+    const std::vector<LlmToken> tooLong(6144, 270);
+    EXPECT_EQ(failureOf([&] { limited.generate(tooLong, {}, {}, stop); }), Kind::promptTooLong);
+    EXPECT_EQ(limited.contextCells(), LlamaCppRuntime::initialContextTokens);
+
+    const std::vector<LlmToken> input = longInput(limited, 6100);
+    for (const std::optional<int> bound : {std::optional<int>(), std::optional<int>(1'000'000)}) {
+        LlmGenerationParameters greedy;
+        greedy.temperature = 0.0f;
+        greedy.maxTokens = bound;
+        int count = 0;
+        EXPECT_EQ(limited.generate(input, greedy, [&](const QString&) { ++count; }, stop), LlmStopReason::length);
+        EXPECT_EQ(count, 6144 - static_cast<int>(input.size())) << bound.value_or(0);
+        EXPECT_EQ(limited.contextCells(), 6144);
     }
 }
 
