@@ -127,12 +127,14 @@ qm::DecodingOptions optionsFor(const BenchmarkModel& model)
 // What the cases measured, for the verdict (the last call of a case wins):
 // seconds of a transcription, ours and the direct call's; ours against
 // whisper-cli's median real-time factor, and ours' word error rate less
-// whisper-cli's; the sixty minutes' peak. Zero or below is not measured.
+// whisper-cli's; the sixty minutes' peak; the first transcription after a
+// load against a warm one. Zero or below is not measured.
 double directOurs = 0;
 double directBare = 0;
 double cliRatio = 0;
 double cliErrorGap = 0;
 double sixtyMinutesPeakMiB = 0;
+double firstAfterLoadRatio = 0;
 
 double secondsOf(const std::function<void()>& work)
 {
@@ -576,7 +578,6 @@ BENCHMARK(BM_WhisperSixtyMinutesPeakMemory)->UseManualTime()->Unit(benchmark::kS
 // set aside shows there) and the machine load. The threads are the other
 // cases', or the processors the benchmark may use where those are fewer: more
 // threads than processors make ggml's workers wait on each other.
-double firstAfterLoadRatio = 0;
 
 long minorPageFaults()
 {
