@@ -43,6 +43,11 @@
 // the service asks of the engine ("-ojf" turns its word times on).
 // QM_REAL_WHISPER_SMALL=q5_1 runs the quantized Whisper Small
 // (support/models/RealWhisperModel.h); faster-whisper keeps its int8 model.
+//
+// BM_WhisperFirstTranscriptionAfterLoad sets the first transcription on a
+// freshly loaded engine beside the next one, on the q5_1 Whisper Small
+// whatever QM_REAL_WHISPER_SMALL says (target: at most 1.1), with each
+// round's load time.
 #include "BenchmarkMain.h"
 #include "speech/diarization/AudioSampleLoader.h"
 #include "speech/diarization/AudioStretch.h"
@@ -122,12 +127,14 @@ qm::DecodingOptions optionsFor(const BenchmarkModel& model)
 // What the cases measured, for the verdict (the last call of a case wins):
 // seconds of a transcription, ours and the direct call's; ours against
 // whisper-cli's median real-time factor, and ours' word error rate less
-// whisper-cli's; the sixty minutes' peak. Zero or below is not measured.
+// whisper-cli's; the sixty minutes' peak; the first transcription after a
+// load against a warm one. Zero or below is not measured.
 double directOurs = 0;
 double directBare = 0;
 double cliRatio = 0;
 double cliErrorGap = 0;
 double sixtyMinutesPeakMiB = 0;
+double firstAfterLoadRatio = 0;
 
 double secondsOf(const std::function<void()>& work)
 {
@@ -562,6 +569,90 @@ void BM_WhisperSixtyMinutesPeakMemory(benchmark::State& state)
 }
 BENCHMARK(BM_WhisperSixtyMinutesPeakMemory)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 
+// The first transcription after a fresh load against a warm one, on the q5_1
+// file users download and the JFK sample, read from its file as the service
+// reads it. Each round loads the engine anew (timed), transcribes once (the
+// first run) and again (warm); the first run's share is their ratio, whose
+// median over the rounds has the target of at most 1.1. Each round prints its
+// load time, both runs, their page faults (the first touch of memory the load
+// set aside shows there) and the machine load. The threads are the other
+// cases', or the processors the benchmark may use where those are fewer: more
+// threads than processors make ggml's workers wait on each other.
+
+long minorPageFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+int usableThreads()
+{
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof(allowed), &allowed) != 0)
+        return threads;
+    return std::clamp(CPU_COUNT(&allowed), 1, threads);
+}
+
+// One transcription of the file: its seconds and the page faults it took.
+struct TimedRun {
+    double seconds = 0;
+    long faults = 0;
+};
+
+TimedRun timedTranscription(qm::WhisperEngine& engine, const qm::DecodingOptions& options)
+{
+    const long before = minorPageFaults();
+    const double seconds =
+        secondsOf([&] { benchmark::DoNotOptimize(engine.transcribe(jfkPath(), options, [] { return true; }, {})); });
+    return {seconds, minorPageFaults() - before};
+}
+
+void BM_WhisperFirstTranscriptionAfterLoad(benchmark::State& state)
+{
+    const qm::test::RealWhisperModel real =
+        qm::bench::isShortRun() ? qm::test::RealWhisperModel{} : qm::test::quantizedWhisperSmall();
+    const int used = usableThreads();
+    qm::WhisperCppBackend backend(used);
+    if (!backend.isAvailable() || !real.fetch) {
+        qm::bench::skip(state, "needs whisper.cpp's instructions and the q5_1 Whisper Small (the short run uses none)");
+        return;
+    }
+    const QString path = *real.fetch.path;
+    const std::string processors = qm::bench::pinToProcessors(used);
+    const qm::DecodingOptions options = optionsFor({path, true});
+    // The media libraries' own first use in the process is not the engine's.
+    benchmark::DoNotOptimize(qm::loadAudioSamples(jfkPath()));
+    std::vector<double> loads, firsts, warms, ratios;
+    for (auto _ : state) {
+        for (int round = 0; round < benchRounds(); ++round) {
+            const QByteArray load = qm::bench::machineLoad();
+            std::shared_ptr<qm::WhisperEngine> engine;
+            loads.push_back(secondsOf([&] { engine = backend.createFromFile(path, {}); }));
+            const TimedRun first = timedTranscription(*engine, options);
+            const TimedRun warm = timedTranscription(*engine, options);
+            firsts.push_back(first.seconds);
+            warms.push_back(warm.seconds);
+            ratios.push_back(first.seconds / warm.seconds);
+            std::fprintf(stderr,
+                         "round %d: load %.3f s; first transcription %.3f s (%ld page faults), warm %.3f s (%ld), "
+                         "ratio %.3f; machine load %s",
+                         round + 1, loads.back(), first.seconds, first.faults, warm.seconds, warm.faults,
+                         ratios.back(), load.constData());
+        }
+        state.SetIterationTime(1);
+    }
+    firstAfterLoadRatio = Side::medianOf(ratios);
+    state.counters["load_s_median"] = Side::medianOf(loads);
+    state.counters["first_s_median"] = Side::medianOf(firsts);
+    state.counters["warm_s_median"] = Side::medianOf(warms);
+    state.counters["ratio_median"] = firstAfterLoadRatio;
+    state.SetLabel(QFileInfo(path).fileName().toStdString() + ", " + std::to_string(used) + " threads on processors "
+                   + processors);
+}
+BENCHMARK(BM_WhisperFirstTranscriptionAfterLoad)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
+
 // The comparisons with whisper-cli and the sixty minutes need a real model,
 // which the short run never uses: only the full run counts them unmeasured.
 bool realModelTargetsMet()
@@ -574,6 +665,13 @@ bool realModelTargetsMet()
                                            "ours at whisper-cli's speed and word error rate") && met;
     } else if (!qm::bench::isShortRun()) {
         qm::bench::unmeasured("ours against whisper-cli (it needs whisper-cli and a real Whisper Small)");
+    }
+    if (firstAfterLoadRatio > 0) {
+        std::printf("first transcription after a load / a warm one, median of the rounds: %.3f (target at most "
+                    "1.1)\n", firstAfterLoadRatio);
+        met = qm::bench::verdict().require(firstAfterLoadRatio <= 1.1, "the first transcription after a load") && met;
+    } else if (!qm::bench::isShortRun()) {
+        qm::bench::unmeasured("the first transcription after a load (it needs the q5_1 Whisper Small)");
     }
     if (sixtyMinutesPeakMiB > 0) {
         std::printf("sixty minutes: peak %.0f MiB (target under 1.5 GB)\n", sixtyMinutesPeakMiB);

@@ -69,6 +69,8 @@ RealModelFetch quantizedSmall(const QString& halfPrecision)
     return {output, {}, false};
 }
 
+} // namespace
+
 RealWhisperModel quantizedWhisperSmall()
 {
     RealModelFetch pinned = RealModelCache::fetch(pins::whisperSmallQ5());
@@ -82,8 +84,6 @@ RealWhisperModel quantizedWhisperSmall()
                                                  + u"), converted to ggml and quantized to q5_1 by whisper-quantize ("_qs
                                                  + pinned.reason + u')'};
 }
-
-} // namespace
 
 RealWhisperModel realWhisperSmall()
 {

@@ -21,5 +21,7 @@ struct RealWhisperModel {
 };
 
 RealWhisperModel realWhisperSmall();
+// The quantized form alone, whatever QM_REAL_WHISPER_SMALL says.
+RealWhisperModel quantizedWhisperSmall();
 
 } // namespace qm::test
