@@ -106,6 +106,7 @@ struct SharedEngine {
     std::unique_ptr<MLXEngine> engine;
     std::shared_ptr<QLockFile> turn; // the model's, held while the engine lives
     QString description;
+    bool promptShown = false;
 
     void release()
     {
@@ -116,6 +117,7 @@ struct SharedEngine {
         }
         turn.reset();
         size.reset();
+        promptShown = false;
     }
 };
 
@@ -292,6 +294,11 @@ protected:
                 current->stoppedAtBound = true;
                 stop.request_stop();
             }
+            // What the model is given, once: the system prompt and the
+            // conversation as the agent renders them.
+            if (!std::exchange(shared().promptShown, true))
+                std::fprintf(stderr, "[system]\n%s\n[user]\n%s\n[end]\n", qPrintable(chat.instructions),
+                             qPrintable(chat.prompt));
             chat.maxTokens = std::min(chat.maxTokens.value_or(replyTokens), replyTokens);
             auto shown = std::make_shared<qsizetype>(0);
             chat.onToken = [shown, agent = chat.onToken](const QString& soFar) {
@@ -515,9 +522,13 @@ TEST_P(AgentOnARealModel, ToolChoiceTableAndTheRoadsThatHoldWhateverItChooses)
         GTEST_SKIP() << unchosen.join(u"; "_qs).toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Models, AgentOnARealModel, ::testing::Values(test::RealLanguageModelSize::instruction),
-                         [](const ::testing::TestParamInfo<test::RealLanguageModelSize>&) {
-                             return std::string("SmolLM3");
+// The two instruction models of the stage, one after the other.
+INSTANTIATE_TEST_SUITE_P(Models, AgentOnARealModel,
+                         ::testing::Values(test::RealLanguageModelSize::instruction,
+                                           test::RealLanguageModelSize::secondInstruction),
+                         [](const ::testing::TestParamInfo<test::RealLanguageModelSize>& info) {
+                             return std::string(info.param == test::RealLanguageModelSize::instruction ? "SmolLM3"
+                                                                                                       : "Granite");
                          });
 
 } // namespace

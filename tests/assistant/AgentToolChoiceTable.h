@@ -23,7 +23,8 @@ struct AgentToolChoiceTable {
     enum class Need { library, write, noTool };
     // What the first reply did: called the tool the question needs, called
     // another one, answered in plain text, or wrote a call the loop cannot
-    // run (malformed, an unknown tool, a required argument missing or blank).
+    // run (malformed, an unknown tool, a required argument missing or blank)
+    // or the tools' markup in place of an answer.
     enum class Choice { right, wrong, plain, broken };
 
     struct Row {
@@ -106,12 +107,15 @@ struct AgentToolChoiceTable {
     }
 
 private:
-    // A reply the parser refuses that still meant to call: it opens with an
-    // object or a tool tag, names "tool" in quotes, or stops inside a call.
+    // A reply the parser refuses that still meant to call, or wrote the
+    // tools' markup in place of an answer: it opens with an object or a tag
+    // (a tool's name as a tag, a tool result block of its own making),
+    // names "tool" in quotes, or stops inside a call.
     static bool looksLikeACall(const QString& reply)
     {
         const QString opening = reply.trimmed();
-        return opening.startsWith(u'{') || opening.startsWith(u"<tool"_qs) || reply.contains(u"\"tool\""_qs)
+        const bool tag = opening.size() > 1 && opening.front() == u'<' && opening.at(1).isLetter();
+        return opening.startsWith(u'{') || tag || reply.contains(u"\"tool\""_qs)
                || AssistantToolProtocol::textBeforeUnfinishedToolCall(reply).has_value();
     }
 
