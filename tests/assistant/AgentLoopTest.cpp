@@ -242,15 +242,25 @@ TEST_F(AgentLoopTest, OfAReplyHoldingACallOnlyTheTextBeforeItIsShown)
 
 // A reply that copies the conversation's fences and writes a user turn of
 // its own after its answer shows the answer alone, while it streams and at
-// the end.
+// the end; so does the citation pass's rewrite, which becomes the answer.
 TEST_F(AgentLoopTest, AReplyCopyingTheConversationsFencesShowsOnlyItsOwnTurn)
 {
-    engine.replies = {u"<<<ASSISTANT>>>\nThe desktop holds notes.txt.\n<<<END ASSISTANT>>>\n\n<<<USER>>>\nThanks!"_qs};
+    const QString copied = u"<<<ASSISTANT>>>\n%1\n<<<END ASSISTANT>>>\n\n<<<USER>>>\nThanks!"_qs;
+    engine.replies = {copied.arg(u"The desktop holds notes.txt."_qs)};
     const test::TurnOutcome outcome = run();
     ASSERT_TRUE(outcome.result);
     EXPECT_EQ(outcome.result->text, u"The desktop holds notes.txt."_qs);
     for (const QString& partial : partials)
         EXPECT_FALSE(partial.contains(u"<<<"_qs)) << partial.toStdString();
+
+    attachNotes();
+    scriptedMatches = {{match(u"c1"_qs, u"The budget is 40 units."_qs)}};
+    engine.replies = {u"The budget is 40 units."_qs, copied.arg(u"The budget is 40 units [QM-CIT:c1]."_qs)};
+    const test::TurnOutcome rewritten = run();
+    ASSERT_TRUE(rewritten.result);
+    EXPECT_FALSE(rewritten.result->text.contains(u"<<<"_qs)) << rewritten.result->text.toStdString();
+    EXPECT_FALSE(rewritten.result->text.contains(u"Thanks!"_qs)) << rewritten.result->text.toStdString();
+    EXPECT_EQ(rewritten.result->citations.size(), 1u) << rewritten.result->text.toStdString();
 }
 
 // The final answer streams as the model writes it; a reply holding a call

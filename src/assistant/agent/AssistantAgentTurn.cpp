@@ -148,7 +148,6 @@ AssistantAgentResult AssistantAgentTurn::run()
         messages.insert(messages.end(), m_transcript.begin(), m_transcript.end());
         std::optional<QString> reasoning;
         Reply generated = generate(step.package.system, messages, step.images, &reasoning, true);
-        generated.text = replyWithinItsTurn(generated.text);
         const QString& reply = generated.text;
 
         std::optional<AssistantToolCall> call = AssistantToolProtocol::extractToolCall(reply);
@@ -274,7 +273,8 @@ AssistantAgentTurn::Reply AssistantAgentTurn::generate(const QString& system,
     QFuture<QString> future = onMain([&] { return m_deps.generate(std::move(request), m_token); });
     future.waitForFinished();
     stream.close();
-    Reply reply{future.result(), *cutShort};
+    // Every reply, the citation pass's rewrite too, is cut to its own turn.
+    Reply reply{replyWithinItsTurn(future.result()), *cutShort};
     if (reasoning) {
         std::lock_guard lock(captured->first);
         *reasoning = captured->second;

@@ -33,7 +33,7 @@ PublishedModel published(const pins::SmolLm2Files& files)
     return {{files.weights}, {}, files.config, files.tokenizer, files.tokenizerConfig, {}};
 }
 
-PublishedModel published(const pins::SmolLm3Files& files)
+PublishedModel published(const pins::ShardedModelFiles& files)
 {
     return {files.shards, files.index, files.config, files.tokenizer, files.tokenizerConfig, files.chatTemplate};
 }
@@ -123,19 +123,26 @@ std::shared_ptr<QLockFile> instructionModelTurn()
     return lock;
 }
 
+// A sharded instruction model converted and quantized, run in `turn`.
+RealLanguageModel convertedInstructionModel(const pins::ShardedModelFiles& files, std::shared_ptr<QLockFile> turn)
+{
+    return {converted(published(files), true), describedConversion(files.shards.front(), true), std::move(turn)};
+}
+
 } // namespace
 
 RealLanguageModel realLanguageModel(RealLanguageModelSize size)
 {
-    if (size == RealLanguageModelSize::instruction) {
+    if (size == RealLanguageModelSize::instruction || size == RealLanguageModelSize::secondInstruction) {
         std::shared_ptr<QLockFile> turn = instructionModelTurn();
         if (!turn)
             return {{std::nullopt, u"another test held the instruction model for 35 minutes"_qs, true}, {}, {}};
+        if (size == RealLanguageModelSize::secondInstruction)
+            return convertedInstructionModel(pins::granite33(), turn);
         const RealModelFile pack = pinnedSmallestPack();
         if (RealModelFetch served = RealModelCache::fetch(pack); served || served.failed)
             return {served, pack.label() + u" at "_qs + pack.revision.left(12), turn};
-        const pins::SmolLm3Files files = pins::smolLm3();
-        return {converted(published(files), true), describedConversion(files.shards.front(), true), turn};
+        return convertedInstructionModel(pins::smolLm3(), turn);
     }
     const bool large = size == RealLanguageModelSize::large;
     const pins::SmolLm2Files files = large ? pins::smolLm2Large() : pins::smolLm2Small();
