@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The file entry of the transcription service on real speech: the joined
 // LibriVox fixture (about 75 s) through `transcribeMedia` with the system
-// engine, against the bare system engine on the same file in the same run.
-// Both real-time factors are printed; the target is that the service (media
+// engine, against the bare system engine on the same file in the same run,
+// the two taking turns, each side's fastest round kept. Both real-time
+// factors are printed; the target is that the service (media
 // check, job, saving the item and its readable copy) adds under 10 % to the
 // bare engine's time.
 //
@@ -96,43 +97,53 @@ double timedOnWorker(Work work)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void BM_BareSystemEngine(benchmark::State& state)
+double bareEngineRun(const Fixture& f)
 {
-    const Fixture& f = fixture();
-    double total = 0;
-    for (auto _ : state) {
-        const double elapsed = timedOnWorker([&] {
-            const auto result = qm::AppleSpeechEngine::shared().transcribe(f.path, QStringLiteral("en"));
-            benchmark::DoNotOptimize(result.text);
-        });
-        state.SetIterationTime(elapsed);
-        total += elapsed;
-    }
-    engineSeconds = total / double(state.iterations());
-    state.counters["rtf"] = engineSeconds / f.seconds;
+    return timedOnWorker([&] {
+        const auto result = qm::AppleSpeechEngine::shared().transcribe(f.path, QStringLiteral("en"));
+        benchmark::DoNotOptimize(result.text);
+    });
 }
-BENCHMARK(BM_BareSystemEngine)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(qm::bench::rounds(2));
 
-void BM_TranscribeMediaWithSystemEngine(benchmark::State& state)
+// The service's run, or a negative time when it saved nothing.
+double serviceRun(const Fixture& f)
+{
+    bool saved = false;
+    const double elapsed = timedOnWorker([&] { saved = qm::TranscriptionService::shared().transcribeMedia(f.path); });
+    return saved ? elapsed : -1;
+}
+
+// The bare engine and the service take turns in every round, and each side's
+// fastest round is kept: on a shared machine the load moves within seconds,
+// and two sides timed one after the other (all of one, then all of the other)
+// measured that move as the service's overhead, from -3 % to +104 % at one
+// commit.
+void BM_ServiceAgainstTheBareEngine(benchmark::State& state)
 {
     const Fixture& f = fixture();
     qm::UserDefaults& defaults = qm::UserDefaults::standard();
     qm::SettingsKeys::transcriptionEngineRaw.write(defaults, QStringLiteral("appleSpeech"));
     qm::SettingsKeys::languageRaw.write(defaults, QStringLiteral("en"));
-    double total = 0;
+    double bestEngine = 0;
+    double bestService = 0;
     for (auto _ : state) {
-        bool saved = false;
-        const double elapsed =
-            timedOnWorker([&] { saved = qm::TranscriptionService::shared().transcribeMedia(f.path); });
-        if (!saved)
+        const double engine = bareEngineRun(f);
+        const double service = serviceRun(f);
+        if (service < 0) {
             state.SkipWithError("the file entry saved nothing");
-        state.SetIterationTime(elapsed);
-        total += elapsed;
+            return;
+        }
+        std::printf("round: bare engine %.2f s, service %.2f s\n", engine, service);
+        bestEngine = bestEngine > 0 ? std::min(bestEngine, engine) : engine;
+        bestService = bestService > 0 ? std::min(bestService, service) : service;
+        state.SetIterationTime(service);
     }
-    serviceSeconds = total / double(state.iterations());
-    state.counters["rtf"] = serviceSeconds / f.seconds;
+    engineSeconds = bestEngine;
+    serviceSeconds = bestService;
+    state.counters["engine_rtf"] = engineSeconds / f.seconds;
+    state.counters["service_rtf"] = serviceSeconds / f.seconds;
 }
-BENCHMARK(BM_TranscribeMediaWithSystemEngine)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(qm::bench::rounds(2));
+BENCHMARK(BM_ServiceAgainstTheBareEngine)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(qm::bench::rounds(3));
 
 void BM_FiveMinuteRecordingThroughTheService(benchmark::State& state)
 {
