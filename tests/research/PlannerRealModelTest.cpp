@@ -280,7 +280,8 @@ TEST_P(ResearchOnARealModel, SavedPassagesAreAnalysedWithClaimsCitingThem)
     EXPECT_TRUE(claims.contains(u"flood"_qs, Qt::CaseInsensitive)) << claims.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Models, ResearchOnARealModel,
+// The first instruction model, and Granite 3.3 2B of another family.
+INSTANTIATE_TEST_SUITE_P(Planner, ResearchOnARealModel,
                          ::testing::Values(test::RealLanguageModelSize::instruction,
                                            test::RealLanguageModelSize::secondInstruction),
                          test::RealLanguageModelCaseName());

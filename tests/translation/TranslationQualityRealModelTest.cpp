@@ -141,7 +141,7 @@ TEST_P(TranslationOnARealModel, ParagraphsScoreAgainstAHumanTranslationAndSubtit
 
 // SmolLM2-1.7B, and Granite 3.3 2B (which takes the instruction model's
 // turn while it runs).
-INSTANTIATE_TEST_SUITE_P(Models, TranslationOnARealModel,
+INSTANTIATE_TEST_SUITE_P(TranslationQuality, TranslationOnARealModel,
                          ::testing::Values(test::RealLanguageModelSize::large,
                                            test::RealLanguageModelSize::secondInstruction),
                          test::RealLanguageModelCaseName());
