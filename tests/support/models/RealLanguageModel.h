@@ -6,7 +6,9 @@
 #include <QLockFile>
 
 #include <cstdio>
+#include <iosfwd>
 #include <memory>
+#include <string>
 
 namespace qm::test {
 
@@ -36,6 +38,21 @@ struct RealLanguageModel {
 enum class RealLanguageModelSize { small, large, instruction, secondInstruction };
 
 RealLanguageModel realLanguageModel(RealLanguageModelSize size);
+
+// The size's name in a value-parameterised test's name ("instruction",
+// "secondInstruction"): gtest's name generator for tests run on several
+// models.
+struct RealLanguageModelCaseName {
+    template <typename ParameterInfo>
+    std::string operator()(const ParameterInfo& info) const
+    {
+        return caseName(info.param);
+    }
+    static std::string caseName(RealLanguageModelSize size);
+};
+
+// gtest prints a test's parameter by this name, where CTest lists the case.
+void PrintTo(RealLanguageModelSize size, std::ostream* out);
 
 } // namespace qm::test
 
