@@ -34,8 +34,19 @@ class LlamaCppRuntime : public LlmRuntime {
 public:
     static constexpr int maximumContextTokens = 32768;
     static constexpr int promptBatchTokens = 512;
-    // How long the pool's threads look for the next step before they sleep
-    // (ggml's polling level; its default is 50).
+    // How long the pool's threads look for the next step before they sleep:
+    // not at all (ggml's polling level 0; its default is 50). The threads a
+    // generation leaves out would otherwise spin at every step on processors
+    // other programs need: with two of four processors taken by busy loops,
+    // SmolLM3-3B generated 5.2 tokens/s on two threads of a pool of four at
+    // polling 50, 19-21 at 0 (prompts alike, 43-45 tokens/s). ggml's lowest
+    // priority (SCHED_BATCH) changed nothing there (19.0), and its higher
+    // ones are real-time scheduling, which a desktop user may not set and
+    // which would take the processors from the programs around it; the
+    // threads keep the priority they inherit. The thread count is the lever
+    // that matters: under the same load this runtime on all four threads
+    // generated 0.3 tokens/s (prompt 13), and llama-bench 12 on one thread,
+    // 20 on two, 0.3 on three and on four.
     static constexpr unsigned poolPolling = 0;
     // The first context's cells: a chat turn of a few thousand tokens. For
     // SmolLM3-3B (36 layers, 4 key-value heads of 128) that is some 300 MB of
