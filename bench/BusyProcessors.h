@@ -46,8 +46,9 @@ public:
                 CPU_ZERO(&one);
                 CPU_SET(processor, &one);
                 sched_setaffinity(0, sizeof(one), &one);
-                for (volatile unsigned long spin = 0;; spin = spin + 1) {
-                }
+                volatile unsigned long spin = 0;
+                for (;;)
+                    spin = spin + 1;
             }
             if (child > 0)
                 m_children.push_back(child);
