@@ -127,16 +127,30 @@ function(qm_match_test_precompiled_header target)
   target_link_libraries(${target} PRIVATE qm_qt_test Qt6::Core GTest::gtest GTest::gmock)
 endfunction()
 
+# Appends to the variable named `out` (the text of a file CTest reads after
+# the discovery) the setting of `properties` on the discovered cases of
+# `target` whose names match `pattern`.
+function(qm_set_on_cases out target pattern properties)
+  string(APPEND ${out}
+    "foreach(test IN LISTS ${target}_TESTS)\n"
+    "  if(test MATCHES \"${pattern}\")\n"
+    "    set_tests_properties(\${test} PROPERTIES ${properties})\n"
+    "  endif()\n"
+    "endforeach()\n")
+  set(${out} "${${out}}" PARENT_SCOPE)
+endfunction()
+
 # qm_add_test(<target> SOURCES ... DEPS ... [GUI] [ENVIRONMENT NAME=value ...]
-#             [LABELS ...] [EXTENDED_CASES regex] [TIMEOUT seconds] [RESOURCE_LOCK name])
+#             [LABELS ...] [EXTENDED_CASES regex] [TIMEOUT seconds] [RESOURCE_LOCK name]
+#             [RESOURCE_LOCK_CASES regex])
 # One GoogleTest executable per area; every test case runs as its own CTest test
 # in a fresh temporary home (see tests/support/TestMain.cpp). Paths reach the
 # tests through the environment (QM_SOURCE_DIR and any ENVIRONMENT given here,
 # read with tests/support/TestPaths.h), never through compile definitions, so
 # the objects are the same in every clone and the build cache can reuse them.
 function(qm_add_test target)
-  cmake_parse_arguments(ARG "GUI" "TIMEOUT;TEST_PREFIX;RESOURCE_LOCK;EXTENDED_CASES" "SOURCES;DEPS;ENVIRONMENT;LABELS"
-    ${ARGN})
+  cmake_parse_arguments(ARG "GUI" "TIMEOUT;TEST_PREFIX;RESOURCE_LOCK;RESOURCE_LOCK_CASES;EXTENDED_CASES"
+    "SOURCES;DEPS;ENVIRONMENT;LABELS" ${ARGN})
   add_executable(${target} ${ARG_SOURCES})
   target_compile_options(${target} PRIVATE ${QM_WARNINGS})
   if(ARG_GUI)
@@ -180,22 +194,22 @@ function(qm_add_test target)
   # RESOURCE_LOCK names what the program's tests may hold one at a time (the
   # instruction model, which takes gigabytes): CTest then starts another test
   # instead of one that would only wait for its turn in a slot of its own,
-  # and a test's time is its own run, not its wait.
-  if(ARG_RESOURCE_LOCK)
+  # and a test's time is its own run, not its wait. RESOURCE_LOCK_CASES
+  # picks, by name, the only cases that hold it, where the program's other
+  # cases run a model that needs no turn.
+  if(ARG_RESOURCE_LOCK AND NOT ARG_RESOURCE_LOCK_CASES)
     string(APPEND properties " RESOURCE_LOCK ${ARG_RESOURCE_LOCK}")
   endif()
   set(content "set_tests_properties(\${${target}_TESTS} PROPERTIES ${properties})\n")
+  if(ARG_RESOURCE_LOCK AND ARG_RESOURCE_LOCK_CASES)
+    qm_set_on_cases(content ${target} "${ARG_RESOURCE_LOCK_CASES}" "RESOURCE_LOCK ${ARG_RESOURCE_LOCK}")
+  endif()
   # EXTENDED_CASES picks, by name, the real-model cases of the extended set
   # (`real-models-extended`): the longer forms and the larger models, which
   # scripts/test runs after the core set when the machine has the time. A
   # program whose cases are all extended lists that label in LABELS instead.
   if(ARG_EXTENDED_CASES)
-    string(APPEND content
-      "foreach(test IN LISTS ${target}_TESTS)\n"
-      "  if(test MATCHES \"${ARG_EXTENDED_CASES}\")\n"
-      "    set_tests_properties(\${test} PROPERTIES LABELS \"${labels};real-models-extended\")\n"
-      "  endif()\n"
-      "endforeach()\n")
+    qm_set_on_cases(content ${target} "${ARG_EXTENDED_CASES}" "LABELS \"${labels};real-models-extended\"")
   endif()
   file(GENERATE OUTPUT ${labels_file} CONTENT "${content}")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${labels_file})

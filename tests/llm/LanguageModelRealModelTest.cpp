@@ -10,6 +10,7 @@
 #include "llm/query/LLMQuery.h"
 #include "support/EventLoop.h"
 #include "support/fakes/FakeAssistantPromptBuilding.h"
+#include "support/models/GreedyChat.h"
 #include "support/models/PinnedLanguageModel.h"
 #include "support/models/RealLanguageModel.h"
 
@@ -25,31 +26,8 @@
 namespace qm {
 namespace {
 
-LlmGenerationParameters greedy(int maxTokens)
-{
-    LlmGenerationParameters parameters;
-    parameters.temperature = 0.0f;
-    parameters.maxTokens = maxTokens;
-    return parameters;
-}
-
-struct Generated {
-    QString text;
-    QStringList pieces;
-    LlmStopReason reason = LlmStopReason::length;
-};
-
-Generated generate(LlamaCppRuntime& runtime, const std::vector<LlmChatMessage>& chat, int maxTokens)
-{
-    const std::vector<LlmToken> input = runtime.prepareInput(chat, {});
-    Generated out;
-    std::atomic<bool> stop{false};
-    out.reason = runtime.generate(input, greedy(maxTokens), [&](const QString& piece) {
-        out.pieces.append(piece);
-        out.text += piece;
-    }, stop);
-    return out;
-}
+using test::greedyChat;
+using Generated = test::GreedyChatReply;
 
 TEST(LanguageModelRuntimeOnARealModel, TheChatTemplateEndsTheTurnAndEveryPieceIsWholeCharacters)
 {
@@ -59,7 +37,7 @@ TEST(LanguageModelRuntimeOnARealModel, TheChatTemplateEndsTheTurnAndEveryPieceIs
     // The chat template comes from the file; the turn ends on the model's own
     // end-of-turn token, not on the length limit.
     const Generated answer =
-        generate(runtime, {{u"user"_qs, u"What is the capital of France? Answer in one short sentence."_qs}}, 64);
+        greedyChat(runtime, {{u"user"_qs, u"What is the capital of France? Answer in one short sentence."_qs}}, 64);
     std::fprintf(stderr, "answer: %s\n", qPrintable(answer.text));
     EXPECT_EQ(answer.reason, LlmStopReason::endOfTurn) << answer.text.toStdString();
     EXPECT_TRUE(answer.text.contains(u"Paris"_qs)) << answer.text.toStdString();
@@ -68,7 +46,7 @@ TEST(LanguageModelRuntimeOnARealModel, TheChatTemplateEndsTheTurnAndEveryPieceIs
     // Cyrillic and emoji take several bytes, often split across tokens: each
     // piece handed on is whole characters. The system turn is the reply's
     // language: without one the template gives its own English one.
-    const Generated russian = generate(
+    const Generated russian = greedyChat(
         runtime, {{u"system"_qs, u"Отвечай только по-русски."_qs}, {u"user"_qs, u"Повтори слово: «кошка» 🐈"_qs}}, 24);
     std::fprintf(stderr, "russian: %s\n", qPrintable(russian.text));
     for (const QString& piece : russian.pieces)
@@ -93,7 +71,7 @@ TEST(LanguageModelRuntimeOnARealModel, APromptLongerThanTheContextIsRefusedWhole
         EXPECT_EQ(error.kind(), LlmRuntimeError::Kind::promptTooLong);
     }
     // The runtime stays usable after the refusal.
-    EXPECT_FALSE(generate(runtime, {{u"user"_qs, u"Say hello."_qs}}, 16).text.isEmpty());
+    EXPECT_FALSE(greedyChat(runtime, {{u"user"_qs, u"Say hello."_qs}}, 16).text.isEmpty());
 }
 
 // Through the whole quick-answer path: the question, the engine, llama.cpp.

@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The research planner on a real instruction model (the application's
+// The research planner on each real instruction model (the application's
 // smallest pinned model when the hub serves it, else SmolLM3-3B turned into
-// GGUF): three free questions (a count, a comparison, an answer) and one
+// GGUF; and Granite 3.3 2B, a model of another family): three free questions (a count, a comparison, an answer) and one
 // about the passages the researcher saved (their analysis) each get a plan
 // the planner's own validation accepts, through the engine as the research
 // store calls it, each reply held to the plan's shape. The planner's system
 // prompt is the same for every call, so after the first call the runtime
-// takes it from the key-value cache: the figures are printed. The staged analysis's draft over saved passages is a
-// claims answer whose every claim cites the passages it rests on.
+// takes it from the key-value cache: the figures are printed. The staged
+// analysis's draft over saved passages is a claims answer whose every claim
+// cites the passages it rests on.
 #include "base/MainThreadWait.h"
 #include "research/ResearchAnalysisEngine.h"
 #include "research/store/ResearchAnalysisRunner.h"
@@ -68,7 +69,7 @@ const QString diary = u"The Marsh Diary\n\nMarch 3. A heron stood in the reeds a
 
 // The engine over the instruction model, called as the research store calls
 // it: on the main thread, while the caller's worker waits for the reply.
-class ResearchOnARealModel : public ::testing::Test {
+class ResearchOnARealModel : public ::testing::TestWithParam<test::RealLanguageModelSize> {
 protected:
     void TearDown() override
     {
@@ -172,9 +173,9 @@ protected:
     int calls = 0;
 };
 
-TEST_F(ResearchOnARealModel, FreeQuestionsGetValidPlans)
+TEST_P(ResearchOnARealModel, FreeQuestionsGetValidPlans)
 {
-    QM_REAL_LANGUAGE_MODEL(path, test::RealLanguageModelSize::instruction);
+    QM_REAL_LANGUAGE_MODEL(path, GetParam());
     makeEngine(path);
 
     const std::vector<ResearchSource> sources = {
@@ -232,9 +233,9 @@ TEST_F(ResearchOnARealModel, FreeQuestionsGetValidPlans)
 // The staged analysis's draft over the passages the researcher saved, asked
 // as the analysis asks it, is a claims answer the strict reading accepts,
 // citing only those passages and at least one of them.
-TEST_F(ResearchOnARealModel, SavedPassagesAreAnalysedWithClaimsCitingThem)
+TEST_P(ResearchOnARealModel, SavedPassagesAreAnalysedWithClaimsCitingThem)
 {
-    QM_REAL_LANGUAGE_MODEL(path, test::RealLanguageModelSize::instruction);
+    QM_REAL_LANGUAGE_MODEL(path, GetParam());
     makeEngine(path);
     const ResearchSource source = named(test::researchSource(diary), u"The Marsh Diary.txt"_qs);
     const auto passage = [&](const QString& quote, const QString& reason) {
@@ -278,6 +279,12 @@ TEST_F(ResearchOnARealModel, SavedPassagesAreAnalysedWithClaimsCitingThem)
         EXPECT_TRUE(id == saved[0].id || id == saved[1].id) << claims.toStdString();
     EXPECT_TRUE(claims.contains(u"flood"_qs, Qt::CaseInsensitive)) << claims.toStdString();
 }
+
+// The first instruction model, and Granite 3.3 2B of another family.
+INSTANTIATE_TEST_SUITE_P(Planner, ResearchOnARealModel,
+                         ::testing::Values(test::RealLanguageModelSize::instruction,
+                                           test::RealLanguageModelSize::secondInstruction),
+                         test::RealLanguageModelCaseName());
 
 } // namespace
 } // namespace qm

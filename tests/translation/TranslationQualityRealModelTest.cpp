@@ -1,14 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Translations by a real chat model through the translation engine's built-in
+// Translations by real chat models through the translation engine's built-in
 // route and llama.cpp (SmolLM2-1.7B: the stage's time keeps SmolLM3-3B for
-// the roads only an instruction model can walk; this road's checks are the
-// engine's, and its chrF tells the stand-in's quality): a paragraph English to
-// Spanish and Russian to English, and a Spanish document long enough to go in
-// chunks, each scored with chrF against the human translation of a public
-// parallel text (the Universal Declaration of Human Rights: its preamble's
-// first clause and its first article, in the United Nations' English, Spanish
-// and Russian texts); and a 20-cue subtitle file, English to Spanish, written
-// back with every cue's number and time.
+// the roads only an instruction model can walk; and Granite 3.3 2B, a model
+// of another family, whose figures print beside SmolLM2's; this road's
+// checks are the engine's, and its chrF tells each stand-in's quality): a
+// paragraph English to Spanish and Russian to English, and a Spanish
+// document long enough to go in chunks, each scored with chrF against the
+// human translation of a public parallel text (the Universal Declaration of
+// Human Rights: its preamble's first clause and its first article, in the
+// United Nations' English, Spanish and Russian texts); and a 20-cue subtitle
+// file, English to Spanish, written back with every cue's number and time.
 #include "translation/RealTranslationEngine.h"
 
 #include "platform/embedding/DominantLanguage.h"
@@ -69,9 +70,11 @@ QString englishSrt()
     return blocks.join(u"\n\n"_qs) + u'\n';
 }
 
-TEST(TranslationOnARealModel, ParagraphsScoreAgainstAHumanTranslationAndSubtitlesKeepEveryCue)
+class TranslationOnARealModel : public ::testing::TestWithParam<test::RealLanguageModelSize> {};
+
+TEST_P(TranslationOnARealModel, ParagraphsScoreAgainstAHumanTranslationAndSubtitlesKeepEveryCue)
 {
-    QM_REAL_LANGUAGE_MODEL(path, test::RealLanguageModelSize::large);
+    QM_REAL_LANGUAGE_MODEL(path, GetParam());
     // SmolLM2 decoding greedily repeats itself without end in the book
     // memory's reply after a chunk, and the in-process route leaves that reply
     // unbounded. A context of 2,048 holds the longest prompt here (one chunk
@@ -135,6 +138,13 @@ TEST(TranslationOnARealModel, ParagraphsScoreAgainstAHumanTranslationAndSubtitle
     std::fprintf(stderr, "the cues came back in %s\n",
                  qPrintable(dominantLanguageOf(cueTexts.join(u'\n')).value_or(u"?"_qs)));
 }
+
+// SmolLM2-1.7B, and Granite 3.3 2B (which takes the instruction model's
+// turn while it runs).
+INSTANTIATE_TEST_SUITE_P(TranslationQuality, TranslationOnARealModel,
+                         ::testing::Values(test::RealLanguageModelSize::large,
+                                           test::RealLanguageModelSize::secondInstruction),
+                         test::RealLanguageModelCaseName());
 
 } // namespace
 } // namespace qm

@@ -53,19 +53,40 @@ struct Dimensions {
 };
 
 // The architectures the conversion knows: llama.cpp reads the same tensors
-// for both; smollm3 leaves every fourth layer without rotary positions, which
-// llama.cpp knows from the architecture itself.
+// for all three; smollm3 leaves every fourth layer without rotary positions,
+// which llama.cpp knows from the architecture itself, and granite scales the
+// embeddings, the residual branches, the attention scores and the logits by
+// the multipliers its configuration gives.
 QString architectureOf(const QJsonObject& config)
 {
     const QString type = config.value(u"model_type"_qs).toString();
-    return type == u"llama"_qs || type == u"smollm3"_qs ? type : QString();
+    return type == u"llama"_qs || type == u"smollm3"_qs || type == u"granite"_qs ? type : QString();
+}
+
+// Granite's four multipliers under llama.cpp's keys. llama.cpp divides the
+// logits by `logit_scale` (the configuration's logits_scaling) and uses
+// `attention.scale` in place of one over the root of the head's width.
+QString writeGraniteMultipliers(gguf_context* file, const QJsonObject& config)
+{
+    static const std::pair<const char*, const char*> multipliers[] = {
+        {"embedding_multiplier", "granite.embedding_scale"},
+        {"residual_multiplier", "granite.residual_scale"},
+        {"attention_multiplier", "granite.attention.scale"},
+        {"logits_scaling", "granite.logit_scale"}};
+    for (const auto& [setting, key] : multipliers) {
+        const QJsonValue value = config.value(QLatin1String(setting));
+        if (!value.isDouble() || value.toDouble() <= 0.0)
+            return u"the granite model's configuration gives no "_qs + QLatin1String(setting);
+        gguf_set_val_f32(file, key, float(value.toDouble()));
+    }
+    return {};
 }
 
 QString writeHyperparameters(gguf_context* file, const QJsonObject& config, Dimensions& dimensions)
 {
     const QString architecture = architectureOf(config);
     if (architecture.isEmpty())
-        return u"the model is neither of the llama nor of the smollm3 architecture"_qs;
+        return u"the model is of none of the llama, smollm3 and granite architectures"_qs;
     dimensions.embedding = config.value(u"hidden_size"_qs).toInt();
     dimensions.layers = config.value(u"num_hidden_layers"_qs).toInt();
     dimensions.heads = config.value(u"num_attention_heads"_qs).toInt();
@@ -92,7 +113,7 @@ QString writeHyperparameters(gguf_context* file, const QJsonObject& config, Dime
     gguf_set_val_u32(file, key("rope.dimension_count").c_str(),
                      std::uint32_t(dimensions.embedding / dimensions.heads));
     gguf_set_val_u32(file, key("vocab_size").c_str(), std::uint32_t(dimensions.vocabulary));
-    return {};
+    return architecture == u"granite"_qs ? writeGraniteMultipliers(file, config) : QString();
 }
 
 // The byte-level BPE vocabulary in id order, its merges, its special tokens
@@ -154,14 +175,12 @@ QString writeTokenizer(gguf_context* file, const QJsonObject& tokenizer, const Q
         return u"the tokenizer names no end token"_qs;
     if (chatTemplate.isEmpty())
         return u"the model carries no chat template"_qs;
-    QString splitPattern;
-    for (const QJsonValue step : tokenizer.value(u"pre_tokenizer"_qs).toObject().value(u"pretokenizers"_qs).toArray()) {
-        if (step.toObject().value(u"type"_qs).toString() == u"Split"_qs)
-            splitPattern = step.toObject().value(u"pattern"_qs).toObject().value(u"Regex"_qs).toString();
-    }
+    const QString preTokenizer = LlamaGgufConversion::preTokenizer(tokenizer.value(u"pre_tokenizer"_qs).toObject());
+    if (preTokenizer.isEmpty())
+        return u"the tokenizer splits its text in a way the conversion does not know"_qs;
 
     gguf_set_val_str(file, "tokenizer.ggml.model", "gpt2");
-    gguf_set_val_str(file, "tokenizer.ggml.pre", LlamaGgufConversion::preTokenizer(splitPattern).toUtf8().constData());
+    gguf_set_val_str(file, "tokenizer.ggml.pre", preTokenizer.toUtf8().constData());
     gguf_set_arr_str(file, "tokenizer.ggml.tokens", textPointers.data(), textPointers.size());
     gguf_set_arr_data(file, "tokenizer.ggml.token_type", GGUF_TYPE_INT32, kinds.data(), kinds.size());
     gguf_set_arr_str(file, "tokenizer.ggml.merges", mergePointers.data(), mergePointers.size());
@@ -242,9 +261,27 @@ QString LlamaGgufConversion::ggufName(const QString& transformersName)
     return u"blk."_qs + match.captured(1) + u'.' + inLayer.value(match.captured(2));
 }
 
-QString LlamaGgufConversion::preTokenizer(const QString& splitPattern)
+QString LlamaGgufConversion::preTokenizer(const QJsonObject& preTokenizer)
 {
-    return splitPattern.contains(u"\\p{N}{1,3}"_qs) ? u"llama-bpe"_qs : u"smollm"_qs;
+    const bool sequence = preTokenizer.value(u"type"_qs).toString() == u"Sequence"_qs;
+    const QJsonArray steps = sequence ? preTokenizer.value(u"pretokenizers"_qs).toArray() : QJsonArray{preTokenizer};
+    const auto has = [&steps](const auto& test) {
+        return std::any_of(steps.begin(), steps.end(), [&](const QJsonValue& step) { return test(step.toObject()); });
+    };
+    const auto typed = [](const QJsonObject& step, const char16_t* type) { return step.value(u"type"_qs).toString() == type; };
+    if (has([&](const QJsonObject& step) {
+            return typed(step, u"Split")
+                   && step.value(u"pattern"_qs).toObject().value(u"Regex"_qs).toString().contains(u"\\p{N}{1,3}"_qs);
+        }))
+        return u"llama-bpe"_qs;
+    if (has([&](const QJsonObject& step) {
+            return typed(step, u"Digits") && step.value(u"individual_digits"_qs).toBool();
+        }))
+        return u"smollm"_qs;
+    if (steps.size() == 1 && typed(steps.first().toObject(), u"ByteLevel")
+        && steps.first().toObject().value(u"use_regex"_qs).toBool())
+        return u"gpt-2"_qs;
+    return {};
 }
 
 namespace {

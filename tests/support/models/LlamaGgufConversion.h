@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QJsonObject>
 #include <QString>
 #include <QStringList>
 
@@ -8,10 +9,11 @@
 
 namespace qm::test {
 
-// Turns a published chat model of the llama architecture, or of smollm3 (the
-// llama layers with every fourth one left without rotary positions), in the
-// transformers layout (SmolLM2's and SmolLM3's: a byte-level BPE tokenizer
-// and tied input and output embeddings) into one GGUF file that llama.cpp
+// Turns a published chat model of the llama architecture, of smollm3 (the
+// llama layers with every fourth one left without rotary positions) or of
+// granite (the llama layers with four multipliers), in the transformers
+// layout (SmolLM2's, SmolLM3's and Granite's: a byte-level BPE tokenizer and
+// tied input and output embeddings) into one GGUF file that llama.cpp
 // loads: the model's dimensions, the tokenizer with its merges, special
 // tokens, pre-tokenizer and chat template, and each tensor under llama.cpp's
 // name, matrices in half precision and norms in single precision. The
@@ -34,9 +36,11 @@ public:
         QString chatTemplate;
     };
 
-    // llama.cpp's name for the tokenizer's pre-tokenizer: Llama 3's split
-    // (digits in runs of up to three) or SmolLM2's (digits one by one).
-    static QString preTokenizer(const QString& splitPattern);
+    // llama.cpp's name for how the tokenizer splits text before its merges
+    // (tokenizer.json's "pre_tokenizer"): Llama 3's split (digits in runs of
+    // up to three), SmolLM2's (digits one by one) or GPT-2's byte-level
+    // pattern alone (Granite's); empty for any other.
+    static QString preTokenizer(const QJsonObject& preTokenizer);
 
     // Writes the GGUF file at `output` through a temporary file moved into
     // place only when whole. Returns what went wrong, or nothing.

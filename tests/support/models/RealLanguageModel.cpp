@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ostream>
 
 namespace qm::test {
 namespace {
@@ -33,7 +34,7 @@ PublishedModel published(const pins::SmolLm2Files& files)
     return {{files.weights}, {}, files.config, files.tokenizer, files.tokenizerConfig, {}};
 }
 
-PublishedModel published(const pins::SmolLm3Files& files)
+PublishedModel published(const pins::ShardedModelFiles& files)
 {
     return {files.shards, files.index, files.config, files.tokenizer, files.tokenizerConfig, files.chatTemplate};
 }
@@ -123,23 +124,56 @@ std::shared_ptr<QLockFile> instructionModelTurn()
     return lock;
 }
 
+// A sharded instruction model converted and quantized.
+RealLanguageModel convertedInstructionModel(const pins::ShardedModelFiles& files)
+{
+    return {converted(published(files), true), describedConversion(files.shards.front(), true), {}};
+}
+
+// The application's smallest pinned model when the hub serves it, else
+// SmolLM3-3B converted.
+RealLanguageModel firstInstructionModel()
+{
+    const RealModelFile pack = pinnedSmallestPack();
+    if (RealModelFetch served = RealModelCache::fetch(pack); served || served.failed)
+        return {served, pack.label() + u" at "_qs + pack.revision.left(12), {}};
+    return convertedInstructionModel(pins::smolLm3());
+}
+
 } // namespace
 
 RealLanguageModel realLanguageModel(RealLanguageModelSize size)
 {
-    if (size == RealLanguageModelSize::instruction) {
-        std::shared_ptr<QLockFile> turn = instructionModelTurn();
-        if (!turn)
+    if (size == RealLanguageModelSize::instruction || size == RealLanguageModelSize::secondInstruction) {
+        // The file is had (downloaded, or converted a tensor at a time from
+        // the mapped shards under its own lock) before the turn is taken:
+        // making it loads no model to run, and a test whose model is not made
+        // yet need not wait behind the tests that run another.
+        RealLanguageModel model = size == RealLanguageModelSize::secondInstruction
+                                      ? convertedInstructionModel(pins::granite33())
+                                      : firstInstructionModel();
+        if (!model.fetch)
+            return model;
+        model.turn = instructionModelTurn();
+        if (!model.turn)
             return {{std::nullopt, u"another test held the instruction model for 35 minutes"_qs, true}, {}, {}};
-        const RealModelFile pack = pinnedSmallestPack();
-        if (RealModelFetch served = RealModelCache::fetch(pack); served || served.failed)
-            return {served, pack.label() + u" at "_qs + pack.revision.left(12), turn};
-        const pins::SmolLm3Files files = pins::smolLm3();
-        return {converted(published(files), true), describedConversion(files.shards.front(), true), turn};
+        return model;
     }
     const bool large = size == RealLanguageModelSize::large;
     const pins::SmolLm2Files files = large ? pins::smolLm2Large() : pins::smolLm2Small();
     return {converted(published(files), large), describedConversion(files.weights, large), {}};
+}
+
+std::string RealLanguageModelCaseName::caseName(RealLanguageModelSize size)
+{
+    // In the order of RealLanguageModelSize.
+    static const char* const names[] = {"small", "large", "instruction", "secondInstruction"};
+    return names[static_cast<std::size_t>(size)];
+}
+
+void PrintTo(RealLanguageModelSize size, std::ostream* out)
+{
+    *out << RealLanguageModelCaseName::caseName(size);
 }
 
 } // namespace qm::test

@@ -6,7 +6,9 @@
 #include <QLockFile>
 
 #include <cstdio>
+#include <iosfwd>
 #include <memory>
+#include <string>
 
 namespace qm::test {
 
@@ -14,7 +16,8 @@ namespace qm::test {
 // serves none of the application's pinned GGUF files, the tests take a
 // published model's weights (checked against the hub's digests) and turn them
 // into GGUF once, in the cache: SmolLM2's small model in half precision, its
-// large one and SmolLM3 quantized to Q4_K_M as the application's models are.
+// large one, SmolLM3 and Granite 3.3 quantized to Q4_K_M as the application's
+// models are.
 // `description` says which model the tests run.
 struct RealLanguageModel {
     RealModelFetch fetch;
@@ -29,9 +32,27 @@ struct RealLanguageModel {
 // `instruction` is the model for the roads that need a prompt's format kept
 // (a brief's headings, a tool call, a plan's JSON): the application's
 // smallest pinned model when the hub serves it, else SmolLM3-3B.
-enum class RealLanguageModelSize { small, large, instruction };
+// `secondInstruction` is a second instruction model of another family,
+// Granite 3.3 2B Instruct, converted and quantized to Q4_K_M like SmolLM3,
+// for the same roads; it takes the same turn as `instruction`.
+enum class RealLanguageModelSize { small, large, instruction, secondInstruction };
 
 RealLanguageModel realLanguageModel(RealLanguageModelSize size);
+
+// The size's name in a value-parameterised test's name ("instruction",
+// "secondInstruction"): gtest's name generator for tests run on several
+// models.
+struct RealLanguageModelCaseName {
+    template <typename ParameterInfo>
+    std::string operator()(const ParameterInfo& info) const
+    {
+        return caseName(info.param);
+    }
+    static std::string caseName(RealLanguageModelSize size);
+};
+
+// gtest prints a test's parameter by this name, where CTest lists the case.
+void PrintTo(RealLanguageModelSize size, std::ostream* out);
 
 } // namespace qm::test
 

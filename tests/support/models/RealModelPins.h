@@ -3,6 +3,7 @@
 
 #include "support/models/RealModelFile.h"
 
+#include <initializer_list>
 #include <vector>
 
 namespace qm::test::pins {
@@ -254,6 +255,53 @@ inline SmolLm2Files smolLm2Large()
             smolLm2Tokenizer(repository, revision), smolLm2TokenizerConfig(repository, revision)};
 }
 
+// A chat model whose weights come in shards named by an index, as published
+// in the transformers layout.
+struct ShardedModelFiles {
+    std::vector<RealModelFile> shards;
+    RealModelFile index;
+    RealModelFile config;
+    RealModelFile tokenizer;
+    RealModelFile tokenizerConfig;
+    RealModelFile chatTemplate; // empty repository when tokenizer_config.json carries it
+};
+
+// One file of a repository's tree listing: its path, size and digest, a
+// SHA-256 (64 digits) for an LFS file or a git object id (40) for one kept
+// in git.
+struct ListedFile {
+    const char* path;
+    qint64 bytes;
+    const char* digest;
+};
+
+// A sharded model's files from its listing: the shards are the
+// .safetensors files, in order, and the rest are known by their names.
+inline ShardedModelFiles shardedModel(const QString& repository, const QString& revision,
+                                      std::initializer_list<ListedFile> listing)
+{
+    ShardedModelFiles files;
+    for (const ListedFile& listed : listing) {
+        const QString path = QString::fromLatin1(listed.path);
+        const QString digest = QString::fromLatin1(listed.digest);
+        const bool lfs = digest.size() == 64;
+        RealModelFile file{repository, revision, path, listed.bytes, lfs ? digest : QString(), lfs ? QString() : digest};
+        if (path.endsWith(u".safetensors"_qs))
+            files.shards.push_back(std::move(file));
+        else if (path == u"model.safetensors.index.json"_qs)
+            files.index = std::move(file);
+        else if (path == u"config.json"_qs)
+            files.config = std::move(file);
+        else if (path == u"tokenizer.json"_qs)
+            files.tokenizer = std::move(file);
+        else if (path == u"tokenizer_config.json"_qs)
+            files.tokenizerConfig = std::move(file);
+        else if (path == u"chat_template.jinja"_qs)
+            files.chatTemplate = std::move(file);
+    }
+    return files;
+}
+
 // SmolLM3-3B, an instruction model of the smollm3 architecture (llama's, with
 // every fourth layer left without rotary positions) that follows a brief's
 // headings, a tool-call format and a plan's JSON, which SmolLM2 cannot. Its
@@ -261,33 +309,41 @@ inline SmolLm2Files smolLm2Large()
 // of its own. The shards and the tokenizer are LFS files (SHA-256), the rest
 // are kept in git (object ids), as the hub's tree listing at this revision
 // gives them.
-struct SmolLm3Files {
-    std::vector<RealModelFile> shards;
-    RealModelFile index;
-    RealModelFile config;
-    RealModelFile tokenizer;
-    RealModelFile tokenizerConfig;
-    RealModelFile chatTemplate;
-};
-
 constexpr auto smolLm3Revision = "fcdab600285a1a9288ed2b08a38e2499bb9cca79";
 
-inline SmolLm3Files smolLm3()
+inline ShardedModelFiles smolLm3()
 {
-    const QString repository = u"HuggingFaceTB/SmolLM3-3B"_qs;
-    const QString revision = QString::fromLatin1(smolLm3Revision);
-    return {{{repository, revision, u"model-00001-of-00002.safetensors"_qs, 4966315264,
-              u"e5eed4113a925264c33e3cdf76cd9f547c06a207ef2270914a7274a2bf685ffd"_qs, {}},
-             {repository, revision, u"model-00002-of-00002.safetensors"_qs, 1183919744,
-              u"6c3ad90646457295723e4da5ee8afac47006e20407b122df5174693dd8d68a43"_qs, {}}},
-            {repository, revision, u"model.safetensors.index.json"_qs, 26899, {},
-             u"ee6c028c012814d385be51c1d537c345c9fa9457"_qs},
-            {repository, revision, u"config.json"_qs, 1915, {}, u"89ad848b8bbebe0ae085847b7b2e010a4aa1b408"_qs},
-            {repository, revision, u"tokenizer.json"_qs, 17208819,
-             u"7b6a500b662a34eb3f0374db856ba4ad7de4c81040571d78dc0d357238930005"_qs, {}},
-            {repository, revision, u"tokenizer_config.json"_qs, 50387, {},
-             u"61910c2db5cbdc9e6a6f37e14aaf00584cc6ad47"_qs},
-            {repository, revision, u"chat_template.jinja"_qs, 5572, {}, u"b7afcf5ba0240d4ab66ef6c349263d2ebd2543ba"_qs}};
+    return shardedModel(
+        u"HuggingFaceTB/SmolLM3-3B"_qs, QString::fromLatin1(smolLm3Revision),
+        {{"model-00001-of-00002.safetensors", 4966315264, "e5eed4113a925264c33e3cdf76cd9f547c06a207ef2270914a7274a2bf685ffd"},
+         {"model-00002-of-00002.safetensors", 1183919744, "6c3ad90646457295723e4da5ee8afac47006e20407b122df5174693dd8d68a43"},
+         {"model.safetensors.index.json", 26899, "ee6c028c012814d385be51c1d537c345c9fa9457"},
+         {"config.json", 1915, "89ad848b8bbebe0ae085847b7b2e010a4aa1b408"},
+         {"tokenizer.json", 17208819, "7b6a500b662a34eb3f0374db856ba4ad7de4c81040571d78dc0d357238930005"},
+         {"tokenizer_config.json", 50387, "61910c2db5cbdc9e6a6f37e14aaf00584cc6ad47"},
+         {"chat_template.jinja", 5572, "b7afcf5ba0240d4ab66ef6c349263d2ebd2543ba"}});
+}
+
+// Granite 3.3 2B Instruct, an instruction model of another family (IBM's
+// granite architecture: llama's layers with multipliers on the embeddings,
+// the residual branches, the attention scores and the logits, and tied input
+// and output embeddings), so that the roads which need a prompt's format kept
+// are tried on a second model. Two shards named by an index; the chat
+// template is in tokenizer_config.json. The shards are LFS files (SHA-256),
+// the rest are kept in git (object ids), as the hub's tree listing at this
+// revision gives them.
+constexpr auto granite33Revision = "707f574c62054322f6b5b04b6d075f0a8f05e0f0";
+
+inline ShardedModelFiles granite33()
+{
+    return shardedModel(
+        u"ibm-granite/granite-3.3-2b-instruct"_qs, QString::fromLatin1(granite33Revision),
+        {{"model-00001-of-00002.safetensors", 4999999840, "12880d33c0ad4726af5cf8c07406905f9b496253c58ee46f52be8bde8ccf2254"},
+         {"model-00002-of-00002.safetensors", 67121712, "a8757c5bf7627933e7fddbd9bab0533491b4dc0962820e0617f356ca1a379ffa"},
+         {"model.safetensors.index.json", 29835, "b0d40f9bebc505fca54f7e1af51b6e755f2807a6"},
+         {"config.json", 787, "1b422092cdd824944878c9b7abfcef6b41cd8112"},
+         {"tokenizer.json", 3476578, "4dbede017f0aa7bd21a51925fefd87fe788eb6d1"},
+         {"tokenizer_config.json", 9930, "1ad83527e5d46456be211e7391ecae541401fda6"}});
 }
 
 // The multilingual sentence encoder paraphrase-multilingual-mpnet-base-v2 as
