@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The meeting brief on each real instruction model (the application's
 // smallest pinned model when the hub serves it, else SmolLM3-3B turned into
-// GGUF): one transcript each in English, Russian and Spanish, with the
+// GGUF, and Granite 3.3 2B Instruct): one transcript each in English, Russian and Spanish, with the
 // interface in that language, gets a brief in it made of exactly the
 // skeleton's four headings in that language, in their order.
 #include "core/settings/SettingsKeys.h"
@@ -19,7 +19,6 @@
 
 #include <chrono>
 #include <optional>
-#include <string>
 #include <cstdio>
 
 namespace qm {
@@ -158,11 +157,10 @@ TEST_P(MeetingBriefOnARealModel, EachLanguageGetsABriefOfExactlyTheFourHeadings)
 }
 
 // The instruction models the brief must hold on.
-INSTANTIATE_TEST_SUITE_P(InstructionModels, MeetingBriefOnARealModel,
-                         ::testing::Values(test::RealLanguageModelSize::instruction),
-                         [](const ::testing::TestParamInfo<test::RealLanguageModelSize>&) {
-                             return std::string("instruction");
-                         });
+INSTANTIATE_TEST_SUITE_P(MeetingBrief, MeetingBriefOnARealModel,
+                         ::testing::Values(test::RealLanguageModelSize::instruction,
+                                           test::RealLanguageModelSize::secondInstruction),
+                         test::RealLanguageModelCaseName());
 
 } // namespace
 } // namespace qm
