@@ -147,7 +147,8 @@ TEST_P(MeetingBriefOnARealModel, EachLanguageGetsABriefOfExactlyTheFourHeadings)
         const QString brief = assistant.result();
         std::fprintf(stderr, "\nbrief (%s): %.1f s, first piece after %.1f s\n", c.language,
                      double(timer.elapsed()) / 1000.0, double(firstPiece.value_or(0)) / 1000.0);
-        EXPECT_EQ(headingsOf(brief), c.headings) << c.language;
+        EXPECT_EQ(headingsOf(brief).join(u" | "_qs).toStdString(), c.headings.join(u" | "_qs).toStdString())
+            << c.language;
         EXPECT_TRUE(brief.startsWith(c.headings.first() + u'\n')) << c.language;
         EXPECT_TRUE(c.inLanguage(bodyOf(brief))) << c.language;
         EXPECT_TRUE(brief.contains(c.friday, Qt::CaseInsensitive)) << c.language;
