@@ -52,12 +52,13 @@ QString grammarLiteral(QString text)
 // The skeleton's shape for the grammar sampler: its four headings in the
 // brief's language, each on a line of its own, once and in their order, and
 // nothing before the first. A small model otherwise stops after the summary
-// or adds sections of its own; given the skeleton's English headings, it
-// goes on in English under them. The text under the headings is the model's:
-// any words in any script, bullets or not ("- None" in a Russian brief, an
-// owner named as the transcript labels the speaker, a summary opening with
-// any word), save a line that would open a Markdown heading of its own.
-// Lines and sections are bounded, so a model repeating itself still ends.
+// or adds sections of its own; under the skeleton's English headings one may
+// write a Russian or Spanish brief in English. The text under the headings
+// is the model's: any words in any script, bullets or not ("- None" in a
+// Russian brief, an owner named as the transcript labels the speaker, a
+// summary opening with any word), save a line that would open a Markdown
+// heading of its own. Lines and sections are bounded, so a model repeating
+// itself still ends.
 QString briefShape(const QString& languageCode)
 {
     QString root = u"root ::="_qs;
