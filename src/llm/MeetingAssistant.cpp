@@ -38,31 +38,41 @@ const QStringList skeleton{
     u"omit owners. Keep it tight — this is a brief, not a retelling."_qs,
 };
 
-// The skeleton's shape for the grammar sampler: its four headings in their
-// order, each once, a paragraph under the first and bullets under the
-// others, and nothing before or after them. A small model otherwise stops
-// after the summary or adds sections of its own. Lines and sections are
-// bounded, so a model repeating itself still ends. The English headings draw
-// a small model into English, so the brief opens in its own language: a
-// Russian one in Cyrillic, a Spanish one (whose letters are English's too)
-// with one of the words a Spanish summary begins with.
-QString briefShape(const QString& languageName)
+// The skeleton's headings; a brief in Russian or Spanish carries them in its
+// own language, as the sheet's other texts are.
+const QStringList skeletonHeadings{u"Summary"_qs, u"Key points"_qs, u"Decisions"_qs, u"Action items"_qs};
+
+// A text as a quoted literal of the grammar.
+QString grammarLiteral(QString text)
 {
-    QString opening = u"[A-Za-z0-9\"(]"_qs;
-    QString summaryOpening = u"opening"_qs;
-    if (languageName == u"Russian") {
-        opening = u"[А-ЯЁа-яё0-9«\"(]"_qs;
-    } else if (languageName == u"Spanish") {
-        opening = u"[A-Za-zÁÉÍÓÚÑáéíóúñ¿¡0-9\"(]"_qs;
-        summaryOpening = u"(\"La \" | \"El \" | \"Los \" | \"Las \" | \"En \" | \"Durante \" | \"Hoy \")"_qs;
+    text.replace(u'\\', u"\\\\"_qs).replace(u'"', u"\\\""_qs);
+    return u'"' + text + u'"';
+}
+
+// The skeleton's shape for the grammar sampler: its four headings in the
+// brief's language, each on a line of its own, once and in their order, and
+// nothing before the first. A small model otherwise stops after the summary
+// or adds sections of its own; under the skeleton's English headings one may
+// write a Russian or Spanish brief in English. The text under the headings
+// is the model's: any words in any script, bullets or not ("- None" in a
+// Russian brief, an owner named as the transcript labels the speaker, a
+// summary opening with any word), save a line that would open a Markdown
+// heading of its own. Lines and sections are bounded, so a model repeating
+// itself still ends.
+QString briefShape(const QString& languageCode)
+{
+    QString root = u"root ::="_qs;
+    for (const QString& heading : skeletonHeadings) {
+        if (heading != skeletonHeadings.first())
+            root += u" gap"_qs;
+        root += u' ' + grammarLiteral(u"## "_qs + localizedForLanguage(heading, languageCode)) + u" gap section"_qs;
     }
-    return uR"(root ::= "## Summary\n" )"_qs + summaryOpening
-           + uR"( [^\n]{0,700} ("\n" line){0,5} "\n\n## Key points\n" bullets "\n\n## Decisions\n" bullets "\n\n## Action items\n" bullets
-line ::= opening [^\n]{0,700}
-bullets ::= bullet ("\n" bullet){0,11}
-bullet ::= "- " opening [^\n]{0,300}
-opening ::= )"_qs
-           + opening + u'\n';
+    return root + uR"gbnf( "\n"{0,3}
+section ::= line (gap line){0,19}
+line ::= [^#\n] text | "#"{1,6} [^# \t\n] text
+text ::= [^\n]{0,1199}
+gap ::= "\n"{1,3}
+)gbnf"_qs;
 }
 
 } // namespace
@@ -87,10 +97,16 @@ MeetingAssistant::~MeetingAssistant()
         m_task->request_stop();
 }
 
-QString MeetingAssistant::briefLanguageName() const
+QString MeetingAssistant::briefLanguageCode() const
 {
     const std::optional<UILanguage> language = UILanguage::fromRawValue(SettingsKeys::uiLanguageRaw.read(m_defaults));
     const QString code = language ? language->resolvedLanguageCode() : UILanguage::systemLanguageCode();
+    return code == u"ru" || code == u"es" ? code : u"en"_qs;
+}
+
+QString MeetingAssistant::briefLanguageName() const
+{
+    const QString code = briefLanguageCode();
     if (code == u"ru")
         return u"Russian"_qs;
     if (code == u"es")
@@ -103,6 +119,11 @@ QString MeetingAssistant::systemPrompt() const
     return u"You are a meeting-notes assistant. You receive a raw transcript (possibly with [Speaker A/B] labels and "
            u"timestamps). Produce a concise brief in "_qs
            + briefLanguageName() + skeleton.join(u'\n');
+}
+
+QString MeetingAssistant::briefGrammar() const
+{
+    return briefShape(briefLanguageCode());
 }
 
 QString MeetingAssistant::userPrompt(const QString& trimmedTranscript)
@@ -136,7 +157,7 @@ void MeetingAssistant::summarize(const QString& transcript, const QString& title
     request.instructions = systemPrompt();
     request.prompt = userPrompt(trimmed);
     request.thinking = ThinkingMode::followSetting;
-    request.grammar = briefShape(briefLanguageName());
+    request.grammar = briefGrammar();
     request.status = [](const QString& text) { QuillmarshLog::listen.info(u"MLX Ask: "_qs + text); };
 
     auto task = std::make_shared<std::stop_source>();

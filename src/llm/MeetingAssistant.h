@@ -60,9 +60,14 @@ public:
     // later one (for another item) from its own by this number.
     quint64 requestCount() const { return m_requests; }
 
-    // "English", "Russian" or "Spanish" from "ui.language".
+    // "en", "ru" or "es" from "ui.language".
+    QString briefLanguageCode() const;
+    // "English", "Russian" or "Spanish": the brief's language as the prompt names it.
     QString briefLanguageName() const;
     QString systemPrompt() const;
+    // The brief's shape for the grammar sampler: the skeleton's four headings
+    // in the brief's language and their order; the text under them is free.
+    QString briefGrammar() const;
     static QString userPrompt(const QString& trimmedTranscript);
 
 signals:

@@ -5,6 +5,7 @@
 #include "base/CancellationError.h"
 #include "core/UILanguage.h"
 #include "core/settings/SettingsKeys.h"
+#include "llm/GrammarOverBytes.h"
 #include "llm/HeldGenerations.h"
 #include "platform/InMemoryUserDefaults.h"
 #include "support/EventLoop.h"
@@ -161,6 +162,77 @@ TEST_F(MeetingAssistantTest, TheBriefIsWrittenInTheInterfaceLanguage)
     EXPECT_TRUE(prompt.endsWith(u"Keep it tight — this is a brief, not a retelling."_qs));
     for (const char* heading : {"\n## Summary\n", "\n## Key points\n", "\n## Decisions\n", "\n## Action items\n"})
         EXPECT_TRUE(prompt.contains(QString::fromUtf8(heading))) << heading;
+}
+
+// A brief of the four sections under the given headings.
+QString briefUnder(const QStringList& headings, const QStringList& sections)
+{
+    QStringList parts;
+    for (qsizetype index = 0; index < headings.size(); ++index)
+        parts << u"## "_qs + headings[index] + u'\n' + sections.value(index);
+    return parts.join(u"\n\n"_qs);
+}
+
+// The brief's grammar, read by llama.cpp's own grammar sampler, holds the
+// skeleton's four headings in the brief's language and their order, and
+// nothing else: what the prompt invites in each language can be written
+// under them, a brief that drops, reorders, renames or adds a section cannot.
+TEST_F(MeetingAssistantTest, TheGrammarHoldsTheFourHeadingsInOrderAndLeavesTheTextUnderThemFree)
+{
+    const QStringList english{u"Summary"_qs, u"Key points"_qs, u"Decisions"_qs, u"Action items"_qs};
+    const QStringList russian{u"Резюме"_qs, u"Ключевые моменты"_qs, u"Решения"_qs, u"Задачи"_qs};
+    const QStringList spanish{u"Resumen"_qs, u"Puntos clave"_qs, u"Decisiones"_qs, u"Tareas"_qs};
+    const QString russianSummary = u"Команда обсудила выпуск версии 2.4 и сроки тестирования."_qs;
+    const QString russianPoints = u"- Тестирование почти завершено\n- Сбой на старых телефонах исправлен"_qs;
+    const QString russianActions = u"- Speaker B — подготовить заметки к выпуску — до пятницы"_qs;
+    const QStringList russianBrief{russianSummary, russianPoints, u"- None"_qs, russianActions};
+    const QStringList spanishBrief{u"Se habló del lanzamiento de la versión 2.4. El equipo acordó la fecha."_qs,
+                                   u"- Las pruebas casi terminan"_qs, u"- Lanzar el martes"_qs, u"- None"_qs};
+    const QStringList englishBrief{u"The team planned the 2.4 release."_qs, u"- Testing is almost done"_qs,
+                                   u"- Ship on Tuesday"_qs, u"- Speaker A — write the notes — Friday"_qs};
+    const QString englishText = briefUnder(english, englishBrief);
+    struct Case {
+        const char* name;
+        QString language;
+        QString text;
+        bool produced;
+    };
+    const Case cases[] = {
+        {"a Russian brief with no decisions", u"ru"_qs,
+         briefUnder(russian, {russianSummary, russianPoints, u"- None"_qs, u"- Нет"_qs}), true},
+        {"a Russian action item owned by the transcript's speaker label", u"ru"_qs, briefUnder(russian, russianBrief),
+         true},
+        {"a Spanish summary opening with any word", u"es"_qs, briefUnder(spanish, spanishBrief), true},
+        {"an English brief", u"en"_qs, englishText, true},
+        {"blank lines after the headings, a paragraph of points and a final line break", u"en"_qs,
+         u"## Summary\n\nWe met.\nIt went well.\n\n## Key points\n\nTesting is done; #2 is fixed.\n\n"
+         u"## Decisions\n\n1. Ship on Tuesday\n\n## Action items\n\n* None\n"_qs,
+         true},
+        {"a Russian brief under the English headings", u"ru"_qs, briefUnder(english, russianBrief), false},
+        {"a Spanish brief under the English headings", u"es"_qs, briefUnder(english, spanishBrief), false},
+        {"an English brief under the Russian headings", u"en"_qs, briefUnder(russian, englishBrief), false},
+        {"one heading left in English", u"es"_qs,
+         briefUnder({spanish[0], spanish[1], spanish[2], english[3]}, spanishBrief), false},
+        {"the headings out of order", u"en"_qs,
+         briefUnder({english[0], english[2], english[1], english[3]}, englishBrief), false},
+        {"a heading missing", u"ru"_qs,
+         briefUnder({russian[0], russian[1], russian[3]}, {russianSummary, russianPoints, russianActions}), false},
+        {"a section of its own", u"en"_qs, englishText + u"\n\n## Risks\n- Older phones"_qs, false},
+        {"a subheading under a heading", u"en"_qs, englishText + u"\n### Details\n- More"_qs, false},
+        {"a preface", u"en"_qs, u"Here is the brief:\n\n"_qs + englishText, false},
+        {"a heading repeated", u"en"_qs, englishText + u"\n\n## Action items\n- More"_qs, false},
+        {"an empty section", u"es"_qs,
+         briefUnder(spanish, {spanishBrief[0], spanishBrief[1], QString(), spanishBrief[3]}), false},
+    };
+    const test::GrammarOverBytes reader;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SettingsKeys::uiLanguageRaw.write(defaults, c.language);
+        held.calls.clear();
+        assistant.summarize(QString(50, u'a'), u"Standup"_qs);
+        ASSERT_EQ(held.calls.size(), 1u);
+        EXPECT_EQ(reader.produces(held.calls[0].request.grammar, c.text), c.produced) << c.text.toStdString();
+    }
 }
 
 } // namespace

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The meeting brief on a real instruction model (the application's smallest
-// pinned model when the hub serves it, else SmolLM3-3B turned into GGUF):
-// one transcript each in English, Russian and Spanish, with the interface in
-// that language, gets a brief in it made of exactly the skeleton's four
-// headings, in their order.
+// The meeting brief on each real instruction model (the application's
+// smallest pinned model when the hub serves it, else SmolLM3-3B turned into
+// GGUF, and Granite 3.3 2B Instruct): one transcript each in English, Russian and Spanish, with the
+// interface in that language, gets a brief in it made of exactly the
+// skeleton's four headings in that language, in their order.
 #include "core/settings/SettingsKeys.h"
 #include "llm/MLXEngine.h"
 #include "llm/MeetingAssistant.h"
@@ -91,11 +91,14 @@ struct BriefCase {
     // The text is in the language: its words, against English's.
     std::function<bool(const QString&)> inLanguage;
     QString friday; // the agreed day, which the brief must carry
+    QStringList headings;
 };
 
-TEST(MeetingBriefOnARealModel, EachLanguageGetsABriefOfExactlyTheFourHeadings)
+class MeetingBriefOnARealModel : public ::testing::TestWithParam<test::RealLanguageModelSize> {};
+
+TEST_P(MeetingBriefOnARealModel, EachLanguageGetsABriefOfExactlyTheFourHeadings)
 {
-    QM_REAL_LANGUAGE_MODEL(path, test::RealLanguageModelSize::instruction);
+    QM_REAL_LANGUAGE_MODEL(path, GetParam());
     MLXEngine engine(test::realEngineStandingInFor(path, 4096));
     const QStringList english{u"the"_qs, u"and"_qs, u"of"_qs, u"will"_qs, u"to"_qs, u"is"_qs};
     const std::vector<BriefCase> cases = {
@@ -105,16 +108,18 @@ TEST(MeetingBriefOnARealModel, EachLanguageGetsABriefOfExactlyTheFourHeadings)
                  wordsAmong(body, {u"el"_qs, u"la"_qs, u"de"_qs, u"que"_qs, u"y"_qs, u"los"_qs, u"las"_qs, u"del"_qs});
              return spanish >= 5 && spanish > 2 * wordsAmong(body, english);
          },
-         u"viernes"_qs},
-        {"en", &englishTranscript, [&](const QString& body) { return wordsAmong(body, english) >= 5; }, u"Friday"_qs},
+         u"viernes"_qs,
+         {u"## Resumen"_qs, u"## Puntos clave"_qs, u"## Decisiones"_qs, u"## Tareas"_qs}},
+        {"en", &englishTranscript, [&](const QString& body) { return wordsAmong(body, english) >= 5; }, u"Friday"_qs,
+         {u"## Summary"_qs, u"## Key points"_qs, u"## Decisions"_qs, u"## Action items"_qs}},
         {"ru", &russianTranscript,
          [](const QString& body) {
              return body.count(QRegularExpression(u"\\p{Cyrillic}"_qs))
                     > 4 * body.count(QRegularExpression(u"[A-Za-z]"_qs));
          },
-         u"пятниц"_qs},
+         u"пятниц"_qs,
+         {u"## Резюме"_qs, u"## Ключевые моменты"_qs, u"## Решения"_qs, u"## Задачи"_qs}},
     };
-    const QStringList skeleton{u"## Summary"_qs, u"## Key points"_qs, u"## Decisions"_qs, u"## Action items"_qs};
     for (const BriefCase& c : cases) {
         InMemoryUserDefaults defaults;
         defaults.setString(SettingsKeys::uiLanguageRaw.name(), QString::fromLatin1(c.language));
@@ -142,14 +147,21 @@ TEST(MeetingBriefOnARealModel, EachLanguageGetsABriefOfExactlyTheFourHeadings)
         const QString brief = assistant.result();
         std::fprintf(stderr, "\nbrief (%s): %.1f s, first piece after %.1f s\n", c.language,
                      double(timer.elapsed()) / 1000.0, double(firstPiece.value_or(0)) / 1000.0);
-        EXPECT_EQ(headingsOf(brief), skeleton) << c.language;
-        EXPECT_TRUE(brief.startsWith(u"## Summary\n"_qs)) << c.language;
+        EXPECT_EQ(headingsOf(brief).join(u" | "_qs).toStdString(), c.headings.join(u" | "_qs).toStdString())
+            << c.language;
+        EXPECT_TRUE(brief.startsWith(c.headings.first() + u'\n')) << c.language;
         EXPECT_TRUE(c.inLanguage(bodyOf(brief))) << c.language;
         EXPECT_TRUE(brief.contains(c.friday, Qt::CaseInsensitive)) << c.language;
     }
     QFuture<void> drained = engine.shutdown();
     ASSERT_TRUE(QM_PUMP_UNTIL(drained.isFinished()));
 }
+
+// The instruction models the brief must hold on.
+INSTANTIATE_TEST_SUITE_P(MeetingBrief, MeetingBriefOnARealModel,
+                         ::testing::Values(test::RealLanguageModelSize::instruction,
+                                           test::RealLanguageModelSize::secondInstruction),
+                         test::RealLanguageModelCaseName());
 
 } // namespace
 } // namespace qm
