@@ -89,12 +89,23 @@ int paddedCells(int cells)
 } // namespace
 
 LlamaCppRuntime::LlamaCppRuntime(int threads, int contextLimit)
-    : m_threads(threads > 0 ? threads : physicalCoreCount())
+    : LlamaCppRuntime(threads > 0 ? threads : physicalCoreCount(), contextLimit,
+                      threads > 0 ? nullptr : std::make_unique<FreeProcessors>(physicalCoreCount()))
+{
+}
+
+LlamaCppRuntime::LlamaCppRuntime(int threads, int contextLimit, std::unique_ptr<FreeProcessors> freeProcessors)
+    : m_threads(std::max(1, threads))
     , m_contextLimit(std::clamp(contextLimit, 1, maximumContextTokens))
-    , m_freeProcessors(threads > 0 ? nullptr : std::make_unique<FreeProcessors>(m_threads))
+    , m_freeProcessors(std::move(freeProcessors))
     , m_threadsInUse(m_threads)
 {
     LlamaCppLog::install();
+}
+
+int LlamaCppRuntime::threadsInUse() const
+{
+    return m_context ? static_cast<int>(llama_n_threads(m_context)) : m_threadsInUse;
 }
 
 LlamaCppRuntime::~LlamaCppRuntime()

@@ -56,6 +56,9 @@ public:
     // `contextLimit` lowers the context below the ceiling (a smaller key-value
     // cache where the callers' prompts are known to be short).
     explicit LlamaCppRuntime(int threads = 0, int contextLimit = maximumContextTokens);
+    // A pool of `threads` whose generations compute on as many of them as
+    // `freeProcessors` counts at their start (tests give it fixture figures).
+    LlamaCppRuntime(int threads, int contextLimit, std::unique_ptr<FreeProcessors> freeProcessors);
     ~LlamaCppRuntime() override;
 
     void load(const QString& path, const std::function<bool(float)>& progress) override;
@@ -77,7 +80,8 @@ public:
     int threads() const { return m_threads; }
     // The threads the last generation computed on: all of threads() when
     // they were given, else the processors that were free at its start.
-    int threadsInUse() const { return m_threadsInUse; }
+    // The threads the context computes on now.
+    int threadsInUse() const;
     // How many tokens of the last generation's input came from the cache.
     int reusedPromptTokens() const { return m_reused; }
 

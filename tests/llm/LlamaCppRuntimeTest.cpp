@@ -3,6 +3,8 @@
 #include "llm/LlamaCppTokenizer.h"
 #include "llm/LlmRuntimeError.h"
 #include "llm/TinyGgufModel.h"
+#include "platform/FreeProcessors.h"
+#include "platform/PhysicalCores.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -11,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <optional>
 
@@ -430,6 +433,38 @@ TEST_F(LlamaCppRuntimeTest, WithoutAThreadCountEachGenerationTakesTheFreeProcess
     EXPECT_EQ(runtime.threadsInUse(), 2);
     EXPECT_GE(chooser.threadsInUse(), 1);
     EXPECT_LE(chooser.threadsInUse(), chooser.threads());
+}
+
+// A context made larger during a generation computes on the threads that
+// generation was given, not on the whole pool: here one processor of the
+// pool's four is free, and the answer's budget makes the context grow.
+TEST_F(LlamaCppRuntimeTest, AGrownContextKeepsTheGenerationsThreadCount)
+{
+    // Only the first processor this process may use is listed, and it is idle.
+    const QByteArray processor = QByteArray::number(*std::min_element(affinityCpus().cbegin(), affinityCpus().cend()));
+    qint64 ticks = 0;
+    auto oneIdleProcessor = [processor, ticks]() mutable {
+        ticks += 100;
+        return "cpu  0 0 0 0 0 0 0 0\ncpu" + processor + " 0 0 0 " + QByteArray::number(ticks) + " 0 0 0 0\n";
+    };
+    LlamaCppRuntime grown(4, LlamaCppRuntime::maximumContextTokens,
+                          std::make_unique<FreeProcessors>(4, oneIdleProcessor, std::chrono::milliseconds(0)));
+    test::TinyGgufOptions options{QString::fromUtf8(test::chatMlTemplate)};
+    options.contextLength = LlamaCppRuntime::maximumContextTokens;
+    grown.load(writeModel(u"threads.gguf"_qs, options), {});
+    ASSERT_EQ(grown.contextCells(), LlamaCppRuntime::initialContextTokens);
+    LlmGenerationParameters budget;
+    budget.temperature = 0.0f;
+    budget.maxTokens = 2 * LlamaCppRuntime::initialContextTokens;
+    std::atomic<bool> stop{false};
+    int pieces = 0;
+    grown.generate(grown.prepareInput(chat(u"hello"_qs), {}), budget, [&](const QString&) {
+        // A few pieces show the answer runs; the context grew before the first.
+        if (++pieces == 4)
+            stop = true;
+    }, stop);
+    EXPECT_GT(grown.contextCells(), LlamaCppRuntime::initialContextTokens);
+    EXPECT_EQ(grown.threadsInUse(), 1);
 }
 
 } // namespace
