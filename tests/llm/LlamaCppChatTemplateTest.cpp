@@ -14,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <memory>
+#include <string>
 
 namespace qm {
 namespace {
@@ -56,6 +58,30 @@ std::chrono::system_clock::time_point renderedDay(qint64 renderedAt)
     return std::chrono::system_clock::from_time_t(static_cast<std::time_t>(day * 86400 + 43200));
 }
 
+// A date as a template's strftime_now prints it (local time).
+std::string templateDate(const char* format, std::time_t at)
+{
+    char text[64];
+    const std::size_t size = std::strftime(text, sizeof text, format, std::localtime(&at));
+    return std::string(text, size);
+}
+
+// The server's answer as it reads on the day the test runs: llama.cpp's jinja
+// engine takes strftime_now from the clock whatever time the caller passes
+// (the server's answer carries the day it was made), so the day it printed,
+// in each template's way of writing it, stands for today's.
+std::string onTheDayOf(std::string expected, qint64 renderedAt, std::time_t today)
+{
+    const std::time_t day = std::chrono::system_clock::to_time_t(renderedDay(renderedAt));
+    for (const char* format : {"%d %B %Y", "%B %d, %Y"}) {
+        const std::string then = templateDate(format, day);
+        const std::string now = templateDate(format, today);
+        for (std::size_t at = expected.find(then); at != std::string::npos; at = expected.find(then, at + now.size()))
+            expected.replace(at, then.size(), now);
+    }
+    return expected;
+}
+
 struct ModelFree {
     void operator()(llama_model* model) const { llama_model_free(model); }
 };
@@ -75,7 +101,8 @@ TEST(LlamaCppChatTemplateTest, RendersEveryTemplateAsLlamaCppsServerDoes)
 {
     const QJsonObject conversations = fixtureObject(u"conversations.json"_qs);
     const QJsonObject rendered = fixtureObject(u"rendered.json"_qs);
-    const auto now = renderedDay(rendered[u"rendered_at"_qs].toInteger());
+    const qint64 renderedAt = rendered[u"rendered_at"_qs].toInteger();
+    const auto now = renderedDay(renderedAt);
     const QJsonObject templates = conversations[u"templates"_qs].toObject();
     ASSERT_EQ(templates.size(), 5);
     QTemporaryDir folder;
@@ -89,10 +116,17 @@ TEST(LlamaCppChatTemplateTest, RendersEveryTemplateAsLlamaCppsServerDoes)
         ASSERT_EQ(expected.size(), cases.size()) << entry.key().toStdString();
         for (qsizetype i = 0; i < cases.size(); ++i) {
             const QJsonObject c = cases[i].toObject();
+            const std::time_t before = std::time(nullptr);
             const QByteArray prompt = chatTemplate.render(messagesOf(c[u"messages"_qs].toArray()),
                                                           c[u"variables"_qs].toObject().toVariantMap(), now);
-            EXPECT_EQ(prompt.toStdString(), expected[i].toString().toStdString())
-                << entry.key().toStdString() << ": " << c[u"name"_qs].toString().toStdString();
+            const std::time_t after = std::time(nullptr);
+            const std::string want = expected[i].toString().toStdString();
+            const std::string got = prompt.toStdString();
+            // Past midnight during the render, either day's date is the clock's.
+            const bool sameAsOnThatDay = got == onTheDayOf(want, renderedAt, before)
+                || got == onTheDayOf(want, renderedAt, after);
+            EXPECT_TRUE(sameAsOnThatDay) << entry.key().toStdString() << ": " << c[u"name"_qs].toString().toStdString()
+                                         << "\n got: " << got << "\nwant: " << onTheDayOf(want, renderedAt, after);
         }
     }
 }

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/FreeProcessors.h"
+#include "platform/PhysicalCores.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <vector>
 
@@ -67,10 +69,18 @@ TEST(FreeProcessorsTest, CountsTheIdleShareOfTheAllowedProcessorsOverTheWindow)
 
 TEST(FreeProcessorsTest, EachCountCoversTheTimeSinceTheLastRequestEnded)
 {
-    // Two processors: idle while the first count samples, both busy while our
-    // request computes, idle again until the next request.
-    std::deque<QByteArray> texts{statText({{0, 0}, {0, 0}}), statText({{0, 100}, {0, 100}}),
-                                 statText({{100, 100}, {100, 100}}), statText({{100, 200}, {100, 200}})};
+    // Every processor up to the highest this process may run on: idle while
+    // the first count samples, all busy while our request computes, idle
+    // again until the next request. The counts read this process's own
+    // affinity mask and quota, so the figures cover whatever runs the test.
+    const QSet<int> allowed = affinityCpus();
+    ASSERT_FALSE(allowed.isEmpty());
+    const std::size_t processors = std::size_t(*std::max_element(allowed.cbegin(), allowed.cend())) + 1;
+    const auto every = [processors](int busy, int idle) {
+        return statText(std::vector<std::pair<int, int>>(processors, {busy, idle}));
+    };
+    std::deque<QByteArray> texts{every(0, 0), every(0, 100), every(100, 100), every(100, 200)};
+    const int idle = FreeProcessors::count(every(0, 0), every(0, 100), allowed, ownCpuMax(), 8);
     FreeProcessors free(8, [&] {
         const QByteArray next = texts.front();
         if (texts.size() > 1)
@@ -78,10 +88,11 @@ TEST(FreeProcessorsTest, EachCountCoversTheTimeSinceTheLastRequestEnded)
         return next;
     }, std::chrono::milliseconds(0));
     // The first request has no window behind it: it samples one of its own.
-    EXPECT_EQ(free.atStart(), 2);
-    // Our own computing is not in the next window (over it, only one would be free).
+    EXPECT_EQ(free.atStart(), idle);
+    // Our own computing is not in the next window: over it, only one would be free.
     free.finished();
-    EXPECT_EQ(free.atStart(), 2);
+    EXPECT_EQ(free.atStart(), idle);
+    EXPECT_EQ(FreeProcessors::count(every(0, 100), every(100, 100), allowed, ownCpuMax(), 8), 1);
     EXPECT_GE(FreeProcessors(4).atStart(), 1);
 }
 
