@@ -46,6 +46,7 @@
 // loop generated 15-25% faster on a copy loaded just before it than on one
 // loaded at the process's start, so measuring the engine on a single early
 // copy would compare where the weights sit in memory, not the code.
+#include "ReferencePrograms.h"
 #include "BenchmarkRun.h"
 #include "BenchmarkHome.h"
 #include "BenchmarkProcess.h"
@@ -80,6 +81,8 @@
 #include <vector>
 
 using namespace qm;
+
+using qm::bench::llamaBenchPath;
 
 namespace {
 
@@ -367,14 +370,6 @@ Phases bareRun(const QString& path, const std::vector<LlmToken>& input, int cont
     ggml_threadpool_free(pool);
     llama_model_free(model);
     return run;
-}
-
-QString llamaBenchPath()
-{
-    const QString named = qEnvironmentVariable("QM_LLAMA_BENCH");
-    if (!named.isEmpty())
-        return named;
-    return QCoreApplication::applicationDirPath() + u"/../reference/llama.cpp/bin/llama-bench"_qs;
 }
 
 // One repetition of one llama-bench test (after its own warm-up), in tokens

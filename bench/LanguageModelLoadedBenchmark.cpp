@@ -16,6 +16,7 @@
 // tests' instruction model (SmolLM3-3B, Q4_K_M, from the model cache); the
 // short run takes the tiny generated model of the tests, whose figures only
 // show that every side runs.
+#include "ReferencePrograms.h"
 #include "BenchmarkRun.h"
 #include "BusyProcessors.h"
 #include "LoadedRounds.h"
@@ -41,6 +42,8 @@
 #include <vector>
 
 using namespace qm;
+
+using qm::bench::llamaBenchPath;
 
 namespace {
 
@@ -99,14 +102,6 @@ Rates ours(const Work& work, bool tiny)
     if (arrivals.size() > 1)
         rates.generated = double(arrivals.size() - 1) / ((arrivals.back() - arrivals.front()) / 1e9);
     return rates;
-}
-
-QString llamaBenchPath()
-{
-    const QString named = qEnvironmentVariable("QM_LLAMA_BENCH");
-    if (!named.isEmpty())
-        return named;
-    return QCoreApplication::applicationDirPath() + u"/../reference/llama.cpp/bin/llama-bench"_qs;
 }
 
 // llama-bench at every thread count up to `processors`, its default polling

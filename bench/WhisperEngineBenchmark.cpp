@@ -48,6 +48,7 @@
 // freshly loaded engine beside the next one, on the q5_1 Whisper Small
 // whatever QM_REAL_WHISPER_SMALL says (target: at most 1.1), with each
 // round's load time.
+#include "ReferencePrograms.h"
 #include "BenchmarkMain.h"
 #include "speech/diarization/AudioSampleLoader.h"
 #include "speech/diarization/AudioStretch.h"
@@ -86,6 +87,8 @@
 #include <memory>
 #include <optional>
 #include <vector>
+
+using qm::bench::whisperCliPath;
 
 namespace {
 
@@ -226,14 +229,6 @@ std::optional<SpokenFile> spokenFile(const QTemporaryDir& scratch)
     file.seconds = double(samples.size()) / 16000.0;
     qm::writeWAVFile(file.path, samples, 16000);
     return file;
-}
-
-QString whisperCliPath()
-{
-    const QString named = qEnvironmentVariable("QM_WHISPER_CLI");
-    if (!named.isEmpty())
-        return named;
-    return QStringLiteral(QM_BUILD_DIR) + u"/reference/whisper.cpp/bin/whisper-cli"_qs;
 }
 
 // One run of a program on the file.

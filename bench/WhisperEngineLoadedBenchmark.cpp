@@ -19,6 +19,7 @@
 // whisper-cli's time is its total less its model load, as it prints them;
 // ours is the transcription alone on an engine loaded before it. Both decode
 // greedily with the language detected, as in bench/WhisperEngineBenchmark.
+#include "ReferencePrograms.h"
 #include "BenchmarkRun.h"
 #include "BusyProcessors.h"
 #include "LoadedRounds.h"
@@ -46,6 +47,8 @@
 #include <vector>
 
 using namespace qm;
+
+using qm::bench::whisperCliPath;
 
 namespace {
 
@@ -86,14 +89,6 @@ Speed ours(const std::shared_ptr<WhisperEngine>& engine, const Subject& subject)
     engine->transcribe(subject.samples, optionsFor(subject), [] { return true; }, {});
     const double seconds = timer.nsecsElapsed() / 1e9;
     return {subject.seconds / seconds, static_cast<WhisperCppEngine&>(*engine).threadsInUse()};
-}
-
-QString whisperCliPath()
-{
-    const QString named = qEnvironmentVariable("QM_WHISPER_CLI");
-    if (!named.isEmpty())
-        return named;
-    return QStringLiteral(QM_BUILD_DIR) + u"/reference/whisper.cpp/bin/whisper-cli"_qs;
 }
 
 double printedMilliseconds(const QString& log, const QString& what)
