@@ -8,10 +8,10 @@
 #include <memory>
 #include <span>
 
-struct ps_decoder_s;
 
 namespace qm {
 
+class PocketsphinxDecoder;
 class SpeechAudioStream;
 
 // One pocketsphinx decoding of a whole file, read a piece at a time and
@@ -41,7 +41,7 @@ public:
     bool understood() const override { return m_understood; }
 
 private:
-    void decodeUtterance(ps_decoder_s* decoder, std::span<const std::int16_t> samples, const std::stop_token& token) const;
+    void decodeUtterance(PocketsphinxDecoder& decoder, std::span<const std::int16_t> samples, const std::stop_token& token) const;
 
     PocketsphinxModelFiles m_model;
     std::unique_ptr<SpeechAudioStream> m_audio;

@@ -1,0 +1,110 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "speech/system/PocketsphinxDecoder.h"
+
+#include "core/Localization.h"
+#include "speech/system/AppleSpeechEngine.h"
+#include "speech/system/PocketsphinxSpeechProvider.h"
+
+#include <pocketsphinx.h>
+#include <sphinxbase/cmn.h>
+#include <sphinxbase/err.h>
+#include <sphinxbase/feat.h>
+#include <sphinxbase/logmath.h>
+
+#include <mutex>
+
+namespace qm {
+
+namespace {
+
+struct ConfigRelease {
+    void operator()(cmd_ln_t* config) const { cmd_ln_free_r(config); }
+};
+using Config = std::unique_ptr<cmd_ln_t, ConfigRelease>;
+
+AppleSpeechEngine::EngineError decoderFailure()
+{
+    return AppleSpeechEngine::EngineError(
+        localizedFromDefaults(u"The speech recogniser could not decode the audio."_qs));
+}
+
+void check(int status)
+{
+    if (status < 0)
+        throw decoderFailure();
+}
+
+} // namespace
+
+PocketsphinxDecoder::PocketsphinxDecoder(const PocketsphinxModelFiles& model)
+{
+    // The library writes its progress to standard error unless told otherwise.
+    static std::once_flag quiet;
+    std::call_once(quiet, [] { err_set_logfp(nullptr); });
+    const QByteArray hmm = model.acousticModel.toLocal8Bit();
+    const QByteArray lm = model.languageModel.toLocal8Bit();
+    const QByteArray dict = model.dictionary.toLocal8Bit();
+    const Config config(cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.constData(), "-lm", lm.constData(),
+                                    "-dict", dict.constData(), "-remove_silence", "no", nullptr));
+    if (!config)
+        throw decoderFailure();
+    m_decoder = ps_init(config.get());
+    if (!m_decoder)
+        throw AppleSpeechEngine::EngineError::noModel(QString::fromLatin1(PocketsphinxSpeechProvider::localeIdentifier));
+}
+
+PocketsphinxDecoder::~PocketsphinxDecoder()
+{
+    ps_free(m_decoder);
+}
+
+void PocketsphinxDecoder::startUtterance()
+{
+    check(ps_start_utt(m_decoder));
+}
+
+void PocketsphinxDecoder::process(std::span<const std::int16_t> samples)
+{
+    check(ps_process_raw(m_decoder, samples.data(), samples.size(), FALSE, FALSE));
+}
+
+void PocketsphinxDecoder::endUtterance()
+{
+    check(ps_end_utt(m_decoder));
+}
+
+std::vector<PocketsphinxWord> PocketsphinxDecoder::words(int firstFrame) const
+{
+    std::vector<PocketsphinxWord> words;
+    for (ps_seg_t* seg = ps_seg_iter(m_decoder); seg; seg = ps_seg_next(seg)) {
+        int start = 0;
+        int end = 0;
+        ps_seg_frames(seg, &start, &end);
+        int32 acoustic = 0;
+        int32 language = 0;
+        int32 backoff = 0;
+        ps_seg_prob(seg, &acoustic, &language, &backoff);
+        words.push_back({QString::fromUtf8(ps_seg_word(seg)), firstFrame + start, firstFrame + end,
+                         logmath_log_to_ln(ps_get_logmath(m_decoder), acoustic)});
+    }
+    return words;
+}
+
+std::vector<float> PocketsphinxDecoder::cepstralMean() const
+{
+    feat_t* features = ps_get_feat(m_decoder);
+    std::vector<mfcc_t> mean(std::size_t(feat_cepsize(features)));
+    cmn_live_get(features->cmn_struct, mean.data());
+    return {mean.begin(), mean.end()};
+}
+
+void PocketsphinxDecoder::setCepstralMean(const std::vector<float>& mean)
+{
+    feat_t* features = ps_get_feat(m_decoder);
+    if (mean.empty() || mean.size() != std::size_t(feat_cepsize(features)))
+        return;
+    const std::vector<mfcc_t> values(mean.begin(), mean.end());
+    cmn_live_set(features->cmn_struct, values.data());
+}
+
+} // namespace qm

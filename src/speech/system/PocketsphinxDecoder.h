@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "speech/system/PocketsphinxModelFiles.h"
+#include "speech/system/PocketsphinxWord.h"
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+struct ps_decoder_s;
+
+namespace qm {
+
+// One pocketsphinx decoder over Debian's English model, owned. Every call
+// that the library reports as failed throws the engine's decoding error, so
+// callers read as the steps they take: start an utterance, feed it, end it,
+// read its words.
+class PocketsphinxDecoder {
+public:
+    // Loads the model files; throws the engine's missing-model error when the
+    // library cannot load them.
+    explicit PocketsphinxDecoder(const PocketsphinxModelFiles& model);
+    ~PocketsphinxDecoder();
+    PocketsphinxDecoder(const PocketsphinxDecoder&) = delete;
+    PocketsphinxDecoder& operator=(const PocketsphinxDecoder&) = delete;
+
+    void startUtterance();
+    void process(std::span<const std::int16_t> samples);
+    void endUtterance();
+
+    // The current utterance's words, their frames counted from `firstFrame`
+    // (where the utterance starts in the recording).
+    std::vector<PocketsphinxWord> words(int firstFrame) const;
+
+    // The live cepstral mean learnt from the audio so far, and setting it:
+    // a fresh decoder starts from the model's default mean and needs some
+    // seconds of speech to learn a recording's.
+    std::vector<float> cepstralMean() const;
+    void setCepstralMean(const std::vector<float>& mean);
+
+    ps_decoder_s* get() const { return m_decoder; }
+
+private:
+    ps_decoder_s* m_decoder = nullptr;
+};
+
+} // namespace qm
