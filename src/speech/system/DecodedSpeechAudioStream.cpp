@@ -6,6 +6,7 @@
 #include "platform/media/DecodedAudioSink.h"
 #include "platform/media/MediaDecodeError.h"
 #include "platform/media/MediaDecoder.h"
+#include "speech/system/PcmSamples.h"
 #include "speech/system/SpeechAudioFileError.h"
 
 #include <algorithm>
@@ -15,14 +16,6 @@
 namespace qm {
 
 namespace {
-
-// The decoder's float samples back to 16-bit: the inverse of its own
-// conversion (value / 32768), clamped to the 16-bit range.
-std::int16_t toPCM16(float sample)
-{
-    const float scaled = std::round(sample * 32768.0f);
-    return static_cast<std::int16_t>(std::clamp(scaled, -32768.0f, 32767.0f));
-}
 
 SpeechAudioFileError unreadableMedia(const std::exception& error)
 {

@@ -37,6 +37,11 @@ void check(int status)
 } // namespace
 
 PocketsphinxDecoder::PocketsphinxDecoder(const PocketsphinxModelFiles& model)
+    : PocketsphinxDecoder(model, Silence::kept)
+{
+}
+
+PocketsphinxDecoder::PocketsphinxDecoder(const PocketsphinxModelFiles& model, Silence silence)
 {
     // The library writes its progress to standard error unless told otherwise.
     static std::once_flag quiet;
@@ -45,7 +50,7 @@ PocketsphinxDecoder::PocketsphinxDecoder(const PocketsphinxModelFiles& model)
     const QByteArray lm = model.languageModel.toLocal8Bit();
     const QByteArray dict = model.dictionary.toLocal8Bit();
     const Config config(cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.constData(), "-lm", lm.constData(),
-                                    "-dict", dict.constData(), "-remove_silence", "no", nullptr));
+                                    "-dict", dict.constData(), "-remove_silence", silence == Silence::kept ? "no" : "yes", nullptr));
     if (!config)
         throw decoderFailure();
     m_decoder = ps_init(config.get());
@@ -105,6 +110,17 @@ void PocketsphinxDecoder::setCepstralMean(const std::vector<float>& mean)
         return;
     const std::vector<mfcc_t> values(mean.begin(), mean.end());
     cmn_live_set(features->cmn_struct, values.data());
+}
+
+QString PocketsphinxDecoder::hypothesis() const
+{
+    const char* words = ps_get_hyp(m_decoder, nullptr);
+    return words ? QString::fromUtf8(words) : QString();
+}
+
+bool PocketsphinxDecoder::inSpeech() const
+{
+    return ps_get_in_speech(m_decoder) != 0;
 }
 
 } // namespace qm

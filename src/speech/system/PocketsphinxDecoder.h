@@ -22,6 +22,11 @@ public:
     // Loads the model files; throws the engine's missing-model error when the
     // library cannot load them.
     explicit PocketsphinxDecoder(const PocketsphinxModelFiles& model);
+    // What the front end does with the audio its voice-activity detector
+    // hears as silence: kept and decoded (the decoder above), or dropped, so
+    // that the detector's state can end utterances as they happen.
+    enum class Silence { kept, removed };
+    PocketsphinxDecoder(const PocketsphinxModelFiles& model, Silence silence);
     ~PocketsphinxDecoder();
     PocketsphinxDecoder(const PocketsphinxDecoder&) = delete;
     PocketsphinxDecoder& operator=(const PocketsphinxDecoder&) = delete;
@@ -39,6 +44,13 @@ public:
     // seconds of speech to learn a recording's.
     std::vector<float> cepstralMean() const;
     void setCepstralMean(const std::vector<float>& mean);
+
+    // The best words of the current utterance so far, or of the last one once
+    // it ended; empty when there are none.
+    QString hypothesis() const;
+    // Whether the voice-activity detector heard speech in the last audio
+    // processed.
+    bool inSpeech() const;
 
     ps_decoder_s* get() const { return m_decoder; }
 
