@@ -95,6 +95,19 @@ std::vector<PocketsphinxWord> PocketsphinxDecoder::words(int firstFrame) const
     return words;
 }
 
+std::vector<PocketsphinxWord> PocketsphinxDecoder::utteranceWords(int firstFrame) const
+{
+    std::vector<PocketsphinxWord> found = words(0);
+    if (found.empty())
+        return found;
+    const int offset = found.front().word == u"<s>" ? found.front().startFrame : 0;
+    for (PocketsphinxWord& word : found) {
+        word.startFrame += firstFrame - offset;
+        word.endFrame += firstFrame - offset;
+    }
+    return found;
+}
+
 std::vector<float> PocketsphinxDecoder::cepstralMean() const
 {
     feat_t* features = ps_get_feat(m_decoder);

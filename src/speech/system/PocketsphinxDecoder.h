@@ -39,6 +39,15 @@ public:
     // (where the utterance starts in the recording).
     std::vector<PocketsphinxWord> words(int firstFrame) const;
 
+    // The current utterance's words placed from `firstFrame`, for a decoder
+    // that may have run utterances before. Such a decoder numbers a later
+    // utterance's frames on from the frames it searched before, less the few
+    // its feature window held back (9 or 10 an utterance with Debian's
+    // 0.8+5prealpha), and reports no offset; its segmentation always opens
+    // an utterance with the sentence start "<s>" at the utterance's own first
+    // frame, so that entry's frame is the offset taken off.
+    std::vector<PocketsphinxWord> utteranceWords(int firstFrame) const;
+
     // The live cepstral mean learnt from the audio so far, and setting it:
     // a fresh decoder starts from the model's default mean and needs some
     // seconds of speech to learn a recording's.

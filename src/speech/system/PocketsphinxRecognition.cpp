@@ -21,10 +21,15 @@ constexpr std::size_t chunkSamples = 16000;
 
 } // namespace
 
-PocketsphinxRecognition::PocketsphinxRecognition(PocketsphinxModelFiles model,
+PocketsphinxRecognition::PocketsphinxRecognition(std::shared_ptr<PocketsphinxDecoderPool> decoders,
                                                  std::unique_ptr<SpeechAudioStream> audio)
-    : m_model(std::move(model))
+    : m_decoders(std::move(decoders))
     , m_audio(std::move(audio))
+{
+}
+
+PocketsphinxRecognition::PocketsphinxRecognition(PocketsphinxModelFiles model, std::unique_ptr<SpeechAudioStream> audio)
+    : PocketsphinxRecognition(PocketsphinxDecoderPool::create(std::move(model)), std::move(audio))
 {
 }
 
@@ -33,32 +38,42 @@ PocketsphinxRecognition::~PocketsphinxRecognition() = default;
 void PocketsphinxRecognition::run(const std::function<void(const SystemSpeechResult&)>& deliver,
                                   std::stop_token token)
 {
-    std::vector<PocketsphinxWord> words;
-    std::size_t decoded = 0;
-    std::vector<float> mean;
-    PocketsphinxUtteranceStream utterances([&](std::size_t first, std::span<const std::int16_t> samples) {
-        throwIfCancelled(token);
-        // A fresh decoder for each utterance: a reused one numbers the frames of
-        // its later utterances from an offset it does not report.
-        PocketsphinxDecoder decoder(m_model);
-        decoder.setCepstralMean(mean);
-        decodeUtterance(decoder, samples, token);
-        mean = decoder.cepstralMean();
-        const std::vector<PocketsphinxWord> found = decoder.words(int(first / PocketsphinxUtterancePlan::samplesPerFrame));
-        words.insert(words.end(), found.begin(), found.end());
-        decoded += samples.size();
-    });
-    m_audio->stream([&](std::span<const std::int16_t> piece) { utterances.take(piece); }, token);
-    utterances.finish();
-    m_statistics = {utterances.peakHeldSamples(), decoded, utterances.skippedSamples()};
+    const std::vector<PocketsphinxWord> words = decodeAll(std::move(token));
     m_understood = PocketsphinxLanguageFit::understood(words);
     // Split over the whole file, so a pause across an utterance cut counts too.
     for (const SystemSpeechResult& result : PocketsphinxResultSplitter::split(words))
         deliver(result);
 }
 
+std::vector<PocketsphinxWord> PocketsphinxRecognition::decodeAll(std::stop_token token)
+{
+    std::vector<PocketsphinxWord> words;
+    std::size_t decoded = 0;
+    // Taken at the first utterance: a silent file loads no model.
+    PocketsphinxDecoderPool::Lease decoder;
+    PocketsphinxUtteranceStream utterances([&](std::size_t first, std::span<const std::int16_t> samples) {
+        throwIfCancelled(token);
+        if (!decoder)
+            decoder = m_decoders->take();
+        decodeUtterance(*decoder, samples, token);
+        const std::vector<PocketsphinxWord> found =
+            decoder->utteranceWords(int(first / PocketsphinxUtterancePlan::samplesPerFrame));
+        words.insert(words.end(), found.begin(), found.end());
+        decoded += samples.size();
+    });
+    try {
+        m_audio->stream([&](std::span<const std::int16_t> piece) { utterances.take(piece); }, token);
+        utterances.finish();
+    } catch (...) {
+        PocketsphinxDecoderPool::discard(decoder);
+        throw;
+    }
+    m_statistics = {utterances.peakHeldSamples(), decoded, utterances.skippedSamples()};
+    return words;
+}
+
 void PocketsphinxRecognition::decodeUtterance(PocketsphinxDecoder& decoder, std::span<const std::int16_t> samples,
-                                              const std::stop_token& token) const
+                                              const std::stop_token& token)
 {
     decoder.startUtterance();
     for (std::size_t at = 0; at < samples.size(); at += chunkSamples) {
