@@ -202,6 +202,11 @@ QString AssistantNoticeCardsModel::errorText() const
     return shown.text;
 }
 
+bool AssistantNoticeCardsModel::errorIsNote() const
+{
+    return m_store.errorMessageIsNote();
+}
+
 bool AssistantNoticeCardsModel::showsMemoryShortfall() const
 {
     return m_store.memoryShortfall().has_value();
@@ -231,8 +236,9 @@ bool AssistantNoticeCardsModel::canCheckAndRetry() const
 
 bool AssistantNoticeCardsModel::canContactSupport() const
 {
-    // A failure of a known cause is one the user mends as its sentence says.
-    return m_helpWindow != nullptr && failureActionsFor(m_store.errorMessageText()).contactSupport;
+    // A failure of a known cause is one the user mends as its sentence says;
+    // a note of the user's own choice has nothing to report.
+    return m_helpWindow != nullptr && !errorIsNote() && failureActionsFor(m_store.errorMessageText()).contactSupport;
 }
 
 void AssistantNoticeCardsModel::checkAndRetry()

@@ -213,6 +213,13 @@ TEST_P(AssistantNoticeCardsViewsTest, TheChatScreenShowsEachCardInItsRow)
     EXPECT_FALSE(showing("approvalCard"));
     EXPECT_TRUE(answer.isSettled());
     EXPECT_TRUE(showing("errorRow"));
+    // "Not now" leaves a neutral note, not a failure: no danger surface, no support.
+    EXPECT_EQ(findNamed(view, u"errorNoticeRow"_qs)->property("tone").toInt(), int(QuillmarshStatusTone::Information));
+    EXPECT_TRUE(showing("dismissErrorButton"));
+    finish(harness, u"hub-declined"_qs);
+    store->setErrorMessage(u"Nothing to retry — the original request is no longer in this chat."_qs);
+    harness.settle();
+    EXPECT_EQ(findNamed(view, u"errorNoticeRow"_qs)->property("tone").toInt(), int(QuillmarshStatusTone::Danger));
     EXPECT_THAT(harness.warnings(), IsEmpty());
 }
 
