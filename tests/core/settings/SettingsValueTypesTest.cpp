@@ -129,8 +129,8 @@ TEST(SettingsValueTypes, ParseTranslateHotkeyMap)
 TEST(SettingsValueTypes, EncodeTranslateHotkeyMap)
 {
     EXPECT_EQ(encodeTranslateHotkeyMap({}), u"{}");
-    EXPECT_EQ(encodeTranslateHotkeyMap(defaultTranslateHotkeyMap()), defaultTranslateHotkeyMapJSON());
-    EXPECT_EQ(defaultTranslateHotkeyMapJSON().size(), 19);
+    EXPECT_EQ(defaultTranslateHotkeyMapJSON(u"auto"_qs, u"ru"_qs), QStringLiteral(R"({"M":"en","N":"es"})"));
+    EXPECT_EQ(defaultTranslateHotkeyMapJSON(u"auto"_qs, u"ru"_qs).size(), 19);
 
     const TranslateHotkeyMap map{{"A", "de"}, {"B", "fr"}, {"Z", "\"quoted\""}};
     EXPECT_EQ(parseTranslateHotkeyMap(encodeTranslateHotkeyMap(map)), map);
