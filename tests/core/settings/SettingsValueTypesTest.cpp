@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/settings/SettingsKeys.h"
 #include "core/types/HotkeyKeyChoice.h"
 #include "core/types/HotkeyModifier.h"
 #include "core/types/HotkeyModifierMask.h"
@@ -7,6 +8,8 @@
 #include "core/types/TranscriptionEngineKind.h"
 #include "core/types/TranslateEngine.h"
 #include "core/types/TranslateHotkeyMap.h"
+
+#include "platform/UserDefaults.h"
 
 #include <gtest/gtest.h>
 
@@ -105,6 +108,29 @@ TEST(SettingsValueTypes, KeyCodeLabels)
     EXPECT_EQ(chordDisplayName(8, 15), u"Ctrl+Alt+Shift+Super+C");
     EXPECT_EQ(chordDisplayName(8, 0), u"C");
     EXPECT_EQ(chordDisplayName(8, 16 | 4), u"Shift+C");
+}
+
+// The key and modifier words follow the interface language; letters and
+// function keys read the same in every language.
+TEST(SettingsValueTypes, KeyNamesInTheInterfaceLanguage)
+{
+    const struct {
+        const char* language;
+        const char* space;
+        const char* chord;
+    } cases[] = {
+        {"en", "Space", "Ctrl+Alt+Shift+Space"},
+        {"ru", "Пробел", "Ctrl+Alt+Shift+Пробел"},
+        {"es", "Espacio", "Ctrl+Alt+Mayús+Espacio"},
+    };
+    for (const auto& c : cases) {
+        SettingsKeys::uiLanguageRaw.write(UserDefaults::standard(), QString::fromLatin1(c.language));
+        EXPECT_EQ(keyCodeDisplayName(49), QString::fromUtf8(c.space)) << c.language;
+        EXPECT_EQ(hotkeyKeyChoices().front().labelText(), QString::fromUtf8(c.space)) << c.language;
+        EXPECT_EQ(chordDisplayName(49, 7), QString::fromUtf8(c.chord)) << c.language;
+        EXPECT_EQ(keyCodeDisplayName(122), u"F1") << c.language;
+    }
+    SettingsKeys::uiLanguageRaw.write(UserDefaults::standard(), u"en"_qs);
 }
 
 TEST(SettingsValueTypes, ParseTranslateHotkeyMap)
