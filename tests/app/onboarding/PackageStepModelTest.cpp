@@ -5,6 +5,7 @@
 #include "core/LocalizedDataSize.h"
 #include "core/settings/SettingsKeys.h"
 #include "models/adaptive/AdaptiveModelAdmission.h"
+#include "platform/UserDefaults.h"
 #include "support/EventLoop.h"
 #include "support/FailureCauseCases.h"
 #include "support/fakes/FakeHelpWindowControl.h"
@@ -201,6 +202,11 @@ TEST(PackageStepModel, TilesShowTheComputerWholeGibibytesOfMemoryAndFreeDisk)
     EXPECT_EQ(step.tileLabels(), QStringList({u"COMPUTER"_qs, u"MEMORY"_qs, u"FREE DISK"_qs}));
     EXPECT_EQ(step.tileValues(),
               QStringList({u"Test chip"_qs, u"15 GB"_qs, localizedDataSize(hardware.freeDiskBytes)}));
+    // The memory's unit is in the reader's language, as the free disk's is.
+    SettingsKeys::uiLanguageRaw.write(UserDefaults::standard(), u"ru"_qs);
+    EXPECT_EQ(step.tileValues().at(1), u"15 ГБ"_qs);
+    EXPECT_TRUE(step.tileValues().at(2).endsWith(u" ГБ"_qs)) << step.tileValues().at(2).toStdString();
+    SettingsKeys::uiLanguageRaw.write(UserDefaults::standard(), u"en"_qs);
 }
 
 // The first run names the cause of a failed install where it is known (the
