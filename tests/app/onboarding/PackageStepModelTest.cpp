@@ -95,6 +95,25 @@ TEST(PackageStepModel, NothingToDownloadSaysSoOnTheCardAndInTheFootnote)
     EXPECT_TRUE(step.mainEnabled());
 }
 
+// An installed package downloads nothing but still needs the headroom free
+// for its working files.
+TEST(PackageStepModel, AnInstalledPackageStillNeedsTheHeadroomFree)
+{
+    struct Case {
+        qint64 free;
+        bool isShort;
+    };
+    for (const Case c : {Case{diskHeadroomBytes, false}, Case{diskHeadroomBytes - 1, true}}) {
+        OnboardingSetup s;
+        const MacHardwareSnapshot hardware = withFreeDisk(c.free);
+        s.setup.scan(scanResult(linuxPlan(hardware), hardware, {ID::systemSpeech}));
+        PackageStepModel step(s.context());
+        EXPECT_EQ(step.isShort(), c.isShort) << c.free;
+        EXPECT_EQ(step.mainEnabled(), !c.isShort) << c.free;
+        EXPECT_EQ(step.shortageText().isEmpty(), !c.isShort) << c.free;
+    }
+}
+
 TEST(PackageStepModel, ExactlyTheRequiredFreeSpaceFitsAndOneByteLessIsShort)
 {
     const DiskNeeds needs = diskNeeds();

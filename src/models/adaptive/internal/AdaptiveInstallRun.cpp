@@ -289,7 +289,8 @@ void AdaptiveInstallRun::preflight()
             downloading.push_back(decision);
     }
     const AdaptivePlanDiskAdmission disk = planDiskAdmission(downloading, *m_hardware, onDisk);
-    if (!disk.fits()) {
+    // The bare headroom means nothing downloads: there is nothing to refuse.
+    if (disk.requiredFreeDiskBytes > diskHeadroomBytes && !disk.fits()) {
         const qint64 shortfall = disk.requiredFreeDiskBytes - disk.availableFreeDiskBytes;
         const qint64 gigabytes = shortfall / gibibyte + (shortfall % gibibyte ? 1 : 0);
         const QString text = QStringLiteral("Not enough free space for this profile. Free at least %d GB and rescan.");

@@ -179,7 +179,8 @@ TEST_P(TranscribeViewsTest, EveryViewLoadsWithoutAWarningInEveryState)
 }
 
 // A link field holding only white space is empty to the row: Clear and
-// "Save video only…" stay hidden and Transcribe stays off; real text shows them.
+// "Save video only…" stay hidden and Transcribe stays off; real text shows
+// them, but for a link to an audio file "Save video only…".
 TEST(TranscribeLinkRowView, WhiteSpaceHidesClearAndSave)
 {
     SettingsKeys::uiLanguageRaw.write(UserDefaults::standard(), u"en"_qs);
@@ -204,6 +205,13 @@ TEST(TranscribeLinkRowView, WhiteSpaceHidesClearAndSave)
     harness.settle();
     EXPECT_TRUE(clear->isVisible());
     EXPECT_TRUE(save->isVisible());
+    EXPECT_TRUE(transcribe->isEnabled());
+
+    // A link to an audio file has no video to save.
+    views.fixture.window.setUrlInput(u"https://cdn.example/talk.mp3"_qs);
+    harness.settle();
+    EXPECT_TRUE(clear->isVisible());
+    EXPECT_FALSE(save->isVisible());
     EXPECT_TRUE(transcribe->isEnabled());
     EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
 }
