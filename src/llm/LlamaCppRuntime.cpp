@@ -94,11 +94,15 @@ LlamaCppRuntime::LlamaCppRuntime(int threads, int contextLimit)
 {
 }
 
-LlamaCppRuntime::LlamaCppRuntime(int threads, int contextLimit, std::unique_ptr<FreeProcessors> freeProcessors)
+LlamaCppRuntime::LlamaCppRuntime(int threads, int contextLimit, std::unique_ptr<FreeProcessors> freeProcessors,
+                                 const MeasuredThreadCount::Settings& measuring)
     : m_threads(std::max(1, threads))
     , m_contextLimit(std::clamp(contextLimit, 1, maximumContextTokens))
     , m_freeProcessors(std::move(freeProcessors))
+    , m_promptThreads(m_freeProcessors ? std::make_unique<MeasuredThreadCount>(m_threads, measuring) : nullptr)
+    , m_tokenThreads(m_freeProcessors ? std::make_unique<MeasuredThreadCount>(m_threads, measuring) : nullptr)
     , m_threadsInUse(m_threads)
+    , m_batchThreadsInUse(m_threads)
 {
     LlamaCppLog::install();
 }
@@ -161,7 +165,8 @@ llama_context* LlamaCppRuntime::openContext(int cells)
     contextParameters.n_ctx = static_cast<uint32_t>(cells);
     contextParameters.n_batch = contextParameters.n_ubatch = promptBatchTokens;
     contextParameters.n_seq_max = 1;
-    contextParameters.n_threads = contextParameters.n_threads_batch = m_threadsInUse;
+    contextParameters.n_threads = m_threadsInUse;
+    contextParameters.n_threads_batch = m_batchThreadsInUse;
     contextParameters.abort_callback = shouldAbort;
     contextParameters.abort_callback_data = this;
     contextParameters.no_perf = true;
@@ -275,14 +280,29 @@ std::vector<LlmToken> LlamaCppRuntime::prepareInput(const std::vector<LlmChatMes
     return input;
 }
 
-// The pool holds a thread for every core; each generation computes on as
-// many of them as there are processors free at its start, the others asleep.
+// The pool holds a thread for every core; each generation starts on as many
+// of them as there are processors free at its start, the others asleep, and
+// its micro-batches and tokens then move to the count they run fastest at.
 void LlamaCppRuntime::useFreeProcessors()
 {
     if (!m_freeProcessors)
         return;
-    m_threadsInUse = std::min(m_threads, m_freeProcessors->atStart());
-    llama_set_n_threads(m_context, m_threadsInUse, m_threadsInUse);
+    const int guess = std::min(m_threads, m_freeProcessors->atStart());
+    const auto now = std::chrono::steady_clock::now();
+    m_batchThreadsInUse = m_promptThreads->start(guess, now);
+    m_threadsInUse = m_tokenThreads->start(guess, now);
+    llama_set_n_threads(m_context, m_threadsInUse, m_batchThreadsInUse);
+}
+
+void LlamaCppRuntime::stepMeasured(MeasuredThreadCount* threads, double work,
+                                   std::chrono::steady_clock::time_point began)
+{
+    if (!threads)
+        return;
+    const auto now = std::chrono::steady_clock::now();
+    (threads == m_promptThreads.get() ? m_batchThreadsInUse : m_threadsInUse) =
+        threads->stepDone(work, now - began, now);
+    llama_set_n_threads(m_context, m_threadsInUse, m_batchThreadsInUse);
 }
 
 bool LlamaCppRuntime::shouldAbort(void* self)
@@ -320,7 +340,10 @@ bool LlamaCppRuntime::evaluatePrompt(const std::vector<LlmToken>& input, std::si
     std::vector<llama_token> tokens(input.begin(), input.end());
     for (; start < tokens.size(); start += promptBatchTokens) {
         const auto count = static_cast<int32_t>(std::min<std::size_t>(promptBatchTokens, tokens.size() - start));
+        const auto began = std::chrono::steady_clock::now();
         const int32_t result = llama_decode(m_context, llama_batch_get_one(tokens.data() + start, count));
+        if (result == 0)
+            stepMeasured(m_promptThreads.get(), count, began);
         if (result == 2)
             return false;
         if (result != 0) {
@@ -340,9 +363,12 @@ bool LlamaCppRuntime::evaluatePrompt(const std::vector<LlmToken>& input, std::si
 int32_t LlamaCppRuntime::decodeToken(LlmToken token)
 {
     llama_token own = token;
+    const auto began = std::chrono::steady_clock::now();
     const int32_t result = llama_decode(m_context, llama_batch_get_one(&own, 1));
-    if (result == 0)
+    if (result == 0) {
         m_cached.push_back(token);
+        stepMeasured(m_tokenThreads.get(), 1, began);
+    }
     return result;
 }
 

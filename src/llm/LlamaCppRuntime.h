@@ -2,7 +2,9 @@
 #pragma once
 
 #include "llm/LlmRuntime.h"
+#include "platform/MeasuredThreadCount.h"
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -23,7 +25,9 @@ class LlamaCppTokenizer;
 // a thread for each physical core this process may run on, kept in one
 // thread pool for the model's life and asleep between generations, each
 // generation computing on as many of them as processors are free at its
-// start (FreeProcessors) unless the caller fixed the count,
+// start (FreeProcessors), then on the count its micro-batches and its
+// generated tokens, each timed apart, run fastest at (MeasuredThreadCount),
+// unless the caller fixed the count,
 // prompts evaluated 512 tokens at a time, sampling held to a grammar when the
 // caller gives one. The key-value cache keeps the last generation's tokens,
 // so a prompt that begins with them (the next turn of a chat, the same
@@ -56,9 +60,11 @@ public:
     // `contextLimit` lowers the context below the ceiling (a smaller key-value
     // cache where the callers' prompts are known to be short).
     explicit LlamaCppRuntime(int threads = 0, int contextLimit = maximumContextTokens);
-    // A pool of `threads` whose generations compute on as many of them as
-    // `freeProcessors` counts at their start (tests give it fixture figures).
-    LlamaCppRuntime(int threads, int contextLimit, std::unique_ptr<FreeProcessors> freeProcessors);
+    // A pool of `threads` whose generations start on as many of them as
+    // `freeProcessors` counts at their start and then time their steps by
+    // `measuring` (tests give both fixture figures).
+    LlamaCppRuntime(int threads, int contextLimit, std::unique_ptr<FreeProcessors> freeProcessors,
+                    const MeasuredThreadCount::Settings& measuring = {});
     ~LlamaCppRuntime() override;
 
     void load(const QString& path, const std::function<bool(float)>& progress) override;
@@ -78,16 +84,20 @@ public:
                            const std::atomic<bool>& stop) override;
 
     int threads() const { return m_threads; }
-    // The threads the last generation computed on: all of threads() when
-    // they were given, else the processors that were free at its start.
-    // The threads the context computes on now.
+    // The threads the context computes generated tokens on now: all of
+    // threads() when they were given, else the count measured fastest.
     int threadsInUse() const;
+    // The threads the context computes a prompt's micro-batches on now.
+    int batchThreadsInUse() const { return m_batchThreadsInUse; }
     // How many tokens of the last generation's input came from the cache.
     int reusedPromptTokens() const { return m_reused; }
 
 private:
     static bool shouldAbort(void* self);
     void useFreeProcessors();
+    // Times the step that began at `began` and did `work` tokens, and sets the
+    // count the next step of its kind computes on.
+    void stepMeasured(MeasuredThreadCount* threads, double work, std::chrono::steady_clock::time_point began);
     // Keeps the cached tokens the input begins with and returns how many;
     // at least the input's last token is left to evaluate, for its logits.
     std::size_t keepCachedPrefix(const std::vector<LlmToken>& input);
@@ -109,7 +119,10 @@ private:
     int m_threads;
     int m_contextLimit;
     std::unique_ptr<FreeProcessors> m_freeProcessors;
+    std::unique_ptr<MeasuredThreadCount> m_promptThreads;
+    std::unique_ptr<MeasuredThreadCount> m_tokenThreads;
     int m_threadsInUse;
+    int m_batchThreadsInUse;
     int m_contextCeiling = 0; // contextTokens() of the loaded model
     llama_model* m_model = nullptr;
     llama_context* m_context = nullptr;
