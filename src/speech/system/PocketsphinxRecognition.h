@@ -3,6 +3,7 @@
 
 #include "speech/system/PocketsphinxDecoderPool.h"
 #include "speech/system/PocketsphinxModelFiles.h"
+#include "speech/system/PocketsphinxWord.h"
 #include "speech/system/SystemSpeechRecognition.h"
 
 #include <cstdint>
