@@ -121,6 +121,8 @@ private:
     std::optional<QUuid> m_chunkPumpID;
     std::stop_source m_pumpStop;
     std::optional<NemotronSessionToken> m_streamToken;
+    // The session's first words were logged.
+    bool m_streamShowedWords = false;
     bool m_startingMic = false;
     std::optional<QString> m_micStartFailure;
 };
