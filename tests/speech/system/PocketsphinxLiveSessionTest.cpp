@@ -3,6 +3,7 @@
 
 #include "speech/system/PocketsphinxSpeechProvider.h"
 #include "support/speech/LibriVoxRecording.h"
+#include "support/speech/WordErrorRate.h"
 
 #include <gtest/gtest.h>
 
@@ -16,11 +17,6 @@ constexpr std::size_t quarterSecond = 4000;
 PocketsphinxModelFiles model()
 {
     return PocketsphinxModelFiles(PocketsphinxSpeechProvider::defaultModelFolder());
-}
-
-QStringList words(const QString& text)
-{
-    return text.toLower().split(u' ', Qt::SkipEmptyParts);
 }
 
 // What the session showed after each quarter second it was fed.
@@ -77,9 +73,7 @@ TEST(PocketsphinxLiveSessionTest, QuarterSecondsGrowARunningTextThatEndsAsOneDec
     EXPECT_EQ(heard.finalText, finished.join(u' '));
 
     // And the words are the reader's, as far as this small model hears them.
-    const QStringList said = words(recording->words);
-    const double errors = double(test::wordEditDistance(said, words(heard.finalText))) / double(said.size());
-    EXPECT_LT(errors, 0.45) << heard.finalText.toStdString();
+    EXPECT_LT(test::wordErrorRate(recording->words, heard.finalText), 0.45) << heard.finalText.toStdString();
 }
 
 TEST(PocketsphinxLiveSessionTest, SilenceGivesNoTextAndAFinishedSessionTakesNoMoreAudio)

@@ -4,26 +4,29 @@
 #include "speech/system/WavSpeechAudioReader.h"
 #include "support/speech/LibriVox.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <vector>
 
 namespace qm::test {
 
-// The five LibriVox sentences as one recording, in the transcript's order,
-// each followed by `pauseSamples` of silence: a reader who pauses between
-// sentences. `words` is what is said, the sentences' words in order.
+// The LibriVox sentences as one recording, in the transcript's order (the
+// first `count` of the five), each followed by `pauseSamples` of silence: a
+// reader who pauses between sentences. `words` is what is said, the
+// sentences' words in order.
 struct LibriVoxRecording {
     std::vector<std::int16_t> samples;
     QString words;
     std::vector<std::size_t> sentenceStarts;
 };
 
-inline std::optional<LibriVoxRecording> librivoxRecording(std::size_t pauseSamples)
+inline std::optional<LibriVoxRecording> librivoxRecording(std::size_t pauseSamples, std::size_t count = 5)
 {
-    const auto sentences = librivoxSentences();
+    auto sentences = librivoxSentences();
     if (!sentences || sentences->empty())
         return std::nullopt;
+    sentences->resize(std::min(count, sentences->size()));
     LibriVoxRecording recording;
     QStringList said;
     for (const auto& [id, words] : *sentences) {
