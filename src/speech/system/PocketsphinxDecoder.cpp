@@ -11,6 +11,7 @@
 #include <sphinxbase/feat.h>
 #include <sphinxbase/logmath.h>
 
+#include <algorithm>
 #include <mutex>
 
 namespace qm {
@@ -50,7 +51,8 @@ PocketsphinxDecoder::PocketsphinxDecoder(const PocketsphinxModelFiles& model, Si
     const QByteArray lm = model.languageModel.toLocal8Bit();
     const QByteArray dict = model.dictionary.toLocal8Bit();
     const Config config(cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.constData(), "-lm", lm.constData(),
-                                    "-dict", dict.constData(), "-remove_silence", silence == Silence::kept ? "no" : "yes", nullptr));
+                                    "-dict", dict.constData(), "-remove_silence",
+                                    silence == Silence::removed ? "yes" : "no", nullptr));
     if (!config)
         throw decoderFailure();
     m_decoder = ps_init(config.get());
@@ -108,6 +110,45 @@ std::vector<PocketsphinxWord> PocketsphinxDecoder::utteranceWords(int firstFrame
     return found;
 }
 
+PocketsphinxFrontEndState PocketsphinxDecoder::frontEndState() const
+{
+    const cmn_t* cmn = ps_get_feat(m_decoder)->cmn_struct;
+    const auto length = std::size_t(cmn->veclen);
+    return {{cmn->cmn_mean, cmn->cmn_mean + length}, {cmn->sum, cmn->sum + length}, cmn->nframe};
+}
+
+void PocketsphinxDecoder::setFrontEndState(const PocketsphinxFrontEndState& state)
+{
+    cmn_t* cmn = ps_get_feat(m_decoder)->cmn_struct;
+    const auto length = std::size_t(cmn->veclen);
+    if (state.mean.size() != length || state.sum.size() != length)
+        return;
+    std::copy(state.mean.begin(), state.mean.end(), cmn->cmn_mean);
+    std::copy(state.sum.begin(), state.sum.end(), cmn->sum);
+    cmn->nframe = state.frames;
+}
+
+void PocketsphinxDecoder::startStream()
+{
+    check(ps_start_stream(m_decoder));
+}
+
+bool PocketsphinxDecoder::inSpeech() const
+{
+    return ps_get_in_speech(m_decoder) != 0;
+}
+
+QString PocketsphinxDecoder::hypothesis() const
+{
+    const char* words = ps_get_hyp(m_decoder, nullptr);
+    return words ? QString::fromUtf8(words) : QString();
+}
+
+int PocketsphinxDecoder::searchedFrames() const
+{
+    return ps_get_n_frames(m_decoder);
+}
+
 std::vector<float> PocketsphinxDecoder::cepstralMean() const
 {
     feat_t* features = ps_get_feat(m_decoder);
@@ -123,17 +164,6 @@ void PocketsphinxDecoder::setCepstralMean(const std::vector<float>& mean)
         return;
     const std::vector<mfcc_t> values(mean.begin(), mean.end());
     cmn_live_set(features->cmn_struct, values.data());
-}
-
-QString PocketsphinxDecoder::hypothesis() const
-{
-    const char* words = ps_get_hyp(m_decoder, nullptr);
-    return words ? QString::fromUtf8(words) : QString();
-}
-
-bool PocketsphinxDecoder::inSpeech() const
-{
-    return ps_get_in_speech(m_decoder) != 0;
 }
 
 } // namespace qm

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "speech/system/PocketsphinxFrontEndState.h"
 #include "speech/system/PocketsphinxModelFiles.h"
 #include "speech/system/PocketsphinxWord.h"
 
@@ -22,9 +23,10 @@ public:
     // Loads the model files; throws the engine's missing-model error when the
     // library cannot load them.
     explicit PocketsphinxDecoder(const PocketsphinxModelFiles& model);
-    // What the front end does with the audio its voice-activity detector
-    // hears as silence: kept and decoded (the decoder above), or dropped, so
-    // that the detector's state can end utterances as they happen.
+    // With the library's voice-activity detector on: what it judges silence
+    // outside an utterance's speech never reaches the search, and `inSpeech`
+    // tells where speech stops, so a recording is heard in the utterances
+    // its pauses make, as pocketsphinx_continuous hears it.
     enum class Silence { kept, removed };
     PocketsphinxDecoder(const PocketsphinxModelFiles& model, Silence silence);
     ~PocketsphinxDecoder();
@@ -54,12 +56,21 @@ public:
     std::vector<float> cepstralMean() const;
     void setCepstralMean(const std::vector<float>& mean);
 
+    // The front end's whole channel state, and setting it back exactly.
+    PocketsphinxFrontEndState frontEndState() const;
+    void setFrontEndState(const PocketsphinxFrontEndState& state);
+    // Starts a new stream: the voice-activity detector's noise level is
+    // learnt again, as for a fresh decoder.
+    void startStream();
+
+    // Whether the voice-activity detector is in speech after the audio fed
+    // so far (always false with silence kept).
+    bool inSpeech() const;
     // The best words of the current utterance so far, or of the last one once
     // it ended; empty when there are none.
     QString hypothesis() const;
-    // Whether the voice-activity detector heard speech in the last audio
-    // processed.
-    bool inSpeech() const;
+    // The frames the current (or last ended) utterance has searched.
+    int searchedFrames() const;
 
     ps_decoder_s* get() const { return m_decoder; }
 

@@ -24,21 +24,22 @@ PocketsphinxDecoderPool::~PocketsphinxDecoderPool() = default;
 PocketsphinxDecoderPool::Lease PocketsphinxDecoderPool::take()
 {
     std::unique_ptr<PocketsphinxDecoder> decoder;
-    std::vector<float> initialMean;
+    PocketsphinxFrontEndState initial;
     {
         std::lock_guard lock(m_mutex);
         decoder = std::move(m_idle);
-        initialMean = m_initialMean;
+        initial = m_initialState;
     }
     if (decoder) {
-        decoder->setCepstralMean(initialMean);
+        decoder->setFrontEndState(initial);
+        decoder->startStream();
     } else {
         // Loaded outside the lock: it takes a second or more.
-        decoder = std::make_unique<PocketsphinxDecoder>(m_model);
+        decoder = std::make_unique<PocketsphinxDecoder>(m_model, PocketsphinxDecoder::Silence::removed);
         std::lock_guard lock(m_mutex);
         ++m_loaded;
-        if (m_initialMean.empty())
-            m_initialMean = decoder->cepstralMean();
+        if (m_initialState.mean.empty())
+            m_initialState = decoder->frontEndState();
     }
     return Lease(decoder.release(), Return{weak_from_this()});
 }

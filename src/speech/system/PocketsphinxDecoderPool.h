@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "speech/system/PocketsphinxFrontEndState.h"
 #include "speech/system/PocketsphinxModelFiles.h"
 
 #include <memory>
@@ -11,13 +12,16 @@ namespace qm {
 
 class PocketsphinxDecoder;
 
-// The system engine's decoders over one model, kept between recordings:
+// The system engine's decoders over one model, with the voice-activity
+// detector on (PocketsphinxRecognition ends utterances where it hears speech
+// stop), kept between recordings:
 // loading the acoustic model, the language model and the dictionary takes
 // longer than decoding a short chunk, so a recording takes a decoder loaded
 // before when one is idle and gives it back when it ends. At most one idle
 // decoder is kept; recordings that overlap each get their own. A decoder
-// handed out starts from the model's own cepstral mean, as a fresh one
-// would, so a recording's words never depend on the recording before it.
+// handed out starts a new stream from the front-end state it was loaded
+// with, as a fresh one would, so a recording's words never depend on the
+// recording before it.
 // Thread-safe.
 class PocketsphinxDecoderPool : public std::enable_shared_from_this<PocketsphinxDecoderPool> {
 public:
@@ -49,7 +53,7 @@ private:
     const PocketsphinxModelFiles m_model;
     mutable std::mutex m_mutex;
     std::unique_ptr<PocketsphinxDecoder> m_idle;
-    std::vector<float> m_initialMean;
+    PocketsphinxFrontEndState m_initialState;
     int m_loaded = 0;
 };
 

@@ -15,9 +15,28 @@ namespace qm {
 
 namespace {
 
-// One second of audio per call, so a cancellation is noticed within a second
-// of decoding.
-constexpr std::size_t chunkSamples = 16000;
+using Plan = PocketsphinxUtterancePlan;
+
+// Audio is fed in the pieces pocketsphinx_continuous reads a file in: the
+// voice-activity detector judges what it is fed piece by piece, and in these
+// it ends utterances where the bare program does, so the words are the same.
+// Fed a frame at a time it cut some elsewhere ("for up close" for "four of
+// clubs").
+constexpr std::size_t pieceSamples = 2048;
+// A cancellation is looked for once a second of audio, or so.
+constexpr std::size_t checkPieces = 8;
+
+// Where an utterance that the detector ended lies: its searched frames end
+// within the piece after which it reported that speech stopped, less the 5
+// frames it still held then; counted from the middle of that piece, the
+// words lie within 6 frames of where a decoding with silence kept places
+// them (measured with Debian's 0.8+5prealpha).
+constexpr int heldFrames = 5 + int(pieceSamples / PocketsphinxUtterancePlan::samplesPerFrame / 2);
+
+void append(std::vector<PocketsphinxWord>& words, const std::vector<PocketsphinxWord>& found)
+{
+    words.insert(words.end(), found.begin(), found.end());
+}
 
 } // namespace
 
@@ -55,10 +74,7 @@ std::vector<PocketsphinxWord> PocketsphinxRecognition::decodeAll(std::stop_token
         throwIfCancelled(token);
         if (!decoder)
             decoder = m_decoders->take();
-        decodeUtterance(*decoder, samples, token);
-        const std::vector<PocketsphinxWord> found =
-            decoder->utteranceWords(int(first / PocketsphinxUtterancePlan::samplesPerFrame));
-        words.insert(words.end(), found.begin(), found.end());
+        decodeStretch(*decoder, int(first / Plan::samplesPerFrame), samples, words, token);
         decoded += samples.size();
     });
     try {
@@ -72,15 +88,37 @@ std::vector<PocketsphinxWord> PocketsphinxRecognition::decodeAll(std::stop_token
     return words;
 }
 
-void PocketsphinxRecognition::decodeUtterance(PocketsphinxDecoder& decoder, std::span<const std::int16_t> samples,
-                                              const std::stop_token& token)
+void PocketsphinxRecognition::decodeStretch(PocketsphinxDecoder& decoder, int firstFrame,
+                                            std::span<const std::int16_t> samples, std::vector<PocketsphinxWord>& words,
+                                            const std::stop_token& token)
 {
+    // An utterance's frames are contiguous from its speech onset to its
+    // end, so counting back from the frames fed places it.
+    std::size_t fedSamples = 0;
+    const auto fed = [&fedSamples] { return int(fedSamples / Plan::samplesPerFrame); };
+    bool speaking = false;
     decoder.startUtterance();
-    for (std::size_t at = 0; at < samples.size(); at += chunkSamples) {
-        throwIfCancelled(token);
-        decoder.process(samples.subspan(at, std::min(chunkSamples, samples.size() - at)));
+    // The pieces keep to the file's own grid of pieces, as the bare program's do.
+    const std::size_t offGrid = std::size_t(firstFrame) * Plan::samplesPerFrame % pieceSamples;
+    for (std::size_t at = 0, piece = 0; at < samples.size(); ++piece) {
+        if (piece % checkPieces == 0)
+            throwIfCancelled(token);
+        const std::size_t length = std::min(at == 0 ? pieceSamples - offGrid : pieceSamples, samples.size() - at);
+        const std::span<const std::int16_t> fedPiece = samples.subspan(at, length);
+        at += length;
+        decoder.process(fedPiece);
+        fedSamples += fedPiece.size();
+        const bool heard = decoder.inSpeech();
+        if (speaking && !heard) {
+            decoder.endUtterance();
+            append(words, decoder.utteranceWords(firstFrame + fed() - heldFrames - decoder.searchedFrames()));
+            decoder.startUtterance();
+        }
+        speaking = heard;
     }
+    // The stretch's end flushes every frame still held.
     decoder.endUtterance();
+    append(words, decoder.utteranceWords(firstFrame + fed() - decoder.searchedFrames()));
 }
 
 } // namespace qm

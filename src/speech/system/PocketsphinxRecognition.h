@@ -16,14 +16,17 @@ namespace qm {
 class SpeechAudioStream;
 
 // One pocketsphinx decoding of a whole file, read a piece at a time and
-// decoded in utterances of at most half a minute (PocketsphinxUtteranceStream),
+// handed over in stretches of at most half a minute (PocketsphinxUtteranceStream),
 // so memory stays bounded however long the file is; seconds of silence are
 // skipped before they reach the decoder. One decoder, taken from the engine's
-// pool, hears every utterance of the file, so what its front end learnt of
-// the recording (the live cepstral mean) carries from one utterance to the
-// next. Within an utterance silence stays in the feature stream, and each
-// utterance's words are placed from where the utterance starts in the file,
-// counted in the samples fed, so frame numbers stay those of the audio.
+// pool, hears every stretch of the file, so what its front end learnt of the
+// recording (the live cepstral mean) carries on. Within a stretch the
+// decoder's voice-activity detector ends an utterance where speech stops, as
+// pocketsphinx_continuous does: decoded as one utterance, a recording's short
+// pauses ran its sentences together ("a ton of close to four queen" for "ten
+// of clubs" and "four queen"). Each utterance's words are placed from where
+// its frames start in the file, counted from the frames fed, so times stay
+// those of the audio.
 class PocketsphinxRecognition final : public SystemSpeechRecognition {
 public:
     // What the last run held and decoded, in samples.
@@ -47,8 +50,8 @@ public:
 
 private:
     std::vector<PocketsphinxWord> decodeAll(std::stop_token token);
-    static void decodeUtterance(PocketsphinxDecoder& decoder, std::span<const std::int16_t> samples,
-                                const std::stop_token& token);
+    static void decodeStretch(PocketsphinxDecoder& decoder, int firstFrame, std::span<const std::int16_t> samples,
+                              std::vector<PocketsphinxWord>& words, const std::stop_token& token);
 
     std::shared_ptr<PocketsphinxDecoderPool> m_decoders;
     std::unique_ptr<SpeechAudioStream> m_audio;

@@ -139,6 +139,85 @@ TEST(PocketsphinxRecognitionTest, OneDecoderHearsEveryUtteranceOfAFileAndTheNext
     EXPECT_EQ(pool->loadedCount(), 1);
 }
 
+std::vector<SystemSpeechResult> recognise(const std::shared_ptr<PocketsphinxDecoderPool>& pool,
+                                         std::vector<std::int16_t> samples)
+{
+    PocketsphinxRecognition recognition(pool, std::make_unique<MemoryStream>(std::move(samples)));
+    std::vector<SystemSpeechResult> results;
+    recognition.run([&](const SystemSpeechResult& result) { results.push_back(result); }, {});
+    return results;
+}
+
+// A decoder handed back and taken again hears the next recording as a fresh
+// one does, word for word and time for time, however different its channel:
+// here the LibriVox reader, then the card-game speaker through a steep tilt
+// (each sample less nine tenths of the one before). Setting the cepstral mean
+// alone weighted it as though learnt over seconds, and the voice-activity
+// detector kept the last file's noise level.
+TEST(PocketsphinxRecognitionTest, ADecoderTakenAgainHearsTheNextRecordingAsAFreshOne)
+{
+    std::vector<std::int16_t> tilted;
+    for (const char* id : {"001", "002", "003"}) {
+        const auto samples = WavSpeechAudioReader().read(u"/usr/share/pocketsphinx/test/data/cards/"_qs + QLatin1String(id) + u".wav"_qs);
+        ASSERT_FALSE(samples.empty());
+        for (std::size_t i = 0; i < samples.size(); ++i)
+            tilted.push_back(std::int16_t(std::clamp(samples[i] - 0.9 * (i ? samples[i - 1] : 0), -32768.0, 32767.0)));
+        tilted.insert(tilted.end(), second / 2, 0);
+    }
+    const PocketsphinxModelFiles model(PocketsphinxSpeechProvider::defaultModelFolder());
+    const std::vector<SystemSpeechResult> fresh = recognise(PocketsphinxDecoderPool::create(model), tilted);
+    ASSERT_FALSE(fresh.empty());
+
+    const auto pool = PocketsphinxDecoderPool::create(model);
+    recognise(pool, sentence(0));
+    const std::vector<SystemSpeechResult> again = recognise(pool, tilted);
+    EXPECT_EQ(pool->loadedCount(), 1);
+    ASSERT_EQ(again.size(), fresh.size());
+    for (std::size_t i = 0; i < fresh.size(); ++i) {
+        EXPECT_EQ(again[i].text.toStdString(), fresh[i].text.toStdString()) << i;
+        EXPECT_DOUBLE_EQ(again[i].start, fresh[i].start) << i;
+        EXPECT_DOUBLE_EQ(again[i].end, fresh[i].end) << i;
+    }
+}
+
+// The card-game speaker's five sentences with 0.4 s pauses, too short for the
+// utterance stream to cut: the decoder's voice-activity detector ends an
+// utterance at each pause. Decoded as one utterance, the sentences ran
+// together ("i've been up close to four queen of clubs son of close to five
+// five"); each
+// sentence's words lie within its own file's stretch, so the utterances'
+// frames are placed where they were heard.
+TEST(PocketsphinxRecognitionTest, ShortPausesEndUtterancesAndTheirWordsStayInPlace)
+{
+    const QString cards = u"/usr/share/pocketsphinx/test/data/cards/"_qs;
+    std::vector<std::int16_t> joined;
+    std::vector<std::pair<double, double>> stretches;
+    for (const char* id : {"001", "002", "003", "004", "005"}) {
+        const std::vector<std::int16_t> samples = WavSpeechAudioReader().read(cards + QLatin1String(id) + u".wav"_qs);
+        ASSERT_FALSE(samples.empty()) << id;
+        if (!joined.empty())
+            joined.insert(joined.end(), second * 4 / 10, 0);
+        stretches.push_back({double(joined.size()) / second, double(joined.size() + samples.size()) / second});
+        joined.insert(joined.end(), samples.begin(), samples.end());
+    }
+    PocketsphinxRecognition recognition(PocketsphinxModelFiles(PocketsphinxSpeechProvider::defaultModelFolder()),
+                                        std::make_unique<MemoryStream>(joined));
+    QString text;
+    std::size_t placed = 0;
+    std::size_t results = 0;
+    recognition.run([&](const SystemSpeechResult& result) {
+        text += result.text;
+        ++results;
+        placed += std::any_of(stretches.begin(), stretches.end(), [&](const auto& s) {
+            return result.start >= s.first - 0.05 && result.end <= s.second + 0.05;
+        });
+    }, {});
+    EXPECT_GE(results, 5u) << text.toStdString();
+    EXPECT_EQ(placed, results) << text.toStdString();
+    // As pocketsphinx_continuous hears the middle three.
+    EXPECT_TRUE(text.contains(u"queen of clubs seven of clubs five five"_qs)) << text.toStdString();
+}
+
 // A recognition stopped while it decodes leaves its decoder inside an
 // utterance, where it cannot start another: the pool frees it rather than
 // handing it to the next recording, which loads a decoder and decodes.
