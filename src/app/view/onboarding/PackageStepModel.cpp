@@ -69,6 +69,19 @@ AdaptiveSetupControl::Phase PackageStepModel::shownPhase() const
     return phase == Phase::failed && m_failureSetAside ? Phase::ready : phase;
 }
 
+std::vector<AdaptiveSkippedPart> PackageStepModel::skippedParts() const
+{
+    return m_context.adaptive ? m_context.adaptive->skippedAtLastInstall() : std::vector<AdaptiveSkippedPart>{};
+}
+
+QString PackageStepModel::skippedText() const
+{
+    QStringList sentences;
+    for (const AdaptiveSkippedPart& part : skippedParts())
+        sentences << part.sentence();
+    return sentences.join(u' ');
+}
+
 bool PackageStepModel::nothingSelected() const
 {
     const QList<PackageContentsRow>& rows = m_contents.rows();
@@ -178,8 +191,11 @@ QString PackageStepModel::statusTitle() const
         return nothingSelected() ? localized(QStringLiteral("Finishing setup…"))
                                  : localized(QStringLiteral("Applying installed package…"));
     case Phase::installed:
-        return nothingSelected() ? localized(QStringLiteral("Nothing installed"))
-                                 : localized(QStringLiteral("Local package ready"));
+        if (nothingSelected())
+            return localized(QStringLiteral("Nothing installed"));
+        // A selected part left out makes the package ready only in part.
+        return skippedParts().empty() ? localized(QStringLiteral("Local package ready"))
+                                      : localized(QStringLiteral("Local package partly installed"));
     default: return {};
     }
 }
@@ -200,9 +216,11 @@ QString PackageStepModel::statusText() const
     case Phase::installed:
         if (technical)
             return adaptive->progressNote();
-        return nothingSelected()
-                   ? localized(QStringLiteral("Nothing was selected. Parts can be added later in Models & Quality."))
-                   : localized(QStringLiteral("The local capabilities selected for this computer are ready."));
+        if (nothingSelected())
+            return localized(QStringLiteral("Nothing was selected. Parts can be added later in Models & Quality."));
+        if (const QString skipped = skippedText(); !skipped.isEmpty())
+            return skipped;
+        return localized(QStringLiteral("The local capabilities selected for this computer are ready."));
     case Phase::failed:
         if (technical)
             return adaptive->failureMessage();

@@ -4,6 +4,7 @@
 #include "OnboardingContext.h"
 #include "PackageContentsModel.h"
 #include "core/roles/AdaptiveSetupControl.h"
+#include "models/adaptive/AdaptiveSkippedPart.h"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
@@ -118,6 +119,10 @@ private:
     AdaptiveSetupControl::Phase shownPhase() const;
     // Every part of the package is left out (or cannot be installed).
     bool nothingSelected() const;
+    // The parts the last install skipped though they were selected, and the
+    // sentence that names each with its reason; empty when none was.
+    std::vector<AdaptiveSkippedPart> skippedParts() const;
+    QString skippedText() const;
     // Logs what the package downloads whenever that changes, for the scripts
     // that walk the flow.
     void logProposal();

@@ -47,9 +47,36 @@ QString PermissionsStepModel::accessibilityHint() const
         QStringLiteral("Turn on assistive technologies (AT-SPI) in your desktop's accessibility settings."));
 }
 
+MicrophoneReach PermissionsStepModel::microphoneReach() const
+{
+    return m_context.permissions ? m_context.permissions->microphoneReach() : MicrophoneReach::available;
+}
+
 bool PermissionsStepModel::microphoneGranted() const
 {
-    return !m_context.permissions || !m_context.permissions->needsMicrophone();
+    return !m_context.permissions
+           || (!m_context.permissions->needsMicrophone() && microphoneReach() == MicrophoneReach::available);
+}
+
+bool PermissionsStepModel::showsMicrophoneButton() const
+{
+    return m_context.permissions && m_context.permissions->needsMicrophone();
+}
+
+QString PermissionsStepModel::microphoneHint() const
+{
+    if (showsMicrophoneButton())
+        return {};
+    switch (microphoneReach()) {
+    case MicrophoneReach::unknown: return localized(QStringLiteral("Checking the microphone…"));
+    case MicrophoneReach::soundServerUnreachable:
+        return localized(QStringLiteral("The sound server is not running. Start the desktop's sound service to "
+                                        "dictate."));
+    case MicrophoneReach::noMicrophone:
+        return localized(QStringLiteral("No microphone found. Connect one to dictate."));
+    case MicrophoneReach::available: break;
+    }
+    return {};
 }
 
 QString PermissionsStepModel::status() const
@@ -57,8 +84,12 @@ QString PermissionsStepModel::status() const
     // A pending restart outranks what is still missing.
     if (m_context.permissions && m_context.permissions->needsRestartForPermissions())
         return QStringLiteral("restart");
-    if (accessibilityMissing() || !microphoneGranted())
+    if (accessibilityMissing() || showsMicrophoneButton())
         return QStringLiteral("missing");
+    // Nothing to grant, yet no microphone can be heard: dictation does not
+    // work everywhere, whatever the grants say.
+    if (microphoneReach() != MicrophoneReach::available)
+        return QStringLiteral("microphone");
     return QStringLiteral("allSet");
 }
 
@@ -71,6 +102,11 @@ QString PermissionsStepModel::statusText() const
         // The main window keeps no list of missing permissions, so the line
         // promises none: the rows above are where the user sees them.
         return localized(QStringLiteral("Quillmarsh checks these permissions automatically. You can grant them later."));
+    if (current == u"microphone")
+        return microphoneReach() == MicrophoneReach::unknown
+                   ? localized(QStringLiteral("Checking the microphone…"))
+                   : localized(QStringLiteral("Dictation cannot hear a microphone yet. Quillmarsh checks again when "
+                                              "you come back to this window."));
     return localized(QStringLiteral("All set — dictation works everywhere."));
 }
 
