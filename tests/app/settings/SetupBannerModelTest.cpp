@@ -302,7 +302,7 @@ TEST(SetupBannerModel, AFinishedInstallSaysOnlyWhatIsTrue)
              f.setup.controller->setRoleDeclined(AdaptiveModelRole::textToSpeech, true);
          },
          u"The parts left out of the package are not installed. Each can be downloaded in its own section below."_qs,
-         Tone::Success},
+         Tone::Information},
         {"everything installed", [](PaneFixture&) {}, u"Local engines are installed and ready."_qs, Tone::Success},
     };
     for (const auto& c : cases) {

@@ -47,6 +47,27 @@ PackageStepModel::PackageStepModel(OnboardingContext context, QObject* parent)
     if (AppSettings* settings = m_context.settings)
         connect(settings, &AppSettings::objectWillChange, this, &PackageStepModel::changed);
     connect(this, &PackageStepModel::changed, this, &PackageStepModel::logProposal);
+    connect(this, &PackageStepModel::changed, this, &PackageStepModel::logEndState);
+}
+
+// The end state the step shows, once for each change, for the scripts that
+// walk the flow: "ready", "partly installed" (with the skipped parts'
+// causes) or "nothing installed".
+void PackageStepModel::logEndState()
+{
+    QString end;
+    if (shownPhase() == Phase::installed) {
+        end = nothingSelected() ? QStringLiteral("nothing installed") : QStringLiteral("ready");
+        for (const AdaptiveSkippedPart& part : skippedParts())
+            end = QStringLiteral("partly installed, voice skipped: ")
+                  + (part.cause == AdaptiveSkippedPart::Cause::termsNotAccepted ? QStringLiteral("licence")
+                                                                                 : QStringLiteral("failure"));
+    }
+    if (end == m_loggedEnd)
+        return;
+    m_loggedEnd = end;
+    if (!end.isEmpty())
+        QuillmarshLog::app.info(QStringLiteral("Package step ends: ") + end);
 }
 
 void PackageStepModel::logProposal()

@@ -126,10 +126,12 @@ private:
     // Logs what the package downloads whenever that changes, for the scripts
     // that walk the flow.
     void logProposal();
+    void logEndState();
 
     OnboardingContext m_context;
     PackageContentsModel m_contents;
     std::optional<qint64> m_loggedBytes;
+    QString m_loggedEnd;
     // The last failure is that of "Keep my current models", which downloads nothing.
     bool m_keepFailed = false;
     bool m_failureSetAside = false;

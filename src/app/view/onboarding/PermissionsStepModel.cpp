@@ -3,6 +3,7 @@
 
 #include "app/desktop/DictationPermissions.h"
 #include "core/Localization.h"
+#include "core/QuillmarshLog.h"
 #include "ui/InterfaceLanguage.h"
 
 #include <QPointer>
@@ -14,6 +15,7 @@ PermissionsStepModel::PermissionsStepModel(OnboardingContext context, QObject* p
 {
     InterfaceLanguage::followChanges(this, &PermissionsStepModel::textsChanged);
     InterfaceLanguage::followChanges(this, &PermissionsStepModel::changed);
+    connect(this, &PermissionsStepModel::changed, this, &PermissionsStepModel::logStatus);
     if (m_context.permissions) {
         QPointer<PermissionsStepModel> self(this);
         m_context.permissions->setChangeHandler([self] {
@@ -108,6 +110,19 @@ QString PermissionsStepModel::statusText() const
                    : localized(QStringLiteral("Dictation cannot hear a microphone yet. Quillmarsh checks again when "
                                               "you come back to this window."));
     return localized(QStringLiteral("All set — dictation works everywhere."));
+}
+
+// The status line and the microphone's reach, once for each change, for the
+// scripts that walk the flow.
+void PermissionsStepModel::logStatus()
+{
+    static const char* const reaches[] = {"unknown", "available", "no microphone", "no sound server"};
+    const QString line = status() + QStringLiteral(", microphone: ")
+                         + QString::fromLatin1(reaches[int(microphoneReach())]);
+    if (line == m_loggedStatus)
+        return;
+    m_loggedStatus = line;
+    QuillmarshLog::app.info(QStringLiteral("Permissions step status: ") + line);
 }
 
 QString PermissionsStepModel::trayNote() const

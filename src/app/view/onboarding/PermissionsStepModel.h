@@ -70,9 +70,11 @@ signals:
 private:
     bool accessibilityMissing() const;
     MicrophoneReach microphoneReach() const;
+    void logStatus();
     OnboardingContext m_context;
     // The context's tray answer, asked once.
     mutable std::optional<bool> m_trayAvailable;
+    QString m_loggedStatus;
 };
 
 } // namespace qm

@@ -173,6 +173,14 @@ bool SetupBannerModel::everyPartInstalled() const
     });
 }
 
+// The install ended on its ready note, yet the package is not all here: the
+// user left parts out.
+bool SetupBannerModel::leftOutParts() const
+{
+    return m_context.adaptive->phase() == Phase::installed && m_context.adaptive->plan()
+           && m_context.adaptive->progressNote() == readyNote() && !everyPartInstalled();
+}
+
 // The finished install's own words, where they would not be true: a part it
 // skipped is named with its reason, and parts left out are not "installed
 // and ready"; a note that needs attention names the action this pane offers.
@@ -183,7 +191,7 @@ QString SetupBannerModel::installedText(const QString& shown) const
         skipped << part.sentence();
     if (!skipped.isEmpty())
         return skipped.join(u' ');
-    if (shown == readyNote() && m_context.adaptive->plan() && !everyPartInstalled())
+    if (shown == readyNote() && leftOutParts())
         return localized(QStringLiteral("The parts left out of the package are not installed. Each can be "
                                         "downloaded in its own section below."));
     if (!containsTechnicalDetail(shown))
@@ -292,8 +300,9 @@ StatusTones::QuillmarshStatusTone SetupBannerModel::statusTone() const
         return QuillmarshStatusTone::Danger;
     if (needsAttention())
         return QuillmarshStatusTone::Warning;
+    // Parts left out are no success to show, nor a fault.
     if (m_context.adaptive && m_context.adaptive->phase() == Phase::installed)
-        return QuillmarshStatusTone::Success;
+        return leftOutParts() ? QuillmarshStatusTone::Information : QuillmarshStatusTone::Success;
     return QuillmarshStatusTone::Information;
 }
 

@@ -87,6 +87,7 @@ private:
     QString packageLeftToDownload() const;
     // Every part the plan admits, one at least, counts as installed.
     bool everyPartInstalled() const;
+    bool leftOutParts() const;
     QString installedText(const QString& shown) const;
     void installEnded();
 
