@@ -8,6 +8,7 @@
 #include "WindowNavigation.h"
 #include "ui/SettingsWatch.h"
 #include "core/Localization.h"
+#include "core/QuillmarshLog.h"
 #include "llm/BuiltinModel.h"
 #include "core/roles/AdaptiveSetupControl.h"
 #include "core/roles/AssistantModelInventory.h"
@@ -65,6 +66,13 @@ LocalEngineStatusModel::LocalEngineStatusModel(MainWindowModel* window, SpeechSe
     observeInputs();
     refreshInstallCheckIfUsed();
     m_presentation = present(LocalEngineStatus::derive(gatherInputs()));
+    logLamp(m_presentation.status.lamp);
+}
+
+void LocalEngineStatusModel::logLamp(SystemLamp lamp)
+{
+    static const char* const names[] = {"ready", "preparing", "failed"};
+    QuillmarshLog::app.info(QStringLiteral("Local engine pill: ") + QString::fromLatin1(names[int(lamp)]));
 }
 
 LocalEngineStatusModel::~LocalEngineStatusModel() = default;
@@ -84,6 +92,9 @@ void LocalEngineStatusModel::recompute()
     Presentation next = present(LocalEngineStatus::derive(gatherInputs()));
     if (next == m_presentation)
         return;
+    // The lamp as it turns, for the scripts that walk the window.
+    if (next.status.lamp != m_presentation.status.lamp)
+        logLamp(next.status.lamp);
     m_presentation = std::move(next);
     emit changed();
 }

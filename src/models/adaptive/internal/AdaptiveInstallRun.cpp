@@ -417,21 +417,11 @@ void AdaptiveInstallRun::takeStep(const AdaptiveModelDecision& decision)
         } catch (const CancellationError&) {
             throw;
         } catch (...) {
-            skipVoice(QStringLiteral("Adaptive setup: voice skipped — "), setupErrorText(std::current_exception()));
+            skipVoice(QStringLiteral("Adaptive setup: voice skipped — "), std::current_exception());
         }
         break;
     }
     finished(weight, m_voiceFailure == voiceFailureBefore ? QStringLiteral("ok") : QStringLiteral("skipped"));
-}
-
-// The voice is skipped and the run goes on with the system voice.
-void AdaptiveInstallRun::skipVoice(const QString& logPrefix, const QString& reason)
-{
-    onMain([&](Controller& c) {
-        c.m_settings.setTtsEngineRaw(QStringLiteral("system"));
-        QuillmarshLog::app.error(logPrefix + reason);
-    });
-    m_voiceFailure = reason;
 }
 
 void AdaptiveInstallRun::installStudioVoice(const AdaptiveModelDecision& decision)
@@ -539,18 +529,9 @@ void AdaptiveInstallRun::complete()
                        {QStringLiteral("voice"), voiceOk ? QStringLiteral("ok") : QStringLiteral("skipped")},
                        {QStringLiteral("unavailable"), adaptiveRoleList(m_unsupportedRoles)}});
         c.setProgressNote(summaryNote(voiceOk));
+        c.m_skippedAtLastInstall = skippedParts();
         emit c.inventoryChanged();
     });
-}
-
-AdaptiveSetupController::NoteText AdaptiveInstallRun::summaryNote(bool voiceOk) const
-{
-    const std::optional<QString> voiceFailure =
-        voiceOk ? std::nullopt : std::optional<QString>(m_voiceFailure.value_or(QString()));
-    std::optional<AdaptiveAdmissionFailure> blocked;
-    if (!m_blocked.empty())
-        blocked = m_blocked.front().admission.failures.front();
-    return installSummaryNote(voiceFailure, blocked);
 }
 
 // A cancellation pauses: the settings go back and the phase is `ready`. Any
