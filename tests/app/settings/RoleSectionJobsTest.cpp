@@ -331,7 +331,7 @@ TEST(RoleSectionJobs, APickedWhisperModelNotYetDownloadedSaysTheSystemEngineStan
         EXPECT_EQ(section.autoSelected(), !c.manual);
         if (c.manual) {
             EXPECT_TRUE(section.hasChosenEntry());
-            EXPECT_EQ(section.chosenTitle(), u"Fast · all languages"_qs) << "the radio is the stored choice";
+            EXPECT_EQ(section.chosenTitle(), u"Fast speech recognition"_qs) << "the radio is the stored choice";
         }
         EXPECT_EQ(section.statusLine().endsWith(u" · "_qs + standsIn), c.standsIn) << section.statusLine().toStdString();
         if (c.manual && c.standsIn)
@@ -358,9 +358,9 @@ TEST(RoleSectionJobs, APinnedRoleWithoutAStoredModelMarksTheEngineThatRuns)
         {"the decline wrote the system engine", AdaptiveModelRole::speechRecognition, u"appleSpeech"_qs, {},
          u"Instant · system"_qs},
         {"nothing written, Whisper Large installed", AdaptiveModelRole::speechRecognition, std::nullopt,
-         {AdaptiveModelID::whisperLargeV3Turbo632MB}, u"Maximum accuracy · all languages"_qs},
+         {AdaptiveModelID::whisperLargeV3Turbo632MB}, u"Maximum speech accuracy"_qs},
         {"the Russian engine", AdaptiveModelRole::speechRecognition, u"gigaamV3"_qs, {},
-         u"Maximum accuracy · Russian"_qs},
+         u"Maximum Russian accuracy"_qs},
         {"the assistant's model", AdaptiveModelRole::languageModel, std::nullopt, {}, u"Efficient local AI"_qs},
     };
     for (const Case& c : cases) {
