@@ -76,7 +76,7 @@ TEST(RoleCard, StatusLineAndActionFollowTheStatusTheJobAndSetup)
          u"Not installed · 100 bytes download"_qs, Action::downloadNow, u"Download now"_qs, false},
         {"package pending with something to fetch", package,
          with([](auto& i) { i.hasPendingRecommendation = true; i.pendingDownloadTotal = 1'073'741'823; }),
-         u"Not installed · part of the 1.1 GB recommended package"_qs, Action::installPackage,
+         u"Not installed · 100 bytes download, part of the 1.1 GB recommended package"_qs, Action::installPackage,
          u"Install recommended package"_qs, true},
         {"package pending with nothing to fetch", package, with([](auto& i) { i.hasPendingRecommendation = true; }),
          u"Not installed · part of the 0 bytes recommended package"_qs, Action::installPackage,

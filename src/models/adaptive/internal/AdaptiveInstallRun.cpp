@@ -316,6 +316,11 @@ void AdaptiveInstallRun::applySettings()
             settings.setAdaptiveLLMManualOverride(true);
             settings.setAssistantEnabled(false); // also removes the Ask bar
         }
+        // A declined assistant keeps the plan's model as the one it would
+        // download: the chat's offer and Models & Quality then name the model,
+        // and the size, this first run offered.
+        if (m_declinedRoles.contains(Role::languageModel) && m_plan->languageModel.isAdmitted())
+            settings.setBuiltinLLMModelRaw(m_plan->languageModel.model.preferenceValue);
         if (pinned.contains(Role::textToSpeech))
             settings.setAdaptiveTTSManualOverride(true);
         if (m_declinedRoles.contains(Role::textToSpeech))
