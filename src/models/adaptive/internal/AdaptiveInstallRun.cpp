@@ -9,7 +9,6 @@
 #include "core/Localization.h"
 #include "core/QuillmarshLog.h"
 #include "core/settings/AppSettings.h"
-#include "core/types/TranscriptionEngineKind.h"
 #include "models/adaptive/AdaptiveSetupDependencies.h"
 #include "models/adaptive/AdaptiveSetupReporting.h"
 #include "models/adaptive/SetupError.h"
@@ -316,19 +315,11 @@ void AdaptiveInstallRun::applySettings()
             settings.setAdaptiveLLMManualOverride(true);
             settings.setAssistantEnabled(false); // also removes the Ask bar
         }
-        // A declined assistant keeps the plan's model as the one it would
-        // download: the chat's offer and Models & Quality then name the model,
-        // and the size, this first run offered.
-        if (m_declinedRoles.contains(Role::languageModel) && m_plan->languageModel.isAdmitted())
-            settings.setBuiltinLLMModelRaw(m_plan->languageModel.model.preferenceValue);
         if (pinned.contains(Role::textToSpeech))
             settings.setAdaptiveTTSManualOverride(true);
-        if (m_declinedRoles.contains(Role::textToSpeech))
-            settings.setTtsEngineRaw(QStringLiteral("system"));
-        // A declined speech model leaves speech to the system engine, which
-        // the decline required to be installed.
-        if (m_declinedRoles.contains(Role::speechRecognition))
-            settings.setTranscriptionEngineRaw(rawValue(TranscriptionEngineKind::appleSpeech));
+        const AdaptiveModelDecision& languageModel = m_plan->languageModel;
+        settings.keepEnginesOfDeclinedRoles(m_declinedRoles,
+                                            languageModel.isAdmitted() ? languageModel.model.preferenceValue : QString());
         settings.applyAdaptivePlan(m_plan->settings());
     });
 }
