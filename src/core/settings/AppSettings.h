@@ -154,6 +154,10 @@ public:
     bool preferVerifiedQwenVoice(bool voiceVerified);
     void adoptLegacyManualChoices();
     void applyEngineForRole(const QString& model, AdaptiveModelRole role);
+    // The engines of the roles a first run declined: the system voice and the
+    // system recogniser stand in; the assistant keeps `plannedLanguageModel`
+    // (empty: left as it is) as the model its chat offers to download.
+    void keepEnginesOfDeclinedRoles(const AdaptiveModelRoles& declined, const QString& plannedLanguageModel);
 
     // The stored value of the Whisper-family engine ("whisper").
     static QString whisperEngineValue();

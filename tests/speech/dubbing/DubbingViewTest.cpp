@@ -282,6 +282,30 @@ TEST_P(DubbingSheetView, LoadsInEveryLanguageAndPhaseWithoutWarnings)
     }
 }
 
+// Without the local translator the setup column's last line says so, in
+// each language, and the sheet still loads without a warning.
+TEST_P(DubbingSheetView, TheSetupLineSaysWhenTheLocalTranslatorIsMissing)
+{
+    for (const char* language : {"en", "ru", "es"}) {
+        SCOPED_TRACE(language);
+        UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), QString::fromLatin1(language));
+        DubbingService& svc = reviewed();
+        translation->installed = false;
+        DubbingViewModel model(dependencies(svc), media);
+        ViewHarness harness;
+        QQuickItem* item = load(harness, model);
+        ASSERT_NE(item, nullptr) << harness.warnings().join(QLatin1Char('\n')).toStdString();
+        auto* line = item->findChild<QQuickItem*>(QStringLiteral("translationNote"));
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->property("text").toString(),
+                  localized(u"The local translator is not ready. Install the recommended local package first."_qs));
+        keepPicture(harness.grab(),
+                    QStringLiteral("dubbing-idle-no-translator-%1-%2").arg(QLatin1String(language), QLatin1String(GetParam())));
+        EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
+    }
+    UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), u"en"_qs);
+}
+
 TEST_P(DubbingSheetView, EscapeClosesOnlyWhenIdle)
 {
     DubbingService& svc = service(helper("while :; do sleep 0.1; done\n"));

@@ -9,7 +9,6 @@
 #include "core/Localization.h"
 #include "core/QuillmarshLog.h"
 #include "core/settings/AppSettings.h"
-#include "core/types/TranscriptionEngineKind.h"
 #include "models/adaptive/AdaptiveSetupDependencies.h"
 #include "models/adaptive/AdaptiveSetupReporting.h"
 #include "models/adaptive/SetupError.h"
@@ -319,12 +318,9 @@ void AdaptiveInstallRun::applySettings()
         }
         if (pinned.contains(Role::textToSpeech))
             settings.setAdaptiveTTSManualOverride(true);
-        if (m_declinedRoles.contains(Role::textToSpeech))
-            settings.setTtsEngineRaw(QStringLiteral("system"));
-        // A declined speech model leaves speech to the system engine, which
-        // the decline required to be installed.
-        if (m_declinedRoles.contains(Role::speechRecognition))
-            settings.setTranscriptionEngineRaw(rawValue(TranscriptionEngineKind::appleSpeech));
+        const AdaptiveModelDecision& languageModel = m_plan->languageModel;
+        settings.keepEnginesOfDeclinedRoles(m_declinedRoles,
+                                            languageModel.isAdmitted() ? languageModel.model.preferenceValue : QString());
         settings.applyAdaptivePlan(m_plan->settings());
     });
 }
