@@ -180,8 +180,10 @@ TEST(FeedbackSheetModelTest, WithoutASupportServerTheNoticeSaysTheMessageCannotB
         EXPECT_EQ(sheet.offersRetry(), configured);
         if (!configured) {
             // The reports tab says once that there is no server, in the
-            // privacy note; the caption and each row only say what follows.
-            const QStringList reportsTab{sheet.texts().value(QStringLiteral("privacyNote")).toString(),
+            // privacy note; the notice after sending, the caption and each
+            // row only say what follows.
+            const QStringList reportsTab{sheet.submissionNotice(),
+                                         sheet.texts().value(QStringLiteral("privacyNote")).toString(),
                                          sheet.texts().value(QStringLiteral("queueCaption")).toString(),
                                          FeedbackTexts::text(QStringLiteral("statusNoServer"))};
             EXPECT_EQ(reportsTab.filter(u"support server"_qs).size(), 1) << reportsTab.join(u" | "_qs).toStdString();
