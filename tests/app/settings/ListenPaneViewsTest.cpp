@@ -135,7 +135,7 @@ TEST_P(ListenPaneViewsTest, SectionsShowInOrderForTheAssistantDeveloperModeAndMo
 }
 
 // The Source Library and spoken answers serve Ask, which needs the assistant:
-// while it is off their switches keep their setting but are not offered as on.
+// while it is off their switches show off and wait, their stored setting kept.
 TEST_P(ListenPaneViewsTest, SwitchesThatNeedTheAssistantWaitWhileItIsOff)
 {
     PaneStates states;
@@ -154,7 +154,10 @@ TEST_P(ListenPaneViewsTest, SwitchesThatNeedTheAssistantWaitWhileItIsOff)
         harness.settle();
         EXPECT_EQ(library->isEnabled(), on) << on;
         EXPECT_EQ(speak->isEnabled(), on) << on;
-        EXPECT_TRUE(library->property("checked").toBool()) << "the stored choice is kept";
+        EXPECT_EQ(library->property("checked").toBool(), on) << on;
+        EXPECT_EQ(speak->property("checked").toBool(), on) << on;
+        EXPECT_TRUE(states.settings.listenUseLibrary()) << "the stored choice is kept";
+        EXPECT_TRUE(states.settings.speakAskAnswers()) << "the stored choice is kept";
         EXPECT_EQ(shownTexts(item).count(localized(u"Applies once the AI Assistant is on."_qs)), on ? 0 : 2) << on;
     }
     EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());

@@ -174,6 +174,12 @@ TEST_P(TranscribeViewsTest, EveryViewLoadsWithoutAWarningInEveryState)
         // The sheet at its own width: nothing of it is cut off or runs past its edge.
         if (QString::fromLatin1(view.type) == u"JobSetupSheet"_qs) {
             EXPECT_THAT(test::layoutFaults(item), ::testing::IsEmpty());
+            // The speakers' note stands under its switch; no tooltip says it
+            // again over the sheet.
+            const QString speakers = views.sheet.speakerDetectionNotice();
+            for (const QObject* tip : item->findChildren<QObject*>(u"helpTip"_qs))
+                EXPECT_TRUE(speakers.isEmpty() || tip->property("text").toString() != speakers)
+                    << speakers.toStdString();
         }
     }
 }

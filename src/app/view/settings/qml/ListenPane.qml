@@ -155,7 +155,7 @@ Basic.ScrollView {
                 }
                 Divider {}
                 // Answers come from Ask, which needs the assistant: while it
-                // is off the switch is kept as it is but does nothing.
+                // is off the switch shows off and waits, the stored choice kept.
                 BrandRow {
                     icon: "books.vertical"
                     title: qsTr("Use the Source Library")
@@ -166,6 +166,7 @@ Basic.ScrollView {
                     BoundSwitch {
                         objectName: "useLibrarySwitch"
                         enabled: pane.viewModel.assistantOn
+                        checked: pane.viewModel.assistantOn && pane.settings.listenUseLibrary
                         setting: "listenUseLibrary"
                         accessibleTitle: qsTr("Use the Source Library")
                     }
@@ -261,6 +262,7 @@ Basic.ScrollView {
                     BoundSwitch {
                         objectName: "speakAnswersSwitch"
                         enabled: pane.viewModel.assistantOn
+                        checked: pane.viewModel.assistantOn && pane.settings.speakAskAnswers
                         setting: "speakAskAnswers"
                         accessibleTitle: qsTr("Speak Ask answers aloud")
                     }
