@@ -145,18 +145,47 @@ void LlamaCppRuntime::load(const QString& path, const std::function<bool(float)>
         unload();
         throw LlmRuntimeError(Kind::unreadableModel);
     }
-    // Without a pool of its own, ggml starts and joins its worker threads for
-    // every compute step: once per generated token. This pool lives as long as
-    // the context; it starts paused and is paused again after each generation,
-    // so its threads sleep while the model waits for the next request.
-    ggml_threadpool_params pool = ggml_threadpool_params_default(m_threads);
-    pool.paused = true;
-    pool.poll = poolPolling;
-    m_threadpool = ggml_threadpool_new(&pool);
-    if (m_threadpool)
-        llama_attach_threadpool(m_context, m_threadpool, nullptr);
+    m_pools.assign(std::size_t(m_threads), nullptr);
+    attachPools();
     m_tokenizer = std::make_unique<LlamaCppTokenizer>(m_model);
     m_footprint = llama_model_size(m_model) + llama_state_get_size(m_context);
+}
+
+// Without a pool of its own, ggml starts and joins its worker threads for
+// every compute step: once per generated token. A pool of each count in use
+// is made when first needed and lives as long as the model; it starts paused
+// and is paused again after each generation, so its threads sleep while the
+// model waits for the next request. Every thread of a pool computes: one of
+// a larger pool left out of a step would poll for work on a processor
+// another program needs.
+ggml_threadpool* LlamaCppRuntime::poolOf(int threads)
+{
+    const std::size_t index = std::size_t(std::clamp(threads, 1, m_threads) - 1);
+    if (index >= m_pools.size())
+        return nullptr;
+    if (!m_pools[index]) {
+        ggml_threadpool_params pool = ggml_threadpool_params_default(int(index) + 1);
+        pool.paused = true;
+        pool.poll = poolPolling;
+        m_pools[index] = ggml_threadpool_new(&pool);
+    }
+    return m_pools[index];
+}
+
+void LlamaCppRuntime::attachPools()
+{
+    ggml_threadpool* tokens = poolOf(m_threadsInUse);
+    ggml_threadpool* batches = poolOf(m_batchThreadsInUse);
+    if (m_context && tokens && batches)
+        llama_attach_threadpool(m_context, tokens, batches);
+}
+
+void LlamaCppRuntime::pausePools()
+{
+    for (ggml_threadpool* pool : m_pools) {
+        if (pool)
+            ggml_threadpool_pause(pool);
+    }
 }
 
 llama_context* LlamaCppRuntime::openContext(int cells)
@@ -206,8 +235,7 @@ bool LlamaCppRuntime::replaceContext(int cells)
         unload();
         return false;
     }
-    if (m_threadpool)
-        llama_attach_threadpool(m_context, m_threadpool, nullptr);
+    attachPools();
     const bool restored =
         copied && (saved.empty() || llama_state_seq_set_data(m_context, saved.data(), saved.size(), 0) != 0);
     if (!restored)
@@ -225,10 +253,11 @@ void LlamaCppRuntime::unload()
         m_context = nullptr;
     }
     // After the context, which computes on it.
-    if (m_threadpool) {
-        ggml_threadpool_free(m_threadpool);
-        m_threadpool = nullptr;
+    for (ggml_threadpool* pool : m_pools) {
+        if (pool)
+            ggml_threadpool_free(pool);
     }
+    m_pools.clear();
     if (m_model) {
         llama_model_free(m_model);
         m_model = nullptr;
@@ -292,6 +321,7 @@ void LlamaCppRuntime::useFreeProcessors()
     m_batchThreadsInUse = m_promptThreads->start(guess, now);
     m_threadsInUse = m_tokenThreads->start(guess, now);
     llama_set_n_threads(m_context, m_threadsInUse, m_batchThreadsInUse);
+    attachPools();
 }
 
 void LlamaCppRuntime::stepMeasured(MeasuredThreadCount* threads, double work,
@@ -303,6 +333,7 @@ void LlamaCppRuntime::stepMeasured(MeasuredThreadCount* threads, double work,
     (threads == m_promptThreads.get() ? m_batchThreadsInUse : m_threadsInUse) =
         threads->stepDone(work, now - began, now);
     llama_set_n_threads(m_context, m_threadsInUse, m_batchThreadsInUse);
+    attachPools();
 }
 
 bool LlamaCppRuntime::shouldAbort(void* self)
@@ -390,8 +421,7 @@ LlmStopReason LlamaCppRuntime::generate(const std::vector<LlmToken>& input, cons
         ~Scope()
         {
             runtime.m_stop = nullptr;
-            if (runtime.m_threadpool)
-                ggml_threadpool_pause(runtime.m_threadpool);
+            runtime.pausePools();
             if (runtime.m_freeProcessors)
                 runtime.m_freeProcessors->finished();
         }

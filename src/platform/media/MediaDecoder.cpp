@@ -132,6 +132,10 @@ struct MediaDecoder::State {
         codec.reset(requireAllocated(avcodec_alloc_context3(decoder)));
         check(avcodec_parameters_to_context(codec.get(), audio()->codecpar), "decoder parameters");
         codec->pkt_timebase = audio()->time_base;
+        if (opening.threaded) {
+            codec->thread_count = 0; // libav counts the processors of the affinity mask
+            codec->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+        }
         check(avcodec_open2(codec.get(), decoder, nullptr), "open decoder");
         packet.reset(requireAllocated(av_packet_alloc()));
         frame.reset(requireAllocated(av_frame_alloc()));

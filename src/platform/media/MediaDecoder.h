@@ -31,6 +31,11 @@ public:
         // packet fails the decode instead of ending it early, so no caller gets a
         // silently shortened result.
         bool strictReading = false;
+        // Decode on libav's own threads, one for each processor this process
+        // may run on, as the ffmpeg program does: a FLAC decodes its frames
+        // side by side. For a whole file converted at once; a reader that
+        // hands samples on as it goes keeps one thread, and its order.
+        bool threaded = false;
     };
 
     struct Options {

@@ -47,10 +47,8 @@ int WhisperCppEngine::runThreads()
 
 void WhisperCppEngine::runFinished()
 {
-    if (m_freeProcessors) {
-        m_threadsInUse = m_measuredThreads->current();
+    if (m_freeProcessors)
         m_freeProcessors->finished();
-    }
 }
 
 std::vector<WhisperResult> WhisperCppEngine::transcribe(const QString& audioPath, const DecodingOptions& options,
@@ -80,6 +78,7 @@ std::vector<WhisperResult> WhisperCppEngine::transcribe(const QString& audioPath
     }
     throwIfCancelled(token);
     run.decode(stretch.samples(), stretch.firstSample(), true);
+    m_threadsInUse = run.threadsOfLastRun();
     return {run.result()};
 }
 
@@ -92,6 +91,7 @@ std::vector<WhisperResult> WhisperCppEngine::transcribe(const std::vector<float>
     WhisperCppStretchRun run(m_context, runThreads(), m_voiceActivity, options, window, token, m_stretchFrames,
                              m_measuredThreads.get());
     run.decode(samples, 0, true);
+    m_threadsInUse = run.threadsOfLastRun();
     return {run.result()};
 }
 

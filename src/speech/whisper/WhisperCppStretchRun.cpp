@@ -95,6 +95,7 @@ WhisperCppStretchRun::WhisperCppStretchRun(whisper_context* context, int threads
     : m_context(context),
       m_threads(threads),
       m_measuredThreads(measuredThreads),
+      m_lastRunThreads(threads),
       m_voiceActivity(voiceActivity),
       m_options(options),
       m_window(window),
@@ -216,6 +217,7 @@ WhisperCppStretchRun::Outcome WhisperCppStretchRun::run(const Pass& pass, std::i
         params.prompt_tokens = nullptr;
         params.prompt_n_tokens = 0;
     }
+    m_lastRunThreads = m_threads;
     const auto began = std::chrono::steady_clock::now();
     const int status = whisper_full(m_context, params, pass.audio.data(), int(pass.audio.size()));
     throwIfCancelled(m_token);

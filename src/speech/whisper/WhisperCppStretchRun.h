@@ -78,6 +78,8 @@ public:
     std::int64_t keepFrom() const;
     // Whether the window callback ended the run.
     bool declined() const { return m_declined; }
+    // The threads the last whisper.cpp run computed on.
+    int threadsOfLastRun() const { return m_lastRunThreads; }
     // The segments of every stretch, timed in the whole recording.
     WhisperResult result() const;
 
@@ -116,6 +118,7 @@ private:
     whisper_context* m_context;
     int m_threads;
     MeasuredThreadCount* m_measuredThreads;
+    int m_lastRunThreads;
     whisper_vad_context* m_voiceActivity;
     DecodingOptions m_options;
     const WhisperEngine::WindowCallback& m_window;

@@ -253,7 +253,9 @@ void decodeToWav(const QString& input, const QString& output, WavTarget target, 
     throwIfCancelled(token);
     WavSink sink(output);
     try {
-        MediaDecoder decoder(input, {});
+        MediaDecoder::Opening opening;
+        opening.threaded = true;
+        MediaDecoder decoder(input, opening);
         MediaDecoder::Options options;
         options.untilSeconds = limitedSeconds(std::numeric_limits<double>::infinity(), expectedSeconds);
         options.skipDamagedPackets = true;
