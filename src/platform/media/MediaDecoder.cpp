@@ -137,13 +137,13 @@ struct MediaDecoder::State {
         frame.reset(requireAllocated(av_frame_alloc()));
     }
 
-    // A strict reading of a source whose file changed since it was opened
-    // fails with that cause, whatever the decoder made of the bytes it got:
-    // a cut ends the audio early, a grown file gives bytes the stream's
+    // A reading of a source whose file changed since it was opened fails with
+    // that cause, whatever the decoder made of the bytes it got, strict or
+    // not: a cut ends the audio early, a grown file gives bytes the stream's
     // header never announced.
     void failIfChanged() const
     {
-        if (opening.strictReading && reading.source && reading.source->changedSinceOpening())
+        if (reading.source && reading.source->changedSinceOpening())
             throw MediaDecodeError(Reason::changedWhileRead, QStringLiteral("the file changed while it was read"));
     }
 

@@ -46,9 +46,9 @@ public:
     };
 
     // A file opened by the media libraries themselves, or one read through
-    // `source` (which outlives the decoder). Throws MediaDecodeError; with a
-    // strict opening, Reason::changedWhileRead when the source's file changed
-    // while its header was read.
+    // `source` (which outlives the decoder). Throws MediaDecodeError;
+    // Reason::changedWhileRead when the source's file changed while its
+    // header was read.
     MediaDecoder(const QString& path, Opening opening);
     MediaDecoder(AudioByteSource& source, Opening opening);
     ~MediaDecoder();
@@ -68,8 +68,8 @@ public:
 
     // Decodes the stream from where the input stands to its end, converting each
     // frame to `target` and handing the samples to `sink`. The resampler is made
-    // from the first frame; a stream with no frames calls nothing. A strict
-    // reading of a byte source whose file changed while it was read (see
+    // from the first frame; a stream with no frames calls nothing. A reading
+    // of a byte source whose file changed while it was read (see
     // AudioByteSource::changedSinceOpening) fails with Reason::changedWhileRead,
     // after its last packet too: the samples already handed over are not the
     // file's whole audio.
