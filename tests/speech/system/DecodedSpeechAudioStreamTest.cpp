@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The system engine's reading of a user's file: a file another program cuts
-// or grows while it is read fails with that cause, on the reader and through
+// The system engine's reading of a user's file: a file another program cuts,
+// grows or writes over while it is read fails with that cause, on the reader and through
 // the engine, instead of ending as a shorter recording.
 #include "speech/system/DecodedSpeechAudioReader.h"
 
@@ -12,6 +12,7 @@
 #include "speech/system/PocketsphinxSpeechProvider.h"
 #include "speech/system/SpeechAudioFileError.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -25,7 +26,7 @@ namespace {
 const QString changedMessage = u"Can't read this media: the file changed while it was read"_qs;
 
 // What another program does to the file once the first samples are out.
-enum class Change { none, cut, grown };
+enum class Change { none, cut, grown, rewritten };
 
 void change(const QString& path, Change what)
 {
@@ -41,6 +42,12 @@ void change(const QString& path, Change what)
         ASSERT_EQ(file.write(more), more.size());
         return;
     }
+    case Change::rewritten:
+        // The same size, other bytes: a second of silence written over the middle.
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.seek(file.size() / 2));
+        ASSERT_EQ(file.write(QByteArray(44100, '\0')), 44100);
+        return;
     }
 }
 
@@ -96,19 +103,25 @@ protected:
         const QString path = folder.filePath(u"minute."_qs + QString::fromLatin1(format.extension));
         test::writeMediaFixture(path, format.extension, std::nullopt,
                                 test::AudioFixture{format.encoder, 22050, 1, {}}, 60.0);
+        // Stamped an hour back, so a write during the read stamps it anew
+        // even within the file system clock's tick.
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadWrite));
+        EXPECT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
         return path;
     }
 
     QTemporaryDir folder;
 };
 
-TEST_F(DecodedSpeechAudioStreamTest, AFileCutOrGrownWhileItIsReadFailsWithThatCause)
+TEST_F(DecodedSpeechAudioStreamTest, AFileCutGrownOrWrittenOverWhileItIsReadFailsWithThatCause)
 {
     for (const Format& format : formats) {
-        for (const Change what : {Change::none, Change::cut, Change::grown}) {
-            SCOPED_TRACE(std::string(format.extension) + (what == Change::cut     ? ", cut"
-                                                          : what == Change::grown ? ", grown"
-                                                                                  : ", untouched"));
+        for (const Change what : {Change::none, Change::cut, Change::grown, Change::rewritten}) {
+            SCOPED_TRACE(std::string(format.extension) + (what == Change::cut         ? ", cut"
+                                                          : what == Change::grown     ? ", grown"
+                                                          : what == Change::rewritten ? ", written over"
+                                                                                      : ", untouched"));
             const QString path = minute(format);
             std::size_t samples = 0;
             try {
