@@ -42,4 +42,18 @@ QString failureText(const std::exception_ptr& failure)
     }
 }
 
+bool isChangedWhileRead(const std::exception_ptr& failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const SpeechAudioFileError& error) {
+        return error.cause() == SpeechAudioFileError::Cause::changedWhileRead;
+    } catch (const AudioSampleLoaderError& error) {
+        return error.domain() == QLatin1String(AudioSampleLoaderError::loaderDomain)
+               && error.code() == AudioSampleLoaderError::changedWhileRead;
+    } catch (...) {
+        return false;
+    }
+}
+
 } // namespace qm

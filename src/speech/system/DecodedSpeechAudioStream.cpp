@@ -22,10 +22,10 @@ namespace {
 // language; any other failure gives the media libraries' words.
 SpeechAudioFileError unreadableMedia(const MediaDecodeError& error)
 {
-    const QString cause = error.reason() == MediaDecodeError::Reason::changedWhileRead
-                              ? localizedFromDefaults(u"the file changed while it was read"_qs)
-                              : QString::fromUtf8(error.what());
-    return SpeechAudioFileError(formatPlaceholders(localizedFromDefaults(u"Can't read this media: %@"_qs), {cause}));
+    if (error.reason() == MediaDecodeError::Reason::changedWhileRead)
+        return SpeechAudioFileError::changedWhileRead();
+    return SpeechAudioFileError(formatPlaceholders(localizedFromDefaults(u"Can't read this media: %@"_qs),
+                                                   {QString::fromUtf8(error.what())}));
 }
 
 // Converts each decoded frame and passes it on; holds one frame at a time.
