@@ -11,9 +11,6 @@
 #include "support/speech/LibriVox.h"
 #include "speech/system/WavSpeechAudioReader.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-
 #include <gtest/gtest.h>
 
 namespace qm::test {
@@ -32,13 +29,12 @@ std::vector<std::vector<float>> quarters(const QString& id)
     return pieces;
 }
 
-// Serves the main thread for `time`: the decoder's texts come back meanwhile.
-void pumpFor(std::chrono::milliseconds time)
+std::vector<float> whole(const QString& id)
 {
-    QElapsedTimer elapsed;
-    elapsed.start();
-    while (elapsed.elapsed() < time.count())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    std::vector<float> samples;
+    for (const std::vector<float>& piece : quarters(id))
+        samples.insert(samples.end(), piece.begin(), piece.end());
+    return samples;
 }
 
 // Live captions on the system engine's real live session, with a microphone
@@ -81,10 +77,8 @@ TEST_F(LiveCaptionsSystemEngineTest, StopAndStartInQuickSuccessionShowNoOldWords
     LiveCaptionsController& controller = make(u"en"_qs);
     controller.startCaptions();
     ASSERT_TRUE(QM_PUMP_UNTIL(controller.isStreaming()));
-    for (const std::vector<float>& piece : quarters(u"sense_and_sensibility_01_austen_64kb-0880"_qs)) {
-        speak(piece);
-        pumpFor(std::chrono::milliseconds(20));
-    }
+    // A tick that found a whole sentence waiting.
+    speak(whole(u"sense_and_sensibility_01_austen_64kb-0880"_qs));
     ASSERT_TRUE(QM_PUMP_UNTIL(controller.currentCaption().contains(u"young"_qs)));
 
     // A long sentence goes to the old session all at once, and the run is
@@ -97,12 +91,9 @@ TEST_F(LiveCaptionsSystemEngineTest, StopAndStartInQuickSuccessionShowNoOldWords
     std::vector<QString> shown{controller.currentCaption()};
     QObject::connect(&controller, &LiveCaptionsControl::changed, [&] { shown.push_back(controller.currentCaption()); });
     ASSERT_TRUE(QM_PUMP_UNTIL(controller.isStreaming()));
-    for (const std::vector<float>& piece : quarters(u"sense_and_sensibility_01_austen_64kb-0930"_qs)) {
-        speak(piece);
-        pumpFor(std::chrono::milliseconds(20));
-    }
+    speak(whole(u"sense_and_sensibility_01_austen_64kb-0930"_qs));
     ASSERT_TRUE(QM_PUMP_UNTIL(controller.currentCaption().contains(u"himself"_qs)));
-    pumpFor(std::chrono::milliseconds(300));
+    drainMainThread();
 
     // The new session's eight words, and nothing before them.
     EXPECT_LE(controller.currentCaption().split(u' ').size(), 10) << controller.currentCaption().toStdString();

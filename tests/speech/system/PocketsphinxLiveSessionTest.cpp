@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <random>
 
 namespace qm {
 namespace {
@@ -74,6 +76,32 @@ TEST(PocketsphinxLiveSessionTest, QuarterSecondsGrowARunningTextThatEndsAsOneDec
 
     // And the words are the reader's, as far as this small model hears them.
     EXPECT_LT(test::wordErrorRate(recording->words, heard.finalText), 0.45) << heard.finalText.toStdString();
+}
+
+// Noise whose loudness swells four times a second, as a room's chatter does,
+// keeps the voice-activity detector hearing speech; the words stop changing,
+// and after the long pause the sentence said before it is a finished
+// utterance while the noise goes on.
+TEST(PocketsphinxLiveSessionTest, AnUtteranceEndsAfterALongPauseThatTheDetectorTakesForSpeech)
+{
+    const std::optional<test::LibriVoxRecording> sentence = test::librivoxRecording(0, 2);
+    ASSERT_TRUE(sentence) << "pocketsphinx-testdata is not installed";
+    const std::size_t second = sentence->sentenceStarts[1];
+    std::vector<std::int16_t> audio(8000, 0);
+    audio.insert(audio.end(), sentence->samples.begin() + std::ptrdiff_t(second), sentence->samples.end());
+    std::mt19937 random(1);
+    std::normal_distribution<double> hiss(0.0, 3000.0);
+    for (std::size_t i = 0; i < 8 * 16000; ++i) {
+        const double swell = 0.55 + 0.45 * std::sin(2 * M_PI * 4 * double(i) / 16000.0);
+        audio.push_back(std::int16_t(std::clamp(hiss(random) * swell, -32768.0, 32767.0)));
+    }
+
+    PocketsphinxLiveSession session(model());
+    for (std::size_t at = 0; at < audio.size(); at += quarterSecond)
+        session.feed(std::span<const std::int16_t>(audio).subspan(at, std::min(quarterSecond, audio.size() - at)));
+    ASSERT_FALSE(session.finishedUtterances().isEmpty()) << session.runningText().toStdString();
+    EXPECT_TRUE(session.finishedUtterances().front().contains(u"young man"_qs))
+        << session.finishedUtterances().front().toStdString();
 }
 
 TEST(PocketsphinxLiveSessionTest, SilenceGivesNoTextAndAFinishedSessionTakesNoMoreAudio)
