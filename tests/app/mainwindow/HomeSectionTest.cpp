@@ -201,9 +201,9 @@ TEST(HomeSectionTest, EverySurfaceSaysWhatDictationDoesAndWhyItCannotStart)
         {"transcribing", State::transcribing, Blocker::permission, true, u"Transcribing…"_qs,
          u"Global dictation is transcribing"_qs},
         {"no sound server", State::permissionNeeded, Blocker::soundServerUnreachable, false, {},
-         u"The sound server is not running"_qs},
+         u"No sound server"_qs},
         {"microphone failed", State::permissionNeeded, Blocker::microphoneUnavailable, false, {},
-         u"Chosen microphone — unavailable"_qs},
+         u"Microphone unavailable"_qs},
         {"a grant is missing", State::permissionNeeded, Blocker::permission, false, {},
          u"Dictation needs permission"_qs},
     };
