@@ -83,6 +83,8 @@ struct Inputs {
             s.setup.scan(scanResult(linuxPlan(hardware), hardware, {ID::systemSpeech}));
             break;
         case Setup::voiceSkipped:
+            // The install runs to its end: speech is not held, the voice refuses.
+            s.setup.dependencies->speechWork = nullptr;
             s.setup.dependencies->voiceWork = [](const auto&, std::stop_token) { throw SupertonicTermsNotAccepted(); };
             [[fallthrough]];
         case Setup::voicePlan:
