@@ -48,7 +48,6 @@ const ViewCase viewCases[] = {
     {"welcome", 0, Setup::linuxPlan},
     {"permissions-missing", 1, Setup::linuxPlan, true},
     {"permissions-granted", 1, Setup::linuxPlan},
-    {"permissions-no-sound-server", 1, Setup::linuxPlan, false, false, MicrophoneReach::soundServerUnreachable},
     {"package-scanning", 2, Setup::none},
     {"package-linux", 2, Setup::linuxPlan},
     {"package-voice", 2, Setup::voicePlan},
@@ -56,8 +55,9 @@ const ViewCase viewCases[] = {
     {"package-short", 2, Setup::shortDisk},
     {"package-installing", 2, Setup::installing},
     {"package-installed", 2, Setup::installed},
-    {"package-voice-skipped", 2, Setup::voiceSkipped},
     {"package-failed", 2, Setup::failed},
+    {"permissions-no-sound-server", 1, Setup::linuxPlan, false, false, MicrophoneReach::soundServerUnreachable},
+    {"package-voice-skipped", 2, Setup::voiceSkipped},
 };
 
 // The inputs of one case; an install in progress is held at its first step
