@@ -150,6 +150,7 @@ LanterwickApp::LanterwickApp(Options options, QObject* parent)
     QtToolkitTranslation::installOnApplication();
     QuillmarshLog::app.info(QStringLiteral("Quillmarsh %1 starting").arg(QCoreApplication::applicationVersion()));
     wireAreas();
+    sweepLeftovers();
     if (!m_options.shell)
         m_ownShell = std::make_unique<DesktopShell>();
     m_shell = m_options.shell ? m_options.shell : m_ownShell.get();
@@ -337,6 +338,20 @@ void LanterwickApp::makeOnboarding(AdaptiveSetupController* controller)
     context.trayAvailable = [] { return hasWidgetApplication() && QSystemTrayIcon::isSystemTrayAvailable(); };
     m_onboarding = std::make_unique<OnboardingModel>(context);
     m_rootViewModel->setOnboarding(m_onboarding.get());
+}
+
+// What killed runs left in the temporary folder goes at every start, before
+// first-run setup is complete too (the activation's own sweep waits for it),
+// so a process killed during setup, as a helper install may be, leaves
+// nothing for long. Folders that a live process holds (another instance's
+// install) stay. Off the main thread: it walks the disk.
+void LanterwickApp::sweepLeftovers()
+{
+    m_startSweep.start([sweeper = m_context.temporaryFiles](std::stop_token) {
+        const int removed = sweeper->sweep(0.0);
+        if (removed > 0)
+            QuillmarshLog::app.info(QStringLiteral("Started — swept %1 orphan temp files.").arg(removed));
+    });
 }
 
 void LanterwickApp::adaptiveSetupChanged()

@@ -96,6 +96,25 @@ TEST(PackageStepModel, NothingToDownloadSaysSoOnTheCardAndInTheFootnote)
     EXPECT_TRUE(step.mainEnabled());
 }
 
+// An installed package downloads nothing but still needs the headroom free
+// for its working files.
+TEST(PackageStepModel, AnInstalledPackageStillNeedsTheHeadroomFree)
+{
+    struct Case {
+        qint64 free;
+        bool isShort;
+    };
+    for (const Case c : {Case{diskHeadroomBytes, false}, Case{diskHeadroomBytes - 1, true}}) {
+        OnboardingSetup s;
+        const MacHardwareSnapshot hardware = withFreeDisk(c.free);
+        s.setup.scan(scanResult(linuxPlan(hardware), hardware, {ID::systemSpeech}));
+        PackageStepModel step(s.context());
+        EXPECT_EQ(step.isShort(), c.isShort) << c.free;
+        EXPECT_EQ(step.mainEnabled(), !c.isShort) << c.free;
+        EXPECT_EQ(step.shortageText().isEmpty(), !c.isShort) << c.free;
+    }
+}
+
 TEST(PackageStepModel, ExactlyTheRequiredFreeSpaceFitsAndOneByteLessIsShort)
 {
     const DiskNeeds needs = diskNeeds();
@@ -203,6 +222,11 @@ TEST(PackageStepModel, TilesShowTheComputerWholeGibibytesOfMemoryAndFreeDisk)
     EXPECT_EQ(step.tileLabels(), QStringList({u"COMPUTER"_qs, u"MEMORY"_qs, u"FREE DISK"_qs}));
     EXPECT_EQ(step.tileValues(),
               QStringList({u"Test chip"_qs, u"15 GB"_qs, localizedDataSize(hardware.freeDiskBytes)}));
+    // The memory's unit is in the reader's language, as the free disk's is.
+    SettingsKeys::uiLanguageRaw.write(UserDefaults::standard(), u"ru"_qs);
+    EXPECT_EQ(step.tileValues().at(1), u"15 ГБ"_qs);
+    EXPECT_TRUE(step.tileValues().at(2).endsWith(u" ГБ"_qs)) << step.tileValues().at(2).toStdString();
+    SettingsKeys::uiLanguageRaw.write(UserDefaults::standard(), u"en"_qs);
 }
 
 // The first run names the cause of a failed install where it is known (the

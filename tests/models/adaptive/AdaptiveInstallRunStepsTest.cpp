@@ -5,6 +5,8 @@
 #include "models/adaptive/SetupError.h"
 #include "models/adaptive/TelemetryCodedError.h"
 
+#include "models/LanguageModelPacks.h"
+
 #include <gtest/gtest.h>
 
 namespace qm {
@@ -34,6 +36,28 @@ FakeAdaptiveSetupReporting::Event onlyEvent(const SetupHarness& h, const QString
     const QList<FakeAdaptiveSetupReporting::Event> events = h.reporting->named(name);
     EXPECT_EQ(events.size(), 1) << name.toStdString();
     return events.value(0);
+}
+
+// The assistant declined on the first run keeps the plan's model as the one
+// its chat offer would download, so the offer names the model and the size
+// this first run showed (not the settings' earlier default).
+TEST(AdaptiveInstallRunSteps, ADeclinedAssistantKeepsThePlansModelAsTheOneItWouldDownload)
+{
+    SetupHarness h;
+    h.settings->setAssistantEnabled(true);
+    const QString before = h.settings->builtinLLMModelRaw();
+    h.controller->setRoleDeclined(Role::languageModel, true);
+    const AdaptiveSetupPlan plan = handPlan(largeComputer(), ID::whisperSmall216MB, ID::gemma4E4B4Bit, std::nullopt);
+    h.scan(scanResult(plan, largeComputer()));
+    h.install();
+
+    ASSERT_EQ(h.controller->phase(), Phase::installed);
+    EXPECT_NE(before, u"gemma4-e4b-4bit"_qs);
+    EXPECT_EQ(h.settings->builtinLLMModelRaw(), u"gemma4-e4b-4bit"_qs);
+    EXPECT_FALSE(h.settings->assistantEnabled());
+    const LanguageModelPack* offered = LanguageModelPacks::forModel(h.settings->builtinLLMModelRaw());
+    ASSERT_NE(offered, nullptr);
+    EXPECT_EQ(qint64(offered->byteCount), plan.languageModel.model.downloadBytes);
 }
 
 // Declined roles stay out of the run and are pinned as chosen by hand: no

@@ -122,7 +122,7 @@ QStringList PackageStepModel::tileLabels() const
 
 QString PackageStepModel::memoryText(quint64 bytes)
 {
-    return QString::number(bytes >> 30) + QStringLiteral(" GB");
+    return localizedMemorySize(bytes);
 }
 
 QStringList PackageStepModel::tileValues() const

@@ -54,7 +54,7 @@ class AssistantNoticeCardsModel : public QObject {
     Q_PROPERTY(bool canContactSupport READ canContactSupport NOTIFY changed)
 
 public:
-    // `defaults` holds "ui.showModelNames"; both outlive the model.
+    // `defaults` holds "ui.showModelNames" and the Listen Mode sources; both outlive the model.
     AssistantNoticeCardsModel(AssistantStore& store, UserDefaults& defaults, QObject* parent = nullptr);
     ~AssistantNoticeCardsModel() override;
 

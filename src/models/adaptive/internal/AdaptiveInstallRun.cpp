@@ -9,7 +9,6 @@
 #include "core/Localization.h"
 #include "core/QuillmarshLog.h"
 #include "core/settings/AppSettings.h"
-#include "core/types/TranscriptionEngineKind.h"
 #include "models/adaptive/AdaptiveSetupDependencies.h"
 #include "models/adaptive/AdaptiveSetupReporting.h"
 #include "models/adaptive/SetupError.h"
@@ -289,7 +288,8 @@ void AdaptiveInstallRun::preflight()
             downloading.push_back(decision);
     }
     const AdaptivePlanDiskAdmission disk = planDiskAdmission(downloading, *m_hardware, onDisk);
-    if (!disk.fits()) {
+    // The bare headroom means nothing downloads: there is nothing to refuse.
+    if (disk.requiredFreeDiskBytes > diskHeadroomBytes && !disk.fits()) {
         const qint64 shortfall = disk.requiredFreeDiskBytes - disk.availableFreeDiskBytes;
         const qint64 gigabytes = shortfall / gibibyte + (shortfall % gibibyte ? 1 : 0);
         const QString text = QStringLiteral("Not enough free space for this profile. Free at least %d GB and rescan.");
@@ -318,12 +318,9 @@ void AdaptiveInstallRun::applySettings()
         }
         if (pinned.contains(Role::textToSpeech))
             settings.setAdaptiveTTSManualOverride(true);
-        if (m_declinedRoles.contains(Role::textToSpeech))
-            settings.setTtsEngineRaw(QStringLiteral("system"));
-        // A declined speech model leaves speech to the system engine, which
-        // the decline required to be installed.
-        if (m_declinedRoles.contains(Role::speechRecognition))
-            settings.setTranscriptionEngineRaw(rawValue(TranscriptionEngineKind::appleSpeech));
+        const AdaptiveModelDecision& languageModel = m_plan->languageModel;
+        settings.keepEnginesOfDeclinedRoles(m_declinedRoles,
+                                            languageModel.isAdmitted() ? languageModel.model.preferenceValue : QString());
         settings.applyAdaptivePlan(m_plan->settings());
     });
 }
