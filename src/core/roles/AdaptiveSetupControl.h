@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/roles/FeatureRole.h"
+#include "core/settings/AdaptiveSkippedPart.h"
 #include "core/types/SpeechLanguageSupport.h"
 
 #include <QObject>
@@ -9,6 +10,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <vector>
 
 namespace qm {
 
@@ -50,6 +52,10 @@ public:
         // What the installed speech engines recognise and what a download
         // would add; unknown until the engines were asked after a scan.
         SpeechLanguageSupport speechLanguages;
+        // What the last finished install left out although it was selected,
+        // and is still selected (a part switched off since is the user's
+        // choice); empty before one and while a new one runs.
+        std::vector<AdaptiveSkippedPart> skippedAtLastInstall;
     };
 
     using QObject::QObject;

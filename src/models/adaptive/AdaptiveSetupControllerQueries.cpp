@@ -27,6 +27,9 @@ AdaptiveSetupControl::State AdaptiveSetupController::state() const
     if (m_plan)
         state.languageModelUnavailableReason = m_plan->languageModel.admission.engineUnavailableReason().value_or(QString());
     state.speechLanguages = m_speechLanguages;
+    for (const AdaptiveSkippedPart& part : m_skippedAtLastInstall)
+        if (!m_declinedRoles.contains(part.role))
+            state.skippedAtLastInstall.push_back(part);
     if (m_hasVerifiedInventory) {
         for (const AdaptiveModelID id : m_installedAtLastScan) {
             const AdaptiveModelSpec& spec = AdaptiveModelSpec::spec(id);
@@ -67,15 +70,6 @@ bool AdaptiveSetupController::isSetupRequired() const
     QM_EXPECT_MAIN_THREAD();
     return !m_hardware || m_settings.adaptiveProfileNeedsRescan(m_hardware->fingerprint()) || !m_currentEngineReadiness
            || !m_currentEngineReadiness->unavailableRoles.empty();
-}
-
-std::vector<AdaptiveSkippedPart> AdaptiveSetupController::skippedAtLastInstall() const
-{
-    std::vector<AdaptiveSkippedPart> parts;
-    for (const AdaptiveSkippedPart& part : m_skippedAtLastInstall)
-        if (!m_declinedRoles.contains(part.role))
-            parts.push_back(part);
-    return parts;
 }
 
 bool AdaptiveSetupController::isAtLastScan(AdaptiveModelID id) const

@@ -84,7 +84,8 @@ TEST(AssistantHeaderRowModel, WithoutARunnableLanguageModelTheTurnOnButtonIsDisa
     ASSERT_TRUE(QM_PUMP_UNTIL(row.buttonTooltip() == u"Эта локальная модель ИИ недоступна на этой платформе."_qs));
 }
 
-TEST(AssistantHeaderRowModel, TheRecordingPillShowsWhileDictationIsBusy)
+// A dictation that could not start runs nothing: no pill for it.
+TEST(AssistantHeaderRowModel, TheRecordingPillShowsWhileDictationRecordsOrTranscribes)
 {
     test::MainWindowFixture fixture;
     MainWindowModel window(fixture.environment());
@@ -92,7 +93,7 @@ TEST(AssistantHeaderRowModel, TheRecordingPillShowsWhileDictationIsBusy)
     QSignalSpy changed(&row, &AssistantHeaderRowModel::changed);
     using State = DictationControl::State;
     for (const auto& [state, shown] : {std::pair(State::listening, true), std::pair(State::transcribing, true),
-                                       std::pair(State::permissionNeeded, true), std::pair(State::idle, false)}) {
+                                       std::pair(State::permissionNeeded, false), std::pair(State::idle, false)}) {
         fixture.dictation->set(state);
         EXPECT_EQ(row.showsRecordingPill(), shown);
     }

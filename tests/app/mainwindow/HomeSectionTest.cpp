@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "AssistantHeaderRowModel.h"
+#include "HeaderBarModel.h"
 #include "MainWindowFixture.h"
 #include "MainWindowModule.h"
 #include "RecordingPillModel.h"
@@ -174,8 +176,8 @@ TEST(HomeSectionTest, TheChatScreenHasItsOwnMicrophoneAndFollowsGlobalDictation)
     EXPECT_EQ(voice->dictationTitle(), u"Global dictation is recording"_qs);
 }
 
-// The header pill, Dictate's sidebar dot and the chat's dictation panel read
-// one dictation state: work shows only while it records or transcribes, and a
+// The header pill (in the section header and the home header row), Dictate's
+// sidebar dot and the chat's dictation panel read one dictation state: work shows only while it records or transcribes, and a
 // dictation that could not start names its cause on the panel.
 TEST(HomeSectionTest, EverySurfaceSaysWhatDictationDoesAndWhyItCannotStart)
 {
@@ -201,9 +203,9 @@ TEST(HomeSectionTest, EverySurfaceSaysWhatDictationDoesAndWhyItCannotStart)
         {"transcribing", State::transcribing, Blocker::permission, true, u"Transcribing…"_qs,
          u"Global dictation is transcribing"_qs},
         {"no sound server", State::permissionNeeded, Blocker::soundServerUnreachable, false, {},
-         u"The sound server is not running"_qs},
+         u"No sound server"_qs},
         {"microphone failed", State::permissionNeeded, Blocker::microphoneUnavailable, false, {},
-         u"Chosen microphone — unavailable"_qs},
+         u"Microphone unavailable"_qs},
         {"a grant is missing", State::permissionNeeded, Blocker::permission, false, {},
          u"Dictation needs permission"_qs},
     };
@@ -214,6 +216,8 @@ TEST(HomeSectionTest, EverySurfaceSaysWhatDictationDoesAndWhyItCannotStart)
         else
             home.fixture.dictation->set(c.state);
         EXPECT_EQ(home.window.recordingPill()->shown(), c.working);
+        EXPECT_EQ(home.window.headerRow()->showsRecordingPill(), c.working);
+        EXPECT_EQ(home.window.sections()->header()->showsRecordingPill(), c.working);
         if (c.working)
             EXPECT_EQ(home.window.recordingPill()->text(), c.pill);
         EXPECT_EQ(home.window.sidebar()->isSectionActive(QuillmarshNav::record), c.working);

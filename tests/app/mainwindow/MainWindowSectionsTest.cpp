@@ -216,7 +216,7 @@ TEST_F(HeaderBarModelTest, TextsFollowTheInterfaceLanguageAndThePillFollowsDicta
 
     using State = DictationControl::State;
     const std::pair<State, bool> states[] = {
-        {State::idle, false}, {State::listening, true}, {State::transcribing, true}, {State::permissionNeeded, true}};
+        {State::idle, false}, {State::listening, true}, {State::transcribing, true}, {State::permissionNeeded, false}};
     for (const auto& [state, pill] : states) {
         fixture.dictation->current = state;
         emit fixture.dictation->changed();

@@ -11,6 +11,7 @@
 #include "app/view/AppViewModule.h"
 #include "app/view/MainWindowViewModel.h"
 #include "app/view/RootViewModel.h"
+#include "core/Localization.h"
 #include "core/settings/SettingsKeys.h"
 #include "harness/ViewHarness.h"
 #include "services/view/AppAudioPickerViewModel.h"
@@ -121,6 +122,14 @@ const WindowState windowStates[] = {
      [](test::MainWindowFixture&, MainWindowModel& window) {
          window.navigation()->setSelectedNav(QuillmarshNav::record);
          window.setShowAppAudioPicker(true);
+     }},
+    // Dictation could not start for want of a sound server: no pill, no dot, the cause on the card.
+    {"record-no-sound-server",
+     [](test::MainWindowFixture& fixture, MainWindowModel& window) {
+         window.navigation()->setSelectedNav(QuillmarshNav::record);
+         fixture.dictation->block(DictationControl::Blocker::soundServerUnreachable,
+                                  localized(u"The sound server is not running, so the microphone cannot be "
+                                            u"recorded. Start the desktop's sound service, then try again."_qs));
      }},
     {"subtitles", [](test::MainWindowFixture&, MainWindowModel& window) { window.navigation()->setSelectedNav(QuillmarshNav::subtitles); }},
     {"activity", [](test::MainWindowFixture&, MainWindowModel& window) { window.navigation()->setSelectedNav(QuillmarshNav::activity); }},

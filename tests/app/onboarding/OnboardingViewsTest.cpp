@@ -11,6 +11,7 @@
 #include "harness/ColorMatchers.h"
 #include "harness/ViewHarness.h"
 #include "platform/UserDefaults.h"
+#include "speech/voice/SupertonicTermsNotAccepted.h"
 #include "support/EventLoop.h"
 #include "support/Gate.h"
 #include "support/fakes/FakeHelpWindowControl.h"
@@ -32,7 +33,7 @@ using namespace qm::test;
 using ID = AdaptiveModelID;
 
 // How far the setup has got when the flow is drawn.
-enum class Setup { none, linuxPlan, voicePlan, shortDisk, installing, installed, failed };
+enum class Setup { none, linuxPlan, voicePlan, shortDisk, installing, installed, voiceSkipped, failed };
 
 struct ViewCase {
     const char* name;
@@ -40,6 +41,7 @@ struct ViewCase {
     Setup setup;
     bool permissionsMissing = false;
     bool voiceTerms = false; // the voice licence sheet is up
+    MicrophoneReach microphone = MicrophoneReach::available;
 };
 
 const ViewCase viewCases[] = {
@@ -54,6 +56,8 @@ const ViewCase viewCases[] = {
     {"package-installing", 2, Setup::installing},
     {"package-installed", 2, Setup::installed},
     {"package-failed", 2, Setup::failed},
+    {"permissions-no-sound-server", 1, Setup::linuxPlan, false, false, MicrophoneReach::soundServerUnreachable},
+    {"package-voice-skipped", 2, Setup::voiceSkipped},
 };
 
 // The inputs of one case; an install in progress is held at its first step
@@ -64,6 +68,7 @@ struct Inputs {
         const MacHardwareSnapshot hardware = largeComputer();
         s.permissions.accessibilityMissing = view.permissionsMissing;
         s.permissions.hasAccessibilityPage = false;
+        s.permissions.reach = view.microphone;
         s.setup.dependencies->speechWork = [this](const auto&, std::stop_token) { release.pass(); };
         switch (view.setup) {
         case Setup::none:
@@ -77,6 +82,11 @@ struct Inputs {
         case Setup::failed:
             s.setup.scan(scanResult(linuxPlan(hardware), hardware, {ID::systemSpeech}));
             break;
+        case Setup::voiceSkipped:
+            // The install runs to its end: speech is not held, the voice refuses.
+            s.setup.dependencies->speechWork = nullptr;
+            s.setup.dependencies->voiceWork = [](const auto&, std::stop_token) { throw SupertonicTermsNotAccepted(); };
+            [[fallthrough]];
         case Setup::voicePlan:
             s.setup.scan(scanResult(handPlan(hardware, ID::whisperSmall216MB, ID::gemma4E2B4Bit, ID::supertonic3),
                                     hardware));
@@ -95,7 +105,7 @@ struct Inputs {
             EXPECT_TRUE(QM_PUMP_UNTIL(s.controller().phase() == AdaptiveSetupController::Phase::installing));
             break;
         }
-        if (view.setup == Setup::installed)
+        if (view.setup == Setup::installed || view.setup == Setup::voiceSkipped)
             s.setup.install();
         if (view.setup == Setup::failed)
             s.controller().fail(u"Verification failed"_qs);

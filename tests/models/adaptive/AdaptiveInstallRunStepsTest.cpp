@@ -236,7 +236,7 @@ TEST(AdaptiveInstallRunSteps, FailingStudioVoiceFallsBackAndKeepsThePackAsLastVe
                                                 u"voice could not be downloaded."_qs);
         EXPECT_EQ(h.settings->ttsEngineRaw(), u"system"_qs);
         EXPECT_EQ(h.settings->qwenSpeechPackEnabled(), verifiedAtLastScan);
-        EXPECT_EQ(h.controller->skippedAtLastInstall(),
+        EXPECT_EQ(h.controller->state().skippedAtLastInstall,
                   (std::vector<AdaptiveSkippedPart>{{AdaptiveModelRole::textToSpeech,
                                                      AdaptiveSkippedPart::Cause::installFailed,
                                                      u"The studio voice could not be downloaded."_qs}}));
@@ -260,17 +260,17 @@ TEST(AdaptiveInstallRunSteps, AVoiceWhoseLicenceIsNotAcceptedIsReportedAsSkipped
     SetupHarness h;
     h.dependencies->voiceWork = [](const auto&, std::stop_token) { throw TermsRequired(); };
     h.scan(scanResult(planWithVoice(ID::supertonic3), largeComputer()));
-    EXPECT_TRUE(h.controller->skippedAtLastInstall().empty());
+    EXPECT_TRUE(h.controller->state().skippedAtLastInstall.empty());
     h.install();
     EXPECT_EQ(h.controller->phase(), Phase::installed);
-    ASSERT_EQ(h.controller->skippedAtLastInstall().size(), 1u);
-    EXPECT_EQ(h.controller->skippedAtLastInstall().front().role, AdaptiveModelRole::textToSpeech);
-    EXPECT_EQ(h.controller->skippedAtLastInstall().front().cause, AdaptiveSkippedPart::Cause::termsNotAccepted);
+    ASSERT_EQ(h.controller->state().skippedAtLastInstall.size(), 1u);
+    EXPECT_EQ(h.controller->state().skippedAtLastInstall.front().role, AdaptiveModelRole::textToSpeech);
+    EXPECT_EQ(h.controller->state().skippedAtLastInstall.front().cause, AdaptiveSkippedPart::Cause::termsNotAccepted);
 
     h.dependencies->voiceWork = nullptr;
     h.install();
     EXPECT_EQ(h.controller->phase(), Phase::installed);
-    EXPECT_TRUE(h.controller->skippedAtLastInstall().empty());
+    EXPECT_TRUE(h.controller->state().skippedAtLastInstall.empty());
 }
 
 // The studio voice is on disk but its engine is not: the voice is not

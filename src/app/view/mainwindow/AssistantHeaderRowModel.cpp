@@ -3,6 +3,7 @@
 
 #include "LanguageModelAvailability.h"
 #include "MainWindowModel.h"
+#include "RecordingPillModel.h"
 #include "WindowNavigation.h"
 #include "ui/SettingsWatch.h"
 #include "base/MainThread.h"
@@ -32,10 +33,10 @@ AssistantHeaderRowModel::AssistantHeaderRowModel(MainWindowModel* window)
     InterfaceLanguage::followChanges(this, &AssistantHeaderRowModel::changed);
 }
 
+// The pill's own answer, so every header shows it for the same states.
 bool AssistantHeaderRowModel::showsRecordingPill() const
 {
-    const auto& dictation = m_window.environment().dictation;
-    return dictation && dictation->state() != DictationControl::State::idle;
+    return m_window.recordingPill()->shown();
 }
 
 bool AssistantHeaderRowModel::assistantEnabled() const

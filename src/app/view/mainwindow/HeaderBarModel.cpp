@@ -2,6 +2,7 @@
 #include "HeaderBarModel.h"
 
 #include "MainWindowModel.h"
+#include "RecordingPillModel.h"
 #include "WindowNavigation.h"
 #include "core/Localization.h"
 #include "core/roles/DictationControl.h"
@@ -54,10 +55,10 @@ QString HeaderBarModel::subtitle() const
     return shown() ? localized(subtitleKey(m_window.navigation()->selectedNav())) : QString();
 }
 
+// The pill's own answer, so every header shows it for the same states.
 bool HeaderBarModel::showsRecordingPill() const
 {
-    const auto& dictation = m_window.environment().dictation;
-    return dictation && dictation->state() != DictationControl::State::idle;
+    return m_window.recordingPill()->shown();
 }
 
 } // namespace qm

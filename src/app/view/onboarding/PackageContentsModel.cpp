@@ -104,7 +104,7 @@ bool PackageContentsModel::skippedByLastInstall(AdaptiveModelRole role) const
 {
     const AdaptiveSetupController* adaptive = m_context.adaptive;
     return adaptive && adaptive->phase() == Phase::installed
-           && std::ranges::any_of(adaptive->skippedAtLastInstall(),
+           && std::ranges::any_of(adaptive->state().skippedAtLastInstall,
                                   [role](const AdaptiveSkippedPart& part) { return part.role == role; });
 }
 

@@ -92,7 +92,7 @@ AdaptiveSetupControl::Phase PackageStepModel::shownPhase() const
 
 std::vector<AdaptiveSkippedPart> PackageStepModel::skippedParts() const
 {
-    return m_context.adaptive ? m_context.adaptive->skippedAtLastInstall() : std::vector<AdaptiveSkippedPart>{};
+    return m_context.adaptive ? m_context.adaptive->state().skippedAtLastInstall : std::vector<AdaptiveSkippedPart>{};
 }
 
 QString PackageStepModel::skippedText() const

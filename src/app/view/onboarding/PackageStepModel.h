@@ -4,7 +4,7 @@
 #include "OnboardingContext.h"
 #include "PackageContentsModel.h"
 #include "core/roles/AdaptiveSetupControl.h"
-#include "models/adaptive/AdaptiveSkippedPart.h"
+#include "core/settings/AdaptiveSkippedPart.h"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>

@@ -187,7 +187,8 @@ bool SetupBannerModel::leftOutParts() const
 QString SetupBannerModel::installedText(const QString& shown) const
 {
     QStringList skipped;
-    for (const AdaptiveSkippedPart& part : m_context.adaptive->skippedAtLastInstall())
+    const AdaptiveSetupControl::State state = m_context.adaptive->state();
+    for (const AdaptiveSkippedPart& part : state.skippedAtLastInstall)
         skipped << part.sentence();
     if (!skipped.isEmpty())
         return skipped.join(u' ');
@@ -289,7 +290,7 @@ bool SetupBannerModel::needsAttention() const
         return true;
     if (m_context.adaptive->phase() != Phase::installed || note.isEmpty())
         return false;
-    if (!m_context.adaptive->skippedAtLastInstall().empty())
+    if (!m_context.adaptive->state().skippedAtLastInstall.empty())
         return true;
     return note != readyNote() && note != localized(QStringLiteral("Your verified local model choices were preserved."));
 }

@@ -55,8 +55,8 @@ namespace {
 QString blockedTitle(DictationBlocker blocker)
 {
     switch (blocker) {
-    case DictationBlocker::soundServerUnreachable: return localized(QStringLiteral("The sound server is not running"));
-    case DictationBlocker::microphoneUnavailable: return localized(QStringLiteral("Chosen microphone — unavailable"));
+    case DictationBlocker::soundServerUnreachable: return localized(QStringLiteral("No sound server"));
+    case DictationBlocker::microphoneUnavailable: return localized(QStringLiteral("Microphone unavailable"));
     case DictationBlocker::permission: break;
     }
     return localized(QStringLiteral("Dictation needs permission"));
@@ -66,9 +66,9 @@ QString blockedDetail(DictationBlocker blocker)
 {
     switch (blocker) {
     case DictationBlocker::soundServerUnreachable:
-        return localized(QStringLiteral("Start the desktop's sound service, then try again"));
+        return localized(QStringLiteral("Start the desktop's sound service"));
     case DictationBlocker::microphoneUnavailable:
-        return localized(QStringLiteral("Choose another microphone in Settings"));
+        return localized(QStringLiteral("Choose another in Settings"));
     case DictationBlocker::permission: break;
     }
     return localized(QStringLiteral("Open Settings to finish setup"));

@@ -6,7 +6,7 @@
 #include "base/MainThreadWait.h"
 #include "core/settings/AdaptiveSetupSettingsState.h"
 #include "models/adaptive/AdaptiveSetupController.h"
-#include "models/adaptive/AdaptiveSkippedPart.h"
+#include "core/settings/AdaptiveSkippedPart.h"
 
 #include <QPointer>
 

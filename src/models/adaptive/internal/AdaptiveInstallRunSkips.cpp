@@ -5,10 +5,30 @@
 
 #include "core/QuillmarshLog.h"
 #include "core/settings/AppSettings.h"
+#include "models/adaptive/TelemetryCodedError.h"
 #include "models/adaptive/internal/InstallSummaryNote.h"
 #include "models/adaptive/internal/SetupErrorText.h"
 
 namespace qm {
+
+namespace {
+
+// The cause a failure to prepare the voice names: a licence not yet accepted
+// carries its own failure code.
+AdaptiveSkippedPart::Cause causeOf(const std::exception_ptr& failure)
+{
+    try {
+        if (failure)
+            std::rethrow_exception(failure);
+    } catch (const TelemetryCodedError& error) {
+        if (error.telemetryCode() == u"terms.required")
+            return AdaptiveSkippedPart::Cause::termsNotAccepted;
+    } catch (...) {
+    }
+    return AdaptiveSkippedPart::Cause::installFailed;
+}
+
+} // namespace
 
 void AdaptiveInstallRun::skipVoice(const QString& logPrefix, const QString& reason, AdaptiveSkippedPart::Cause cause)
 {
@@ -22,7 +42,7 @@ void AdaptiveInstallRun::skipVoice(const QString& logPrefix, const QString& reas
 
 void AdaptiveInstallRun::skipVoice(const QString& logPrefix, const std::exception_ptr& failure)
 {
-    skipVoice(logPrefix, setupErrorText(failure), AdaptiveSkippedPart::causeOf(failure));
+    skipVoice(logPrefix, setupErrorText(failure), causeOf(failure));
 }
 
 std::vector<AdaptiveSkippedPart> AdaptiveInstallRun::skippedParts() const

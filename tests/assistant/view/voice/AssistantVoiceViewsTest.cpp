@@ -44,12 +44,13 @@ public:
 };
 
 // The chat microphone in each of its four states, a fifth one while an answer
-// is written, and the global dictation in each of its five.
+// is written, and the global dictation in each of its five, the last of them
+// twice: for a missing grant and for a sound server that is not running.
 struct EveryState {
     std::array<ChatMicrophone, 5> microphones;
     std::shared_ptr<HeldTranscription> held = std::make_shared<HeldTranscription>();
     InMemoryUserDefaults settings;
-    std::array<FakeDictationControl, 5> dictation;
+    std::array<FakeDictationControl, 6> dictation;
     std::vector<std::unique_ptr<AssistantComposerVoiceModel>> models;
 
     EveryState()
@@ -74,6 +75,7 @@ struct EveryState {
         dictation[2].set(DictationControl::State::listening);
         dictation[3].set(DictationControl::State::transcribing);
         dictation[4].set(DictationControl::State::permissionNeeded);
+        dictation[5].block(DictationControl::Blocker::soundServerUnreachable, QString());
         for (FakeDictationControl& one : dictation) {
             models.push_back(std::make_unique<AssistantComposerVoiceModel>(nullptr, settings));
             models.back()->observeDictation(&one);
@@ -146,14 +148,14 @@ TEST_P(AssistantVoiceViewsTest, EveryState)
         "    }\n"
         "  }\n"
         "  Repeater {\n"
-        "    model: 5\n"
+        "    model: 6\n"
         "    AssistantDictationStatusPanel {\n"
         "      required property int index\n"
         "      objectName: 'panel' + index; voiceModel: canvas.models[5 + index]\n"
         "    }\n"
         "  }\n"
         "}\n",
-        states.modelList(), 560, 520);
+        states.modelList(), 560, 600);
     ASSERT_NE(canvas, nullptr) << harness.warnings().join(u'\n').toStdString();
     harness.settle();
     ASSERT_EQ(states.microphones[2].controller->state(), State::transcribing);
@@ -169,7 +171,7 @@ TEST_P(AssistantVoiceViewsTest, EveryState)
         EXPECT_EQ(row->isVisible(), i == 1 || i == 2 || i == 3);
         EXPECT_THAT(shownTexts(mic), ::testing::Contains(states.models[i]->microphoneLabel()));
     }
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 6; ++i) {
         auto* panel = findNamed(canvas, u"panel%1"_qs.arg(i));
         ASSERT_NE(panel, nullptr);
         EXPECT_TRUE(panel->isVisible());

@@ -84,10 +84,10 @@ TEST(ComposerVoiceTextsTest, TheDictationPanelTable)
          u"Open Settings to finish setup"_qs, QuillmarshStatusTone::Danger},
         // A dictation that could not start for want of a sound server or a
         // microphone names that, never a permission.
-        {Dictation::permissionNeeded, Blocker::soundServerUnreachable, true, u"The sound server is not running"_qs,
-         u"Start the desktop's sound service, then try again"_qs, QuillmarshStatusTone::Danger},
-        {Dictation::permissionNeeded, Blocker::microphoneUnavailable, true, u"Chosen microphone — unavailable"_qs,
-         u"Choose another microphone in Settings"_qs, QuillmarshStatusTone::Danger},
+        {Dictation::permissionNeeded, Blocker::soundServerUnreachable, true, u"No sound server"_qs,
+         u"Start the desktop's sound service"_qs, QuillmarshStatusTone::Danger},
+        {Dictation::permissionNeeded, Blocker::microphoneUnavailable, true, u"Microphone unavailable"_qs,
+         u"Choose another in Settings"_qs, QuillmarshStatusTone::Danger},
     };
     for (const auto& item : cases) {
         SCOPED_TRACE(item.title.toStdString() + (item.ready ? " ready" : " not ready"));

@@ -5,8 +5,6 @@
 
 #include <QString>
 
-#include <exception>
-
 namespace qm {
 
 // A part of the package the last install left out although it was selected,
@@ -29,10 +27,6 @@ struct AdaptiveSkippedPart {
     // The sentence that names the part, its reason and what stands in for
     // it, in the interface language.
     QString sentence() const;
-
-    // The cause a failure to prepare a part names: a licence not yet
-    // accepted carries its own failure code.
-    static Cause causeOf(const std::exception_ptr& failure);
 };
 
 } // namespace qm

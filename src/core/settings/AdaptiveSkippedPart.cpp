@@ -1,23 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "models/adaptive/AdaptiveSkippedPart.h"
+#include "core/settings/AdaptiveSkippedPart.h"
 
 #include "core/Localization.h"
-#include "models/adaptive/TelemetryCodedError.h"
 
 namespace qm {
-
-AdaptiveSkippedPart::Cause AdaptiveSkippedPart::causeOf(const std::exception_ptr& failure)
-{
-    try {
-        if (failure)
-            std::rethrow_exception(failure);
-    } catch (const TelemetryCodedError& error) {
-        if (error.telemetryCode() == u"terms.required")
-            return Cause::termsNotAccepted;
-    } catch (...) {
-    }
-    return Cause::installFailed;
-}
 
 QString AdaptiveSkippedPart::sentence() const
 {
