@@ -12,6 +12,8 @@ ColumnLayout {
     id: languageChoice
 
     required property FilesPanelModel files
+    // Told where the output-language button sits, for scripts that drive the window.
+    required property TranslateViewModel viewModel
 
     spacing: 12
     Text {
@@ -44,6 +46,7 @@ ColumnLayout {
             LiquidGhostButtonStyle {
                 id: pickerButton
                 objectName: "targetPickerButton"
+                PlacementNote { target: pickerButton; part: "target picker button"; sink: languageChoice.viewModel }
                 text: languageChoice.files.targetButtonTitle
                 onClicked: languageChoice.files.showTargetPicker = !languageChoice.files.showTargetPicker
             }

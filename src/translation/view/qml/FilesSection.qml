@@ -68,6 +68,7 @@ ColumnLayout {
     FilesLanguages {
         Layout.fillWidth: true
         files: section.files
+        viewModel: section.viewModel
     }
 
     Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: QuillmarshPalette.hairline }
@@ -184,5 +185,6 @@ ColumnLayout {
 
     FilesTargetPicker {
         files: section.files
+        viewModel: section.viewModel
     }
 }

@@ -12,6 +12,8 @@ QuillmarshPopup {
     id: picker
 
     required property FilesPanelModel files
+    // Told where the cells and Done sit, for scripts that drive the window.
+    required property TranslateViewModel viewModel
 
     objectName: "targetPicker"
     readonly property bool wanted: picker.files.showTargetPicker
@@ -52,6 +54,7 @@ QuillmarshPopup {
                         required property string nativeName
                         required property bool selected
                         objectName: "pickerCell-" + code
+                        PlacementNote { target: cell; part: "picker cell " + cell.code; sink: picker.viewModel }
                         Layout.fillWidth: true
                         Layout.minimumWidth: 126
                         implicitHeight: 34
@@ -85,6 +88,8 @@ QuillmarshPopup {
                 Text { text: picker.files.pickerCountLine; font.pixelSize: 11; color: QuillmarshPalette.inkSecondary }
                 Item { Layout.fillWidth: true }
                 LiquidGoldButtonStyle {
+                    id: doneButton
+                    PlacementNote { target: doneButton; part: "picker done button"; sink: picker.viewModel }
                     text: qsTr("Done")
                     isDefaultAction: true
                     onClicked: picker.files.showTargetPicker = false
