@@ -10,7 +10,7 @@
 #include "services/media/DownloadError.h"
 #include "services/media/HelperFailure.h"
 #include "services/media/HelperLocation.h"
-#include "services/media/HelperNetworkGuard.h"
+#include "services/media/HelperLinkRun.h"
 #include "services/media/HelperOutput.h"
 #include "services/media/MediaExtensions.h"
 #include "services/media/WebLink.h"
@@ -106,17 +106,15 @@ ChannelMetadata ChannelListing::listWithHelper(const QUrl& url, int limit, std::
     if (!isWebLink(url))
         throw DownloadError(localizedFromDefaults(QStringLiteral("Only web links (http or https) can be downloaded.")));
     const QString executable = requireHelper({}, token);
-    HelperNetworkGuard guard(url);
-    const ChildProcessResult result
-        = ChildProcessRunner::create(
-              executable, guard.helperArguments() + listingArguments(url, limit),
-              {.timeLimit = helperLimit, .outputCap = maximumListingOutputBytes, .stopToken = token})
-              ->run();
+    HelperLinkRun helper(url);
+    const ChildProcessResult result = helper.run(
+        executable, listingArguments(url, limit),
+        {.timeLimit = helperLimit, .outputCap = maximumListingOutputBytes, .stopToken = token});
     const QString helperErrors = QString::fromUtf8(result.errors);
     const bool failed = result.timedOut || result.outputOverflowed || !result.status.exited()
         || result.status.exitCode() != 0;
     if (failed) {
-        guard.throwIfRefused();
+        helper.throwIfRefused();
         if (auto feed = feedEpisodes(url, token))
             return *feed;
         // A listing stopped at its limit fails as a network time-out does.

@@ -452,7 +452,7 @@ QString HelperInstall::launchCheck()
 {
     QString version;
     try {
-        version = runHelper(m_job.executable);
+        version = runVersionCheck(m_job.executable);
     } catch (const std::exception& error) {
         QuillmarshLog::transcribe.error(QStringLiteral("Freshly installed yt-dlp could not be launched: ")
                                         + QString::fromUtf8(error.what()));

@@ -29,7 +29,7 @@ ChildProcessResult runVersionQuery(const QString& executable, std::chrono::milli
 
 } // namespace
 
-QString runHelper(const QString& executable, std::chrono::milliseconds limit)
+QString runVersionCheck(const QString& executable, std::chrono::milliseconds limit)
 {
     const ChildProcessResult result = runVersionQuery(executable, limit);
     // A helper that hangs or floods its output has not passed the check,

@@ -4,7 +4,7 @@
 #include "services/media/HelperLinkArgument.h"
 #include "platform/process/ChildProcessRunner.h"
 #include "services/media/HelperLocation.h"
-#include "services/media/HelperNetworkGuard.h"
+#include "services/media/HelperLinkRun.h"
 #include "services/media/HelperOutput.h"
 #include "services/media/WebLink.h"
 
@@ -42,11 +42,9 @@ std::optional<QString> streamFileName(const QUrl& url, std::stop_token token)
         return std::nullopt;
     ChildProcessResult result;
     try {
-        HelperNetworkGuard guard(url);
-        result = ChildProcessRunner::create(
-                     *executable, guard.helperArguments() + streamFileNameArguments(url),
-                     {.timeLimit = streamFileNameLimit, .outputCap = streamAddressesOutputCap, .stopToken = token})
-                     ->run();
+        HelperLinkRun helper(url);
+        result = helper.run(*executable, streamFileNameArguments(url),
+                            {.timeLimit = streamFileNameLimit, .outputCap = streamAddressesOutputCap, .stopToken = token});
     } catch (...) {
         // A stop or a failed launch only means there is no hint.
         return std::nullopt;

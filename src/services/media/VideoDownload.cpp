@@ -15,9 +15,8 @@
 #include "services/media/DownloadError.h"
 #include "services/media/HelperFailure.h"
 #include "services/media/HelperLocation.h"
-#include "services/media/HelperNetworkGuard.h"
+#include "services/media/HelperLinkRun.h"
 #include "services/media/HelperOutput.h"
-#include "services/media/HelperRun.h"
 #include "services/media/LineSink.h"
 #include "services/media/LinkProbe.h"
 #include "services/media/MediaMerger.h"
@@ -245,12 +244,12 @@ void VideoDownload::Run::fetchTracks(const WorkFolder& work, const QString& exec
     VideoProgressReader reader(outputLines, stage, m_selection.pictureFormatId, m_selection.soundFormatId, notBefore,
                                m_progress, m_clock);
     LineSink errorSink;
-    HelperNetworkGuard guard(m_url);
-    const HelperRunOutcome run = runHelper(
-        executable, guard.helperArguments() + downloadArguments(m_selection, work.path(), m_url),
+    HelperLinkRun helper(m_url);
+    const HelperRunOutcome run = helper.runReading(
+        executable, downloadArguments(m_selection, work.path(), m_url),
         [&reader](const QByteArray& chunk) { reader.handleChunk(chunk); }, errorSink, onStart, m_token);
     if (run.status.signaled() || run.status.exitCode() != 0) {
-        guard.throwIfRefused();
+        helper.throwIfRefused();
         failForExitStatus(run.status, run.stopAsked, errorSink.joined());
     }
 }

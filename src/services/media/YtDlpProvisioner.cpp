@@ -79,7 +79,7 @@ std::optional<QString> acceptInstalled(const QString& executable, const MediaDow
         throw FileError::fromErrno(errno, FileError::Access::write, executable);
     QString version;
     try {
-        version = runHelper(executable);
+        version = runVersionCheck(executable);
     } catch (const std::exception& error) {
         QuillmarshLog::transcribe.error(QStringLiteral("Managed yt-dlp could not be launched: ")
                                         + QString::fromUtf8(error.what()));

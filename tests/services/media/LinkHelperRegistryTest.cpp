@@ -108,7 +108,7 @@ TEST(LinkHelperRegistry, ThePinnedWheelInstallsFromTheIndexVerifiesAndReportsIts
     ASSERT_FALSE(HasFailure()) << "the pinned wheel was not installed";
     EXPECT_EQ(lines.value(0), QStringLiteral("helper:Preparing URL import (one time, ~3 MB) 0%"));
     EXPECT_EQ(lines.value(lines.size() - 1), QStringLiteral("helper:URL import is ready"));
-    EXPECT_EQ(YtDlpProvisioner::runHelper(YtDlpProvisioner::executablePath()), QStringLiteral("2026.08.19"));
+    EXPECT_EQ(YtDlpProvisioner::runVersionCheck(YtDlpProvisioner::executablePath()), QStringLiteral("2026.08.19"));
     EXPECT_EQ(YtDlpProvisioner::installedVersion(), QStringLiteral("2026.08.19"));
     ASSERT_EQ(ytDlpPath(), YtDlpProvisioner::executablePath());
 
