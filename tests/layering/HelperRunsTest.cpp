@@ -21,9 +21,9 @@ struct AllowedLaunch {
     const char* why;
 };
 const AllowedLaunch allowedLaunches[] = {
-    {"src/services/media/HelperLinkRun.cpp", "the entry point, which puts the guard first"},
-    {"src/services/media/HelperVersionRun.cpp", "the launch check (\"--version\"), which reaches no link"},
-    {"src/services/media/HelperInstall.cpp", "the install's Python and pip, and its launch check through runVersionCheck"},
+    {"src/services/media/helper/HelperLinkRun.cpp", "the entry point, which puts the guard first"},
+    {"src/services/media/helper/HelperVersionRun.cpp", "the launch check (\"--version\"), which reaches no link"},
+    {"src/services/media/helper/HelperInstall.cpp", "the install's Python and pip, and its launch check through runVersionCheck"},
 };
 
 bool isAllowedLaunch(const QString& path)

@@ -1,17 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/media/ChannelListing.h"
 
-#include "services/media/HelperLinkArgument.h"
+#include "services/media/helper/HelperLinkArgument.h"
 #include "base/text/Graphemes.h"
 #include "base/CancellationError.h"
 #include "core/Localization.h"
 #include "library/UsageTelemetry.h"
 #include "platform/process/ChildProcessRunner.h"
 #include "services/media/DownloadError.h"
-#include "services/media/HelperFailure.h"
-#include "services/media/HelperLocation.h"
-#include "services/media/HelperLinkRun.h"
-#include "services/media/HelperOutput.h"
+#include "services/media/helper/HelperFailure.h"
+#include "services/media/helper/HelperLocation.h"
+#include "services/media/helper/HelperLinkRun.h"
+#include "services/media/helper/HelperOutput.h"
 #include "services/media/MediaExtensions.h"
 #include "services/media/WebLink.h"
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/media/HelperAudioExtraction.h"
 
-#include "services/media/HelperLinkArgument.h"
+#include "services/media/helper/HelperLinkArgument.h"
 #include "base/BoundedRead.h"
 #include "base/CancellationError.h"
 #include "base/MainThread.h"
@@ -11,10 +11,10 @@
 #include "core/QuillmarshLog.h"
 #include "library/UsageTelemetry.h"
 #include "services/media/DownloadError.h"
-#include "services/media/HelperFailure.h"
-#include "services/media/HelperLocation.h"
-#include "services/media/HelperOutput.h"
-#include "services/media/HelperLinkRun.h"
+#include "services/media/helper/HelperFailure.h"
+#include "services/media/helper/HelperLocation.h"
+#include "services/media/helper/HelperOutput.h"
+#include "services/media/helper/HelperLinkRun.h"
 #include "services/media/LineSink.h"
 #include "services/media/PreparedMediaInput.h"
 #include "services/media/WebLink.h"

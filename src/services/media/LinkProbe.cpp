@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/media/LinkProbe.h"
 
-#include "services/media/HelperLinkArgument.h"
+#include "services/media/helper/HelperLinkArgument.h"
 #include "core/Localization.h"
 #include "core/QuillmarshLog.h"
 #include "library/VideoMetadata.h"
 #include "services/media/DownloadError.h"
-#include "services/media/HelperFailure.h"
-#include "services/media/HelperLocation.h"
-#include "services/media/HelperLinkRun.h"
+#include "services/media/helper/HelperFailure.h"
+#include "services/media/helper/HelperLocation.h"
+#include "services/media/helper/HelperLinkRun.h"
 #include "services/media/VideoFormats.h"
 #include "services/media/WebLink.h"
 

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/media/StreamFileName.h"
 
-#include "services/media/HelperLinkArgument.h"
+#include "services/media/helper/HelperLinkArgument.h"
 #include "platform/process/ChildProcessRunner.h"
-#include "services/media/HelperLocation.h"
-#include "services/media/HelperLinkRun.h"
-#include "services/media/HelperOutput.h"
+#include "services/media/helper/HelperLocation.h"
+#include "services/media/helper/HelperLinkRun.h"
+#include "services/media/helper/HelperOutput.h"
 #include "services/media/WebLink.h"
 
 namespace qm::MediaDownloader {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/media/VideoDownload.h"
 
-#include "services/media/HelperLinkArgument.h"
+#include "services/media/helper/HelperLinkArgument.h"
 #include "base/CancellationError.h"
 #include "base/Clock.h"
 #include "base/MainThread.h"
@@ -13,10 +13,10 @@
 #include "platform/FileManager.h"
 #include "resources/LocalComputeCoordinator.h"
 #include "services/media/DownloadError.h"
-#include "services/media/HelperFailure.h"
-#include "services/media/HelperLocation.h"
-#include "services/media/HelperLinkRun.h"
-#include "services/media/HelperOutput.h"
+#include "services/media/helper/HelperFailure.h"
+#include "services/media/helper/HelperLocation.h"
+#include "services/media/helper/HelperLinkRun.h"
+#include "services/media/helper/HelperOutput.h"
 #include "services/media/LineSink.h"
 #include "services/media/LinkProbe.h"
 #include "services/media/MediaMerger.h"

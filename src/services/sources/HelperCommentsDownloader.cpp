@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/sources/HelperCommentsDownloader.h"
 
-#include "services/media/HelperLinkArgument.h"
+#include "services/media/helper/HelperLinkArgument.h"
 #include "base/BoundedRead.h"
 #include "base/CancellationError.h"
 #include "core/AppFolders.h"
 #include "core/Localization.h"
-#include "services/media/HelperLocation.h"
-#include "services/media/HelperLinkRun.h"
+#include "services/media/helper/HelperLocation.h"
+#include "services/media/helper/HelperLinkRun.h"
 #include "services/media/RefusedRedirectError.h"
 #include "services/sources/CommentsDocument.h"
 

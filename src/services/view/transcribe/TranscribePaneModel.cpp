@@ -5,7 +5,7 @@
 #include "core/Localization.h"
 #include "platform/UserDefaults.h"
 #include "services/sources/ChannelBatchController.h"
-#include "services/media/HelperLocation.h"
+#include "services/media/helper/HelperLocation.h"
 #include "services/media/VideoDownloadController.h"
 #include "services/transcription/TranscriptionJobs.h"
 #include "services/transcription/TranscriptionStatus.h"

@@ -2,8 +2,8 @@
 #pragma once
 
 #include "platform/process/ChildProcessRunner.h"
-#include "services/media/HelperNetworkGuard.h"
-#include "services/media/HelperRun.h"
+#include "services/media/helper/HelperNetworkGuard.h"
+#include "services/media/helper/HelperRun.h"
 #include "services/media/WebLink.h"
 
 #include <QByteArray>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "services/media/HelperLinkRun.h"
+#include "services/media/helper/HelperLinkRun.h"
 
-#include "services/media/HelperOutput.h"
+#include "services/media/helper/HelperOutput.h"
 #include "services/media/LineSink.h"
 
 namespace qm::MediaDownloader {

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The helper's "--version" runs: the launch check and the version query.
-#include "services/media/YtDlpProvisioner.h"
+#include "services/media/helper/YtDlpProvisioner.h"
 
 #include "platform/process/ChildProcessRunner.h"
-#include "services/media/ProvisionError.h"
+#include "services/media/helper/ProvisionError.h"
 
 #include <QStringDecoder>
 
