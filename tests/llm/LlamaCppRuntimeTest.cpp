@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <set>
 
 namespace qm {
 namespace {
@@ -440,6 +441,61 @@ TEST_F(LlamaCppRuntimeTest, WithoutAThreadCountEachGenerationTakesTheFreeProcess
     EXPECT_EQ(runtime.threadsInUse(), 2);
     EXPECT_GE(chooser.threadsInUse(), 1);
     EXPECT_LE(chooser.threadsInUse(), chooser.threads());
+}
+
+// Without a count, the tokens of one generation move between thread counts
+// as their steps are timed (here after every step, two of a pool of four
+// free), and the answer is the one a fixed count gives; a fixed count stays.
+TEST_F(LlamaCppRuntimeTest, TimedStepsMoveTheThreadCountWithinAGenerationAndAFixedCountStays)
+{
+    const QString model = chatMlModel();
+    const QSet<int> allowed = affinityCpus();
+    QByteArray idle = "cpu  0 0 0 0 0 0 0 0\n";
+    for (int processor : allowed)
+        idle += "cpu" + QByteArray::number(processor) + " 0 0 0 100 0 0 0 0\n";
+    qint64 ticks = 0;
+    // Each reading adds 100 ticks to every processor; two of them are busy.
+    auto twoFree = [allowed, ticks]() mutable {
+        ticks += 100;
+        QByteArray text = "cpu  0 0 0 0 0 0 0 0\n";
+        int index = 0;
+        for (int processor : allowed) {
+            const bool busy = index++ >= 2;
+            text += "cpu" + QByteArray::number(processor) + ' ' + QByteArray::number(busy ? ticks : 0) + " 0 0 "
+                    + QByteArray::number(busy ? 0 : ticks) + " 0 0 0 0\n";
+        }
+        return text;
+    };
+    MeasuredThreadCount::Settings everyStep;
+    everyStep.shortestTiming = std::chrono::milliseconds(0);
+    everyStep.fewestSteps = 1;
+    everyStep.clearGain = 1e9; // no move is kept: the look returns to the guess
+    LlamaCppRuntime measured(4, LlamaCppRuntime::maximumContextTokens,
+                             std::make_unique<FreeProcessors>(4, twoFree, std::chrono::milliseconds(0)), everyStep);
+    LlmGenerationParameters greedy;
+    greedy.temperature = 0.0f;
+    greedy.maxTokens = 24;
+    const auto answer = [&](LlamaCppRuntime& one, std::set<int>& counts) {
+        one.load(model, {});
+        QStringList pieces;
+        std::atomic<bool> stop{false};
+        one.generate(one.prepareInput(chat(u"hello"_qs), {{u"enable_thinking"_qs, false}}), greedy,
+                     [&](const QString& piece) {
+                         pieces << piece;
+                         counts.insert(one.threadsInUse());
+                     },
+                     stop);
+        return pieces;
+    };
+    std::set<int> measuredCounts;
+    std::set<int> fixedCounts;
+    const QStringList fixedAnswer = answer(runtime, fixedCounts);
+    EXPECT_EQ(answer(measured, measuredCounts), fixedAnswer);
+    EXPECT_EQ(fixedCounts, std::set<int>{2});
+    // Two free, unless this process's quota allows one.
+    const int guess = quotaCpus(ownCpuMax()) == 1 ? 1 : 2;
+    EXPECT_EQ(measuredCounts, (guess == 2 ? std::set<int>{1, 2, 3} : std::set<int>{1, 2}));
+    EXPECT_EQ(measured.threadsInUse(), guess);
 }
 
 // A context made larger during a generation computes on the threads that

@@ -6,6 +6,8 @@
 #include "app/view/mainwindow/MainWindowModel.h"
 #include "app/desktop/DesktopShell.h"
 #include "app/desktop/LinuxDictationPermissions.h"
+#include "platform/AudioInputDevices.h"
+#include "platform/pulse/PulseMicrophoneSource.h"
 #include "app/sections/DialogDubbingFileChooser.h"
 #include "app/sections/ProcessRelaunch.h"
 #include "app/sections/ResearchWorkspaceSection.h"
@@ -306,6 +308,20 @@ void LanterwickApp::wireDictationShell(const ServicesModule& services)
         DictationWindows::install(*dictation);
 }
 
+namespace {
+
+// The first run's microphone line: the sound server must run and offer a
+// microphone, since no grant is asked on this desktop.
+MicrophoneReach probeMicrophone()
+{
+    PulseMicrophoneSource source;
+    if (!source.reachesServer())
+        return MicrophoneReach::soundServerUnreachable;
+    return AudioInputDevices::all(source).isEmpty() ? MicrophoneReach::noMicrophone : MicrophoneReach::available;
+}
+
+} // namespace
+
 void LanterwickApp::makeOnboarding(AdaptiveSetupController* controller)
 {
     // Over the dictation controller where it is part of the build, so every
@@ -313,7 +329,7 @@ void LanterwickApp::makeOnboarding(AdaptiveSetupController* controller)
     DictationControl* dictation = m_context.dictation->isPartOfBuild() ? m_context.dictation.get() : nullptr;
     m_permissions = std::make_unique<LinuxDictationPermissions>(
         m_objects->viewWork(), std::make_shared<ProcessRelaunch>(), LinuxDictationPermissions::AccessibilityReader{},
-        dictation);
+        dictation, &probeMicrophone);
     OnboardingContext context;
     context.settings = &m_objects->settings();
     context.adaptive = controller;
