@@ -2,7 +2,7 @@
 // The link helper's error output, read for the failure code of the usage
 // record and the sentence shown to the user, as a failed helper run is.
 
-#include "services/media/HelperFailure.h"
+#include "services/media/helper/HelperFailure.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

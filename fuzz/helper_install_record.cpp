@@ -6,8 +6,8 @@
 
 #include "FuzzInputFile.h"
 #include "base/Json.h"
-#include "services/media/HelperInstallRecord.h"
-#include "services/media/HelperPin.h"
+#include "services/media/helper/HelperInstallRecord.h"
+#include "services/media/helper/HelperPin.h"
 
 #include <QFileInfo>
 

@@ -5,7 +5,7 @@
 // holds both streams, the error output after the first NUL byte.
 
 #include "services/media/ChannelListing.h"
-#include "services/media/HelperOutput.h"
+#include "services/media/helper/HelperOutput.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -3,7 +3,7 @@
 // release), read as the helper's locator reads the one in the resources.
 
 #include "FuzzInputFile.h"
-#include "services/media/HelperPin.h"
+#include "services/media/helper/HelperPin.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -3,7 +3,7 @@
 // progress reader reads it: split into lines, each checked for the track it
 // names and for a "[download]" progress figure.
 
-#include "services/media/HelperOutput.h"
+#include "services/media/helper/HelperOutput.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -46,11 +46,16 @@ class OtherOwner {
 public:
     explicit OtherOwner(const QString& folder)
     {
-        // -o: the lock is flock's own, not its command's, and goes with it.
-        m_process.start(QStringLiteral("/usr/bin/flock"), {QStringLiteral("-o"), ownerFile(folder), QStringLiteral("cat")});
+        // One process that takes the lock itself and says so (flock(1) would
+        // hand a copy to a child of its own, which may hold it a moment longer).
+        m_process.start(QStringLiteral("/usr/bin/python3"),
+                        {QStringLiteral("-c"),
+                         QStringLiteral("import fcntl,sys\nf=open(sys.argv[1],'r+')\nfcntl.flock(f,fcntl.LOCK_EX)\n"
+                                        "print('held',flush=True)\nsys.stdin.read()\n"),
+                         ownerFile(folder)});
         EXPECT_TRUE(m_process.waitForStarted());
-        EXPECT_TRUE(QM_PUMP_UNTIL(OwnedTemporaryFolder::ownershipOf(folder) == Ownership::held
-                                  || m_process.state() != QProcess::Running));
+        EXPECT_TRUE(QM_PUMP_UNTIL(m_process.canReadLine() || m_process.state() != QProcess::Running));
+        EXPECT_EQ(m_process.readLine().trimmed(), QByteArray("held"));
     }
     ~OtherOwner() { end(); }
     void end()

@@ -162,7 +162,7 @@ const AllowedStart allowedStarts[] = {
     {"src/services/adaptive/AdaptiveSetupScans.cpp", "std::async", 1, ownFuture},
     {"src/services/media/DownloadDeadline.cpp", "std::jthread", 1, heldAndJoined},
     {"src/services/media/DownloadDeadline.h", "std::jthread", 1, heldAndJoined},
-    {"src/services/media/HelperInstall.cpp", "std::async", 1, ownFuture},
+    {"src/services/media/helper/HelperInstall.cpp", "std::async", 1, ownFuture},
     {"src/services/media/VideoDownloadController.cpp", "std::jthread", 1, heldAndJoined},
     {"src/services/media/VideoDownloadController.h", "std::jthread", 1, heldAndJoined},
     {"src/services/sources/HelperChannelBatchController.cpp", "std::async", 1, ownFuture},

@@ -3,8 +3,8 @@
 
 #include "core/AppFolders.h"
 #include "models/ArtifactIntegrity.h"
-#include "services/media/HelperInstallRecord.h"
-#include "services/media/HelperLocation.h"
+#include "services/media/helper/HelperInstallRecord.h"
+#include "services/media/helper/HelperLocation.h"
 
 #include <QDir>
 #include <QFile>

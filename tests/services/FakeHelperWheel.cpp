@@ -2,7 +2,7 @@
 #include "FakeHelperWheel.h"
 
 #include "models/ArtifactIntegrity.h"
-#include "services/media/HelperLocation.h"
+#include "services/media/helper/HelperLocation.h"
 
 #include <QFile>
 #include <QFileInfo>

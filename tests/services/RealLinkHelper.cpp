@@ -2,9 +2,9 @@
 #include "RealLinkHelper.h"
 
 #include "models/ModelDownloadCenter.h"
-#include "services/media/HelperLocation.h"
-#include "services/media/ProvisionError.h"
-#include "services/media/YtDlpProvisioner.h"
+#include "services/media/helper/HelperLocation.h"
+#include "services/media/helper/ProvisionError.h"
+#include "services/media/helper/YtDlpProvisioner.h"
 #include "support/OnWorker.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "services/media/ProvisionError.h"
+#include "services/media/helper/ProvisionError.h"
 
 #include <QString>
 #include <QStringList>

@@ -35,8 +35,8 @@
 #include "services/view/transcribe/SubscribedChannelsModel.h"
 #include "platform/AudioInputDevices.h"
 #include "platform/pulse/PulseMicrophoneSource.h"
-#include "services/media/HelperLocation.h"
-#include "services/media/YtDlpProvisioner.h"
+#include "services/media/helper/HelperLocation.h"
+#include "services/media/helper/YtDlpProvisioner.h"
 #include "speech/diarization/DiarizationService.h"
 #include "speech/parakeet/ParakeetEngine.h"
 

@@ -1,17 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/media/ChannelListing.h"
 
-#include "services/media/HelperLinkArgument.h"
+#include "services/media/helper/HelperLinkArgument.h"
 #include "base/text/Graphemes.h"
 #include "base/CancellationError.h"
 #include "core/Localization.h"
 #include "library/UsageTelemetry.h"
 #include "platform/process/ChildProcessRunner.h"
 #include "services/media/DownloadError.h"
-#include "services/media/HelperFailure.h"
-#include "services/media/HelperLocation.h"
-#include "services/media/HelperNetworkGuard.h"
-#include "services/media/HelperOutput.h"
+#include "services/media/helper/HelperFailure.h"
+#include "services/media/helper/HelperLocation.h"
+#include "services/media/helper/HelperLinkRun.h"
+#include "services/media/helper/HelperOutput.h"
 #include "services/media/MediaExtensions.h"
 #include "services/media/WebLink.h"
 
@@ -106,17 +106,15 @@ ChannelMetadata ChannelListing::listWithHelper(const QUrl& url, int limit, std::
     if (!isWebLink(url))
         throw DownloadError(localizedFromDefaults(QStringLiteral("Only web links (http or https) can be downloaded.")));
     const QString executable = requireHelper({}, token);
-    HelperNetworkGuard guard(url);
-    const ChildProcessResult result
-        = ChildProcessRunner::create(
-              executable, guard.helperArguments() + listingArguments(url, limit),
-              {.timeLimit = helperLimit, .outputCap = maximumListingOutputBytes, .stopToken = token})
-              ->run();
+    HelperLinkRun helper(url);
+    const ChildProcessResult result = helper.run(
+        executable, listingArguments(url, limit),
+        {.timeLimit = helperLimit, .outputCap = maximumListingOutputBytes, .stopToken = token});
     const QString helperErrors = QString::fromUtf8(result.errors);
     const bool failed = result.timedOut || result.outputOverflowed || !result.status.exited()
         || result.status.exitCode() != 0;
     if (failed) {
-        guard.throwIfRefused();
+        helper.throwIfRefused();
         if (auto feed = feedEpisodes(url, token))
             return *feed;
         // A listing stopped at its limit fails as a network time-out does.

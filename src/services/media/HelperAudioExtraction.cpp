@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/media/HelperAudioExtraction.h"
 
-#include "services/media/HelperLinkArgument.h"
+#include "services/media/helper/HelperLinkArgument.h"
 #include "base/BoundedRead.h"
 #include "base/CancellationError.h"
 #include "base/MainThread.h"
@@ -11,11 +11,10 @@
 #include "core/QuillmarshLog.h"
 #include "library/UsageTelemetry.h"
 #include "services/media/DownloadError.h"
-#include "services/media/HelperFailure.h"
-#include "services/media/HelperLocation.h"
-#include "services/media/HelperOutput.h"
-#include "services/media/HelperNetworkGuard.h"
-#include "services/media/HelperRun.h"
+#include "services/media/helper/HelperFailure.h"
+#include "services/media/helper/HelperLocation.h"
+#include "services/media/helper/HelperOutput.h"
+#include "services/media/helper/HelperLinkRun.h"
 #include "services/media/LineSink.h"
 #include "services/media/PreparedMediaInput.h"
 #include "services/media/WebLink.h"
@@ -183,15 +182,15 @@ DownloadResult HelperAudioExtraction::extractAudio(const QUrl& url, std::stop_to
     const QString baseName = QFileInfo(folder.path).fileName();
     const QString outputTemplate = QDir(folder.path).filePath(baseName) + QStringLiteral(".%(ext)s");
 
-    HelperNetworkGuard guard(url, m_isLocal);
+    HelperLinkRun helper(url, m_isLocal);
     LineSink errorSink;
-    const HelperRunOutcome run = runHelper(
-        executable, guard.helperArguments() + ytDlpArguments(outputTemplate, url),
+    const HelperRunOutcome run = helper.runReading(
+        executable, ytDlpArguments(outputTemplate, url),
         [&progress](const QByteArray& chunk) { reportLastLine(chunk, progress); }, errorSink, onStart, token);
     if (run.status.signaled() || run.status.exitCode() != 0) {
-        if (guard.refusedTarget())
+        if (helper.refusedTarget())
             m_failures.store(QStringLiteral("link.local"));
-        guard.throwIfRefused();
+        helper.throwIfRefused();
         failForExitStatus(m_failures, run.status, run.stopAsked, errorSink.joined());
     }
     DownloadResult result = collectOutput(folder.path, baseName, token, progress);

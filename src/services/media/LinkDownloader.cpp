@@ -8,7 +8,7 @@
 #include "platform/http/HttpError.h"
 #include "services/media/DownloadDeadline.h"
 #include "services/media/DownloadError.h"
-#include "services/media/HelperHosts.h"
+#include "services/media/helper/HelperHosts.h"
 #include "services/media/LinkTooSlowError.h"
 #include "services/media/MediaExtensions.h"
 #include "services/media/PageScraper.h"

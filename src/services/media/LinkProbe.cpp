@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/media/LinkProbe.h"
 
-#include "services/media/HelperLinkArgument.h"
+#include "services/media/helper/HelperLinkArgument.h"
 #include "core/Localization.h"
 #include "core/QuillmarshLog.h"
 #include "library/VideoMetadata.h"
 #include "services/media/DownloadError.h"
-#include "services/media/HelperFailure.h"
-#include "services/media/HelperLocation.h"
-#include "services/media/HelperNetworkGuard.h"
+#include "services/media/helper/HelperFailure.h"
+#include "services/media/helper/HelperLocation.h"
+#include "services/media/helper/HelperLinkRun.h"
 #include "services/media/VideoFormats.h"
 #include "services/media/WebLink.h"
 
@@ -53,12 +53,10 @@ std::optional<ProbeInfo> parseProbeOutput(const QByteArray& output)
 ProbeInfo probeInfo(const QUrl& url, const QString& executable, const ChildProcessRunner::StartCallback& onStart,
                     std::stop_token token, std::chrono::milliseconds limit)
 {
-    HelperNetworkGuard guard(url);
-    const ChildProcessResult result
-        = ChildProcessRunner::create(
-              executable, guard.helperArguments() + probeArguments(url),
-              {.timeLimit = limit, .outputCap = qsizetype(VideoMetadata::maximumInfoJsonBytes), .stopToken = token})
-              ->run(onStart);
+    HelperLinkRun helper(url);
+    const ChildProcessResult result = helper.run(
+        executable, probeArguments(url),
+        {.timeLimit = limit, .outputCap = qsizetype(VideoMetadata::maximumInfoJsonBytes), .stopToken = token}, onStart);
     if (result.timedOut) {
         QuillmarshLog::transcribe.error(QStringLiteral("yt-dlp probe timed out for ") + siteOf(url));
         throw DownloadError(localizedFromDefaults(
@@ -79,7 +77,7 @@ ProbeInfo probeInfo(const QUrl& url, const QString& executable, const ChildProce
             localizedFromDefaults(QStringLiteral("The download helper stopped unexpectedly. Try the link again.")));
     }
     if (result.status.exitCode() != 0) {
-        guard.throwIfRefused();
+        helper.throwIfRefused();
         const QString errorText = QString::fromUtf8(result.errors);
         QuillmarshLog::transcribe.error(QStringLiteral("yt-dlp probe failed for ") + siteOf(url) + QStringLiteral(": ")
                                         + errorText.left(loggedErrorCharacters));

@@ -2,10 +2,10 @@
 #include "services/media/MediaWiring.h"
 
 #include "base/Clock.h"
-#include "services/media/HelperLocation.h"
+#include "services/media/helper/HelperLocation.h"
 #include "services/media/MediaDownloader.h"
 #include "services/media/VideoDownloadController.h"
-#include "services/media/YtDlpProvisioner.h"
+#include "services/media/helper/YtDlpProvisioner.h"
 
 #include <utility>
 

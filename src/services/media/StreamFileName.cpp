@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/media/StreamFileName.h"
 
-#include "services/media/HelperLinkArgument.h"
+#include "services/media/helper/HelperLinkArgument.h"
 #include "platform/process/ChildProcessRunner.h"
-#include "services/media/HelperLocation.h"
-#include "services/media/HelperNetworkGuard.h"
-#include "services/media/HelperOutput.h"
+#include "services/media/helper/HelperLocation.h"
+#include "services/media/helper/HelperLinkRun.h"
+#include "services/media/helper/HelperOutput.h"
 #include "services/media/WebLink.h"
 
 namespace qm::MediaDownloader {
@@ -42,11 +42,9 @@ std::optional<QString> streamFileName(const QUrl& url, std::stop_token token)
         return std::nullopt;
     ChildProcessResult result;
     try {
-        HelperNetworkGuard guard(url);
-        result = ChildProcessRunner::create(
-                     *executable, guard.helperArguments() + streamFileNameArguments(url),
-                     {.timeLimit = streamFileNameLimit, .outputCap = streamAddressesOutputCap, .stopToken = token})
-                     ->run();
+        HelperLinkRun helper(url);
+        result = helper.run(*executable, streamFileNameArguments(url),
+                            {.timeLimit = streamFileNameLimit, .outputCap = streamAddressesOutputCap, .stopToken = token});
     } catch (...) {
         // A stop or a failed launch only means there is no hint.
         return std::nullopt;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/media/VideoDownload.h"
 
-#include "services/media/HelperLinkArgument.h"
+#include "services/media/helper/HelperLinkArgument.h"
 #include "base/CancellationError.h"
 #include "base/Clock.h"
 #include "base/MainThread.h"
@@ -13,11 +13,10 @@
 #include "platform/FileManager.h"
 #include "resources/LocalComputeCoordinator.h"
 #include "services/media/DownloadError.h"
-#include "services/media/HelperFailure.h"
-#include "services/media/HelperLocation.h"
-#include "services/media/HelperNetworkGuard.h"
-#include "services/media/HelperOutput.h"
-#include "services/media/HelperRun.h"
+#include "services/media/helper/HelperFailure.h"
+#include "services/media/helper/HelperLocation.h"
+#include "services/media/helper/HelperLinkRun.h"
+#include "services/media/helper/HelperOutput.h"
 #include "services/media/LineSink.h"
 #include "services/media/LinkProbe.h"
 #include "services/media/MediaMerger.h"
@@ -245,12 +244,12 @@ void VideoDownload::Run::fetchTracks(const WorkFolder& work, const QString& exec
     VideoProgressReader reader(outputLines, stage, m_selection.pictureFormatId, m_selection.soundFormatId, notBefore,
                                m_progress, m_clock);
     LineSink errorSink;
-    HelperNetworkGuard guard(m_url);
-    const HelperRunOutcome run = runHelper(
-        executable, guard.helperArguments() + downloadArguments(m_selection, work.path(), m_url),
+    HelperLinkRun helper(m_url);
+    const HelperRunOutcome run = helper.runReading(
+        executable, downloadArguments(m_selection, work.path(), m_url),
         [&reader](const QByteArray& chunk) { reader.handleChunk(chunk); }, errorSink, onStart, m_token);
     if (run.status.signaled() || run.status.exitCode() != 0) {
-        guard.throwIfRefused();
+        helper.throwIfRefused();
         failForExitStatus(run.status, run.stopAsked, errorSink.joined());
     }
 }

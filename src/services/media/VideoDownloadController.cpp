@@ -12,7 +12,7 @@
 #include "core/settings/SettingsKeys.h"
 #include "platform/FileManager.h"
 #include "platform/process/ChildProcessHandle.h"
-#include "services/media/HelperStopOnRequest.h"
+#include "services/media/helper/HelperStopOnRequest.h"
 #include "services/media/VideoDownload.h"
 
 #include <QDir>

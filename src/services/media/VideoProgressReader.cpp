@@ -2,7 +2,7 @@
 #include "services/media/VideoProgressReader.h"
 
 #include "base/MainThread.h"
-#include "services/media/HelperOutput.h"
+#include "services/media/helper/HelperOutput.h"
 #include "services/media/LineSink.h"
 #include "services/media/StageBox.h"
 

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/sources/HelperCommentsDownloader.h"
 
-#include "services/media/HelperLinkArgument.h"
+#include "services/media/helper/HelperLinkArgument.h"
 #include "base/BoundedRead.h"
 #include "base/CancellationError.h"
 #include "core/AppFolders.h"
 #include "core/Localization.h"
-#include "services/media/HelperLocation.h"
-#include "services/media/HelperNetworkGuard.h"
+#include "services/media/helper/HelperLocation.h"
+#include "services/media/helper/HelperLinkRun.h"
 #include "services/media/RefusedRedirectError.h"
 #include "services/sources/CommentsDocument.h"
 
@@ -145,18 +145,12 @@ CommentsDownloader::FetchResult HelperCommentsDownloader::fetch(const QUrl& link
     options.stopToken = token;
     options.onStandardOutput = [](const QByteArray&) {};
     options.onStandardError = [errors](const QByteArray& chunk) { errors->append(chunk); };
-    MediaDownloader::HelperNetworkGuard guard(link);
-    QStringList proxy;
-    try {
-        proxy = guard.helperArguments();
-    } catch (const MediaDownloader::DownloadError& error) {
-        throw CommentsError(error.message());
-    }
-    const auto runner = ChildProcessRunner::create(
-        helper, proxy + arguments(link, cap, folder.path() + QStringLiteral("/c")), std::move(options));
+    MediaDownloader::HelperLinkRun run(link);
     ChildProcessResult result;
     try {
-        result = runner->run(processSink);
+        result = run.run(helper, arguments(link, cap, folder.path() + QStringLiteral("/c")), std::move(options), processSink);
+    } catch (const MediaDownloader::DownloadError& error) {
+        throw CommentsError(error.message());
     } catch (const std::system_error& error) {
         throw CommentsError(localizedFromDefaults(QStringLiteral("Could not start yt-dlp: "))
                             + QString::fromLocal8Bit(error.what()));
@@ -170,7 +164,7 @@ CommentsDownloader::FetchResult HelperCommentsDownloader::fetch(const QUrl& link
     const std::optional<QByteArray> bytes =
         readRegularFile(folder.path() + QStringLiteral("/c.info.json"), infoFileCap, FinalLink::refuse);
     const std::optional<QJsonObject> info = bytes ? CommentsDocument::parseInfo(*bytes) : std::nullopt;
-    if (!info && guard.refusedTarget())
+    if (!info && run.refusedTarget())
         throw CommentsError(MediaDownloader::RefusedRedirectError(MediaDownloader::RefusedRedirectError::Way::page).message());
     if (!info)
         throw CommentsError(noMetadataMessage(errorTail(errors->bytes())));

@@ -5,7 +5,7 @@
 #include "core/Localization.h"
 #include "core/UserFacingErrorText.h"
 #include "platform/http/HttpError.h"
-#include "services/media/HelperFailure.h"
+#include "services/media/helper/HelperFailure.h"
 #include "services/media/LinkTooSlowError.h"
 #include "services/media/RefusedRedirectError.h"
 #include "services/transcription/DownloadFailureMessage.h"

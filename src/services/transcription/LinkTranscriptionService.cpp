@@ -16,7 +16,7 @@
 #include "services/media/DownloadError.h"
 #include "services/media/MediaDownloader.h"
 #include "services/media/WebLink.h"
-#include "services/media/YtDlpProvisioner.h"
+#include "services/media/helper/YtDlpProvisioner.h"
 #include "services/transcription/CommentsDownloader.h"
 #include "services/transcription/CommentsFile.h"
 #include "services/transcription/FeedbackErrorCodeOf.h"

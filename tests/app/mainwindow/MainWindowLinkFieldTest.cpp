@@ -8,7 +8,7 @@
 #include "library/TelemetryFailureCategory.h"
 #include "library/UsageTelemetry.h"
 #include "services/media/DownloadError.h"
-#include "services/media/HelperLocation.h"
+#include "services/media/helper/HelperLocation.h"
 #include "services/media/RefusedRedirectError.h"
 #include "support/EventLoop.h"
 

@@ -565,6 +565,10 @@ TEST(ChildProcessRunner, TheGroupsWardenHoldsNoDescriptorAndEndsWithTheRun)
     const auto runner = ChildProcessRunner::create(sleeper, {}, options);
     auto result = std::async(std::launch::async, [runner] { return runner->run(); });
     ASSERT_EQ(ready.get_future().wait_for(20s), std::future_status::ready);
+    // The warden is made right after the child, which may have spoken first.
+    const auto deadline = SteadyClock::now() + 20s;
+    while (childrenOfThisProcess().size() < 2 && SteadyClock::now() < deadline)
+        std::this_thread::yield();
     EXPECT_EQ(childrenOfThisProcess().size(), 2) << "the child and its warden";
     ::close(ends[1]);
     char byte = 0;

@@ -11,8 +11,8 @@
 #include "platform/process/ChildProcessHandle.h"
 #include "resources/LocalComputeCoordinator.h"
 #include "services/media/DownloadError.h"
-#include "services/media/HelperLinkArgument.h"
-#include "services/media/HelperLocation.h"
+#include "services/media/helper/HelperLinkArgument.h"
+#include "services/media/helper/HelperLocation.h"
 
 #include <QDir>
 #include <QFile>

@@ -10,7 +10,7 @@
 #include "services/media/DownloadError.h"
 #include "services/media/HelperAudioExtraction.h"
 #include "base/LocalAddress.h"
-#include "services/media/HelperNetworkGuard.h"
+#include "services/media/helper/HelperNetworkGuard.h"
 #include "services/media/LinkProbe.h"
 #include "services/media/MediaInputPreparer.h"
 #include "services/media/StreamFileName.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "services/media/HelperOutput.h"
+#include "services/media/helper/HelperOutput.h"
 
 #include "platform/UserDefaults.h"
 #include "services/media/LineSink.h"

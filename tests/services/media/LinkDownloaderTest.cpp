@@ -7,7 +7,7 @@
 #include "platform/UserDefaults.h"
 #include "platform/http/HttpError.h"
 #include "services/media/DownloadError.h"
-#include "services/media/HelperHosts.h"
+#include "services/media/helper/HelperHosts.h"
 #include "services/media/RefusedRedirectError.h"
 #include "support/SettlingClock.h"
 

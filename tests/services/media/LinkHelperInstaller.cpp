@@ -5,8 +5,8 @@
 // one installation and prints the helper's path, or the error on standard
 // error with status 1.
 #include "models/ModelDownloadCenter.h"
-#include "services/media/HelperLocation.h"
-#include "services/media/YtDlpProvisioner.h"
+#include "services/media/helper/HelperLocation.h"
+#include "services/media/helper/YtDlpProvisioner.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>

@@ -16,7 +16,7 @@
 #include "platform/http/HttpClient.h"
 #include "resources/LocalComputeCoordinator.h"
 #include "services/media/DownloadError.h"
-#include "services/media/HelperLocation.h"
+#include "services/media/helper/HelperLocation.h"
 #include "base/LocalAddress.h"
 #include "services/media/RefusedRedirectError.h"
 #include "services/media/MediaInputPreparer.h"
@@ -24,7 +24,7 @@
 #include "services/media/LinkProbe.h"
 #include "services/media/MediaDownloader.h"
 #include "services/media/MediaWiring.h"
-#include "services/media/YtDlpProvisioner.h"
+#include "services/media/helper/YtDlpProvisioner.h"
 #include "services/transcription/TranscriptionService.h"
 #include "support/OnWorker.h"
 #include "support/speech/LibriVox.h"
@@ -108,7 +108,7 @@ TEST(LinkHelperRegistry, ThePinnedWheelInstallsFromTheIndexVerifiesAndReportsIts
     ASSERT_FALSE(HasFailure()) << "the pinned wheel was not installed";
     EXPECT_EQ(lines.value(0), QStringLiteral("helper:Preparing URL import (one time, ~3 MB) 0%"));
     EXPECT_EQ(lines.value(lines.size() - 1), QStringLiteral("helper:URL import is ready"));
-    EXPECT_EQ(YtDlpProvisioner::runHelper(YtDlpProvisioner::executablePath()), QStringLiteral("2026.08.19"));
+    EXPECT_EQ(YtDlpProvisioner::runVersionCheck(YtDlpProvisioner::executablePath()), QStringLiteral("2026.08.19"));
     EXPECT_EQ(YtDlpProvisioner::installedVersion(), QStringLiteral("2026.08.19"));
     ASSERT_EQ(ytDlpPath(), YtDlpProvisioner::executablePath());
 

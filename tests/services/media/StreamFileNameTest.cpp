@@ -2,7 +2,7 @@
 #include "services/media/StreamFileName.h"
 
 #include "services/FakeHelper.h"
-#include "services/media/HelperLocation.h"
+#include "services/media/helper/HelperLocation.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "models/RegionalModelDownloader.h"
 #include "platform/UserDefaults.h"
 #include "platform/http/HttpError.h"
-#include "services/media/HelperFailure.h"
+#include "services/media/helper/HelperFailure.h"
 #include "services/media/LinkTooSlowError.h"
 #include "services/transcription/LinkFailureText.h"
 #include "services/transcription/WhisperModelSizes.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "services/media/YtDlpProvisioner.h"
+#include "services/media/helper/YtDlpProvisioner.h"
 #include "services/transcription/TranscriptionService.h"
 
 #include "base/CancellationError.h"

@@ -2,8 +2,8 @@
 #include "services/wiring/ServicesWiring.h"
 
 #include "core/AppContext.h"
-#include "services/media/HelperLocation.h"
-#include "services/media/ProvisionError.h"
+#include "services/media/helper/HelperLocation.h"
+#include "services/media/helper/ProvisionError.h"
 #include "services/sources/ChannelSubscriptionStore.h"
 #include "services/sources/HelperChannelBatchController.h"
 #include "services/dictation/DictationController.h"

@@ -7,8 +7,8 @@
 #include "core/FailureCause.h"
 #include "core/Localization.h"
 #include "services/media/ChannelListing.h"
-#include "services/media/HelperHosts.h"
-#include "services/media/HelperLocation.h"
+#include "services/media/helper/HelperHosts.h"
+#include "services/media/helper/HelperLocation.h"
 #include "services/media/VideoDownloadController.h"
 #include "services/transcription/TranscriptionStatus.h"
 

@@ -8,7 +8,7 @@
 #include "services/media/DownloadError.h"
 #include "services/media/LinkAcquisitionWays.h"
 #include "services/media/MediaDownloader.h"
-#include "services/media/YtDlpProvisioner.h"
+#include "services/media/helper/YtDlpProvisioner.h"
 #include "services/transcription/TranscriptionService.h"
 #include "services/view/transcribe/ActivityCenterEnvironment.h"
 #include "services/view/transcribe/LinkDownloadCardModel.h"

@@ -10,7 +10,7 @@
 #include "platform/UserDefaults.h"
 #include "platform/http/HttpError.h"
 #include "services/media/DownloadError.h"
-#include "services/media/HelperFailure.h"
+#include "services/media/helper/HelperFailure.h"
 #include "services/media/LinkAcquisitionWays.h"
 #include "services/media/MediaDownloader.h"
 #include "services/transcription/LinkFallbackTitle.h"

@@ -11,7 +11,7 @@
 #include <QCoreApplication>
 #include <QSignalSpy>
 
-#include "services/media/HelperLocation.h"
+#include "services/media/helper/HelperLocation.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "services/media/HelperInstallRecord.h"
+#include "services/media/helper/HelperInstallRecord.h"
 
 #include "base/AtomicFile.h"
 #include "models/ArtifactIntegrity.h"

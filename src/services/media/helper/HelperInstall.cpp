@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "services/media/HelperInstall.h"
+#include "services/media/helper/HelperInstall.h"
 
 #include "base/AtomicFile.h"
 #include "base/CancellationError.h"
@@ -13,9 +13,9 @@
 #include "models/ModelDownloadCenter.h"
 #include "platform/process/ChildProcessRunner.h"
 #include "services/media/CancelFlag.h"
-#include "services/media/HelperInstallFailure.h"
-#include "services/media/HelperInstallRecord.h"
-#include "services/media/ProvisionError.h"
+#include "services/media/helper/HelperInstallFailure.h"
+#include "services/media/helper/HelperInstallRecord.h"
+#include "services/media/helper/ProvisionError.h"
 
 #include <QDir>
 #include <QFile>
@@ -452,7 +452,7 @@ QString HelperInstall::launchCheck()
 {
     QString version;
     try {
-        version = runHelper(m_job.executable);
+        version = runVersionCheck(m_job.executable);
     } catch (const std::exception& error) {
         QuillmarshLog::transcribe.error(QStringLiteral("Freshly installed yt-dlp could not be launched: ")
                                         + QString::fromUtf8(error.what()));

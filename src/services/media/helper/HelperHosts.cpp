@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "services/media/HelperHosts.h"
+#include "services/media/helper/HelperHosts.h"
 
 #include <algorithm>
 

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "services/media/HelperNetworkGuard.h"
+#include "services/media/helper/HelperNetworkGuard.h"
 
 #include "base/LocalAddress.h"
 #include "core/Localization.h"
 #include "services/media/DownloadError.h"
-#include "services/media/GuardedProxyServer.h"
+#include "services/media/helper/GuardedProxyServer.h"
 #include "services/media/RefusedRedirectError.h"
 #include "core/QuillmarshLog.h"
 

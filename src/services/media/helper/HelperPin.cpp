@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "services/media/HelperPin.h"
+#include "services/media/helper/HelperPin.h"
 
 #include "core/ConfigurationFile.h"
 

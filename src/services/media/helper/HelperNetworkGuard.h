@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "services/media/GuardedProxyServer.h"
+#include "services/media/helper/GuardedProxyServer.h"
 #include "services/media/WebLink.h"
 
 #include <QString>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "services/media/HelperInstallLock.h"
+#include "services/media/helper/HelperInstallLock.h"
 
 #include "library/FileError.h"
 

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "services/media/HelperLocation.h"
+#include "services/media/helper/HelperLocation.h"
 
 #include "core/AppFolders.h"
 #include "core/Localization.h"
 #include "services/media/DownloadError.h"
-#include "services/media/HelperInstallRecord.h"
+#include "services/media/helper/HelperInstallRecord.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -50,12 +50,13 @@ QString executablePath();
 // `token` stopped, or a file-system error. Blocking; never on the main thread.
 QString ensureInstalled(const Provisioning& with, const StatusCallback& status, std::stop_token token = {});
 
-// Runs the helper with "--version" (both streams read together), at most
-// `limit` and `versionOutputCap` bytes, and returns its trimmed output. Throws
+// The launch check: runs the helper with "--version" (both streams read
+// together), at most `limit` and `versionOutputCap` bytes, and returns its
+// trimmed output; the one run of the helper on no link. Throws
 // ProvisionError with the output, or "yt-dlp exited with status N" when it
 // printed nothing, or with the reason when it ran out of time or printed too
 // much; std::system_error when it cannot be started. Blocking.
-QString runHelper(const QString& executable, std::chrono::milliseconds limit = versionRunLimit);
+QString runVersionCheck(const QString& executable, std::chrono::milliseconds limit = versionRunLimit);
 
 // Whatever the helper prints on standard output for "--version", trimmed, its
 // exit status not looked at. Throws only when it cannot be started. Blocking.

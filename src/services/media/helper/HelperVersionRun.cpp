@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The helper's "--version" runs: the launch check and the version query.
-#include "services/media/YtDlpProvisioner.h"
+#include "services/media/helper/YtDlpProvisioner.h"
 
 #include "platform/process/ChildProcessRunner.h"
-#include "services/media/ProvisionError.h"
+#include "services/media/helper/ProvisionError.h"
 
 #include <QStringDecoder>
 
@@ -29,7 +29,7 @@ ChildProcessResult runVersionQuery(const QString& executable, std::chrono::milli
 
 } // namespace
 
-QString runHelper(const QString& executable, std::chrono::milliseconds limit)
+QString runVersionCheck(const QString& executable, std::chrono::milliseconds limit)
 {
     const ChildProcessResult result = runVersionQuery(executable, limit);
     // A helper that hangs or floods its output has not passed the check,

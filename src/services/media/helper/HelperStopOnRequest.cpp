@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "services/media/HelperStopOnRequest.h"
+#include "services/media/helper/HelperStopOnRequest.h"
 
 #include "platform/process/ChildProcessHandle.h"
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "services/media/YtDlpProvisioner.h"
+#include "services/media/helper/YtDlpProvisioner.h"
 
 #include "core/AppFolders.h"
 #include "core/FailureCause.h"
@@ -11,12 +11,12 @@
 #include "models/ModelDownloadCenter.h"
 #include "models/SupplyChainManifest.h"
 #include "services/media/CancelFlag.h"
-#include "services/media/HelperInstall.h"
-#include "services/media/HelperInstallLock.h"
-#include "services/media/HelperInstallRecord.h"
-#include "services/media/HelperLocation.h"
-#include "services/media/HelperPin.h"
-#include "services/media/ProvisionError.h"
+#include "services/media/helper/HelperInstall.h"
+#include "services/media/helper/HelperInstallLock.h"
+#include "services/media/helper/HelperInstallRecord.h"
+#include "services/media/helper/HelperLocation.h"
+#include "services/media/helper/HelperPin.h"
+#include "services/media/helper/ProvisionError.h"
 #include "base/CancellationError.h"
 #include "base/MainThreadWait.h"
 
@@ -79,7 +79,7 @@ std::optional<QString> acceptInstalled(const QString& executable, const MediaDow
         throw FileError::fromErrno(errno, FileError::Access::write, executable);
     QString version;
     try {
-        version = runHelper(executable);
+        version = runVersionCheck(executable);
     } catch (const std::exception& error) {
         QuillmarshLog::transcribe.error(QStringLiteral("Managed yt-dlp could not be launched: ")
                                         + QString::fromUtf8(error.what()));

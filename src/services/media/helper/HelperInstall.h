@@ -2,8 +2,8 @@
 #pragma once
 
 #include "platform/process/ChildProcessResult.h"
-#include "services/media/HelperPin.h"
-#include "services/media/YtDlpProvisioner.h"
+#include "services/media/helper/HelperPin.h"
+#include "services/media/helper/YtDlpProvisioner.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "services/media/GuardedProxyConnection.h"
+#include "services/media/helper/GuardedProxyConnection.h"
 
 #include "platform/LoopbackListenerOwnership.h"
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "services/media/HelperFailure.h"
+#include "services/media/helper/HelperFailure.h"
 
 #include "core/FailureCause.h"
 #include "core/Localization.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "services/media/HelperInstallFailure.h"
+#include "services/media/helper/HelperInstallFailure.h"
 
-#include "services/media/HelperFailure.h"
+#include "services/media/helper/HelperFailure.h"
 
 #include <QFile>
 

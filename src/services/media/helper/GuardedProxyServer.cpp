@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "services/media/GuardedProxyServer.h"
+#include "services/media/helper/GuardedProxyServer.h"
 
-#include "services/media/GuardedProxyConnection.h"
+#include "services/media/helper/GuardedProxyConnection.h"
 
 #include <unistd.h>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "services/media/HelperPin.h"
+#include "services/media/helper/HelperPin.h"
 
 #include <QString>
 
