@@ -15,12 +15,14 @@
 // benchmark only (Debian's pocketsphinx package); without it its case skips.
 // Runs in a temporary home folder.
 #include "BenchmarkMain.h"
+#include "RecordingsWithPauses.h"
 #include "core/settings/SettingsKeys.h"
 #include "library/HistoryItem.h"
 #include "library/HistoryStore.h"
 #include "platform/UserDefaults.h"
 #include "services/transcription/LibriVoxFixture.h"
 #include "services/transcription/TranscriptionService.h"
+#include "support/speech/WordErrorRate.h"
 #include "speech/system/AppleSpeechEngine.h"
 #include "speech/system/PocketsphinxModelFiles.h"
 #include "speech/system/PocketsphinxSpeechProvider.h"
@@ -28,6 +30,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -36,6 +39,7 @@
 #include <chrono>
 #include <cstdio>
 #include <future>
+#include <optional>
 
 namespace {
 
@@ -113,6 +117,50 @@ double serviceRun(const Fixture& f)
     return saved ? elapsed : -1;
 }
 
+// Debian's bare `pocketsphinx_continuous` on `path` with the engine's model
+// files: its words (one line of hypothesis per utterance) and its time; none
+// when the program is not installed.
+QString bareProgram()
+{
+    return QStandardPaths::findExecutable(QStringLiteral("pocketsphinx_continuous"));
+}
+
+std::optional<std::pair<QString, double>> barePocketsphinx(const QString& path)
+{
+    const QString program = bareProgram();
+    if (program.isEmpty())
+        return std::nullopt;
+    const qm::PocketsphinxModelFiles model(qm::PocketsphinxSpeechProvider::defaultModelFolder());
+    QProcess bare;
+    bare.setStandardErrorFile(QProcess::nullDevice());
+    const auto start = std::chrono::steady_clock::now();
+    bare.start(program, {QStringLiteral("-infile"), path, QStringLiteral("-hmm"), model.acousticModel,
+                         QStringLiteral("-lm"), model.languageModel, QStringLiteral("-dict"), model.dictionary});
+    bare.waitForFinished(-1);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return std::pair{QString::fromUtf8(bare.readAllStandardOutput()), seconds};
+}
+
+// The file entry's saved words for `path` and its time; none when it saved nothing.
+std::optional<std::pair<QString, double>> savedByTheService(const QString& path)
+{
+    bool saved = false;
+    const double elapsed = timedOnWorker([&] { saved = qm::TranscriptionService::shared().transcribeMedia(path); });
+    const QString name = QFileInfo(path).completeBaseName();
+    const auto& items = qm::HistoryStore::shared().items();
+    const auto item = std::find_if(items.begin(), items.end(), [&](const qm::HistoryItem& i) { return i.sourceName == name; });
+    if (!saved || item == items.end())
+        return std::nullopt;
+    return std::pair{item->text, elapsed};
+}
+
+void useTheSystemEngine()
+{
+    qm::UserDefaults& defaults = qm::UserDefaults::standard();
+    qm::SettingsKeys::transcriptionEngineRaw.write(defaults, QStringLiteral("appleSpeech"));
+    qm::SettingsKeys::languageRaw.write(defaults, QStringLiteral("en"));
+}
+
 // The bare engine and the service take turns in every round, and each side's
 // fastest round is kept: on a shared machine the load moves within seconds,
 // and two sides timed one after the other (all of one, then all of the other)
@@ -121,9 +169,7 @@ double serviceRun(const Fixture& f)
 void BM_ServiceAgainstTheBareEngine(benchmark::State& state)
 {
     const Fixture& f = fixture();
-    qm::UserDefaults& defaults = qm::UserDefaults::standard();
-    qm::SettingsKeys::transcriptionEngineRaw.write(defaults, QStringLiteral("appleSpeech"));
-    qm::SettingsKeys::languageRaw.write(defaults, QStringLiteral("en"));
+    useTheSystemEngine();
     double bestEngine = 0;
     double bestService = 0;
     for (auto _ : state) {
@@ -156,23 +202,15 @@ void BM_FiveMinuteRecordingThroughTheService(benchmark::State& state)
         qm::bench::skip(state, "pocketsphinx-testdata is not installed");
         return;
     }
-    qm::UserDefaults& defaults = qm::UserDefaults::standard();
-    qm::SettingsKeys::transcriptionEngineRaw.write(defaults, QStringLiteral("appleSpeech"));
-    qm::SettingsKeys::languageRaw.write(defaults, QStringLiteral("en"));
+    useTheSystemEngine();
     for (auto _ : state) {
-        bool saved = false;
-        const double elapsed =
-            timedOnWorker([&] { saved = qm::TranscriptionService::shared().transcribeMedia(recording.path); });
-        const auto& items = qm::HistoryStore::shared().items();
-        const auto item = std::find_if(items.begin(), items.end(), [](const qm::HistoryItem& i) {
-            return i.sourceName == QStringLiteral("librivox-five-minutes");
-        });
-        if (!saved || item == items.end()) {
+        const auto saved = savedByTheService(recording.path);
+        if (!saved) {
             state.SkipWithError("the file entry saved nothing");
             return;
         }
-        state.SetIterationTime(elapsed);
-        serviceErrorRate = qm::test::wordErrorRate(recording.reference, item->text);
+        state.SetIterationTime(saved->second);
+        serviceErrorRate = qm::test::wordErrorRate(recording.reference, saved->first);
     }
     state.counters["wer"] = serviceErrorRate;
 }
@@ -185,26 +223,94 @@ void BM_FiveMinuteRecordingBarePocketsphinx(benchmark::State& state)
         return;
     }
     const Recording& recording = fiveMinutes();
-    const QString program = QStandardPaths::findExecutable(QStringLiteral("pocketsphinx_continuous"));
-    if (program.isEmpty() || recording.reference.isEmpty()) {
+    if (recording.reference.isEmpty() || bareProgram().isEmpty()) {
         qm::bench::skip(state, "pocketsphinx_continuous (Debian's pocketsphinx) or its test data is not installed");
         return;
     }
-    const qm::PocketsphinxModelFiles model(qm::PocketsphinxSpeechProvider::defaultModelFolder());
     for (auto _ : state) {
-        QProcess bare;
-        bare.setStandardErrorFile(QProcess::nullDevice());
-        const auto start = std::chrono::steady_clock::now();
-        bare.start(program, {QStringLiteral("-infile"), recording.path, QStringLiteral("-hmm"), model.acousticModel,
-                             QStringLiteral("-lm"), model.languageModel, QStringLiteral("-dict"), model.dictionary});
-        bare.waitForFinished(-1);
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        // One line of hypothesis per utterance on its output.
-        bareErrorRate = qm::test::wordErrorRate(recording.reference, QString::fromUtf8(bare.readAllStandardOutput()));
+        const auto bare = barePocketsphinx(recording.path);
+        state.SetIterationTime(bare->second);
+        bareErrorRate = qm::test::wordErrorRate(recording.reference, bare->first);
     }
     state.counters["wer"] = bareErrorRate;
 }
 BENCHMARK(BM_FiveMinuteRecordingBarePocketsphinx)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(qm::bench::rounds(1));
+
+// One file of the recordings with pauses: each side's word error rate and time.
+struct PausesRow {
+    QString name;
+    qsizetype words = 0;
+    double serviceErrorRate = 0;
+    double bareErrorRate = 0;
+    double serviceSeconds = 0;
+    double bareSeconds = 0;
+};
+std::vector<PausesRow> pausesRows;
+
+// The service's saved words against the bare program, file by file, the two
+// taking turns on each file; the short run takes the two clean files only.
+void BM_RecordingsWithPausesAgainstBarePocketsphinx(benchmark::State& state)
+{
+    std::vector<qm::bench::RecordingWithPauses> set =
+        qm::bench::recordingsWithPauses(QCoreApplication::applicationDirPath() + u"/recordings-with-pauses"_qs);
+    if (set.empty() || bareProgram().isEmpty()) {
+        qm::bench::skip(state, "pocketsphinx_continuous, sox or pocketsphinx-testdata is not installed");
+        return;
+    }
+    if (qm::bench::isShortRun())
+        std::erase_if(set, [](const auto& r) { return !r.name.endsWith(u"-clean"_qs); });
+    useTheSystemEngine();
+    for (auto _ : state) {
+        pausesRows.clear();
+        double total = 0;
+        for (const qm::bench::RecordingWithPauses& recording : set) {
+            const auto bare = barePocketsphinx(recording.path);
+            const auto ours = savedByTheService(recording.path);
+            if (!ours || !bare) {
+                state.SkipWithError(("the file entry saved nothing for " + recording.name.toStdString()).c_str());
+                return;
+            }
+            pausesRows.push_back({recording.name, qm::test::scoredWords(recording.reference).size(),
+                                  qm::test::wordErrorRate(recording.reference, ours->first),
+                                  qm::test::wordErrorRate(recording.reference, bare->first), ours->second, bare->second});
+            total += ours->second;
+        }
+        state.SetIterationTime(total);
+    }
+}
+BENCHMARK(BM_RecordingsWithPausesAgainstBarePocketsphinx)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Prints the table and tells whether the service's words are within a point
+// of the bare program's over the set, in at most 1.1 times its time.
+bool pausesVerdict()
+{
+    if (pausesRows.empty()) {
+        qm::bench::unmeasured("the recordings with pauses have no figures");
+        return true;
+    }
+    double ourErrors = 0, bareErrors = 0, ourTime = 0, bareTime = 0;
+    qsizetype words = 0;
+    std::printf("recordings with pauses: file, words, WER service, WER pocketsphinx_continuous, time service, time bare\n");
+    for (const PausesRow& row : pausesRows) {
+        std::printf("  %-22s %4lld  %6.1f %%  %6.1f %%  %6.2f s  %6.2f s\n", row.name.toUtf8().constData(),
+                    static_cast<long long>(row.words), row.serviceErrorRate * 100, row.bareErrorRate * 100,
+                    row.serviceSeconds, row.bareSeconds);
+        ourErrors += row.serviceErrorRate * double(row.words);
+        bareErrors += row.bareErrorRate * double(row.words);
+        ourTime += row.serviceSeconds;
+        bareTime += row.bareSeconds;
+        words += row.words;
+    }
+    const double ours = ourErrors / double(words);
+    const double reference = bareErrors / double(words);
+    std::printf("over the set (%lld words): WER service %.1f %%, pocketsphinx_continuous %.1f %% (target within 1 "
+                "point)\n", static_cast<long long>(words), ours * 100, reference * 100);
+    const bool close = ours <= reference + 0.01;
+    if (!close)
+        qm::bench::missTarget("the service's words are more than a point worse than pocketsphinx_continuous's");
+    return qm::bench::ratioAtMost("recordings with pauses, service against pocketsphinx_continuous", ourTime, bareTime, 1.1)
+        && close;
+}
 
 } // namespace
 
@@ -216,19 +322,20 @@ int main(int argc, char** argv)
         qputenv(variable, home.path().toUtf8());
     QCoreApplication app(argc, argv);
     return qm::bench::runBenchmarks(argc, argv, {}, [] {
+        const bool pausesMet = pausesVerdict();
         if (serviceErrorRate >= 0 && bareErrorRate >= 0)
             std::printf("five-minute recording (%lld words): word error rate through the service %.3f; bare "
                         "pocketsphinx_continuous %.3f\n",
                         static_cast<long long>(fiveMinutes().reference.size()), serviceErrorRate, bareErrorRate);
         if (engineSeconds <= 0 || serviceSeconds <= 0) {
             qm::bench::unmeasured("the bare engine or the service has no time");
-            return true;
+            return pausesMet;
         }
         const double seconds = fixture().seconds;
         const double overhead = (serviceSeconds / engineSeconds - 1.0) * 100.0;
         std::printf("audio %.1f s; bare engine real-time factor %.3f; transcribeMedia real-time factor %.3f; "
                     "service overhead %+.1f %% (target under 10 %%)\n",
                     seconds, engineSeconds / seconds, serviceSeconds / seconds, overhead);
-        return overhead < 10.0;
+        return overhead < 10.0 && pausesMet;
     });
 }

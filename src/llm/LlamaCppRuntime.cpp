@@ -129,14 +129,16 @@ void LlamaCppRuntime::load(const QString& path, const std::function<bool(float)>
     // A file of another shape is refused before llama.cpp reads it, and what
     // its loader throws stays here.
     if (!GgufFileShape::isGguf(path))
-        throw LlmRuntimeError(Kind::unreadableModel);
+        throw LlmRuntimeError::unloadable(path);
     try {
         m_model = llama_model_load_from_file(QFile::encodeName(path).constData(), modelParameters);
     } catch (const std::exception&) {
         m_model = nullptr;
     }
+    if (!m_model && state.cancelled)
+        throw LlmRuntimeError(Kind::loadCancelled);
     if (!m_model)
-        throw LlmRuntimeError(state.cancelled ? Kind::loadCancelled : Kind::unreadableModel);
+        throw LlmRuntimeError::unloadable(path);
 
     const int trained = llama_model_n_ctx_train(m_model);
     m_contextCeiling = paddedCells(trained > 0 ? std::min(trained, m_contextLimit) : m_contextLimit);

@@ -132,9 +132,10 @@ TEST_F(LlamaCppRuntimeTest, GeneratesPiecesUpToTheBoundAndStopsWithinOneToken)
 // Each input's pieces from a runtime that has run nothing before it: greedy,
 // or sampled at `temperature` from the seed `sampleSeed`.
 constexpr std::uint32_t sampleSeed = 11;
-QStringList freshPieces(const QString& model, const std::vector<LlmToken>& input, int bound, float temperature = 0.0f)
+QStringList freshPieces(const QString& model, const std::vector<LlmToken>& input, int bound, float temperature = 0.0f,
+                        int threads = 2)
 {
-    LlamaCppRuntime fresh{2};
+    LlamaCppRuntime fresh{threads};
     fresh.load(model, {});
     LlmGenerationParameters parameters;
     parameters.temperature = temperature;
@@ -234,16 +235,22 @@ TEST_F(LlamaCppRuntimeTest, TheContextGrowsToTheRequestAndKeepsTheCache)
     test::TinyGgufOptions options{QString::fromUtf8(test::chatMlTemplate)};
     options.contextLength = LlamaCppRuntime::maximumContextTokens;
     const QString model = writeModel(u"long.gguf"_qs, options);
-    runtime.load(model, {});
-    ASSERT_EQ(runtime.contextTokens(), LlamaCppRuntime::maximumContextTokens);
-    ASSERT_EQ(runtime.contextCells(), LlamaCppRuntime::initialContextTokens);
-    const std::vector<LlmToken> small = runtime.prepareInput(chat(u"hello"_qs), {});
+    // One thread: ggml's threads meet at barriers they spin on, and on a
+    // loaded machine a second thread that is not scheduled turns each of
+    // this test's thousands of steps into a wait for the scheduler (1 s
+    // alone, 84 s with two threads on one core). What is checked here (the
+    // cells, the cache, the answers) does not depend on the thread count.
+    LlamaCppRuntime oneThread{1};
+    oneThread.load(model, {});
+    ASSERT_EQ(oneThread.contextTokens(), LlamaCppRuntime::maximumContextTokens);
+    ASSERT_EQ(oneThread.contextCells(), LlamaCppRuntime::initialContextTokens);
+    const std::vector<LlmToken> small = oneThread.prepareInput(chat(u"hello"_qs), {});
     // A prompt some 40 tokens short of the first cells: its answer reaches their end.
-    const std::vector<LlmToken> first = longInput(runtime, LlamaCppRuntime::initialContextTokens - 40);
+    const std::vector<LlmToken> first = longInput(oneThread, LlamaCppRuntime::initialContextTokens - 40);
     ASSERT_GT(first.size() + 100, 4096u);
     // The next turn: the first one's input, an answer and a question.
     std::vector<LlmToken> next = first;
-    const std::vector<LlmToken> more = runtime.prepareInput(chat(u"the plan"_qs), {});
+    const std::vector<LlmToken> more = oneThread.prepareInput(chat(u"the plan"_qs), {});
     next.insert(next.end(), more.begin(), more.end());
 
     struct Request {
@@ -271,16 +278,16 @@ TEST_F(LlamaCppRuntimeTest, TheContextGrowsToTheRequestAndKeepsTheCache)
         sampled.maxTokens = request.bound;
         QStringList pieces;
         stop = false;
-        runtime.generate(request.input, sampled, [&](const QString& piece) {
+        oneThread.generate(request.input, sampled, [&](const QString& piece) {
             pieces << piece;
             if (pieces.size() == request.stopAfter)
                 stop = true;
         }, stop);
         const int expected = request.stopAfter ? request.stopAfter : *request.bound;
-        EXPECT_EQ(runtime.contextCells(), request.cellsAfter) << request.name;
-        EXPECT_GE(static_cast<std::size_t>(runtime.reusedPromptTokens()), request.leastReused) << request.name;
+        EXPECT_EQ(oneThread.contextCells(), request.cellsAfter) << request.name;
+        EXPECT_GE(static_cast<std::size_t>(oneThread.reusedPromptTokens()), request.leastReused) << request.name;
         ASSERT_EQ(pieces.size(), expected) << request.name;
-        EXPECT_EQ(pieces, freshPieces(model, request.input, expected, sampled.temperature)) << request.name;
+        EXPECT_EQ(pieces, freshPieces(model, request.input, expected, sampled.temperature, 1)) << request.name;
     }
 }
 

@@ -141,6 +141,16 @@ struct MediaDecoder::State {
         frame.reset(requireAllocated(av_frame_alloc()));
     }
 
+    // A reading of a source whose file changed since it was opened fails with
+    // that cause, whatever the decoder made of the bytes it got, strict or
+    // not: a cut ends the audio early, a grown file gives bytes the stream's
+    // header never announced.
+    void failIfChanged() const
+    {
+        if (reading.source && reading.source->changedSinceOpening())
+            throw MediaDecodeError(Reason::changedWhileRead, QStringLiteral("the file changed while it was read"));
+    }
+
     // Whether the input's own reads failed, as against its bytes ending.
     bool readFailed() const
     {
@@ -230,9 +240,14 @@ MediaDecoder::MediaDecoder(const QString& path, Opening opening) : m_state(std::
 MediaDecoder::MediaDecoder(AudioByteSource& source, Opening opening) : m_state(std::make_unique<State>())
 {
     m_state->opening = opening;
-    m_state->openSource(source);
-    m_state->chooseStream();
-    m_state->openCodec();
+    try {
+        m_state->openSource(source);
+        m_state->chooseStream();
+        m_state->openCodec();
+    } catch (const MediaDecodeError&) {
+        m_state->failIfChanged();
+        throw;
+    }
 }
 
 MediaDecoder::~MediaDecoder() = default;
@@ -271,6 +286,17 @@ bool MediaDecoder::decodesAFrame()
 }
 
 void MediaDecoder::decode(const AudioResampler::Target& target, const Options& options, DecodedAudioSink& sink)
+{
+    try {
+        decodeToEnd(target, options, sink);
+    } catch (const MediaDecodeError&) {
+        m_state->failIfChanged();
+        throw;
+    }
+    m_state->failIfChanged();
+}
+
+void MediaDecoder::decodeToEnd(const AudioResampler::Target& target, const Options& options, DecodedAudioSink& sink)
 {
     State& state = *m_state;
     AVPacket* packet = state.packet.get();

@@ -50,6 +50,10 @@ public:
         std::function<void()> betweenPackets;
     };
 
+    // A file opened by the media libraries themselves, or one read through
+    // `source` (which outlives the decoder). Throws MediaDecodeError;
+    // Reason::changedWhileRead when the source's file changed while its
+    // header was read.
     MediaDecoder(const QString& path, Opening opening);
     MediaDecoder(AudioByteSource& source, Opening opening);
     ~MediaDecoder();
@@ -69,10 +73,16 @@ public:
 
     // Decodes the stream from where the input stands to its end, converting each
     // frame to `target` and handing the samples to `sink`. The resampler is made
-    // from the first frame; a stream with no frames calls nothing.
+    // from the first frame; a stream with no frames calls nothing. A reading
+    // of a byte source whose file changed while it was read (see
+    // AudioByteSource::changedSinceOpening) fails with Reason::changedWhileRead,
+    // after its last packet too: the samples already handed over are not the
+    // file's whole audio.
     void decode(const AudioResampler::Target& target, const Options& options, DecodedAudioSink& sink);
 
 private:
+    void decodeToEnd(const AudioResampler::Target& target, const Options& options, DecodedAudioSink& sink);
+
     struct State;
     std::unique_ptr<State> m_state;
 };

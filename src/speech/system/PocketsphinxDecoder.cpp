@@ -11,6 +11,7 @@
 #include <sphinxbase/feat.h>
 #include <sphinxbase/logmath.h>
 
+#include <algorithm>
 #include <mutex>
 
 namespace qm {
@@ -37,6 +38,11 @@ void check(int status)
 } // namespace
 
 PocketsphinxDecoder::PocketsphinxDecoder(const PocketsphinxModelFiles& model)
+    : PocketsphinxDecoder(model, Silence::kept)
+{
+}
+
+PocketsphinxDecoder::PocketsphinxDecoder(const PocketsphinxModelFiles& model, Silence silence)
 {
     // The library writes its progress to standard error unless told otherwise.
     static std::once_flag quiet;
@@ -45,7 +51,8 @@ PocketsphinxDecoder::PocketsphinxDecoder(const PocketsphinxModelFiles& model)
     const QByteArray lm = model.languageModel.toLocal8Bit();
     const QByteArray dict = model.dictionary.toLocal8Bit();
     const Config config(cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.constData(), "-lm", lm.constData(),
-                                    "-dict", dict.constData(), "-remove_silence", "no", nullptr));
+                                    "-dict", dict.constData(), "-remove_silence",
+                                    silence == Silence::removed ? "yes" : "no", nullptr));
     if (!config)
         throw decoderFailure();
     m_decoder = ps_init(config.get());
@@ -88,6 +95,58 @@ std::vector<PocketsphinxWord> PocketsphinxDecoder::words(int firstFrame) const
                          logmath_log_to_ln(ps_get_logmath(m_decoder), acoustic)});
     }
     return words;
+}
+
+std::vector<PocketsphinxWord> PocketsphinxDecoder::utteranceWords(int firstFrame) const
+{
+    std::vector<PocketsphinxWord> found = words(0);
+    if (found.empty())
+        return found;
+    const int offset = found.front().word == u"<s>" ? found.front().startFrame : 0;
+    for (PocketsphinxWord& word : found) {
+        word.startFrame += firstFrame - offset;
+        word.endFrame += firstFrame - offset;
+    }
+    return found;
+}
+
+PocketsphinxFrontEndState PocketsphinxDecoder::frontEndState() const
+{
+    const cmn_t* cmn = ps_get_feat(m_decoder)->cmn_struct;
+    const auto length = std::size_t(cmn->veclen);
+    return {{cmn->cmn_mean, cmn->cmn_mean + length}, {cmn->sum, cmn->sum + length}, cmn->nframe};
+}
+
+void PocketsphinxDecoder::setFrontEndState(const PocketsphinxFrontEndState& state)
+{
+    cmn_t* cmn = ps_get_feat(m_decoder)->cmn_struct;
+    const auto length = std::size_t(cmn->veclen);
+    if (state.mean.size() != length || state.sum.size() != length)
+        return;
+    std::copy(state.mean.begin(), state.mean.end(), cmn->cmn_mean);
+    std::copy(state.sum.begin(), state.sum.end(), cmn->sum);
+    cmn->nframe = state.frames;
+}
+
+void PocketsphinxDecoder::startStream()
+{
+    check(ps_start_stream(m_decoder));
+}
+
+bool PocketsphinxDecoder::inSpeech() const
+{
+    return ps_get_in_speech(m_decoder) != 0;
+}
+
+QString PocketsphinxDecoder::hypothesis() const
+{
+    const char* words = ps_get_hyp(m_decoder, nullptr);
+    return words ? QString::fromUtf8(words) : QString();
+}
+
+int PocketsphinxDecoder::searchedFrames() const
+{
+    return ps_get_n_frames(m_decoder);
 }
 
 std::vector<float> PocketsphinxDecoder::cepstralMean() const

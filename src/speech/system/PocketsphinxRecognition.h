@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "speech/system/PocketsphinxDecoderPool.h"
 #include "speech/system/PocketsphinxModelFiles.h"
+#include "speech/system/PocketsphinxWord.h"
 #include "speech/system/SystemSpeechRecognition.h"
 
 #include <cstdint>
@@ -11,16 +13,20 @@
 
 namespace qm {
 
-class PocketsphinxDecoder;
 class SpeechAudioStream;
 
 // One pocketsphinx decoding of a whole file, read a piece at a time and
-// decoded in utterances of at most half a minute (PocketsphinxUtteranceStream),
-// each with a decoder of its own, so memory stays bounded however long the
-// file is; seconds of silence are skipped before they reach a decoder. Within
-// an utterance silence stays in the feature stream, and each utterance's
-// frames are counted from its place in the file, so frame numbers stay those
-// of the audio. Recognitions share nothing.
+// handed over in stretches of at most half a minute (PocketsphinxUtteranceStream),
+// so memory stays bounded however long the file is; seconds of silence are
+// skipped before they reach the decoder. One decoder, taken from the engine's
+// pool, hears every stretch of the file, so what its front end learnt of the
+// recording (the live cepstral mean) carries on. Within a stretch the
+// decoder's voice-activity detector ends an utterance where speech stops, as
+// pocketsphinx_continuous does: decoded as one utterance, a recording's short
+// pauses ran its sentences together ("a ton of close to four queen" for "ten
+// of clubs" and "four queen"). Each utterance's words are placed from where
+// its frames start in the file, counted from the frames fed, so times stay
+// those of the audio.
 class PocketsphinxRecognition final : public SystemSpeechRecognition {
 public:
     // What the last run held and decoded, in samples.
@@ -30,6 +36,8 @@ public:
         std::size_t skippedSamples = 0;
     };
 
+    PocketsphinxRecognition(std::shared_ptr<PocketsphinxDecoderPool> decoders, std::unique_ptr<SpeechAudioStream> audio);
+    // With a pool of its own, for a recognition that shares no decoder.
     PocketsphinxRecognition(PocketsphinxModelFiles model, std::unique_ptr<SpeechAudioStream> audio);
     ~PocketsphinxRecognition() override;
 
@@ -41,9 +49,11 @@ public:
     bool understood() const override { return m_understood; }
 
 private:
-    void decodeUtterance(PocketsphinxDecoder& decoder, std::span<const std::int16_t> samples, const std::stop_token& token) const;
+    std::vector<PocketsphinxWord> decodeAll(std::stop_token token);
+    static void decodeStretch(PocketsphinxDecoder& decoder, int firstFrame, std::span<const std::int16_t> samples,
+                              std::vector<PocketsphinxWord>& words, const std::stop_token& token);
 
-    PocketsphinxModelFiles m_model;
+    std::shared_ptr<PocketsphinxDecoderPool> m_decoders;
     std::unique_ptr<SpeechAudioStream> m_audio;
     Statistics m_statistics;
     bool m_understood = true;

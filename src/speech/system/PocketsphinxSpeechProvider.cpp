@@ -2,6 +2,7 @@
 #include "speech/system/PocketsphinxSpeechProvider.h"
 
 #include "speech/system/AppleSpeechEngine.h"
+#include "speech/system/PocketsphinxDecoderPool.h"
 #include "speech/system/PocketsphinxModelFiles.h"
 #include "speech/system/PocketsphinxRecognition.h"
 #include "speech/system/SystemSpeechAssetRequest.h"
@@ -21,6 +22,7 @@ PocketsphinxSpeechProvider::PocketsphinxSpeechProvider(QString modelFolder,
                                                        std::shared_ptr<const SpeechAudioReader> reader)
     : m_modelFolder(std::move(modelFolder))
     , m_reader(reader ? std::move(reader) : std::make_shared<DecodedSpeechAudioReader>())
+    , m_decoders(PocketsphinxDecoderPool::create(PocketsphinxModelFiles(m_modelFolder)))
 {
 }
 
@@ -47,7 +49,7 @@ std::unique_ptr<SystemSpeechAssetRequest> PocketsphinxSpeechProvider::assetInsta
 
 std::unique_ptr<SystemSpeechRecognition> PocketsphinxSpeechProvider::openFile(const QString& path, const QString&)
 {
-    return std::make_unique<PocketsphinxRecognition>(PocketsphinxModelFiles(m_modelFolder), m_reader->open(path));
+    return std::make_unique<PocketsphinxRecognition>(m_decoders, m_reader->open(path));
 }
 
 bool PocketsphinxSpeechProvider::modelIsPresent() const

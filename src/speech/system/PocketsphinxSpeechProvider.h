@@ -5,6 +5,7 @@
 
 namespace qm {
 
+class PocketsphinxDecoderPool;
 class SpeechAudioReader;
 
 // The system recogniser on Linux: pocketsphinx with Debian's US English model.
@@ -34,6 +35,8 @@ private:
 
     QString m_modelFolder;
     std::shared_ptr<const SpeechAudioReader> m_reader;
+    // Loaded once for the engine, reused by every recording.
+    std::shared_ptr<PocketsphinxDecoderPool> m_decoders;
 };
 
 } // namespace qm
