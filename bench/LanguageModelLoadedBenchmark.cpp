@@ -83,7 +83,7 @@ std::vector<LlmToken> promptTokens(const LlamaCppRuntime& runtime, bool tiny, in
 // One generation on a freshly loaded runtime that chooses its own threads.
 Rates ours(const Work& work, bool tiny)
 {
-    LlamaCppRuntime runtime;
+    LlamaCppRuntime runtime(bench::engineThreads());
     runtime.load(work.model, {});
     const std::vector<LlmToken> input = promptTokens(runtime, tiny, work.promptTokens);
     LlmGenerationParameters greedy;

@@ -91,6 +91,15 @@ LoadedRound<Figures> loadedRound(const LoadedMachine& machine, Quiet quiet, Load
     return round;
 }
 
+// The engine's threads: QM_BENCH_ENGINE_THREADS when set (a count fixed as a
+// caller fixes it, to set one count beside the reference's), else 0: the
+// engine chooses.
+inline int engineThreads()
+{
+    const char* named = std::getenv("QM_BENCH_ENGINE_THREADS");
+    return named ? std::max(0, std::atoi(named)) : 0;
+}
+
 // The rounds to run: the number in the environment variable `variable`,
 // else three; one in the short run.
 inline int loadedRounds(const char* variable)

@@ -172,7 +172,7 @@ Subject chooseSubject(const QTemporaryDir& scratch)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    WhisperCppBackend backend;
+    WhisperCppBackend backend(bench::engineThreads());
     if (!backend.isAvailable())
         return bench::skipped("this processor lacks the instructions whisper.cpp is built for");
     const std::optional<bench::LoadedMachine> machine = bench::loadedMachine();

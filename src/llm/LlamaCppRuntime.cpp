@@ -174,12 +174,19 @@ ggml_threadpool* LlamaCppRuntime::poolOf(int threads)
     return m_pools[index];
 }
 
+// The pools of other counts are paused, so their threads sleep at once
+// rather than poll beside the ones that compute; a pool resumes by itself
+// when a step is given to it again.
 void LlamaCppRuntime::attachPools()
 {
     ggml_threadpool* tokens = poolOf(m_threadsInUse);
     ggml_threadpool* batches = poolOf(m_batchThreadsInUse);
     if (m_context && tokens && batches)
         llama_attach_threadpool(m_context, tokens, batches);
+    for (ggml_threadpool* pool : m_pools) {
+        if (pool && pool != tokens && pool != batches)
+            ggml_threadpool_pause(pool);
+    }
 }
 
 void LlamaCppRuntime::pausePools()
