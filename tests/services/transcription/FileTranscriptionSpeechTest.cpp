@@ -232,8 +232,9 @@ TEST_F(FileTranscriptionSpeechTest, OtherLanguagesAreRefusedAtEveryJobWhileRecor
         {"Russian, espeak-ng ru+klatt", test::espeakSpeech(russian, u"ru+klatt"_qs), false},
         {"English, something reader", pocketsphinxTestRecording(u"something"_qs), true},
     };
-    const QString refusal = u"System speech could not make out English in this recording, and English is the only "
-                            u"language it transcribes on this computer, so nothing was saved."_qs;
+    const QString refusal = u"System speech could not make out English in this recording: it may be in another "
+                            u"language, or too noisy for the English engine. English is the only language it "
+                            u"transcribes on this computer, so nothing was saved."_qs;
     int savedItems = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
