@@ -41,9 +41,11 @@ public:
 
     // Noise lifts a foreign recording's mean towards English (-5.3 clean,
     // -3.4 … -4.2 under white or pink noise at 10 dB) and pulls English down
-    // (-4.5 under babble), so below this level spread (PocketsphinxLevelSpread)
-    // the mean cannot tell the two apart.
-    static constexpr int leastJudgedSpread = 19;
+    // (-4.5 under babble at 10 dB, whose levels spread 20 dB), so below this
+    // level spread (PocketsphinxLevelSpread) the mean cannot tell the two
+    // apart. Recordings with pauses spread 25 dB and more, under noise at
+    // 20 dB 21-27 dB.
+    static constexpr int leastJudgedSpread = 21;
     // In a recording that noisy, a mean this low is still no English: the
     // lowest English under babble measured -4.5.
     static constexpr double leastNoisyScore = -5.0;
