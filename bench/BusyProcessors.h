@@ -33,7 +33,9 @@ inline std::vector<int> allowedProcessors()
 // and are killed and reaped when it ends, or with this process if it dies first.
 class BusyProcessors {
 public:
-    explicit BusyProcessors(const std::vector<int>& processors)
+    // `niceness`: the loops' nice level (0: as a program the user started;
+    // 19: a background job's).
+    explicit BusyProcessors(const std::vector<int>& processors, int niceness = 0)
     {
         for (int processor : processors) {
             const pid_t child = ::fork();
@@ -46,6 +48,8 @@ public:
                 CPU_ZERO(&one);
                 CPU_SET(processor, &one);
                 sched_setaffinity(0, sizeof(one), &one);
+                if (niceness != 0 && ::nice(niceness) == -1)
+                    ::_exit(1);
                 volatile unsigned long spin = 0;
                 for (;;)
                     spin = spin + 1;

@@ -2,7 +2,7 @@
 // Reading one 100 MiB deflated entry of a package through extractEntry (index
 // lookup, mapped payload, inflate in 1 MiB steps, size and CRC-32 checks),
 // three rounds with the machine's load printed, against what any reader that
-// hands out checked bytes must do, in the same round: one zlib inflate of the
+// hands out checked bytes must do, in the same round and in turns with it: one zlib inflate of the
 // same bytes into new memory of the entry's size, laid out in huge pages as
 // extractEntry's is, then zlib's CRC-32 of them. The target: at most 1.1
 // times that, in every round (extractEntry takes the CRC-32 of each step
@@ -96,6 +96,40 @@ void inflateAndCheck(const QByteArray& compressed)
     ::munmap(memory, std::size_t(entryBytes));
 }
 
+// Each side's fastest of its turns in one round.
+struct SideTimes {
+    double ours = 1e9;
+    double reference = 1e9;
+    double ready = 1e9;
+};
+
+template <typename Work>
+double secondsOf(Work work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The sides take turns in the round (ours, the reference, the ready buffer,
+// five times over), each side's fastest turn kept: on a shared machine the
+// load moves within seconds, and sides timed one after the other (all of
+// one, then all of the other) measured that move as a difference, 1.58x and
+// 2.49x in rounds where a quiet machine gave 0.99-1.01x.
+constexpr int turns = 5;
+
+template <typename Ours, typename Reference, typename Ready>
+SideTimes alternatingTurns(Ours ours, Reference reference, Ready ready)
+{
+    SideTimes times;
+    for (int turn = 0; turn < turns; ++turn) {
+        times.ours = std::min(times.ours, secondsOf(ours));
+        times.reference = std::min(times.reference, secondsOf(reference));
+        times.ready = std::min(times.ready, secondsOf(ready));
+    }
+    return times;
+}
+
 } // namespace
 
 int main()
@@ -135,10 +169,12 @@ int main()
     bool fastEnough = true;
     for (int round = 1; round <= qm::bench::rounds(3); ++round) {
         std::fputs(("load: " + qm::bench::machineLoad()).constData(), stdout);
-        const double extractSeconds =
-            qm::bench::bestSeconds([&] { (void)archive::extractEntry(name, path, index); });
-        const double checkedSeconds = qm::bench::bestSeconds([&] { inflateAndCheck(compressed); });
-        const double readySeconds = qm::bench::bestSeconds([&] { inflateInto(compressed, ready); });
+        const SideTimes times = alternatingTurns(
+            [&] { (void)archive::extractEntry(name, path, index); }, [&] { inflateAndCheck(compressed); },
+            [&] { inflateInto(compressed, ready); });
+        const double extractSeconds = times.ours;
+        const double checkedSeconds = times.reference;
+        const double readySeconds = times.ready;
         const double ratio = extractSeconds / checkedSeconds;
         std::printf("round %d: extractEntry of a %lld-byte entry (%lld-byte archive) %.3f s; inflate and CRC-32 into "
                     "a new buffer %.3f s: %.2fx (limit 1.1x); inflate alone into a ready buffer %.3f s: %.2fx\n",

@@ -26,22 +26,35 @@ struct LoadedRound {
     std::optional<Figures> reference;
 };
 
-// This process's processors and the ones the synthetic load takes: all but
-// the last two.
+// This process's processors, the ones the synthetic load takes and the nice
+// level of its loops. QM_BENCH_LOAD chooses the load: `two` (the default)
+// leaves two processors free and takes the rest at nice 0; `quiet` takes
+// none; `niced-all` takes all at nice 19, a background job's level;
+// `all` takes all at nice 0.
 struct LoadedMachine {
     std::vector<int> processors;
     std::vector<int> taken;
+    int niceness = 0;
+    std::string load = "two";
 
     int count() const { return static_cast<int>(processors.size()); }
-    double freeShare() const { return double(processors.size() - taken.size()) / double(processors.size()); }
+    // The share of the processors the load leaves to us: a nice-19 loop
+    // keeps some 2 % of a processor beside one at nice 0, so it takes none.
+    double freeShare() const
+    {
+        if (niceness > 0)
+            return 1.0;
+        return double(processors.size() - taken.size()) / double(processors.size());
+    }
     void print() const
     {
-        std::printf("processors %s, busy loops on %s; load %s", BusyProcessors::names(processors).c_str(),
-                    BusyProcessors::names(taken).c_str(), machineLoad().constData());
+        std::printf("processors %s, busy loops (%s, nice %d) on %s; load %s", BusyProcessors::names(processors).c_str(),
+                    load.c_str(), niceness, BusyProcessors::names(taken).c_str(), machineLoad().constData());
     }
 };
 
-// None with fewer than three processors (two left free and one or more taken).
+// None with fewer than three processors (two left free and one or more taken),
+// or with a QM_BENCH_LOAD it does not know.
 // Also sets standard output to lines, so that each round shows as it ends.
 inline std::optional<LoadedMachine> loadedMachine()
 {
@@ -49,7 +62,18 @@ inline std::optional<LoadedMachine> loadedMachine()
     const std::vector<int> processors = allowedProcessors();
     if (processors.size() < 3)
         return std::nullopt;
-    return LoadedMachine{processors, {processors.begin(), processors.end() - 2}};
+    const char* named = std::getenv("QM_BENCH_LOAD");
+    const std::string load = named && *named ? named : "two";
+    if (load == "two")
+        return LoadedMachine{processors, {processors.begin(), processors.end() - 2}, 0, load};
+    if (load == "quiet")
+        return LoadedMachine{processors, {}, 0, load};
+    if (load == "niced-all")
+        return LoadedMachine{processors, processors, 19, load};
+    if (load == "all")
+        return LoadedMachine{processors, processors, 0, load};
+    std::fprintf(stderr, "QM_BENCH_LOAD=%s: not one of two, quiet, niced-all, all\n", load.c_str());
+    return std::nullopt;
 }
 
 // One round: `quiet()` on the quiet machine, then `loaded()` and
@@ -60,7 +84,7 @@ LoadedRound<Figures> loadedRound(const LoadedMachine& machine, Quiet quiet, Load
 {
     LoadedRound<Figures> round;
     round.quiet = quiet();
-    const BusyProcessors load(machine.taken);
+    const BusyProcessors load(machine.taken, machine.niceness);
     QThread::msleep(500);
     round.loaded = loaded();
     round.reference = reference();
@@ -100,11 +124,15 @@ void judgeLoadedRounds(const std::string& what, const std::vector<LoadedRound<Fi
         if (round.reference)
             theirs.push_back((*round.reference).*figure);
     }
-    const double scaled = median(quiet) * freeShare > 0 ? median(loaded) / (median(quiet) * freeShare) : 0;
     std::printf("%s: median ours loaded %.2f, quiet %.2f, %s loaded %.2f\n", what.c_str(), median(loaded),
                 median(quiet), reference.c_str(), median(theirs));
-    std::printf("%s: ours loaded / (quiet x %.2f) = %.3f (target >= 0.90)\n", what.c_str(), freeShare, scaled);
-    verdict().require(scaled >= 0.9, what + ": loaded at least 0.9x quiet scaled by the free processors");
+    // Where the load takes every processor at our level nothing is left to
+    // scale by: the reference under the same load is the one target.
+    if (freeShare > 0) {
+        const double scaled = median(quiet) > 0 ? median(loaded) / (median(quiet) * freeShare) : 0;
+        std::printf("%s: ours loaded / (quiet x %.2f) = %.3f (target >= 0.90)\n", what.c_str(), freeShare, scaled);
+        verdict().require(scaled >= 0.9, what + ": loaded at least 0.9x quiet scaled by the free processors");
+    }
     if (theirs.empty())
         return;
     const double against = median(theirs) > 0 ? median(loaded) / median(theirs) : 0;

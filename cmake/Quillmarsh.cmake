@@ -142,14 +142,15 @@ endfunction()
 
 # qm_add_test(<target> SOURCES ... DEPS ... [GUI] [ENVIRONMENT NAME=value ...]
 #             [LABELS ...] [EXTENDED_CASES regex] [TIMEOUT seconds] [RESOURCE_LOCK name]
-#             [RESOURCE_LOCK_CASES regex])
+#             [RESOURCE_LOCK_CASES regex] [LONG_CASES regex LONG_TIMEOUT seconds])
 # One GoogleTest executable per area; every test case runs as its own CTest test
 # in a fresh temporary home (see tests/support/TestMain.cpp). Paths reach the
 # tests through the environment (QM_SOURCE_DIR and any ENVIRONMENT given here,
 # read with tests/support/TestPaths.h), never through compile definitions, so
 # the objects are the same in every clone and the build cache can reuse them.
 function(qm_add_test target)
-  cmake_parse_arguments(ARG "GUI" "TIMEOUT;TEST_PREFIX;RESOURCE_LOCK;RESOURCE_LOCK_CASES;EXTENDED_CASES"
+  cmake_parse_arguments(ARG "GUI"
+    "TIMEOUT;TEST_PREFIX;RESOURCE_LOCK;RESOURCE_LOCK_CASES;EXTENDED_CASES;LONG_CASES;LONG_TIMEOUT"
     "SOURCES;DEPS;ENVIRONMENT;LABELS" ${ARGN})
   add_executable(${target} ${ARG_SOURCES})
   target_compile_options(${target} PRIVATE ${QM_WARNINGS})
@@ -210,6 +211,14 @@ function(qm_add_test target)
   # program whose cases are all extended lists that label in LABELS instead.
   if(ARG_EXTENDED_CASES)
     qm_set_on_cases(content ${target} "${ARG_EXTENDED_CASES}" "LABELS \"${labels};real-models-extended\"")
+  endif()
+  # LONG_CASES picks, by name, the cases whose work is long by nature (many
+  # child processes, thousands of searches over threads of their own) and
+  # gives them LONG_TIMEOUT instead: on a loaded machine their time grows
+  # with the load far past the program's limit while nothing is wrong.
+  if(ARG_LONG_CASES)
+    math(EXPR long_timeout "${ARG_LONG_TIMEOUT} * ${QM_TEST_TIMEOUT_FACTOR}")
+    qm_set_on_cases(content ${target} "${ARG_LONG_CASES}" "TIMEOUT ${long_timeout}")
   endif()
   file(GENERATE OUTPUT ${labels_file} CONTENT "${content}")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${labels_file})

@@ -52,4 +52,10 @@ QString localizedDataSize(qint64 bytes)
     return formatPlaceholders(localizedCountForLanguage(u"%d bytes"_qs, count, language), {locale.toString(count)});
 }
 
+QString localizedMemorySize(quint64 bytes)
+{
+    const QString language = interfaceLanguageCode();
+    return QString::number(bytes >> 30) + u' ' + localizedForLanguage(u"GB"_qs, language);
+}
+
 } // namespace qm

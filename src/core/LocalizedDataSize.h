@@ -13,4 +13,9 @@ namespace qm {
 // bytes are "190 MB" everywhere. Any thread.
 QString localizedDataSize(qint64 bytes);
 
+// A computer's memory as its tiles show it: whole gibibytes, truncated, with
+// the interface language's unit ("16 GB", "16 ГБ"), so it reads beside a disk
+// figure of `localizedDataSize` in one language. Any thread.
+QString localizedMemorySize(quint64 bytes);
+
 } // namespace qm

@@ -339,7 +339,7 @@ void QuillmarshLink::onInvitation(LinkTransport::PeerId peer, const QByteArray& 
         m_backoff.failed(*admission.outplacedAddress, now);
     if (admission.displaced)
         m_deps.transport.closePeer(*admission.displaced);
-    if (!admission.admitted)
+    if (admission.refusedForFailures)
         m_backoff.failed(address, now);
     m_deps.transport.answerInvitation(peer, admission.admitted);
 }

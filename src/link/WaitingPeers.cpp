@@ -16,7 +16,13 @@ WaitingPeers::Admission WaitingPeers::add(PeerId peer, const QString& address, i
         m_entries.erase(sameAddress);
     } else if (m_entries.size() >= places) {
         const auto leaving = mostFailed();
-        if (leaving->second.failures < failures)
+        if (leaving->second.failures < failures) {
+            admission.refusedForFailures = true;
+            return admission;
+        }
+        // The most failed has not failed either: every waiting address is
+        // unfailed, and none of them makes way.
+        if (leaving->second.failures == 0)
             return admission;
         admission.displaced = leaving->first;
         admission.outplacedAddress = leaving->second.address;

@@ -16,7 +16,7 @@ namespace qm {
 // The connections this computer accepted that have not yet sent their hello.
 // Naming the pairing proves nothing (its id is advertised to the whole
 // network), so a connection that does so and then keeps silent must not hold
-// the paired phone's place: a few such connections wait side by side, each
+// the paired phone's place: such connections wait side by side, each
 // address holds one place at most, and the first whose hello opens under the
 // pairing's keys becomes the one connection. Each keeps the timer of its wait.
 class WaitingPeers {
@@ -30,15 +30,20 @@ public:
         // Its address, when it lost its place to another address: it named
         // the pairing and never proved the key, which counts against it.
         std::optional<QString> outplacedAddress;
+        // Refused because its address failed more often than any waiting
+        // one, which counts against it; a connection refused only for want
+        // of a place did nothing wrong and is not counted.
+        bool refusedForFailures = false;
     };
 
     // Admits `peer`, whose address failed the key `failures` times since its
     // last success. A newer connection from the same address takes the older
     // one's place. When every place is held by other addresses, the one whose
     // address failed most often (the oldest among equals) gives up its place,
-    // but only to an address that failed no more often: a few addresses that
-    // keep naming the pairing and falling silent cannot push out a phone that
-    // has not failed.
+    // but only to an address that failed no more often, and never when it
+    // has not failed at all: a phone that has not failed keeps its place
+    // however many new addresses name the pairing, and the newcomer is
+    // refused until a place is free.
     Admission add(PeerId peer, const QString& address, int failures, std::unique_ptr<LinkTimer> wait);
     // Removes `peer` and returns its address; none when it was not waiting.
     std::optional<QString> take(PeerId peer);
@@ -46,7 +51,10 @@ public:
     // Removes every waiting connection and returns their peers.
     std::vector<PeerId> takeAll();
 
-    static constexpr std::size_t places = 4;
+    // Room for every device of a busy home or office network: a newcomer is
+    // refused only when this many other addresses wait, and none of them
+    // has failed.
+    static constexpr std::size_t places = 16;
 
 private:
     struct Entry {

@@ -94,11 +94,15 @@ LlamaCppRuntime::LlamaCppRuntime(int threads, int contextLimit)
 {
 }
 
-LlamaCppRuntime::LlamaCppRuntime(int threads, int contextLimit, std::unique_ptr<FreeProcessors> freeProcessors)
+LlamaCppRuntime::LlamaCppRuntime(int threads, int contextLimit, std::unique_ptr<FreeProcessors> freeProcessors,
+                                 const MeasuredThreadCount::Settings& measuring)
     : m_threads(std::max(1, threads))
     , m_contextLimit(std::clamp(contextLimit, 1, maximumContextTokens))
     , m_freeProcessors(std::move(freeProcessors))
+    , m_promptThreads(m_freeProcessors ? std::make_unique<MeasuredThreadCount>(m_threads, measuring) : nullptr)
+    , m_tokenThreads(m_freeProcessors ? std::make_unique<MeasuredThreadCount>(m_threads, measuring) : nullptr)
     , m_threadsInUse(m_threads)
+    , m_batchThreadsInUse(m_threads)
 {
     LlamaCppLog::install();
 }
@@ -125,14 +129,16 @@ void LlamaCppRuntime::load(const QString& path, const std::function<bool(float)>
     // A file of another shape is refused before llama.cpp reads it, and what
     // its loader throws stays here.
     if (!GgufFileShape::isGguf(path))
-        throw LlmRuntimeError(Kind::unreadableModel);
+        throw LlmRuntimeError::unloadable(path);
     try {
         m_model = llama_model_load_from_file(QFile::encodeName(path).constData(), modelParameters);
     } catch (const std::exception&) {
         m_model = nullptr;
     }
+    if (!m_model && state.cancelled)
+        throw LlmRuntimeError(Kind::loadCancelled);
     if (!m_model)
-        throw LlmRuntimeError(state.cancelled ? Kind::loadCancelled : Kind::unreadableModel);
+        throw LlmRuntimeError::unloadable(path);
 
     const int trained = llama_model_n_ctx_train(m_model);
     m_contextCeiling = paddedCells(trained > 0 ? std::min(trained, m_contextLimit) : m_contextLimit);
@@ -141,18 +147,47 @@ void LlamaCppRuntime::load(const QString& path, const std::function<bool(float)>
         unload();
         throw LlmRuntimeError(Kind::unreadableModel);
     }
-    // Without a pool of its own, ggml starts and joins its worker threads for
-    // every compute step: once per generated token. This pool lives as long as
-    // the context; it starts paused and is paused again after each generation,
-    // so its threads sleep while the model waits for the next request.
-    ggml_threadpool_params pool = ggml_threadpool_params_default(m_threads);
-    pool.paused = true;
-    pool.poll = poolPolling;
-    m_threadpool = ggml_threadpool_new(&pool);
-    if (m_threadpool)
-        llama_attach_threadpool(m_context, m_threadpool, nullptr);
+    m_pools.assign(std::size_t(m_threads), nullptr);
+    attachPools();
     m_tokenizer = std::make_unique<LlamaCppTokenizer>(m_model);
     m_footprint = llama_model_size(m_model) + llama_state_get_size(m_context);
+}
+
+// Without a pool of its own, ggml starts and joins its worker threads for
+// every compute step: once per generated token. A pool of each count in use
+// is made when first needed and lives as long as the model; it starts paused
+// and is paused again after each generation, so its threads sleep while the
+// model waits for the next request. Every thread of a pool computes: one of
+// a larger pool left out of a step would poll for work on a processor
+// another program needs.
+ggml_threadpool* LlamaCppRuntime::poolOf(int threads)
+{
+    const std::size_t index = std::size_t(std::clamp(threads, 1, m_threads) - 1);
+    if (index >= m_pools.size())
+        return nullptr;
+    if (!m_pools[index]) {
+        ggml_threadpool_params pool = ggml_threadpool_params_default(int(index) + 1);
+        pool.paused = true;
+        pool.poll = poolPolling;
+        m_pools[index] = ggml_threadpool_new(&pool);
+    }
+    return m_pools[index];
+}
+
+void LlamaCppRuntime::attachPools()
+{
+    ggml_threadpool* tokens = poolOf(m_threadsInUse);
+    ggml_threadpool* batches = poolOf(m_batchThreadsInUse);
+    if (m_context && tokens && batches)
+        llama_attach_threadpool(m_context, tokens, batches);
+}
+
+void LlamaCppRuntime::pausePools()
+{
+    for (ggml_threadpool* pool : m_pools) {
+        if (pool)
+            ggml_threadpool_pause(pool);
+    }
 }
 
 llama_context* LlamaCppRuntime::openContext(int cells)
@@ -161,7 +196,8 @@ llama_context* LlamaCppRuntime::openContext(int cells)
     contextParameters.n_ctx = static_cast<uint32_t>(cells);
     contextParameters.n_batch = contextParameters.n_ubatch = promptBatchTokens;
     contextParameters.n_seq_max = 1;
-    contextParameters.n_threads = contextParameters.n_threads_batch = m_threadsInUse;
+    contextParameters.n_threads = m_threadsInUse;
+    contextParameters.n_threads_batch = m_batchThreadsInUse;
     contextParameters.abort_callback = shouldAbort;
     contextParameters.abort_callback_data = this;
     contextParameters.no_perf = true;
@@ -201,8 +237,7 @@ bool LlamaCppRuntime::replaceContext(int cells)
         unload();
         return false;
     }
-    if (m_threadpool)
-        llama_attach_threadpool(m_context, m_threadpool, nullptr);
+    attachPools();
     const bool restored =
         copied && (saved.empty() || llama_state_seq_set_data(m_context, saved.data(), saved.size(), 0) != 0);
     if (!restored)
@@ -220,10 +255,11 @@ void LlamaCppRuntime::unload()
         m_context = nullptr;
     }
     // After the context, which computes on it.
-    if (m_threadpool) {
-        ggml_threadpool_free(m_threadpool);
-        m_threadpool = nullptr;
+    for (ggml_threadpool* pool : m_pools) {
+        if (pool)
+            ggml_threadpool_free(pool);
     }
+    m_pools.clear();
     if (m_model) {
         llama_model_free(m_model);
         m_model = nullptr;
@@ -275,14 +311,31 @@ std::vector<LlmToken> LlamaCppRuntime::prepareInput(const std::vector<LlmChatMes
     return input;
 }
 
-// The pool holds a thread for every core; each generation computes on as
-// many of them as there are processors free at its start, the others asleep.
+// The pool holds a thread for every core; each generation starts on as many
+// of them as there are processors free at its start, the others asleep, and
+// its micro-batches and tokens then move to the count they run fastest at.
 void LlamaCppRuntime::useFreeProcessors()
 {
     if (!m_freeProcessors)
         return;
-    m_threadsInUse = std::min(m_threads, m_freeProcessors->atStart());
-    llama_set_n_threads(m_context, m_threadsInUse, m_threadsInUse);
+    const int guess = std::min(m_threads, m_freeProcessors->atStart());
+    const auto now = std::chrono::steady_clock::now();
+    m_batchThreadsInUse = m_promptThreads->start(guess, now);
+    m_threadsInUse = m_tokenThreads->start(guess, now);
+    llama_set_n_threads(m_context, m_threadsInUse, m_batchThreadsInUse);
+    attachPools();
+}
+
+void LlamaCppRuntime::stepMeasured(MeasuredThreadCount* threads, double work,
+                                   std::chrono::steady_clock::time_point began)
+{
+    if (!threads)
+        return;
+    const auto now = std::chrono::steady_clock::now();
+    (threads == m_promptThreads.get() ? m_batchThreadsInUse : m_threadsInUse) =
+        threads->stepDone(work, now - began, now);
+    llama_set_n_threads(m_context, m_threadsInUse, m_batchThreadsInUse);
+    attachPools();
 }
 
 bool LlamaCppRuntime::shouldAbort(void* self)
@@ -320,7 +373,10 @@ bool LlamaCppRuntime::evaluatePrompt(const std::vector<LlmToken>& input, std::si
     std::vector<llama_token> tokens(input.begin(), input.end());
     for (; start < tokens.size(); start += promptBatchTokens) {
         const auto count = static_cast<int32_t>(std::min<std::size_t>(promptBatchTokens, tokens.size() - start));
+        const auto began = std::chrono::steady_clock::now();
         const int32_t result = llama_decode(m_context, llama_batch_get_one(tokens.data() + start, count));
+        if (result == 0)
+            stepMeasured(m_promptThreads.get(), count, began);
         if (result == 2)
             return false;
         if (result != 0) {
@@ -340,9 +396,12 @@ bool LlamaCppRuntime::evaluatePrompt(const std::vector<LlmToken>& input, std::si
 int32_t LlamaCppRuntime::decodeToken(LlmToken token)
 {
     llama_token own = token;
+    const auto began = std::chrono::steady_clock::now();
     const int32_t result = llama_decode(m_context, llama_batch_get_one(&own, 1));
-    if (result == 0)
+    if (result == 0) {
         m_cached.push_back(token);
+        stepMeasured(m_tokenThreads.get(), 1, began);
+    }
     return result;
 }
 
@@ -364,8 +423,7 @@ LlmStopReason LlamaCppRuntime::generate(const std::vector<LlmToken>& input, cons
         ~Scope()
         {
             runtime.m_stop = nullptr;
-            if (runtime.m_threadpool)
-                ggml_threadpool_pause(runtime.m_threadpool);
+            runtime.pausePools();
             if (runtime.m_freeProcessors)
                 runtime.m_freeProcessors->finished();
         }

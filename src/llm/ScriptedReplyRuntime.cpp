@@ -59,7 +59,7 @@ void ScriptedReplyRuntime::load(const QString& path, const std::function<bool(fl
         script = ScriptedReplyScript::read(path);
     } catch (const ScriptedReplyScript::Invalid& invalid) {
         QuillmarshLog::app.error(u"LLM: the reply script cannot be used: "_qs + QString::fromUtf8(invalid.what()));
-        throw LlmRuntimeError(LlmRuntimeError::Kind::unreadableModel);
+        throw LlmRuntimeError::unloadable(path);
     }
     if (progress && !progress(1.0f))
         throw LlmRuntimeError(LlmRuntimeError::Kind::loadCancelled);

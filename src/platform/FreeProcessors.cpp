@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <initializer_list>
+#include <optional>
 #include <thread>
 
 namespace qm {
@@ -18,13 +20,45 @@ namespace {
 
 // One processor's time in ticks since boot.
 struct ProcessorTime {
-    qint64 busy = 0;
-    qint64 idle = 0;
+    quint64 busy = 0;
+    quint64 niced = 0;
+    quint64 idle = 0;
 };
+
+// The share of a processor that a busy program at a positive nice level keeps
+// beside one of our threads at nice 0. Measured one busy loop against another
+// on one processor: nice 19 kept 2 % of it, nice 10 kept 10 %, nice 5 kept
+// 25 % and nice 0 half. The kernel's "nice" column does not say which level,
+// so niced time counts as the share a nice-5 neighbour keeps.
+constexpr double nicedShareTaken = 0.25;
+
+// A kernel counter: decimal digits only, within 64 bits.
+std::optional<quint64> counter(const QByteArray& field)
+{
+    if (field.isEmpty() || !std::all_of(field.cbegin(), field.cend(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    bool ok = false;
+    const quint64 value = field.toULongLong(&ok);
+    return ok ? std::optional<quint64>(value) : std::nullopt;
+}
+
+// The sum of the named columns of a "cpuN" line; nothing when one is not a
+// counter or the sum would not fit.
+std::optional<quint64> columnSum(const QList<QByteArray>& fields, std::initializer_list<int> columns)
+{
+    quint64 sum = 0;
+    for (int column : columns) {
+        const std::optional<quint64> value = counter(fields[column + 1]);
+        if (!value || __builtin_add_overflow(sum, *value, &sum))
+            return std::nullopt;
+    }
+    return sum;
+}
 
 // The "cpuN" lines of /proc/stat: user nice system idle iowait irq softirq
 // steal, then the guest times, which user and nice already include. Waiting
-// for input or output is idle time: the processor could run a thread.
+// for input or output is idle time: the processor could run a thread. A line
+// with a field that is not a counter is left out.
 QHash<int, ProcessorTime> processorTimes(const QByteArray& stat)
 {
     QHash<int, ProcessorTime> times;
@@ -36,14 +70,29 @@ QHash<int, ProcessorTime> processorTimes(const QByteArray& stat)
             continue;
         bool numbered = false;
         const int processor = fields[0].mid(3).toInt(&numbered);
-        if (!numbered)
-            continue;
-        qint64 value[8] = {};
-        for (int i = 0; i < 8; ++i)
-            value[i] = fields[i + 1].toLongLong();
-        times.insert(processor, {value[0] + value[1] + value[2] + value[5] + value[6] + value[7], value[3] + value[4]});
+        const std::optional<quint64> busy = columnSum(fields, {0, 2, 5, 6, 7});
+        const std::optional<quint64> niced = columnSum(fields, {1});
+        const std::optional<quint64> idle = columnSum(fields, {3, 4});
+        if (numbered && processor >= 0 && busy && niced && idle)
+            times.insert(processor, {*busy, *niced, *idle});
     }
     return times;
+}
+
+// The share of the window a processor was free for our threads, between 0
+// and 1; nothing when a counter went back, which says nothing of the window.
+std::optional<double> freeShare(const ProcessorTime& start, const ProcessorTime& end)
+{
+    if (end.busy < start.busy || end.niced < start.niced || end.idle < start.idle)
+        return std::nullopt;
+    const double busy = double(end.busy - start.busy);
+    const double niced = double(end.niced - start.niced);
+    const double idle = double(end.idle - start.idle);
+    const double ticks = busy + niced + idle;
+    // A processor that counted no tick in the window was not taken.
+    if (!(ticks > 0))
+        return 1.0;
+    return std::clamp((idle + niced * (1.0 - nicedShareTaken)) / ticks, 0.0, 1.0);
 }
 
 QByteArray readProcStat()
@@ -66,22 +115,21 @@ int FreeProcessors::count(const QByteArray& before, const QByteArray& after, con
 {
     const QHash<int, ProcessorTime> start = processorTimes(before);
     const QHash<int, ProcessorTime> end = processorTimes(after);
-    double idle = 0;
+    double free = 0;
     int listed = 0;
     for (auto it = end.cbegin(); it != end.cend(); ++it) {
         if ((!allowed.isEmpty() && !allowed.contains(it.key())) || !start.contains(it.key()))
             continue;
-        ++listed;
-        const qint64 busy = std::max<qint64>(0, it->busy - start[it.key()].busy);
-        const qint64 rest = std::max<qint64>(0, it->idle - start[it.key()].idle);
-        // A processor that counted no tick in the window was not taken.
-        idle += busy + rest > 0 ? double(rest) / double(busy + rest) : 1.0;
+        if (const std::optional<double> share = freeShare(start[it.key()], *it)) {
+            ++listed;
+            free += *share;
+        }
     }
     // Without readable figures nothing is known to be taken.
-    int free = listed > 0 ? static_cast<int>(std::lround(idle)) : ceiling;
+    int processors = listed > 0 ? static_cast<int>(std::lround(free)) : ceiling;
     if (const int quota = quotaCpus(cpuMax); quota > 0)
-        free = std::min(free, quota);
-    return std::clamp(free, 1, std::max(1, ceiling));
+        processors = std::min(processors, quota);
+    return std::clamp(processors, 1, std::max(1, ceiling));
 }
 
 int FreeProcessors::atStart()

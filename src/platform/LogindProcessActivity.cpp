@@ -20,12 +20,27 @@ void logLine(const QString& message)
     SystemLog::write(SystemLog::Level::Info, QStringLiteral("activity"), message);
 }
 
-// What one inhibition holds: the descriptor once logind answered, and whether
-// the activity has already ended (then the descriptor is dropped on arrival).
+// What one inhibition holds: the descriptor once logind answered, whether
+// the activity has already ended (then the descriptor is dropped on arrival),
+// and the watcher of the call while its answer is awaited. Whichever comes
+// first, the answer or the end, schedules the watcher's deletion, so a call
+// never answered (a bus that goes away, an activity ended at once) leaves
+// neither the watcher nor this behind.
 struct InhibitHold {
     std::mutex lock;
     QDBusUnixFileDescriptor descriptor;
     bool ended = false;
+    QDBusPendingCallWatcher* watcher = nullptr;
+
+    // Under `lock`. deleteLater may be called from any thread; the watcher
+    // goes on its own thread's next turn, and an answer already queued for
+    // it is dropped with it (the bus library closes a descriptor it carried).
+    void dropWatcher()
+    {
+        if (watcher)
+            watcher->deleteLater();
+        watcher = nullptr;
+    }
 };
 
 class LogindActivity final : public ProcessActivity::Activity {
@@ -37,6 +52,7 @@ public:
             return;
         const std::lock_guard guard(m_hold->lock);
         m_hold->ended = true;
+        m_hold->dropWatcher();
         // Closing the duplicate logind gave us lifts the inhibition.
         m_hold->descriptor = QDBusUnixFileDescriptor();
     }
@@ -67,18 +83,24 @@ std::unique_ptr<ProcessActivity::Activity> LogindProcessActivity::begin(const QS
     message << QStringLiteral("idle:sleep") << QStringLiteral("Quillmarsh") << reason << QStringLiteral("block");
     auto hold = std::make_shared<InhibitHold>();
     auto* watcher = new QDBusPendingCallWatcher(m_connection.asyncCall(message));
+    hold->watcher = watcher;
+    // The hold is captured weakly: the watcher it owns must not keep it.
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
-        [hold, reason](QDBusPendingCallWatcher* call) {
+        [weakHold = std::weak_ptr<InhibitHold>(hold), reason](QDBusPendingCallWatcher* call) {
             const QDBusPendingReply<QDBusUnixFileDescriptor> reply = *call;
-            call->deleteLater();
+            const std::shared_ptr<InhibitHold> hold = weakHold.lock();
+            if (!hold)
+                return;
+            const std::lock_guard guard(hold->lock);
+            if (hold->ended)
+                return; // the watcher's deletion is already scheduled
+            hold->dropWatcher();
             if (reply.isError()) {
                 logLine(QStringLiteral("logind refused to hold off sleep for \"") + reason
                         + QStringLiteral("\": ") + reply.error().message());
                 return;
             }
-            const std::lock_guard guard(hold->lock);
-            if (!hold->ended)
-                hold->descriptor = reply.value();
+            hold->descriptor = reply.value();
         });
     return std::make_unique<LogindActivity>(std::move(hold));
 }

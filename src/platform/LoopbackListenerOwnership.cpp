@@ -13,6 +13,7 @@ namespace qm {
 namespace {
 
 constexpr const char* listenState = "0A";
+constexpr const char* establishedState = "01";
 
 using Address = std::array<quint8, 16>; // an IPv4 address is kept as ::ffff:a.b.c.d
 
@@ -57,23 +58,48 @@ bool answersAt(const Address& address, const QString& host)
     return v6 && address == loopback6;
 }
 
-void collect(const QByteArray& table, const QString& host, quint16 port,
-             std::vector<LoopbackListenerOwnership::Listener>& into)
+// Calls `each` with the fields of every row of `table` (sl local rem st
+// queues timer retransmits uid timeout inode ...), the heading left out,
+// until it returns false.
+template <typename Each>
+void forEachRow(const QByteArray& table, const Each& each)
 {
     const QList<QByteArray> lines = table.split('\n');
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const QList<QByteArray> fields = lines.at(i).simplified().split(' ');
-        // sl local rem st queues timer retransmits uid timeout inode
-        if (fields.size() < 10 || fields.at(3) != listenState)
-            continue;
-        const QList<QByteArray> local = fields.at(1).split(':');
-        if (local.size() != 2 || local.at(1).toUInt(nullptr, 16) != port)
-            continue;
-        const auto address = parseAddress(local.at(0));
-        if (!address || !answersAt(*address, host))
-            continue;
-        into.push_back({uid_t(fields.at(7).toUInt()), fields.at(9).toULongLong()});
+        if (fields.size() >= 10 && !each(fields))
+            return;
     }
+}
+
+void collect(const QByteArray& table, const QString& host, quint16 port,
+             std::vector<LoopbackListenerOwnership::Listener>& into)
+{
+    forEachRow(table, [&](const QList<QByteArray>& fields) {
+        const QList<QByteArray> local = fields.at(1).split(':');
+        if (fields.at(3) != listenState || local.size() != 2 || local.at(1).toUInt(nullptr, 16) != port)
+            return true;
+        const auto address = parseAddress(local.at(0));
+        if (address && answersAt(*address, host))
+            into.push_back({uid_t(fields.at(7).toUInt()), fields.at(9).toULongLong()});
+        return true;
+    });
+}
+
+// The uid of the established socket from local port `from` to remote port
+// `to` in `table`.
+std::optional<uid_t> connectionOwnerIn(const QByteArray& table, quint16 from, quint16 to)
+{
+    std::optional<uid_t> owner;
+    forEachRow(table, [&](const QList<QByteArray>& fields) {
+        const QList<QByteArray> local = fields.at(1).split(':');
+        const QList<QByteArray> remote = fields.at(2).split(':');
+        if (fields.at(3) == establishedState && local.size() == 2 && remote.size() == 2
+            && local.at(1).toUInt(nullptr, 16) == from && remote.at(1).toUInt(nullptr, 16) == to)
+            owner = uid_t(fields.at(7).toUInt());
+        return !owner;
+    });
+    return owner;
 }
 
 } // namespace
@@ -105,6 +131,13 @@ LoopbackListenerOwnership::Owner LoopbackListenerOwnership::ownerForCurrentUser(
                                                                                 quint16 port) const
 {
     return owner(host, port, ::getuid());
+}
+
+std::optional<uid_t> LoopbackListenerOwnership::clientOwner(quint16 clientPort, quint16 serverPort) const
+{
+    if (const auto owner = connectionOwnerIn(m_tables->socketTable(false), clientPort, serverPort))
+        return owner;
+    return connectionOwnerIn(m_tables->socketTable(true), clientPort, serverPort);
 }
 
 bool LoopbackListenerOwnership::isListeningProcess(qint64 pid, const QString& host, quint16 port) const

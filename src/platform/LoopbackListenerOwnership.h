@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <sys/types.h>
 #include <vector>
 
@@ -36,6 +37,10 @@ public:
     std::vector<Listener> listeners(const QString& host, quint16 port) const;
     Owner owner(const QString& host, quint16 port, uid_t uid) const;
     Owner ownerForCurrentUser(const QString& host, quint16 port) const;
+    // The user whose socket is the client end of a loopback connection from
+    // `clientPort` to a server at `serverPort` (its entry: that local port,
+    // that remote port, established); none when the tables do not show it.
+    std::optional<uid_t> clientOwner(quint16 clientPort, quint16 serverPort) const;
     // True when a listener at the address and port is an open descriptor of `pid`.
     bool isListeningProcess(qint64 pid, const QString& host, quint16 port) const;
 

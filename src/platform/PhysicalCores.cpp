@@ -7,7 +7,7 @@
 #include <sched.h>
 
 #include <algorithm>
-#include <cmath>
+#include <limits>
 #include <thread>
 
 namespace qm {
@@ -46,16 +46,24 @@ QByteArray ownCpuMax()
 
 int quotaCpus(const QByteArray& cpuMax)
 {
+    // The kernel writes "max" or a whole number of microseconds, then the
+    // period; anything else ("inf", "1e300", a sign) is no quota it set.
     const QList<QByteArray> fields = cpuMax.simplified().split(' ');
     if (fields.size() != 2)
         return 0;
+    const auto digits = [](const QByteArray& field) {
+        return !field.isEmpty()
+               && std::all_of(field.cbegin(), field.cend(), [](char c) { return c >= '0' && c <= '9'; });
+    };
     bool quotaOk = false;
     bool periodOk = false;
-    const double quota = fields[0].toDouble(&quotaOk);
-    const double period = fields[1].toDouble(&periodOk);
-    if (!quotaOk || !periodOk || quota <= 0 || period <= 0)
+    const quint64 quota = digits(fields[0]) ? fields[0].toULongLong(&quotaOk) : 0;
+    const quint64 period = digits(fields[1]) ? fields[1].toULongLong(&periodOk) : 0;
+    if (!quotaOk || !periodOk || quota == 0 || period == 0)
         return 0;
-    return std::max(1, static_cast<int>(std::ceil(quota / period)));
+    const quint64 processors = quota / period + (quota % period != 0 ? 1 : 0);
+    // A quota of more processors than an int counts limits nothing.
+    return processors > quint64(std::numeric_limits<int>::max()) ? 0 : static_cast<int>(processors);
 }
 
 int physicalCoreCount(const QString& cpuFolder, const QSet<int>& allowedCpus, const QByteArray& cpuMax)

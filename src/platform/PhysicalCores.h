@@ -28,8 +28,9 @@ QSet<int> affinityCpus();
 // process sees its own group mounted); empty when there is none.
 QByteArray ownCpuMax();
 
-// The processors a "quota period" line of "cpu.max" allows, rounded up; 0 for
-// "max" or an unreadable line.
+// The processors a "quota period" line of "cpu.max" allows, rounded up; 0 (no
+// quota) for "max", a line that is not two whole numbers, a zero, or a quota
+// of more processors than an int holds.
 int quotaCpus(const QByteArray& cpuMax);
 
 } // namespace qm

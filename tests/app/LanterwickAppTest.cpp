@@ -24,6 +24,8 @@
 #include "assistant/repository/AssistantRepository.h"
 #include "core/roles/AssistantChatControl.h"
 #include "core/roles/AssistantModelInventory.h"
+#include "core/AppFolders.h"
+#include "core/OwnedTemporaryFolder.h"
 #include "platform/InMemoryUserDefaults.h"
 #include "services/FakeHelper.h"
 #include "services/sources/ChannelBatchController.h"
@@ -145,6 +147,30 @@ TEST(LanterwickApp, OnAFreshHomeTheLaunchScanFindsSetupNeeded)
     EXPECT_TRUE(app.adaptiveSetup().state().hasVerifiedInventory);
     EXPECT_TRUE(app.adaptiveSetup().state().isSetupRequired);
     EXPECT_TRUE(app.needsSetup());
+    EXPECT_NE(app.runtimeActivation().state(), State::active);
+}
+
+// Before first-run setup is complete (so before the activation's steps), a
+// start sweeps what a killed run left in the temporary folder, and leaves
+// what a live process holds.
+TEST(LanterwickApp, BeforeSetupIsCompleteTheStartSweepsWhatKilledRunsLeft)
+{
+    const QDir temporary(appTemporaryFolder());
+    ASSERT_TRUE(temporary.mkpath(QStringLiteral("yt-dlp-killed/tmp")));
+    QFile owner(temporary.filePath(QStringLiteral("yt-dlp-killed/") + QString::fromLatin1(OwnedTemporaryFolder::ownerFileName)));
+    ASSERT_TRUE(owner.open(QIODevice::WriteOnly));
+    owner.close();
+    QFile recording(temporary.filePath(QStringLiteral("quillmarsh-live-a1B2c3.wav")));
+    ASSERT_TRUE(recording.open(QIODevice::WriteOnly));
+    recording.close();
+    const OwnedTemporaryFolder live(QStringLiteral("yt-dlp-"));
+
+    AppFixture fixture;
+    LanterwickApp app(fixture.options());
+    withoutPressureMonitor(app);
+    EXPECT_TRUE(QM_PUMP_UNTIL(!temporary.exists(QStringLiteral("yt-dlp-killed"))
+                              && !recording.exists()));
+    EXPECT_TRUE(QFileInfo::exists(live.path()));
     EXPECT_NE(app.runtimeActivation().state(), State::active);
 }
 

@@ -8,7 +8,10 @@
 #include "platform/media/WAVFile.h"
 #include "services/output/TranscriptWriter.h"
 #include "services/transcription/FreshFiles.h"
+#include "translation/engine/BookContextBox.h"
+#include "translation/jobs/PinnedGlossary.h"
 #include "translation/jobs/TranslationOutputFolder.h"
+#include "translation/jobs/TranslationResultDeletion.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -78,6 +81,22 @@ TEST(UserFileModes, NewFilesFollowTheUmaskAndReplacedOnesKeepTheirMode)
          [](const QString& path) { OfficeDocumentWriters::writeXlsx({{QStringLiteral("a"), QStringLiteral("1")}}, path); }},
         {"an Office document", "letter.docx",
          [](const QString& path) { OfficeDocumentWriters::writeDocx({QStringLiteral("Dear reader")}, path); }},
+        {"a book's glossary, written or extended", "book.ru.glossary.txt",
+         [](const QString& path) {
+             TranslationEngine::BookContextBox box;
+             box.mergeGlossary({{QStringLiteral("Ivan"), QStringLiteral("Иван")}});
+             writeGlossaryFile(box, QFileInfo(path).dir().filePath(QStringLiteral("book.ru.txt")));
+         }},
+        {"the receipt beside a translated output", "translate/ru/book.txt.quillmarsh-result.json",
+         [](const QString& path) {
+             const QDir language = QFileInfo(path).dir();
+             const QString output = language.filePath(QStringLiteral("book.txt"));
+             const QString source = QFileInfo(language.absolutePath() + QStringLiteral("/../..")).canonicalFilePath()
+                                    + QStringLiteral("/book.txt");
+             writeFileAtomically(source, "text", 0644);
+             writeFileAtomically(output, "текст", 0644);
+             TranslationResultDeletion::writeReceipt(source, output);
+         }},
         {"a WAV file", "voice.wav",
          [](const QString& path) {
              const std::vector<float> samples(160, 0.25f);
@@ -98,6 +117,7 @@ TEST(UserFileModes, NewFilesFollowTheUmaskAndReplacedOnesKeepTheirMode)
                 QTemporaryDir folder;
                 ASSERT_TRUE(folder.isValid());
                 const QString path = folder.filePath(QString::fromLatin1(c.name));
+                ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
                 if (replaces) {
                     writeFileAtomically(path, "earlier", userChosen);
                     ASSERT_EQ(permissionsOf(path), userChosen);

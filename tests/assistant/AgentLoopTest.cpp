@@ -332,10 +332,11 @@ TEST_F(AgentLoopTest, EveryReplyIsBoundedAndOneCutThereSaysSo)
         EXPECT_EQ(request.maxTokens, AssistantAgent::replyTokenLimit);
 }
 
-// A reply that stops inside a call, at the token bound or before, is no call
-// and its JSON no answer: the text before the call is shown, with the notice,
-// and no tool runs or asks.
-TEST_F(AgentLoopTest, AReplyCutInsideACallShowsTheTextBeforeItAndTheNotice)
+// A reply that stops inside a call is no call: no tool runs or asks. Cut
+// there by the token bound its JSON is no answer: the text before the call is
+// shown, with the notice. A reply the model ended itself is the final answer
+// as it came, and says nothing of a length limit it never reached.
+TEST_F(AgentLoopTest, AReplyEndingInsideACallIsTheAnswerAndOnlyTheBoundSaysItWasCut)
 {
     QStringList words;
     for (int i = 0; i < AssistantAgent::replyTokenLimit + 50; ++i)
@@ -343,21 +344,22 @@ TEST_F(AgentLoopTest, AReplyCutInsideACallShowsTheTextBeforeItAndTheNotice)
     const QString endless = words.join(u' ');
     const QString cut = u"This answer was cut short: it reached the length limit of one reply."_qs;
     const QString intro = u"I will copy the file now…"_qs;
+    const QString unclosed = intro + uR"( {"tool":"copy_file","args":{"from":"/a.txt")"_qs;
     struct Case {
         const char* label;
         QString reply;
         QString answer;
+        bool atTheBound;
     };
     const std::vector<Case> cases{
         {"at the bound, inside an argument",
          intro + uR"(
 {"tool":"write_file","args":{"path":"/b.md","content":")"_qs + endless,
-         intro + u"\n\n"_qs + cut},
-        {"ended inside the call", intro + uR"( {"tool":"copy_file","args":{"from":"/a.txt")"_qs,
-         intro + u"\n\n"_qs + cut},
+         intro + u"\n\n"_qs + cut, true},
         {"in a code fence", intro + u"\n```json\n{\"tool\": \"write_file\", \"args\": {\"content\": \""_qs + endless,
-         intro + u"\n\n"_qs + cut},
-        {"opening with the call", uR"({"tool":"write_file","args":{"content":")"_qs + endless, cut},
+         intro + u"\n\n"_qs + cut, true},
+        {"opening with the call", uR"({"tool":"write_file","args":{"content":")"_qs + endless, cut, true},
+        {"ended by the model inside the call", unclosed, unclosed, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -370,8 +372,9 @@ TEST_F(AgentLoopTest, AReplyCutInsideACallShowsTheTextBeforeItAndTheNotice)
         EXPECT_EQ(outcome.result->text, c.answer);
         EXPECT_TRUE(fresh.proposals.empty());
         EXPECT_EQ(runs, 0);
-        for (const QString& shown : partials)
-            EXPECT_FALSE(shown.contains(u'{') || shown.contains(u"tool"_qs)) << shown.toStdString();
+        if (c.atTheBound)
+            for (const QString& shown : partials)
+                EXPECT_FALSE(shown.contains(u'{') || shown.contains(u"tool"_qs)) << shown.toStdString();
     }
 }
 

@@ -68,5 +68,26 @@ TEST_F(LocalizedDataSizeTest, NumberAndUnitInTheInterfaceLanguage)
     }
 }
 
+// Memory counts whole gibibytes, truncated, in the same unit word as the
+// disk figures beside it: a Russian tile never reads "23 GB" next to "57,5 ГБ".
+TEST_F(LocalizedDataSizeTest, MemoryInWholeGibibytesWithTheInterfaceLanguagesUnit)
+{
+    const struct {
+        const char* language;
+        quint64 bytes;
+        const char* text;
+    } cases[] = {
+        {"en", 17'179'869'184ULL, "16 GB"},
+        {"en", 17'179'869'183ULL, "15 GB"},
+        {"ru", 24'696'061'952ULL, "23 ГБ"},
+        {"es", 25'769'803'776ULL, "24 GB"},
+        {"ru", 0, "0 ГБ"},
+    };
+    for (const auto& c : cases) {
+        language(QString::fromLatin1(c.language));
+        EXPECT_EQ(localizedMemorySize(c.bytes).toStdString(), c.text) << c.language << " " << c.bytes;
+    }
+}
+
 } // namespace
 } // namespace qm

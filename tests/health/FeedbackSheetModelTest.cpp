@@ -177,6 +177,17 @@ TEST(FeedbackSheetModelTest, WithoutASupportServerTheNoticeSaysTheMessageCannotB
         EXPECT_EQ(sheet.texts().value(QStringLiteral("queueCaption")).toString(),
                   FeedbackTexts::text(configured ? QStringLiteral("queueCaption") : QStringLiteral("queueCaptionNoServer")));
         EXPECT_EQ(sheet.canRetry(), configured);
+        EXPECT_EQ(sheet.offersRetry(), configured);
+        if (!configured) {
+            // The reports tab says once that there is no server, in the
+            // privacy note; the notice after sending, the caption and each
+            // row only say what follows.
+            const QStringList reportsTab{sheet.submissionNotice(),
+                                         sheet.texts().value(QStringLiteral("privacyNote")).toString(),
+                                         sheet.texts().value(QStringLiteral("queueCaption")).toString(),
+                                         FeedbackTexts::text(QStringLiteral("statusNoServer"))};
+            EXPECT_EQ(reportsTab.filter(u"support server"_qs).size(), 1) << reportsTab.join(u" | "_qs).toStdString();
+        }
         // Nobody could answer a reply address that never leaves the computer.
         EXPECT_EQ(sheet.asksForReplyAddress(), configured);
         // The privacy texts tell where a report is stored only where there is

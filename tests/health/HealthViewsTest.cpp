@@ -146,6 +146,15 @@ TEST_P(HealthViewsTest, TheHelpWindowLoadsBothTabs)
     test::keepPicture(harness.grab(), pictureName("feedback-contact"));
     window.feedback()->setSelectedTab(1);
     harness.settle();
+    // The link to "What went wrong" is a question, in Spanish opened with "¿".
+    auto* diagnosticsLink = item->findChild<QQuickItem*>(QStringLiteral("diagnosticsLink"));
+    ASSERT_NE(diagnosticsLink, nullptr);
+    if (QString::fromLatin1(GetParam().language) == u"es")
+        EXPECT_EQ(diagnosticsLink->property("text").toString(), u"¿Qué ha fallado?"_qs);
+    // Without a support server nothing can be sent again: no Retry.
+    auto* primary = item->findChild<QQuickItem*>(QStringLiteral("primaryButton"));
+    ASSERT_NE(primary, nullptr);
+    EXPECT_FALSE(primary->isVisible());
     test::keepPicture(harness.grab(), pictureName("feedback-reports"));
     window.feedback()->viewData(health.queue().first().id().toString(QUuid::WithoutBraces));
     harness.settle();

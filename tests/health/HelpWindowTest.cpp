@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace qm {
 namespace {
 
@@ -61,7 +63,8 @@ TEST(HelpWindow, ASecondOpeningOnlyBringsTheWindowForward)
     EXPECT_EQ(f.windowsShown(), 1);
     ASSERT_NE(f.window.model().feedback(), nullptr);
     EXPECT_EQ(f.window.model().feedback()->draft().context, FeedbackContext::general);
-    EXPECT_EQ(view->minimumSize(), QSize(720, 680));
+    const int fitted = view->screen() ? HelpWindow::fittedHeight(view->screen()->availableGeometry().height()) : 740;
+    EXPECT_EQ(view->minimumSize(), QSize(720, std::min(680, fitted)));
 
     view->resize(900, 900);
     view->close();
@@ -69,11 +72,23 @@ TEST(HelpWindow, ASecondOpeningOnlyBringsTheWindowForward)
     f.window.open(FeedbackContext::research);
     EXPECT_TRUE(view->isVisible());
     EXPECT_EQ(f.window.model().feedback()->draft().context, FeedbackContext::research);
-    EXPECT_EQ(view->size(), QSize(720, 740));
+    EXPECT_EQ(view->size(), QSize(720, fitted));
     if (const QScreen* screen = view->screen()) {
         const QPoint offset = view->geometry().center() - screen->availableGeometry().center();
         EXPECT_LE(offset.manhattanLength(), 2) << "centred";
     }
+}
+
+// The window keeps its own height where the screen has room for it and its
+// title bar, and is shorter on a small screen, as on 1280 × 800 under a panel.
+TEST(HelpWindow, TheWindowFitsTheScreensFreeHeight)
+{
+    const struct {
+        int available;
+        int height;
+    } cases[] = {{900, 740}, {780, 740}, {768, 728}, {600, 560}, {300, 480}};
+    for (const auto& c : cases)
+        EXPECT_EQ(HelpWindow::fittedHeight(c.available), c.height) << c.available;
 }
 
 // The theme is taken when the window opens and kept while it stays open; an

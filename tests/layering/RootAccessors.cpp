@@ -139,7 +139,6 @@ const RootAccessor rows[] = {
     // src/services/listen/ListeningWiring.cpp
     {"src/services/listen/ListeningWiring.cpp", "UserDefaults::standard", "the process's settings file, handed to Listen mode and live captions"},
     {"src/services/listen/ListeningWiring.cpp", "PositionLocator::shared", "Listen mode moves the one reading position of a tracked text"},
-    {"src/services/listen/ListeningWiring.cpp", "NemotronStreamEngine::shared", "live captions stream through the one streaming engine"},
 
     // src/services/media/MediaWiring.cpp
     {"src/services/media/MediaWiring.cpp", "Clock::system", "the wall clock, handed to the downloader and the link downloads"},

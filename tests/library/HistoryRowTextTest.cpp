@@ -55,6 +55,22 @@ TEST(HistoryRowText, BadgeAndKindWordBySource)
     }
 }
 
+// "FILE" is a word and follows the interface language; codes and extensions
+// stay as they are.
+TEST(HistoryRowText, TheFileBadgeIsInTheInterfaceLanguage)
+{
+    const struct {
+        const char* language;
+        const char* file;
+    } cases[] = {{"en", "FILE"}, {"ru", "ФАЙЛ"}, {"es", "ARCH"}};
+    for (const auto& c : cases) {
+        const InterfaceLanguage language(c.language);
+        EXPECT_EQ(HistoryRowText::badgeText(item(HistorySource::file, u"notes"_qs)), QString::fromUtf8(c.file));
+        EXPECT_EQ(HistoryRowText::badgeText(item(HistorySource::file, u"talk.mp3"_qs)), u"MP3"_qs) << c.language;
+        EXPECT_EQ(HistoryRowText::badgeText(item(HistorySource::url, u"x"_qs)), u"URL"_qs) << c.language;
+    }
+}
+
 TEST(HistoryRowText, KindWordFollowsTheInterfaceLanguage)
 {
     const InterfaceLanguage russian("ru");

@@ -8,6 +8,7 @@
 #include "link/QMTaskQueueStore.h"
 #include "link/QMLinkError.h"
 #include "link/SeenMessageIds.h"
+#include "link/WaitingPeers.h"
 
 #include <gtest/gtest.h>
 
@@ -209,8 +210,8 @@ TEST(LinkSession, ConnectionsThatNameThePairingAndKeepSilentDoNotKeepThePairedPh
         bool oneAddress;
     } cases[] = {
         {"one", 1, true},
-        {"more than there are places, from one address", 6, true},
-        {"more than there are places, each from its own", 6, false},
+        {"more than there are places, from one address", int(WaitingPeers::places) + 2, true},
+        {"more than there are places, each from its own", int(WaitingPeers::places) + 2, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -223,12 +224,35 @@ TEST(LinkSession, ConnectionsThatNameThePairingAndKeepSilentDoNotKeepThePairedPh
             silent.push_back(link.computerTransport.injectInvitation(address, context));
         }
         link.phone.startBrowsing(*link.computer.credential());
+        // Places held by addresses that never failed are not taken from
+        // them: the phone gets in once their wait for a hello has run out.
+        for (int second = 0; second < 8 && !link.computer.connected(); ++second) {
+            test::drainMainThread();
+            if (!link.computer.connected())
+                link.clock.advance(1s);
+        }
         ASSERT_TRUE(QM_PUMP_UNTIL(link.computer.connected() && link.phone.connected()));
         EXPECT_EQ(link.computer.status(), key(linktext::phoneConnected));
         link.computerTransport.injectPacket(silent.back(), sealedHello(link));
         EXPECT_TRUE(link.computer.connected()) << "a hello on another connection changes nothing";
         EXPECT_TRUE(link.phone.connected());
     }
+}
+
+TEST(LinkSession, AWaitingPhoneThatNeverFailedKeepsItsPlaceAgainstNewAddressesThatNeverFailed)
+{
+    LinkPair link;
+    link.startComputer();
+    const QByteArray context = linkjson::uuidText(link.computer.credential()->id).toUtf8();
+    // The phone's connection, its hello still on the way, then a stranger
+    // for every other place and two more.
+    const auto phone = link.computerTransport.injectInvitation(QStringLiteral("192.168.1.20"), context);
+    for (int i = 0; i < int(WaitingPeers::places) + 1; ++i)
+        link.computerTransport.injectInvitation(QStringLiteral("192.168.1.%1").arg(66 + i), context);
+    test::drainMainThread();
+    link.computerTransport.injectPacket(phone, sealedHello(link));
+    EXPECT_TRUE(link.computer.connected()) << "the phone lost its place";
+    EXPECT_EQ(link.computer.status(), key(linktext::phoneConnected));
 }
 
 TEST(LinkSession, OfConnectionsWaitingSideBySideTheFirstWhoseHelloPassesIsTaken)

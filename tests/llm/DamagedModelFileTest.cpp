@@ -21,6 +21,7 @@ namespace {
 
 constexpr quint64 gib = 1024ull * 1024 * 1024;
 const QString damagedSentence = u"The local AI model file could not be loaded: it is damaged or incomplete."_qs;
+const QString missingSentence = u"The local AI model file could not be loaded: it is missing."_qs;
 
 QByteArray readAll(const QString& path)
 {
@@ -132,6 +133,26 @@ TEST_F(DamagedModelFileTest, ADamagedOrReplacedFileFailsWithItsSentenceAndTheNex
         EXPECT_NE(ask(), damagedSentence);
         EXPECT_TRUE(engine->loadedModel());
     }
+}
+
+TEST_F(DamagedModelFileTest, AFileThatIsNotThereReadsAsMissingAndItsReturnLoads)
+{
+    ASSERT_NE(ask(), damagedSentence);
+    unload();
+    ASSERT_TRUE(QFile::remove(path));
+    EXPECT_EQ(ask(), missingSentence);
+    expectNothingHeld();
+    // A link that leads nowhere is no file either.
+    ASSERT_TRUE(QFile::link(folder.filePath(u"gone.gguf"_qs), path));
+    EXPECT_EQ(ask(), missingSentence);
+    expectNothingHeld();
+
+    ASSERT_TRUE(QFile::remove(path));
+    write(path, whole);
+    const QString answer = ask();
+    EXPECT_NE(answer, missingSentence);
+    EXPECT_NE(answer, damagedSentence);
+    EXPECT_TRUE(engine->loadedModel());
 }
 
 TEST_F(DamagedModelFileTest, AFileReplacedWhileTheModelIsLoadedLeavesTheLoadedModelAnswering)

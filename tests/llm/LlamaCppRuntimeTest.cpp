@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <set>
 
 namespace qm {
 namespace {
@@ -131,9 +132,10 @@ TEST_F(LlamaCppRuntimeTest, GeneratesPiecesUpToTheBoundAndStopsWithinOneToken)
 // Each input's pieces from a runtime that has run nothing before it: greedy,
 // or sampled at `temperature` from the seed `sampleSeed`.
 constexpr std::uint32_t sampleSeed = 11;
-QStringList freshPieces(const QString& model, const std::vector<LlmToken>& input, int bound, float temperature = 0.0f)
+QStringList freshPieces(const QString& model, const std::vector<LlmToken>& input, int bound, float temperature = 0.0f,
+                        int threads = 2)
 {
-    LlamaCppRuntime fresh{2};
+    LlamaCppRuntime fresh{threads};
     fresh.load(model, {});
     LlmGenerationParameters parameters;
     parameters.temperature = temperature;
@@ -233,16 +235,22 @@ TEST_F(LlamaCppRuntimeTest, TheContextGrowsToTheRequestAndKeepsTheCache)
     test::TinyGgufOptions options{QString::fromUtf8(test::chatMlTemplate)};
     options.contextLength = LlamaCppRuntime::maximumContextTokens;
     const QString model = writeModel(u"long.gguf"_qs, options);
-    runtime.load(model, {});
-    ASSERT_EQ(runtime.contextTokens(), LlamaCppRuntime::maximumContextTokens);
-    ASSERT_EQ(runtime.contextCells(), LlamaCppRuntime::initialContextTokens);
-    const std::vector<LlmToken> small = runtime.prepareInput(chat(u"hello"_qs), {});
+    // One thread: ggml's threads meet at barriers they spin on, and on a
+    // loaded machine a second thread that is not scheduled turns each of
+    // this test's thousands of steps into a wait for the scheduler (1 s
+    // alone, 84 s with two threads on one core). What is checked here (the
+    // cells, the cache, the answers) does not depend on the thread count.
+    LlamaCppRuntime oneThread{1};
+    oneThread.load(model, {});
+    ASSERT_EQ(oneThread.contextTokens(), LlamaCppRuntime::maximumContextTokens);
+    ASSERT_EQ(oneThread.contextCells(), LlamaCppRuntime::initialContextTokens);
+    const std::vector<LlmToken> small = oneThread.prepareInput(chat(u"hello"_qs), {});
     // A prompt some 40 tokens short of the first cells: its answer reaches their end.
-    const std::vector<LlmToken> first = longInput(runtime, LlamaCppRuntime::initialContextTokens - 40);
+    const std::vector<LlmToken> first = longInput(oneThread, LlamaCppRuntime::initialContextTokens - 40);
     ASSERT_GT(first.size() + 100, 4096u);
     // The next turn: the first one's input, an answer and a question.
     std::vector<LlmToken> next = first;
-    const std::vector<LlmToken> more = runtime.prepareInput(chat(u"the plan"_qs), {});
+    const std::vector<LlmToken> more = oneThread.prepareInput(chat(u"the plan"_qs), {});
     next.insert(next.end(), more.begin(), more.end());
 
     struct Request {
@@ -270,16 +278,16 @@ TEST_F(LlamaCppRuntimeTest, TheContextGrowsToTheRequestAndKeepsTheCache)
         sampled.maxTokens = request.bound;
         QStringList pieces;
         stop = false;
-        runtime.generate(request.input, sampled, [&](const QString& piece) {
+        oneThread.generate(request.input, sampled, [&](const QString& piece) {
             pieces << piece;
             if (pieces.size() == request.stopAfter)
                 stop = true;
         }, stop);
         const int expected = request.stopAfter ? request.stopAfter : *request.bound;
-        EXPECT_EQ(runtime.contextCells(), request.cellsAfter) << request.name;
-        EXPECT_GE(static_cast<std::size_t>(runtime.reusedPromptTokens()), request.leastReused) << request.name;
+        EXPECT_EQ(oneThread.contextCells(), request.cellsAfter) << request.name;
+        EXPECT_GE(static_cast<std::size_t>(oneThread.reusedPromptTokens()), request.leastReused) << request.name;
         ASSERT_EQ(pieces.size(), expected) << request.name;
-        EXPECT_EQ(pieces, freshPieces(model, request.input, expected, sampled.temperature)) << request.name;
+        EXPECT_EQ(pieces, freshPieces(model, request.input, expected, sampled.temperature, 1)) << request.name;
     }
 }
 
@@ -433,6 +441,61 @@ TEST_F(LlamaCppRuntimeTest, WithoutAThreadCountEachGenerationTakesTheFreeProcess
     EXPECT_EQ(runtime.threadsInUse(), 2);
     EXPECT_GE(chooser.threadsInUse(), 1);
     EXPECT_LE(chooser.threadsInUse(), chooser.threads());
+}
+
+// Without a count, the tokens of one generation move between thread counts
+// as their steps are timed (here after every step, two of a pool of four
+// free), and the answer is the one a fixed count gives; a fixed count stays.
+TEST_F(LlamaCppRuntimeTest, TimedStepsMoveTheThreadCountWithinAGenerationAndAFixedCountStays)
+{
+    const QString model = chatMlModel();
+    const QSet<int> allowed = affinityCpus();
+    QByteArray idle = "cpu  0 0 0 0 0 0 0 0\n";
+    for (int processor : allowed)
+        idle += "cpu" + QByteArray::number(processor) + " 0 0 0 100 0 0 0 0\n";
+    qint64 ticks = 0;
+    // Each reading adds 100 ticks to every processor; two of them are busy.
+    auto twoFree = [allowed, ticks]() mutable {
+        ticks += 100;
+        QByteArray text = "cpu  0 0 0 0 0 0 0 0\n";
+        int index = 0;
+        for (int processor : allowed) {
+            const bool busy = index++ >= 2;
+            text += "cpu" + QByteArray::number(processor) + ' ' + QByteArray::number(busy ? ticks : 0) + " 0 0 "
+                    + QByteArray::number(busy ? 0 : ticks) + " 0 0 0 0\n";
+        }
+        return text;
+    };
+    MeasuredThreadCount::Settings everyStep;
+    everyStep.shortestTiming = std::chrono::milliseconds(0);
+    everyStep.fewestSteps = 1;
+    everyStep.clearGain = 1e9; // no move is kept: the look returns to the guess
+    LlamaCppRuntime measured(4, LlamaCppRuntime::maximumContextTokens,
+                             std::make_unique<FreeProcessors>(4, twoFree, std::chrono::milliseconds(0)), everyStep);
+    LlmGenerationParameters greedy;
+    greedy.temperature = 0.0f;
+    greedy.maxTokens = 24;
+    const auto answer = [&](LlamaCppRuntime& one, std::set<int>& counts) {
+        one.load(model, {});
+        QStringList pieces;
+        std::atomic<bool> stop{false};
+        one.generate(one.prepareInput(chat(u"hello"_qs), {{u"enable_thinking"_qs, false}}), greedy,
+                     [&](const QString& piece) {
+                         pieces << piece;
+                         counts.insert(one.threadsInUse());
+                     },
+                     stop);
+        return pieces;
+    };
+    std::set<int> measuredCounts;
+    std::set<int> fixedCounts;
+    const QStringList fixedAnswer = answer(runtime, fixedCounts);
+    EXPECT_EQ(answer(measured, measuredCounts), fixedAnswer);
+    EXPECT_EQ(fixedCounts, std::set<int>{2});
+    // Two free, unless this process's quota allows one.
+    const int guess = quotaCpus(ownCpuMax()) == 1 ? 1 : 2;
+    EXPECT_EQ(measuredCounts, (guess == 2 ? std::set<int>{1, 2, 3} : std::set<int>{1, 2}));
+    EXPECT_EQ(measured.threadsInUse(), guess);
 }
 
 // A context made larger during a generation computes on the threads that

@@ -67,6 +67,59 @@ TEST(FreeProcessorsTest, CountsTheIdleShareOfTheAllowedProcessorsOverTheWindow)
         EXPECT_EQ(FreeProcessors::count(before, c.after, c.allowed, c.cpuMax, c.ceiling), c.expected) << c.name;
 }
 
+TEST(FreeProcessorsTest, NicedTimeCountsAsAQuarterTaken)
+{
+    // Two processors, 100 ticks each over the window: niced programs held
+    // the first the whole time and half the second, the rest idle.
+    const QByteArray before = "cpu0 100 100 100 100 0 0 0 0 0 0\ncpu1 100 100 100 100 0 0 0 0 0 0\n";
+    const QByteArray after = "cpu0 100 200 100 100 0 0 0 0 0 0\ncpu1 100 150 100 150 0 0 0 0 0 0\n";
+    // 0.75 + 0.875 free.
+    EXPECT_EQ(FreeProcessors::count(before, after, {}, {}, 4), 2);
+    const QByteArray fourBefore = statText({{0, 0}, {0, 0}, {0, 0}, {0, 0}});
+    QByteArray fourNiced;
+    for (int cpu = 0; cpu < 4; ++cpu)
+        fourNiced += "cpu" + QByteArray::number(cpu) + " 0 100 0 0 0 0 0 0 0 0\n";
+    // Niced neighbours on all four: three, where taken time would leave one.
+    EXPECT_EQ(FreeProcessors::count(fourBefore, fourNiced, {}, {}, 4), 3);
+}
+
+TEST(FreeProcessorsTest, HostileCountersAreLeftOutWithoutOverflow)
+{
+    // A sane processor beside one whose line the case spoils; a spoiled line
+    // leaves its processor out, so one processor counts: it is idle.
+    const QByteArray sane = "cpu0 10 0 10 80 0 0 0 0 0 0\n";
+    const QByteArray saneAfter = "cpu0 10 0 10 180 0 0 0 0 0 0\n";
+    const QByteArray start = "cpu1 100 0 100 100 0 0 0 0 0 0\n";
+    struct Case {
+        const char* name;
+        QByteArray before;
+        QByteArray after;
+        int expected;
+    };
+    const std::vector<Case> cases = {
+        {"sums past INT64_MAX", start, "cpu1 9223372036854775807 0 9223372036854775807 100 0 0 0 0 0 0\n", 1},
+        {"sums past UINT64_MAX", start, "cpu1 18446744073709551615 0 1 100 0 0 0 0 0 0\n", 1},
+        {"a counter beyond 64 bits", start, "cpu1 18446744073709551616 0 0 100 0 0 0 0 0 0\n", 1},
+        {"a negative counter", start, "cpu1 -9223372036854775807 0 100 100 0 0 0 0 0 0\n", 1},
+        {"a negative counter before", "cpu1 -5 0 100 100 0 0 0 0 0 0\n", "cpu1 100 0 100 200 0 0 0 0 0 0\n", 1},
+        {"a counter that went back", start, "cpu1 50 0 100 100 0 0 0 0 0 0\n", 1},
+        {"a counter that is not a number", start, "cpu1 1e9 0 100 100 0 0 0 0 0 0\n", 1},
+        {"a negative processor number", "cpu-1 1 0 0 0 0 0 0 0\n", "cpu-1 900 0 0 0 0 0 0 0\n", 1},
+        // The one number that still reads: a busy window of the full range.
+        {"the widest window", "cpu1 0 0 0 0 0 0 0 0 0 0\n", "cpu1 18446744073709551615 0 0 0 0 0 0 0 0 0\n", 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FreeProcessors::count(sane + c.before, saneAfter + c.after, {}, {}, 4), c.expected) << c.name;
+    // Two idle processors, one with counters near the top of 64 bits.
+    EXPECT_EQ(FreeProcessors::count(sane + "cpu1 0 0 0 18446744073709551000 0 0 0 0 0 0\n",
+                                    saneAfter + "cpu1 0 0 0 18446744073709551615 0 0 0 0 0 0\n", {}, {}, 4),
+              2);
+    // A quota of "inf" or 1e300 processors limits nothing.
+    const QByteArray idleAfter = statText({{0, 100}, {0, 100}, {0, 100}});
+    EXPECT_EQ(FreeProcessors::count(statText({{0, 0}, {0, 0}, {0, 0}}), idleAfter, {}, "inf 1", 4), 3);
+    EXPECT_EQ(FreeProcessors::count(statText({{0, 0}, {0, 0}, {0, 0}}), idleAfter, {}, "1e300 1", 4), 3);
+}
+
 TEST(FreeProcessorsTest, EachCountCoversTheTimeSinceTheLastRequestEnded)
 {
     // Every processor up to the highest this process may run on: idle while

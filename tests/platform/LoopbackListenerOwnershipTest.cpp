@@ -100,5 +100,30 @@ TEST(LoopbackListenerOwnership, FindsThisProcessesOwnListenerInTheRealTables)
     EXPECT_EQ(ownership.ownerForCurrentUser(QStringLiteral("127.0.0.1"), port), Owner::nobody);
 }
 
+// A connection's row: its local and remote address:port, established.
+QByteArray connectionRow(const char* local, const char* remote, int uid)
+{
+    return QByteArray("   1: ") + local + ' ' + remote + " 01 00000000:00000000 00:00000000 00000000  "
+           + QByteArray::number(uid) + "        0 9 1 0000000000000000 20 4 30 10 -1\n";
+}
+
+// The client end of a loopback connection is found by its own port and the
+// server's, in either table: the server's end of the same connection, a
+// listener, or other ports tell nothing.
+TEST(LoopbackListenerOwnership, TellsWhoseSocketIsTheClientOfAConnection)
+{
+    auto tables = std::make_shared<TableDouble>();
+    // 127.0.0.1:50000 (C350) to 127.0.0.1:8765 (223D), the client of user 1001;
+    // the server's end of it, ours; and our listener.
+    tables->tcp = row4("0100007F:223D", "0A", 1000, 7) + connectionRow("0100007F:223D", "0100007F:C350", 1000)
+                  + connectionRow("0100007F:C350", "0100007F:223D", 1001);
+    tables->tcp6 = connectionRow("00000000000000000000000001000000:C351", "00000000000000000000000001000000:223D", 1002);
+    const LoopbackListenerOwnership ownership(tables);
+    EXPECT_EQ(ownership.clientOwner(50000, 8765), std::optional<uid_t>(1001));
+    EXPECT_EQ(ownership.clientOwner(50001, 8765), std::optional<uid_t>(1002));
+    EXPECT_EQ(ownership.clientOwner(8765, 50000), std::optional<uid_t>(1000)) << "the other end, asked for as such";
+    EXPECT_EQ(ownership.clientOwner(50002, 8765), std::nullopt);
+}
+
 } // namespace
 } // namespace qm::test

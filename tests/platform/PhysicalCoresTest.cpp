@@ -60,5 +60,39 @@ TEST(PhysicalCoresTest, CountsTheCoresTheProcessMayUseWithinItsQuota)
     EXPECT_GE(physicalCoreCount(), 1);
 }
 
+TEST(PhysicalCoresTest, AQuotaThatIsNotTwoWholeNumbersIsNoQuota)
+{
+    struct Case {
+        QByteArray cpuMax;
+        int expected;
+    };
+    const std::vector<Case> cases = {
+        {"200000 100000", 2},
+        {"1 100000", 1},
+        {"100001 100000", 2},
+        {"max 100000", 0},
+        {"inf 1", 0},
+        {"1e300 1", 0},
+        {"nan 1", 0},
+        {"-100000 100000", 0},
+        {"100000 0", 0},
+        {"0 100000", 0},
+        {"100000", 0},
+        {"100000 100000 7", 0},
+        {"1.5 1", 0},
+        {"18446744073709551615 1", 0},
+        {"18446744073709551616 100000", 0},
+        {"2147483647 1", 2147483647},
+        {"2147483648 1", 0},
+        {"18446744073709551615 18446744073709551615", 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(quotaCpus(c.cpuMax), c.expected) << c.cpuMax.constData();
+    QTemporaryDir folder;
+    const QString cores = writeTopology(folder, u"smt"_qs, 8, true);
+    EXPECT_EQ(physicalCoreCount(cores, {}, "inf 1"), 4);
+    EXPECT_EQ(physicalCoreCount(cores, {}, "1e300 1"), 4);
+}
+
 } // namespace
 } // namespace qm

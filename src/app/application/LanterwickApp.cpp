@@ -6,6 +6,8 @@
 #include "app/view/mainwindow/MainWindowModel.h"
 #include "app/desktop/DesktopShell.h"
 #include "app/desktop/LinuxDictationPermissions.h"
+#include "platform/AudioInputDevices.h"
+#include "platform/pulse/PulseMicrophoneSource.h"
 #include "app/sections/DialogDubbingFileChooser.h"
 #include "app/sections/ProcessRelaunch.h"
 #include "app/sections/ResearchWorkspaceSection.h"
@@ -148,6 +150,7 @@ LanterwickApp::LanterwickApp(Options options, QObject* parent)
     QtToolkitTranslation::installOnApplication();
     QuillmarshLog::app.info(QStringLiteral("Quillmarsh %1 starting").arg(QCoreApplication::applicationVersion()));
     wireAreas();
+    sweepLeftovers();
     if (!m_options.shell)
         m_ownShell = std::make_unique<DesktopShell>();
     m_shell = m_options.shell ? m_options.shell : m_ownShell.get();
@@ -305,6 +308,20 @@ void LanterwickApp::wireDictationShell(const ServicesModule& services)
         DictationWindows::install(*dictation);
 }
 
+namespace {
+
+// The first run's microphone line: the sound server must run and offer a
+// microphone, since no grant is asked on this desktop.
+MicrophoneReach probeMicrophone()
+{
+    PulseMicrophoneSource source;
+    if (!source.reachesServer())
+        return MicrophoneReach::soundServerUnreachable;
+    return AudioInputDevices::all(source).isEmpty() ? MicrophoneReach::noMicrophone : MicrophoneReach::available;
+}
+
+} // namespace
+
 void LanterwickApp::makeOnboarding(AdaptiveSetupController* controller)
 {
     // Over the dictation controller where it is part of the build, so every
@@ -312,7 +329,7 @@ void LanterwickApp::makeOnboarding(AdaptiveSetupController* controller)
     DictationControl* dictation = m_context.dictation->isPartOfBuild() ? m_context.dictation.get() : nullptr;
     m_permissions = std::make_unique<LinuxDictationPermissions>(
         m_objects->viewWork(), std::make_shared<ProcessRelaunch>(), LinuxDictationPermissions::AccessibilityReader{},
-        dictation);
+        dictation, &probeMicrophone);
     OnboardingContext context;
     context.settings = &m_objects->settings();
     context.adaptive = controller;
@@ -321,6 +338,20 @@ void LanterwickApp::makeOnboarding(AdaptiveSetupController* controller)
     context.trayAvailable = [] { return hasWidgetApplication() && QSystemTrayIcon::isSystemTrayAvailable(); };
     m_onboarding = std::make_unique<OnboardingModel>(context);
     m_rootViewModel->setOnboarding(m_onboarding.get());
+}
+
+// What killed runs left in the temporary folder goes at every start, before
+// first-run setup is complete too (the activation's own sweep waits for it),
+// so a process killed during setup, as a helper install may be, leaves
+// nothing for long. Folders that a live process holds (another instance's
+// install) stay. Off the main thread: it walks the disk.
+void LanterwickApp::sweepLeftovers()
+{
+    m_startSweep.start([sweeper = m_context.temporaryFiles](std::stop_token) {
+        const int removed = sweeper->sweep(0.0);
+        if (removed > 0)
+            QuillmarshLog::app.info(QStringLiteral("Started — swept %1 orphan temp files.").arg(removed));
+    });
 }
 
 void LanterwickApp::adaptiveSetupChanged()

@@ -120,6 +120,7 @@ private:
     void wireDictationShell(const ServicesModule& services);
     void makeOnboarding(AdaptiveSetupController* controller);
     // Starts the activation when the setup's phase becomes `installed` after onboarding.
+    void sweepLeftovers();
     void adaptiveSetupChanged();
     // ActivationHost
     void activateUpdater() override;
@@ -151,6 +152,8 @@ private:
     // next runs) and its answer's file checks. Last: it drains before the
     // engines and objects its jobs reach go.
     WorkPool m_askBarWork{4};
+    // The start's sweep of what killed runs left in the temporary folder.
+    WorkPool m_startSweep;
 };
 
 } // namespace qm

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "app/desktop/MicrophoneReach.h"
+
 #include <functional>
 
 namespace qm {
@@ -20,6 +22,9 @@ public:
     // so nothing missing is no grant; by default it counts as one.
     virtual bool assistiveTechnologiesEnabled() const { return !needsAccessibility(); }
     virtual bool needsMicrophone() const = 0;
+    // Whether the sound server runs and offers a microphone; a desktop that
+    // cannot tell answers `available`.
+    virtual MicrophoneReach microphoneReach() const { return MicrophoneReach::available; }
     virtual bool needsRestartForPermissions() const = 0;
     // Whether a missing accessibility permission has a settings page this
     // process can open; when it has none the flow tells the user what to turn on.
@@ -27,7 +32,8 @@ public:
 
     // Reads every permission again, without a prompt.
     virtual void refreshPermissionStatus() = 0;
-    // Reads the microphone again, asking the user when the desktop asks at all.
+    // Reads the microphone again (its grant and whether the sound server
+    // offers one), asking the user when the desktop asks at all.
     virtual void refreshMicrophoneStatus() = 0;
     virtual void openAccessibilitySettings() = 0;
     virtual void openMicrophoneSettings() = 0;

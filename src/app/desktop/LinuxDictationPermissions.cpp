@@ -20,12 +20,16 @@ struct LinuxDictationPermissions::State {
     std::function<void()> changed;
     // The latest read; an older one that answers late (the bus timed out) is dropped.
     std::uint64_t latestRead = 0;
+    MicrophoneReach microphone = MicrophoneReach::unknown;
+    std::uint64_t latestProbe = 0;
 };
 
 LinuxDictationPermissions::LinuxDictationPermissions(WorkPool& work, std::shared_ptr<ApplicationRelaunch> relaunch,
-                                                     AccessibilityReader reader, DictationControl* controller)
+                                                     AccessibilityReader reader, DictationControl* controller,
+                                                     MicrophoneProbe microphoneProbe)
     : m_work(work), m_state(std::make_shared<State>()), m_relaunch(std::move(relaunch)),
-      m_reader(reader ? std::move(reader) : AccessibilityReader(readAtSpiEnabled)), m_controller(controller)
+      m_reader(reader ? std::move(reader) : AccessibilityReader(readAtSpiEnabled)), m_controller(controller),
+      m_microphoneProbe(std::move(microphoneProbe))
 {
     QM_EXPECT_MAIN_THREAD();
 }
@@ -51,6 +55,12 @@ bool LinuxDictationPermissions::needsMicrophone() const
     return m_controller && m_controller->needsMicrophone();
 }
 
+MicrophoneReach LinuxDictationPermissions::microphoneReach() const
+{
+    QM_EXPECT_MAIN_THREAD();
+    return m_microphoneProbe ? m_state->microphone : MicrophoneReach::available;
+}
+
 bool LinuxDictationPermissions::needsRestartForPermissions() const
 {
     QM_EXPECT_MAIN_THREAD();
@@ -60,16 +70,38 @@ bool LinuxDictationPermissions::needsRestartForPermissions() const
 void LinuxDictationPermissions::setChangeHandler(std::function<void()> handler)
 {
     QM_EXPECT_MAIN_THREAD();
-    if (m_controller) {
+    // The microphone's probe answers through the handler in both cases.
+    m_state->changed = handler;
+    if (m_controller)
         QObject::connect(m_controller, &DictationControl::changed, m_controller, std::move(handler));
+}
+
+void LinuxDictationPermissions::refreshMicrophoneStatus()
+{
+    QM_EXPECT_MAIN_THREAD();
+    if (!m_microphoneProbe)
         return;
-    }
-    m_state->changed = std::move(handler);
+    // The sound server may take a while to answer: never on the main thread.
+    std::weak_ptr<State> weak = m_state;
+    const std::uint64_t probe = ++m_state->latestProbe;
+    m_work.start([weak, probe, ask = m_microphoneProbe](std::stop_token) {
+        const MicrophoneReach reach = ask();
+        postToMainThread([weak, probe, reach] {
+            const std::shared_ptr<State> state = weak.lock();
+            if (!state || probe != state->latestProbe || state->microphone == reach)
+                return;
+            state->microphone = reach;
+            if (state->changed)
+                state->changed();
+        });
+    });
 }
 
 void LinuxDictationPermissions::refreshPermissionStatus()
 {
     QM_EXPECT_MAIN_THREAD();
+    // A sound server started meanwhile shows on the microphone's line too.
+    refreshMicrophoneStatus();
     if (m_controller) {
         m_controller->requestAccessibility();
         return;

@@ -18,6 +18,10 @@ class WorkPool;
 // for them, so the flow says what to turn on. The bus is read on a worker and
 // the answer comes back on the main thread. A restart is never needed.
 //
+// The microphone is reachable when the sound server runs and offers one; the
+// probe asks the server on a worker, when the step appears and whenever the
+// permissions are read again.
+//
 // Given the dictation controller, it answers with the controller's own flags
 // instead (which also count the paste keystroke and the key monitor), so the
 // first-run flow, the settings and the menu-bar item agree; a refresh then
@@ -26,22 +30,27 @@ class LinuxDictationPermissions final : public DictationPermissions {
 public:
     // Reads whether AT-SPI is enabled; runs on a worker thread.
     using AccessibilityReader = std::function<bool()>;
+    // Asks the sound server whether it runs and has a microphone; blocking,
+    // runs on a worker thread. Empty: the microphone counts as reachable.
+    using MicrophoneProbe = std::function<MicrophoneReach()>;
 
     // Empty reader: the session bus's `org.a11y.Status` `IsEnabled`. The reads
     // run on `work`, which outlives this object; a read may take the bus's
     // whole timeout, so it needs a thread for each read it should not wait behind.
     LinuxDictationPermissions(WorkPool& work, std::shared_ptr<ApplicationRelaunch> relaunch,
-                              AccessibilityReader reader = {}, DictationControl* controller = nullptr);
+                              AccessibilityReader reader = {}, DictationControl* controller = nullptr,
+                              MicrophoneProbe microphoneProbe = {});
     ~LinuxDictationPermissions() override;
 
     bool needsAccessibility() const override;
     bool assistiveTechnologiesEnabled() const override;
     bool needsMicrophone() const override;
+    MicrophoneReach microphoneReach() const override;
     bool needsRestartForPermissions() const override;
     bool canOpenAccessibilitySettings() const override { return false; }
 
     void refreshPermissionStatus() override;
-    void refreshMicrophoneStatus() override {}
+    void refreshMicrophoneStatus() override;
     // No page to open: reads the state again, in case the user just turned it on.
     void openAccessibilitySettings() override { refreshPermissionStatus(); }
     void openMicrophoneSettings() override {}
@@ -60,6 +69,7 @@ private:
     std::shared_ptr<ApplicationRelaunch> m_relaunch;
     AccessibilityReader m_reader;
     DictationControl* m_controller;
+    MicrophoneProbe m_microphoneProbe;
 };
 
 } // namespace qm

@@ -5,6 +5,7 @@
 #include "assistant/agent/AgentApprovalTexts.h"
 #include "assistant/agent/AgentChatApprovals.h"
 #include "assistant/agent/AgentFailureText.h"
+#include "assistant/agent/AgentReplyReading.h"
 #include "assistant/agent/AgentReplyStream.h"
 #include "assistant/agent/AgentSystemPrompt.h"
 #include "assistant/agent/AgentToolOutcome.h"
@@ -148,31 +149,18 @@ AssistantAgentResult AssistantAgentTurn::run()
         messages.insert(messages.end(), m_transcript.begin(), m_transcript.end());
         std::optional<QString> reasoning;
         Reply generated = generate(step.package.system, messages, step.images, &reasoning, true);
-        const QString& reply = generated.text;
 
-        std::optional<AssistantToolCall> call = AssistantToolProtocol::extractToolCall(reply);
-        if (!call)
-            call = AssistantToolProtocol::extractAnyToolCall(reply);
-        // A reply cut inside a call answers with the text before it and shows none of the call.
-        const auto before = call ? std::nullopt : AssistantToolProtocol::textBeforeUnfinishedToolCall(reply);
-        if (before) {
-            generated.text = *before;
-            generated.cutShort = true;
-        }
-        QStringView head(reply);
-        while (!head.isEmpty() && (head.front() == u' ' || head.front() == u'\t'))
-            head = head.mid(1);
-        // Of a reply holding a call only what comes before the call is shown.
-        if (const QString shown = call ? AssistantToolProtocol::textBeforeToolCall(reply) : reply;
-            !head.startsWith(u'{') && (!call || !shown.isEmpty()))
-            showPartial(shown);
+        AgentReplyReading read = AgentReplyReading::of(generated.text, generated.cutShort);
+        generated.text = std::move(read.answer);
+        if (read.shown)
+            showPartial(*read.shown);
         throwIfCancelled(m_token);
-        if (!call) {
+        if (!read.call) {
             AssistantAgentResult result = finalAnswer(generated, step);
             result.reasoning = reasoning;
             return result;
         }
-        if (const std::optional<Denial> denial = performToolCall(*call, step))
+        if (const std::optional<Denial> denial = performToolCall(*read.call, step))
             recordAction(denial->call.name, denial->call.args, denial->risk, u"user"_qs,
                          AssistantActionRecord::Outcome::denied, u"denied by user"_qs, 0);
         if (m_stepIndex >= AssistantAgent::stepLimit - 1)

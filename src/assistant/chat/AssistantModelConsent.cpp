@@ -129,11 +129,13 @@ void AssistantModelConsent::dropPendingDownload()
 void AssistantModelConsent::declineModelDownload()
 {
     QM_EXPECT_MAIN_THREAD();
-    QString name = localized(QStringLiteral("The selected local AI"));
+    // The hidden-names form stands in the middle of the sentence here.
+    QString name = localized(QStringLiteral("the selected local AI"));
     if (SettingsKeys::showModelNames.read())
         name = m_pendingModelDownload ? m_pendingModelDownload->modelLabel : BuiltinModels::displayName(chosenModel());
     dropPendingDownload();
-    m_store.setErrorMessage(formatPlaceholders(
+    // The user chose not to download: nothing failed.
+    m_store.setNote(formatPlaceholders(
         localized(QStringLiteral("Nothing was downloaded. The assistant cannot answer until %@ is installed — ask "
                                  "again to start the download, or install it in Settings → Models & Quality.")),
         {name}));

@@ -108,6 +108,15 @@ void AssistantStore::setErrorMessage(const QString& message)
 {
     QM_EXPECT_MAIN_THREAD();
     m_errorMessage = message.isEmpty() ? std::nullopt : std::optional<QString>(message);
+    m_note.reset();
+    notify();
+}
+
+void AssistantStore::setNote(const QString& note)
+{
+    QM_EXPECT_MAIN_THREAD();
+    m_errorMessage = note.isEmpty() ? std::nullopt : std::optional<QString>(note);
+    m_note = m_errorMessage;
     notify();
 }
 

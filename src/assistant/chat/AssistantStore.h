@@ -127,6 +127,12 @@ public:
     const std::optional<QString>& errorMessage() const { return m_errorMessage; }
     QString errorMessageText() const { return m_errorMessage.value_or(QString()); }
     void setErrorMessage(const QString& message) override;
+    // The error line says what the user chose, no failure (a declined
+    // download): it is shown as a neutral note, with nothing to report.
+    // The line stays a note while it holds that text: whatever replaces or
+    // clears it ends the note.
+    void setNote(const QString& note);
+    bool errorMessageIsNote() const { return m_errorMessage && m_note == m_errorMessage; }
     const std::optional<MemoryShortfall>& memoryShortfall() const { return m_memoryShortfall; }
     QString engineLabel() const { return m_engineLabel; }
     const std::map<QUuid, ComposerStash>& conversationDrafts() const { return m_conversationDrafts; }
@@ -251,6 +257,7 @@ private:
     bool m_isChangingConversation = false;
     std::optional<QString> m_researchProgress;
     std::optional<QString> m_errorMessage;
+    std::optional<QString> m_note; // the note `setNote` put on the error line
     std::optional<MemoryShortfall> m_memoryShortfall;
     QString m_engineLabel;
     // The answer being generated, while one is.

@@ -16,6 +16,15 @@ class DictationControl : public QObject, public FeatureRole {
 
 public:
     enum class State { permissionNeeded, idle, listening, transcribing };
+    // Why a dictation in `permissionNeeded` cannot start: a grant the desktop
+    // lacks, a microphone that would not open, or no sound server to record
+    // from. Carried beside the message so that no surface reads it from text.
+    enum class Blocker { permission, microphoneUnavailable, soundServerUnreachable };
+
+    // Whether dictation works now: it records or transcribes. A dictation
+    // waiting in `permissionNeeded` runs nothing; every surface that shows
+    // running work (the header pill, the sidebar's dots) asks this.
+    static bool isWorking(State state) { return state == State::listening || state == State::transcribing; }
 
     // Hands the controller the application's transcription service.
     virtual void attach() = 0;
@@ -32,6 +41,8 @@ public:
     // What the window's panes read and call. In the state `permissionNeeded`,
     // `permissionMessage` says what is missing.
     virtual QString permissionMessage() { return {}; }
+    // In the state `permissionNeeded`, what keeps dictation from starting.
+    virtual Blocker blocker() { return Blocker::permission; }
     // The global hotkeys lack accessibility access.
     virtual bool needsAccessibility() { return false; }
     // Assistive technologies (AT-SPI) are on, the one accessibility grant this

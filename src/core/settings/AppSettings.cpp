@@ -6,6 +6,7 @@
 #include "core/types/HotkeyModifier.h"
 #include "core/types/HotkeyModifierMask.h"
 #include "core/QuillmarshLog.h"
+#include "core/UILanguage.h"
 #include "core/settings/SettingsKeys.h"
 #include "core/types/TranslateHotkeyMap.h"
 #include "base/MainThread.h"
@@ -225,8 +226,18 @@ void AppSettings::resetHotkeysToDefaults()
     setAskHotkeyMods(HotkeyModifierMask::defaultMask);
     setCaptionsHotkeyKey(SettingsKeys::captionsHotkeyKey.defaultValue());
     setCaptionsHotkeyMods(HotkeyModifierMask::defaultMask);
-    setTranslateHotkeyMapJSON(encodeTranslateHotkeyMap(defaultTranslateHotkeyMap()));
+    setTranslateHotkeyMapJSON(encodeTranslateHotkeyMap(defaultTranslateMap()));
     sendChangeNotification();
+}
+
+TranslateHotkeyMap AppSettings::defaultTranslateMap() const
+{
+    return defaultTranslateHotkeyMap(dictationLanguageRaw(), resolvedInterfaceLanguage());
+}
+
+QString AppSettings::resolvedInterfaceLanguage() const
+{
+    return UILanguage::fromRawValue(uiLanguageRaw()).value_or(UILanguage::system).resolvedLanguageCode();
 }
 
 // ---------------------------------------------------------------- assistant switch

@@ -11,6 +11,7 @@
 #include "core/settings/AdaptiveSetupPlanSettings.h"
 #include "core/settings/AdaptiveSetupSettingsState.h"
 #include "core/settings/SettingKey.h"
+#include "core/types/TranslateHotkeyMap.h"
 #include "core/settings/SettingsNames.h"
 #include "core/types/ThemeMode.h"
 
@@ -117,6 +118,12 @@ public:
 
     // Restores the dictation key, the three chords and the translate map.
     Q_INVOKABLE void resetHotkeysToDefaults();
+    // The translate map a reset or the first start stores: its letters never
+    // translate into the dictation language ("dictation.language.choice", the
+    // interface language when it detects), by `defaultTranslateHotkeyMap`.
+    TranslateHotkeyMap defaultTranslateMap() const;
+    // "en", "ru" or "es": the interface language "ui.language" resolves to.
+    QString resolvedInterfaceLanguage() const;
 
     // Tells observers of the whole store that something changed.
     void sendChangeNotification() { emit objectWillChange(); }
@@ -147,6 +154,10 @@ public:
     bool preferVerifiedQwenVoice(bool voiceVerified);
     void adoptLegacyManualChoices();
     void applyEngineForRole(const QString& model, AdaptiveModelRole role);
+    // The engines of the roles a first run declined: the system voice and the
+    // system recogniser stand in; the assistant keeps `plannedLanguageModel`
+    // (empty: left as it is) as the model its chat offers to download.
+    void keepEnginesOfDeclinedRoles(const AdaptiveModelRoles& declined, const QString& plannedLanguageModel);
 
     // The stored value of the Whisper-family engine ("whisper").
     static QString whisperEngineValue();

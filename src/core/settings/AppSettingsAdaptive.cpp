@@ -281,6 +281,20 @@ void AppSettings::restoreAdaptiveSettingsState(const AdaptiveSetupSettingsState&
     applyAssistantSwitch(assistantEnabled());
 }
 
+void AppSettings::keepEnginesOfDeclinedRoles(const AdaptiveModelRoles& declined, const QString& plannedLanguageModel)
+{
+    if (declined.contains(AdaptiveModelRole::textToSpeech))
+        setTtsEngineRaw(QStringLiteral("system"));
+    // A declined speech model leaves speech to the system engine, which the
+    // decline required to be installed.
+    if (declined.contains(AdaptiveModelRole::speechRecognition))
+        setTranscriptionEngineRaw(rawValue(TranscriptionEngineKind::appleSpeech));
+    // The chat's offer and Models & Quality then name the model, and the
+    // size, the first run offered.
+    if (declined.contains(AdaptiveModelRole::languageModel) && !plannedLanguageModel.isEmpty())
+        setBuiltinLLMModelRaw(plannedLanguageModel);
+}
+
 void AppSettings::applyEngineForRole(const QString& model, AdaptiveModelRole role)
 {
     switch (role) {

@@ -139,7 +139,7 @@ void AppSettings::seedTranslateMap()
 {
     const TextSetting& map = SettingsKeys::translateHotkeyMapJSON;
     if (!map.isPresent(*m_defaults))
-        setTranslateHotkeyMapJSON(defaultTranslateHotkeyMapJSON());
+        setTranslateHotkeyMapJSON(encodeTranslateHotkeyMap(defaultTranslateMap()));
     SettingsKeys::translateMapSeededDefault.write(*m_defaults, true);
 
     const BoolSetting& repaired = SettingsKeys::translateMapRepairedDuplicateEnglish;
@@ -149,7 +149,7 @@ void AppSettings::seedTranslateMap()
         const TranslateHotkeyMap duplicateEnglish{{QStringLiteral("M"), QStringLiteral("en")},
                                                   {QStringLiteral("N"), QStringLiteral("en")}};
         if (parseTranslateHotkeyMap(*stored) == duplicateEnglish)
-            setTranslateHotkeyMapJSON(defaultTranslateHotkeyMapJSON());
+            setTranslateHotkeyMapJSON(encodeTranslateHotkeyMap(defaultTranslateMap()));
     }
     repaired.write(*m_defaults, true);
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/types/HotkeyKeyChoice.h"
 
+#include "core/Localization.h"
 #include "core/types/HotkeyModifierMask.h"
 
 #include <array>
@@ -18,6 +19,11 @@ constexpr std::array<HotkeyKeyChoice, 24> choices{{
 
 } // namespace
 
+QString HotkeyKeyChoice::labelText() const
+{
+    return localizedFromDefaults(QString::fromUtf16(label));
+}
+
 std::span<const HotkeyKeyChoice> hotkeyKeyChoices()
 {
     return choices;
@@ -34,7 +40,9 @@ QString keyCodeDisplayName(std::int64_t keyCode)
 
 QString chordDisplayName(std::int64_t keyCode, std::int64_t modifierMask)
 {
-    QStringList parts = modifierNames(modifierMask);
+    QStringList parts;
+    for (const QString& name : modifierNames(modifierMask))
+        parts.append(localizedFromDefaults(name));
     parts.append(keyCodeDisplayName(keyCode));
     return parts.join(QLatin1Char('+'));
 }

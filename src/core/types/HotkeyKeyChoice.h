@@ -14,7 +14,10 @@ struct HotkeyKeyChoice {
     std::int64_t keyCode;
     const char16_t* label;
 
-    QString labelText() const { return QString::fromUtf16(label); }
+    // The label in the interface language: "Space" is a word ("Пробел",
+    // "Espacio"); letters, function keys and the other names read the same in
+    // every language. Any thread.
+    QString labelText() const;
 };
 
 // The 24 keys offered for chords, in the order the pickers list them.
@@ -25,7 +28,8 @@ std::span<const HotkeyKeyChoice> hotkeyKeyChoices();
 QString keyCodeDisplayName(std::int64_t keyCode);
 
 // A chord as a Linux desktop shows it: the modifier names followed by the
-// key's label, joined by "+" ("Ctrl+Alt+Shift+C" for key code 8 and mask 7).
+// key's label, joined by "+" ("Ctrl+Alt+Shift+C" for key code 8 and mask 7),
+// in the interface language ("Ctrl+Alt+Mayús+Espacio" in Spanish).
 QString chordDisplayName(std::int64_t keyCode, std::int64_t modifierMask);
 
 } // namespace qm

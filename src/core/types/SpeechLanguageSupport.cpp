@@ -30,9 +30,15 @@ QString automaticRefusal(const SpeechLanguageSupport& support, bool showModelNam
                                             u"identifies the language is available for this build. Choose “%@”."_qs),
                                   {language, language});
     }
-    return formatPlaceholders(localized(u"Only “%@” can be transcribed until a Whisper model is installed: "
-                                        u"Auto-detect needs one to identify the language. Download %@, or choose “%@”."_qs),
-                              {language, support.downloadModelShownName(showModelNames), language});
+    // With model names hidden the download is named as everywhere else, not
+    // by the engine family behind it.
+    const QString sentence = showModelNames
+                                 ? u"Only “%@” can be transcribed until a Whisper model is installed: Auto-detect "
+                                   u"needs one to identify the language. Download %@, or choose “%@”."_qs
+                                 : u"Only “%@” can be transcribed until “%@” is installed: Auto-detect needs it to "
+                                   u"identify the language. Download it, or choose “%@”."_qs;
+    return formatPlaceholders(localized(sentence),
+                              {language, support.downloadModelNameInSentence(showModelNames), language});
 }
 
 } // namespace
@@ -51,6 +57,15 @@ QString SpeechLanguageSupport::downloadModelShownName(bool showModelNames) const
     if (showModelNames || downloadModelDescription.isEmpty())
         return downloadModelName;
     return localized(downloadModelDescription);
+}
+
+QString SpeechLanguageSupport::downloadModelNameInSentence(bool showModelNames) const
+{
+    QString name = downloadModelShownName(showModelNames);
+    const bool description = !showModelNames && !downloadModelDescription.isEmpty();
+    if (description && !name.isEmpty() && interfaceLanguageCode() != u"en")
+        name[0] = name.at(0).toLower();
+    return name;
 }
 
 std::optional<QString> languageRefusal(const SpeechLanguageSupport& support, LanguageChoice choice, bool showModelNames)
@@ -75,7 +90,7 @@ std::optional<QString> languageRefusal(const SpeechLanguageSupport& support, Lan
     }
     return formatPlaceholders(localized(u"No speech engine on this computer can transcribe “%@”. Download %@ in "
                                         u"Models & Quality, or choose another language."_qs),
-                              {language, support.downloadModelShownName(showModelNames)});
+                              {language, support.downloadModelNameInSentence(showModelNames)});
 }
 
 std::optional<LanguageChoice> onlyInstalledLanguage(const SpeechLanguageSupport& support)
@@ -99,7 +114,7 @@ QString languageDownloadLine(const SpeechLanguageSupport& support, bool showMode
     const qint64 added = support.languagesADownloadAdds;
     return formatPlaceholders(
         localizedCount(u"Download %@ in Models & Quality to transcribe %d more languages."_qs, added),
-        {support.downloadModelShownName(showModelNames), QString::number(added)});
+        {support.downloadModelNameInSentence(showModelNames), QString::number(added)});
 }
 
 std::optional<QString> speakerDetectionRefusal(const SpeechLanguageSupport& support)

@@ -55,6 +55,10 @@ struct SpeechLanguageSupport {
     // The download's model as Models & Quality names it: its catalog name
     // with model names shown, otherwise its plain description, looked up.
     QString downloadModelShownName(bool showModelNames) const;
+    // The same name as it reads inside a sentence: in Russian and Spanish the
+    // plain description starts lower-case, as their common nouns do («Скачайте
+    // быстрое распознавание речи»); a model's own name stays as it is.
+    QString downloadModelNameInSentence(bool showModelNames) const;
     bool operator==(const SpeechLanguageSupport&) const = default;
 };
 

@@ -1,19 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/types/TranslateHotkeyMap.h"
 
+#include "core/types/DefaultTranslationTarget.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 
 namespace qm {
 
-TranslateHotkeyMap defaultTranslateHotkeyMap()
+TranslateHotkeyMap defaultTranslateHotkeyMap(const QString& dictationLanguage, const QString& readerLanguage)
 {
-    return {{QStringLiteral("M"), QStringLiteral("en")}, {QStringLiteral("N"), QStringLiteral("es")}};
+    // The order always holds at least two of the three fallback languages.
+    const QStringList targets = translationTargetOrder(dictationLanguage, readerLanguage);
+    return {{QStringLiteral("M"), targets.at(0)}, {QStringLiteral("N"), targets.at(1)}};
 }
 
-QString defaultTranslateHotkeyMapJSON()
+QString defaultTranslateHotkeyMapJSON(const QString& dictationLanguage, const QString& readerLanguage)
 {
-    return QStringLiteral(R"({"M":"en","N":"es"})");
+    return encodeTranslateHotkeyMap(defaultTranslateHotkeyMap(dictationLanguage, readerLanguage));
 }
 
 TranslateHotkeyMap parseTranslateHotkeyMap(const QString& text)

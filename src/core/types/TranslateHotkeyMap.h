@@ -11,10 +11,13 @@ namespace qm {
 // as the text of a JSON object whose members are strings.
 using TranslateHotkeyMap = QMap<QString, QString>;
 
-// M → "en", N → "es".
-TranslateHotkeyMap defaultTranslateHotkeyMap();
-// The default map's stored text, exactly {"M":"en","N":"es"}.
-QString defaultTranslateHotkeyMapJSON();
+// M and N to the first two targets of `translationTargetOrder` for the
+// dictation language ("auto" when it detects) and the reader's language: M →
+// "en", N → "es" for a Russian reader, never a letter for the language that
+// is dictated.
+TranslateHotkeyMap defaultTranslateHotkeyMap(const QString& dictationLanguage, const QString& readerLanguage);
+// The default map's stored text, such as exactly {"M":"en","N":"es"}.
+QString defaultTranslateHotkeyMapJSON(const QString& dictationLanguage, const QString& readerLanguage);
 
 // Decodes the stored text. Text that is not a JSON object of strings gives the
 // empty map; members with an empty name or value are skipped; names are

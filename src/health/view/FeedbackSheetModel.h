@@ -44,6 +44,7 @@ class FeedbackSheetModel : public QObject {
     Q_PROPERTY(bool storageFailed READ storageFailed NOTIFY changed)
     Q_PROPERTY(bool canSend READ canSend NOTIFY changed)
     Q_PROPERTY(bool canRetry READ canRetry NOTIFY changed)
+    Q_PROPERTY(bool offersRetry READ offersRetry CONSTANT)
     Q_PROPERTY(QString submissionNotice READ submissionNotice NOTIFY changed)
     Q_PROPERTY(bool submissionReceived READ submissionReceived NOTIFY changed)
     Q_PROPERTY(bool diagnosticsEnabled READ diagnosticsEnabled WRITE setDiagnosticsEnabled NOTIFY changed)
@@ -95,6 +96,8 @@ public:
     bool storageFailed() const;
     bool canSend() const;
     bool canRetry() const;
+    // Retry is offered only where there is a server to send to.
+    bool offersRetry() const { return hasServer(); }
     QString submissionNotice() const;
     bool submissionReceived() const;
     bool diagnosticsEnabled() const;

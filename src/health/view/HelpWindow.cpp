@@ -9,6 +9,8 @@
 #include <QQuickView>
 #include <QScreen>
 
+#include <algorithm>
+
 namespace qm {
 
 HelpWindow::HelpWindow(HelpWindowModel::FeedbackFactory makeFeedback,
@@ -56,13 +58,20 @@ void HelpWindow::takeThemeFromSettings()
     }
 }
 
+int HelpWindow::fittedHeight(int availableHeight)
+{
+    return std::clamp(availableHeight - titleBarAllowance, smallestHeight, height);
+}
+
 void HelpWindow::placeAtCentre()
 {
-    m_view->resize(width, height);
-    if (const QScreen* screen = m_view->screen() ? m_view->screen() : QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        m_view->setPosition(area.center() - QPoint(width / 2, height / 2));
-    }
+    const QScreen* screen = m_view->screen() ? m_view->screen() : QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect();
+    const int fitted = screen ? fittedHeight(area.height()) : height;
+    m_view->setMinimumSize(QSize(width, std::min(minimumHeight, fitted)));
+    m_view->resize(width, fitted);
+    if (screen)
+        m_view->setPosition(area.center() - QPoint(width / 2, fitted / 2));
 }
 
 void HelpWindow::open(FeedbackContext context)

@@ -45,6 +45,13 @@ public:
     static constexpr int width = 720;
     static constexpr int height = 740;
     static constexpr int minimumHeight = 680;
+    // The window's height on a screen whose free area is `availableHeight`
+    // tall: its own height where that fits with the title bar above it, less
+    // on a smaller screen (the sheet's scrolled part gives up the room), and
+    // never under `smallestHeight`.
+    static constexpr int titleBarAllowance = 40;
+    static constexpr int smallestHeight = 480;
+    static int fittedHeight(int availableHeight);
 
 private:
     void makeView();

@@ -43,7 +43,7 @@ QString HistoryRowText::badgeText(const HistoryItem& item)
     }
     const QString extension = fileExtension(item.sourceName);
     const qsizetype length = graphemeCount(extension);
-    return length >= 1 && length <= 4 ? extension.toUpper() : QStringLiteral("FILE");
+    return length >= 1 && length <= 4 ? extension.toUpper() : localized(QStringLiteral("FILE"));
 }
 
 QString HistoryRowText::kindLabel(const HistoryItem& item)

@@ -16,7 +16,9 @@ namespace qm {
 class HistoryRowText {
 public:
     // "MIC", "TXT", "URL", or for a file its name's extension upper-cased when
-    // it has 1 to 4 characters, else "FILE". Shown unchanged, never translated.
+    // it has 1 to 4 characters, else "FILE" in the interface language ("ФАЙЛ",
+    // "ARCH": four letters, as the badge holds). The codes and extensions are
+    // shown unchanged.
     static QString badgeText(const HistoryItem& item);
     // The kind word in the interface language; a file is a "Transcript" only
     // when it has timed segments.

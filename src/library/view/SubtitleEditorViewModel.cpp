@@ -3,6 +3,7 @@
 
 #include "base/RequiredCollaborator.h"
 #include "core/Localization.h"
+#include "core/types/DefaultTranslationTarget.h"
 #include "core/PlaceholderFormat.h"
 #include "core/UserFacingErrorText.h"
 #include "core/roles/NullTranslationJobControl.h"
@@ -358,11 +359,10 @@ QStringList SubtitleEditorViewModel::translationTargetChoices() const
 
 QString SubtitleEditorViewModel::defaultTranslateTarget() const
 {
-    // Subtitles in another language are translated for the reader, into the
-    // interface's language; those already in it get no arbitrary first pick,
-    // the reader chooses.
-    const QString reader = interfaceLanguageCode();
-    return translationTargetChoices().contains(reader) ? reader : QString();
+    // The rule every translation surface starts from: the reader's language,
+    // else English, Spanish or Russian, never the subtitles' own language.
+    return defaultTranslationTarget(m_item.language.value_or(QString()), interfaceLanguageCode(),
+                                    translationTargetChoices());
 }
 
 QString SubtitleEditorViewModel::translateAllBlockReason() const

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "llm/view/MeetingSummaryViewModel.h"
 
+#include "core/FailureCause.h"
 #include "core/Localization.h"
+#include "core/SettingsSectionRequest.h"
 #include "core/UserFacingErrorText.h"
 #include "core/roles/SpeechSynthesizerControl.h"
 #include "core/settings/SettingsKeys.h"
@@ -13,6 +15,12 @@
 #include <QGuiApplication>
 
 namespace qm {
+
+namespace {
+
+const QString modelsSection = u"models"_qs;
+
+} // namespace
 
 MeetingSummaryViewModel::MeetingSummaryViewModel(MeetingAssistant& assistant, SpeechSynthesizerControl* speech,
                                                  UserDefaults& defaults, QObject* parent)
@@ -62,6 +70,18 @@ QString MeetingSummaryViewModel::failureMessage() const
     return userFacingErrorMessage(m_assistant.failureMessage(),
                                   u"The meeting brief could not be created. Try again."_qs,
                                   SettingsKeys::showModelNames.read(m_defaults));
+}
+
+bool MeetingSummaryViewModel::showsOpenModels() const
+{
+    return state() == State::Failed && failureCauseIn(m_assistant.failureMessage()) == FailureCause::noModel
+           && isSettingsSectionAvailable(modelsSection);
+}
+
+void MeetingSummaryViewModel::openModels()
+{
+    if (showsOpenModels())
+        requestSettingsSection(modelsSection);
 }
 
 bool MeetingSummaryViewModel::coversBeginningOnly() const

@@ -26,6 +26,7 @@ class MeetingSummaryViewModel : public QObject {
     Q_PROPERTY(QString subtitle READ subtitle NOTIFY changed)
     Q_PROPERTY(QString result READ result NOTIFY changed)
     Q_PROPERTY(QString failureMessage READ failureMessage NOTIFY changed)
+    Q_PROPERTY(bool showsOpenModels READ showsOpenModels NOTIFY changed)
     Q_PROPERTY(bool coversBeginningOnly READ coversBeginningOnly NOTIFY changed)
     Q_PROPERTY(bool showsActions READ showsActions NOTIFY changed)
     Q_PROPERTY(bool isSpeaking READ isSpeaking NOTIFY changed)
@@ -47,6 +48,9 @@ public:
     // The failure as users read it: a known local-capability message, the
     // failure itself when model names are shown, else the plain fallback.
     QString failureMessage() const;
+    // A brief that failed for want of the language model offers the way to
+    // the pane that downloads it, where that pane exists.
+    bool showsOpenModels() const;
     // A finished brief that read only the transcript's beginning.
     bool coversBeginningOnly() const;
     // Copy and read aloud are offered for a finished brief only.
@@ -60,6 +64,8 @@ public:
     Q_INVOKABLE void copy();
     // Stops any reading aloud, or reads the brief aloud in the language found in it.
     Q_INVOKABLE void toggleReadAloud();
+    // Asks the main window for Models & Quality.
+    Q_INVOKABLE void openModels();
 
 signals:
     void changed();

@@ -109,8 +109,9 @@ AdaptivePlanDiskAdmission planDiskAdmission(const std::vector<AdaptiveModelDecis
                                             const MacHardwareSnapshot& hardware, const AdaptiveModelIDs& installed)
 {
     // A model that is not admitted is never downloaded, and one already
-    // installed downloads nothing: neither takes room. The headroom guards a
-    // download, so a set that downloads nothing needs none.
+    // installed downloads nothing: neither takes room. The headroom is kept
+    // free for the models' working files, so it is asked also of a set that
+    // is already installed.
     AdaptiveModelIDs counted;
     qint64 bytes = 0;
     for (const AdaptiveModelDecision& decision : decisions) {
@@ -120,8 +121,7 @@ AdaptivePlanDiskAdmission planDiskAdmission(const std::vector<AdaptiveModelDecis
             continue;
         bytes = saturatingAdd(bytes, modelBytes(model));
     }
-    const qint64 required = bytes > 0 ? saturatingAdd(bytes, diskHeadroomBytes) : 0;
-    return {required, std::max<qint64>(hardware.freeDiskBytes, 0)};
+    return {saturatingAdd(bytes, diskHeadroomBytes), std::max<qint64>(hardware.freeDiskBytes, 0)};
 }
 
 std::optional<QString> AdaptiveModelAdmission::engineUnavailableReason() const

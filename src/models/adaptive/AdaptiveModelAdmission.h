@@ -60,8 +60,8 @@ std::vector<AdaptiveModelDecision> adaptiveDecisions(const std::vector<AdaptiveM
 std::optional<AdaptiveModelDecision> admittedDecision(AdaptiveModelID id, const MacHardwareSnapshot& hardware,
                                                       const AdaptiveModelIDs& installed,
                                                       const AdaptiveEngineAvailability& availability);
-// Counts only admitted decisions that still download, and the headroom only
-// when something downloads.
+// Counts only admitted decisions that still download, plus the headroom once
+// for the whole set, also when nothing downloads.
 AdaptivePlanDiskAdmission planDiskAdmission(const std::vector<AdaptiveModelDecision>& decisions,
                                             const MacHardwareSnapshot& hardware, const AdaptiveModelIDs& installed);
 

@@ -273,6 +273,7 @@ void AdaptiveSetupController::install()
     if (m_installTask || m_runningScan || m_phase == Phase::installing)
         return;
     m_installTask = std::make_shared<InstallTask>();
+    m_skippedAtLastInstall.clear();
     AdaptiveInstallRun::start(*this, m_installTask->stop.get_token());
 }
 

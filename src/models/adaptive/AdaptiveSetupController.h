@@ -7,6 +7,7 @@
 #include "core/settings/AdaptiveLocalEngineVerification.h"
 #include "core/settings/AdaptiveModelRole.h"
 #include "models/adaptive/AdaptiveSetupPlan.h"
+#include "models/adaptive/AdaptiveSkippedPart.h"
 #include "models/adaptive/MacHardwareSnapshot.h"
 
 #include <QHash>
@@ -111,6 +112,10 @@ public:
     const std::optional<MacHardwareSnapshot>& hardware() const { return m_hardware; }
     const std::optional<AdaptiveSetupPlan>& plan() const { return m_plan; }
     const AdaptiveModelRoles& declinedRoles() const { return m_declinedRoles; }
+    // What the last finished install left out although it was selected, and
+    // is still selected (a part switched off since is the user's choice);
+    // empty before one and while a new one runs.
+    std::vector<AdaptiveSkippedPart> skippedAtLastInstall() const;
 
     // The inventory of the last scan, as the install run left it.
     const AdaptiveModelIDs& installedModelIDsAtLastScan() const { return m_installedAtLastScan; }
@@ -310,6 +315,7 @@ private:
     std::shared_ptr<std::stop_source> m_stepPoll;
     quint64 m_observationEpoch = 0; // advanced by every stop of the step observation
     AdaptiveModelRoles m_declinedRoles;
+    std::vector<AdaptiveSkippedPart> m_skippedAtLastInstall;
     QHash<QString, QString> m_engineStatuses; // the last status recorded per engine
     std::shared_ptr<void> m_workers = std::make_shared<int>(0);
     bool m_isBeingDestroyed = false;

@@ -69,6 +69,15 @@ bool AdaptiveSetupController::isSetupRequired() const
            || !m_currentEngineReadiness->unavailableRoles.empty();
 }
 
+std::vector<AdaptiveSkippedPart> AdaptiveSetupController::skippedAtLastInstall() const
+{
+    std::vector<AdaptiveSkippedPart> parts;
+    for (const AdaptiveSkippedPart& part : m_skippedAtLastInstall)
+        if (!m_declinedRoles.contains(part.role))
+            parts.push_back(part);
+    return parts;
+}
+
 bool AdaptiveSetupController::isAtLastScan(AdaptiveModelID id) const
 {
     return m_installedAtLastScan.contains(id) || m_adoptableAtLastScan.contains(id);

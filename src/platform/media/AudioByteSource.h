@@ -19,6 +19,10 @@ public:
     virtual std::int64_t position() const = 0;
     // The byte count, or negative when unknown.
     virtual std::int64_t size() const = 0;
+    // Whether the bytes may no longer be those there were at opening: a file
+    // another program cut, grew or wrote to since. Sources that cannot change
+    // say no.
+    virtual bool changedSinceOpening() const { return false; }
 };
 
 } // namespace qm

@@ -20,6 +20,7 @@ public:
         converterUnavailable, // the resampler to the target cannot be made
         bufferUnavailable, // a working buffer cannot be made
         readFailed, // the input stopped reading before its end
+        changedWhileRead, // the file was cut, grown or written to while it was read
     };
 
     MediaDecodeError(Reason reason, const QString& message, int code = 0);

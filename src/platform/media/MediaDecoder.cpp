@@ -132,9 +132,23 @@ struct MediaDecoder::State {
         codec.reset(requireAllocated(avcodec_alloc_context3(decoder)));
         check(avcodec_parameters_to_context(codec.get(), audio()->codecpar), "decoder parameters");
         codec->pkt_timebase = audio()->time_base;
+        if (opening.threaded) {
+            codec->thread_count = 0; // libav counts the processors of the affinity mask
+            codec->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+        }
         check(avcodec_open2(codec.get(), decoder, nullptr), "open decoder");
         packet.reset(requireAllocated(av_packet_alloc()));
         frame.reset(requireAllocated(av_frame_alloc()));
+    }
+
+    // A reading of a source whose file changed since it was opened fails with
+    // that cause, whatever the decoder made of the bytes it got, strict or
+    // not: a cut ends the audio early, a grown file gives bytes the stream's
+    // header never announced.
+    void failIfChanged() const
+    {
+        if (reading.source && reading.source->changedSinceOpening())
+            throw MediaDecodeError(Reason::changedWhileRead, QStringLiteral("the file changed while it was read"));
     }
 
     // Whether the input's own reads failed, as against its bytes ending.
@@ -226,9 +240,14 @@ MediaDecoder::MediaDecoder(const QString& path, Opening opening) : m_state(std::
 MediaDecoder::MediaDecoder(AudioByteSource& source, Opening opening) : m_state(std::make_unique<State>())
 {
     m_state->opening = opening;
-    m_state->openSource(source);
-    m_state->chooseStream();
-    m_state->openCodec();
+    try {
+        m_state->openSource(source);
+        m_state->chooseStream();
+        m_state->openCodec();
+    } catch (const MediaDecodeError&) {
+        m_state->failIfChanged();
+        throw;
+    }
 }
 
 MediaDecoder::~MediaDecoder() = default;
@@ -267,6 +286,17 @@ bool MediaDecoder::decodesAFrame()
 }
 
 void MediaDecoder::decode(const AudioResampler::Target& target, const Options& options, DecodedAudioSink& sink)
+{
+    try {
+        decodeToEnd(target, options, sink);
+    } catch (const MediaDecodeError&) {
+        m_state->failIfChanged();
+        throw;
+    }
+    m_state->failIfChanged();
+}
+
+void MediaDecoder::decodeToEnd(const AudioResampler::Target& target, const Options& options, DecodedAudioSink& sink)
 {
     State& state = *m_state;
     AVPacket* packet = state.packet.get();

@@ -31,6 +31,11 @@ public:
         // packet fails the decode instead of ending it early, so no caller gets a
         // silently shortened result.
         bool strictReading = false;
+        // Decode on libav's own threads, one for each processor this process
+        // may run on, as the ffmpeg program does: a FLAC decodes its frames
+        // side by side. For a whole file converted at once; a reader that
+        // hands samples on as it goes keeps one thread, and its order.
+        bool threaded = false;
     };
 
     struct Options {
@@ -45,6 +50,10 @@ public:
         std::function<void()> betweenPackets;
     };
 
+    // A file opened by the media libraries themselves, or one read through
+    // `source` (which outlives the decoder). Throws MediaDecodeError;
+    // Reason::changedWhileRead when the source's file changed while its
+    // header was read.
     MediaDecoder(const QString& path, Opening opening);
     MediaDecoder(AudioByteSource& source, Opening opening);
     ~MediaDecoder();
@@ -64,10 +73,16 @@ public:
 
     // Decodes the stream from where the input stands to its end, converting each
     // frame to `target` and handing the samples to `sink`. The resampler is made
-    // from the first frame; a stream with no frames calls nothing.
+    // from the first frame; a stream with no frames calls nothing. A reading
+    // of a byte source whose file changed while it was read (see
+    // AudioByteSource::changedSinceOpening) fails with Reason::changedWhileRead,
+    // after its last packet too: the samples already handed over are not the
+    // file's whole audio.
     void decode(const AudioResampler::Target& target, const Options& options, DecodedAudioSink& sink);
 
 private:
+    void decodeToEnd(const AudioResampler::Target& target, const Options& options, DecodedAudioSink& sink);
+
     struct State;
     std::unique_ptr<State> m_state;
 };

@@ -38,6 +38,11 @@ struct ChildProcessOptions {
     // An open descriptor the child reads as its standard input (the caller
     // keeps it open until the run ends and closes it); -1 gives /dev/null.
     int standardInput = -1;
+    // Whether what the child starts dies with the launching thread too, not
+    // the child alone: for a program that runs others for long (pip under
+    // ensurepip), which would otherwise run on as orphans when the
+    // application is killed. It costs one more fork for the run.
+    bool groupDiesWithLauncher = false;
 };
 
 } // namespace qm

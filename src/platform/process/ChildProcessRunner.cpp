@@ -5,6 +5,7 @@
 #include "platform/process/ChildProcessHandle.h"
 #include "platform/process/internal/ChildLaunch.h"
 #include "platform/process/internal/ChildOutputPipe.h"
+#include "platform/process/internal/GroupWarden.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -103,7 +104,12 @@ ChildProcessResult ChildProcessRunner::run(const StartCallback& onStart)
     const pid_t pid = launch(standardOutput, standardError);
     ChildExitStatus status;
     try {
-        superviseChild(pid, onStart);
+        {
+            // Ended before the child is reaped: its group id stays the
+            // child's for as long as the warden may use it.
+            const internal::GroupWarden warden(m_options.groupDiesWithLauncher ? pid : 0);
+            superviseChild(pid, onStart);
+        }
         status = reap(pid);
     } catch (...) {
         abandonChild(pid);

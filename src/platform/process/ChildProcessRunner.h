@@ -26,7 +26,8 @@ class ChildOutputPipe;
 // is started without a shell, with the application's environment and
 // PATH=/usr/bin:/bin, with every descriptor beyond its standard streams closed,
 // in a process group of its own (so a stop reaches whatever the program itself
-// started) and tied to the launching thread by the parent-death signal.
+// started) and tied to the launching thread by the parent-death signal (with
+// the options' groupDiesWithLauncher, its whole group).
 //
 // A stop (the options' stop token, `cancel`, a holder's ChildProcessHandle, the
 // time limit or the output cap) sends SIGTERM to the group and, when the group

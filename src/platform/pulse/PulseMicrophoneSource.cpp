@@ -227,6 +227,17 @@ QList<AudioInputDevice> PulseMicrophoneSource::inputs()
     return devices;
 }
 
+bool PulseMicrophoneSource::reachesServer()
+{
+    PulseConnection::Lock lock(d->connection);
+    try {
+        d->waitReadyLocked();
+        return true;
+    } catch (const SystemAudioError&) {
+        return false;
+    }
+}
+
 std::optional<AudioInputDevice> PulseMicrophoneSource::defaultInput()
 {
     PulseConnection::Lock lock(d->connection);

@@ -24,6 +24,8 @@ public:
     void stop() override;
     QList<AudioInputDevice> inputs() override;
     std::optional<AudioInputDevice> defaultInput() override;
+    // Whether the sound server can be reached now; blocks while it answers.
+    bool reachesServer();
 
 private:
     struct Impl;

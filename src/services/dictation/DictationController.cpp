@@ -17,6 +17,7 @@
 #include "core/types/TranscriptionEngineKind.h"
 #include "core/types/TranslateHotkeyMap.h"
 #include "platform/AtSpiStatus.h"
+#include "platform/SystemAudioError.h"
 #include "platform/desktop/RightCommandMonitor.h"
 #include "platform/desktop/SystemSounds.h"
 #include "services/capture/FailureDescription.h"
@@ -302,6 +303,21 @@ void DictationController::showRecorder(bool startedFromUI)
         m_deps.presenter.recorder(startedFromUI, State::listening, 0);
 }
 
+// A sound server that cannot be reached is a cause of its own: no grant and
+// no other microphone helps until the desktop's sound service runs.
+DictationControl::Blocker DictationController::blockerOf(std::exception_ptr failure)
+{
+    try {
+        if (failure)
+            std::rethrow_exception(failure);
+    } catch (const SystemAudioError& error) {
+        if (error.code() == SystemAudioError::soundServerUnreachable)
+            return Blocker::soundServerUnreachable;
+    } catch (...) {
+    }
+    return Blocker::microphoneUnavailable;
+}
+
 void DictationController::recorderFailed(std::exception_ptr failure)
 {
     const QString description = failureDescription(failure);
@@ -316,9 +332,14 @@ void DictationController::recorderFailed(std::exception_ptr failure)
         m_sessionStartedAt.reset();
         hideWindows();
     }
-    if (m_state != State::transcribing)
-        setState(State::permissionNeeded,
-                 userFacingErrorMessage(description, QStringLiteral("Chosen microphone — unavailable")));
+    if (m_state == State::transcribing)
+        return;
+    m_blocker = blockerOf(failure);
+    setState(State::permissionNeeded,
+             m_blocker == Blocker::soundServerUnreachable
+                 ? localized(QStringLiteral("The sound server is not running, so the microphone cannot be "
+                                            "recorded. Start the desktop's sound service, then try again."))
+                 : userFacingErrorMessage(description, QStringLiteral("Chosen microphone — unavailable")));
 }
 
 void DictationController::updateLevel(float level)
@@ -558,6 +579,8 @@ void DictationController::setState(State state, const QString& message)
 {
     m_state = state;
     m_permissionMessage = state == State::permissionNeeded ? message : QString();
+    if (state != State::permissionNeeded)
+        m_blocker = Blocker::permission;
     emit changed();
 }
 

@@ -81,6 +81,7 @@ public:
     void toggle() override { toggleFromUI(); }
     void requestAccessibility() override;
     QString permissionMessage() override { return m_permissionMessage; }
+    Blocker blocker() override { return m_blocker; }
     bool needsAccessibility() override { return m_permissions.needsAccessibility(); }
     bool assistiveTechnologiesEnabled() override { return *m_accessibilityEnabled; }
     bool needsRestartForPermissions() override { return m_permissions.needsRestartForPermissions(); }
@@ -129,6 +130,7 @@ private:
     void continueTask(std::shared_ptr<Task> task);
     void finishToIdle();
     void recorderFailed(std::exception_ptr failure);
+    static Blocker blockerOf(std::exception_ptr failure);
     void engineNotReady(double heldSeconds);
     void engineTimedOut(double heldSeconds);
     void setState(State state, const QString& message = {});
@@ -153,6 +155,7 @@ private:
 
     State m_state = State::idle;
     QString m_permissionMessage;
+    Blocker m_blocker = Blocker::permission;
     float m_level = 0;
     float m_testLevel = 0;
     bool m_started = false;

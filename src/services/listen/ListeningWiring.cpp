@@ -7,16 +7,15 @@
 #include "platform/pulse/PulseMicrophoneSource.h"
 #include "platform/pulse/PulseSystemAudioSource.h"
 #include "resources/LocalComputeCoordinator.h"
-#include "services/listen/EngineCaptionStreaming.h"
 #include "services/listen/ListeningSessionController.h"
 #include "services/listen/LiveCaptionsController.h"
+#include "services/listen/PocketsphinxCaptionStreaming.h"
 #include "services/listen/PositionLocator.h"
 #include "services/listen/RecorderMicrophone.h"
 #include "services/listen/RecorderSystemAudio.h"
 #include "services/sources/SourceLibraryController.h"
 #include "services/transcription/TranscriptionService.h"
 #include "services/wiring/ServicesModule.h"
-#include "speech/nemotron/NemotronStreamEngine.h"
 
 #include <algorithm>
 
@@ -69,8 +68,10 @@ void wireListening(AppContext& context, ServicesModule& services, SourceLibraryC
 
     LiveCaptionsController::Dependencies captions;
     captions.makeMicrophone = [] { return std::make_unique<RecorderMicrophone>(std::make_shared<PulseMicrophoneSource>()); };
-    captions.streaming =
-        std::make_shared<EngineCaptionStreaming>([]() -> NemotronStreamEngine& { return NemotronStreamEngine::shared(); });
+    // Captions stream over the system engine's live session wherever it
+    // recognises the language; for any other they are cut into chunks for the
+    // service.
+    captions.streaming = std::make_shared<PocketsphinxCaptionStreaming>();
     captions.defaults = &UserDefaults::standard();
     captions.transcription = context.transcription;
     captions.hotkey = std::make_unique<GlobalChordHotkey>();

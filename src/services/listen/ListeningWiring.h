@@ -11,9 +11,9 @@ struct SpeechEngineReadiness;
 
 // Makes the process's Listen mode session (over the sound server, the
 // transcription service of `services` and the tracked sources) and live
-// captions (over the microphone, the streaming engine and the service), and
-// puts them into the context and into `services`. `compute` tells the session
-// when its chunks wait behind other work.
+// captions (over the microphone, the system engine's live session and the
+// service), and puts them into the context and into `services`. `compute`
+// tells the session when its chunks wait behind other work.
 void wireListening(AppContext& context, ServicesModule& services, SourceLibraryController& sources,
                    const SpeechEngineReadiness& readiness, LocalComputeCoordinator& compute);
 

@@ -168,6 +168,7 @@ void LiveCaptionsController::streamingBegan(int revision, std::optional<Nemotron
         return;
     }
     m_streamToken = token;
+    m_streamShowedWords = false;
     setCaption(QString());
     m_streamTimer.start();
 }
@@ -184,6 +185,12 @@ void LiveCaptionsController::applyStreamingText(int revision, const NemotronSess
     if (!isCurrent(revision) || m_streamToken != token)
         return;
     setCaption(trimmedSpacesAndTabs(text.right(captionCharacters)));
+    if (!m_streamShowedWords && !m_currentCaption.isEmpty()) {
+        m_streamShowedWords = true;
+        // How many words came, never the words: the log is no transcript.
+        QuillmarshLog::transcribe.debug(QStringLiteral("Live captions session gave %1 words")
+                                            .arg(m_currentCaption.split(QLatin1Char(' '), Qt::SkipEmptyParts).size()));
+    }
 }
 
 void LiveCaptionsController::startChunkMode(int revision)

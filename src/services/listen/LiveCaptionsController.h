@@ -25,10 +25,10 @@ class TranscriptionControl;
 class UserDefaults;
 
 // Live captions: the words spoken at the microphone, for the caption bar.
-// With the streaming engine's models on this computer a live session's
-// running text is shown; otherwise the microphone is cut into 5-second
-// chunks, each transcribed in memory (never saved to the library), and the
-// newest chunk's text is the caption.
+// When the streaming engine has its models and begins a session in the
+// user's language, the live session's running text is shown; otherwise the
+// microphone is cut into 5-second chunks, each transcribed in memory (never
+// saved to the library), and the newest chunk's text is the caption.
 //
 // A revision number guards every asynchronous step: start and stop advance
 // it, and work begun under an older one does nothing when it resumes.
@@ -121,6 +121,8 @@ private:
     std::optional<QUuid> m_chunkPumpID;
     std::stop_source m_pumpStop;
     std::optional<NemotronSessionToken> m_streamToken;
+    // The session's first words were logged.
+    bool m_streamShowedWords = false;
     bool m_startingMic = false;
     std::optional<QString> m_micStartFailure;
 };

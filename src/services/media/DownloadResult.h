@@ -14,6 +14,10 @@ namespace qm::MediaDownloader {
 struct DownloadResult {
     QString audioFile;
     std::optional<VideoMetadata> metadata;
+    // A media file fetched as it is (the link's own, or one found on the
+    // link's page), not through a site the helper knows: it has no comment
+    // thread to ask for.
+    bool plainFile = false;
 };
 
 } // namespace qm::MediaDownloader

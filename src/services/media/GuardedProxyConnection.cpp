@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/media/GuardedProxyConnection.h"
 
+#include "platform/LoopbackListenerOwnership.h"
+
 #include <QHostAddress>
 #include <QList>
+
+#include <unistd.h>
 
 namespace qm::MediaDownloader {
 namespace {
@@ -19,12 +23,30 @@ bool isHopHeader(const QByteArray& line)
         || name == "keep-alive";
 }
 
+// Compares the whole of both, so the time taken tells nothing of where they differ.
+bool sameBytes(const QByteArray& a, const QByteArray& b)
+{
+    unsigned char difference = a.size() == b.size() ? 0 : 1;
+    for (qsizetype i = 0; i < a.size() && i < b.size(); ++i)
+        difference |= static_cast<unsigned char>(a[i] ^ b[i]);
+    return difference == 0;
+}
+
 } // namespace
 
-GuardedProxyConnection::GuardedProxyConnection(qintptr descriptor, LocalAddressJudge isLocal,
+GuardedProxyConnection::GuardedProxyConnection(qintptr descriptor, Rules rules,
                                                std::function<void(const QUrl&)> onRefused, QObject* parent)
-    : QObject(parent), m_isLocal(std::move(isLocal)), m_onRefused(std::move(onRefused))
+    : QObject(parent), m_rules(std::move(rules)), m_onRefused(std::move(onRefused))
 {
+    m_quiet.setSingleShot(true);
+    connect(&m_quiet, &QTimer::timeout, this, [this] {
+        if (m_passing) {
+            m_passing = false;
+            finish();
+        } else {
+            answer("408 Request Timeout");
+        }
+    });
     m_client.setReadBufferSize(socketBuffer);
     m_upstream.setReadBufferSize(socketBuffer);
     connect(&m_client, &QTcpSocket::readyRead, this, [this] {
@@ -43,23 +65,43 @@ GuardedProxyConnection::GuardedProxyConnection(qintptr descriptor, LocalAddressJ
         if (!m_passing)
             answer("502 Bad Gateway");
     });
-    if (!m_client.setSocketDescriptor(descriptor))
+    if (!m_client.setSocketDescriptor(descriptor) || !isOwnUsersClient()) {
+        m_client.abort();
         deleteLater();
+        return;
+    }
+    m_quiet.start(m_rules.headTimeout);
+}
+
+// Whether the other end is a socket of this user's: the loopback port is open
+// to every account on the computer. A client the tables do not show (they
+// cannot be read) is left to the credentials.
+bool GuardedProxyConnection::isOwnUsersClient() const
+{
+    const std::optional<uid_t> owner = LoopbackListenerOwnership().clientOwner(m_client.peerPort(), m_client.localPort());
+    return !owner || *owner == ::getuid();
 }
 
 void GuardedProxyConnection::readHead()
 {
     m_head += m_client.readAll();
     const qsizetype end = m_head.indexOf("\r\n\r\n");
-    if (end < 0) {
-        if (m_head.size() > headLimit)
-            answer("431 Request Header Fields Too Large");
+    if ((end < 0 && m_head.size() > headLimit) || end + 4 > headLimit) {
+        answer("431 Request Header Fields Too Large");
+        return;
+    }
+    if (end < 0)
+        return;
+    if (!isAuthorized(m_head.left(end).split('\n'))) {
+        answer("407 Proxy Authentication Required\r\nProxy-Authenticate: Basic realm=\"Quillmarsh\"");
         return;
     }
     if (!parseHead(end)) {
         answer("400 Bad Request");
         return;
     }
+    // From here the target's lookup and connection count as the wait.
+    moved();
     QHostAddress literal;
     if (literal.setAddress(m_host)) {
         connectUpstream(literal);
@@ -101,6 +143,19 @@ bool GuardedProxyConnection::parseHead(qsizetype headEnd)
     return target.isValid() && !m_host.isEmpty() && m_port != 0;
 }
 
+// Whether the head carries this run's credentials.
+bool GuardedProxyConnection::isAuthorized(const QList<QByteArray>& lines) const
+{
+    bool authorized = false;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QByteArray line = lines[i].trimmed();
+        const qsizetype colon = line.indexOf(':');
+        if (colon > 0 && line.left(colon).trimmed().toLower() == "proxy-authorization")
+            authorized = sameBytes(line.mid(colon + 1).trimmed(), m_rules.authorization);
+    }
+    return authorized;
+}
+
 void GuardedProxyConnection::resolved(const QHostInfo& info)
 {
     // The resolver's own words stand in the answer's reason, which the helper
@@ -137,7 +192,7 @@ bool GuardedProxyConnection::isPublic(const QHostAddress& address) const
     judged.setHost(address.toString());
     judged.setPort(m_port);
     // An address the link form cannot hold is not judged public.
-    return !judged.host().isEmpty() && !m_isLocal(judged);
+    return !judged.host().isEmpty() && !m_rules.isLocal(judged);
 }
 
 void GuardedProxyConnection::refuse()
@@ -157,7 +212,14 @@ void GuardedProxyConnection::upstreamConnected()
     m_upstream.write(m_forward);
     m_forward.clear();
     m_passing = true;
+    moved();
     pump(m_client, m_upstream);
+}
+
+// Bytes moved: the connection is not idle.
+void GuardedProxyConnection::moved()
+{
+    m_quiet.start(m_rules.idleTimeout);
 }
 
 void GuardedProxyConnection::answer(const char* status)
@@ -166,14 +228,23 @@ void GuardedProxyConnection::answer(const char* status)
     m_client.disconnectFromHost();
     m_upstream.abort();
     m_passing = false;
+    m_quiet.stop();
+    // A client that never reads the answer is not waited for.
+    if (m_client.state() != QAbstractSocket::UnconnectedState)
+        QTimer::singleShot(m_rules.headTimeout, this, [this] { m_client.abort(); deleteLater(); });
 }
 
 void GuardedProxyConnection::pump(QTcpSocket& from, QTcpSocket& to)
 {
     if (!m_passing)
         return;
-    while (from.bytesAvailable() > 0 && to.bytesToWrite() < socketBuffer)
+    bool any = false;
+    while (from.bytesAvailable() > 0 && to.bytesToWrite() < socketBuffer) {
         to.write(from.read(pumpPiece));
+        any = true;
+    }
+    if (any)
+        moved();
 }
 
 void GuardedProxyConnection::finish()

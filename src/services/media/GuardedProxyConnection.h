@@ -7,8 +7,10 @@
 #include <QHostInfo>
 #include <QObject>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QUrl>
 
+#include <chrono>
 #include <functional>
 
 namespace qm::MediaDownloader {
@@ -21,18 +23,35 @@ namespace qm::MediaDownloader {
 // second time changes nothing. Then the bytes pass through unchanged both
 // ways, reading from one side only while the other keeps up. A target with
 // no public address is answered 403 and reported through `onRefused`.
+//
+// Before any of that, the connection must be the helper's: a client socket
+// of another user is closed at once, a head without the run's
+// Proxy-Authorization is answered 407, and a connection is closed when its
+// head does not arrive within `headTimeout` or no byte moves for
+// `idleTimeout`.
 class GuardedProxyConnection : public QObject {
     Q_OBJECT
 public:
-    GuardedProxyConnection(qintptr descriptor, LocalAddressJudge isLocal, std::function<void(const QUrl&)> onRefused,
+    struct Rules {
+        LocalAddressJudge isLocal;
+        QByteArray authorization;
+        std::chrono::milliseconds headTimeout;
+        std::chrono::milliseconds idleTimeout;
+    };
+
+    GuardedProxyConnection(qintptr descriptor, Rules rules, std::function<void(const QUrl&)> onRefused,
                            QObject* parent);
 
-    // A request head larger than this is not a helper's and is refused.
+    // A request head larger than this is not a helper's and is refused,
+    // whether it arrives in pieces or at once.
     static constexpr qsizetype headLimit = 64 * 1024;
 
 private:
+    bool isOwnUsersClient() const;
     void readHead();
     bool parseHead(qsizetype headEnd);
+    bool isAuthorized(const QList<QByteArray>& lines) const;
+    void moved();
     void resolved(const QHostInfo& info);
     void connectUpstream(const QHostAddress& address);
     bool isPublic(const QHostAddress& address) const;
@@ -42,8 +61,9 @@ private:
     void pump(QTcpSocket& from, QTcpSocket& to);
     void finish();
 
-    LocalAddressJudge m_isLocal;
+    Rules m_rules;
     std::function<void(const QUrl&)> m_onRefused;
+    QTimer m_quiet;
     QTcpSocket m_client;
     QTcpSocket m_upstream;
     QByteArray m_head;

@@ -3,9 +3,14 @@
 
 #include "services/media/GuardedProxyConnection.h"
 
+#include <unistd.h>
+
 namespace qm::MediaDownloader {
 
-GuardedProxyServer::GuardedProxyServer(LocalAddressJudge isLocal) : m_isLocal(std::move(isLocal)) {}
+GuardedProxyServer::GuardedProxyServer(LocalAddressJudge isLocal, QByteArray authorization, Limits limits)
+    : m_isLocal(std::move(isLocal)), m_authorization(std::move(authorization)), m_limits(limits)
+{
+}
 
 std::optional<QUrl> GuardedProxyServer::refusedTarget() const
 {
@@ -22,7 +27,15 @@ void GuardedProxyServer::noteRefused(const QUrl& target)
 
 void GuardedProxyServer::incomingConnection(qintptr descriptor)
 {
-    new GuardedProxyConnection(descriptor, m_isLocal, [this](const QUrl& target) { noteRefused(target); }, this);
+    if (m_open >= m_limits.maximumConnections) {
+        ::close(int(descriptor));
+        return;
+    }
+    auto* connection = new GuardedProxyConnection(
+        descriptor, {m_isLocal, m_authorization, m_limits.headTimeout, m_limits.idleTimeout},
+        [this](const QUrl& target) { noteRefused(target); }, this);
+    ++m_open;
+    connect(connection, &QObject::destroyed, this, [this] { --m_open; });
 }
 
 } // namespace qm::MediaDownloader

@@ -6,6 +6,7 @@
 #include "base/MainThread.h"
 #include "core/AppFolders.h"
 #include "core/Localization.h"
+#include "core/OwnedTemporaryFolder.h"
 #include "core/QuillmarshLog.h"
 #include "library/FileError.h"
 #include "models/ArtifactIntegrity.h"
@@ -25,6 +26,7 @@
 
 #include <cerrno>
 #include <future>
+#include <system_error>
 #include <sys/stat.h>
 
 namespace qm::YtDlpProvisioner {
@@ -202,8 +204,8 @@ HelperInstall::~HelperInstall()
 {
     if (!m_stagedFolder.isEmpty())
         QDir(m_stagedFolder).removeRecursively();
-    if (!m_scratch.isEmpty())
-        QDir(m_scratch).removeRecursively();
+    // Removing the owned scratch lets its lock go after it.
+    m_scratchFolder.reset();
     if (!m_switched && !m_environmentName.isEmpty())
         QDir(QDir(helperFolder()).filePath(m_environmentName)).removeRecursively();
     // The row leaves the list whatever the outcome; nobody waits for it.
@@ -239,6 +241,11 @@ QString HelperInstall::environmentPython() const
 
 void HelperInstall::removeLeftovers() const
 {
+    // The scratch of installs that were killed; one that a live process
+    // holds (an install into another helper folder) stays.
+    const int scratch = OwnedTemporaryFolder::removeUnheld(QString::fromLatin1(scratchPrefix));
+    if (scratch > 0)
+        QuillmarshLog::transcribe.info(QStringLiteral("Removed the scratch of %1 interrupted yt-dlp install(s)").arg(scratch));
     const QDir folder(helperFolder());
     const QString recorded = HelperInstallRecord::recordedEnvironment(helperFolder());
     for (const QString& name : folder.entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
@@ -257,9 +264,14 @@ void HelperInstall::prepareScratch()
                                                     {QStringLiteral("/usr/bin"), QStringLiteral("/bin")});
     if (m_systemPython.isEmpty())
         throw needsPython();
-    m_scratch = createAppTemporaryFolder(QStringLiteral("yt-dlp-"));
-    if (m_scratch.isEmpty() || !QDir(m_scratch).mkpath(QStringLiteral("tmp")) || !QDir(m_scratch).mkpath(QStringLiteral("wheel")))
-        throwFileError(EACCES, appTemporaryFolder());
+    try {
+        m_scratchFolder = std::make_unique<OwnedTemporaryFolder>(QString::fromLatin1(scratchPrefix));
+    } catch (const std::system_error& error) {
+        throwFileError(error.code().value(), appTemporaryFolder());
+    }
+    m_scratch = m_scratchFolder->path();
+    if (!QDir(m_scratch).mkpath(QStringLiteral("tmp")) || !QDir(m_scratch).mkpath(QStringLiteral("wheel")))
+        throwFileError(EACCES, m_scratch);
     // The one requirement pip may act on: the pinned release with its digest.
     m_requirements = QDir(m_scratch).filePath(QStringLiteral("requirements.txt"));
     writeFileAtomically(m_requirements,
@@ -471,6 +483,9 @@ ChildProcessResult HelperInstall::runPython(const QString& python, const QString
     ChildProcessOptions options;
     options.timeLimit = limit;
     options.stopToken = m_stop.get_token();
+    // ensurepip runs pip as a process of its own: killing the application
+    // ends it with the rest of the group.
+    options.groupDiesWithLauncher = true;
     // Python and pip keep their temporary files in the scratch folder, which
     // goes as a whole; -I keeps the user's Python variables out.
     const QStringList command = QStringList{QStringLiteral("TMPDIR=") + QDir(m_scratch).filePath(QStringLiteral("tmp")),

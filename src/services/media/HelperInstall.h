@@ -16,6 +16,7 @@
 
 namespace qm {
 class ChildProcessRunner;
+class OwnedTemporaryFolder;
 }
 
 namespace qm::YtDlpProvisioner {
@@ -39,6 +40,10 @@ class CancelFlag;
 // folder's install places was left by an installation that was killed: it
 // starts by removing the staged folders and the environments the record does
 // not name.
+//
+// The scratch folder is owned (OwnedTemporaryFolder): no other process's
+// sweep takes it while the install runs, and the next install removes the
+// scratch of one that was killed.
 //
 // Whatever way `run` ends, the scratch and staged folders are gone afterwards,
 // a new environment that never became the installed one is removed, and the
@@ -68,6 +73,8 @@ public:
     // The whole download, and pip's wait for a silent connection.
     static constexpr std::chrono::seconds downloadLimit{600};
     static constexpr int socketTimeoutSeconds = 60;
+    // The scratch folders' name prefix in the application's temporary folder.
+    static constexpr const char* scratchPrefix = "yt-dlp-";
 
 private:
     using WhileRunning = std::function<void(ChildProcessRunner&)>;
@@ -99,6 +106,7 @@ private:
     std::stop_callback<std::function<void()>> m_stopByCaller;
     std::stop_callback<std::function<void()>> m_stopByRow;
     QString m_systemPython;
+    std::unique_ptr<OwnedTemporaryFolder> m_scratchFolder;
     QString m_scratch;
     QString m_requirements;
     QString m_environmentName;

@@ -9,14 +9,55 @@
 #include "core/QuillmarshLog.h"
 
 #include <QHostAddress>
+#include <QHostInfo>
 #include <QMetaObject>
+#include <QRandomGenerator>
 #include <QThread>
+
+#include <array>
 
 namespace qm::MediaDownloader {
 
-HelperNetworkGuard::HelperNetworkGuard(const QUrl& link, LocalAddressJudge isLocal)
-    : m_link(link), m_isLocal(isLocal ? std::move(isLocal) : LocalAddressJudge(isLocalNetworkLink))
+namespace {
+
+// A secret of one run: 128 random bits, as hex.
+QByteArray runSecret()
 {
+    std::array<quint32, 4> words{};
+    QRandomGenerator::system()->fillRange(words.data(), qsizetype(words.size()));
+    return QByteArray(reinterpret_cast<const char*>(words.data()), qsizetype(sizeof words)).toHex();
+}
+
+} // namespace
+
+HelperNetworkGuard::HelperNetworkGuard(const QUrl& link, LocalAddressJudge isLocal, GuardedProxyServer::Limits limits)
+    : m_link(link)
+    , m_isLocal(isLocal ? std::move(isLocal) : LocalAddressJudge(isLocalNetworkLink))
+    , m_limits(limits)
+    , m_secret(runSecret())
+{
+}
+
+// A link on this computer or the local network needs no guard. A name under
+// "localhost" counts as local only when it has addresses and every one is
+// local: a resolver may answer such a name with any address, or only later.
+bool HelperNetworkGuard::linkIsLocal() const
+{
+    if (!m_isLocal(m_link))
+        return false;
+    const QString host = m_link.host().toLower();
+    if (!host.endsWith(QStringLiteral(".localhost")) && !host.endsWith(QStringLiteral(".localhost.")))
+        return true;
+    const QHostInfo found = QHostInfo::fromName(host);
+    if (found.error() != QHostInfo::NoError || found.addresses().isEmpty())
+        return false;
+    for (const QHostAddress& address : found.addresses()) {
+        QUrl judged = m_link;
+        judged.setHost(address.toString());
+        if (!m_isLocal(judged))
+            return false;
+    }
+    return true;
 }
 
 HelperNetworkGuard::~HelperNetworkGuard()
@@ -32,12 +73,12 @@ HelperNetworkGuard::~HelperNetworkGuard()
 
 QStringList HelperNetworkGuard::helperArguments()
 {
-    if (m_isLocal(m_link))
+    if (linkIsLocal())
         return {};
     if (!m_thread) {
         m_thread = std::make_unique<QThread>();
         m_thread->setObjectName(QStringLiteral("helper-network-guard"));
-        m_server = new GuardedProxyServer(m_isLocal);
+        m_server = new GuardedProxyServer(m_isLocal, "Basic " + ("token:" + m_secret).toBase64(), m_limits);
         m_server->moveToThread(m_thread.get());
         m_thread->start();
     }
@@ -54,7 +95,8 @@ QStringList HelperNetworkGuard::helperArguments()
         throw DownloadError(localizedFromDefaults(
             QStringLiteral("Quillmarsh could not start the download helper safely on this computer. Try again.")));
     }
-    return {QStringLiteral("--proxy"), QStringLiteral("http://127.0.0.1:%1").arg(port)};
+    return {QStringLiteral("--proxy"),
+            QStringLiteral("http://token:%1@127.0.0.1:%2").arg(QString::fromLatin1(m_secret)).arg(port)};
 }
 
 std::optional<QUrl> HelperNetworkGuard::refusedTarget() const

@@ -134,7 +134,7 @@ DownloadResult LinkDownloader::route(const QUrl& url, std::stop_token token,
     }
     report(progress, downloadingText(url));
     try {
-        return {m_ways.fetchDirect(url, true, std::nullopt, token, transferLines(url, progress)), std::nullopt};
+        return {m_ways.fetchDirect(url, true, std::nullopt, token, transferLines(url, progress)), std::nullopt, true};
     } catch (const CancellationError&) {
         throw CancellationError();
     } catch (...) {
@@ -157,7 +157,7 @@ DownloadResult LinkDownloader::downloadDirectLink(const QUrl& url, std::stop_tok
 {
     report(progress, downloadingText(url));
     // A link to a media file is final: its download error is the answer.
-    return {m_ways.fetchDirect(url, false, std::nullopt, token, transferLines(url, progress)), std::nullopt};
+    return {m_ways.fetchDirect(url, false, std::nullopt, token, transferLines(url, progress)), std::nullopt, true};
 }
 
 DownloadResult LinkDownloader::extractOrSearch(const QUrl& url, std::stop_token token,
@@ -199,7 +199,7 @@ std::optional<DownloadResult> LinkDownloader::searchPage(const QUrl& url, std::s
             report(progress, QStringLiteral("Downloading media") + QChar(0x2026));
             QString file = m_ways.fetchDirect(candidates[index], false, pageMediaByteCap, token,
                                               transferLines(candidates[index], progress));
-            return DownloadResult{std::move(file), pageSearchRecord(url, pageTitle(page))};
+            return DownloadResult{std::move(file), pageSearchRecord(url, pageTitle(page)), true};
         }
     } catch (...) {
         // Every other failure of the search ends with the helper's error instead.

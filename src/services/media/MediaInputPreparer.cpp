@@ -24,6 +24,14 @@ QString temporaryMediaPath(const QString& extension)
     return path;
 }
 
+// A file another program cut, grew or wrote to while it was copied or
+// converted: the copy is not the recording, and no other way of reading it
+// is tried.
+MediaPreparationError changedWhileRead()
+{
+    return MediaPreparationError(localizedFromDefaults(QStringLiteral("the file changed while it was read")));
+}
+
 void logDecoderFailure(const QString& input, const QString& detail)
 {
     const QString trimmed = detail.trimmed();
@@ -60,6 +68,10 @@ PreparedMediaInput MediaInputPreparer::prepare(const QString& input, std::stop_t
         QFile::remove(exported);
     } catch (const CancellationError&) {
         throw;
+    } catch (const internal::MediaToolError& error) {
+        if (error.kind() == internal::MediaToolError::Kind::changedWhileRead)
+            throw changedWhileRead();
+        // Otherwise only a reason to decode the file instead.
     } catch (const std::exception&) {
         // Only a reason to decode the file instead.
     }
@@ -80,7 +92,8 @@ QString MediaInputPreparer::exportAudioTrack(const QString& input, std::stop_tok
     throwIfCancelled(token);
     const QString output = temporaryMediaPath(QStringLiteral("m4a"));
     internal::withDocumentsPermit(m_coordinator, token, [&] {
-        internal::copyStreams({{input, internal::StreamSource::Kind::audio}}, output, "ipod", std::nullopt, token);
+        internal::copyStreams({{input, internal::StreamSource::Kind::audio}}, output, "ipod", std::nullopt, token,
+                              m_betweenPackets);
     });
     return output;
 }
@@ -94,6 +107,8 @@ QString MediaInputPreparer::convertToSpeechWav(const QString& input, std::stop_t
             internal::decodeToWav(input, output, {16000, 1}, std::nullopt, token, m_betweenPackets);
         });
     } catch (const internal::MediaToolError& error) {
+        if (error.kind() == internal::MediaToolError::Kind::changedWhileRead)
+            throw changedWhileRead();
         logDecoderFailure(input, QString::fromStdString(error.what()));
         throw PreparationError(
             localizedFromDefaults(QStringLiteral("This file does not contain a readable audio track, or its codec is damaged.")));

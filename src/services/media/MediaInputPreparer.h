@@ -20,6 +20,8 @@ class LocalComputeCoordinator;
 // the media libraries, under the compute permit (workload `documents`), and
 // stop between packets when the token is stopped. Temporary files are named
 // "quillmarsh-media-" + UUID in the application's private temporary folder.
+// A file another program cuts, grows or writes to while it is copied or
+// decoded fails the preparation with that cause and leaves no copy.
 //
 // (The original's search for a converter program in the application package,
 // and its code-signing checks, have no counterpart: nothing outside the
@@ -41,7 +43,8 @@ public:
     // The input decoded into a new temporary 16 kHz mono WAV file, under the permit.
     QString convertToSpeechWav(const QString& input, std::stop_token token) const;
 
-    // Called between the packets of a conversion (tests stop a conversion midway with it).
+    // Called between the packets of a copy or conversion (tests stop or change
+    // one midway with it).
     void setBetweenPacketsHook(std::function<void()> hook) { m_betweenPackets = std::move(hook); }
 
 private:

@@ -37,7 +37,8 @@ MergeError joinFailure(const MediaToolError& error)
     case MediaToolError::Kind::empty: return mergeError("The downloaded files turned out to be empty.");
     case MediaToolError::Kind::unsupportedCodec:
         return mergeError("This computer cannot save that combination of video and sound.");
-    case MediaToolError::Kind::failed: break;
+    case MediaToolError::Kind::failed:
+    case MediaToolError::Kind::changedWhileRead: break;
     }
     QuillmarshLog::transcribe.error(QStringLiteral("Media join failed: ") + QString::fromStdString(error.what()));
     return mergeError("The video and the sound could not be joined on this computer.");

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/output/TemporaryFileSweep.h"
 
+#include "core/OwnedTemporaryFolder.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -36,6 +38,19 @@ bool isTemporaryItemName(const QString& name)
     return false;
 }
 
+// Whether the item at `path` goes: never while a live process holds it as
+// its owned folder, always once its owner is gone, and otherwise (an item
+// that names no owner) when it is old enough.
+bool isSweepable(const QString& path, double minimumAge, const QDateTime& now)
+{
+    switch (OwnedTemporaryFolder::ownershipOf(path)) {
+    case OwnedTemporaryFolder::Ownership::held: return false;
+    case OwnedTemporaryFolder::Ownership::unheld: return true;
+    case OwnedTemporaryFolder::Ownership::unowned: break;
+    }
+    return minimumAge <= 0 || ageInSeconds(path, now) >= minimumAge;
+}
+
 } // namespace
 
 int sweepTemporaryFiles(double minimumAge, const QString& folder)
@@ -52,7 +67,7 @@ int sweepTemporaryFiles(double minimumAge, const QString& folder)
         if (!isTemporaryItemName(name))
             continue;
         const QString path = directory.filePath(name);
-        if (minimumAge > 0 && ageInSeconds(path, now) < minimumAge)
+        if (!isSweepable(path, minimumAge, now))
             continue;
         // A link is removed itself; its target is left alone.
         std::error_code error;
@@ -60,6 +75,9 @@ int sweepTemporaryFiles(double minimumAge, const QString& folder)
         if (!error)
             ++removed;
     }
+    // Owned folders that their makers never finished (killed while making one).
+    for (const std::u16string_view prefix : temporaryItemPrefixes)
+        removed += OwnedTemporaryFolder::removeUnheld(QString::fromUtf16(prefix.data(), qsizetype(prefix.size())), folder);
     return removed;
 }
 

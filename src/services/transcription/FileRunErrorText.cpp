@@ -5,6 +5,7 @@
 #include "core/Localization.h"
 #include "platform/http/HttpError.h"
 #include "services/media/UserMessageError.h"
+#include "speech/diarization/AudioSampleLoaderError.h"
 #include "speech/server/MLXAudioClientError.h"
 #include "speech/system/AppleSpeechEngine.h"
 #include "speech/system/SpeechAudioFileError.h"
@@ -25,12 +26,33 @@ QString failureText(const std::exception_ptr& failure)
         return error.message();
     } catch (const HttpError& error) {
         return localizedFromDefaults(error.message());
+    } catch (const AudioSampleLoaderError& error) {
+        // A file changed while it was read says so; the loader's other own
+        // faults and the media libraries' keep their text.
+        if (error.domain() == QLatin1String(AudioSampleLoaderError::loaderDomain)
+            && error.code() == AudioSampleLoaderError::changedWhileRead)
+            return localizedFromDefaults(u"the file changed while it was read"_qs);
+        return QString::fromUtf8(error.what());
     } catch (const CancellationError&) {
         return localizedFromDefaults(u"Cancelled"_qs);
     } catch (const std::exception& error) {
         return QString::fromUtf8(error.what());
     } catch (...) {
         return localizedFromDefaults(u"Unknown error"_qs);
+    }
+}
+
+bool isChangedWhileRead(const std::exception_ptr& failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const SpeechAudioFileError& error) {
+        return error.cause() == SpeechAudioFileError::Cause::changedWhileRead;
+    } catch (const AudioSampleLoaderError& error) {
+        return error.domain() == QLatin1String(AudioSampleLoaderError::loaderDomain)
+               && error.code() == AudioSampleLoaderError::changedWhileRead;
+    } catch (...) {
+        return false;
     }
 }
 

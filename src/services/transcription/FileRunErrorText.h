@@ -12,4 +12,9 @@ namespace qm {
 // otherwise its own text. Any thread.
 QString failureText(const std::exception_ptr& failure);
 
+// Whether the failure is a user's file that another program cut, grew or
+// wrote to while an engine read it: the run's end, since another engine
+// would read what is left of the file as the whole recording. Any thread.
+bool isChangedWhileRead(const std::exception_ptr& failure);
+
 } // namespace qm

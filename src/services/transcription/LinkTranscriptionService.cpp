@@ -128,12 +128,22 @@ std::optional<VideoMetadata> recordWithLink(std::optional<VideoMetadata> metadat
 
 using CommentsFetch = std::future<CommentsDownloader::FetchResult>;
 
-// Starts fetching the comment thread when comments are wanted, so it runs
-// while the audio is transcribed; the run waits for it only afterwards.
-std::optional<CommentsFetch> startComments(CommentsDownloader& downloader, const QUrl& url, const QString& title,
+// A plain media file has no comment thread, nor has what the helper's generic
+// reader took from a page it does not know: asking would only fail.
+bool hasCommentThread(const MediaDownloader::DownloadResult& download)
+{
+    return !download.plainFile
+           && !(download.metadata && download.metadata->extractor.value_or(QString()) == u"generic");
+}
+
+// Starts fetching the comment thread when comments are wanted and the media
+// has one, so it runs while the audio is transcribed; the run waits for it
+// only afterwards.
+std::optional<CommentsFetch> startComments(CommentsDownloader& downloader, const MediaDownloader::DownloadResult& download,
+                                           const QUrl& url, const QString& title,
                                            const LinkTranscriptionService::JobHandle& job)
 {
-    if (!SettingsKeys::downloadComments.read() || !downloader.isAvailable())
+    if (!SettingsKeys::downloadComments.read() || !downloader.isAvailable() || !hasCommentThread(download))
         return std::nullopt;
     const qint64 cap = SettingsKeys::commentsCap.read();
     return std::async(std::launch::async, [&downloader, url, title, cap, job] {
@@ -227,7 +237,7 @@ bool LinkTranscriptionService::runLinkTranscription(const QString& link, bool pu
     });
     const QString title = titleOf(download, url);
 
-    std::optional<CommentsFetch> comments = startComments(commentsDownloader(), url, title, job);
+    std::optional<CommentsFetch> comments = startComments(commentsDownloader(), download, url, title, job);
     m_parts.status.change([](TranscriptionState& s) { s.lastJobFailed = false; });
     const bool succeeded = m_options.fileStep(download.audioFile, title, recordWithLink(download.metadata, url),
                                               publishSavedID, stop.token());

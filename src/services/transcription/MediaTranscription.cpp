@@ -218,9 +218,9 @@ bool MediaTranscription::runChosenEngine(const MultilingualCheck& check)
 
 bool MediaTranscription::afterMultilingualGigaAM(bool saved)
 {
-    // A cancellation is final, and so are silence and a transcript that could
-    // not be saved.
-    if (saved || m_cancelled || m_saveFailed || m_service.status().state().lastJobFoundNoSpeech)
+    // A cancellation is final, and so are silence, a transcript that could
+    // not be saved and a file that changed while it was read.
+    if (saved || m_cancelled || m_saveFailed || m_fileChanged || m_service.status().state().lastJobFoundNoSpeech)
         return saved;
     showEngineNote(u"GigaAM Multilingual"_qs, std::nullopt);
     update([](TranscriptionState& s) { s.lastJobFailed = false; });
@@ -266,6 +266,7 @@ std::optional<std::vector<float>> MediaTranscription::loadSamples(const JobHandl
 
 bool MediaTranscription::failedAudioLoad(const JobHandle& job, const std::exception_ptr& failure)
 {
+    m_fileChanged = m_fileChanged || isChangedWhileRead(failure);
     const QString description = failureText(failure);
     update([&](TranscriptionState& s) {
         s.progressNote = formatPlaceholders(text(u"Failed to load audio: %@"_qs), {description});

@@ -72,6 +72,8 @@ private:
     bool recognizeWithGigaAM(const JobHandle& job, Choice choice, const std::optional<QString>& languageCode,
                              const QString& closingNote);
     RunAnswer runServer(const MLXAudioModelHandle& model);
+    // Ends the server's run as failed, with no fallback.
+    bool failServerRun(const JobHandle& job, const QString& description);
 
     // Run pieces shared by the engines.
     JobHandle openJob(const QString& note);
@@ -121,6 +123,9 @@ private:
     bool m_cancelled = false;
     // Set by a run whose transcript could not be saved: final as well.
     bool m_saveFailed = false;
+    // Set by a run that found the file changed while it was read: final,
+    // since another engine would read what is left of it as the whole.
+    bool m_fileChanged = false;
     // The job begun and not yet ended, so an unexpected failure still ends it.
     JobHandle m_openJob;
 };

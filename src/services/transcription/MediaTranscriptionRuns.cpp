@@ -66,7 +66,9 @@ bool MediaTranscription::runSystemSpeech(bool inPlaceOfWhisper)
         const std::exception_ptr failure = std::current_exception();
         if (job->isCancelled() || isCancellation(failure))
             return cancelledEnding(job);
-        return failSystemSpeech(job, failureText(failure), inPlaceOfWhisper);
+        // A file that changed while it was read is not read again by Whisper.
+        m_fileChanged = isChangedWhileRead(failure);
+        return failSystemSpeech(job, failureText(failure), inPlaceOfWhisper || m_fileChanged);
     }
     if (job->isCancelled())
         return cancelledEnding(job);
@@ -291,6 +293,17 @@ bool MediaTranscription::recognizeWithGigaAM(const JobHandle& job, Choice choice
 
 // --- the speech server ----------------------------------------------------------------
 
+bool MediaTranscription::failServerRun(const JobHandle& job, const QString& description)
+{
+    QuillmarshLog::transcribe.error(u"Qwen3-ASR failed: "_qs + description);
+    update([&](TranscriptionState& s) {
+        s.progressNote = formatPlaceholders(text(u"Failed: %@"_qs), {description});
+        s.lastJobFailed = true;
+    });
+    endJob(job);
+    return false;
+}
+
 MediaTranscription::RunAnswer MediaTranscription::runServer(const MLXAudioModelHandle& model)
 {
     const QString modeLabel = SettingsKeys::qwenASRModeRaw.read() == u"quality"_qs ? text(u"Maximum quality · 1.7B"_qs)
@@ -307,6 +320,11 @@ MediaTranscription::RunAnswer MediaTranscription::runServer(const MLXAudioModelH
         if (job->isCancelled() || isCancellation(failure))
             return cancelledEnding(job);
         const QString description = failureText(failure);
+        // Nor is a file that changed while it was uploaded.
+        if (isChangedWhileRead(failure)) {
+            m_fileChanged = true;
+            return failServerRun(job, description);
+        }
         showEngineNote(u"Qwen3-ASR"_qs, description);
         QuillmarshLog::transcribe.error(u"Qwen3-ASR failed, falling back: "_qs + description);
         endJob(job);

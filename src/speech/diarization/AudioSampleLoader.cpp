@@ -4,12 +4,10 @@
 #include "platform/media/DecodedAudioSink.h"
 #include "platform/media/MediaDecodeError.h"
 #include "platform/media/MediaDecoder.h"
+#include "platform/media/MediaFileSource.h"
 #include "speech/diarization/AudioSampleLoaderError.h"
 
-#include <QFile>
-
-#include <cerrno>
-#include <cstring>
+#include <memory>
 #include <new>
 
 extern "C" {
@@ -21,27 +19,6 @@ namespace qm {
 namespace {
 
 constexpr int targetRate = 16000;
-
-// A file on disk as a byte source.
-class FileByteSource final : public AudioByteSource {
-public:
-    explicit FileByteSource(const QString& path) : m_file(path)
-    {
-        if (!m_file.open(QIODevice::ReadOnly)) {
-            throw AudioSampleLoaderError::media(AVERROR(ENOENT), m_file.errorString());
-        }
-    }
-    int read(std::uint8_t* buffer, int size) override
-    {
-        return static_cast<int>(m_file.read(reinterpret_cast<char*>(buffer), size));
-    }
-    bool seek(std::int64_t offset) override { return m_file.seek(offset); }
-    std::int64_t position() const override { return m_file.pos(); }
-    std::int64_t size() const override { return m_file.size(); }
-
-private:
-    QFile m_file;
-};
 
 // The decoder's float samples gathered into one list.
 class SampleList final : public DecodedAudioSink {
@@ -73,6 +50,7 @@ AudioSampleLoaderError loaderError(const MediaDecodeError& error)
     case Reason::converterUnavailable: return AudioSampleLoaderError::loader(AudioSampleLoaderError::converterUnavailable);
     case Reason::bufferUnavailable: return AudioSampleLoaderError::loader(AudioSampleLoaderError::bufferUnavailable);
     case Reason::readFailed: return AudioSampleLoaderError::loader(AudioSampleLoaderError::readFailed);
+    case Reason::changedWhileRead: return AudioSampleLoaderError::loader(AudioSampleLoaderError::changedWhileRead);
     case Reason::noAudioStream: return AudioSampleLoaderError::media(AVERROR_STREAM_NOT_FOUND, error.description());
     case Reason::noDecoder: return AudioSampleLoaderError::media(AVERROR_DECODER_NOT_FOUND, error.description());
     case Reason::libav: break;
@@ -98,6 +76,16 @@ void decodeForSpeech(AudioByteSource& source, Decoding decoding)
     }
 }
 
+// The file at `path` opened for reading; the loader's error when it cannot be.
+std::unique_ptr<MediaFileSource> openFile(const QString& path)
+{
+    try {
+        return std::make_unique<MediaFileSource>(path);
+    } catch (const MediaDecodeError& error) {
+        throw loaderError(error);
+    }
+}
+
 } // namespace
 
 std::vector<float> loadAudioSamples(AudioByteSource& source)
@@ -112,17 +100,16 @@ std::vector<float> loadAudioSamples(AudioByteSource& source)
 
 std::vector<float> loadAudioSamples(const QString& path)
 {
-    FileByteSource source(path);
-    return loadAudioSamples(source);
+    return loadAudioSamples(*openFile(path));
 }
 
 void streamAudioSamples(const QString& path, DecodedAudioSink& sink, std::stop_token token,
                         const std::function<void(double)>& statedLength)
 {
-    FileByteSource source(path);
+    const std::unique_ptr<MediaFileSource> source = openFile(path);
     MediaDecoder::Options options;
     options.token = std::move(token);
-    decodeForSpeech(source, [&](MediaDecoder& decoder) {
+    decodeForSpeech(*source, [&](MediaDecoder& decoder) {
         if (statedLength)
             statedLength(decoder.statedSeconds());
         decoder.decode(speechTarget, options, sink);

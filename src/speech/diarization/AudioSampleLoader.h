@@ -18,8 +18,8 @@ class DecodedAudioSink;
 // is converted, so it runs off the main thread. A file with no frames gives an
 // empty list. Throws AudioSampleLoaderError; a read that fails before the end
 // of the file fails the whole load, so a transcript is never silently cut. A
-// file that ends before the size it had when it was opened (another program
-// cut it while it was read) is such a failed read.
+// file another program cuts, grows or writes to while it is read fails with
+// changedWhileRead, whatever the decoder made of its bytes.
 std::vector<float> loadAudioSamples(const QString& path);
 std::vector<float> loadAudioSamples(AudioByteSource& source);
 

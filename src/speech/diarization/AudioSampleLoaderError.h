@@ -20,6 +20,7 @@ public:
         converterUnavailable = 1, // the 16 kHz mono target or its resampler cannot be made
         bufferUnavailable = 2, // a working buffer cannot be made
         readFailed = 3, // the file stopped reading before its end
+        changedWhileRead = 4, // another program cut, grew or wrote to the file while it was read
     };
 
     static AudioSampleLoaderError loader(LoaderCode code);

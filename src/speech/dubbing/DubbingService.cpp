@@ -9,6 +9,7 @@
 #include "core/PlaceholderFormat.h"
 #include "core/QuillmarshLog.h"
 #include "core/UserFacingErrorText.h"
+#include "core/roles/SubtitleBatchTranslation.h"
 #include "core/settings/SettingsKeys.h"
 #include "library/ResultTrash.h"
 #include "platform/UserDefaults.h"
@@ -85,6 +86,11 @@ QString DubbingService::helperPath() const
 bool DubbingService::isSidecarInstalled() const
 {
     return DubbingSidecar::isInstalled(helperPath());
+}
+
+bool DubbingService::isTranslatorReady() const
+{
+    return m_deps.translation && m_deps.translation()->isBuiltInModelInstalled();
 }
 
 QString DubbingService::engineDirectory() const

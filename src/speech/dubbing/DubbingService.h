@@ -90,6 +90,9 @@ public:
     // The distinct speaker labels of the cues, in order of first appearance.
     QStringList speakers() const;
     bool isSidecarInstalled() const;
+    // Whether the built-in language model that translates the cues is on this
+    // computer: without it a prepare between two languages fails.
+    bool isTranslatorReady() const;
     QString helperPath() const;
     QString engineDirectory() const;
     DubbingProcessBox& processBox() { return m_processBox; }

@@ -3,6 +3,7 @@
 
 #include "core/AppFolders.h"
 #include "speech/server/MLXAudioClientError.h"
+#include "speech/system/SpeechAudioFileError.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -12,6 +13,7 @@
 #include <cstddef>
 #include <system_error>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace qm {
@@ -59,6 +61,25 @@ bool kernelCopyRefused(int error)
         || error == EPERM;
 }
 
+// The audio file's size and modification time, to tell whether another
+// program changed it while it was copied.
+struct AudioStamp {
+    off_t size = 0;
+    timespec modified{};
+
+    static AudioStamp of(const QFile& audio)
+    {
+        struct stat status {};
+        if (::fstat(audio.handle(), &status) != 0)
+            fail(audio, "cannot read the audio file");
+        return {status.st_size, status.st_mtim};
+    }
+    friend bool operator==(const AudioStamp& a, const AudioStamp& b)
+    {
+        return a.size == b.size && a.modified.tv_sec == b.modified.tv_sec && a.modified.tv_nsec == b.modified.tv_nsec;
+    }
+};
+
 // Copies the audio into the body after what the body holds, in chunks of at
 // most copyChunkBytes. The kernel copies the pages itself where it can, which
 // saves a copy into user space and back for every byte of a long recording;
@@ -68,6 +89,7 @@ void copyAudio(const QString& audioPath, QFile& body)
     QFile audio(audioPath);
     if (!audio.open(QIODevice::ReadOnly))
         fail(audio, "cannot open the audio file");
+    const AudioStamp opened = AudioStamp::of(audio);
     if (!body.flush())
         fail(body, "cannot write the request body");
     const qint64 start = body.pos();
@@ -91,6 +113,9 @@ void copyAudio(const QString& audioPath, QFile& body)
     // A file that reports no size (some of /proc) is copied as 0 bytes.
     if (copied == 0 || audio.pos() < audio.size())
         copyByReading(audio, body);
+    // A file cut or grown meanwhile is not sent as the whole recording.
+    if (!(AudioStamp::of(audio) == opened))
+        throw SpeechAudioFileError::changedWhileRead();
 }
 
 } // namespace

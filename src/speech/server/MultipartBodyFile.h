@@ -22,7 +22,9 @@ public:
     // "language" (when given), "model" and "stream" = "false", then the audio
     // file as the part "file". Throws MLXAudioClientError::invalidResponse when
     // the file cannot be created, std::system_error when the audio cannot be
-    // read or the body written; the body file is then already gone.
+    // read or the body written, SpeechAudioFileError::changedWhileRead when
+    // another program cut, grew or wrote to the audio while it was copied;
+    // the body file is then already gone.
     MultipartBodyFile(const QString& path, const QByteArray& boundary, const QString& model,
                       const std::optional<QString>& language, const QString& audioPath);
     ~MultipartBodyFile();

@@ -6,6 +6,8 @@
 #include "platform/media/DecodedAudioSink.h"
 #include "platform/media/MediaDecodeError.h"
 #include "platform/media/MediaDecoder.h"
+#include "platform/media/MediaFileSource.h"
+#include "speech/system/PcmSamples.h"
 #include "speech/system/SpeechAudioFileError.h"
 
 #include <algorithm>
@@ -16,16 +18,12 @@ namespace qm {
 
 namespace {
 
-// The decoder's float samples back to 16-bit: the inverse of its own
-// conversion (value / 32768), clamped to the 16-bit range.
-std::int16_t toPCM16(float sample)
+// A file changed while it was read has a cause of its own, in the interface
+// language; any other failure gives the media libraries' words.
+SpeechAudioFileError unreadableMedia(const MediaDecodeError& error)
 {
-    const float scaled = std::round(sample * 32768.0f);
-    return static_cast<std::int16_t>(std::clamp(scaled, -32768.0f, 32767.0f));
-}
-
-SpeechAudioFileError unreadableMedia(const std::exception& error)
-{
+    if (error.reason() == MediaDecodeError::Reason::changedWhileRead)
+        return SpeechAudioFileError::changedWhileRead();
     return SpeechAudioFileError(formatPlaceholders(localizedFromDefaults(u"Can't read this media: %@"_qs),
                                                    {QString::fromUtf8(error.what())}));
 }
@@ -54,7 +52,9 @@ private:
 DecodedSpeechAudioStream::DecodedSpeechAudioStream(const QString& path)
 {
     try {
-        m_decoder = std::make_unique<MediaDecoder>(path, MediaDecoder::Opening{MediaDecoder::StreamChoice::best, true});
+        m_source = std::make_unique<MediaFileSource>(path);
+        m_decoder =
+            std::make_unique<MediaDecoder>(*m_source, MediaDecoder::Opening{MediaDecoder::StreamChoice::best, true});
     } catch (const MediaDecodeError& error) {
         throw unreadableMedia(error);
     }

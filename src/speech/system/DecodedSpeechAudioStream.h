@@ -10,10 +10,14 @@
 namespace qm {
 
 class MediaDecoder;
+class MediaFileSource;
 
 // Any audio the media libraries decode, converted to 16 kHz mono and handed
 // over frame by frame as the decoder produces it: memory stays that of one
-// decoded frame whatever the length of the file.
+// decoded frame whatever the length of the file. The file is read through
+// the media decoder's own file source, so a file another program cuts,
+// grows or writes to while it is read fails the stream with that cause
+// instead of ending it early as a shorter recording.
 class DecodedSpeechAudioStream final : public SpeechAudioStream {
 public:
     // Opens the file and its audio stream; throws SpeechAudioFileError when
@@ -24,6 +28,7 @@ public:
     void stream(const Take& take, std::stop_token token) override;
 
 private:
+    std::unique_ptr<MediaFileSource> m_source;
     std::unique_ptr<MediaDecoder> m_decoder;
 };
 

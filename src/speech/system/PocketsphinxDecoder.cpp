@@ -138,6 +138,12 @@ bool PocketsphinxDecoder::inSpeech() const
     return ps_get_in_speech(m_decoder) != 0;
 }
 
+QString PocketsphinxDecoder::hypothesis() const
+{
+    const char* words = ps_get_hyp(m_decoder, nullptr);
+    return words ? QString::fromUtf8(words) : QString();
+}
+
 int PocketsphinxDecoder::searchedFrames() const
 {
     return ps_get_n_frames(m_decoder);

@@ -66,6 +66,9 @@ public:
     // Whether the voice-activity detector is in speech after the audio fed
     // so far (always false with silence kept).
     bool inSpeech() const;
+    // The best words of the current utterance so far, or of the last one once
+    // it ended; empty when there are none.
+    QString hypothesis() const;
     // The frames the current (or last ended) utterance has searched.
     int searchedFrames() const;
 

@@ -5,6 +5,7 @@
 #include "speech/system/PocketsphinxLanguageFit.h"
 #include "speech/system/PocketsphinxLevelSpread.h"
 #include "speech/system/PocketsphinxModelFiles.h"
+#include "speech/system/PocketsphinxWord.h"
 #include "speech/system/SystemSpeechRecognition.h"
 
 #include <cstdint>

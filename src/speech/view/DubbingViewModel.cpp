@@ -8,6 +8,7 @@
 #include "core/UserFacingErrorText.h"
 #include "core/QuillmarshLog.h"
 #include "core/settings/SettingsKeys.h"
+#include "core/types/DefaultTranslationTarget.h"
 #include "platform/FileManager.h"
 #include "speech/dubbing/DubbingService.h"
 #include "ui/InterfaceLanguage.h"
@@ -48,7 +49,7 @@ bool showsModelNames()
 } // namespace
 
 DubbingViewModel::DubbingViewModel(Dependencies dependencies, std::optional<QString> file, QObject* parent)
-    : QObject(parent), m_deps(std::move(dependencies)), m_file(std::move(file))
+    : QObject(parent), m_deps(std::move(dependencies)), m_file(std::move(file)), m_targetLang(firstTarget(m_sourceLang))
 {
     requiredCollaborator(m_deps.service, "DubbingViewModel", "the dubbing service");
     connect(m_deps.service, &DubbingService::changed, this, &DubbingViewModel::serviceChanged);
@@ -113,6 +114,13 @@ bool DubbingViewModel::sidecarInstalled() const
     return m_deps.service->isSidecarInstalled();
 }
 
+QString DubbingViewModel::translationNote() const
+{
+    if (m_sourceLang != m_targetLang && !m_deps.service->isTranslatorReady())
+        return localized(QStringLiteral("The local translator is not ready. Install the recommended local package first."));
+    return localized(QStringLiteral("Translation uses the best ready local quality for this computer."));
+}
+
 QString DubbingViewModel::fileName() const
 {
     return m_file ? QFileInfo(*m_file).fileName() : localized(QStringLiteral("Choose audio or video\u2026"));
@@ -149,14 +157,17 @@ void DubbingViewModel::startFromLanguage(const QString& code)
     if (std::none_of(std::begin(dubbingLanguages), std::end(dubbingLanguages), known))
         return;
     setSourceLang(base);
-    if (m_targetLang != m_sourceLang)
-        return;
-    for (const Language& language : dubbingLanguages) {
-        if (!known(language)) {
-            setTargetLang(QString::fromLatin1(language.code));
-            return;
-        }
-    }
+    if (m_targetLang == m_sourceLang)
+        setTargetLang(firstTarget(m_sourceLang));
+}
+
+QString DubbingViewModel::firstTarget(const QString& source)
+{
+    // The rule every translation surface starts from, over the dubbing languages.
+    QStringList offered;
+    for (const Language& language : dubbingLanguages)
+        offered << QString::fromLatin1(language.code);
+    return defaultTranslationTarget(source, interfaceLanguageCode(), offered);
 }
 
 void DubbingViewModel::setTargetLang(const QString& code)

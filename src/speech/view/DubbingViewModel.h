@@ -35,6 +35,7 @@ class DubbingViewModel : public QObject {
     Q_PROPERTY(QString noteText READ noteText NOTIFY changed)
     Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
     Q_PROPERTY(bool sidecarInstalled READ sidecarInstalled NOTIFY changed)
+    Q_PROPERTY(QString translationNote READ translationNote NOTIFY changed)
     Q_PROPERTY(bool hasFile READ hasFile NOTIFY changed)
     Q_PROPERTY(QString fileName READ fileName NOTIFY changed)
     Q_PROPERTY(bool canPrepare READ canPrepare NOTIFY changed)
@@ -72,6 +73,9 @@ public:
     QString noteText() const;
     QString errorText() const;
     bool sidecarInstalled() const;
+    // The line under the settings row: which quality translates, or, without
+    // the local model, that a prepare between two languages cannot translate.
+    QString translationNote() const;
     bool hasFile() const { return m_file.has_value(); }
     QString fileName() const;
     bool canPrepare() const { return hasFile() && sidecarInstalled(); }
@@ -137,11 +141,13 @@ private:
     void serviceChanged();
     void startPreparation();
     void refreshCues();
+    // The target the sheet starts at for a source: never the source itself.
+    static QString firstTarget(const QString& source);
 
     Dependencies m_deps;
     std::optional<QString> m_file;
     QString m_sourceLang = QStringLiteral("ru");
-    QString m_targetLang = QStringLiteral("en");
+    QString m_targetLang;
     int m_speakers = 2;
     QSet<int> m_selected;
     QSet<int> m_regenMarked;

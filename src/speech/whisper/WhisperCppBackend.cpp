@@ -80,10 +80,10 @@ std::shared_ptr<WhisperEngine> WhisperCppBackend::createFromFile(const QString& 
     whisper_context_params params = whisper_context_default_params();
     params.use_gpu = false;
     if (!GgmlModelFileShape::isWhisperModel(modelPath))
-        throw WhisperModelLoadError(WhisperModelLoadError::Reason::unreadableModel);
+        throw WhisperModelLoadError::unloadable(modelPath);
     WhisperCppFileLoader file(modelPath);
     if (!file.isOpen())
-        throw WhisperModelLoadError(WhisperModelLoadError::Reason::unreadableModel);
+        throw WhisperModelLoadError::unloadable(modelPath);
     whisper_context* context = nullptr;
     try {
         context = whisper_init_with_params(file.loader(), params);
@@ -95,7 +95,7 @@ std::shared_ptr<WhisperEngine> WhisperCppBackend::createFromFile(const QString& 
         context = nullptr;
     }
     if (!context)
-        throw WhisperModelLoadError(WhisperModelLoadError::Reason::unreadableModel);
+        throw WhisperModelLoadError::unloadable(modelPath);
     auto engine = std::make_shared<WhisperCppEngine>(
         context, m_threads, loadVoiceActivityModel(voiceActivityModel), m_stretchSeconds);
     // A stop that came during the load drops the engine here, freeing the model.

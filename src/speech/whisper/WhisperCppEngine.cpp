@@ -3,6 +3,7 @@
 
 #include "base/CancellationError.h"
 #include "platform/FreeProcessors.h"
+#include "platform/MeasuredThreadCount.h"
 #include "platform/PhysicalCores.h"
 #include "speech/diarization/AudioSampleLoader.h"
 #include "speech/diarization/AudioStretch.h"
@@ -17,6 +18,7 @@ WhisperCppEngine::WhisperCppEngine(whisper_context* context, int threads, whispe
     : m_context(context),
       m_threads(threads > 0 ? threads : physicalCoreCount()),
       m_freeProcessors(threads > 0 ? nullptr : std::make_unique<FreeProcessors>(m_threads)),
+      m_measuredThreads(threads > 0 ? nullptr : std::make_unique<MeasuredThreadCount>(m_threads)),
       m_threadsInUse(m_threads),
       m_voiceActivity(voiceActivity),
       m_stretchFrames(std::int64_t(stretchSeconds) * 100)
@@ -38,7 +40,8 @@ int WhisperCppEngine::threadsInUse() const
 int WhisperCppEngine::runThreads()
 {
     if (m_freeProcessors)
-        m_threadsInUse = std::min(m_threads, m_freeProcessors->atStart());
+        m_threadsInUse = m_measuredThreads->start(std::min(m_threads, m_freeProcessors->atStart()),
+                                                  std::chrono::steady_clock::now());
     return m_threadsInUse;
 }
 
@@ -54,7 +57,8 @@ std::vector<WhisperResult> WhisperCppEngine::transcribe(const QString& audioPath
     throwIfCancelled(token);
     const std::scoped_lock lock(m_mutex);
     const RunWindow runWindow{*this};
-    WhisperCppStretchRun run(m_context, runThreads(), m_voiceActivity, options, window, token, m_stretchFrames);
+    WhisperCppStretchRun run(m_context, runThreads(), m_voiceActivity, options, window, token, m_stretchFrames,
+                             m_measuredThreads.get());
     // The file's decoding stops with the caller's stop request, and when the
     // window callback has ended the run.
     std::stop_source reading;
@@ -74,6 +78,7 @@ std::vector<WhisperResult> WhisperCppEngine::transcribe(const QString& audioPath
     }
     throwIfCancelled(token);
     run.decode(stretch.samples(), stretch.firstSample(), true);
+    m_threadsInUse = run.threadsOfLastRun();
     return {run.result()};
 }
 
@@ -83,8 +88,10 @@ std::vector<WhisperResult> WhisperCppEngine::transcribe(const std::vector<float>
     throwIfCancelled(token);
     const std::scoped_lock lock(m_mutex);
     const RunWindow runWindow{*this};
-    WhisperCppStretchRun run(m_context, runThreads(), m_voiceActivity, options, window, token, m_stretchFrames);
+    WhisperCppStretchRun run(m_context, runThreads(), m_voiceActivity, options, window, token, m_stretchFrames,
+                             m_measuredThreads.get());
     run.decode(samples, 0, true);
+    m_threadsInUse = run.threadsOfLastRun();
     return {run.result()};
 }
 

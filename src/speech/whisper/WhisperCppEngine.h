@@ -14,6 +14,7 @@ struct whisper_vad_context;
 namespace qm {
 
 class FreeProcessors;
+class MeasuredThreadCount;
 
 // A Whisper-family engine over one loaded whisper.cpp context. Runs on the
 // CPU with the threads it was given, or, given none, with as many as there
@@ -22,7 +23,10 @@ class FreeProcessors;
 // every step, so a thread whose processor another program holds stalls the
 // rest. With two of four processors taken by busy programs, whisper-cli on
 // Whisper Small transcribed 11 s of audio at 1.2x real time on one thread,
-// 2.2-2.3x on two, 0.4-0.6x on three and 0.2x on four. The thread count is
+// 2.2-2.3x on two, 0.4-0.6x on three and 0.2x on four. The free count is
+// the first guess; each whisper.cpp run (a stretch, or a span of speech) is
+// then timed by its windows, and the runs move to the count they decode
+// fastest at (MeasuredThreadCount), from one transcription to the next too. The thread count is
 // the one lever whisper.cpp's interface offers: its thread pool, polling and
 // priority are internal to it. One transcription at a time (a second caller
 // waits), although the service already serialises them.
@@ -41,7 +45,7 @@ public:
     WhisperCppEngine& operator=(const WhisperCppEngine&) = delete;
 
     const WhisperTokenizer* tokenizer() const override { return this; }
-    // The threads the last transcription decoded on.
+    // The threads the last transcription's last run decoded on.
     int threadsInUse() const;
 
     // Decodes the file to 16 kHz mono with the media libraries as it goes,
@@ -72,6 +76,7 @@ private:
     whisper_context* m_context;
     int m_threads;
     std::unique_ptr<FreeProcessors> m_freeProcessors;
+    std::unique_ptr<MeasuredThreadCount> m_measuredThreads;
     int m_threadsInUse;
     whisper_vad_context* m_voiceActivity;
     std::int64_t m_stretchFrames;

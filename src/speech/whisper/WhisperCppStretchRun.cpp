@@ -2,6 +2,7 @@
 #include "speech/whisper/WhisperCppStretchRun.h"
 
 #include "base/CancellationError.h"
+#include "platform/MeasuredThreadCount.h"
 #include "speech/whisper/WhisperCppParameters.h"
 #include "speech/whisper/VoiceActivitySpans.h"
 #include "speech/whisper/WhisperDecodedSegment.h"
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <optional>
 #include <stdexcept>
 
@@ -28,6 +30,8 @@ struct WhisperCppStretchRun::Control {
     std::int64_t startFrame = 0;
     std::optional<std::int64_t> endFrame;
     bool started = false;
+    // The windows decoded so far.
+    int windows = 0;
     // The least frame the windows are known to have reached: the end of the
     // last segment, or the progress figure's lower bound when a stretch of
     // silence wrote none.
@@ -48,6 +52,7 @@ void onProgress(whisper_context*, whisper_state* state, int progress, void* data
         control->started = true;
         return;
     }
+    ++control->windows;
     if (*control->window && !(*control->window)()) {
         control->declined = true;
         return;
@@ -86,9 +91,11 @@ std::int64_t WhisperCppStretchRun::heldSamples(std::int64_t stretchFrames)
 WhisperCppStretchRun::WhisperCppStretchRun(whisper_context* context, int threads,
                                            whisper_vad_context* voiceActivity, const DecodingOptions& options,
                                            const WhisperEngine::WindowCallback& window, std::stop_token token,
-                                           std::int64_t stretchFrames)
+                                           std::int64_t stretchFrames, MeasuredThreadCount* measuredThreads)
     : m_context(context),
       m_threads(threads),
+      m_measuredThreads(measuredThreads),
+      m_lastRunThreads(threads),
       m_voiceActivity(voiceActivity),
       m_options(options),
       m_window(window),
@@ -210,8 +217,15 @@ WhisperCppStretchRun::Outcome WhisperCppStretchRun::run(const Pass& pass, std::i
         params.prompt_tokens = nullptr;
         params.prompt_n_tokens = 0;
     }
+    m_lastRunThreads = m_threads;
+    const auto began = std::chrono::steady_clock::now();
     const int status = whisper_full(m_context, params, pass.audio.data(), int(pass.audio.size()));
     throwIfCancelled(m_token);
+    if (m_measuredThreads && status == 0) {
+        // Every window runs the encoder once, whatever its audio's length.
+        const auto now = std::chrono::steady_clock::now();
+        m_threads = m_measuredThreads->stepDone(std::max(1, control.windows), now - began, now);
+    }
     if (status != 0 && !control.declined && !control.stretchDone)
         throw std::runtime_error("whisper.cpp could not transcribe the audio (status " + std::to_string(status) + ")");
     // A declined window leaves the windows decoded before it as the result.

@@ -18,6 +18,8 @@ struct whisper_vad_context;
 
 namespace qm {
 
+class MeasuredThreadCount;
+
 // One transcription on a whisper.cpp context, of a recording handed over a
 // stretch at a time, so a long file is never held whole (whisper.cpp keeps
 // about four copies of the audio it is given: the samples, a padded copy, the
@@ -58,9 +60,12 @@ public:
     static std::int64_t heldSamples(std::int64_t stretchFrames);
 
     // `voiceActivity`: the loaded voice activity model, or none.
+    // `measuredThreads`: when given, each whisper.cpp run is timed by its
+    // windows and the next one computes on the count it answers.
     WhisperCppStretchRun(whisper_context* context, int threads, whisper_vad_context* voiceActivity,
                          const DecodingOptions& options, const WhisperEngine::WindowCallback& window,
-                         std::stop_token token, std::int64_t stretchFrames);
+                         std::stop_token token, std::int64_t stretchFrames,
+                         MeasuredThreadCount* measuredThreads = nullptr);
 
     // Decodes `samples` (the recording from `firstSample` on, which is a whole
     // number of frames and no later than keepFrom()) from the resume point.
@@ -73,6 +78,8 @@ public:
     std::int64_t keepFrom() const;
     // Whether the window callback ended the run.
     bool declined() const { return m_declined; }
+    // The threads the last whisper.cpp run computed on.
+    int threadsOfLastRun() const { return m_lastRunThreads; }
     // The segments of every stretch, timed in the whole recording.
     WhisperResult result() const;
 
@@ -110,6 +117,8 @@ private:
 
     whisper_context* m_context;
     int m_threads;
+    MeasuredThreadCount* m_measuredThreads;
+    int m_lastRunThreads;
     whisper_vad_context* m_voiceActivity;
     DecodingOptions m_options;
     const WhisperEngine::WindowCallback& m_window;

@@ -3,20 +3,36 @@
 
 #include "core/Localization.h"
 
+#include <QFileInfo>
+
 namespace qm {
 
 namespace {
 
+const char* englishMessage(WhisperModelLoadError::Reason reason)
+{
+    using Reason = WhisperModelLoadError::Reason;
+    switch (reason) {
+    case Reason::missingModel: return WhisperModelLoadError::missingModelMessage;
+    case Reason::unsupportedProcessor: return WhisperModelLoadError::unsupportedProcessorMessage;
+    case Reason::unreadableModel: break;
+    }
+    return WhisperModelLoadError::unreadableModelMessage;
+}
+
 std::string localizedMessage(WhisperModelLoadError::Reason reason)
 {
-    const char* english = reason == WhisperModelLoadError::Reason::unsupportedProcessor
-        ? WhisperModelLoadError::unsupportedProcessorMessage
-        : WhisperModelLoadError::unreadableModelMessage;
-    return localizedFromDefaults(QString::fromUtf8(english)).toStdString();
+    return localizedFromDefaults(QString::fromUtf8(englishMessage(reason))).toStdString();
 }
 
 } // namespace
 
 WhisperModelLoadError::WhisperModelLoadError(Reason reason) : std::runtime_error(localizedMessage(reason)), m_reason(reason) {}
+
+WhisperModelLoadError WhisperModelLoadError::unloadable(const QString& path)
+{
+    // A link that leads nowhere is no file either.
+    return WhisperModelLoadError(QFileInfo::exists(path) ? Reason::unreadableModel : Reason::missingModel);
+}
 
 } // namespace qm

@@ -140,7 +140,7 @@ void writeGlossaryFile(const TranslationEngine::BookContextBox& context, const Q
     if (!text)
         return;
     try {
-        writeFileAtomically(path, text->toUtf8(), 0644);
+        writeUserFileAtomically(path, text->toUtf8());
     } catch (const std::exception& error) {
         QuillmarshLog::translate.error(u"TranslationJob: could not write glossary "_qs + QFileInfo(path).fileName()
                                        + u": "_qs + QString::fromLocal8Bit(error.what()));

@@ -181,7 +181,7 @@ void TranslationResultDeletion::writeReceipt(const QString& source, const QStrin
         throw Error(Error::Code::writeNoPermission);
     const QString o = standardized(output);
     const Receipt receipt{1, standardized(source), o, TranslationResumeStore::fileSHA256(o)};
-    writeFileAtomically(receiptPath(o), receipt.encoded(), 0644);
+    writeUserFileAtomically(receiptPath(o), receipt.encoded());
 }
 
 bool TranslationResultDeletion::mayReplace(const QString& source, const QString& output)

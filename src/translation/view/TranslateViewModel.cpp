@@ -3,7 +3,10 @@
 
 #include "base/RequiredCollaborator.h"
 #include "base/ThreadContract.h"
+#include "core/Localization.h"
 #include "core/settings/SettingsKeys.h"
+#include "core/types/DefaultTranslationTarget.h"
+#include "core/types/TranslationLanguage.h"
 #include "platform/UserDefaults.h"
 #include "translation/engine/ChunkedTranslation.h"
 #include "translation/engine/TokenBudgets.h"
@@ -81,11 +84,27 @@ void TranslateViewModel::addDroppedUrls(const QList<QUrl>& urls)
 void TranslateViewModel::appear()
 {
     QM_EXPECT_MAIN_THREAD();
-    if (m_quick->quickTarget().isEmpty()) {
-        const QStringList targets = m_jobs.draftTargets();
-        m_quick->chooseQuickTarget(targets.isEmpty() ? u"en"_qs : targets.first());
-    }
+    if (m_quick->quickTarget().isEmpty())
+        m_quick->chooseQuickTarget(firstQuickTarget());
     m_options->refreshAndWarm();
+}
+
+QString TranslateViewModel::firstQuickTarget() const
+{
+    // The files' targets the reader picked come first, then the rule every
+    // translation surface starts from; neither is the language translated from.
+    const QString reader = interfaceLanguageCode();
+    const QString source = assumedSourceLanguage(m_quick->quickSource(), reader);
+    QStringList targets = m_jobs.draftTargets();
+    targets.sort();
+    for (const QString& target : targets) {
+        if (target != source)
+            return target;
+    }
+    QStringList offered;
+    for (const TranslationLanguage& language : translationLanguages())
+        offered << language.codeText();
+    return defaultTranslationTarget(source, reader, offered);
 }
 
 void TranslateViewModel::setFlag(bool& flag, bool value)

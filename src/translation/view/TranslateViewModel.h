@@ -83,6 +83,8 @@ signals:
     void viewStateChanged();
 
 private:
+    // The target quick text starts at when none is chosen yet.
+    QString firstQuickTarget() const;
     void emitSettings();
     void setFlag(bool& flag, bool value);
 

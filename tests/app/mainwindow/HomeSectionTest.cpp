@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "MainWindowFixture.h"
 #include "MainWindowModule.h"
+#include "RecordingPillModel.h"
 #include "SectionRegistry.h"
+#include "SidebarModel.h"
+#include "WindowNavigation.h"
 #include "app/sections/HomeSection.h"
 #include "assistant/chat/AssistantStore.h"
 #include "assistant/repository/AssistantRepository.h"
@@ -169,6 +172,53 @@ TEST(HomeSectionTest, TheChatScreenHasItsOwnMicrophoneAndFollowsGlobalDictation)
     EXPECT_EQ(voice->dictationDetail(), u"hold and speak"_qs);
     home.fixture.dictation->set(DictationControl::State::listening);
     EXPECT_EQ(voice->dictationTitle(), u"Global dictation is recording"_qs);
+}
+
+// The header pill, Dictate's sidebar dot and the chat's dictation panel read
+// one dictation state: work shows only while it records or transcribes, and a
+// dictation that could not start names its cause on the panel.
+TEST(HomeSectionTest, EverySurfaceSaysWhatDictationDoesAndWhyItCannotStart)
+{
+    using State = DictationControl::State;
+    using Blocker = DictationControl::Blocker;
+    HomeWindow home;
+    home.window.navigation()->setSelectedNav(QuillmarshNav::home);
+    auto* hub = qobject_cast<AssistantHubViewModel*>(home.window.sections()->currentViewModel());
+    ASSERT_NE(hub, nullptr);
+    AssistantComposerVoiceModel* voice = hub->pieces()->voice();
+    ASSERT_NE(voice, nullptr);
+    const struct {
+        const char* name;
+        State state;
+        Blocker blocker;
+        bool working; // the pill is shown and Dictate's dot lit
+        QString pill;
+        QString title;
+    } cases[] = {
+        {"idle", State::idle, Blocker::permission, false, {}, u"Right Super"_qs},
+        {"recording", State::listening, Blocker::permission, true, u"Recording…"_qs,
+         u"Global dictation is recording"_qs},
+        {"transcribing", State::transcribing, Blocker::permission, true, u"Transcribing…"_qs,
+         u"Global dictation is transcribing"_qs},
+        {"no sound server", State::permissionNeeded, Blocker::soundServerUnreachable, false, {},
+         u"The sound server is not running"_qs},
+        {"microphone failed", State::permissionNeeded, Blocker::microphoneUnavailable, false, {},
+         u"Chosen microphone — unavailable"_qs},
+        {"a grant is missing", State::permissionNeeded, Blocker::permission, false, {},
+         u"Dictation needs permission"_qs},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.state == State::permissionNeeded)
+            home.fixture.dictation->block(c.blocker, u"Chosen microphone — unavailable"_qs);
+        else
+            home.fixture.dictation->set(c.state);
+        EXPECT_EQ(home.window.recordingPill()->shown(), c.working);
+        if (c.working)
+            EXPECT_EQ(home.window.recordingPill()->text(), c.pill);
+        EXPECT_EQ(home.window.sidebar()->isSectionActive(QuillmarshNav::record), c.working);
+        EXPECT_EQ(voice->dictationTitle(), c.title);
+    }
 }
 
 // A library item chosen on the start screen opens in the library, selected,

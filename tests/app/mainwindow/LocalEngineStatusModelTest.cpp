@@ -254,12 +254,19 @@ TEST(LocalEngineStatusModel, EveryInputsChangeRedrawsThePill)
     EXPECT_EQ(pill.tooltip(), u"Local AI needs attention. Open Models & Quality to repair it."_qs);
     fixture.setup->set(Phase::idle);
 
-    // The inventory: the assistant turned on brings the language-model line, which alone decides.
+    // The inventory: the assistant turned on brings the language-model line,
+    // whose trouble is said beside the engines' lamp, never in it.
     const int before = changed.count();
     fixture.inventory->setLines(
         {speechLine, {Role::languageModel, u"Gemma 4 E4B"_qs, u"Not installed"_qs, {}}, voiceLine});
     EXPECT_EQ(changed.count(), before + 1);
-    EXPECT_EQ(pill.lamp(), SystemLamp::failed);
+    EXPECT_EQ(pill.lamp(), SystemLamp::ready);
+    EXPECT_EQ(pill.stateText(), u"Local engine · Ready"_qs);
+    EXPECT_EQ(pill.modelText(), u"AI model needs attention"_qs);
+    EXPECT_EQ(pill.tooltip(), u"Local speech recognition is ready. The local AI model needs attention. Open Models "
+                              u"& Quality to repair it."_qs);
+    fixture.inventory->setLines(
+        {speechLine, {Role::languageModel, u"Gemma 4 E4B"_qs, u"loaded in memory"_qs, {}}, voiceLine});
 
     // A stored model of another size changes the quality words.
     UserDefaults::standard().setString(SettingsKeys::builtinLLMModelRaw.name(), u"qwen3.5-9b-4bit"_qs);

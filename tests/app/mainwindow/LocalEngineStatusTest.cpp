@@ -25,24 +25,49 @@ LocalEngineStatus::Inputs inputsWith(std::vector<RoleLine> lines)
     return inputs;
 }
 
-TEST(LocalEngineStatus, WithTheAssistantOnTheLanguageModelLineAloneDecides)
+// Switching the assistant on never turns the engines' lamp: the language
+// model's state is its own lamp beside it.
+TEST(LocalEngineStatus, TheEnginesLampIsTheirsAloneAndTheAssistantsStandsBesideIt)
 {
-    const RoleLine model{Role::languageModel, u"Gemma 4 E2B · 4-bit · MLX"_qs, u"loaded in memory"_qs, {}};
-    LocalEngineStatus::Inputs inputs =
-        inputsWith({{Role::speechRecognition, u"Whisper"_qs, u"Not installed"_qs, {}}, model, voiceLine});
-    // Neither a running download nor a failed setup is consulted.
-    inputs.downloadName = u"Whisper Large · 632 MB"_qs;
-    inputs.setupPhase = Phase::failed;
-    inputs.setupFailureMessage = u"The scan failed."_qs;
+    const RoleLine loaded{Role::languageModel, u"Gemma 4 E2B · 4-bit · MLX"_qs, u"loaded in memory"_qs, {}};
+    const RoleLine missing{Role::languageModel, u"Gemma 4 E2B · 4-bit · MLX"_qs, u"NOT installed — open Models"_qs, {}};
+    const RoleLine brokenSpeech{Role::speechRecognition, u"Whisper"_qs, u"NOT installed — open Models"_qs, {}};
+    const struct {
+        const char* name;
+        std::vector<RoleLine> lines;
+        bool modelDownloading;
+        SystemLamp lamp;
+        std::optional<SystemLamp> assistant;
+    } cases[] = {
+        {"assistant off", {speechLine, voiceLine}, false, SystemLamp::ready, std::nullopt},
+        {"assistant ready", {speechLine, loaded, voiceLine}, false, SystemLamp::ready, SystemLamp::ready},
+        {"assistant's model missing", {speechLine, missing, voiceLine}, false, SystemLamp::ready, SystemLamp::failed},
+        {"assistant's model downloading", {speechLine, missing, voiceLine}, true, SystemLamp::ready,
+         SystemLamp::preparing},
+        {"speech broken, assistant ready", {brokenSpeech, loaded, voiceLine}, false, SystemLamp::failed,
+         SystemLamp::ready},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LocalEngineStatus::Inputs inputs = inputsWith(c.lines);
+        inputs.lamps.isLanguageModelDownloading = c.modelDownloading;
+        const LocalEngineStatus status = LocalEngineStatus::derive(inputs);
+        EXPECT_EQ(status.lamp, c.lamp);
+        EXPECT_EQ(status.assistantLamp, c.assistant);
+        if (c.lamp == SystemLamp::failed)
+            EXPECT_EQ(status.failedRole, Role::speechRecognition);
+    }
 
+    // With the assistant on, the language model gives the short name and is
+    // listed with the engines; a running download still makes them preparing.
+    LocalEngineStatus::Inputs inputs = inputsWith({speechLine, loaded, voiceLine});
     const LocalEngineStatus status = LocalEngineStatus::derive(inputs);
-    EXPECT_EQ(status.lamp, SystemLamp::ready);
     EXPECT_EQ(status.detail, u"Gemma 4 E2B"_qs);
-    EXPECT_EQ(status.help, u"Models: Gemma 4 E2B · 4-bit · MLX — loaded in memory"_qs);
-
-    // The line's own lamp still follows the language model's download.
-    inputs.lamps.isLanguageModelDownloading = true;
+    EXPECT_EQ(status.help, u"Speech engine: Whisper Small · multilingual — loaded in memory · Models: Gemma 4 E2B · "
+                           u"4-bit · MLX — loaded in memory · Voice: System voice — always available"_qs);
+    inputs.downloadName = u"Whisper Large · 632 MB"_qs;
     EXPECT_EQ(LocalEngineStatus::derive(inputs).lamp, SystemLamp::preparing);
+    EXPECT_EQ(LocalEngineStatus::derive(inputs).detail, u"Whisper Large"_qs);
 }
 
 TEST(LocalEngineStatus, WithTheAssistantOffADownloadThenTheSetupThenTheWorstLineDecide)

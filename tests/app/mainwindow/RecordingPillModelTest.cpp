@@ -16,7 +16,7 @@ namespace {
 
 using State = DictationControl::State;
 
-TEST(RecordingPillModel, ListeningHasTheRecordingLookAndEveryOtherBusyStateTheTranscribingLook)
+TEST(RecordingPillModel, ListeningHasTheRecordingLookTranscribingTheTranscribingLookAndNothingElseShows)
 {
     test::MainWindowFixture fixture;
     MainWindowModel window(fixture.environment());
@@ -35,7 +35,8 @@ TEST(RecordingPillModel, ListeningHasTheRecordingLookAndEveryOtherBusyStateTheTr
         {State::idle, false, false, "Transcribing…", "Transcribing…", "Transcribing", ""},
         {State::listening, true, true, "Recording…", "Stop and transcribe", "Recording", "Stop recording and transcribe"},
         {State::transcribing, true, false, "Transcribing…", "Transcribing…", "Transcribing", ""},
-        {State::permissionNeeded, true, false, "Transcribing…", "Transcribing…", "Transcribing", ""},
+        // A dictation that could not start transcribes nothing: no pill.
+        {State::permissionNeeded, false, false, "Transcribing…", "Transcribing…", "Transcribing", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(int(c.state));

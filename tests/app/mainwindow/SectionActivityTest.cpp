@@ -58,8 +58,9 @@ const std::vector<Case> cases = {
      7,
      {QuillmarshNav::home, QuillmarshNav::translate, QuillmarshNav::record, QuillmarshNav::subtitles,
       QuillmarshNav::activity}},
-    {"dictation waiting for a permission",
-     [](SectionActivity& a) { a.dictation = State::permissionNeeded; }, 0, {QuillmarshNav::record}},
+    // A dictation that could not start (no grant, no sound server) runs nothing.
+    {"dictation that could not start",
+     [](SectionActivity& a) { a.dictation = State::permissionNeeded; }, 0, {}},
     {"dictation transcribing", [](SectionActivity& a) { a.dictation = State::transcribing; }, 0,
      {QuillmarshNav::record}},
     {"idle dictation while the system audio records",

@@ -127,9 +127,9 @@ TEST(SidebarModel, EveryObservedControllerRedrawsTheRows)
         QuillmarshNav activeRow;
     };
     const std::vector<Case> cases = {
-        {"dictation waits for a permission",
+        {"dictation records",
          [](test::MainWindowFixture& f) {
-             f.dictation->current = DictationControl::State::permissionNeeded;
+             f.dictation->current = DictationControl::State::listening;
              emit f.dictation->changed();
          },
          QuillmarshNav::record},

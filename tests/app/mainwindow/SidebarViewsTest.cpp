@@ -186,7 +186,7 @@ TEST(SidebarViews, TheActiveDotPulsesOnlyWithoutReduceMotion)
         SCOPED_TRACE(c.name);
         test::MainWindowFixture fixture;
         MainWindowModel window(fixture.environment());
-        fixture.dictation->current = DictationControl::State::permissionNeeded;
+        fixture.dictation->current = DictationControl::State::listening;
         emit fixture.dictation->changed();
         test::ViewHarness harness;
         harness.defaults().setBoolean(Appearance::reduceMotionKey, c.reduceMotion);

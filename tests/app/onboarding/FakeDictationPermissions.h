@@ -16,11 +16,13 @@ public:
     bool hasAccessibilityPage = true;
     // AT-SPI is off though nothing is missing (an X11 desktop pastes without it).
     bool assistiveTechnologiesOff = false;
+    MicrophoneReach reach = MicrophoneReach::available;
     QStringList calls;
 
     bool needsAccessibility() const override { return accessibilityMissing; }
     bool assistiveTechnologiesEnabled() const override { return !accessibilityMissing && !assistiveTechnologiesOff; }
     bool needsMicrophone() const override { return microphoneMissing; }
+    MicrophoneReach microphoneReach() const override { return reach; }
     bool needsRestartForPermissions() const override { return restartNeeded; }
     bool canOpenAccessibilitySettings() const override { return hasAccessibilityPage; }
     void refreshPermissionStatus() override { calls << QStringLiteral("refreshPermissionStatus"); }

@@ -5,6 +5,8 @@
 #include "core/LocalizedDataSize.h"
 #include "core/settings/SettingsKeys.h"
 #include "models/adaptive/AdaptiveModelAdmission.h"
+#include "platform/UserDefaults.h"
+#include "speech/voice/SupertonicTermsNotAccepted.h"
 #include "support/EventLoop.h"
 #include "support/FailureCauseCases.h"
 #include "support/fakes/FakeHelpWindowControl.h"
@@ -92,6 +94,25 @@ TEST(PackageStepModel, NothingToDownloadSaysSoOnTheCardAndInTheFootnote)
     EXPECT_FALSE(step.showsPercentage());
     EXPECT_EQ(step.progressAccessibleValue(), u"No network download"_qs);
     EXPECT_TRUE(step.mainEnabled());
+}
+
+// An installed package downloads nothing but still needs the headroom free
+// for its working files.
+TEST(PackageStepModel, AnInstalledPackageStillNeedsTheHeadroomFree)
+{
+    struct Case {
+        qint64 free;
+        bool isShort;
+    };
+    for (const Case c : {Case{diskHeadroomBytes, false}, Case{diskHeadroomBytes - 1, true}}) {
+        OnboardingSetup s;
+        const MacHardwareSnapshot hardware = withFreeDisk(c.free);
+        s.setup.scan(scanResult(linuxPlan(hardware), hardware, {ID::systemSpeech}));
+        PackageStepModel step(s.context());
+        EXPECT_EQ(step.isShort(), c.isShort) << c.free;
+        EXPECT_EQ(step.mainEnabled(), !c.isShort) << c.free;
+        EXPECT_EQ(step.shortageText().isEmpty(), !c.isShort) << c.free;
+    }
 }
 
 TEST(PackageStepModel, ExactlyTheRequiredFreeSpaceFitsAndOneByteLessIsShort)
@@ -201,6 +222,11 @@ TEST(PackageStepModel, TilesShowTheComputerWholeGibibytesOfMemoryAndFreeDisk)
     EXPECT_EQ(step.tileLabels(), QStringList({u"COMPUTER"_qs, u"MEMORY"_qs, u"FREE DISK"_qs}));
     EXPECT_EQ(step.tileValues(),
               QStringList({u"Test chip"_qs, u"15 GB"_qs, localizedDataSize(hardware.freeDiskBytes)}));
+    // The memory's unit is in the reader's language, as the free disk's is.
+    SettingsKeys::uiLanguageRaw.write(UserDefaults::standard(), u"ru"_qs);
+    EXPECT_EQ(step.tileValues().at(1), u"15 ГБ"_qs);
+    EXPECT_TRUE(step.tileValues().at(2).endsWith(u" ГБ"_qs)) << step.tileValues().at(2).toStdString();
+    SettingsKeys::uiLanguageRaw.write(UserDefaults::standard(), u"en"_qs);
 }
 
 // The first run names the cause of a failed install where it is known (the
@@ -292,6 +318,67 @@ TEST(PackageStepModel, StatusFollowsThePhaseAndShowsTechnicalTextOnlyOnRequest)
               u"Setup could not finish. Check your connection and free disk space, then try again."_qs);
     s.setup.settings->setShowModelNames(true);
     EXPECT_EQ(step.statusText(), u"Model checksum mismatch"_qs);
+}
+
+// The voice was selected but its licence not accepted: the install skips it,
+// and the end of the step says so with its reason in each language instead
+// of calling the package ready; its row promises no size. A voice the user
+// switched off, or one that installs, leaves the package ready.
+TEST(PackageStepModel, TheEndStateNamesAVoiceSkippedForItsLicence)
+{
+    const struct {
+        const char* language;
+        QString title;
+        QString text;
+        QString row;
+    } languages[] = {
+        {"en", u"Local package partly installed"_qs,
+         u"Read-aloud voice skipped: its licence was not accepted. The system voice reads aloud until you accept it "
+         u"in Models & Quality."_qs,
+         u"Not installed"_qs},
+        {"ru", u"Локальный пакет установлен частично"_qs,
+         u"Голос для чтения вслух пропущен: его лицензия не принята. Пока вы не примете её в разделе «Модели и "
+         u"качество», читает системный голос."_qs,
+         u"Не установлено"_qs},
+        {"es", u"Paquete local instalado en parte"_qs,
+         u"Se omitió la voz de lectura en voz alta: no se aceptó su licencia. La voz del sistema lee en voz alta "
+         u"hasta que la aceptes en Modelos y calidad."_qs,
+         u"No instalado"_qs},
+    };
+    OnboardingSetup s;
+    PackageStepModel step(s.context());
+    s.setup.dependencies->voiceWork = [](const auto&, std::stop_token) { throw SupertonicTermsNotAccepted(); };
+    s.setup.scan(scanResult(handPlan(largeComputer(), ID::whisperSmall216MB, ID::gemma4E2B4Bit, ID::supertonic3),
+                            largeComputer()));
+    s.setup.install();
+    ASSERT_EQ(s.controller().phase(), Phase::installed);
+    const QList<PackageContentsRow>& rows = step.contents()->rows();
+    const auto voiceRow = [&rows] {
+        return std::ranges::find(rows, int(AdaptiveModelRole::textToSpeech), &PackageContentsRow::role);
+    };
+    ASSERT_NE(voiceRow(), rows.end());
+    for (const auto& l : languages) {
+        SCOPED_TRACE(l.language);
+        SettingsKeys::uiLanguageRaw.write(UserDefaults::standard(), QString::fromLatin1(l.language));
+        step.contents()->rebuild();
+        EXPECT_EQ(step.statusTitle(), l.title);
+        EXPECT_EQ(step.statusText(), l.text);
+        EXPECT_EQ(voiceRow()->statusText, l.row);
+    }
+    SettingsKeys::uiLanguageRaw.write(UserDefaults::standard(), u"en"_qs);
+
+    // Switched off, the voice is the user's choice, not a skipped part.
+    s.controller().setRoleDeclined(AdaptiveModelRole::textToSpeech, true);
+    s.setup.install();
+    ASSERT_EQ(s.controller().phase(), Phase::installed);
+    EXPECT_EQ(step.statusTitle(), u"Local package ready"_qs);
+    // Accepted and installed, it is ready too.
+    s.controller().setRoleDeclined(AdaptiveModelRole::textToSpeech, false);
+    s.setup.dependencies->voiceWork = nullptr;
+    s.setup.install();
+    ASSERT_EQ(s.controller().phase(), Phase::installed);
+    EXPECT_EQ(step.statusTitle(), u"Local package ready"_qs);
+    EXPECT_NE(voiceRow()->statusText, u"Not installed"_qs);
 }
 
 TEST(PackageStepModel, InstallingWithADownloadShowsItsProgressAndCancelsAsADownload)

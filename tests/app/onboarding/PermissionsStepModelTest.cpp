@@ -52,6 +52,8 @@ TEST(PermissionsStepModel, StatusLineAndButtonsFollowThePermissions)
         bool accessibilityButton;
         bool hint;
         bool atSpiOff = false;
+        MicrophoneReach reach = MicrophoneReach::available;
+        const char* microphoneHint = "";
     };
     const Case cases[] = {
         {true, true, false, true, "missing", true, false},
@@ -63,6 +65,14 @@ TEST(PermissionsStepModel, StatusLineAndButtonsFollowThePermissions)
         {true, false, false, false, "missing", false, true},
         // X11 pastes without AT-SPI: nothing to ask for, and no grant claimed.
         {false, false, false, false, "allSet", false, false, true},
+        // Nothing to grant, but no sound server or no microphone: the row
+        // says why, and nothing claims that dictation works.
+        {false, false, false, false, "microphone", false, false, false, MicrophoneReach::soundServerUnreachable,
+         "The sound server is not running. Start the desktop's sound service to dictate."},
+        {false, false, false, false, "microphone", false, false, false, MicrophoneReach::noMicrophone,
+         "No microphone found. Connect one to dictate."},
+        {false, false, false, false, "microphone", false, false, false, MicrophoneReach::unknown,
+         "Checking the microphone…"},
     };
     for (const Case& c : cases) {
         FakeDictationPermissions permissions;
@@ -71,6 +81,7 @@ TEST(PermissionsStepModel, StatusLineAndButtonsFollowThePermissions)
         permissions.restartNeeded = c.restart;
         permissions.hasAccessibilityPage = c.hasPage;
         permissions.assistiveTechnologiesOff = c.atSpiOff;
+        permissions.reach = c.reach;
         OnboardingContext context;
         context.permissions = &permissions;
         PermissionsStepModel step(context);
@@ -78,7 +89,13 @@ TEST(PermissionsStepModel, StatusLineAndButtonsFollowThePermissions)
         EXPECT_EQ(step.showsAccessibilityButton(), c.accessibilityButton) << c.status;
         EXPECT_EQ(!step.accessibilityHint().isEmpty(), c.hint) << c.status;
         EXPECT_EQ(step.accessibilityGranted(), !c.accessibilityMissing && !c.atSpiOff) << c.status;
-        EXPECT_EQ(step.microphoneGranted(), !c.microphoneMissing);
+        EXPECT_EQ(step.microphoneGranted(), !c.microphoneMissing && c.reach == MicrophoneReach::available)
+            << c.status;
+        EXPECT_EQ(step.showsMicrophoneButton(), c.microphoneMissing) << c.status;
+        EXPECT_EQ(step.microphoneHint(), QString::fromUtf8(c.microphoneHint)) << c.status;
+        EXPECT_NE(step.statusText().startsWith(u"All set"_qs), c.reach != MicrophoneReach::available || c.restart
+                                                                      || c.microphoneMissing || c.accessibilityMissing)
+            << c.status;
         // The main window shows no list of what is missing: the line never sends the user there.
         EXPECT_FALSE(step.statusText().contains(u"Home"_qs)) << c.status;
     }
@@ -147,6 +164,33 @@ TEST(LinuxDictationPermissions, AccessibilityFollowsAtSpiAndTheMicrophoneNeedsNo
 
     permissions.relaunch();
     EXPECT_EQ(relaunch->count, 1);
+}
+
+// The sound server is asked on a worker: unknown until it answers, asked
+// again when the permissions are read again (the user started it meanwhile).
+TEST(LinuxDictationPermissions, TheMicrophoneIsReachableOnlyWhenTheSoundServerSaysSo)
+{
+    std::atomic<MicrophoneReach> server = MicrophoneReach::soundServerUnreachable;
+    WorkPool reads;
+    test::FakeDictationControl controller;
+    LinuxDictationPermissions permissions(reads, nullptr, [] { return true; }, &controller,
+                                          [&] { return server.load(); });
+    int changes = 0;
+    permissions.setChangeHandler([&] { ++changes; });
+    EXPECT_EQ(permissions.microphoneReach(), MicrophoneReach::unknown);
+    permissions.refreshMicrophoneStatus();
+    readsAnswered(reads);
+    EXPECT_EQ(permissions.microphoneReach(), MicrophoneReach::soundServerUnreachable);
+    EXPECT_EQ(changes, 1);
+    server = MicrophoneReach::available;
+    permissions.refreshPermissionStatus();
+    readsAnswered(reads);
+    EXPECT_EQ(permissions.microphoneReach(), MicrophoneReach::available);
+    EXPECT_EQ(changes, 2);
+
+    // Without a probe nothing is asked and the microphone counts as there.
+    LinuxDictationPermissions unprobed(reads, nullptr, [] { return true; });
+    EXPECT_EQ(unprobed.microphoneReach(), MicrophoneReach::available);
 }
 
 TEST(LinuxDictationPermissions, OverTheControllerItAnswersWithTheControllersFlags)

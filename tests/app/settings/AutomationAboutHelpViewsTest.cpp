@@ -19,12 +19,15 @@
 #include "support/fakes/FakeTechnicalRecordControl.h"
 
 #include <QJsonObject>
+#include <QFont>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <tuple>
 
@@ -130,6 +133,18 @@ TEST_P(AutomationAboutHelpViewsTest, TheAboutPaneLoads)
     ASSERT_NE(item, nullptr) << harness.warnings().join(u'\n').toStdString();
     const QStringList texts = shownTexts(item);
     EXPECT_TRUE(texts.contains(u"1.2 (34)"_qs)) << texts.join(u'|').toStdString();
+    // The highlights are sentences in the interface's font, not a code block.
+    QList<const QQuickItem*> values;
+    const std::function<void(const QQuickItem*)> collect = [&](const QQuickItem* at) {
+        if (at->objectName() == u"highlightValue")
+            values.append(at);
+        for (const QQuickItem* child : at->childItems())
+            collect(child);
+    };
+    collect(item);
+    ASSERT_EQ(values.size(), 4);
+    for (const QQuickItem* value : values)
+        EXPECT_NE(value->property("font").value<QFont>().family(), u"monospace"_qs);
     keep(harness, "about-pane");
     EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
 }

@@ -70,6 +70,9 @@ TEST(GeneralPaneModel, TheComputerReadsItsProcessorAndWholeGibibytes)
     } cases[] = {{17'179'869'184ULL, "Ryzen · 16 GB"}, {25'769'803'776ULL, "Ryzen · 24 GB"}, {17'179'869'183ULL, "Ryzen · 15 GB"}};
     for (const auto& c : cases)
         EXPECT_EQ(GeneralPaneModel::hardwareSummary(u"Ryzen"_qs, c.bytes), QString::fromUtf8(c.shown));
+    SettingsKeys::uiLanguageRaw.write(UserDefaults::standard(), u"ru"_qs);
+    EXPECT_EQ(GeneralPaneModel::hardwareSummary(u"Ryzen"_qs, 17'179'869'184ULL), u"Ryzen · 16 ГБ"_qs);
+    SettingsKeys::uiLanguageRaw.write(UserDefaults::standard(), u"en"_qs);
 
     GeneralFixture f;
     GeneralPaneModel model(f.context);

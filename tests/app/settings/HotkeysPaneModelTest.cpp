@@ -251,6 +251,8 @@ TEST(HotkeysPaneModelTest, ResetRestoresEveryBindingBindsAgainAndReloadsTheEdito
     pane.settings.setCaptionsHotkeyKey(37);
     pane.settings.setCaptionsHotkeyMods(8);
     pane.settings.setTranslateHotkeyMapJSON(u"{}"_qs);
+    // A Spanish reader dictating with detection: no letter translates into Spanish.
+    pane.settings.setUiLanguageRaw(u"es"_qs);
     EXPECT_TRUE(pane.model->translateEditor()->isEmpty());
     QSignalSpy changed(pane.model.get(), &HotkeysPaneModel::changed);
 
@@ -262,13 +264,13 @@ TEST(HotkeysPaneModelTest, ResetRestoresEveryBindingBindsAgainAndReloadsTheEdito
                                                   {pane.settings.captionsHotkeyKey(), pane.settings.captionsHotkeyMods()}};
     EXPECT_EQ(chords, (QList<std::pair<qint64, qint64>>{{37, 7}, {49, 7}, {8, 7}}));
     const QJsonObject map = QJsonDocument::fromJson(pane.settings.translateHotkeyMapJSON().toUtf8()).object();
-    EXPECT_EQ(map, (QJsonObject{{u"M"_qs, u"en"_qs}, {u"N"_qs, u"es"_qs}}));
+    EXPECT_EQ(map, (QJsonObject{{u"M"_qs, u"en"_qs}, {u"N"_qs, u"ru"_qs}}));
     EXPECT_EQ(pane.calls, everyOwner);
     EXPECT_EQ(pane.statuses(), QStringList(3, bound));
     EXPECT_GE(changed.count(), 1);
     ASSERT_EQ(pane.model->translateEditor()->bindings().size(), 2) << "the editor shows the restored letters";
     EXPECT_EQ(pane.model->translateEditor()->bindings()[0].letter, u"M"_qs);
-    EXPECT_EQ(pane.model->translateEditor()->bindings()[1].lang, u"es"_qs);
+    EXPECT_EQ(pane.model->translateEditor()->bindings()[1].lang, u"ru"_qs);
 }
 
 } // namespace

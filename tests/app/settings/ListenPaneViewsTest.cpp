@@ -3,6 +3,7 @@
 #include "ListenPaneModel.h"
 #include "SettingsViewModule.h"
 
+#include "core/Localization.h"
 #include "core/settings/AppSettings.h"
 #include "core/settings/SettingsKeys.h"
 #include "harness/ThemeAndLanguageViewTest.h"
@@ -131,6 +132,35 @@ TEST_P(ListenPaneViewsTest, SectionsShowInOrderForTheAssistantDeveloperModeAndMo
         keepPicture(harness.grab(), u"listen-pane-%1-%2-%3"_qs.arg(QString::fromLatin1(c.name), theme(), language()));
         EXPECT_THAT(harness.warnings(), ::testing::IsEmpty()) << c.name;
     }
+}
+
+// The Source Library and spoken answers serve Ask, which needs the assistant:
+// while it is off their switches show off and wait, their stored setting kept.
+TEST_P(ListenPaneViewsTest, SwitchesThatNeedTheAssistantWaitWhileItIsOff)
+{
+    PaneStates states;
+    ViewHarness harness;
+    SettingsViewModule::prepareEngine(harness.engine(), &harness.appearance());
+    harness.defaults().setString(SettingsKeys::themeModeRaw.name(), theme());
+    QQuickItem* item = harness.load(u"ListenPane"_qs, {{u"viewModel"_qs, QVariant::fromValue(states.model.get())}},
+                                    {u"Quillmarsh.Settings"_qs, u"Quillmarsh.Ui"_qs});
+    ASSERT_NE(item, nullptr) << harness.warnings().join(u'\n').toStdString();
+    harness.settle();
+    auto* library = item->findChild<QQuickItem*>(u"useLibrarySwitch"_qs);
+    auto* speak = item->findChild<QQuickItem*>(u"speakAnswersSwitch"_qs);
+    ASSERT_TRUE(library && speak);
+    for (const bool on : {true, false}) {
+        states.settings.setAssistantEnabled(on);
+        harness.settle();
+        EXPECT_EQ(library->isEnabled(), on) << on;
+        EXPECT_EQ(speak->isEnabled(), on) << on;
+        EXPECT_EQ(library->property("checked").toBool(), on) << on;
+        EXPECT_EQ(speak->property("checked").toBool(), on) << on;
+        EXPECT_TRUE(states.settings.listenUseLibrary()) << "the stored choice is kept";
+        EXPECT_TRUE(states.settings.speakAskAnswers()) << "the stored choice is kept";
+        EXPECT_EQ(shownTexts(item).count(localized(u"Applies once the AI Assistant is on."_qs)), on ? 0 : 2) << on;
+    }
+    EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
 }
 
 TEST_P(ListenPaneViewsTest, TheFallbackCaptionAndTheAddButtonFollowTheirInputs)

@@ -42,6 +42,8 @@ TEST(RoleCard, StatusLineAndActionFollowTheStatusTheJobAndSetup)
     installed.installed = true;
     RoleStatus package = downloadable(100);
     package.partOfPackage = true;
+    RoleStatus systemPackage = downloadable(0); // the system recogniser: nothing of its own to fetch
+    systemPackage.partOfPackage = true;
     RoleStatus terms = package;
     terms.needsVoiceTerms = true;
     RoleStatus pack;
@@ -76,7 +78,11 @@ TEST(RoleCard, StatusLineAndActionFollowTheStatusTheJobAndSetup)
          u"Not installed · 100 bytes download"_qs, Action::downloadNow, u"Download now"_qs, false},
         {"package pending with something to fetch", package,
          with([](auto& i) { i.hasPendingRecommendation = true; i.pendingDownloadTotal = 1'073'741'823; }),
-         u"Not installed · part of the 1.1 GB recommended package"_qs, Action::installPackage,
+         u"Not installed · 100 bytes download, part of the 1.1 GB recommended package"_qs, Action::installPackage,
+         u"Install recommended package"_qs, true},
+        {"package pending with a model that downloads nothing itself", systemPackage,
+         with([](auto& i) { i.hasPendingRecommendation = true; i.pendingDownloadTotal = 1'300'000'000; }),
+         u"Not installed · part of the 1.3 GB recommended package"_qs, Action::installPackage,
          u"Install recommended package"_qs, true},
         {"package pending with nothing to fetch", package, with([](auto& i) { i.hasPendingRecommendation = true; }),
          u"Not installed · part of the 0 bytes recommended package"_qs, Action::installPackage,

@@ -49,8 +49,8 @@ TEST(RoleCatalog, SpeechListsTheFixedModelsThenTheSystemRecogniserWhereItRuns)
         bool systemRuns;
         QStringList titles;
     };
-    const QStringList plain{u"Maximum accuracy · all languages"_qs, u"Maximum accuracy · Russian"_qs,
-                            u"Newest live speech · Russian"_qs, u"Fast · all languages"_qs, u"Live multilingual"_qs};
+    const QStringList plain{u"Maximum speech accuracy"_qs, u"Maximum Russian accuracy"_qs,
+                            u"Newest live speech · Russian"_qs, u"Fast speech recognition"_qs, u"Live multilingual"_qs};
     const QStringList technical{u"Whisper Large v3 Turbo"_qs, u"GigaAM v3"_qs,
                                 u"NVIDIA Nemotron 3.5 ASR Streaming 0.6B"_qs, u"Whisper Small"_qs, u"Qwen3-ASR"_qs};
     const Case cases[] = {
@@ -165,7 +165,33 @@ TEST(RoleCatalog, TheRussianBadgeStaysInEveryLanguageWhileTheOthersAreTranslated
     const std::vector<CatalogEntry> speech = catalogEntries(AdaptiveModelRole::speechRecognition, {});
     EXPECT_EQ(entryOf(speech, u"gigaam-v3"_qs).badge, u"RU"_qs);
     EXPECT_NE(entryOf(speech, u"openai_whisper-small_216MB"_qs).badge, u"fast"_qs);
-    EXPECT_NE(entryOf(speech, u"openai_whisper-small_216MB"_qs).title, u"Fast · all languages"_qs);
+    EXPECT_NE(entryOf(speech, u"openai_whisper-small_216MB"_qs).title, u"Fast speech recognition"_qs);
+}
+
+// A speech download is named in the picker as its record names it on the
+// first run, the job sheet and the Auto row, in every interface language.
+TEST(RoleCatalog, ASpeechDownloadHasItsRecordsNameInEveryLanguage)
+{
+    const struct {
+        const char* value;
+        AdaptiveModelID id;
+    } rows[] = {{"openai_whisper-small_216MB", AdaptiveModelID::whisperSmall216MB},
+                {"openai_whisper-large-v3-v20240930_turbo_632MB", AdaptiveModelID::whisperLargeV3Turbo632MB},
+                {"gigaam-v3", AdaptiveModelID::gigaAMV3}};
+    const struct {
+        const char* language;
+        const char* fast;
+    } languages[] = {{"en", "Fast speech recognition"},
+                     {"ru", "Быстрое распознавание речи"},
+                     {"es", "Reconocimiento de voz rápido"}};
+    for (const auto& language : languages) {
+        LanguageScope scope(language.language);
+        const std::vector<CatalogEntry> speech = catalogEntries(AdaptiveModelRole::speechRecognition, {});
+        EXPECT_EQ(entryOf(speech, u"openai_whisper-small_216MB"_qs).title, QString::fromUtf8(language.fast));
+        for (const auto& row : rows)
+            EXPECT_EQ(entryOf(speech, QString::fromLatin1(row.value)).title, subtitle(row.id))
+                << language.language << " " << row.value;
+    }
 }
 
 TEST(RoleCatalog, LanguageModelsRunLargestFirstAndFitTheScannedComputer)

@@ -331,11 +331,52 @@ TEST(RoleSectionJobs, APickedWhisperModelNotYetDownloadedSaysTheSystemEngineStan
         EXPECT_EQ(section.autoSelected(), !c.manual);
         if (c.manual) {
             EXPECT_TRUE(section.hasChosenEntry());
-            EXPECT_EQ(section.chosenTitle(), u"Fast · all languages"_qs) << "the radio is the stored choice";
+            EXPECT_EQ(section.chosenTitle(), u"Fast speech recognition"_qs) << "the radio is the stored choice";
         }
         EXPECT_EQ(section.statusLine().endsWith(u" · "_qs + standsIn), c.standsIn) << section.statusLine().toStdString();
         if (c.manual && c.standsIn)
             EXPECT_EQ(section.statusLine(), u"Not installed · 190 MB download · "_qs + standsIn);
+    }
+}
+
+// A role the first run pinned (declined or refused there) stores no model:
+// the row marked is the engine that runs now, read from the engine settings
+// whether or not the first run wrote them. No Whisper model on this computer
+// leaves the system recogniser transcribing: its row is the one marked.
+TEST(RoleSectionJobs, APinnedRoleWithoutAStoredModelMarksTheEngineThatRuns)
+{
+    struct Case {
+        const char* name;
+        AdaptiveModelRole role;
+        std::optional<QString> engine; // "transcribe.engine"; none: never written
+        AdaptiveModelIDs installed;
+        QString chosen;
+    };
+    const Case cases[] = {
+        {"nothing written, no Whisper model", AdaptiveModelRole::speechRecognition, std::nullopt, {},
+         u"Instant · system"_qs},
+        {"the decline wrote the system engine", AdaptiveModelRole::speechRecognition, u"appleSpeech"_qs, {},
+         u"Instant · system"_qs},
+        {"nothing written, Whisper Large installed", AdaptiveModelRole::speechRecognition, std::nullopt,
+         {AdaptiveModelID::whisperLargeV3Turbo632MB}, u"Maximum speech accuracy"_qs},
+        {"the Russian engine", AdaptiveModelRole::speechRecognition, u"gigaamV3"_qs, {},
+         u"Maximum Russian accuracy"_qs},
+        {"the assistant's model", AdaptiveModelRole::languageModel, std::nullopt, {}, u"Efficient local AI"_qs},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::RoleSectionFixture f;
+        AppSettings& settings = *f.setup.settings;
+        f.completeProfile();
+        f.scan(ID::whisperLargeV3Turbo632MB, ID::gemma4E2B4Bit, std::nullopt, c.installed);
+        settings.setAdaptiveASRManualOverride(true);
+        settings.setAdaptiveLLMManualOverride(true);
+        if (c.engine)
+            settings.setTranscriptionEngineRaw(*c.engine);
+        RoleSectionModel section(c.role, f.context);
+        EXPECT_FALSE(section.autoSelected());
+        ASSERT_TRUE(section.hasChosenEntry()) << "some row is marked";
+        EXPECT_EQ(section.chosenTitle(), c.chosen);
     }
 }
 

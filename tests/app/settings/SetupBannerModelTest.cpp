@@ -4,6 +4,7 @@
 #include "SetupBannerModel.h"
 #include "core/LocalizedDataSize.h"
 #include "models/adaptive/SetupError.h"
+#include "models/adaptive/TelemetryCodedError.h"
 #include "support/EventLoop.h"
 #include "support/FailureCauseCases.h"
 
@@ -62,6 +63,9 @@ TEST(SetupBannerModel, PackageDetailSaysWhatIsLeftOrNamesEveryModel)
              + u" · Installed · "_qs + voice.displayName + u" · "_qs + localizedDataSize(voice.downloadBytes)
              + u" (stand-in voice)"_qs},
         {"nothing admitted, named", nothingAdmitted, {}, true, u"Recommended package: "_qs},
+        // Nothing to download because nothing fits is not "installed and ready".
+        {"nothing admitted", nothingAdmitted, {}, false,
+         u"No part of the recommended package can run on this computer."_qs},
     };
     for (const auto& c : cases) {
         PaneFixture f;
@@ -261,6 +265,57 @@ TEST(SetupBannerModel, AnInstallThatEndedUnusuallyNeedsAttention)
     ASSERT_EQ(f.setup.controller->phase(), Phase::installed);
     EXPECT_TRUE(banner.needsAttention());
     EXPECT_EQ(banner.statusTone(), Tone::Warning);
+}
+
+// What the strip says after an install is what the install did: a voice
+// skipped for its licence or its failure is named, parts left out are not
+// "installed and ready", and attention is asked with the action the pane has.
+TEST(SetupBannerModel, AFinishedInstallSaysOnlyWhatIsTrue)
+{
+    struct TermsRequired : std::runtime_error, TelemetryCodedError {
+        TermsRequired() : std::runtime_error("Accept the licence first.") {}
+        QString telemetryCode() const override { return QStringLiteral("terms.required"); }
+    };
+    const struct {
+        const char* name;
+        std::function<void(PaneFixture&)> arrange;
+        QString text;
+        Tone tone;
+    } cases[] = {
+        {"the voice's licence not accepted",
+         [](PaneFixture& f) { f.setup.dependencies->voiceWork = [](const auto&, std::stop_token) { throw TermsRequired(); }; },
+         u"Read-aloud voice skipped: its licence was not accepted. The system voice reads aloud until you accept it "
+         u"in Models & Quality."_qs,
+         Tone::Warning},
+        {"the voice failed",
+         [](PaneFixture& f) {
+             f.setup.dependencies->voiceWork = [](const auto&, std::stop_token) {
+                 throw std::runtime_error("The voice files are damaged.");
+             };
+         },
+         u"Read-aloud voice skipped: it could not be installed. The system voice reads aloud; try again in Models & "
+         u"Quality."_qs,
+         Tone::Warning},
+        {"the assistant and the voice left out",
+         [](PaneFixture& f) {
+             f.setup.controller->setRoleDeclined(AdaptiveModelRole::languageModel, true);
+             f.setup.controller->setRoleDeclined(AdaptiveModelRole::textToSpeech, true);
+         },
+         u"The parts left out of the package are not installed. Each can be downloaded in its own section below."_qs,
+         Tone::Information},
+        {"everything installed", [](PaneFixture&) {}, u"Local engines are installed and ready."_qs, Tone::Success},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PaneFixture f;
+        f.setup.scan(scanResult(fullPlan(), largeComputer()));
+        c.arrange(f);
+        f.setup.install();
+        ASSERT_EQ(f.setup.controller->phase(), Phase::installed);
+        SetupBannerModel banner(f.context());
+        EXPECT_EQ(banner.statusText(), c.text);
+        EXPECT_EQ(banner.statusTone(), c.tone);
+    }
 }
 
 TEST(SetupBannerModel, TheNoticeIsTheControllersOwn)

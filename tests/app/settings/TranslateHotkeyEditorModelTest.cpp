@@ -21,9 +21,15 @@ namespace {
 using namespace test;
 using Binding = TranslateHotkeyEditorModel::Binding;
 
+// A Russian reader dictating with detection: the seeded map is M → English,
+// N → Spanish.
+struct RussianReaderDefaults : InMemoryUserDefaults {
+    RussianReaderDefaults() { setString(u"ui.language"_qs, u"ru"_qs); }
+};
+
 struct EditorFixture {
-    // `stored`: the text under "dictation.translateMap" before the store is
-    // made; absent leaves the key without a value, which the store seeds.
+    // `stored`: the text under "dictation.translateMap" once the store is
+    // made; absent leaves the map the store seeds.
     explicit EditorFixture(std::optional<QString> stored = std::nullopt)
     {
         if (stored)
@@ -37,7 +43,7 @@ struct EditorFixture {
             shown << row.letter + u'=' + row.lang;
         return shown;
     }
-    InMemoryUserDefaults defaults;
+    RussianReaderDefaults defaults;
     InMemoryKeychain keychain;
     AppSettings settings{defaults, keychain};
     TranslateHotkeyEditorModel editor{settings};

@@ -167,7 +167,7 @@ TEST_F(AssistantStoreSubmit, AMissingModelAsksOnceForEachTurnAndDecliningKeepsTh
     store->modelConsent().declineModelDownload();
     EXPECT_FALSE(store->modelConsent().pendingModelDownload());
     EXPECT_EQ(store->errorMessage(),
-              u"Nothing was downloaded. The assistant cannot answer until The selected local AI is installed — ask "
+              u"Nothing was downloaded. The assistant cannot answer until the selected local AI is installed — ask "
               u"again to start the download, or install it in Settings → Models & Quality."_qs);
     EXPECT_EQ(store->draft(), u"Summarise my week"_qs);
     EXPECT_TRUE(store->messages().empty());

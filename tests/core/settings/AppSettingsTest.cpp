@@ -327,7 +327,7 @@ TEST(AppSettings, AFirstStartStoresOnlyWhatTheMigrationsWrite)
     };
     expected.sort();
     EXPECT_EQ(keys, expected);
-    EXPECT_EQ(settings->translateHotkeyMapJSON(), defaultTranslateHotkeyMapJSON());
+    EXPECT_EQ(settings->translateHotkeyMapJSON(), encodeTranslateHotkeyMap(settings->defaultTranslateMap()));
     EXPECT_EQ(f.raw("legacy.transcribe.engine"), QJsonValue(QStringLiteral("whisper")));
     EXPECT_EQ(f.raw("legacy.net.hfMirrorURL"), QJsonValue(settings->hfMirrorURL()));
     EXPECT_EQ(f.raw("speech.qwen.enabled"), QJsonValue(false));
@@ -424,7 +424,7 @@ TEST(AppSettings, ResetHotkeysRestoresEveryChordAndTheTranslateMap)
                                                       {"hotkey.captions.key", 8}, {"hotkey.captions.mods", 7}};
     for (const auto& [key, value] : chords)
         EXPECT_EQ(f.raw(QString::fromLatin1(key)), QJsonValue(value)) << key;
-    EXPECT_EQ(parseTranslateHotkeyMap(settings->translateHotkeyMapJSON()), defaultTranslateHotkeyMap());
+    EXPECT_EQ(parseTranslateHotkeyMap(settings->translateHotkeyMapJSON()), settings->defaultTranslateMap());
     EXPECT_GE(changed.count(), 2);
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SettingsTestSupport.h"
 
+#include "core/UILanguage.h"
 #include "core/settings/SettingsKeys.h"
 #include "core/types/TranslateHotkeyMap.h"
 #include "support/fakes/FakeVoiceControl.h"
@@ -107,7 +108,8 @@ TEST(SettingsMigrations, AnInterruptedDubsSettingsComeBack)
 
 TEST(SettingsMigrations, TheTranslateMapIsSeededAndItsDuplicateEnglishRepairedOnce)
 {
-    const QString defaultMap = defaultTranslateHotkeyMapJSON();
+    // With "ui.language" absent the interface follows the system.
+    const QString defaultMap = defaultTranslateHotkeyMapJSON(u"auto"_qs, UILanguage::systemLanguageCode());
     const struct {
         QJsonValue stored;
         QJsonValue repairedMarker;
@@ -412,6 +414,37 @@ TEST(SettingsMigrations, TheHubMirrorGivesWayToTheDownloadRegionOnce)
 
 // A settings file of an old version that several migrations touch, in an
 // order where each depends on the one before.
+// The seeded map never translates dictation into the language it is dictated
+// in: a Spanish reader does not get "N → español".
+TEST(SettingsMigrations, TheSeededTranslateMapNeverTargetsTheDictatedLanguage)
+{
+    const struct {
+        const char* uiLanguage;
+        const char* dictationLanguage;
+        const char* expected;
+    } cases[] = {
+        {"ru", nullptr, R"({"M":"en","N":"es"})"},
+        {"es", nullptr, R"({"M":"en","N":"ru"})"},
+        {"en", nullptr, R"({"M":"es","N":"ru"})"},
+        {"es", "de", R"({"M":"es","N":"en"})"},
+        {"ru", "en", R"({"M":"ru","N":"es"})"},
+        {"es", "auto", R"({"M":"en","N":"ru"})"},
+    };
+    for (const auto& c : cases) {
+        SettingsFixture f;
+        f.defaults.setString(u"ui.language"_qs, QString::fromLatin1(c.uiLanguage));
+        if (c.dictationLanguage)
+            f.defaults.setString(u"dictation.language.choice"_qs, QString::fromLatin1(c.dictationLanguage));
+        auto settings = f.start();
+        EXPECT_EQ(f.raw("dictation.translateMap"), QJsonValue(QString::fromLatin1(c.expected)))
+            << c.uiLanguage << " " << (c.dictationLanguage ? c.dictationLanguage : "-");
+        // A reset stores the same map as the first start.
+        settings->setTranslateHotkeyMapJSON(u"{}"_qs);
+        settings->resetHotkeysToDefaults();
+        EXPECT_EQ(settings->translateHotkeyMapJSON(), QString::fromLatin1(c.expected)) << c.uiLanguage;
+    }
+}
+
 void storeOldVersionProfile(InMemoryUserDefaults& d)
 {
     d.setBoolean(QStringLiteral("onboarding.done"), true);
@@ -440,7 +473,8 @@ TEST(SettingsMigrations, TheyRunInTheirOrder)
     EXPECT_EQ(f.raw("legacy.transcribe.engine"), QJsonValue(QStringLiteral("gigaamV3")));
     EXPECT_EQ(f.raw("telemetry.beta"), QJsonValue(false));
     EXPECT_EQ(f.raw("history.keepDictations"), QJsonValue(true));
-    EXPECT_EQ(f.raw("dictation.translateMap"), QJsonValue(defaultTranslateHotkeyMapJSON()));
+    EXPECT_EQ(f.raw("dictation.translateMap"),
+              QJsonValue(defaultTranslateHotkeyMapJSON(u"auto"_qs, UILanguage::systemLanguageCode())));
 }
 
 TEST(SettingsMigrations, ASecondStartChangesNothing)

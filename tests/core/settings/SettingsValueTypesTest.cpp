@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/settings/SettingsKeys.h"
 #include "core/types/HotkeyKeyChoice.h"
 #include "core/types/HotkeyModifier.h"
 #include "core/types/HotkeyModifierMask.h"
@@ -7,6 +8,8 @@
 #include "core/types/TranscriptionEngineKind.h"
 #include "core/types/TranslateEngine.h"
 #include "core/types/TranslateHotkeyMap.h"
+
+#include "platform/UserDefaults.h"
 
 #include <gtest/gtest.h>
 
@@ -107,6 +110,29 @@ TEST(SettingsValueTypes, KeyCodeLabels)
     EXPECT_EQ(chordDisplayName(8, 16 | 4), u"Shift+C");
 }
 
+// The key and modifier words follow the interface language; letters and
+// function keys read the same in every language.
+TEST(SettingsValueTypes, KeyNamesInTheInterfaceLanguage)
+{
+    const struct {
+        const char* language;
+        const char* space;
+        const char* chord;
+    } cases[] = {
+        {"en", "Space", "Ctrl+Alt+Shift+Space"},
+        {"ru", "Пробел", "Ctrl+Alt+Shift+Пробел"},
+        {"es", "Espacio", "Ctrl+Alt+Mayús+Espacio"},
+    };
+    for (const auto& c : cases) {
+        SettingsKeys::uiLanguageRaw.write(UserDefaults::standard(), QString::fromLatin1(c.language));
+        EXPECT_EQ(keyCodeDisplayName(49), QString::fromUtf8(c.space)) << c.language;
+        EXPECT_EQ(hotkeyKeyChoices().front().labelText(), QString::fromUtf8(c.space)) << c.language;
+        EXPECT_EQ(chordDisplayName(49, 7), QString::fromUtf8(c.chord)) << c.language;
+        EXPECT_EQ(keyCodeDisplayName(122), u"F1") << c.language;
+    }
+    SettingsKeys::uiLanguageRaw.write(UserDefaults::standard(), u"en"_qs);
+}
+
 TEST(SettingsValueTypes, ParseTranslateHotkeyMap)
 {
     const struct {
@@ -129,8 +155,8 @@ TEST(SettingsValueTypes, ParseTranslateHotkeyMap)
 TEST(SettingsValueTypes, EncodeTranslateHotkeyMap)
 {
     EXPECT_EQ(encodeTranslateHotkeyMap({}), u"{}");
-    EXPECT_EQ(encodeTranslateHotkeyMap(defaultTranslateHotkeyMap()), defaultTranslateHotkeyMapJSON());
-    EXPECT_EQ(defaultTranslateHotkeyMapJSON().size(), 19);
+    EXPECT_EQ(defaultTranslateHotkeyMapJSON(u"auto"_qs, u"ru"_qs), QStringLiteral(R"({"M":"en","N":"es"})"));
+    EXPECT_EQ(defaultTranslateHotkeyMapJSON(u"auto"_qs, u"ru"_qs).size(), 19);
 
     const TranslateHotkeyMap map{{"A", "de"}, {"B", "fr"}, {"Z", "\"quoted\""}};
     EXPECT_EQ(parseTranslateHotkeyMap(encodeTranslateHotkeyMap(map)), map);

@@ -82,7 +82,10 @@ protected:
         memo.text = QStringLiteral("Buy rope, check the tide tables.");
         HistoryItem first = filed(QStringLiteral("Part one.wav"), 7200, HistorySource::file, QStringLiteral("Trip"));
         HistoryItem second = filed(QStringLiteral("Part two.wav"), 9000, HistorySource::file, QStringLiteral("Trip"));
-        return {talk, memo, first, second};
+        // A file without an extension wears the "FILE" badge, in the reader's language.
+        HistoryItem notes = filed(QStringLiteral("Harbour notes"), 10800, HistorySource::file);
+        notes.text = QStringLiteral("Moorings, tide tables.");
+        return {talk, memo, first, second, notes};
     }
 
     void prepare(State state)

@@ -348,9 +348,9 @@ TEST_F(SubtitleEditorFixture, ExportsWriteWhereTheUserChoseOrSayWhyNot)
 }
 
 // Translate all starts at the reader's language when the subtitles are in
-// another one, and at no language (the reader picks) when they are already
-// in it: never at a language nobody chose.
-TEST_F(SubtitleEditorFixture, TranslateAllStartsAtTheReadersLanguageOrAsksForOne)
+// another one, and at English (Spanish for an English reader) when they are
+// already in it: never at the subtitles' own language.
+TEST_F(SubtitleEditorFixture, TranslateAllStartsAtTheReadersLanguageOrTheNextOne)
 {
     const struct {
         const char* interface;
@@ -361,7 +361,9 @@ TEST_F(SubtitleEditorFixture, TranslateAllStartsAtTheReadersLanguageOrAsksForOne
         {"en", "ru", "en", "Translate all → English"},
         {"es", "en", "es", "Traducir todo → Español"},
         {"ru", "en", "ru", "Перевести всё → Русский"},
-        {"en", "en", "", "Translate all → …"},
+        {"en", "en", "es", "Translate all → Español"},
+        {"es", "es", "en", "Traducir todo → English"},
+        {"ru", "ru", "en", "Перевести всё → English"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.interface + std::string(" / ") + row.item);

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "llm/view/MeetingSummaryViewModel.h"
 
+#include "core/FailureCause.h"
+#include "core/MenuBarNotifications.h"
+#include "core/SettingsSectionRequest.h"
 #include "core/UserFacingErrorText.h"
 #include "core/settings/SettingsKeys.h"
 #include "llm/MeetingAssistant.h"
@@ -148,6 +151,29 @@ TEST_F(MeetingSummaryViewModelTest, FailuresReadInWordsForUsers)
         failBrief(c.failure.toStdString());
         EXPECT_EQ(sheet.failureMessage(), c.shown);
     }
+}
+
+// A brief that failed for want of the model says so and offers the pane that
+// downloads it, once that pane exists; another failure offers no such way.
+TEST_F(MeetingSummaryViewModelTest, AMissingModelOffersTheWayToModelsAndQuality)
+{
+    QSignalSpy posted(&MenuBarNotifications::shared(), &MenuBarNotifications::ostrelSettingsSection);
+    const QString noModel = failureCauseKey(FailureCause::noModel);
+    failBrief(noModel.toStdString());
+    EXPECT_EQ(sheet.failureMessage(), noModel);
+    EXPECT_FALSE(sheet.showsOpenModels()) << "no Models & Quality pane yet";
+
+    setSettingsSectionAvailable(u"models"_qs);
+    EXPECT_TRUE(sheet.showsOpenModels());
+    sheet.openModels();
+    ASSERT_EQ(posted.count(), 1);
+    EXPECT_EQ(posted.at(0).at(0).toMap().value(QString::fromLatin1(MenuBarNotifications::sectionKey)),
+              QVariant(u"models"_qs));
+
+    failBrief("llama_decode returned -3");
+    EXPECT_FALSE(sheet.showsOpenModels());
+    sheet.openModels();
+    EXPECT_EQ(posted.count(), 1);
 }
 
 // A transcript too short for a brief fails at once, in the same words.

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "base/Clock.h"
+#include "core/FailureCause.h"
 #include "core/Localization.h"
+#include "core/SettingsSectionRequest.h"
 #include "core/settings/SettingsKeys.h"
 #include "harness/ViewHarness.h"
 #include "library/HistoryItem.h"
@@ -75,6 +77,16 @@ const StateCase stateCases[] = {
          ASSERT_TRUE(QM_PUMP_UNTIL(s.assistant.state() == MeetingAssistant::State::failed));
      },
      false},
+    // No language model: the failure offers the pane that downloads it.
+    {"failed-no-model",
+     [](BriefStates& s) {
+         setSettingsSectionAvailable(u"models"_qs);
+         s.assistant.summarize(transcript, u"Release sync.m4a"_qs);
+         HeldGenerations::fail(s.held.calls.back(), std::make_exception_ptr(std::runtime_error(
+                                                        failureCauseKey(FailureCause::noModel).toStdString())));
+         ASSERT_TRUE(QM_PUMP_UNTIL(s.assistant.state() == MeetingAssistant::State::failed));
+     },
+     false},
 };
 
 class MeetingSummaryViewsTest : public ::testing::TestWithParam<const char*> {
@@ -104,6 +116,8 @@ TEST_P(MeetingSummaryViewsTest, EveryStateLoadsWithoutAWarningInEveryLanguage)
             EXPECT_GE(item->height(), 480);
             EXPECT_EQ(test::findNamed(item, u"copyButton"_qs)->isVisible(), view.showsActions);
             EXPECT_EQ(test::findNamed(item, u"readAloudButton"_qs)->isVisible(), view.showsActions);
+            EXPECT_EQ(test::findNamed(item, u"openModelsButton"_qs)->isVisible(),
+                      QLatin1String(view.name) == QLatin1String("failed-no-model"));
             const QStringList texts = test::shownTexts(item);
             const QString title = QLatin1String(language) == QLatin1String("ru")   ? u"Сводка встречи"_qs
                                   : QLatin1String(language) == QLatin1String("es") ? u"Resumen de la reunión"_qs

@@ -159,8 +159,9 @@ TEST(AdaptiveAdmission, APlanCountsOnlyTheModelsItDownloads)
         {"installed speech, language to download", {small, e2b}, {ID::whisperSmall216MB}, 1'280'835'840 + headroom},
         {"a model listed twice counts once", {e2b, e2b}, {}, 1'280'835'840 + headroom},
         {"a refused model is never downloaded", {small, refused}, {}, small.model.downloadBytes + headroom},
-        {"nothing to download needs no headroom", {system, refused}, {}, 0},
-        {"everything installed", {small, e2b}, {ID::whisperSmall216MB, ID::gemma4E2B4Bit}, 0},
+        {"nothing to download still keeps the headroom", {system, refused}, {}, headroom},
+        {"everything installed keeps the headroom", {small, e2b}, {ID::whisperSmall216MB, ID::gemma4E2B4Bit},
+         headroom},
     };
     for (const auto& c : cases)
         EXPECT_EQ(planDiskAdmission(c.decisions, mac, c.installed).requiredFreeDiskBytes, c.required) << c.name;

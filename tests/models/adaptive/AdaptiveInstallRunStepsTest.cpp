@@ -3,6 +3,9 @@
 
 #include "base/Clock.h"
 #include "models/adaptive/SetupError.h"
+#include "models/adaptive/TelemetryCodedError.h"
+
+#include "models/LanguageModelPacks.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +36,28 @@ FakeAdaptiveSetupReporting::Event onlyEvent(const SetupHarness& h, const QString
     const QList<FakeAdaptiveSetupReporting::Event> events = h.reporting->named(name);
     EXPECT_EQ(events.size(), 1) << name.toStdString();
     return events.value(0);
+}
+
+// The assistant declined on the first run keeps the plan's model as the one
+// its chat offer would download, so the offer names the model and the size
+// this first run showed (not the settings' earlier default).
+TEST(AdaptiveInstallRunSteps, ADeclinedAssistantKeepsThePlansModelAsTheOneItWouldDownload)
+{
+    SetupHarness h;
+    h.settings->setAssistantEnabled(true);
+    const QString before = h.settings->builtinLLMModelRaw();
+    h.controller->setRoleDeclined(Role::languageModel, true);
+    const AdaptiveSetupPlan plan = handPlan(largeComputer(), ID::whisperSmall216MB, ID::gemma4E4B4Bit, std::nullopt);
+    h.scan(scanResult(plan, largeComputer()));
+    h.install();
+
+    ASSERT_EQ(h.controller->phase(), Phase::installed);
+    EXPECT_NE(before, u"gemma4-e4b-4bit"_qs);
+    EXPECT_EQ(h.settings->builtinLLMModelRaw(), u"gemma4-e4b-4bit"_qs);
+    EXPECT_FALSE(h.settings->assistantEnabled());
+    const LanguageModelPack* offered = LanguageModelPacks::forModel(h.settings->builtinLLMModelRaw());
+    ASSERT_NE(offered, nullptr);
+    EXPECT_EQ(qint64(offered->byteCount), plan.languageModel.model.downloadBytes);
 }
 
 // Declined roles stay out of the run and are pinned as chosen by hand: no
@@ -211,12 +236,41 @@ TEST(AdaptiveInstallRunSteps, FailingStudioVoiceFallsBackAndKeepsThePackAsLastVe
                                                 u"voice could not be downloaded."_qs);
         EXPECT_EQ(h.settings->ttsEngineRaw(), u"system"_qs);
         EXPECT_EQ(h.settings->qwenSpeechPackEnabled(), verifiedAtLastScan);
+        EXPECT_EQ(h.controller->skippedAtLastInstall(),
+                  (std::vector<AdaptiveSkippedPart>{{AdaptiveModelRole::textToSpeech,
+                                                     AdaptiveSkippedPart::Cause::installFailed,
+                                                     u"The studio voice could not be downloaded."_qs}}));
         EXPECT_EQ(h.reporting->named(u"setup.step.finished"_qs).value(2).tags.value(u"outcome"_qs), u"skipped"_qs);
         EXPECT_EQ(onlyEvent(h, u"setup.finished"_qs).tags.value(u"voice"_qs), u"skipped"_qs);
         const QStringList calls = h.dependencies->calls();
         EXPECT_FALSE(calls.contains(u"adaptive.installQwenVoiceRuntime"_qs));
         EXPECT_FALSE(calls.contains(u"adaptive.startQwenSpeechSidecar"_qs));
     }
+}
+
+// The local voice refuses to be prepared before its licence is accepted:
+// the install ends, and says the voice was skipped for that reason, as data;
+// the next install that works reports nothing skipped.
+TEST(AdaptiveInstallRunSteps, AVoiceWhoseLicenceIsNotAcceptedIsReportedAsSkippedForIt)
+{
+    struct TermsRequired : std::runtime_error, TelemetryCodedError {
+        TermsRequired() : std::runtime_error("Accept the voice's licence first.") {}
+        QString telemetryCode() const override { return QStringLiteral("terms.required"); }
+    };
+    SetupHarness h;
+    h.dependencies->voiceWork = [](const auto&, std::stop_token) { throw TermsRequired(); };
+    h.scan(scanResult(planWithVoice(ID::supertonic3), largeComputer()));
+    EXPECT_TRUE(h.controller->skippedAtLastInstall().empty());
+    h.install();
+    EXPECT_EQ(h.controller->phase(), Phase::installed);
+    ASSERT_EQ(h.controller->skippedAtLastInstall().size(), 1u);
+    EXPECT_EQ(h.controller->skippedAtLastInstall().front().role, AdaptiveModelRole::textToSpeech);
+    EXPECT_EQ(h.controller->skippedAtLastInstall().front().cause, AdaptiveSkippedPart::Cause::termsNotAccepted);
+
+    h.dependencies->voiceWork = nullptr;
+    h.install();
+    EXPECT_EQ(h.controller->phase(), Phase::installed);
+    EXPECT_TRUE(h.controller->skippedAtLastInstall().empty());
 }
 
 // The studio voice is on disk but its engine is not: the voice is not

@@ -84,9 +84,9 @@ TEST(AdaptivePlanner, EveryEngineAvailable)
         {"an installed voice takes no room and stays", &everything, studio(28'000'000'000), {ID::qwen3TTS17B}, false,
          Tier::pro32, 16'384, ID::whisperLargeV3Turbo632MB, true, ID::qwen3_8_27B4Bit, true, ID::qwen3TTS17B,
          ID::supertonic3, 27'392'950'368},
-        {"everything installed downloads nothing", &everything, studio(28'000'000'000),
+        {"everything installed downloads nothing but keeps the headroom", &everything, studio(28'000'000'000),
          {ID::whisperLargeV3Turbo632MB, ID::qwen3_8_27B4Bit, ID::qwen3TTS17B}, false, Tier::pro32, 16'384,
-         ID::whisperLargeV3Turbo632MB, true, ID::qwen3_8_27B4Bit, true, ID::qwen3TTS17B, ID::supertonic3, 0},
+         ID::whisperLargeV3Turbo632MB, true, ID::qwen3_8_27B4Bit, true, ID::qwen3TTS17B, ID::supertonic3, headroom},
         {"an Intel build with 16 GiB exactly runs the language model too", &everything,
          test::hardware(MacHardwareSnapshot::Architecture::x86_64, 16 * gib, 4 * gib, 200'000'000'000), {}, false,
          Tier::balanced16, 8'192, ID::whisperLargeV3Turbo632MB, true, ID::gemma4E4B4Bit, true, ID::supertonic3,
@@ -98,7 +98,8 @@ TEST(AdaptivePlanner, EveryEngineAvailable)
          ID::whisperLargeV3Turbo632MB, true, ID::qwen3_8_27B4Bit, true, ID::qwen3TTS17B, std::nullopt,
          30'473'091'906},
         {"4 GiB: only the system recogniser fits", &everything, appleSilicon(4 * gib, 2 * gib, 200'000'000'000), {},
-         false, Tier::edge8, 4'096, ID::systemSpeech, true, ID::gemma4E2B4Bit, false, std::nullopt, std::nullopt, 0},
+         false, Tier::edge8, 4'096, ID::systemSpeech, true, ID::gemma4E2B4Bit, false, std::nullopt, std::nullopt,
+         headroom},
     };
     for (const PlanCase& c : cases)
         expectPlan(c);
@@ -112,19 +113,21 @@ TEST(AdaptivePlanner, TheEnginesOfThisPlatform)
         {"24,000,000,000 bytes, 70 GB free", &linuxToday, linuxPc(24'000'000'000, 70'000'000'000), {}, false,
          Tier::balanced16, 8'192, ID::systemSpeech, true, ID::gemma4E4B4Bit, true, std::nullopt, std::nullopt,
          2'489'758'112 + headroom},
-        {"5 GB free still fits", &linuxToday, linuxPc(24'000'000'000, 5'000'000'000), {}, false, Tier::balanced16,
-         8'192, ID::systemSpeech, true, ID::gemma4E2B4Bit, false, std::nullopt, std::nullopt, 0},
+        {"5 GB free: the language model is refused and the headroom is still asked", &linuxToday,
+         linuxPc(24'000'000'000, 5'000'000'000), {}, false, Tier::balanced16, 8'192, ID::systemSpeech, true,
+         ID::gemma4E2B4Bit, false, std::nullopt, std::nullopt, headroom},
         {"the instant voice pinned", &linuxWithVoice, linuxPc(24'000'000'000, 70'000'000'000), {}, false,
          Tier::balanced16, 8'192, ID::systemSpeech, true, ID::gemma4E4B4Bit, true, ID::supertonic3, std::nullopt,
          2'489'758'112 + 401'291'751 + headroom},
         {"the instant voice pinned but no room for it", &linuxWithVoice, linuxPc(24'000'000'000, 5'000'000'000), {},
          false, Tier::balanced16, 8'192, ID::systemSpeech, true, ID::gemma4E2B4Bit, false, std::nullopt, std::nullopt,
-         0},
+         headroom},
         {"no English model for the system recogniser", &linuxWithoutSpeech, linuxPc(8 * gib, 70'000'000'000), {},
          false, Tier::edge8, 4'096, ID::systemSpeech, false, ID::gemma4E2B4Bit, true, std::nullopt, std::nullopt,
          1'280'835'840 + headroom},
         {"4 GiB: too little memory for any language model", &linuxToday, linuxPc(4 * gib, 70'000'000'000), {},
-         false, Tier::edge8, 4'096, ID::systemSpeech, true, ID::gemma4E2B4Bit, false, std::nullopt, std::nullopt, 0},
+         false, Tier::edge8, 4'096, ID::systemSpeech, true, ID::gemma4E2B4Bit, false, std::nullopt, std::nullopt,
+         headroom},
     };
     for (const PlanCase& c : cases)
         expectPlan(c);

@@ -36,7 +36,8 @@ TEST(AdaptiveSetupQueries, DownloadTotalsSkipWhatIsOnDiskAndSaturate)
     EXPECT_EQ(h.controller->declinedRoles(), (AdaptiveModelRoles{Role::languageModel}));
     EXPECT_EQ(h.controller->selectedDownloadTotal(), 0);
     EXPECT_EQ(h.controller->pendingDownloadTotal(), languageModel);
-    EXPECT_EQ(h.controller->selectedDiskAdmission()->requiredFreeDiskBytes, 0);
+    // What stays on disk still asks for the headroom kept free for working files.
+    EXPECT_EQ(h.controller->selectedDiskAdmission()->requiredFreeDiskBytes, diskHeadroomBytes);
 
     AdaptiveSetupPlan huge = plan;
     huge.whisperModel.model.downloadBytes = std::numeric_limits<qint64>::max() - 1;

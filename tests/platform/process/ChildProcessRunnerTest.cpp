@@ -82,6 +82,22 @@ bool isGone(pid_t pid)
     return state == 'Z' || state == 'X';
 }
 
+// The process id a child script wrote to `file`; 0 when there is none.
+pid_t recordedPid(const QString& file)
+{
+    QFile recorded(file);
+    return recorded.open(QIODevice::ReadOnly) ? recorded.readAll().trimmed().toInt() : 0;
+}
+
+// Whether `pid` is gone within a few seconds: a killed process is gone at once.
+bool goneSoon(pid_t pid)
+{
+    const auto deadline = SteadyClock::now() + 5s;
+    while (!isGone(pid) && SteadyClock::now() < deadline)
+        std::this_thread::yield();
+    return isGone(pid);
+}
+
 TEST(ChildProcessRunner, TellsAnExitCodeFromASignal)
 {
     test::ChildScripts scripts;
@@ -482,14 +498,81 @@ TEST(ChildProcessRunner, TheChildDiesWithTheProcessThatLaunchedIt)
     int parentStatus = 0;
     ASSERT_EQ(::waitpid(parent, &parentStatus, 0), parent);
     ASSERT_TRUE(WIFEXITED(parentStatus) && WEXITSTATUS(parentStatus) == 0);
-    QFile recorded(pidFile);
-    ASSERT_TRUE(recorded.open(QIODevice::ReadOnly));
-    const pid_t child = recorded.readAll().trimmed().toInt();
+    const pid_t child = recordedPid(pidFile);
     ASSERT_GT(child, 0);
-    const auto deadline = SteadyClock::now() + 5s;
-    while (!isGone(child) && SteadyClock::now() < deadline)
-        std::this_thread::yield();
-    EXPECT_TRUE(isGone(child));
+    EXPECT_TRUE(goneSoon(child));
+}
+
+// Asked for, what the child started dies with the launcher too: a forked
+// copy of this test runs a child that starts a grandchild (as ensurepip runs
+// pip), and is killed with SIGKILL while both run. Without the warden the
+// grandchild runs on as an orphan.
+TEST(ChildProcessRunner, TheWholeGroupDiesWithAKilledLauncherWhenAsked)
+{
+    test::ChildScripts scripts;
+    const QString pidFile = scripts.path(QStringLiteral("pid"));
+    const QString path = scripts.write(QStringLiteral("starter"),
+        "#!/bin/sh\nsleep 30 &\necho $! > \"$1\"\necho ready\nwait\n");
+    const pid_t launcher = ::fork();
+    ASSERT_GE(launcher, 0);
+    if (launcher == 0) {
+        ChildProcessOptions options;
+        options.groupDiesWithLauncher = true;
+        options.onStandardOutput = [](const QByteArray& chunk) {
+            if (chunk.contains("ready"))
+                ::kill(::getpid(), SIGKILL);
+        };
+        ChildProcessRunner::create(path, {pidFile}, options)->run();
+        ::_exit(1);
+    }
+    int launcherStatus = 0;
+    ASSERT_EQ(::waitpid(launcher, &launcherStatus, 0), launcher);
+    ASSERT_TRUE(WIFSIGNALED(launcherStatus) && WTERMSIG(launcherStatus) == SIGKILL);
+    const pid_t grandchild = recordedPid(pidFile);
+    ASSERT_GT(grandchild, 0);
+    EXPECT_TRUE(goneSoon(grandchild)) << "the grandchild runs on as an orphan";
+    if (!isGone(grandchild))
+        ::kill(grandchild, SIGKILL);
+}
+
+// The children of this process, from every thread's list.
+QStringList childrenOfThisProcess()
+{
+    QStringList children;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile list(tasks.filePath(task + QStringLiteral("/children")));
+        if (list.open(QIODevice::ReadOnly))
+            children += QString::fromLatin1(list.readAll()).split(u' ', Qt::SkipEmptyParts);
+    }
+    return children;
+}
+
+// The warden holds nothing of the launcher's (a descriptor the launcher
+// closes during the run is closed everywhere) and goes with the run.
+TEST(ChildProcessRunner, TheGroupsWardenHoldsNoDescriptorAndEndsWithTheRun)
+{
+    int ends[2];
+    ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+    test::ChildScripts scripts;
+    const QString sleeper = scripts.write(QStringLiteral("sleeper"), "#!/bin/sh\necho ready\nexec sleep 30\n");
+    std::promise<void> ready;
+    std::stop_source stop;
+    ChildProcessOptions options;
+    options.groupDiesWithLauncher = true;
+    options.stopToken = stop.get_token();
+    options.onStandardOutput = whenSeen("ready", ready);
+    const auto runner = ChildProcessRunner::create(sleeper, {}, options);
+    auto result = std::async(std::launch::async, [runner] { return runner->run(); });
+    ASSERT_EQ(ready.get_future().wait_for(20s), std::future_status::ready);
+    EXPECT_EQ(childrenOfThisProcess().size(), 2) << "the child and its warden";
+    ::close(ends[1]);
+    char byte = 0;
+    EXPECT_EQ(::read(ends[0], &byte, 1), 0) << "a copy of the write end is still open";
+    ::close(ends[0]);
+    stop.request_stop();
+    EXPECT_THROW(result.get(), CancellationError);
+    EXPECT_TRUE(childrenOfThisProcess().isEmpty()) << childrenOfThisProcess().join(u' ').toStdString();
 }
 
 TEST(ChildOutputSink, KeepsChunksInOrderAndIgnoresEmptyOnes)

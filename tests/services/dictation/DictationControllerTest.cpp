@@ -239,11 +239,31 @@ TEST_F(DictationControllerTest, AMicrophoneThatCannotStartAsksForAttention)
     monitor->press();
     ASSERT_TRUE(QM_PUMP_UNTIL(controller->state() == State::permissionNeeded));
     EXPECT_EQ(controller->permissionMessage(), QStringLiteral("Chosen microphone — unavailable"));
+    EXPECT_EQ(controller->blocker(), DictationControl::Blocker::microphoneUnavailable);
     EXPECT_EQ(eventNames(), QStringList{QStringLiteral("job.transcribe.failed")});
     monitor->release();
     microphone->failure.reset();
     monitor->press();
     ASSERT_TRUE(QM_PUMP_UNTIL(controller->state() == State::listening)) << "the next press clears the problem";
+}
+
+// The server's refusal ("Connection refused") is no microphone fault and no
+// missing grant: the controller names the sound server as the cause.
+TEST_F(DictationControllerTest, ASoundServerThatIsNotRunningIsItsOwnCause)
+{
+    microphone->failure =
+        SystemAudioError(SystemAudioError::soundServerUnreachable, QStringLiteral("Connection refused"));
+    controller->toggleFromUI();
+    ASSERT_TRUE(QM_PUMP_UNTIL(controller->state() == State::permissionNeeded));
+    EXPECT_EQ(controller->blocker(), DictationControl::Blocker::soundServerUnreachable);
+    EXPECT_EQ(controller->permissionMessage(),
+              QStringLiteral("The sound server is not running, so the microphone cannot be recorded. Start the "
+                             "desktop's sound service, then try again."));
+    EXPECT_FALSE(DictationControl::isWorking(controller->state()));
+    microphone->failure.reset();
+    controller->toggleFromUI();
+    ASSERT_TRUE(QM_PUMP_UNTIL(controller->state() == State::listening));
+    EXPECT_EQ(controller->blocker(), DictationControl::Blocker::permission) << "the cause goes with the state";
 }
 
 TEST(DictationHeldSecondsTest, RoundsToOneDecimalHalvesAwayFromZero)

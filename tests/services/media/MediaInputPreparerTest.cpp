@@ -210,5 +210,53 @@ TEST(MediaInputPreparer, AStopMidConversionLeavesNoFileAndFreesThePermit)
     EXPECT_TRUE(PreparerFixture::temporaryMediaFiles().isEmpty());
 }
 
+// A video whose sound is copied, and one whose sound is decoded, each cut or
+// grown by another program midway: the preparation fails with that cause
+// and leaves no copy that would be transcribed as the whole recording.
+TEST(MediaInputPreparer, AFileCutOrGrownWhileItIsCopiedOrConvertedFailsWithThatCause)
+{
+    const struct {
+        const char* name;
+        const char* format;
+        VideoFixture video;
+        AudioFixture audio;
+    } inputs[] = {
+        {"copied.mp4", "mp4", VideoFixture{}, AudioFixture{"aac"}},
+        {"converted.webm", "webm", VideoFixture{"libvpx"}, AudioFixture{"libopus"}},
+    };
+    for (const auto& input : inputs) {
+        for (const bool grow : {false, true}) {
+            SCOPED_TRACE(std::string(input.name) + (grow ? ", grown" : ", cut"));
+            PreparerFixture fixture;
+            const QString path = fixture.path(input.name);
+            test::writeMediaFixture(path, input.format, input.video, input.audio, 5.0);
+            int packets = 0;
+            fixture.preparer.setBetweenPacketsHook([&] {
+                if (++packets != 10)
+                    return;
+                QFile file(path);
+                if (!grow) {
+                    EXPECT_TRUE(file.resize(file.size() / 3));
+                    return;
+                }
+                ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+                const QByteArray more = file.read(64 * 1024);
+                ASSERT_TRUE(file.seek(file.size()));
+                ASSERT_EQ(file.write(more), more.size());
+            });
+            try {
+                const PreparedMediaInput prepared = fixture.prepare(path);
+                prepared.cleanup();
+                ADD_FAILURE() << "prepared after " << packets << " packets";
+            } catch (const MediaInputPreparer::PreparationError& error) {
+                EXPECT_EQ(error.message(), QStringLiteral("the file changed while it was read"));
+            }
+            EXPECT_GE(packets, 10);
+            EXPECT_TRUE(PreparerFixture::temporaryMediaFiles().isEmpty());
+            EXPECT_TRUE(fixture.permitIsFree());
+        }
+    }
+}
+
 } // namespace
 } // namespace qm

@@ -11,6 +11,7 @@
 #include "services/media/HelperLocation.h"
 #include "services/media/LocalPackageIndex.h"
 #include "services/media/ProvisionError.h"
+#include "services/output/TemporaryFileSweep.h"
 #include "support/EventLoop.h"
 #include "support/LoggedText.h"
 #include "support/SmallTmpfs.h"
@@ -29,6 +30,7 @@
 #include <functional>
 #include <future>
 #include <mutex>
+#include <csignal>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -85,6 +87,27 @@ QByteArray readFile(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The install scratch folders in the application's temporary folder.
+QStringList scratchFolders()
+{
+    return QDir(appTemporaryFolder()).entryList({QStringLiteral("yt-dlp-*")}, QDir::Dirs);
+}
+
+// The processes that keep their temporary files in `scratch`: the install's
+// Python and pip, found by the TMPDIR the install gives them.
+QStringList processesUsing(const QString& scratch)
+{
+    const QByteArray variable = "TMPDIR=" + QFile::encodeName(QDir(appTemporaryFolder()).filePath(scratch)) + "/tmp";
+    QStringList found;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile environment(QStringLiteral("/proc/") + entry + QStringLiteral("/environ"));
+        if (entry.front().isDigit() && environment.open(QIODevice::ReadOnly)
+            && environment.readAll().split('\0').contains(variable))
+            found << entry;
+    }
+    return found;
+}
+
 // Installs from the fake wheel, which pip finds in a local folder instead of
 // the package index; each test starts from an empty helper folder.
 class YtDlpProvisionerTest : public ::testing::Test {
@@ -127,6 +150,15 @@ protected:
         return ProvisionError(QStringLiteral("(no ProvisionError)"));
     }
     QString failure() { return provisionError().message(); }
+    // Starts an install in a second process on the same home.
+    void startOtherInstall(QProcess& other)
+    {
+        const QString installer = qEnvironmentVariable("QM_INSTALL_LINK_HELPER");
+        ASSERT_FALSE(installer.isEmpty());
+        const MediaDownloader::HelperPin& pin = MediaDownloader::helperPin();
+        other.start(installer, {QString::number(pin.byteCount), pin.sha256, pin.requirement, pin.fileName});
+        ASSERT_TRUE(other.waitForStarted());
+    }
     QStringList takeLines()
     {
         const std::lock_guard guard(m_lock);
@@ -532,12 +564,8 @@ TEST_F(YtDlpProvisionerTest, AnInstallationWaitsWhileAnotherProcessHoldsTheInsta
 // is left.
 TEST_F(YtDlpProvisionerTest, TwoProcessesInstallInTurnAndLeaveOneWholeEnvironment)
 {
-    const QString installer = qEnvironmentVariable("QM_INSTALL_LINK_HELPER");
-    ASSERT_FALSE(installer.isEmpty());
-    const MediaDownloader::HelperPin& pin = MediaDownloader::helperPin();
     QProcess other;
-    other.start(installer, {QString::number(pin.byteCount), pin.sha256, pin.requirement, pin.fileName});
-    ASSERT_TRUE(other.waitForStarted());
+    ASSERT_NO_FATAL_FAILURE(startOtherInstall(other));
     auto running = start();
     QString ours;
     EXPECT_NO_THROW(ours = test::serveMainThreadUntilReady(running));
@@ -548,6 +576,52 @@ TEST_F(YtDlpProvisionerTest, TwoProcessesInstallInTurnAndLeaveOneWholeEnvironmen
     EXPECT_EQ(environments().size(), 1) << environments().join(u' ').toStdString();
     EXPECT_EQ(MediaDownloader::ytDlpPath(), executablePath()) << "the installation matches its record";
     EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(u' ').toStdString();
+}
+
+// The start-up sweep of another process on the same folders (another
+// instance, another configuration) runs again and again while a second
+// process installs: the install's scratch is held, so it stays, and the
+// install completes.
+TEST_F(YtDlpProvisionerTest, AnotherProcesssSweepLeavesARunningInstallsScratch)
+{
+    QProcess other;
+    ASSERT_NO_FATAL_FAILURE(startOtherInstall(other));
+    ASSERT_TRUE(QM_PUMP_UNTIL(!scratchFolders().isEmpty() || other.state() != QProcess::Running));
+    int sweptBeside = 0;
+    while (!other.waitForFinished(20)) {
+        const bool scratchThere = !scratchFolders().isEmpty();
+        sweepTemporaryFiles(0);
+        sweptBeside += scratchThere;
+    }
+    EXPECT_GT(sweptBeside, 0) << "the sweep ran while the scratch was there";
+    EXPECT_EQ(other.exitCode(), 0) << other.readAllStandardError().toStdString();
+    EXPECT_EQ(QString::fromLocal8Bit(other.readAllStandardOutput()).trimmed(), executablePath());
+    EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(u' ').toStdString();
+}
+
+// An install killed while ensurepip's pip runs takes its whole process group
+// with it, and the next install removes the scratch it left.
+TEST_F(YtDlpProvisionerTest, AKilledInstallsPipDiesWithItAndTheNextInstallRemovesItsScratch)
+{
+    QProcess other;
+    ASSERT_NO_FATAL_FAILURE(startOtherInstall(other));
+    QString scratch;
+    // Python making the environment, and the pip that ensurepip runs under it.
+    ASSERT_TRUE(QM_PUMP_UNTIL(other.state() != QProcess::Running
+                                  || (!(scratch = scratchFolders().value(0)).isEmpty() && processesUsing(scratch).size() >= 2),
+                              std::chrono::seconds(120)));
+    ASSERT_EQ(other.state(), QProcess::Running) << "the install ended before pip ran";
+    ::kill(pid_t(other.processId()), SIGKILL);
+    other.waitForFinished();
+    // Killed with the group, pip is gone at once (2 to 15 ms here); as an
+    // orphan it ran on until its next write to the dead pipe, 1 s and more.
+    EXPECT_TRUE(QM_PUMP_UNTIL(processesUsing(scratch).isEmpty(), std::chrono::milliseconds(700)))
+        << "left running: " << processesUsing(scratch).join(u' ').toStdString();
+    ASSERT_EQ(scratchFolders(), QStringList{scratch});
+
+    EXPECT_EQ(install(), executablePath());
+    EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(u' ').toStdString();
+    EXPECT_TRUE(test::loggedLines().contains(QStringLiteral("Removed the scratch of 1 interrupted yt-dlp install(s)")));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "services/output/TemporaryFileSweep.h"
 
 #include "core/AppFolders.h"
+#include "core/OwnedTemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -136,6 +137,26 @@ TEST(TemporaryFileSweep, TheStartUpSweepTakesALeftoverOfEveryKindAndNothingElse)
     QFile::remove(beside);
     for (const QString& name : others)
         QFile::remove(folder + u'/' + name);
+}
+
+// An owned folder goes by its owner, not by its age: the scratch of a live
+// install (this process's here, another process's alike) stays through the
+// start-up sweep and the batch's, however old; one whose owner was killed
+// goes through both, however fresh.
+TEST(TemporaryFileSweep, AFolderALiveProcessHoldsStaysAndOneWhoseOwnerDiedGoes)
+{
+    const QString folder = appTemporaryFolder();
+    const OwnedTemporaryFolder running(QStringLiteral("yt-dlp-"));
+    touch(running.path() + QStringLiteral("/requirements.txt"), 4000);
+    age(running.path(), 4000);
+    for (const double minimumAge : {0.0, 1800.0}) {
+        const QString killed = folder + QStringLiteral("/yt-dlp-killed");
+        ASSERT_TRUE(QDir(folder).mkpath(QStringLiteral("yt-dlp-killed/tmp")));
+        touch(killed + u'/' + QString::fromLatin1(OwnedTemporaryFolder::ownerFileName));
+        EXPECT_EQ(sweepTemporaryFiles(minimumAge), 1) << minimumAge;
+        EXPECT_EQ(entries(folder), QStringList{QFileInfo(running.path()).fileName()}) << minimumAge;
+        EXPECT_TRUE(QFile::exists(running.path() + QStringLiteral("/requirements.txt"))) << minimumAge;
+    }
 }
 
 } // namespace

@@ -152,7 +152,7 @@ TEST(HelperCommentsDownloaderTest, RunsTheHelperForCommentsOnlyWithTheLinkAfterT
     ASSERT_EQ(arguments.size(), 13);
     // A public link's run goes through the application's network guard first.
     EXPECT_EQ(arguments.takeFirst(), QStringLiteral("--proxy"));
-    EXPECT_TRUE(arguments.takeFirst().startsWith(QStringLiteral("http://127.0.0.1:")));
+    EXPECT_EQ(QUrl(arguments.takeFirst()).host(), QStringLiteral("127.0.0.1"));
     const QString output = arguments.at(8);
     EXPECT_TRUE(output.endsWith(QStringLiteral("/c"))) << output.toStdString();
     EXPECT_TRUE(QFileInfo(output).path().contains(QStringLiteral("ostrel-comments-")));

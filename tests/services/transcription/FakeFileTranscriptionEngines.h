@@ -45,6 +45,10 @@ public:
     // Thrown by every engine that reads the file itself (and by loadSamples)
     // in place of an answer: the file is not audio after all.
     std::exception_ptr audioFailure;
+    // Thrown by the system engine and by the speech server's upload in place
+    // of an answer.
+    std::exception_ptr systemFailure;
+    std::exception_ptr serverFailure;
     // How many times the whole file was loaded as samples.
     int sampleLoads = 0;
 
@@ -78,6 +82,8 @@ public:
                                          std::stop_token token) override
     {
         record(u"system"_qs, language, token);
+        if (systemFailure)
+            std::rethrow_exception(systemFailure);
         // The system engine on this platform knows English only.
         if (language && *language != u"en"_qs)
             throw AppleSpeechEngine::EngineError::noModel(*language);
@@ -137,6 +143,8 @@ public:
                              std::stop_token token) override
     {
         record(u"server"_qs, languageName, token);
+        if (serverFailure)
+            std::rethrow_exception(serverFailure);
         return u"  "_qs + spokenText + u"\n"_qs;
     }
 

@@ -11,6 +11,7 @@
 #include "support/EventLoop.h"
 #include "support/OnWorker.h"
 #include "speech/diarization/AudioSampleLoaderError.h"
+#include "speech/system/SpeechAudioFileError.h"
 #include "speech/whisper/WhisperCppBackend.h"
 #include "support/services/TranscriptionDependencies.h"
 
@@ -415,6 +416,52 @@ TEST_F(FileEngineChoiceTest, TheStreamingAndGigaAMRunsReadTheFileThemselvesAndAn
         EXPECT_EQ(service.state().activeJobs, 0);
     }
     engines->audioFailure = nullptr;
+}
+
+// A file another program changed while an engine read it ends the run with
+// that cause: no engine after it reads what is left as the whole recording.
+TEST_F(FileEngineChoiceTest, AFileThatChangedWhileAnEngineReadItEndsTheRunWithNoOtherEngine)
+{
+    const MLXAudioModelHandle model{QUrl(u"http://127.0.0.1:8123"_qs), u"asr-live"_qs};
+    const auto loaderChanged =
+        std::make_exception_ptr(AudioSampleLoaderError::loader(AudioSampleLoaderError::changedWhileRead));
+    const auto readerChanged = std::make_exception_ptr(SpeechAudioFileError::changedWhileRead());
+    struct Case {
+        const char* name;
+        ChoiceSettings setup;
+        std::map<QString, bool> installed;
+        std::exception_ptr audio, system, server;
+        QString engine;
+        QString note;
+    };
+    const Case cases[] = {
+        {"the multilingual GigaAM run", {u"whisper"_qs, u"kk"_qs, u"compact220M"_qs},
+         {{u"gigaam:compact220M"_qs, true}}, loaderChanged, {}, {}, u"gigaam:compact220M"_qs,
+         u"Failed to load audio: the file changed while it was read"_qs},
+        {"the speech server's upload", {u"qwen3asr"_qs, u"en"_qs, {}, true}, {}, {}, {}, readerChanged, u"server"_qs,
+         u"Failed: Can't read this media: the file changed while it was read"_qs},
+        {"the system engine", {u"appleSpeech"_qs}, {}, {}, readerChanged, {}, u"system"_qs,
+         u"Can't read this media: the file changed while it was read"_qs},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        apply(c.setup);
+        engines->installed = c.installed;
+        engines->serverModel = model;
+        engines->audioFailure = c.audio;
+        engines->systemFailure = c.system;
+        engines->serverFailure = c.server;
+        engines->calls.clear();
+        const auto before = service.state().lastSavedHistoryID;
+        EXPECT_FALSE(transcribe());
+        EXPECT_EQ(engines->calls, std::vector<QString>{c.engine});
+        const TranscriptionState state = service.state();
+        EXPECT_EQ(state.progressNote, c.note);
+        EXPECT_TRUE(state.lastJobFailed);
+        EXPECT_EQ(state.lastSavedHistoryID, before);
+        EXPECT_EQ(state.activeJobs, 0);
+    }
+    engines->audioFailure = engines->systemFailure = engines->serverFailure = nullptr;
 }
 
 TEST(FileEntryNotesTest, AProgressNoteReachesOnlyAServiceThatStillExists)

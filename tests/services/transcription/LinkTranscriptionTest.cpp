@@ -70,6 +70,7 @@ struct ScriptedVideo {
     std::optional<QString> title;     // none: the download brings no description
     bool runsUntilStopped = false;    // a `sleep` child that only a stop ends
     std::optional<QString> failure;   // the helper's error
+    std::optional<QString> extractor; // the helper's reader of the page
 };
 
 // Link downloads as the helper would do them: each into a private
@@ -83,12 +84,17 @@ public:
     // How a plain download fails; by default with a DownloadError.
     std::exception_ptr plainFailure;
 
+    // Whether a plain download brings a file (into a folder of its own).
+    bool servesPlainFiles = false;
+
     QString fetchDirect(const QUrl&, bool, std::optional<qint64>, std::stop_token,
                         const MediaDownloader::TransferProgress&) override
     {
         if (plainFailure)
             std::rethrow_exception(plainFailure);
-        throw DownloadError(u"No plain downloads in this test."_qs);
+        if (!servesPlainFiles)
+            throw DownloadError(u"No plain downloads in this test."_qs);
+        return writtenDownload();
     }
     bool looksLikeMedia(const QUrl&, std::stop_token) override { return false; }
     QString fetchPageText(const QUrl&, std::stop_token) override { throw DownloadError(u"No pages."_qs); }
@@ -103,19 +109,27 @@ public:
         if (video.failure)
             throw DownloadError(*video.failure);
         progress(u"[download]  50.0% of 1.00MiB"_qs);
+        const QString audio = writtenDownload();
+        std::optional<VideoMetadata> metadata;
+        if (video.title) {
+            metadata.emplace();
+            metadata->title = video.title;
+            metadata->extractor = video.extractor;
+        }
+        if (afterDownload)
+            afterDownload();
+        return {audio, metadata};
+    }
+
+private:
+    static QString writtenDownload()
+    {
         const QString folder = createAppTemporaryFolder(u"ostrel-"_qs);
         const QString audio = QDir(folder).filePath(QFileInfo(folder).fileName() + u".m4a"_qs);
         QFile file(audio);
         file.open(QIODevice::WriteOnly);
         file.write("audio");
-        std::optional<VideoMetadata> metadata;
-        if (video.title) {
-            metadata.emplace();
-            metadata->title = video.title;
-        }
-        if (afterDownload)
-            afterDownload();
-        return {audio, metadata};
+        return audio;
     }
 };
 
@@ -430,6 +444,35 @@ TEST_F(LinkTranscriptionTest, AFailedCommentsFetchEndsTheNoteWithItsReasonAndKee
     EXPECT_TRUE(transcribe(u"https://www.youtube.com/watch?v=abc"_qs));
     EXPECT_EQ(service->state().progressNote, u"Done · ⚠️ comments failed: No comments available."_qs);
     EXPECT_TRUE(QDir(commentsFolder()).entryList(QDir::Files).isEmpty());
+}
+
+// A file fetched as it is, or one the helper's generic reader took from a
+// page, has no comment thread: nothing asks for one, so a media file that
+// cannot be read fails for that one cause, and nothing logs comments failing.
+TEST_F(LinkTranscriptionTest, MediaWithoutACommentThreadIsNotAskedForOne)
+{
+    ways->servesPlainFiles = true;
+    ways->videos = {{u"page"_qs, {u"A page"_qs, false, std::nullopt, u"generic"_qs}}};
+    comments->failure = u"No comments available (video has none, or this site doesn't support comment download)."_qs;
+    const QString unreadable = u"Can't read this media: the file holds no audio"_qs;
+    fileStep = [this, unreadable](const FileStepCall&) {
+        service->setProgressNote(unreadable);
+        return false;
+    };
+    const struct {
+        const char* name;
+        QString link;
+    } cases[] = {
+        {"a direct link to a media file", u"https://cdn.example/notes.mp3"_qs},
+        {"a link the plain download serves", u"https://cdn.example/stream?id=4"_qs},
+        {"a page only the generic reader took", u"https://www.youtube.com/watch?v=page"_qs},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(transcribe(c.link)) << c.name;
+        EXPECT_EQ(service->state().progressNote, unreadable) << c.name;
+    }
+    EXPECT_EQ(comments->fetches, 0);
+    EXPECT_FALSE(test::loggedLines().contains(u"Comments download failed"_qs));
 }
 
 TEST_F(LinkTranscriptionTest, AFailedLinkIsLoggedWithoutItsQueryOrCredentialsButWithItsPort)

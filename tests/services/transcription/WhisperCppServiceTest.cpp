@@ -54,6 +54,7 @@ public:
                                           const WindowCallback& window, std::stop_token token) override
     {
         lastOptions = options;
+        lastPath = audioPath;
         return m_inner->transcribe(audioPath, options, watched(window), std::move(token));
     }
     std::vector<WhisperResult> transcribe(const std::vector<float>& samples, const DecodingOptions& options,
@@ -65,6 +66,7 @@ public:
 
     std::atomic_int windows = 0;
     DecodingOptions lastOptions;
+    QString lastPath; // the file the engine reads (the prepared copy in these tests)
 
 private:
     WindowCallback watched(const WindowCallback& window)
@@ -87,11 +89,15 @@ public:
     std::shared_ptr<WhisperEngine> create(const WhisperEngineConfiguration& configuration, std::stop_token token) override
     {
         ++creations;
-        engine = std::make_shared<WindowWatchingEngine>(m_real.create(configuration, std::move(token)), onWindow);
+        WhisperCppBackend real{1, stretchSeconds};
+        engine = std::make_shared<WindowWatchingEngine>(real.create(configuration, std::move(token)), onWindow);
         return engine;
     }
 
     std::function<void(int)> onWindow;
+    // How much of a file the engine reads before it decodes (its own default
+    // unless a case needs the reading to go on after the first window).
+    int stretchSeconds = 5 * 60;
     std::shared_ptr<WindowWatchingEngine> engine;
     std::atomic_int creations = 0;
 
@@ -213,6 +219,31 @@ TEST_F(WhisperCppServiceTest, ACancelStopsTheRunWithinOneWindowAndSavesNothing)
     watching->onWindow = {};
     EXPECT_TRUE(transcribe(jfkPath())) << service->state().progressNote.toStdString();
     EXPECT_EQ(HistoryStore::shared().items().size(), 1u);
+}
+
+// A file another program cuts while the engine decodes its first window, with
+// the rest still to be read, fails with that cause: nothing is saved and the
+// run never says "Done".
+TEST_F(WhisperCppServiceTest, AFileCutWhileItIsTranscribedSavesNothingAndSaysWhy)
+{
+    watching->stretchSeconds = 30;
+    installAndLoad(tinyModel);
+    ASSERT_TRUE(service->state().whisperReady);
+    const QString media = longSpeechFile();
+    watching->onWindow = [&](int window) {
+        if (window == 1) {
+            QFile file(watching->engine->lastPath);
+            EXPECT_TRUE(file.resize(file.size() / 3 / 1024 * 1024));
+        }
+    };
+
+    EXPECT_FALSE(transcribe(media));
+    EXPECT_LE(watching->engine->windows, 2) << "the run went on past the stretch it had read";
+    EXPECT_TRUE(HistoryStore::shared().items().empty());
+    EXPECT_EQ(service->state().progressNote, u"Failed: the file changed while it was read"_qs);
+    EXPECT_TRUE(service->state().lastJobFailed);
+    EXPECT_EQ(service->state().activeJobs, 0);
+    EXPECT_EQ(speechWorker()->phase, LocalWorkerPhase::ready);
 }
 
 // A model file that passes its pin but that whisper.cpp cannot load (cut

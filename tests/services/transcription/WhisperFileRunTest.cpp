@@ -8,6 +8,7 @@
 #include "library/HistoryStore.h"
 #include "platform/UserDefaults.h"
 #include "services/transcription/FakeFileTranscriptionEngines.h"
+#include "speech/system/SpeechAudioFileError.h"
 #include "support/EventLoop.h"
 #include "support/OnWorker.h"
 #include "support/services/TranscriptionDependencies.h"
@@ -114,6 +115,23 @@ TEST_F(WhisperFileRunTest, AFailingSystemEngineHandsOverToTheWhisperFamilyEngine
     EXPECT_FALSE(state.lastJobFailed);
     EXPECT_EQ(state.activeJobs, 0);
     EXPECT_FALSE(state.isBusy);
+}
+
+// A system engine that found the file changed while it read it ends the run:
+// the Whisper engine does not read what is left of it as the whole.
+TEST_F(WhisperFileRunTest, ASystemEngineThatFoundTheFileChangedHandsNothingOver)
+{
+    const auto engine = loadedEngine();
+    SettingsKeys::transcriptionEngineRaw.write(UserDefaults::standard(), u"appleSpeech"_qs);
+    engines->systemFailure = std::make_exception_ptr(SpeechAudioFileError::changedWhileRead());
+    EXPECT_FALSE(transcribe());
+    EXPECT_EQ(engines->calls, std::vector<QString>{u"system"_qs});
+    EXPECT_EQ(engine->transcriptions, 0);
+    const TranscriptionState state = service->state();
+    EXPECT_EQ(state.progressNote, u"Can't read this media: the file changed while it was read"_qs);
+    EXPECT_TRUE(state.lastJobFailed);
+    EXPECT_TRUE(HistoryStore::shared().items().empty());
+    EXPECT_EQ(state.activeJobs, 0);
 }
 
 } // namespace

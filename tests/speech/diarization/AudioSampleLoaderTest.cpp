@@ -157,7 +157,8 @@ TEST_F(AudioSampleLoaderTest, AFileCutWhileItIsReadFailsTheLoadInsteadOfEndingWi
             ADD_FAILURE() << c.format << ": a file cut to a sixth during the read ended with " << cutting.seconds()
                           << " s of its " << stated << " s";
         } catch (const AudioSampleLoaderError& error) {
-            EXPECT_EQ(error.code(), AudioSampleLoaderError::readFailed) << c.format;
+            EXPECT_EQ(error.domain(), u"AudioSampleLoader"_qs) << c.format;
+            EXPECT_EQ(error.code(), AudioSampleLoaderError::changedWhileRead) << c.format;
         }
         EXPECT_NEAR(stated, 60.0, 0.5) << c.format;
         EXPECT_LT(cutting.seconds(), 40.0) << c.format;

@@ -179,28 +179,59 @@ TEST_F(DubbingSheet, EachOpeningIsAFreshScreenOverTheSharedService)
 
 // Opened from a library item, the dubbing starts from the language the item
 // was transcribed in: the default source (Russian) would send an English
-// transcript's recording to the helper as Russian speech.
+// transcript's recording to the helper as Russian speech. The target is the
+// reader's language, else English or Spanish, and never the source.
 TEST_F(DubbingSheet, AnItemsLanguageIsTheSourceAndTheTargetDiffersFromIt)
 {
     struct Case {
+        const char* reader;
         const char* itemLanguage;
         const char* source;
         const char* target;
     };
     const Case cases[] = {
-        {"en", "en", "ru"}, {"en-US", "en", "ru"}, {"ES", "es", "en"}, {"ru", "ru", "en"},
-        {"ja", "ru", "en"}, {"", "ru", "en"},
+        {"en", "en", "en", "es"}, {"en", "en-US", "en", "es"}, {"en", "ES", "es", "en"}, {"en", "ru", "ru", "en"},
+        {"en", "ja", "ru", "en"}, {"en", "", "ru", "en"},      {"es", "en", "en", "es"}, {"es", "", "ru", "es"},
+        {"es", "es", "es", "en"}, {"ru", "ru", "ru", "en"},    {"ru", "en", "en", "ru"}, {"ru", "", "ru", "en"},
     };
     DubbingService& svc = reviewed();
     DubbingService::setShared(&svc);
     DubbingSheetModel sheet;
     for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.reader) + " / " + c.itemLanguage);
+        UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), QString::fromLatin1(c.reader));
         sheet.open(media, QString::fromLatin1(c.itemLanguage));
         ASSERT_NE(sheet.viewModel(), nullptr);
-        EXPECT_EQ(sheet.viewModel()->sourceLang(), QLatin1String(c.source)) << c.itemLanguage;
-        EXPECT_EQ(sheet.viewModel()->targetLang(), QLatin1String(c.target)) << c.itemLanguage;
+        EXPECT_EQ(sheet.viewModel()->sourceLang(), QLatin1String(c.source));
+        EXPECT_EQ(sheet.viewModel()->targetLang(), QLatin1String(c.target));
     }
+    UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), QStringLiteral("en"));
     DubbingService::setShared(nullptr);
+}
+
+// The line under the languages claims a ready translator only when the local
+// model is installed or nothing needs translating.
+TEST_F(DubbingSheet, TheTranslationLineSaysWhetherTheLocalTranslatorIsReady)
+{
+    const QString ready = u"Translation uses the best ready local quality for this computer."_qs;
+    const QString missing = u"The local translator is not ready. Install the recommended local package first."_qs;
+    const struct {
+        bool installed;
+        const char* target;
+        QString line;
+    } cases[] = {
+        {true, "en", ready},
+        {false, "en", missing},
+        {false, "ru", ready}, // Russian into Russian copies the lines: no model is involved
+    };
+    DubbingService& svc = reviewed();
+    for (const auto& c : cases) {
+        translation->installed = c.installed;
+        DubbingViewModel model(dependencies(svc), media);
+        model.setTargetLang(QString::fromLatin1(c.target));
+        EXPECT_EQ(model.sourceLang(), u"ru"_qs);
+        EXPECT_EQ(model.translationNote(), c.line) << c.installed << " " << c.target;
+    }
 }
 
 class DubbingSheetView : public DubbingSheet, public ::testing::WithParamInterface<const char*> {
@@ -249,6 +280,30 @@ TEST_P(DubbingSheetView, LoadsInEveryLanguageAndPhaseWithoutWarnings)
         keepPicture(harness.grab(), QStringLiteral("dubbing-done-%1-%2").arg(QLatin1String(language), QLatin1String(GetParam())));
         EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
     }
+}
+
+// Without the local translator the setup column's last line says so, in
+// each language, and the sheet still loads without a warning.
+TEST_P(DubbingSheetView, TheSetupLineSaysWhenTheLocalTranslatorIsMissing)
+{
+    for (const char* language : {"en", "ru", "es"}) {
+        SCOPED_TRACE(language);
+        UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), QString::fromLatin1(language));
+        DubbingService& svc = reviewed();
+        translation->installed = false;
+        DubbingViewModel model(dependencies(svc), media);
+        ViewHarness harness;
+        QQuickItem* item = load(harness, model);
+        ASSERT_NE(item, nullptr) << harness.warnings().join(QLatin1Char('\n')).toStdString();
+        auto* line = item->findChild<QQuickItem*>(QStringLiteral("translationNote"));
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->property("text").toString(),
+                  localized(u"The local translator is not ready. Install the recommended local package first."_qs));
+        keepPicture(harness.grab(),
+                    QStringLiteral("dubbing-idle-no-translator-%1-%2").arg(QLatin1String(language), QLatin1String(GetParam())));
+        EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
+    }
+    UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), u"en"_qs);
 }
 
 TEST_P(DubbingSheetView, EscapeClosesOnlyWhenIdle)

@@ -99,5 +99,41 @@ TEST_F(SwappedModelFiles, AWhisperModelFileOfAnotherShapeIsRefused)
     }
 }
 
+// A model file that is not there says so; one that is there and does not
+// load is damaged. Each is the cause itself, not read back from its text.
+TEST_F(SwappedModelFiles, AMissingModelFileReadsAsMissingAndADamagedOneAsDamaged)
+{
+    using Reason = WhisperModelLoadError::Reason;
+    const QString dangling = folder.filePath(u"link.bin"_qs);
+    ASSERT_TRUE(QFile::link(folder.filePath(u"gone.bin"_qs), dangling));
+    const struct {
+        const char* label;
+        QString path;
+        Reason reason;
+        const char* message;
+    } cases[] = {
+        {"never there", folder.filePath(u"absent.bin"_qs), Reason::missingModel, WhisperModelLoadError::missingModelMessage},
+        {"a link to nothing", dangling, Reason::missingModel, WhisperModelLoadError::missingModelMessage},
+        {"in a folder that is not there", folder.filePath(u"none/ggml-tiny.bin"_qs), Reason::missingModel,
+         WhisperModelLoadError::missingModelMessage},
+        {"cut in the middle",
+         changedCopy(modelPath, "cut.bin", [](QByteArray& bytes) { bytes.chop(bytes.size() / 2); }),
+         Reason::unreadableModel, WhisperModelLoadError::unreadableModelMessage},
+        {"empty", changedCopy(modelPath, "empty.bin", [](QByteArray& bytes) { bytes.clear(); }),
+         Reason::unreadableModel, WhisperModelLoadError::unreadableModelMessage},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        try {
+            backend.createFromFile(c.path, {});
+            ADD_FAILURE() << "an engine was created";
+        } catch (const WhisperModelLoadError& error) {
+            EXPECT_EQ(error.reason(), c.reason);
+            EXPECT_STREQ(error.what(), c.message);
+        }
+    }
+    EXPECT_TRUE(backend.createFromFile(modelPath, {})) << "the whole file still loads";
+}
+
 } // namespace
 } // namespace qm

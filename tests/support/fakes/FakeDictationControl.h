@@ -19,6 +19,7 @@ public:
     void requestAccessibility() override { record("requestAccessibility"); }
     float level() override { return currentLevel; }
     QString permissionMessage() override { return message; }
+    Blocker blocker() override { return currentBlocker; }
     bool needsAccessibility() override { return accessibilityMissing; }
     bool needsRestartForPermissions() override { return restartNeeded; }
     void toggleFromUI() override { record("toggleFromUI"); }
@@ -26,9 +27,19 @@ public:
     bool globalDictationReady() const override { return ready; }
 
     QString message;
+    Blocker currentBlocker = Blocker::permission;
     bool accessibilityMissing = false;
     bool restartNeeded = false;
     bool ready = false; // the global dictation key works
+
+    // Publishes a dictation that cannot start, with its cause and message.
+    void block(Blocker cause, QString text)
+    {
+        currentBlocker = cause;
+        message = std::move(text);
+        current = State::permissionNeeded;
+        emit changed();
+    }
 
     // Publishes the permission flags, as the controller does.
     void setPermissions(bool missing, bool restart)
@@ -41,6 +52,8 @@ public:
     // Publishes a new state and level, as the controller does.
     void set(State state, float inputLevel = 0.0f)
     {
+        if (state != State::permissionNeeded)
+            currentBlocker = Blocker::permission;
         current = state;
         currentLevel = inputLevel;
         emit changed();

@@ -61,17 +61,24 @@ TEST_F(WorkspaceTest, DroppedFilesJoinTheDraftOnceAndWebAddressesAreIgnored)
     EXPECT_EQ(jobs.draftFiles(), (QList<QUrl>{notes, book}));
 }
 
-// On appearing the quick target becomes the first output language by code,
-// "en" without one, and a chosen target stays.
+// On appearing the quick target becomes the first output language by code
+// that is not the text's language, else the reader's language, English or
+// Spanish, whichever is not the text's; a chosen target stays. Text typed with
+// detection counts as written in the reader's language.
 TEST_F(WorkspaceTest, AppearingFillsAnEmptyQuickTarget)
 {
     struct Case {
+        const char* reader;
         QStringList targets;
         QString before;
         QString after;
     };
-    for (const Case& c : {Case{{u"fr"_qs, u"de"_qs}, u""_qs, u"de"_qs}, Case{{}, u""_qs, u"en"_qs},
-                          Case{{u"fr"_qs}, u"es"_qs, u"es"_qs}}) {
+    for (const Case& c : {Case{"en", {u"fr"_qs, u"de"_qs}, u""_qs, u"de"_qs}, Case{"en", {}, u""_qs, u"es"_qs},
+                          Case{"ru", {}, u""_qs, u"en"_qs}, Case{"es", {}, u""_qs, u"en"_qs},
+                          Case{"en", {u"en"_qs, u"fr"_qs}, u""_qs, u"fr"_qs},
+                          Case{"en", {u"fr"_qs}, u"es"_qs, u"es"_qs}}) {
+        SCOPED_TRACE(c.reader);
+        UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), QString::fromLatin1(c.reader));
         model.reset();
         jobs.setDraftTargets(c.targets);
         if (!c.before.isEmpty())
@@ -80,6 +87,7 @@ TEST_F(WorkspaceTest, AppearingFillsAnEmptyQuickTarget)
         workspace().appear();
         EXPECT_EQ(workspace().quick()->quickTarget(), c.after);
     }
+    UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), u"en"_qs);
 }
 
 // A model change to a Qwen3 one turns extra reasoning off; a first choice or

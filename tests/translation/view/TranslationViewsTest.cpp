@@ -44,7 +44,7 @@ protected:
     }
 
     void run(const char* name, const std::function<void()>& arrange, const QStringList& expected,
-             int width = 900)
+             int width = 900, int height = 820, const std::function<void(QQuickItem*)>& check = {})
     {
         for (const char* language : {"en", "ru", "es"}) {
             SCOPED_TRACE(name);
@@ -61,7 +61,7 @@ protected:
             QQuickItem* item = harness.load(u"TranslateView"_qs,
                                             {{u"viewModel"_qs, QVariant::fromValue(model.get())},
                                              {u"width"_qs, width},
-                                             {u"height"_qs, 820}},
+                                             {u"height"_qs, height}},
                                             {u"Quillmarsh.Translation"_qs, u"Quillmarsh.Ui"_qs});
             ASSERT_NE(item, nullptr) << harness.warnings().join(u"\n"_qs).toStdString();
             harness.settle();
@@ -72,6 +72,8 @@ protected:
                 for (const QString& text : expected)
                     EXPECT_TRUE(texts.contains(text)) << text.toStdString() << " not in " << texts.join(u" | "_qs).toStdString();
             }
+            if (check)
+                check(item);
             const QImage picture = harness.grab();
             EXPECT_FALSE(picture.isNull());
             if (QLatin1String(language) != QLatin1String("es"))
@@ -159,6 +161,28 @@ TEST_P(TranslationViewsTest, FilesModeLoadsInEveryState)
         {u"Translated 1 file."_qs});
     run("files-picker", [this] { model->selectMode(u"files"_qs); model->files()->setShowTargetPicker(true); },
         {u"Output languages"_qs, u"日本語"_qs});
+}
+
+// In a main window on a 1280 × 800 screen the section is about 640 high: the
+// run bar leaves out the readiness items the form repeats, so the form keeps
+// most of the height; a tall section shows them.
+TEST_P(TranslationViewsTest, OnAShortWindowTheRunBarLeavesTheFormMostOfTheHeight)
+{
+    const auto files = [this] {
+        model->selectMode(u"files"_qs);
+        jobs.setDraftFiles({QUrl::fromLocalFile(file(u"docs/notes.txt"_qs))});
+        jobs.setDraftTargets({u"de"_qs});
+    };
+    for (const auto& [height, readiness] : {std::pair{640, false}, std::pair{820, true}}) {
+        run(height < 720 ? "files-short" : "files-tall", files, {u"Translate files"_qs}, 900, height,
+            [height, readiness](QQuickItem* view) {
+                auto* row = view->findChild<QQuickItem*>(u"readinessRow"_qs);
+                auto* scroll = view->findChild<QQuickItem*>(u"translateScroll"_qs);
+                ASSERT_TRUE(row && scroll);
+                EXPECT_EQ(row->isVisible(), readiness) << height;
+                EXPECT_GE(scroll->height(), 0.6 * height) << height;
+            });
+    }
 }
 
 TEST_P(TranslationViewsTest, TheModelSheetLoadsInEveryState)

@@ -48,22 +48,20 @@ const RoleLine* firstLine(const std::vector<RoleLine>& lines, AdaptiveModelRole 
     return found == lines.end() ? nullptr : &*found;
 }
 
-LocalEngineStatus languageModelStatus(const RoleLine& line, const RoleLampInputs& lamps)
-{
-    return {roleLamp(line, lamps), firstPart(line.active), describeLine(line)};
-}
-
 LocalEngineStatus restingStatus(const LocalEngineStatus::Inputs& inputs, QString detail)
 {
     SystemLamp worst = SystemLamp::ready;
     QStringList entries;
     std::optional<AdaptiveModelRole> failedRole;
     for (const RoleLine& line : inputs.lines) {
+        entries << describeLine(line);
+        // The language model's line is listed, but its lamp is the assistant's, not the engines'.
+        if (line.role == AdaptiveModelRole::languageModel)
+            continue;
         const SystemLamp lamp = roleLamp(line, inputs.lamps);
         if (lamp == SystemLamp::failed && !failedRole)
             failedRole = line.role;
         worst = worstLamp(worst, lamp);
-        entries << describeLine(line);
     }
     LocalEngineStatus status{worst, std::move(detail), entries.join(partSeparator)};
     status.failedRole = failedRole;
@@ -91,9 +89,19 @@ LocalEngineStatus failedSetupStatus(const LocalEngineStatus::Inputs& inputs, QSt
 
 LocalEngineStatus LocalEngineStatus::derive(const Inputs& inputs)
 {
-    if (const RoleLine* languageModel = firstLine(inputs.lines, AdaptiveModelRole::languageModel))
-        return languageModelStatus(*languageModel, inputs.lamps);
+    LocalEngineStatus status = deriveEngines(inputs);
+    // The assistant's state stands beside the engines': its own lamp, and
+    // the language model's name as the short name, as long as no download runs.
+    if (const RoleLine* languageModel = firstLine(inputs.lines, AdaptiveModelRole::languageModel)) {
+        status.assistantLamp = roleLamp(*languageModel, inputs.lamps);
+        if (!inputs.downloadName)
+            status.detail = firstPart(languageModel->active);
+    }
+    return status;
+}
 
+LocalEngineStatus LocalEngineStatus::deriveEngines(const Inputs& inputs)
+{
     const RoleLine* speech = firstLine(inputs.lines, AdaptiveModelRole::speechRecognition);
     const QString source = inputs.downloadName ? *inputs.downloadName : speech ? speech->active : QString();
     QString detail = firstPart(source).trimmed();

@@ -41,18 +41,25 @@ struct LocalEngineStatus {
     std::optional<AdaptiveModelRole> failedRole;
     // The system engine takes the jobs of a speech model not downloaded yet.
     bool systemEngineStandsIn = false;
+    // With the assistant on, the lamp of its language model, shown beside
+    // the engines' lamp and never folded into it.
+    std::optional<SystemLamp> assistantLamp;
 
     friend bool operator==(const LocalEngineStatus&, const LocalEngineStatus&) = default;
 
-    // With a language-model line (the assistant is on) that line alone
-    // decides. Otherwise a running model download makes it preparing, then
-    // the adaptive setup's phase decides (failed, or working), and when the
-    // setup rests the worst lamp of all lines does. A failed setup of a known
+    // The lamp is the engines' alone: a running model download makes it
+    // preparing, then the adaptive setup's phase decides (failed, or
+    // working), and when the setup rests the worst lamp of the speech and
+    // voice lines does. A language-model line (the assistant is on) gives
+    // `assistantLamp` and the short name, and is listed in the help. A failed setup of a known
     // cause (the host refused a download) leaves the engines that work as
     // they are: the lamp is theirs and the cause is named; so does a failed
     // speech model download while the system engine takes the speech jobs.
     // Texts are in the interface language.
     static LocalEngineStatus derive(const Inputs& inputs);
+
+private:
+    static LocalEngineStatus deriveEngines(const Inputs& inputs);
 };
 
 } // namespace qm

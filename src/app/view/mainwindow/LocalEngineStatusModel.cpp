@@ -8,6 +8,7 @@
 #include "WindowNavigation.h"
 #include "ui/SettingsWatch.h"
 #include "core/Localization.h"
+#include "core/QuillmarshLog.h"
 #include "llm/BuiltinModel.h"
 #include "core/roles/AdaptiveSetupControl.h"
 #include "core/roles/AssistantModelInventory.h"
@@ -65,6 +66,13 @@ LocalEngineStatusModel::LocalEngineStatusModel(MainWindowModel* window, SpeechSe
     observeInputs();
     refreshInstallCheckIfUsed();
     m_presentation = present(LocalEngineStatus::derive(gatherInputs()));
+    logLamp(m_presentation.status.lamp);
+}
+
+void LocalEngineStatusModel::logLamp(SystemLamp lamp)
+{
+    static const char* const names[] = {"ready", "preparing", "failed"};
+    QuillmarshLog::app.info(QStringLiteral("Local engine pill: ") + QString::fromLatin1(names[int(lamp)]));
 }
 
 LocalEngineStatusModel::~LocalEngineStatusModel() = default;
@@ -84,6 +92,9 @@ void LocalEngineStatusModel::recompute()
     Presentation next = present(LocalEngineStatus::derive(gatherInputs()));
     if (next == m_presentation)
         return;
+    // The lamp as it turns, for the scripts that walk the window.
+    if (next.status.lamp != m_presentation.status.lamp)
+        logLamp(next.status.lamp);
     m_presentation = std::move(next);
     emit changed();
 }
@@ -190,16 +201,21 @@ LocalEngineStatusModel::Presentation LocalEngineStatusModel::present(const Local
     // promise: the pill says it is not downloaded, and the tooltip where to
     // get it.
     const bool notDownloaded = !speechOnly && !showNames && !isLanguageModelOnDisk();
-    const QString model = showNames       ? status.detail
-                          : speechOnly    ? localized(QStringLiteral("Speech only"))
-                          : notDownloaded ? localized(QStringLiteral("AI model not downloaded"))
-                                          : languageModelQualityLabel(SettingsKeys::builtinLLMModelRaw.read(defaults()));
+    // The assistant's own trouble is said beside the engines' lamp, in place
+    // of a quality it cannot deliver now.
+    const bool assistantFailed =
+        !speechOnly && !notDownloaded && !showNames && status.assistantLamp == SystemLamp::failed;
+    const QString model = showNames         ? status.detail
+                          : speechOnly      ? localized(QStringLiteral("Speech only"))
+                          : notDownloaded   ? localized(QStringLiteral("AI model not downloaded"))
+                          : assistantFailed ? localized(QStringLiteral("AI model needs attention"))
+                                            : languageModelQualityLabel(SettingsKeys::builtinLLMModelRaw.read(defaults()));
     const QString title = systemLampTitle(status.lamp);
     const QString engine = localized(QStringLiteral("Local engine"));
     Presentation shown;
     shown.status = status;
     shown.stateText = engine + QStringLiteral(" · ") + title;
-    shown.modelText = speechOnly || notDownloaded
+    shown.modelText = speechOnly || notDownloaded || assistantFailed
                           ? model
                           : localized(showNames ? QStringLiteral("Model") : QStringLiteral("Quality"))
                                 + QStringLiteral(": ") + model;
@@ -215,6 +231,10 @@ LocalEngineStatusModel::Presentation LocalEngineStatusModel::present(const Local
                                                    "Quality."));
     else if (speechOnly && status.lamp == SystemLamp::ready)
         shown.tooltip = speechReady + QLatin1Char(' ') + localized(unavailable);
+    else if (assistantFailed)
+        shown.tooltip = (status.lamp == SystemLamp::ready ? speechReady + QLatin1Char(' ') : QString())
+                        + localized(QStringLiteral("The local AI model needs attention. Open Models & Quality to "
+                                                   "repair it."));
     else if (status.lamp == SystemLamp::failed && status.failedRole)
         shown.tooltip = roleNeedsAttention(*status.failedRole);
     else if (status.lamp == SystemLamp::ready && status.systemEngineStandsIn)

@@ -83,6 +83,7 @@ private:
     // Asks the installation check again while a role runs on the speech server.
     void refreshInstallCheckIfUsed();
     void inputChanged();
+    static void logLamp(SystemLamp lamp);
     const UserDefaults& defaults() const;
 
     MainWindowModel& m_window;

@@ -27,7 +27,7 @@ RecordingPillModel::RecordingPillModel(MainWindowModel* window) : QObject(window
 
 bool RecordingPillModel::shown() const
 {
-    return stateOf(m_window.environment().dictation) != DictationControl::State::idle;
+    return DictationControl::isWorking(stateOf(m_window.environment().dictation));
 }
 
 bool RecordingPillModel::recording() const

@@ -11,14 +11,15 @@ class MainWindowModel;
 
 // The recording pill of the header bar and the home header row, over the
 // window's dictation controller. While the microphone records it has the
-// recording look (red dot, level ring, stop symbol, pressable); in every
-// other busy state the transcribing look (blue dot, disabled). Its texts are
-// in the interface language. Main thread only.
+// recording look (red dot, level ring, stop symbol, pressable); while it
+// transcribes the transcribing look (blue dot, disabled). A dictation that
+// could not start runs nothing, so the pill is not shown for it. Its texts
+// are in the interface language. Main thread only.
 class RecordingPillModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Owned by the main window model")
-    // Dictation is busy (not idle): the pill is on screen.
+    // Dictation records or transcribes: the pill is on screen.
     Q_PROPERTY(bool shown READ shown NOTIFY changed)
     // The recording look: dictation listens.
     Q_PROPERTY(bool recording READ recording NOTIFY changed)

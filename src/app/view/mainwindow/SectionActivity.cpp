@@ -51,9 +51,9 @@ bool SectionActivity::isSectionActive(QuillmarshNav nav) const
     case QuillmarshNav::home: return listening;
     case QuillmarshNav::translate: return translationRunning;
     case QuillmarshNav::record:
-        // Waiting for a permission counts as dictation at work; only an idle
-        // dictation leaves the answer to the system-audio capture.
-        return dictation != DictationControl::State::idle || systemAudioRecording;
+        // A dictation that could not start runs nothing: only one that
+        // records or transcribes lights the dot.
+        return DictationControl::isWorking(dictation) || systemAudioRecording;
     case QuillmarshNav::subtitles: return liveCaptionsRunning;
     case QuillmarshNav::activity: return runningActivityCount() > 0;
     case QuillmarshNav::transcribe:

@@ -100,6 +100,14 @@ bool PackageContentsModel::isDeclined(int role) const
     return m_context.adaptive && m_context.adaptive->declinedRoles().contains(AdaptiveModelRole(role));
 }
 
+bool PackageContentsModel::skippedByLastInstall(AdaptiveModelRole role) const
+{
+    const AdaptiveSetupController* adaptive = m_context.adaptive;
+    return adaptive && adaptive->phase() == Phase::installed
+           && std::ranges::any_of(adaptive->skippedAtLastInstall(),
+                                  [role](const AdaptiveSkippedPart& part) { return part.role == role; });
+}
+
 const AdaptiveSetupPlan* PackageContentsModel::planWithKeptVoice() const
 {
     const AdaptiveSetupController* adaptive = m_context.adaptive;
@@ -144,6 +152,10 @@ PackageContentsRow PackageContentsModel::makeRow(const AdaptiveModelDecision& de
     if (!row.included) {
         // The switch's caption already says "skipped": the size's place stays empty.
         row.statusKind = QStringLiteral("skipped");
+    } else if (skippedByLastInstall(decision.model.role)) {
+        // Selected, but the install left it out: no size to promise.
+        row.statusKind = QStringLiteral("skipped");
+        row.statusText = localized(QStringLiteral("Not installed"));
     } else if (adaptive.isVerifiedInstalled(decision.model.id)) {
         row.statusKind = QStringLiteral("installed");
         row.statusText = localized(QStringLiteral("Installed"));

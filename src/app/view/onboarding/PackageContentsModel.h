@@ -3,6 +3,7 @@
 
 #include "OnboardingContext.h"
 #include "PackageContentsRow.h"
+#include "core/settings/AdaptiveModelRole.h"
 
 #include <QAbstractListModel>
 #include <QList>
@@ -79,6 +80,8 @@ private:
     PackageContentsRow makeRow(const AdaptiveModelDecision& decision, const QString& title, const QString& description,
                                const QString& symbol, bool optional) const;
     bool isDeclined(int role) const;
+    // The finished install left this selected part out (the voice's licence, a failed download).
+    bool skippedByLastInstall(AdaptiveModelRole role) const;
     // The plan when it holds a local voice the user has not left out.
     const AdaptiveSetupPlan* planWithKeptVoice() const;
 

@@ -47,6 +47,27 @@ PackageStepModel::PackageStepModel(OnboardingContext context, QObject* parent)
     if (AppSettings* settings = m_context.settings)
         connect(settings, &AppSettings::objectWillChange, this, &PackageStepModel::changed);
     connect(this, &PackageStepModel::changed, this, &PackageStepModel::logProposal);
+    connect(this, &PackageStepModel::changed, this, &PackageStepModel::logEndState);
+}
+
+// The end state the step shows, once for each change, for the scripts that
+// walk the flow: "ready", "partly installed" (with the skipped parts'
+// causes) or "nothing installed".
+void PackageStepModel::logEndState()
+{
+    QString end;
+    if (shownPhase() == Phase::installed) {
+        end = nothingSelected() ? QStringLiteral("nothing installed") : QStringLiteral("ready");
+        for (const AdaptiveSkippedPart& part : skippedParts())
+            end = QStringLiteral("partly installed, voice skipped: ")
+                  + (part.cause == AdaptiveSkippedPart::Cause::termsNotAccepted ? QStringLiteral("licence")
+                                                                                 : QStringLiteral("failure"));
+    }
+    if (end == m_loggedEnd)
+        return;
+    m_loggedEnd = end;
+    if (!end.isEmpty())
+        QuillmarshLog::app.info(QStringLiteral("Package step ends: ") + end);
 }
 
 void PackageStepModel::logProposal()
@@ -69,6 +90,19 @@ AdaptiveSetupControl::Phase PackageStepModel::shownPhase() const
     return phase == Phase::failed && m_failureSetAside ? Phase::ready : phase;
 }
 
+std::vector<AdaptiveSkippedPart> PackageStepModel::skippedParts() const
+{
+    return m_context.adaptive ? m_context.adaptive->skippedAtLastInstall() : std::vector<AdaptiveSkippedPart>{};
+}
+
+QString PackageStepModel::skippedText() const
+{
+    QStringList sentences;
+    for (const AdaptiveSkippedPart& part : skippedParts())
+        sentences << part.sentence();
+    return sentences.join(u' ');
+}
+
 bool PackageStepModel::nothingSelected() const
 {
     const QList<PackageContentsRow>& rows = m_contents.rows();
@@ -88,7 +122,7 @@ QStringList PackageStepModel::tileLabels() const
 
 QString PackageStepModel::memoryText(quint64 bytes)
 {
-    return QString::number(bytes >> 30) + QStringLiteral(" GB");
+    return localizedMemorySize(bytes);
 }
 
 QStringList PackageStepModel::tileValues() const
@@ -178,8 +212,11 @@ QString PackageStepModel::statusTitle() const
         return nothingSelected() ? localized(QStringLiteral("Finishing setup…"))
                                  : localized(QStringLiteral("Applying installed package…"));
     case Phase::installed:
-        return nothingSelected() ? localized(QStringLiteral("Nothing installed"))
-                                 : localized(QStringLiteral("Local package ready"));
+        if (nothingSelected())
+            return localized(QStringLiteral("Nothing installed"));
+        // A selected part left out makes the package ready only in part.
+        return skippedParts().empty() ? localized(QStringLiteral("Local package ready"))
+                                      : localized(QStringLiteral("Local package partly installed"));
     default: return {};
     }
 }
@@ -200,9 +237,11 @@ QString PackageStepModel::statusText() const
     case Phase::installed:
         if (technical)
             return adaptive->progressNote();
-        return nothingSelected()
-                   ? localized(QStringLiteral("Nothing was selected. Parts can be added later in Models & Quality."))
-                   : localized(QStringLiteral("The local capabilities selected for this computer are ready."));
+        if (nothingSelected())
+            return localized(QStringLiteral("Nothing was selected. Parts can be added later in Models & Quality."));
+        if (const QString skipped = skippedText(); !skipped.isEmpty())
+            return skipped;
+        return localized(QStringLiteral("The local capabilities selected for this computer are ready."));
     case Phase::failed:
         if (technical)
             return adaptive->failureMessage();

@@ -4,6 +4,7 @@
 #include "OnboardingContext.h"
 #include "PackageContentsModel.h"
 #include "core/roles/AdaptiveSetupControl.h"
+#include "models/adaptive/AdaptiveSkippedPart.h"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
@@ -118,13 +119,19 @@ private:
     AdaptiveSetupControl::Phase shownPhase() const;
     // Every part of the package is left out (or cannot be installed).
     bool nothingSelected() const;
+    // The parts the last install skipped though they were selected, and the
+    // sentence that names each with its reason; empty when none was.
+    std::vector<AdaptiveSkippedPart> skippedParts() const;
+    QString skippedText() const;
     // Logs what the package downloads whenever that changes, for the scripts
     // that walk the flow.
     void logProposal();
+    void logEndState();
 
     OnboardingContext m_context;
     PackageContentsModel m_contents;
     std::optional<qint64> m_loggedBytes;
+    QString m_loggedEnd;
     // The last failure is that of "Keep my current models", which downloads nothing.
     bool m_keepFailed = false;
     bool m_failureSetAside = false;

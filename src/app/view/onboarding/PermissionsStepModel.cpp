@@ -3,6 +3,7 @@
 
 #include "app/desktop/DictationPermissions.h"
 #include "core/Localization.h"
+#include "core/QuillmarshLog.h"
 #include "ui/InterfaceLanguage.h"
 
 #include <QPointer>
@@ -14,6 +15,7 @@ PermissionsStepModel::PermissionsStepModel(OnboardingContext context, QObject* p
 {
     InterfaceLanguage::followChanges(this, &PermissionsStepModel::textsChanged);
     InterfaceLanguage::followChanges(this, &PermissionsStepModel::changed);
+    connect(this, &PermissionsStepModel::changed, this, &PermissionsStepModel::logStatus);
     if (m_context.permissions) {
         QPointer<PermissionsStepModel> self(this);
         m_context.permissions->setChangeHandler([self] {
@@ -47,9 +49,36 @@ QString PermissionsStepModel::accessibilityHint() const
         QStringLiteral("Turn on assistive technologies (AT-SPI) in your desktop's accessibility settings."));
 }
 
+MicrophoneReach PermissionsStepModel::microphoneReach() const
+{
+    return m_context.permissions ? m_context.permissions->microphoneReach() : MicrophoneReach::available;
+}
+
 bool PermissionsStepModel::microphoneGranted() const
 {
-    return !m_context.permissions || !m_context.permissions->needsMicrophone();
+    return !m_context.permissions
+           || (!m_context.permissions->needsMicrophone() && microphoneReach() == MicrophoneReach::available);
+}
+
+bool PermissionsStepModel::showsMicrophoneButton() const
+{
+    return m_context.permissions && m_context.permissions->needsMicrophone();
+}
+
+QString PermissionsStepModel::microphoneHint() const
+{
+    if (showsMicrophoneButton())
+        return {};
+    switch (microphoneReach()) {
+    case MicrophoneReach::unknown: return localized(QStringLiteral("Checking the microphone…"));
+    case MicrophoneReach::soundServerUnreachable:
+        return localized(QStringLiteral("The sound server is not running. Start the desktop's sound service to "
+                                        "dictate."));
+    case MicrophoneReach::noMicrophone:
+        return localized(QStringLiteral("No microphone found. Connect one to dictate."));
+    case MicrophoneReach::available: break;
+    }
+    return {};
 }
 
 QString PermissionsStepModel::status() const
@@ -57,8 +86,12 @@ QString PermissionsStepModel::status() const
     // A pending restart outranks what is still missing.
     if (m_context.permissions && m_context.permissions->needsRestartForPermissions())
         return QStringLiteral("restart");
-    if (accessibilityMissing() || !microphoneGranted())
+    if (accessibilityMissing() || showsMicrophoneButton())
         return QStringLiteral("missing");
+    // Nothing to grant, yet no microphone can be heard: dictation does not
+    // work everywhere, whatever the grants say.
+    if (microphoneReach() != MicrophoneReach::available)
+        return QStringLiteral("microphone");
     return QStringLiteral("allSet");
 }
 
@@ -71,7 +104,25 @@ QString PermissionsStepModel::statusText() const
         // The main window keeps no list of missing permissions, so the line
         // promises none: the rows above are where the user sees them.
         return localized(QStringLiteral("Quillmarsh checks these permissions automatically. You can grant them later."));
+    if (current == u"microphone")
+        return microphoneReach() == MicrophoneReach::unknown
+                   ? localized(QStringLiteral("Checking the microphone…"))
+                   : localized(QStringLiteral("Dictation cannot hear a microphone yet. Quillmarsh checks again when "
+                                              "you come back to this window."));
     return localized(QStringLiteral("All set — dictation works everywhere."));
+}
+
+// The status line and the microphone's reach, once for each change, for the
+// scripts that walk the flow.
+void PermissionsStepModel::logStatus()
+{
+    static const char* const reaches[] = {"unknown", "available", "no microphone", "no sound server"};
+    const QString line = status() + QStringLiteral(", microphone: ")
+                         + QString::fromLatin1(reaches[int(microphoneReach())]);
+    if (line == m_loggedStatus)
+        return;
+    m_loggedStatus = line;
+    QuillmarshLog::app.info(QStringLiteral("Permissions step status: ") + line);
 }
 
 QString PermissionsStepModel::trayNote() const

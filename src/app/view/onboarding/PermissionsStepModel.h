@@ -2,6 +2,7 @@
 #pragma once
 
 #include "OnboardingContext.h"
+#include "app/desktop/MicrophoneReach.h"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
@@ -23,6 +24,8 @@ class PermissionsStepModel : public QObject {
     Q_PROPERTY(bool showsAccessibilityButton READ showsAccessibilityButton NOTIFY changed)
     Q_PROPERTY(QString accessibilityHint READ accessibilityHint NOTIFY changed)
     Q_PROPERTY(bool microphoneGranted READ microphoneGranted NOTIFY changed)
+    Q_PROPERTY(bool showsMicrophoneButton READ showsMicrophoneButton NOTIFY changed)
+    Q_PROPERTY(QString microphoneHint READ microphoneHint NOTIFY changed)
     Q_PROPERTY(QString status READ status NOTIFY changed)
     Q_PROPERTY(QString statusText READ statusText NOTIFY changed)
     Q_PROPERTY(QString trayNote READ trayNote NOTIFY textsChanged)
@@ -36,8 +39,16 @@ public:
     bool showsAccessibilityButton() const;
     // What to turn on where there is no page to open; empty otherwise.
     QString accessibilityHint() const;
+    // Granted, and the sound server offers a microphone: only then can
+    // dictation hear anyone.
     bool microphoneGranted() const;
-    // "restart", "missing" or "allSet": which status line shows.
+    // "Open Settings" only for a grant the desktop's settings give.
+    bool showsMicrophoneButton() const;
+    // Why the microphone cannot be heard, where no grant is missing: no sound
+    // server, no microphone, or the probe still asking; empty otherwise.
+    QString microphoneHint() const;
+    // "restart", "missing", "microphone" (nothing to grant, but no
+    // microphone can be heard yet) or "allSet": which status line shows.
     QString status() const;
     QString statusText() const;
     // The line for a desktop without a tray; empty where there is one.
@@ -58,9 +69,12 @@ signals:
 
 private:
     bool accessibilityMissing() const;
+    MicrophoneReach microphoneReach() const;
+    void logStatus();
     OnboardingContext m_context;
     // The context's tray answer, asked once.
     mutable std::optional<bool> m_trayAvailable;
+    QString m_loggedStatus;
 };
 
 } // namespace qm

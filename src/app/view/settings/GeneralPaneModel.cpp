@@ -4,6 +4,7 @@
 #include "DictationHistory.h"
 #include "LaunchAtLoginSwitch.h"
 #include "core/Localization.h"
+#include "core/LocalizedDataSize.h"
 #include "core/LocalizedCount.h"
 #include "core/SettingsSectionRequest.h"
 #include "core/roles/PhoneLinkControl.h"
@@ -46,7 +47,7 @@ GeneralPaneModel::GeneralPaneModel(Context context, QObject* parent) : QObject(p
 
 QString GeneralPaneModel::hardwareSummary(const QString& processorName, quint64 memoryBytes)
 {
-    return processorName + QStringLiteral(" · ") + QString::number(memoryBytes >> 30) + QStringLiteral(" GB");
+    return processorName + QStringLiteral(" · ") + localizedMemorySize(memoryBytes);
 }
 
 QUrl GeneralPaneModel::phoneLinkView() const

@@ -47,6 +47,12 @@ QString modelLine(const RoleStatus& status, const RoleCardInputs& inputs)
     // A model this computer cannot run: the reason is all there is to say.
     if (status.unavailableReason)
         return *status.unavailableReason;
+    // The model's own download first, so it reads as on the first run; the
+    // package's figure is all that is still to come, this model included.
+    if (status.partOfPackage && !status.installed && !status.needsVoiceTerms && status.sizeBytes.value_or(0) > 0
+        && inputs.pendingDownloadTotal > 0)
+        return formatPlaceholders(lookUp("Not installed · %@ download, part of the %@ recommended package"),
+                                  {localizedDataSize(*status.sizeBytes), localizedDataSize(inputs.pendingDownloadTotal)});
     if (status.partOfPackage && !status.installed && !status.needsVoiceTerms)
         return formatPlaceholders(lookUp("Not installed · part of the %@ recommended package"),
                                   {localizedDataSize(inputs.pendingDownloadTotal)});

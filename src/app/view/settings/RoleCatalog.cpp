@@ -88,22 +88,32 @@ QString speechServerDetail(const char* lead, const QString& sizeLabel, bool read
     return detail;
 }
 
+// A row for a download of the adaptive catalogue is named as that download's
+// record names it everywhere else (the first run, the job sheet, the Auto row).
+CatalogEntry recordEntry(FixedRow row, AdaptiveModelID id, const RoleCatalogInputs& inputs)
+{
+    const QByteArray key = subtitleKey(id).toUtf8();
+    row.plainTitle = key.constData();
+    return fixedEntry(row, inputs);
+}
+
 std::vector<CatalogEntry> speechEntries(const RoleCatalogInputs& inputs)
 {
     using ID = AdaptiveModelID;
     const auto spec = [](ID id) -> const AdaptiveModelSpec& { return AdaptiveModelSpec::spec(id); };
     std::vector<CatalogEntry> entries;
     entries.push_back(refusedIf(
-        fixedEntry({"openai_whisper-large-v3-v20240930_turbo_632MB", "Maximum accuracy · all languages",
-                    "Whisper Large v3 Turbo", "Best for recordings, meetings, subtitles and difficult audio",
-                    "Universal, 99 languages, timestamps", spec(ID::whisperLargeV3Turbo632MB).downloadBytes, "maximum"},
-                   inputs),
+        recordEntry({"openai_whisper-large-v3-v20240930_turbo_632MB", nullptr, "Whisper Large v3 Turbo",
+                     "Best for recordings, meetings, subtitles and difficult audio",
+                     "Universal, 99 languages, timestamps", spec(ID::whisperLargeV3Turbo632MB).downloadBytes,
+                     "maximum"},
+                    ID::whisperLargeV3Turbo632MB, inputs),
         engineReason(spec(ID::whisperLargeV3Turbo632MB), inputs)));
-    CatalogEntry gigaAM = fixedEntry({"gigaam-v3", "Maximum accuracy · Russian", "GigaAM v3",
-                                      "Optimized for natural Russian speech, calls and meetings",
-                                      "Best for Russian speech (Sber, 700k h RU)", spec(ID::gigaAMV3).downloadBytes,
-                                      nullptr},
-                                     inputs);
+    CatalogEntry gigaAM = recordEntry({"gigaam-v3", nullptr, "GigaAM v3",
+                                       "Optimized for natural Russian speech, calls and meetings",
+                                       "Best for Russian speech (Sber, 700k h RU)", spec(ID::gigaAMV3).downloadBytes,
+                                       nullptr},
+                                      ID::gigaAMV3, inputs);
     if (inputs.showModelNames)
         gigaAM.detail += QStringLiteral(" · ONNX");
     gigaAM.badge = QStringLiteral("RU"); // the same in every language
@@ -114,10 +124,10 @@ std::vector<CatalogEntry> speechEntries(const RoleCatalogInputs& inputs)
                     "40 locales, explicit ru-RU, streaming punctuation", nemotronDownloadBytes, "new"},
                    inputs),
         inputs.liveSpeechUnavailable));
-    entries.push_back(refusedIf(fixedEntry({"openai_whisper-small_216MB", "Fast · all languages", "Whisper Small",
-                                            "Uses less memory and starts faster", "Fast and light, lower accuracy",
-                                            spec(ID::whisperSmall216MB).downloadBytes, "fast"},
-                                           inputs),
+    entries.push_back(refusedIf(recordEntry({"openai_whisper-small_216MB", nullptr, "Whisper Small",
+                                             "Uses less memory and starts faster", "Fast and light, lower accuracy",
+                                             spec(ID::whisperSmall216MB).downloadBytes, "fast"},
+                                            ID::whisperSmall216MB, inputs),
                                 engineReason(spec(ID::whisperSmall216MB), inputs)));
     CatalogEntry server = fixedEntry({"qwen3asr", "Live multilingual", "Qwen3-ASR",
                                       "Live captions, mixed-language speech and long audio · optional local pack",

@@ -118,7 +118,21 @@ QString RoleSectionModel::currentChoice() const
     QM_EXPECT_MAIN_THREAD();
     if (!m_context.settings || !isManualChoice(m_role, *m_context.settings))
         return QStringLiteral("auto");
-    return preferredModel(m_role, *m_context.settings);
+    // A role the first run pinned (declined or refused there) names no model:
+    // the row marked is the engine that serves the role now.
+    const QString preferred = preferredModel(m_role, *m_context.settings);
+    return preferred.isEmpty() ? valueInUse(m_role, *m_context.settings, statusInputs()) : preferred;
+}
+
+RoleStatusInputs RoleSectionModel::statusInputs() const
+{
+    RoleStatusInputs inputs;
+    inputs.adaptive = m_context.adaptive;
+    if (m_context.rolePreparation)
+        inputs.engines = m_context.rolePreparation->readings();
+    inputs.availability = m_context.engineAvailability;
+    inputs.liveSpeechUnavailable = liveSpeechUnavailable();
+    return inputs;
 }
 
 void RoleSectionModel::refresh()
@@ -178,13 +192,7 @@ void RoleSectionModel::refreshPicker()
 void RoleSectionModel::refreshCard()
 {
     const AppSettings& settings = *m_context.settings;
-    RoleStatusInputs inputs;
-    inputs.adaptive = m_context.adaptive;
-    if (m_context.rolePreparation)
-        inputs.engines = m_context.rolePreparation->readings();
-    inputs.availability = m_context.engineAvailability;
-    inputs.liveSpeechUnavailable = liveSpeechUnavailable();
-    m_status = roleStatus(m_role, settings, inputs);
+    m_status = roleStatus(m_role, settings, statusInputs());
 
     const ModelsPaneJob slot = paneJobFor(m_role);
     RoleCardInputs card;

@@ -8,6 +8,7 @@
 #include "RoleCard.h"
 #include "RolePreparation.h"
 #include "RoleStatus.h"
+#include "RoleStatusRules.h"
 #include "SpeechServerPanelModel.h"
 #include "VoiceOptionsModel.h"
 #include "core/settings/AdaptiveModelRole.h"
@@ -81,6 +82,9 @@ public:
     const std::vector<CatalogEntry>& entries() const { return m_entries; }
     // The stored choice: the preferred model when pinned, else "auto".
     QString currentChoice() const;
+    // What the role's status rules read: the plan, the engines' readings and
+    // which engines run here.
+    RoleStatusInputs statusInputs() const;
 
     QString description() const;
     QString autoTitle() const { return m_autoTitle; }

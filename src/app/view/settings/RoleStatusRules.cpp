@@ -233,6 +233,26 @@ std::optional<AdaptiveModelSpec> pendingRecommendation(AdaptiveModelRole role, c
     return plannedModel(role, adaptive);
 }
 
+QString valueInUse(AdaptiveModelRole role, const AppSettings& settings, const RoleStatusInputs& inputs)
+{
+    switch (role) {
+    case AdaptiveModelRole::languageModel: return settings.builtinLLMModelRaw();
+    case AdaptiveModelRole::textToSpeech: return settings.ttsEngineRaw();
+    case AdaptiveModelRole::speechRecognition: break;
+    }
+    const std::optional<TranscriptionEngineKind> engine =
+        transcriptionEngineKindFromRaw(settings.transcriptionEngineRaw());
+    switch (engine.value_or(TranscriptionEngineKind::whisper)) {
+    case TranscriptionEngineKind::whisper:
+        return speechStatus(settings, inputs).systemStandsIn ? u"appleSpeech"_qs : settings.whisperModelRaw();
+    case TranscriptionEngineKind::gigaamV3: return u"gigaam-v3"_qs;
+    case TranscriptionEngineKind::nemotron35: return u"nemotron35"_qs;
+    case TranscriptionEngineKind::appleSpeech: return u"appleSpeech"_qs;
+    case TranscriptionEngineKind::qwen3asr: return u"qwen3asr"_qs;
+    }
+    return {};
+}
+
 RoleStatus roleStatus(AdaptiveModelRole role, const AppSettings& settings, const RoleStatusInputs& inputs)
 {
     if (const std::optional<AdaptiveModelSpec> pending = pendingRecommendation(role, settings, inputs.adaptive)) {

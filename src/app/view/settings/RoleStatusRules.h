@@ -44,6 +44,13 @@ std::optional<AdaptiveModelSpec> plannedModel(AdaptiveModelRole role, const Adap
 std::optional<AdaptiveModelSpec> pendingRecommendation(AdaptiveModelRole role, const AppSettings& settings,
                                                        const AdaptiveSetupController* adaptive);
 
+// The catalogue value of the engine that serves the role now, as the engine
+// settings select it, whether or not a choice was ever written: a role the
+// first run pinned without naming a model still marks the row that runs. For
+// speech that is the system recogniser while the selected Whisper model is not
+// on this computer and the system engine stands in for it. Main thread.
+QString valueInUse(AdaptiveModelRole role, const AppSettings& settings, const RoleStatusInputs& inputs);
+
 // The facts behind a role's card. Main thread; reads only.
 RoleStatus roleStatus(AdaptiveModelRole role, const AppSettings& settings, const RoleStatusInputs& inputs);
 

@@ -156,10 +156,52 @@ QString SetupBannerModel::packageLeftToDownload() const
         if (!countsAsInstalled(decision.model))
             bytes += decision.model.downloadBytes;
     }
-    if (bytes < 1)
+    // Ready only when something of the package runs and all of it is here.
+    if (bytes < 1 && everyPartInstalled())
         return readyNote();
+    if (bytes < 1)
+        return localized(QStringLiteral("No part of the recommended package can run on this computer."));
     return localized(QStringLiteral("Recommended package")) + QStringLiteral(" · ") + localizedDataSize(bytes)
            + QLatin1Char(' ') + localized(QStringLiteral("left to download"));
+}
+
+bool SetupBannerModel::everyPartInstalled() const
+{
+    const std::vector<AdaptiveModelDecision> admitted = m_context.adaptive->plan()->admittedDecisions();
+    return !admitted.empty() && std::ranges::all_of(admitted, [this](const AdaptiveModelDecision& decision) {
+        return countsAsInstalled(decision.model);
+    });
+}
+
+// The install ended on its ready note, yet the package is not all here: the
+// user left parts out.
+bool SetupBannerModel::leftOutParts() const
+{
+    return m_context.adaptive->phase() == Phase::installed && m_context.adaptive->plan()
+           && m_context.adaptive->progressNote() == readyNote() && !everyPartInstalled();
+}
+
+// The finished install's own words, where they would not be true: a part it
+// skipped is named with its reason, and parts left out are not "installed
+// and ready"; a note that needs attention names the action this pane offers.
+QString SetupBannerModel::installedText(const QString& shown) const
+{
+    QStringList skipped;
+    for (const AdaptiveSkippedPart& part : m_context.adaptive->skippedAtLastInstall())
+        skipped << part.sentence();
+    if (!skipped.isEmpty())
+        return skipped.join(u' ');
+    if (shown == readyNote() && leftOutParts())
+        return localized(QStringLiteral("The parts left out of the package are not installed. Each can be "
+                                        "downloaded in its own section below."));
+    if (!containsTechnicalDetail(shown))
+        return shown;
+    if (!needsAttention())
+        return localized(QStringLiteral("The local capabilities selected for this computer are ready."));
+    return showsMainButton()
+               ? localized(QStringLiteral("Local capabilities need attention. Review this package before continuing."))
+               : localized(QStringLiteral("Local capabilities need attention. Press Rescan to check them "
+                                          "again."));
 }
 
 bool SetupBannerModel::canRescan() const
@@ -235,12 +277,7 @@ QString SetupBannerModel::statusText() const
         return localized(QStringLiteral("Quillmarsh is preparing the local capabilities selected for this computer."));
     if (note.isEmpty())
         return {};
-    const QString shown = localized(note);
-    if (!containsTechnicalDetail(shown))
-        return shown;
-    if (needsAttention())
-        return localized(QStringLiteral("Local capabilities need attention. Review this package before continuing."));
-    return localized(QStringLiteral("The local capabilities selected for this computer are ready."));
+    return installedText(localized(note));
 }
 
 bool SetupBannerModel::needsAttention() const
@@ -252,6 +289,8 @@ bool SetupBannerModel::needsAttention() const
         return true;
     if (m_context.adaptive->phase() != Phase::installed || note.isEmpty())
         return false;
+    if (!m_context.adaptive->skippedAtLastInstall().empty())
+        return true;
     return note != readyNote() && note != localized(QStringLiteral("Your verified local model choices were preserved."));
 }
 
@@ -261,8 +300,9 @@ StatusTones::QuillmarshStatusTone SetupBannerModel::statusTone() const
         return QuillmarshStatusTone::Danger;
     if (needsAttention())
         return QuillmarshStatusTone::Warning;
+    // Parts left out are no success to show, nor a fault.
     if (m_context.adaptive && m_context.adaptive->phase() == Phase::installed)
-        return QuillmarshStatusTone::Success;
+        return leftOutParts() ? QuillmarshStatusTone::Information : QuillmarshStatusTone::Success;
     return QuillmarshStatusTone::Information;
 }
 

@@ -85,6 +85,10 @@ private:
     bool countsAsInstalled(const AdaptiveModelSpec& model) const;
     QString packageItems() const;
     QString packageLeftToDownload() const;
+    // Every part the plan admits, one at least, counts as installed.
+    bool everyPartInstalled() const;
+    bool leftOutParts() const;
+    QString installedText(const QString& shown) const;
     void installEnded();
 
     ModelsPaneContext m_context;

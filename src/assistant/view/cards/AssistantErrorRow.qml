@@ -7,7 +7,9 @@ import Quillmarsh.Ui
 // The chat's current failure in words a user reads, with the memory the model
 // lacked while the store reports it, "Check and retry" when that failure
 // ended the last answer, "Contact support" and Dismiss. The chat screen
-// draws it on its danger surface while the store has an error.
+// draws it on its danger surface while the store has an error, and a note of
+// the user's own choice (a declined download) on a neutral one, with an
+// information symbol and no support to contact.
 RowLayout {
     id: row
     objectName: "errorRow"
@@ -18,8 +20,8 @@ RowLayout {
 
     QuillmarshNoticeIcon {
         Layout.alignment: Qt.AlignTop
-        systemName: "exclamationmark.triangle.fill"
-        tone: QuillmarshStatusTone.Danger
+        systemName: row.notices.errorIsNote ? "info.circle.fill" : "exclamationmark.triangle.fill"
+        tone: row.notices.errorIsNote ? QuillmarshStatusTone.Information : QuillmarshStatusTone.Danger
     }
 
     ColumnLayout {

@@ -51,8 +51,11 @@ AssistantNoticeCardsModel::AssistantNoticeCardsModel(AssistantStore& store, User
     connect(&m_store, &AssistantStore::changed, this, &AssistantNoticeCardsModel::changed);
     // The wording switches at once with the technical-names setting and the
     // interface language, also for an error stored in another language.
-    connect(new SettingsWatch(m_defaults, {SettingsKeys::showModelNames.name()}, this), &SettingsWatch::changed, this,
-            &AssistantNoticeCardsModel::changed);
+    connect(new SettingsWatch(m_defaults,
+                              {SettingsKeys::showModelNames.name(), SettingsKeys::listenCaptureMic.name(),
+                               SettingsKeys::listenCaptureSystem.name()},
+                              this),
+            &SettingsWatch::changed, this, &AssistantNoticeCardsModel::changed);
     InterfaceLanguage::followChanges(this, [this] { emit changed(); });
 }
 
@@ -125,7 +128,12 @@ std::optional<AssistantApprovalCardText> AssistantNoticeCardsModel::approvalCard
     const auto& proposal = m_store.approvals().pendingApproval();
     if (!proposal)
         return std::nullopt;
-    return AssistantApprovalCardText::of(*proposal, showModelNames());
+    // The sources a start would capture, by the rule Listen Mode starts with:
+    // with both switches off it still hears the system.
+    const bool microphone = SettingsKeys::listenCaptureMic.read(m_defaults);
+    const AssistantApprovalCardText::ListenSources listen{
+        microphone, SettingsKeys::listenCaptureSystem.read(m_defaults) || !microphone};
+    return AssistantApprovalCardText::of(*proposal, showModelNames(), listen);
 }
 
 QString AssistantNoticeCardsModel::approvalTitle() const
@@ -202,6 +210,11 @@ QString AssistantNoticeCardsModel::errorText() const
     return shown.text;
 }
 
+bool AssistantNoticeCardsModel::errorIsNote() const
+{
+    return m_store.errorMessageIsNote();
+}
+
 bool AssistantNoticeCardsModel::showsMemoryShortfall() const
 {
     return m_store.memoryShortfall().has_value();
@@ -231,8 +244,9 @@ bool AssistantNoticeCardsModel::canCheckAndRetry() const
 
 bool AssistantNoticeCardsModel::canContactSupport() const
 {
-    // A failure of a known cause is one the user mends as its sentence says.
-    return m_helpWindow != nullptr && failureActionsFor(m_store.errorMessageText()).contactSupport;
+    // A failure of a known cause is one the user mends as its sentence says;
+    // a note of the user's own choice has nothing to report.
+    return m_helpWindow != nullptr && !errorIsNote() && failureActionsFor(m_store.errorMessageText()).contactSupport;
 }
 
 void AssistantNoticeCardsModel::checkAndRetry()

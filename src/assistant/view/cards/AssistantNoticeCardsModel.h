@@ -45,6 +45,8 @@ class AssistantNoticeCardsModel : public QObject {
     // The error row.
     Q_PROPERTY(bool showsError READ showsError NOTIFY changed)
     Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
+    // The line is a neutral note of the user's choice, not a failure.
+    Q_PROPERTY(bool errorIsNote READ errorIsNote NOTIFY changed)
     Q_PROPERTY(bool showsMemoryShortfall READ showsMemoryShortfall NOTIFY changed)
     Q_PROPERTY(QString memoryLine READ memoryLine NOTIFY changed)
     Q_PROPERTY(bool showsCheckAndRetry READ showsCheckAndRetry NOTIFY changed)
@@ -52,7 +54,7 @@ class AssistantNoticeCardsModel : public QObject {
     Q_PROPERTY(bool canContactSupport READ canContactSupport NOTIFY changed)
 
 public:
-    // `defaults` holds "ui.showModelNames"; both outlive the model.
+    // `defaults` holds "ui.showModelNames" and the Listen Mode sources; both outlive the model.
     AssistantNoticeCardsModel(AssistantStore& store, UserDefaults& defaults, QObject* parent = nullptr);
     ~AssistantNoticeCardsModel() override;
 
@@ -79,6 +81,7 @@ public:
 
     bool showsError() const;
     QString errorText() const;
+    bool errorIsNote() const;
     bool showsMemoryShortfall() const;
     QString memoryLine() const;
     bool showsCheckAndRetry() const;

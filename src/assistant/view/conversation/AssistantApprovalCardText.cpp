@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "assistant/view/conversation/AssistantApprovalCardText.h"
 
+#include "assistant/tools/AssistantToolProtocol.h"
 #include "assistant/view/conversation/AssistantToolCatalogue.h"
 #include "core/Localization.h"
 #include "core/PlaceholderFormat.h"
@@ -38,16 +39,55 @@ QString riskNotice(const std::optional<AssistantToolRisk>& risk)
         break;
     }
     return localizedVariant(
-        u"Quillmarsh will run this task on this computer. It may take several minutes."_qs,
-        u"Quillmarsh выполнит эту задачу на этом компьютере. Это может занять несколько минут."_qs,
-        u"Quillmarsh ejecutará esta tarea en este ordenador. Puede tardar varios minutos."_qs);
+        u"Quillmarsh will run this task on your computer. It may take several minutes."_qs,
+        u"Quillmarsh выполнит эту задачу на вашем компьютере. Это может занять несколько минут."_qs,
+        u"Quillmarsh ejecutará esta tarea en tu ordenador. Puede tardar varios minutos."_qs);
+}
+
+// Starting Listen Mode records audio until the user stops it, which the
+// long-task notice does not say; the card names what will be captured.
+QString listenStartNotice(AssistantApprovalCardText::ListenSources sources)
+{
+    if (sources.microphone && sources.system)
+        return localizedVariant(
+            u"Quillmarsh will start Listen Mode: the microphone and the system's audio will be captured and "
+            u"transcribed on your computer until you stop it."_qs,
+            u"Quillmarsh включит режим прослушивания: звук микрофона и системы будет записываться и расшифровываться "
+            u"на вашем компьютере, пока вы его не остановите."_qs,
+            u"Quillmarsh activará el modo de escucha: se capturarán el micrófono y el audio del sistema, y se "
+            u"transcribirán en tu ordenador hasta que lo detengas."_qs);
+    if (sources.microphone)
+        return localizedVariant(
+            u"Quillmarsh will start Listen Mode: the microphone will be captured and transcribed on your computer "
+            u"until you stop it."_qs,
+            u"Quillmarsh включит режим прослушивания: звук микрофона будет записываться и расшифровываться на вашем "
+            u"компьютере, пока вы его не остановите."_qs,
+            u"Quillmarsh activará el modo de escucha: se capturará el micrófono y se transcribirá en tu ordenador "
+            u"hasta que lo detengas."_qs);
+    return localizedVariant(
+        u"Quillmarsh will start Listen Mode: the system's audio will be captured and transcribed on your computer "
+        u"until you stop it."_qs,
+        u"Quillmarsh включит режим прослушивания: звук системы будет записываться и расшифровываться на вашем "
+        u"компьютере, пока вы его не остановите."_qs,
+        u"Quillmarsh activará el modo de escucha: se capturará el audio del sistema y se transcribirá en tu "
+        u"ordenador hasta que lo detengas."_qs);
+}
+
+bool startsListening(const AssistantToolCall& call)
+{
+    return call.name == u"listen_control"
+           && AssistantToolProtocol::readToolArgument(call.args, u"action"_qs) == u"start"_qs;
 }
 
 // Opening an item hands it to another application, which the read notice
 // ("nothing leaves this computer") would not say; revealing it only shows it
-// in the file manager. None for every other call.
-std::optional<QString> toolNotice(const std::optional<AssistantToolCall>& call)
+// in the file manager. Starting Listen Mode says what it captures. None for
+// every other call.
+std::optional<QString> toolNotice(const std::optional<AssistantToolCall>& call,
+                                  AssistantApprovalCardText::ListenSources listen)
 {
+    if (call && startsListening(*call))
+        return listenStartNotice(listen);
     if (!call || call->name != u"open_item")
         return std::nullopt;
     const auto reveal = call->args.find(u"reveal"_qs);
@@ -121,13 +161,19 @@ bool needsTarget(const AssistantToolProposal& proposal)
 
 AssistantApprovalCardText AssistantApprovalCardText::of(const AssistantToolProposal& proposal, bool showModelNames)
 {
+    return of(proposal, showModelNames, ListenSources{});
+}
+
+AssistantApprovalCardText AssistantApprovalCardText::of(const AssistantToolProposal& proposal, bool showModelNames,
+                                                      ListenSources listen)
+{
     AssistantApprovalCardText card;
     const bool plainAgentAction = proposal.kind == AssistantToolKind::agentAction && !showModelNames;
     if (plainAgentAction) {
         const std::optional<QString> toolID =
             proposal.agentCall ? std::optional<QString>(proposal.agentCall->name) : std::nullopt;
         card.title = formatPlaceholders(localized(u"Allow %@?"_qs), {AssistantToolCatalogue::toolDisplayLabel(toolID)});
-        card.detail = toolNotice(proposal.agentCall).value_or(riskNotice(proposal.agentRisk));
+        card.detail = toolNotice(proposal.agentCall, listen).value_or(riskNotice(proposal.agentRisk));
     } else {
         card.title = proposal.title;
         card.detail = proposal.detail;

@@ -13,6 +13,12 @@ namespace qm {
 // app resolved it from the checked arguments, so nothing is approved unseen.
 struct AssistantApprovalCardText {
     enum class Tone { success, danger, information };
+    // What a Listen Mode session started now would capture, as its settings
+    // choose; the card of a start says it.
+    struct ListenSources {
+        bool microphone = false;
+        bool system = true;
+    };
 
     QString title;
     QString detail;     // the risk notice, or the proposal's own detail
@@ -22,6 +28,8 @@ struct AssistantApprovalCardText {
     Tone tone = Tone::information;
 
     static AssistantApprovalCardText of(const AssistantToolProposal& proposal, bool showModelNames);
+    static AssistantApprovalCardText of(const AssistantToolProposal& proposal, bool showModelNames,
+                                        ListenSources listen);
 };
 
 } // namespace qm

@@ -104,13 +104,16 @@ bool AssistantComposerVoiceModel::microphoneEnabled() const
 QString AssistantComposerVoiceModel::dictationTitle() const
 {
     const DictationControl::State state = m_dictation ? m_dictation->state() : DictationControl::State::idle;
-    return ComposerVoiceTexts::dictationTitle(state, dictationKeyName(SettingsKeys::hotkeyModifierRaw.read(m_defaults)));
+    const DictationControl::Blocker blocker = m_dictation ? m_dictation->blocker() : DictationControl::Blocker::permission;
+    return ComposerVoiceTexts::dictationTitle(state, blocker,
+                                              dictationKeyName(SettingsKeys::hotkeyModifierRaw.read(m_defaults)));
 }
 
 QString AssistantComposerVoiceModel::dictationDetail() const
 {
     const DictationControl::State state = m_dictation ? m_dictation->state() : DictationControl::State::idle;
-    return ComposerVoiceTexts::dictationDetail(state, globalDictationReady());
+    const DictationControl::Blocker blocker = m_dictation ? m_dictation->blocker() : DictationControl::Blocker::permission;
+    return ComposerVoiceTexts::dictationDetail(state, blocker, globalDictationReady());
 }
 
 int AssistantComposerVoiceModel::dictationTone() const

@@ -50,23 +50,49 @@ QString microphoneLabel(MicrophoneState state, const QString& failure, bool show
     return localized(QStringLiteral("Dictate locally"));
 }
 
-QString dictationTitle(DictationState state, const QString& keyName)
+namespace {
+
+QString blockedTitle(DictationBlocker blocker)
+{
+    switch (blocker) {
+    case DictationBlocker::soundServerUnreachable: return localized(QStringLiteral("The sound server is not running"));
+    case DictationBlocker::microphoneUnavailable: return localized(QStringLiteral("Chosen microphone — unavailable"));
+    case DictationBlocker::permission: break;
+    }
+    return localized(QStringLiteral("Dictation needs permission"));
+}
+
+QString blockedDetail(DictationBlocker blocker)
+{
+    switch (blocker) {
+    case DictationBlocker::soundServerUnreachable:
+        return localized(QStringLiteral("Start the desktop's sound service, then try again"));
+    case DictationBlocker::microphoneUnavailable:
+        return localized(QStringLiteral("Choose another microphone in Settings"));
+    case DictationBlocker::permission: break;
+    }
+    return localized(QStringLiteral("Open Settings to finish setup"));
+}
+
+} // namespace
+
+QString dictationTitle(DictationState state, DictationBlocker blocker, const QString& keyName)
 {
     switch (state) {
     case DictationState::listening: return localized(QStringLiteral("Global dictation is recording"));
     case DictationState::transcribing: return localized(QStringLiteral("Global dictation is transcribing"));
-    case DictationState::permissionNeeded: return localized(QStringLiteral("Dictation needs permission"));
+    case DictationState::permissionNeeded: return blockedTitle(blocker);
     case DictationState::idle: break;
     }
     return keyName;
 }
 
-QString dictationDetail(DictationState state, bool globalDictationReady)
+QString dictationDetail(DictationState state, DictationBlocker blocker, bool globalDictationReady)
 {
     switch (state) {
     case DictationState::listening: return localized(QStringLiteral("Release to insert text"));
     case DictationState::transcribing: return localized(QStringLiteral("Processing locally…"));
-    case DictationState::permissionNeeded: return localized(QStringLiteral("Open Settings to finish setup"));
+    case DictationState::permissionNeeded: return blockedDetail(blocker);
     case DictationState::idle: break;
     }
     return globalDictationReady ? localized(QStringLiteral("hold and speak"))

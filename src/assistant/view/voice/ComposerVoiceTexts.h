@@ -11,6 +11,7 @@ namespace qm::ComposerVoiceTexts {
 
 using MicrophoneState = AssistantVoiceInputController::State;
 using DictationState = DictationControl::State;
+using DictationBlocker = DictationControl::Blocker;
 
 // The chat microphone's failure as the user reads it: the message in the
 // interface language, or one plain sentence in its place when model names are
@@ -28,9 +29,10 @@ QString microphoneLabel(MicrophoneState state, const QString& failure, bool show
 
 // The global dictation panel's two lines and its status colour. While idle the
 // title is the held key's name (`keyName`) and the detail says whether the
-// hotkey works.
-QString dictationTitle(DictationState state, const QString& keyName);
-QString dictationDetail(DictationState state, bool globalDictationReady);
+// hotkey works; a dictation that cannot start names its cause (`blocker`),
+// so a sound server that is not running never reads as a permission.
+QString dictationTitle(DictationState state, DictationBlocker blocker, const QString& keyName);
+QString dictationDetail(DictationState state, DictationBlocker blocker, bool globalDictationReady);
 QuillmarshStatusTone dictationStatusColor(DictationState state, bool globalDictationReady);
 
 } // namespace qm::ComposerVoiceTexts

@@ -16,6 +16,10 @@ QuillmarshSheetScaffold {
     // "What went wrong", offered beside the support links.
     signal diagnosticsRequested()
 
+    // How much shorter than its own height the window is: the scrolled part
+    // gives it up, so the sheet fits a small screen whole.
+    property real heightToGiveUp: 0
+
     sheetWidth: 680
     focus: true
     Keys.onEscapePressed: viewModel.close()
@@ -81,7 +85,8 @@ QuillmarshSheetScaffold {
                 Layout.fillWidth: true
                 // The sheet keeps its height whether or not the notice
                 // below shows: the scrolled part gives up its room.
-                implicitHeight: 450 - (privacyNotice.visible ? privacyNotice.implicitHeight + 14 : 0)
+                implicitHeight: Math.max(160, 450 - sheet.heightToGiveUp)
+                                - (privacyNotice.visible ? privacyNotice.implicitHeight + 14 : 0)
                 contentWidth: availableWidth
                 Basic.ScrollBar.vertical.policy: Basic.ScrollBar.AlwaysOn
                 ColumnLayout {
@@ -166,6 +171,7 @@ QuillmarshSheetScaffold {
             Item { Layout.fillWidth: true }
             LiquidGoldButtonStyle {
                 objectName: "primaryButton"
+                visible: sheet.viewModel.selectedTab === 0 || sheet.viewModel.offersRetry
                 text: sheet.viewModel.selectedTab === 0 ? sheet.viewModel.texts.sendMessage
                                                         : sheet.viewModel.texts.retrySending
                 enabled: sheet.viewModel.selectedTab === 0 ? sheet.viewModel.canSend : sheet.viewModel.canRetry

@@ -30,6 +30,8 @@ Item {
         active: root.windowModel.feedback !== null
         sourceComponent: FeedbackSheet {
             viewModel: root.windowModel.feedback
+            // The sheet is laid out for the window's own 740 points.
+            heightToGiveUp: Math.max(0, 740 - root.height)
             onDiagnosticsRequested: root.windowModel.openDiagnostics()
         }
     }

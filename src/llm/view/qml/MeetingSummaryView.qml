@@ -170,14 +170,32 @@ QuillmarshSheetScaffold {
                         tone: QuillmarshStatusTone.Danger
                         Layout.alignment: Qt.AlignTop
                     }
-                    Text {
-                        objectName: "failureText"
-                        text: sheet.viewModel.failureMessage
-                        wrapMode: Text.Wrap
-                        font.pixelSize: 13
-                        color: QuillmarshPalette.ink
+                    ColumnLayout {
+                        spacing: 10
                         Layout.fillWidth: true
                         Layout.alignment: Qt.AlignVCenter
+
+                        Text {
+                            objectName: "failureText"
+                            text: sheet.viewModel.failureMessage
+                            wrapMode: Text.Wrap
+                            font.pixelSize: 13
+                            color: QuillmarshPalette.ink
+                            Layout.fillWidth: true
+                        }
+                        // The model the brief needs is downloaded there; the
+                        // sheet closes as the window goes to the pane.
+                        LiquidGhostButtonStyle {
+                            objectName: "openModelsButton"
+                            visible: sheet.viewModel.showsOpenModels
+                            text: qsTr("Open Models & Quality")
+                            icon.name: "cpu"
+                            font.pixelSize: 12
+                            onClicked: {
+                                sheet.viewModel.openModels()
+                                sheet.closeRequested()
+                            }
+                        }
                     }
                 }
             }

@@ -9,7 +9,6 @@
 #include "core/Localization.h"
 #include "core/QuillmarshLog.h"
 #include "core/settings/AppSettings.h"
-#include "core/types/TranscriptionEngineKind.h"
 #include "models/adaptive/AdaptiveSetupDependencies.h"
 #include "models/adaptive/AdaptiveSetupReporting.h"
 #include "models/adaptive/SetupError.h"
@@ -289,7 +288,8 @@ void AdaptiveInstallRun::preflight()
             downloading.push_back(decision);
     }
     const AdaptivePlanDiskAdmission disk = planDiskAdmission(downloading, *m_hardware, onDisk);
-    if (!disk.fits()) {
+    // The bare headroom means nothing downloads: there is nothing to refuse.
+    if (disk.requiredFreeDiskBytes > diskHeadroomBytes && !disk.fits()) {
         const qint64 shortfall = disk.requiredFreeDiskBytes - disk.availableFreeDiskBytes;
         const qint64 gigabytes = shortfall / gibibyte + (shortfall % gibibyte ? 1 : 0);
         const QString text = QStringLiteral("Not enough free space for this profile. Free at least %d GB and rescan.");
@@ -318,12 +318,9 @@ void AdaptiveInstallRun::applySettings()
         }
         if (pinned.contains(Role::textToSpeech))
             settings.setAdaptiveTTSManualOverride(true);
-        if (m_declinedRoles.contains(Role::textToSpeech))
-            settings.setTtsEngineRaw(QStringLiteral("system"));
-        // A declined speech model leaves speech to the system engine, which
-        // the decline required to be installed.
-        if (m_declinedRoles.contains(Role::speechRecognition))
-            settings.setTranscriptionEngineRaw(rawValue(TranscriptionEngineKind::appleSpeech));
+        const AdaptiveModelDecision& languageModel = m_plan->languageModel;
+        settings.keepEnginesOfDeclinedRoles(m_declinedRoles,
+                                            languageModel.isAdmitted() ? languageModel.model.preferenceValue : QString());
         settings.applyAdaptivePlan(m_plan->settings());
     });
 }
@@ -416,21 +413,11 @@ void AdaptiveInstallRun::takeStep(const AdaptiveModelDecision& decision)
         } catch (const CancellationError&) {
             throw;
         } catch (...) {
-            skipVoice(QStringLiteral("Adaptive setup: voice skipped — "), setupErrorText(std::current_exception()));
+            skipVoice(QStringLiteral("Adaptive setup: voice skipped — "), std::current_exception());
         }
         break;
     }
     finished(weight, m_voiceFailure == voiceFailureBefore ? QStringLiteral("ok") : QStringLiteral("skipped"));
-}
-
-// The voice is skipped and the run goes on with the system voice.
-void AdaptiveInstallRun::skipVoice(const QString& logPrefix, const QString& reason)
-{
-    onMain([&](Controller& c) {
-        c.m_settings.setTtsEngineRaw(QStringLiteral("system"));
-        QuillmarshLog::app.error(logPrefix + reason);
-    });
-    m_voiceFailure = reason;
 }
 
 void AdaptiveInstallRun::installStudioVoice(const AdaptiveModelDecision& decision)
@@ -538,18 +525,9 @@ void AdaptiveInstallRun::complete()
                        {QStringLiteral("voice"), voiceOk ? QStringLiteral("ok") : QStringLiteral("skipped")},
                        {QStringLiteral("unavailable"), adaptiveRoleList(m_unsupportedRoles)}});
         c.setProgressNote(summaryNote(voiceOk));
+        c.m_skippedAtLastInstall = skippedParts();
         emit c.inventoryChanged();
     });
-}
-
-AdaptiveSetupController::NoteText AdaptiveInstallRun::summaryNote(bool voiceOk) const
-{
-    const std::optional<QString> voiceFailure =
-        voiceOk ? std::nullopt : std::optional<QString>(m_voiceFailure.value_or(QString()));
-    std::optional<AdaptiveAdmissionFailure> blocked;
-    if (!m_blocked.empty())
-        blocked = m_blocked.front().admission.failures.front();
-    return installSummaryNote(voiceFailure, blocked);
 }
 
 // A cancellation pauses: the settings go back and the phase is `ready`. Any

@@ -6,6 +6,7 @@
 #include "base/MainThreadWait.h"
 #include "core/settings/AdaptiveSetupSettingsState.h"
 #include "models/adaptive/AdaptiveSetupController.h"
+#include "models/adaptive/AdaptiveSkippedPart.h"
 
 #include <QPointer>
 
@@ -52,7 +53,12 @@ private:
     void endWithError(const std::exception_ptr& error);
 
     // Helpers.
-    void skipVoice(const QString& logPrefix, const QString& reason);
+    // The voice is skipped, for `cause`, and the run goes on with the system voice.
+    void skipVoice(const QString& logPrefix, const QString& reason,
+                   AdaptiveSkippedPart::Cause cause = AdaptiveSkippedPart::Cause::installFailed);
+    void skipVoice(const QString& logPrefix, const std::exception_ptr& failure);
+    // What the run left out although it was selected: the skipped voice.
+    std::vector<AdaptiveSkippedPart> skippedParts() const;
     double secondsSince(Clock::TimePoint start) const;
     AdaptiveSetupController::NoteText summaryNote(bool voiceOk) const;
     bool hasRole(const AdaptiveModelRoles& roles, AdaptiveModelRole role) const { return roles.contains(role); }
@@ -98,6 +104,7 @@ private:
     AdaptiveModelRoles m_unsupportedRoles;
     Clock::TimePoint m_runStart{};
     std::optional<QString> m_voiceFailure;
+    AdaptiveSkippedPart::Cause m_voiceSkipCause = AdaptiveSkippedPart::Cause::installFailed;
 };
 
 } // namespace qm

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/process/internal/ChildLaunch.h"
 
+#include "platform/process/internal/BlockedSignals.h"
+
 #include <QByteArrayList>
 #include <QDir>
 #include <QFile>
@@ -77,25 +79,6 @@ bool connectStream(int source, int target, int openFlags)
         ::close(null);
     return connected;
 }
-
-// Every signal stays blocked from before the fork until the child has reset
-// the dispositions it inherited, so none of the application's handlers can run
-// in the child. Restores the launching thread's mask when it goes.
-class BlockedSignals {
-public:
-    BlockedSignals()
-    {
-        sigset_t all;
-        sigfillset(&all);
-        ::pthread_sigmask(SIG_SETMASK, &all, &m_previous);
-    }
-    ~BlockedSignals() { ::pthread_sigmask(SIG_SETMASK, &m_previous, nullptr); }
-    BlockedSignals(const BlockedSignals&) = delete;
-    BlockedSignals& operator=(const BlockedSignals&) = delete;
-
-private:
-    sigset_t m_previous;
-};
 
 // In the child, with every signal blocked: dispositions back to the default,
 // then an empty mask.

@@ -7,6 +7,7 @@
 #include "platform/media/LibavOutputFile.h"
 #include "platform/media/MediaDecodeError.h"
 #include "platform/media/MediaDecoder.h"
+#include "platform/media/MediaFileSource.h"
 #include "platform/media/WavFileWriter.h"
 
 #include <QFile>
@@ -40,8 +41,10 @@ void check(int result, const char* step)
 MediaToolError toolError(const MediaDecodeError& error)
 {
     using Reason = MediaDecodeError::Reason;
-    return MediaToolError(error.reason() == Reason::noAudioStream ? Kind::noStream : Kind::failed,
-                          QString::fromStdString(error.what()));
+    const Kind kind = error.reason() == Reason::noAudioStream      ? Kind::noStream
+                      : error.reason() == Reason::changedWhileRead ? Kind::changedWhileRead
+                                                                   : Kind::failed;
+    return MediaToolError(kind, QString::fromStdString(error.what()));
 }
 
 // The length rule: the given length, shortened to the expected one when that
@@ -69,6 +72,9 @@ namespace {
 
 // One stream being copied: where it comes from and where it goes.
 struct CopiedStream {
+    // The file as it was when the copy began: the media libraries read it
+    // themselves, and a file cut or grown meanwhile is not copied as whole.
+    std::unique_ptr<MediaFileSource> opened;
     LibavInput input;
     int sourceIndex = -1;
     AVStream* target = nullptr;
@@ -83,6 +89,7 @@ CopiedStream openCopiedStream(const StreamSource& source, int sourceNumber)
 {
     CopiedStream stream;
     try {
+        stream.opened = std::make_unique<MediaFileSource>(source.path);
         stream.input = openLibavInput(source.path);
     } catch (const MediaDecodeError& error) {
         throw MediaToolError(Kind::noStream, QString::fromStdString(error.what()), sourceNumber);
@@ -162,7 +169,7 @@ void writePending(AVFormatContext* output, CopiedStream& stream)
 
 // Writes the streams' packets in time order until every stream has ended.
 void interleave(AVFormatContext* output, std::vector<CopiedStream>& streams, double lengthSeconds,
-                const std::stop_token& token)
+                const std::stop_token& token, const std::function<void()>& betweenPackets)
 {
     for (CopiedStream& stream : streams)
         readNext(stream, lengthSeconds);
@@ -176,6 +183,8 @@ void interleave(AVFormatContext* output, std::vector<CopiedStream>& streams, dou
         if (!earliest)
             return;
         writePending(output, *earliest);
+        if (betweenPackets)
+            betweenPackets();
         readNext(*earliest, lengthSeconds);
     }
 }
@@ -183,7 +192,8 @@ void interleave(AVFormatContext* output, std::vector<CopiedStream>& streams, dou
 } // namespace
 
 void copyStreams(const std::vector<StreamSource>& sources, const QString& output, const char* formatName,
-                 std::optional<double> expectedSeconds, std::stop_token token)
+                 std::optional<double> expectedSeconds, std::stop_token token,
+                 const std::function<void()>& betweenPackets)
 {
     LibavOutputFile file(output);
     QFile::remove(output);
@@ -205,7 +215,11 @@ void copyStreams(const std::vector<StreamSource>& sources, const QString& output
         addTargetStream(file.context(), stream);
     check(avio_open(&file.context()->pb, path.constData(), AVIO_FLAG_WRITE), "open output");
     check(avformat_write_header(file.context(), nullptr), "write header");
-    interleave(file.context(), streams, lengthSeconds, token);
+    interleave(file.context(), streams, lengthSeconds, token, betweenPackets);
+    for (const CopiedStream& stream : streams) {
+        if (stream.opened->changedSinceOpening())
+            fail(Kind::changedWhileRead, QStringLiteral("the file changed while it was read"));
+    }
     check(av_write_trailer(file.context()), "write trailer");
     file.keep();
 }
@@ -253,7 +267,10 @@ void decodeToWav(const QString& input, const QString& output, WavTarget target, 
     throwIfCancelled(token);
     WavSink sink(output);
     try {
-        MediaDecoder decoder(input, {});
+        MediaFileSource source(input);
+        MediaDecoder::Opening opening;
+        opening.threaded = true;
+        MediaDecoder decoder(source, opening);
         MediaDecoder::Options options;
         options.untilSeconds = limitedSeconds(std::numeric_limits<double>::infinity(), expectedSeconds);
         options.skipDamagedPackets = true;

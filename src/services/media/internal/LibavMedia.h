@@ -18,7 +18,13 @@ namespace qm::internal {
 // A failure of the media libraries, carrying their own description.
 class MediaToolError : public std::runtime_error {
 public:
-    enum class Kind { noStream, unsupportedCodec, empty, failed };
+    enum class Kind {
+        noStream,
+        unsupportedCodec,
+        empty,
+        failed,
+        changedWhileRead, // another program cut, grew or wrote to a source file while it was read
+    };
     MediaToolError(Kind kind, const QString& message, int source = -1)
         : std::runtime_error(message.toStdString())
         , m_kind(kind)
@@ -53,10 +59,13 @@ struct StreamSource {
 // so a rotated picture stays rotated. Cancellable between packets. Throws
 // MediaToolError (noStream, unsupportedCodec when the muxer cannot hold a
 // codec, empty when the length is not positive; a source that cannot be
-// opened counts as one without its stream) or CancellationError; the
-// output is removed on every failure.
+// opened counts as one without its stream; changedWhileRead when a source
+// file was cut, grown or written to while it was copied) or
+// CancellationError; the output is removed on every failure.
+// `betweenPackets` is called after each packet written (a test's hook).
 void copyStreams(const std::vector<StreamSource>& sources, const QString& output, const char* formatName,
-                 std::optional<double> expectedSeconds, std::stop_token token);
+                 std::optional<double> expectedSeconds, std::stop_token token,
+                 const std::function<void()>& betweenPackets = {});
 
 // The PCM format of a WAV conversion; an absent rate or channel count keeps the source's.
 struct WavTarget {

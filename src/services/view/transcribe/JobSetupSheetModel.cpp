@@ -213,7 +213,7 @@ QString JobSetupSheetModel::downloadOfferTitle() const
     if (support.downloadModel.isEmpty() || languageNotice().isEmpty())
         return {};
     // Named as Models & Quality names it, where the same download is offered.
-    return formatPlaceholders(localized(u"Download %@"_qs), {support.downloadModelShownName(showsModelNames())});
+    return formatPlaceholders(localized(u"Download %@"_qs), {support.downloadModelNameInSentence(showsModelNames())});
 }
 
 bool JobSetupSheetModel::isDownloadingModel() const

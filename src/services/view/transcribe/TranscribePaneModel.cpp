@@ -6,6 +6,7 @@
 #include "platform/UserDefaults.h"
 #include "services/sources/ChannelBatchController.h"
 #include "services/media/HelperLocation.h"
+#include "services/media/MediaExtensions.h"
 #include "services/media/VideoDownloadController.h"
 #include "services/transcription/TranscriptionJobs.h"
 #include "services/transcription/TranscriptionStatus.h"
@@ -17,6 +18,9 @@
 #include "core/SettingsSectionRequest.h"
 #include "services/view/transcribe/TranscribePaneWindow.h"
 #include "ui/InterfaceLanguage.h"
+
+#include <QFileInfo>
+#include <QUrl>
 
 namespace qm {
 
@@ -78,6 +82,12 @@ void TranscribePaneModel::setUrlInput(const QString& text)
 bool TranscribePaneModel::hasText() const
 {
     return !m_window.urlInput().trimmed().isEmpty();
+}
+
+bool TranscribePaneModel::showsSaveVideo() const
+{
+    const QString suffix = QFileInfo(QUrl(m_window.urlInput().trimmed()).path()).suffix().toLower();
+    return hasText() && !audioFileExtensions().contains(suffix);
 }
 
 bool TranscribePaneModel::showsStopDownload() const

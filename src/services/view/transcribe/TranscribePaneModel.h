@@ -40,6 +40,7 @@ class TranscribePaneModel : public QObject {
     // The link row.
     Q_PROPERTY(QString urlInput READ urlInput WRITE setUrlInput NOTIFY changed)
     Q_PROPERTY(bool hasText READ hasText NOTIFY changed)
+    Q_PROPERTY(bool showsSaveVideo READ showsSaveVideo NOTIFY changed)
     Q_PROPERTY(bool showsStopDownload READ showsStopDownload NOTIFY changed)
     Q_PROPERTY(bool saveVideoEnabled READ saveVideoEnabled NOTIFY changed)
     Q_PROPERTY(bool transcribeEnabled READ transcribeEnabled NOTIFY changed)
@@ -85,6 +86,9 @@ public:
     void setUrlInput(const QString& text);
     // The link field holds more than white space and line breaks.
     bool hasText() const;
+    // "Save video only…" is offered for a link that may lead to a video, not
+    // for a link to an audio file.
+    bool showsSaveVideo() const;
     // A link downloads for transcription or a video is being saved.
     bool showsStopDownload() const;
     bool saveVideoEnabled() const;

@@ -101,10 +101,16 @@ void TranscriptionCardModel::dismissFailure()
 TranscriptionFailureRecovery TranscriptionCardModel::recovery() const
 {
     TranscriptionFailureRecovery recovery = classifyTranscriptionFailure(m_status.progressNote());
-    // A failed link download wrote a sentence for users that names its cause
-    // (the site, the video, the disk); a category's advice about the local
-    // transcription would name another one.
-    if (m_status.showsLinkFailure() && !failureCauseIn(m_status.progressNote()))
+    if (!m_status.showsLinkFailure())
+        return recovery;
+    // A failed link download never reached the transcription, so it was not
+    // interrupted: what the words do not place is the link's, the source.
+    if (recovery.category == TranscriptionFailureRecovery::Category::processing)
+        recovery.category = TranscriptionFailureRecovery::Category::input;
+    // It wrote a sentence for users that names its cause (the site, the
+    // video, the disk); a category's advice about the local transcription
+    // would name another one.
+    if (!failureCauseIn(m_status.progressNote()))
         recovery.reason = m_status.progressNote();
     return recovery;
 }

@@ -308,7 +308,10 @@ QuillmarshSheetScaffold {
                 }
             }
             Text {
-                text: qsTr("Translation uses the best ready local quality for this computer.")
+                objectName: "translationNote"
+                Layout.fillWidth: true
+                text: sheet.viewModel.translationNote
+                wrapMode: Text.WordWrap
                 font.pixelSize: 11
                 color: QuillmarshPalette.inkTertiary
             }

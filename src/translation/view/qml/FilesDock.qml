@@ -15,6 +15,11 @@ ColumnLayout {
     // Where the Translate button sits is written through the workspace.
     required property TranslateViewModel sink
 
+    // On a short window the readiness items, which repeat what the form
+    // above shows, give their room to the form; the hint still says what is
+    // missing.
+    property bool compact: false
+
     spacing: 10
 
     // --- the running job ---
@@ -111,6 +116,8 @@ ColumnLayout {
 
     // --- readiness ---
     RowLayout {
+        objectName: "readinessRow"
+        visible: !dock.compact
         Layout.fillWidth: true
         spacing: 8
         Repeater {

@@ -137,6 +137,7 @@ Item {
             Layout.alignment: Qt.AlignHCenter
             Layout.leftMargin: 24
             Layout.rightMargin: 24
+            Layout.topMargin: 10
             Layout.bottomMargin: 14
             cornerRadius: 18
             interactive: true
@@ -147,6 +148,9 @@ Item {
             bottomPadding: 12
             FilesDock {
                 width: parent.width
+                // A window of 800 pixels or less leaves the section too little
+                // height for the form beside every readiness item.
+                compact: view.height < 720
                 model: view.viewModel.dock
                 sink: view.viewModel
             }

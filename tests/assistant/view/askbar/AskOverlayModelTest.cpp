@@ -180,7 +180,7 @@ TEST(AskOverlayModelTest, TheMacWordingNamesThisComputerInEveryLanguage)
         {"ru", u"Разрешить ассистенту слышать этот компьютер (системный звук / микрофон)"_qs,
          u"Перестать слушать этот компьютер"_qs, u"Ctrl+Alt+Shift+L — слушать этот компьютер"_qs},
         {"es", u"Permitir que el asistente escuche este ordenador (audio del sistema / micrófono)"_qs,
-         u"Dejar de escuchar este ordenador"_qs, u"Ctrl+Alt+Shift+L: escuchar este ordenador"_qs},
+         u"Dejar de escuchar este ordenador"_qs, u"Ctrl+Alt+Mayús+L: escuchar este ordenador"_qs},
     };
     for (const auto& language : cases) {
         SCOPED_TRACE(language.language);

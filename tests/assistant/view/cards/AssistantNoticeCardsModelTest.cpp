@@ -18,7 +18,7 @@ using ::testing::StartsWith;
 
 using AssistantNoticeCards = CardsFixture;
 
-const QString refusal = u"Nothing was downloaded. The assistant cannot answer until The selected local AI is installed — "
+const QString refusal = u"Nothing was downloaded. The assistant cannot answer until the selected local AI is installed — "
                         "ask again to start the download, or install it in Settings → Models & Quality."_qs;
 
 TEST_F(AssistantNoticeCards, TheConsentNamesThePinnedSizeTwiceAndTheModelOnlyWithNamesShown)
@@ -59,11 +59,46 @@ TEST_F(AssistantNoticeCards, NotNowSaysWhyAndTheNextSendAsksAgain)
     EXPECT_EQ(notices->errorText(), refusal);
     EXPECT_EQ(turns.load(), 0);
     EXPECT_FALSE(notices->showsCheckAndRetry());
+    // Declining is the user's choice, not a fault: a neutral note with no
+    // support to contact, until a failure takes the line.
+    EXPECT_TRUE(notices->errorIsNote());
+    EXPECT_FALSE(notices->canContactSupport());
+    store->setErrorMessage(u"Nothing to retry — the original request is no longer in this chat."_qs);
+    EXPECT_FALSE(notices->errorIsNote());
+    EXPECT_TRUE(notices->canContactSupport());
 
     store->submitDraft();
     ASSERT_TRUE(QM_PUMP_UNTIL(store->modelConsent().pendingModelDownload().has_value()));
     EXPECT_NE(store->modelConsent().pendingModelDownload()->id, first);
     EXPECT_TRUE(notices->showsConsent());
+}
+
+// The hidden-names form stands mid-sentence in the declined note, in each language.
+TEST_F(AssistantNoticeCards, TheDeclinedNoteReadsAsOneSentenceInEveryLanguage)
+{
+    showModelNames(false);
+    const struct {
+        const char* language;
+        QString note;
+    } cases[] = {
+        {"en", refusal},
+        {"ru", u"Ничего не загружено. Ассистент не сможет ответить, пока не установлен выбранный локальный ИИ, — "
+               u"спросите ещё раз, чтобы начать загрузку, или установите модель в разделе «Настройки → Модели и "
+               u"качество»."_qs},
+        // The sentence's "instalado" agrees with a model's name.
+        {"es", u"No se descargó nada. El asistente no puede responder hasta que el modelo de IA local seleccionado "
+               u"esté instalado: vuelve a preguntar para iniciar la descarga o instálalo en Ajustes → Modelos y calidad."_qs},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        CardsFixture::language(c.language);
+        askWithoutTheModel();
+        notices->declineDownload();
+        EXPECT_EQ(notices->errorText(), c.note);
+        EXPECT_TRUE(notices->errorIsNote());
+        notices->dismissError();
+    }
+    CardsFixture::language("en");
 }
 
 TEST_F(AssistantNoticeCards, DownloadSendsTheParkedTurnOnceAndTheCardGoesFirst)

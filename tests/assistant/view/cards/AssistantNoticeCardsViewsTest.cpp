@@ -128,6 +128,36 @@ TEST_P(AssistantNoticeCardsViewsTest, TheApprovalCardShowsTheTargetAndHoldsAppro
     }
 }
 
+// Starting Listen Mode names what it will capture, by the Listen settings of
+// the moment: the system's audio alone by default, the microphone too once on.
+TEST_P(AssistantNoticeCardsViewsTest, TheListenModeApprovalSaysWhatWillBeCaptured)
+{
+    showModelNames(false);
+    AssistantToolProposal start = agentAction("listen_control", AssistantToolRisk::longCompute, u"start"_qs);
+    start.agentCall->args = {{u"action"_qs, u"start"_qs}};
+    OneShot<bool> answer = store->requestAgentApproval(start);
+    ViewHarness harness;
+    QQuickItem* card = load(harness, "AssistantApprovalCard", notices->approvalTone());
+    ASSERT_NE(card, nullptr) << harness.warnings().join(u'\n').toStdString();
+    harness.settle();
+    EXPECT_THAT(shownTexts(card), Contains(localized(u"Allow %@?"_qs).replace(u"%@"_qs, localized(u"Listen Mode"_qs))));
+    EXPECT_EQ(notices->approvalDetail(), localizedVariant(
+        u"Quillmarsh will start Listen Mode: the system's audio will be captured and transcribed on your computer "
+        u"until you stop it."_qs,
+        u"Quillmarsh включит режим прослушивания: звук системы будет записываться и расшифровываться на вашем "
+        u"компьютере, пока вы его не остановите."_qs,
+        u"Quillmarsh activará el modo de escucha: se capturará el audio del sistema y se transcribirá en tu "
+        u"ordenador hasta que lo detengas."_qs));
+    SettingsKeys::listenCaptureMic.write(UserDefaults::standard(), true);
+    harness.settle();
+    EXPECT_TRUE(notices->approvalDetail().contains(localizedVariant(u"microphone"_qs, u"микрофона"_qs, u"micrófono"_qs)))
+        << notices->approvalDetail().toStdString();
+    EXPECT_THAT(shownTexts(card), Contains(notices->approvalDetail()));
+    finish(harness, u"approval-listen"_qs);
+    SettingsKeys::listenCaptureMic.write(UserDefaults::standard(), false);
+    QMetaObject::invokeMethod(findNamed(card, u"declineButton"_qs), "clicked");
+}
+
 TEST_P(AssistantNoticeCardsViewsTest, TheErrorRowWithAndWithoutTheMemoryLines)
 {
     store->setErrorMessage(u"Nothing to retry — the original request is no longer in this chat."_qs);
@@ -213,6 +243,13 @@ TEST_P(AssistantNoticeCardsViewsTest, TheChatScreenShowsEachCardInItsRow)
     EXPECT_FALSE(showing("approvalCard"));
     EXPECT_TRUE(answer.isSettled());
     EXPECT_TRUE(showing("errorRow"));
+    // "Not now" leaves a neutral note, not a failure: no danger surface, no support.
+    EXPECT_EQ(findNamed(view, u"errorNoticeRow"_qs)->property("tone").toInt(), int(QuillmarshStatusTone::Information));
+    EXPECT_TRUE(showing("dismissErrorButton"));
+    finish(harness, u"hub-declined"_qs);
+    store->setErrorMessage(u"Nothing to retry — the original request is no longer in this chat."_qs);
+    harness.settle();
+    EXPECT_EQ(findNamed(view, u"errorNoticeRow"_qs)->property("tone").toInt(), int(QuillmarshStatusTone::Danger));
     EXPECT_THAT(harness.warnings(), IsEmpty());
 }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -120,9 +121,24 @@ TEST(AssistantApprovalCardText, RiskNoticesAreWrittenOutInEachLanguage)
     EXPECT_EQ(AssistantApprovalCardText::of(read, false).detail,
               u"Quillmarsh прочитает только локальные данные, необходимые для этого действия. Ничего не покинет этот "
               u"компьютер."_qs);
-    language("es");
-    EXPECT_EQ(AssistantApprovalCardText::of(agentAction("x", std::nullopt, std::nullopt), false).detail,
-              u"Quillmarsh ejecutará esta tarea en este ordenador. Puede tardar varios minutos."_qs);
+    language("en");
+}
+
+TEST(AssistantApprovalCardText, ALongTaskRunsOnYourComputerWithOrWithoutARisk)
+{
+    const std::vector<std::pair<const char*, QString>> notices{
+        {"en", u"Quillmarsh will run this task on your computer. It may take several minutes."_qs},
+        {"ru", u"Quillmarsh выполнит эту задачу на вашем компьютере. Это может занять несколько минут."_qs},
+        {"es", u"Quillmarsh ejecutará esta tarea en tu ordenador. Puede tardar varios minutos."_qs},
+    };
+    for (const auto& [code, expected] : notices) {
+        language(code);
+        for (const std::optional<AssistantToolRisk> risk : {std::optional(AssistantToolRisk::longCompute),
+                                                            std::optional<AssistantToolRisk>()})
+            EXPECT_EQ(AssistantApprovalCardText::of(agentAction("transcribe_file", risk, std::nullopt), false).detail,
+                      expected)
+                << code;
+    }
     language("en");
 }
 
@@ -175,6 +191,47 @@ TEST(AssistantApprovalCardText, OpeningAnItemSaysItGoesToAnotherApplication)
         }
         // With technical names on the card shows the agent's own words.
         EXPECT_EQ(AssistantApprovalCardText::of(proposal, true).detail, proposal.detail) << c.name;
+    }
+    language("en");
+}
+
+TEST(AssistantApprovalCardText, StartingListenModeSaysWhatWillBeCaptured)
+{
+    using Sources = AssistantApprovalCardText::ListenSources;
+    struct Case {
+        const char* language;
+        const char* action;
+        Sources sources;
+        QString detail;
+    };
+    const QString longTask = u"Quillmarsh will run this task on your computer. It may take several minutes."_qs;
+    const std::vector<Case> cases{
+        {"en", "start", {true, true},
+         u"Quillmarsh will start Listen Mode: the microphone and the system's audio will be captured and transcribed "
+         u"on your computer until you stop it."_qs},
+        {"en", "start", {false, true},
+         u"Quillmarsh will start Listen Mode: the system's audio will be captured and transcribed on your computer "
+         u"until you stop it."_qs},
+        {"en", "start", {true, false},
+         u"Quillmarsh will start Listen Mode: the microphone will be captured and transcribed on your computer until "
+         u"you stop it."_qs},
+        {"ru", "start", {true, true},
+         u"Quillmarsh включит режим прослушивания: звук микрофона и системы будет записываться и расшифровываться на "
+         u"вашем компьютере, пока вы его не остановите."_qs},
+        {"es", "start", {true, true},
+         u"Quillmarsh activará el modo de escucha: se capturarán el micrófono y el audio del sistema, y se "
+         u"transcribirán en tu ordenador hasta que lo detengas."_qs},
+        {"en", "stop", {true, true}, longTask},
+        {"en", "transcript", {true, true}, longTask},
+    };
+    for (const Case& c : cases) {
+        language(c.language);
+        AssistantToolProposal proposal = agentAction("listen_control", AssistantToolRisk::longCompute, std::nullopt);
+        proposal.agentCall->args = {{u"action"_qs, QString::fromLatin1(c.action)}};
+        const AssistantApprovalCardText card = AssistantApprovalCardText::of(proposal, false, c.sources);
+        EXPECT_EQ(card.detail, c.detail) << c.language << " " << c.action;
+        if (c.language == std::string_view("en"))
+            EXPECT_EQ(card.title, u"Allow Listen Mode?"_qs);
     }
     language("en");
 }

@@ -65,30 +65,38 @@ TEST(ComposerVoiceTextsTest, TechnicalFailuresAreReplacedOnlyWhileModelNamesAreH
 TEST(ComposerVoiceTextsTest, TheDictationPanelTable)
 {
     const QString key = u"Right Alt"_qs;
+    using Blocker = DictationControl::Blocker;
     const struct {
         Dictation state;
+        Blocker blocker;
         bool ready;
         QString title;
         QString detail;
         QuillmarshStatusTone tone;
     } cases[] = {
-        {Dictation::idle, true, key, u"hold and speak"_qs, QuillmarshStatusTone::Success},
-        {Dictation::idle, false, key, u"Hotkey is not ready"_qs, QuillmarshStatusTone::Warning},
-        {Dictation::listening, true, u"Global dictation is recording"_qs, u"Release to insert text"_qs,
-         QuillmarshStatusTone::Danger},
-        {Dictation::transcribing, true, u"Global dictation is transcribing"_qs, u"Processing locally…"_qs,
-         QuillmarshStatusTone::Warning},
-        {Dictation::permissionNeeded, false, u"Dictation needs permission"_qs, u"Open Settings to finish setup"_qs,
-         QuillmarshStatusTone::Danger},
+        {Dictation::idle, Blocker::permission, true, key, u"hold and speak"_qs, QuillmarshStatusTone::Success},
+        {Dictation::idle, Blocker::permission, false, key, u"Hotkey is not ready"_qs, QuillmarshStatusTone::Warning},
+        {Dictation::listening, Blocker::permission, true, u"Global dictation is recording"_qs,
+         u"Release to insert text"_qs, QuillmarshStatusTone::Danger},
+        {Dictation::transcribing, Blocker::permission, true, u"Global dictation is transcribing"_qs,
+         u"Processing locally…"_qs, QuillmarshStatusTone::Warning},
+        {Dictation::permissionNeeded, Blocker::permission, false, u"Dictation needs permission"_qs,
+         u"Open Settings to finish setup"_qs, QuillmarshStatusTone::Danger},
+        // A dictation that could not start for want of a sound server or a
+        // microphone names that, never a permission.
+        {Dictation::permissionNeeded, Blocker::soundServerUnreachable, true, u"The sound server is not running"_qs,
+         u"Start the desktop's sound service, then try again"_qs, QuillmarshStatusTone::Danger},
+        {Dictation::permissionNeeded, Blocker::microphoneUnavailable, true, u"Chosen microphone — unavailable"_qs,
+         u"Choose another microphone in Settings"_qs, QuillmarshStatusTone::Danger},
     };
     for (const auto& item : cases) {
         SCOPED_TRACE(item.title.toStdString() + (item.ready ? " ready" : " not ready"));
-        EXPECT_EQ(dictationTitle(item.state, key), item.title);
-        EXPECT_EQ(dictationDetail(item.state, item.ready), item.detail);
+        EXPECT_EQ(dictationTitle(item.state, item.blocker, key), item.title);
+        EXPECT_EQ(dictationDetail(item.state, item.blocker, item.ready), item.detail);
         EXPECT_EQ(dictationStatusColor(item.state, item.ready), item.tone);
     }
     // A running dictation reads the same whether or not the hotkey is ready.
-    EXPECT_EQ(dictationDetail(Dictation::listening, false), u"Release to insert text"_qs);
+    EXPECT_EQ(dictationDetail(Dictation::listening, Blocker::permission, false), u"Release to insert text"_qs);
     EXPECT_EQ(dictationStatusColor(Dictation::transcribing, false), QuillmarshStatusTone::Warning);
 }
 
@@ -111,7 +119,7 @@ TEST(ComposerVoiceTextsTest, TheTextsFollowTheInterfaceLanguage)
         SettingsKeys::uiLanguageRaw.write(defaults, QString::fromLatin1(item.language));
         EXPECT_EQ(voiceStatusText(Mic::recording, {}, false), item.recording);
         EXPECT_EQ(voiceStatusText(Mic::failed, technical, false), item.replaced);
-        EXPECT_EQ(dictationDetail(Dictation::idle, true), item.ready);
+        EXPECT_EQ(dictationDetail(Dictation::idle, DictationControl::Blocker::permission, true), item.ready);
     }
     SettingsKeys::uiLanguageRaw.write(defaults, u"en"_qs);
 }

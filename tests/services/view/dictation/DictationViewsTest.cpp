@@ -130,6 +130,23 @@ TEST_P(DictationViewsTest, TheCaptionBarShowsTheCaptionOrItsPlaceholderAndStops)
     EXPECT_EQ(caption->property("text").toString(), captions.caption);
     keepPicture(harness.grab(), QStringLiteral("caption-bar-words") + suffix());
 
+    // A live session's running text (160 characters) that two lines cannot
+    // hold: the newest words stay, the first go.
+    const QString first = QStringLiteral("how much there might be greatly in his power to do how about and mr john guess what ");
+    const QString last = QStringLiteral("and then at leisure to consider how much there might be prudently in his power to do for them");
+    captions.caption = (first + first + last).right(160);
+    emit captions.changed();
+    harness.settle();
+    const QString shown = caption->property("text").toString();
+    EXPECT_TRUE(shown.endsWith(last)) << shown.toStdString();
+    EXPECT_TRUE(shown.startsWith(u'…')) << shown.toStdString();
+    EXPECT_FALSE(caption->property("truncated").toBool());
+    keepPicture(harness.grab(), QStringLiteral("caption-bar-running-text") + suffix());
+    captions.caption = QStringLiteral("and that is why the committee decided to postpone the vote until every "
+                                      "member had read the full report from the working group");
+    emit captions.changed();
+    harness.settle();
+
     auto* stop = item->findChild<QQuickItem*>(QStringLiteral("stopButton"));
     ASSERT_NE(stop, nullptr);
     EXPECT_THAT(test::shownTexts(item), ::testing::Contains(localized(QStringLiteral("Stop live captions"))));

@@ -59,9 +59,9 @@ TEST_F(JobSheetEnginesTest, OffersWhatTheInstalledEnginesRecogniseAndRefusesTheR
                                u"available for this build yet. Choose another language."_qs;
     const QString onlyEnglish = u"Only “English” can be transcribed on this computer: no speech engine that "
                                 u"identifies the language is available for this build. Choose “English”."_qs;
-    const QString englishUntilWhisper = u"Only “English” can be transcribed until a Whisper model is installed: "
-                                        u"Auto-detect needs one to identify the language. Download Fast speech "
-                                        u"recognition, or choose “English”."_qs;
+    const QString englishUntilWhisper = u"Only “English” can be transcribed until “Fast speech recognition” is "
+                                        u"installed: Auto-detect needs it to identify the language. Download it, "
+                                        u"or choose “English”."_qs;
     struct Case {
         LanguageChoice choice;
         Engines engines;
@@ -148,7 +148,8 @@ TEST_F(JobSheetEnginesTest, AutoWithOnlyTheEnglishRecogniserOffersTheWhisperDown
     EXPECT_FALSE(sheet.canStart());
     sheet.start();
     EXPECT_TRUE(window.calls().isEmpty());
-    EXPECT_TRUE(sheet.languageNotice().startsWith(u"Only “English” can be transcribed until a Whisper model"_qs));
+    EXPECT_TRUE(sheet.languageNotice().startsWith(
+        u"Only “English” can be transcribed until “Fast speech recognition” is installed"_qs));
     // The model is named as Models & Quality names it: plainly, or by its
     // catalog name where model names are shown.
     EXPECT_EQ(sheet.downloadOfferTitle(), u"Download Fast speech recognition"_qs);
@@ -242,13 +243,13 @@ TEST_F(JobSheetEnginesTest, TheEnglishOnlyNoticeAndTheOfferAreSaidInRussianAndSp
         QString notice;
         QString offer;
     } cases[] = {
-        {u"ru"_qs, u"Пока не установлена модель Whisper, можно расшифровать только язык «английский»: без неё "
-                   u"автоопределение не узнает язык. Скачайте Быстрое распознавание речи или выберите «английский»."_qs,
-         u"Загрузить Быстрое распознавание речи"_qs},
-        {u"es"_qs, u"Hasta que se instale un modelo de Whisper solo se puede transcribir «inglés»: la detección "
-                   u"automática lo necesita para identificar el idioma. Descarga Reconocimiento de voz rápido o elige "
+        {u"ru"_qs, u"Можно расшифровать только язык «английский», пока не установлен компонент «быстрое распознавание "
+                   u"речи»: без него автоопределение не узнает язык. Скачайте его или выберите «английский»."_qs,
+         u"Загрузить быстрое распознавание речи"_qs},
+        {u"es"_qs, u"Solo se puede transcribir «inglés» hasta que se instale el componente «reconocimiento de voz "
+                   u"rápido»: la detección automática lo necesita para identificar el idioma. Descárgalo o elige "
                    u"«inglés»."_qs,
-         u"Descargar Reconocimiento de voz rápido"_qs},
+         u"Descargar reconocimiento de voz rápido"_qs},
     };
     for (const auto& c : cases) {
         SettingsKeys::uiLanguageRaw.write(UserDefaults::standard(), c.language);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A failed link as the user meets it after a file job that succeeded: Activity
-// names the link and the link's own cause, not the file before it and not an
-// interrupted transcription; the record pane, which shows the failures of
+// names the link and the link's own cause under the source's title, not the
+// file before it and not an interrupted transcription; the record pane, which shows the failures of
 // recordings, leaves it to the transcribe pane and Activity.
 #include "core/FailureCause.h"
 #include "core/Localization.h"
@@ -110,6 +110,7 @@ TEST_F(LinkFailurePlaceTest, ActivityNamesTheFailedLinkAndItsCauseAndTheRecordPa
         EXPECT_EQ(activity.detailSource(), linkFallbackTitle(QUrl(link)));
         EXPECT_NE(activity.detailSource(), QStringLiteral("austen"));
         EXPECT_EQ(activity.failureReason(), localized(failureCauseKey(FailureCause::linkHostNotFound)));
+        EXPECT_EQ(activity.failureTitle(), localized(QStringLiteral("The source needs attention")));
         EXPECT_FALSE(record.showsProgress());
         EXPECT_TRUE(record.progressText().isEmpty());
     }
@@ -133,6 +134,7 @@ TEST_F(LinkFailurePlaceTest, ActivityShowsTheHelpersOwnSentenceOfAFailedLink)
     failLink(QStringLiteral("https://www.youtube.com/watch?v=abc"));
     ASSERT_TRUE(service.status().lastJobFailed());
     EXPECT_EQ(activity.failureReason(), sentence);
+    EXPECT_EQ(activity.failureTitle(), QStringLiteral("The source needs attention"));
     EXPECT_NE(activity.detailSource(), QStringLiteral("austen"));
     EXPECT_FALSE(record.showsProgress());
 }

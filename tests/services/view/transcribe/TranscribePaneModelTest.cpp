@@ -46,6 +46,27 @@ TEST_F(TranscribePaneModelTest, WhiteSpaceCountsAsAnEmptyLink)
     EXPECT_EQ(f.window.url, QString());
 }
 
+// Saving "the video" of a link to an audio file would promise what is not
+// there; any other link may lead to a video.
+TEST_F(TranscribePaneModelTest, SaveVideoIsOfferedForEveryLinkButOneToAnAudioFile)
+{
+    const struct {
+        QString text;
+        bool offered;
+    } cases[] = {
+        {u"https://cdn.example/talk.mp3"_qs, false},
+        {u" https://cdn.example/Talk.M4A?token=1 "_qs, false},
+        {u"https://cdn.example/talk.mp4"_qs, true},
+        {u"https://video.example/watch?v=1"_qs, true},
+        {u"https://blog.example/episode.mp3/"_qs, true},
+        {u"   "_qs, false},
+    };
+    for (const auto& c : cases) {
+        pane.setUrlInput(c.text);
+        EXPECT_EQ(pane.showsSaveVideo(), c.offered) << c.text.toStdString();
+    }
+}
+
 // The field invites video-site links only where the build has the download
 // helper they need.
 TEST_F(TranscribePaneModelTest, TheFieldInvitesVideoSiteLinksOnlyWithTheHelper)

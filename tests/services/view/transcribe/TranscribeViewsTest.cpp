@@ -174,12 +174,19 @@ TEST_P(TranscribeViewsTest, EveryViewLoadsWithoutAWarningInEveryState)
         // The sheet at its own width: nothing of it is cut off or runs past its edge.
         if (QString::fromLatin1(view.type) == u"JobSetupSheet"_qs) {
             EXPECT_THAT(test::layoutFaults(item), ::testing::IsEmpty());
+            // The speakers' note stands under its switch; no tooltip says it
+            // again over the sheet.
+            const QString speakers = views.sheet.speakerDetectionNotice();
+            for (const QObject* tip : item->findChildren<QObject*>(u"helpTip"_qs))
+                EXPECT_TRUE(speakers.isEmpty() || tip->property("text").toString() != speakers)
+                    << speakers.toStdString();
         }
     }
 }
 
 // A link field holding only white space is empty to the row: Clear and
-// "Save video only…" stay hidden and Transcribe stays off; real text shows them.
+// "Save video only…" stay hidden and Transcribe stays off; real text shows
+// them, but for a link to an audio file "Save video only…".
 TEST(TranscribeLinkRowView, WhiteSpaceHidesClearAndSave)
 {
     SettingsKeys::uiLanguageRaw.write(UserDefaults::standard(), u"en"_qs);
@@ -204,6 +211,13 @@ TEST(TranscribeLinkRowView, WhiteSpaceHidesClearAndSave)
     harness.settle();
     EXPECT_TRUE(clear->isVisible());
     EXPECT_TRUE(save->isVisible());
+    EXPECT_TRUE(transcribe->isEnabled());
+
+    // A link to an audio file has no video to save.
+    views.fixture.window.setUrlInput(u"https://cdn.example/talk.mp3"_qs);
+    harness.settle();
+    EXPECT_TRUE(clear->isVisible());
+    EXPECT_FALSE(save->isVisible());
     EXPECT_TRUE(transcribe->isEnabled());
     EXPECT_THAT(harness.warnings(), ::testing::IsEmpty());
 }

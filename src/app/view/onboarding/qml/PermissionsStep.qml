@@ -61,8 +61,9 @@ ColumnLayout {
             Layout.fillWidth: true
             title: qsTr("Microphone")
             detail: qsTr("Record your voice for local transcription")
+            hint: step.viewModel.microphoneHint
             granted: step.viewModel.microphoneGranted
-            showsButton: true
+            showsButton: step.viewModel.showsMicrophoneButton
             grantedTitle: qsTr("Granted")
             buttonTitle: qsTr("Open Settings")
             onOpenRequested: step.viewModel.openMicrophoneSettings()

@@ -182,9 +182,10 @@ Basic.ScrollView {
                                 color: QuillmarshPalette.inkSecondary
                                 opacity: 0.6
                             }
+                            // Sentences, not code: the interface's own font.
                             Text {
+                                objectName: "highlightValue"
                                 text: highlights.values[highlight.index]
-                                font.family: "monospace"
                                 font.pixelSize: 12
                                 color: QuillmarshPalette.ink
                                 horizontalAlignment: Text.AlignRight

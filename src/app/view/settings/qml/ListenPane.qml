@@ -154,12 +154,22 @@ Basic.ScrollView {
                     BoundSwitch { objectName: "microphoneSwitch"; setting: "listenCaptureMic"; accessibleTitle: qsTr("Microphone") }
                 }
                 Divider {}
+                // Answers come from Ask, which needs the assistant: while it
+                // is off the switch shows off and waits, the stored choice kept.
                 BrandRow {
                     icon: "books.vertical"
                     title: qsTr("Use the Source Library")
-                    subtitle: qsTr("When a tracked source matches what you are watching, answers use its full transcript, not only what was captured.")
+                    subtitle: pane.viewModel.assistantOn
+                              ? qsTr("When a tracked source matches what you are watching, answers use its full transcript, not only what was captured.")
+                              : qsTr("Applies once the AI Assistant is on.")
                     Layout.fillWidth: true
-                    BoundSwitch { setting: "listenUseLibrary"; accessibleTitle: qsTr("Use the Source Library") }
+                    BoundSwitch {
+                        objectName: "useLibrarySwitch"
+                        enabled: pane.viewModel.assistantOn
+                        checked: pane.viewModel.assistantOn && pane.settings.listenUseLibrary
+                        setting: "listenUseLibrary"
+                        accessibleTitle: qsTr("Use the Source Library")
+                    }
                 }
                 Caption {
                     objectName: "fallbackCaption"
@@ -245,9 +255,17 @@ Basic.ScrollView {
                 BrandRow {
                     icon: "bubble.left.and.bubble.right"
                     title: qsTr("Speak Ask answers aloud")
-                    subtitle: qsTr("When you ask a question (by voice or typed) while listening to audio/video, the answer is read back automatically using the voice below.")
+                    subtitle: pane.viewModel.assistantOn
+                              ? qsTr("When you ask a question (by voice or typed) while listening to audio/video, the answer is read back automatically using the voice below.")
+                              : qsTr("Applies once the AI Assistant is on.")
                     Layout.fillWidth: true
-                    BoundSwitch { setting: "speakAskAnswers"; accessibleTitle: qsTr("Speak Ask answers aloud") }
+                    BoundSwitch {
+                        objectName: "speakAnswersSwitch"
+                        enabled: pane.viewModel.assistantOn
+                        checked: pane.viewModel.assistantOn && pane.settings.speakAskAnswers
+                        setting: "speakAskAnswers"
+                        accessibleTitle: qsTr("Speak Ask answers aloud")
+                    }
                 }
                 Divider {}
                 BrandRow {

@@ -199,7 +199,8 @@ Item {
         NoticeRow {
             objectName: "errorNoticeRow"
             visible: hub.viewModel.errorMessage !== ""
-            tone: QuillmarshStatusTone.Danger
+            tone: hub.pieces !== null && hub.pieces.notices.errorIsNote ? QuillmarshStatusTone.Information
+                                                                         : QuillmarshStatusTone.Danger
             padding: 10
             Item {
                 objectName: "errorNoticeSlot"

@@ -53,10 +53,30 @@ Item {
             Text {
                 id: caption
                 objectName: "caption"
+
+                readonly property string whole: root.viewModel.caption.length > 0 ? root.viewModel.caption : qsTr("Listening…")
+
+                // A live caption grows at its end, where the newest words are:
+                // one that does not fit in two lines at the smallest size
+                // loses its first words, never its last.
+                function fitEnd() {
+                    text = whole
+                    let start = 0
+                    while (truncated && start < whole.length) {
+                        const space = whole.indexOf(" ", start)
+                        start = space < 0 ? whole.length : space + 1
+                        text = "…" + whole.slice(start)
+                    }
+                }
+
+                onWholeChanged: fitEnd()
+                onWidthChanged: fitEnd()
+                onHeightChanged: fitEnd()
+                Component.onCompleted: fitEnd()
+
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 verticalAlignment: Text.AlignVCenter
-                text: root.viewModel.caption.length > 0 ? root.viewModel.caption : qsTr("Listening…")
                 color: QuillmarshPalette.ink
                 font.pixelSize: 20
                 font.weight: Font.Medium

@@ -182,25 +182,24 @@ QuillmarshSheetScaffold {
                 ColumnLayout {
                     Layout.fillWidth: true
                     spacing: 4
+                    // Why the switch is off stands in the note below it; a
+                    // tooltip saying it again would only cover the sheet.
                     SettingRow {
                         heading: sheet.viewModel.speakersHeading
-                        HelpTip {
+                        QuillmarshSwitch {
+                            id: detectSwitch
+                            objectName: "detectSpeakers"
                             visible: !sheet.viewModel.developerMode
-                            text: sheet.viewModel.speakerDetectionNotice
-                            QuillmarshSwitch {
-                                id: detectSwitch
-                                objectName: "detectSpeakers"
-                                enabled: sheet.viewModel.speakerDetectionAvailable
-                                text: sheet.viewModel.detectSpeakersTitle
-                                checked: sheet.viewModel.detectSpeakers && sheet.viewModel.speakerDetectionAvailable
-                                onToggled: sheet.viewModel.detectSpeakers = checked
-                                contentItem: Text {
-                                    leftPadding: detectSwitch.indicator.width + detectSwitch.spacing
-                                    verticalAlignment: Text.AlignVCenter
-                                    text: detectSwitch.text
-                                    font.pixelSize: 13
-                                    color: detectSwitch.enabled ? QuillmarshPalette.ink : QuillmarshPalette.inkSecondary
-                                }
+                            enabled: sheet.viewModel.speakerDetectionAvailable
+                            text: sheet.viewModel.detectSpeakersTitle
+                            checked: sheet.viewModel.detectSpeakers && sheet.viewModel.speakerDetectionAvailable
+                            onToggled: sheet.viewModel.detectSpeakers = checked
+                            contentItem: Text {
+                                leftPadding: detectSwitch.indicator.width + detectSwitch.spacing
+                                verticalAlignment: Text.AlignVCenter
+                                text: detectSwitch.text
+                                font.pixelSize: 13
+                                color: detectSwitch.enabled ? QuillmarshPalette.ink : QuillmarshPalette.inkSecondary
                             }
                         }
                         SheetPicker {

@@ -7,8 +7,9 @@ import Quillmarsh.Services
 import Quillmarsh.Transcribe
 
 // The link row: the field bound to the window's link text, the stop button
-// while a link or video downloads, Clear and "Save video only…" while the
-// field holds text, and Transcribe.
+// while a link or video downloads, Clear while the field holds text, "Save
+// video only…" while it holds a link that is not an audio file's, and
+// Transcribe.
 QuillmarshFunctionalGlassModifier {
     id: row
 
@@ -86,7 +87,7 @@ QuillmarshFunctionalGlassModifier {
             }
         }
         HelpTip {
-            visible: row.viewModel.hasText
+            visible: row.viewModel.showsSaveVideo
             text: row.viewModel.saveVideoHelp
             LiquidGhostButtonStyle {
                 objectName: "saveVideoButton"

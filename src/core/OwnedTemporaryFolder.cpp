@@ -1,0 +1,131 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/OwnedTemporaryFolder.h"
+
+#include "core/AppFolders.h"
+#include "platform/StandardFolders.h"
+
+#include <QDir>
+#include <QFile>
+#include <QUuid>
+
+#include <cerrno>
+#include <ctime>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace qm {
+
+namespace {
+
+[[noreturn]] void throwFileError(int error, const QString& path)
+{
+    throw std::system_error(error, std::generic_category(), QFile::encodeName(path).toStdString());
+}
+
+QString parentOrDefault(const QString& parent)
+{
+    return parent.isEmpty() ? appTemporaryFolder() : parent;
+}
+
+void removeTree(const QString& path)
+{
+    std::error_code error;
+    std::filesystem::remove_all(QFile::encodeName(path).toStdString(), error);
+}
+
+// Opens the owner file of `folder` without following a link in its place;
+// -1 when there is none.
+int openOwnerFile(const QString& folder, int flags)
+{
+    const QByteArray path = QFile::encodeName(QDir(folder).filePath(QString::fromLatin1(OwnedTemporaryFolder::ownerFileName)));
+    return ::open(path.constData(), flags | O_NOFOLLOW | O_CLOEXEC, 0600);
+}
+
+// Whether `path` was last modified at least a minute ago: a half-made folder
+// is locked within microseconds of being made, and one younger than that may
+// still be in its maker's hands.
+bool isOlderThanAMinute(const QString& path)
+{
+    struct stat status {};
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+        return false;
+    return ::time(nullptr) - status.st_mtim.tv_sec >= 60;
+}
+
+} // namespace
+
+OwnedTemporaryFolder::OwnedTemporaryFolder(const QString& prefix, const QString& parent)
+{
+    const QString folder = parentOrDefault(parent);
+    if (folder.isEmpty())
+        throwFileError(EACCES, StandardFolders::cache());
+    const QString name = prefix + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    const QString hidden = QDir(folder).filePath(u'.' + name);
+    if (::mkdir(QFile::encodeName(hidden).constData(), 0700) != 0)
+        throwFileError(errno, hidden);
+    m_ownerDescriptor = openOwnerFile(hidden, O_RDWR | O_CREAT | O_EXCL);
+    const int error = errno;
+    if (m_ownerDescriptor < 0 || ::flock(m_ownerDescriptor, LOCK_EX | LOCK_NB) != 0) {
+        const int lockError = m_ownerDescriptor < 0 ? error : errno;
+        if (m_ownerDescriptor >= 0)
+            ::close(m_ownerDescriptor);
+        removeTree(hidden);
+        throwFileError(lockError, hidden);
+    }
+    // Who made it, for a person looking at the folder; the lock is what counts.
+    const QByteArray owner = QByteArray::number(qint64(::getpid())) + '\n';
+    [[maybe_unused]] const ssize_t written = ::write(m_ownerDescriptor, owner.constData(), size_t(owner.size()));
+    m_path = QDir(folder).filePath(name);
+    if (::rename(QFile::encodeName(hidden).constData(), QFile::encodeName(m_path).constData()) != 0) {
+        const int renameError = errno;
+        ::close(m_ownerDescriptor);
+        removeTree(hidden);
+        throwFileError(renameError, m_path);
+    }
+}
+
+OwnedTemporaryFolder::~OwnedTemporaryFolder()
+{
+    removeTree(m_path);
+    ::close(m_ownerDescriptor);
+}
+
+OwnedTemporaryFolder::Ownership OwnedTemporaryFolder::ownershipOf(const QString& path)
+{
+    struct stat status {};
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISDIR(status.st_mode))
+        return Ownership::unowned;
+    const int descriptor = openOwnerFile(path, O_RDONLY);
+    if (descriptor < 0)
+        return Ownership::unowned;
+    // A lock of its own opening: it conflicts with the owner's even in the
+    // owner's own process.
+    const bool taken = ::flock(descriptor, LOCK_EX | LOCK_NB) == 0;
+    ::close(descriptor);
+    return taken ? Ownership::unheld : Ownership::held;
+}
+
+int OwnedTemporaryFolder::removeUnheld(const QString& prefix, const QString& parent)
+{
+    const QString folder = parentOrDefault(parent);
+    if (folder.isEmpty())
+        return 0;
+    const QDir directory(folder);
+    int removed = 0;
+    for (const QString& name : directory.entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
+        const QString path = directory.filePath(name);
+        const bool halfMade = name.startsWith(u'.' + prefix) && ownershipOf(path) != Ownership::held
+                              && isOlderThanAMinute(path);
+        if (halfMade || (name.startsWith(prefix) && ownershipOf(path) == Ownership::unheld)) {
+            removeTree(path);
+            ++removed;
+        }
+    }
+    return removed;
+}
+
+} // namespace qm

@@ -1,0 +1,61 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "speech/system/PocketsphinxDecoder.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace qm {
+
+// Speech recognised while it still arrives: one decoder for the whole
+// session, fed 16 kHz mono audio as it comes. The running text is the
+// session's finished utterances and the best words of the current one. An
+// utterance ends where the decoder's voice-activity detector stops hearing
+// speech, or after a long pause in which its words stopped changing (steady
+// noise can keep the detector on).
+//
+// Audio is decoded in blocks of a fixed size whatever the pieces it arrives
+// in, so the text does not depend on how the caller cuts the audio: fed in
+// quarter seconds or in one piece, a recording gives the same words.
+// Not thread-safe: one thread feeds it.
+class PocketsphinxLiveSession {
+public:
+    // The block pocketsphinx_continuous reads a file in, so a session gives
+    // the words that program gives for the same audio.
+    static constexpr std::size_t blockSamples = 2048;
+    // Audio in which the current utterance's words did not change, after
+    // which it is ended even though the detector still hears speech.
+    static constexpr std::size_t longPauseSamples = 3 * 16000;
+
+    // Loads the model; throws the engine's missing-model or decoding error.
+    explicit PocketsphinxLiveSession(const PocketsphinxModelFiles& model);
+
+    // Decodes what arrived; true when the running text changed.
+    bool feed(std::span<const std::int16_t> samples);
+    bool feed(std::span<const float> samples);
+    // Decodes what is left and ends the current utterance: the running text
+    // is then the session's final text.
+    void finish();
+
+    QString runningText() const;
+    const QStringList& finishedUtterances() const { return m_finished; }
+
+private:
+    void decodeBlock(std::span<const std::int16_t> block);
+    void endUtterance();
+
+    PocketsphinxDecoder m_decoder;
+    std::vector<std::int16_t> m_held;
+    QStringList m_finished;
+    QString m_current;
+    bool m_heardSpeech = false;
+    std::size_t m_unchangedSamples = 0;
+    bool m_finishedSession = false;
+};
+
+} // namespace qm
