@@ -116,11 +116,11 @@ const CauseRow causeRows[] = {
      {}},
     // The same recording fails the same way until another engine is there.
     {FailureCause::recordingNotUnderstood,
-     "System speech could not make out English in this recording, and English is the only language it transcribes on this computer, so nothing was saved. If the recording is in another language, download Whisper in Settings → Models & Quality.",
+     "System speech could not make out English in this recording: it may be in another language, or too noisy for the English engine. English is the only language it transcribes on this computer, so nothing was saved. If the recording is in another language, download Whisper in Settings → Models & Quality.",
      retryFailsAgain,
      {}},
     {FailureCause::recordingNotUnderstoodNoEngine,
-     "System speech could not make out English in this recording, and English is the only language it transcribes on this computer, so nothing was saved. No speech engine for other languages runs on this computer.",
+     "System speech could not make out English in this recording: it may be in another language, or too noisy for the English engine. English is the only language it transcribes on this computer, so nothing was saved. No speech engine for other languages runs on this computer.",
      retryFailsAgain,
      {}},
     // The download helper found nothing with sound, even among the formats

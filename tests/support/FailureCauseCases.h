@@ -80,13 +80,15 @@ inline const std::vector<FailureCauseCase>& failureCauseCases()
         {"file empty", FailureCause::fileEmpty, "This file is empty: it holds no sound to transcribe. Choose another file.",
          {}},
         {"recording not understood", FailureCause::recordingNotUnderstood,
-         "System speech could not make out English in this recording, and English is the only language it "
-         "transcribes on this computer, so nothing was saved. If the recording is in another language, download "
+         "System speech could not make out English in this recording: it may be in another language, or too "
+         "noisy for the English engine. English is the only language it transcribes on this computer, so nothing "
+         "was saved. If the recording is in another language, download "
          "Whisper in Settings → Models & Quality.",
          {}},
         {"recording not understood, no other engine", FailureCause::recordingNotUnderstoodNoEngine,
-         "System speech could not make out English in this recording, and English is the only language it "
-         "transcribes on this computer, so nothing was saved. No speech engine for other languages runs on this "
+         "System speech could not make out English in this recording: it may be in another language, or too "
+         "noisy for the English engine. English is the only language it transcribes on this computer, so nothing "
+         "was saved. No speech engine for other languages runs on this "
          "computer.",
          {}},
         {"link has no sound (the helper's audio extraction)", FailureCause::linkHasNoSound,

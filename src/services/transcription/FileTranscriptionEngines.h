@@ -38,6 +38,8 @@ public:
         // False when the engine cannot have understood the recording in the
         // locale's language: its words are guesses.
         bool understood = true;
+        // True when it cannot tell: the words are saved, marked as doubtful.
+        bool doubtful = false;
     };
 
     struct StreamingTranscription {

@@ -82,7 +82,12 @@ bool MediaTranscription::runSystemSpeech(bool inPlaceOfWhisper)
         return failSystemSpeech(job, notUnderstoodNote(), inPlaceOfWhisper);
     PublishedResult published{result.text, std::move(result.segments), result.localeIdentifier.left(2), {},
                               AppleSpeechEngine::modelIdentifier()};
-    return saveEnding(job, published, withEngineName(text(u"Done"_qs), AppleSpeechEngine::displayName()));
+    // Where the engine cannot tell (a noisy recording), the words are kept
+    // rather than refused, and the ending says they may be wrong.
+    const QString done = result.doubtful
+        ? text(u"Done. System speech is unsure of these words: the recording may be too noisy for the English engine, or in another language."_qs)
+        : text(u"Done"_qs);
+    return saveEnding(job, published, withEngineName(done, AppleSpeechEngine::displayName()));
 }
 
 // With no Whisper-family engine to fall back to, the failure is the job's

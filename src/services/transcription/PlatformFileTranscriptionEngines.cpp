@@ -50,7 +50,7 @@ FileTranscriptionEngines::SystemTranscription PlatformFileTranscriptionEngines::
 {
     auto result = m_system.transcribe(audioPath, language, progress, std::move(token));
     return {std::move(result.text), std::move(result.segments), std::move(result.localeIdentifier),
-            result.understood};
+            result.understood, result.doubtful};
 }
 
 std::vector<float> PlatformFileTranscriptionEngines::loadSamples(const QString& audioPath)

@@ -125,7 +125,8 @@ AppleSpeechEngine::Transcription AppleSpeechEngine::transcribe(const QString& pa
         throw;
     }
     permit->release().wait();
-    return {collected.text.trimmed(), std::move(collected.segments), *locale, collected.understood};
+    return {collected.text.trimmed(), std::move(collected.segments), *locale, collected.understood,
+            collected.doubtful};
 }
 
 AppleSpeechEngine::CollectedResults AppleSpeechEngine::collectResults(SystemSpeechRecognition& recognition,
@@ -134,6 +135,7 @@ AppleSpeechEngine::CollectedResults AppleSpeechEngine::collectResults(SystemSpee
     CollectedResults collected;
     recognition.run([&](const SystemSpeechResult& result) { appendResult(collected, result); }, std::move(token));
     collected.understood = recognition.understood();
+    collected.doubtful = recognition.doubtful();
     return collected;
 }
 

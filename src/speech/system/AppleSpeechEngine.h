@@ -60,12 +60,15 @@ public:
         // False when the recogniser says it cannot have understood the
         // recording in the locale's language (SystemSpeechRecognition::understood).
         bool understood = true;
+        // True when it cannot tell (SystemSpeechRecognition::doubtful).
+        bool doubtful = false;
     };
 
     struct CollectedResults {
         QString text;
         std::vector<TranscriptionSegment> segments;
         bool understood = true;
+        bool doubtful = false;
     };
 
     // A running model download: its outcome, and the thread that can be stopped.

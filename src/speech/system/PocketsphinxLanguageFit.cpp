@@ -26,4 +26,15 @@ bool PocketsphinxLanguageFit::understood(const std::vector<PocketsphinxWord>& wo
     return !mean || *mean >= leastUnderstoodScore;
 }
 
+PocketsphinxLanguageFit::Verdict PocketsphinxLanguageFit::judge(const std::vector<PocketsphinxWord>& words,
+                                                                 int spreadDecibels)
+{
+    const std::optional<double> mean = meanWordScore(words);
+    if (!mean)
+        return Verdict::understood;
+    if (spreadDecibels < leastJudgedSpread)
+        return *mean >= leastNoisyScore ? Verdict::doubtful : Verdict::notUnderstood;
+    return *mean >= leastUnderstoodScore ? Verdict::understood : Verdict::notUnderstood;
+}
+
 } // namespace qm

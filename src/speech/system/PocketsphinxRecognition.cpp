@@ -58,7 +58,7 @@ void PocketsphinxRecognition::run(const std::function<void(const SystemSpeechRes
                                   std::stop_token token)
 {
     const std::vector<PocketsphinxWord> words = decodeAll(std::move(token));
-    m_understood = PocketsphinxLanguageFit::understood(words);
+    m_verdict = PocketsphinxLanguageFit::judge(words, m_levels.spreadDecibels());
     // Split over the whole file, so a pause across an utterance cut counts too.
     for (const SystemSpeechResult& result : PocketsphinxResultSplitter::split(words))
         deliver(result);
@@ -75,6 +75,7 @@ std::vector<PocketsphinxWord> PocketsphinxRecognition::decodeAll(std::stop_token
         if (!decoder)
             decoder = m_decoders->take();
         decodeStretch(*decoder, int(first / Plan::samplesPerFrame), samples, words, token);
+        m_levels.take(samples);
         decoded += samples.size();
     });
     try {

@@ -2,6 +2,8 @@
 #pragma once
 
 #include "speech/system/PocketsphinxDecoderPool.h"
+#include "speech/system/PocketsphinxLanguageFit.h"
+#include "speech/system/PocketsphinxLevelSpread.h"
 #include "speech/system/PocketsphinxModelFiles.h"
 #include "speech/system/PocketsphinxWord.h"
 #include "speech/system/SystemSpeechRecognition.h"
@@ -45,8 +47,10 @@ public:
 
     Statistics statistics() const { return m_statistics; }
 
-    // Judged by PocketsphinxLanguageFit over the whole file's words.
-    bool understood() const override { return m_understood; }
+    // Judged by PocketsphinxLanguageFit over the whole file's words and the
+    // spread of the levels decoded.
+    bool understood() const override { return m_verdict != PocketsphinxLanguageFit::Verdict::notUnderstood; }
+    bool doubtful() const override { return m_verdict == PocketsphinxLanguageFit::Verdict::doubtful; }
 
 private:
     std::vector<PocketsphinxWord> decodeAll(std::stop_token token);
@@ -56,7 +60,8 @@ private:
     std::shared_ptr<PocketsphinxDecoderPool> m_decoders;
     std::unique_ptr<SpeechAudioStream> m_audio;
     Statistics m_statistics;
-    bool m_understood = true;
+    PocketsphinxLevelSpread m_levels;
+    PocketsphinxLanguageFit::Verdict m_verdict = PocketsphinxLanguageFit::Verdict::understood;
 };
 
 } // namespace qm

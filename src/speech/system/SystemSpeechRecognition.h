@@ -22,6 +22,10 @@ public:
     // understood the recording in its language (most often speech in another
     // language), so its words are guesses.
     virtual bool understood() const { return true; }
+    // After a run: true when the recogniser's scores cannot tell whether it
+    // understood the recording (a noisy one): its words are kept, marked as
+    // doubtful.
+    virtual bool doubtful() const { return false; }
 };
 
 } // namespace qm

@@ -22,6 +22,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <random>
+
 #include <iostream>
 
 namespace qm {
@@ -232,8 +236,9 @@ TEST_F(FileTranscriptionSpeechTest, OtherLanguagesAreRefusedAtEveryJobWhileRecor
         {"Russian, espeak-ng ru+klatt", test::espeakSpeech(russian, u"ru+klatt"_qs), false},
         {"English, something reader", pocketsphinxTestRecording(u"something"_qs), true},
     };
-    const QString refusal = u"System speech could not make out English in this recording, and English is the only "
-                            u"language it transcribes on this computer, so nothing was saved."_qs;
+    const QString refusal = u"System speech could not make out English in this recording: it may be in another "
+                            u"language, or too noisy for the English engine. English is the only language it "
+                            u"transcribes on this computer, so nothing was saved."_qs;
     int savedItems = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -258,6 +263,36 @@ TEST_F(FileTranscriptionSpeechTest, OtherLanguagesAreRefusedAtEveryJobWhileRecor
     }
     for (const HistoryItem& item : HistoryStore::shared().items())
         EXPECT_EQ(item.language, u"en"_qs);
+}
+
+// Under white noise 10 dB below the reader the engine's scores cannot tell
+// English from another language: the words are kept, and the ending says they
+// may be wrong, where before they were saved as a plain English item. The
+// clean reading in the same run ends with the plain "Done".
+TEST_F(FileTranscriptionSpeechTest, ANoisyRecordingIsSavedWithTheNoteThatItsWordsMayBeWrong)
+{
+    double energy = 0;
+    for (const float sample : speech.samples)
+        energy += double(sample) * double(sample);
+    const double level = std::sqrt(energy / double(speech.samples.size())) / std::pow(10.0, 10.0 / 20);
+    std::mt19937 random(11);
+    std::normal_distribution<double> noise(0, level);
+    std::vector<float> noisy = speech.samples;
+    for (float& sample : noisy)
+        sample = float(std::clamp(double(sample) + noise(random), -1.0, 1.0));
+    const QString clean = folder.filePath(u"clean.wav"_qs);
+    const QString underNoise = folder.filePath(u"under noise.wav"_qs);
+    test::writeSpeech(clean, u"wav"_qs, speech.samples);
+    test::writeSpeech(underNoise, u"wav"_qs, noisy);
+
+    EXPECT_TRUE(transcribe(underNoise));
+    EXPECT_EQ(service.state().progressNote,
+              u"Done. System speech is unsure of these words: the recording may be too noisy for the English engine, "
+              u"or in another language."_qs);
+    EXPECT_FALSE(service.state().lastJobFailed);
+    EXPECT_TRUE(transcribe(clean));
+    EXPECT_EQ(service.state().progressNote, u"Done"_qs);
+    EXPECT_EQ(historyRecords().size(), 2);
 }
 
 } // namespace

@@ -53,5 +53,36 @@ TEST(PocketsphinxLanguageFitTest, OnlyAJudgedMeanBelowTheLeastScoreIsNotUndersto
     EXPECT_TRUE(PocketsphinxLanguageFit::understood({}));
 }
 
+// Below the least judged spread the mean cannot tell English from another
+// language: the words are kept as doubtful unless the mean is lower than any
+// noisy English; at or above it the least understood score decides alone.
+TEST(PocketsphinxLanguageFitTest, ANoisyRecordingIsDoubtfulUnlessItsMeanIsLowerThanAnyNoisyEnglish)
+{
+    using Verdict = PocketsphinxLanguageFit::Verdict;
+    const int judged = PocketsphinxLanguageFit::leastJudgedFrames;
+    const int clean = PocketsphinxLanguageFit::leastJudgedSpread;
+    const int noisy = clean - 1;
+    struct Case {
+        const char* name;
+        int frames;
+        double perFrame;
+        int spread;
+        Verdict verdict;
+    };
+    const Case cases[] = {
+        {"clean English", judged * 3, -2.6, 40, Verdict::understood},
+        {"clean, just below the least score", judged, PocketsphinxLanguageFit::leastUnderstoodScore - 0.01, clean,
+         Verdict::notUnderstood},
+        {"clean foreign", judged * 3, -5.4, 30, Verdict::notUnderstood},
+        {"noisy, English-like score", judged * 3, -3.4, noisy, Verdict::doubtful},
+        {"noisy at the least noisy score", judged, PocketsphinxLanguageFit::leastNoisyScore, noisy, Verdict::doubtful},
+        {"noisy, below it", judged, PocketsphinxLanguageFit::leastNoisyScore - 0.01, noisy, Verdict::notUnderstood},
+        {"noisy, too few frames to judge", judged - 1, -9.0, 5, Verdict::understood},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PocketsphinxLanguageFit::judge({word("hello", 0, c.frames, c.perFrame)}, c.spread), c.verdict)
+            << c.name;
+}
+
 } // namespace
 } // namespace qm

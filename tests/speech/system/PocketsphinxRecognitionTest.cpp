@@ -13,7 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <thread>
 
 namespace qm {
@@ -231,10 +230,11 @@ TEST(PocketsphinxRecognitionTest, ADecoderStoppedWhileDecodingIsNotHandedOn)
     }
     speech.insert(speech.end(), 2 * second, 0);
     std::stop_source stop;
-    // Stopped once the decoder is loaded: some seconds of audio are left to decode.
+    // Stopped as soon as the decoder is loaded: some seconds of audio are
+    // left to decode then.
     std::jthread stopper([&](std::stop_token done) {
         while (!done.stop_requested() && pool->loadedCount() == 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            std::this_thread::yield();
         stop.request_stop();
     });
     PocketsphinxRecognition stopped(pool, std::make_unique<MemoryStream>(speech));

@@ -274,9 +274,11 @@ QuillmarshSheetScaffold {
                     Text { text: "→"; color: QuillmarshPalette.inkTertiary; Accessible.ignored: true }
                     Text { text: qsTr("To"); color: QuillmarshPalette.inkSecondary; font.pixelSize: 12 }
                     LanguagePicker {
+                        id: targetPicker
                         objectName: "targetPicker"
                         code: sheet.viewModel.targetLang
                         onPicked: value => sheet.viewModel.targetLang = value
+                        DubbingPlacementNote { target: targetPicker; part: "target language"; sink: sheet.viewModel }
                     }
                     Item { Layout.fillWidth: true; Layout.minimumWidth: 12 }
                     Text {
