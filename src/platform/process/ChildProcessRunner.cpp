@@ -101,17 +101,18 @@ ChildProcessResult ChildProcessRunner::run(const StartCallback& onStart)
                                              m_options.outputCap);
     internal::ChildOutputPipe standardError(counted(m_options.onStandardError), !m_options.onStandardError,
                                             m_options.outputCap);
-    const pid_t pid = launch(standardOutput, standardError);
+    // Set up while the child waits to run its program, so nothing it starts
+    // can outlive a launcher killed at once; ended before the child is
+    // reaped, so the group id stays the child's while the warden may use it.
+    std::optional<internal::GroupWarden> warden;
+    const pid_t pid = launch(standardOutput, standardError, warden);
     ChildExitStatus status;
     try {
-        {
-            // Ended before the child is reaped: its group id stays the
-            // child's for as long as the warden may use it.
-            const internal::GroupWarden warden(m_options.groupDiesWithLauncher ? pid : 0);
-            superviseChild(pid, onStart);
-        }
+        superviseChild(pid, onStart);
+        warden.reset();
         status = reap(pid);
     } catch (...) {
+        warden.reset();
         abandonChild(pid);
         throw;
     }
@@ -138,12 +139,17 @@ ChildProcessOptions::ChunkCallback ChildProcessRunner::counted(const ChildProces
     };
 }
 
-pid_t ChildProcessRunner::launch(internal::ChildOutputPipe& standardOutput, internal::ChildOutputPipe& standardError)
+pid_t ChildProcessRunner::launch(internal::ChildOutputPipe& standardOutput, internal::ChildOutputPipe& standardError,
+                                 std::optional<internal::GroupWarden>& warden)
 {
+    std::function<void(pid_t)> beforeExec;
+    if (m_options.groupDiesWithLauncher)
+        beforeExec = [&warden](pid_t child) { warden.emplace(child); };
     pid_t pid = 0;
     try {
         pid = internal::launchChild({m_executable, m_arguments, standardOutput.writeDescriptor(),
-                                     standardError.writeDescriptor(), m_options.standardInput});
+                                     standardError.writeDescriptor(), m_options.standardInput},
+                                    beforeExec);
     } catch (...) {
         markFinished();
         throw;

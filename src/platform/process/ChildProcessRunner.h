@@ -20,6 +20,7 @@ namespace qm {
 class ChildProcessHandle;
 namespace internal {
 class ChildOutputPipe;
+class GroupWarden;
 }
 
 // Runs one outside program to its end for a task on a worker thread. The child
@@ -68,7 +69,8 @@ private:
     ChildProcessRunner(QString executable, QStringList arguments, ChildProcessOptions options);
 
     ChildProcessOptions::ChunkCallback counted(const ChildProcessOptions::ChunkCallback& onChunk);
-    pid_t launch(internal::ChildOutputPipe& standardOutput, internal::ChildOutputPipe& standardError);
+    pid_t launch(internal::ChildOutputPipe& standardOutput, internal::ChildOutputPipe& standardError,
+                 std::optional<internal::GroupWarden>& warden);
     void superviseChild(pid_t pid, const StartCallback& onStart);
     void abandonChild(pid_t pid);
     void stopGroup();

@@ -104,7 +104,22 @@ bool resetSignals()
 // Runs in the forked child. posix_spawn cannot set the parent-death signal,
 // hence the fork; every call here is async-signal-safe. A failure is written
 // to `errorPipe` as an errno value.
-[[noreturn]] void becomeChild(const PreparedLaunch& prepared, const ChildLaunch& launch, pid_t parent, int errorPipe)
+// In the child: waits until the parent releases it (a byte on `releasePipe`);
+// a pipe closed without one means the parent gave up or died.
+bool awaitRelease(int releasePipe)
+{
+    if (releasePipe < 0)
+        return true;
+    char released = 0;
+    ssize_t count = 0;
+    do {
+        count = ::read(releasePipe, &released, 1);
+    } while (count < 0 && errno == EINTR);
+    return count == 1;
+}
+
+[[noreturn]] void becomeChild(const PreparedLaunch& prepared, const ChildLaunch& launch, pid_t parent, int errorPipe,
+                              int releasePipe)
 {
     if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0)
         failInChild(errorPipe);
@@ -113,6 +128,8 @@ bool resetSignals()
         ::_exit(127);
     if (::setpgid(0, 0) != 0 || !resetSignals())
         failInChild(errorPipe);
+    if (!awaitRelease(releasePipe))
+        ::_exit(127);
     if (!connectStream(launch.standardInput, STDIN_FILENO, O_RDONLY)
         || !connectStream(launch.standardOutput, STDOUT_FILENO, O_WRONLY)
         || !connectStream(launch.standardError, STDERR_FILENO, O_WRONLY))
@@ -138,26 +155,68 @@ int launchError(int errorPipe)
     return count == sizeof error ? error : 0;
 }
 
+// The child's pid, or -1 with `forkError` set. With `releasePipe` given the
+// child waits on its read end before it runs the program.
+pid_t forkChild(const PreparedLaunch& prepared, const ChildLaunch& launch, int errorPipe, const int* releasePipe,
+                int& forkError)
+{
+    const pid_t parent = ::getpid();
+    const BlockedSignals blocked;
+    const pid_t pid = ::fork();
+    if (pid == 0)
+        becomeChild(prepared, launch, parent, errorPipe, releasePipe ? releasePipe[0] : -1);
+    forkError = errno;
+    return pid;
+}
+
+// Runs `beforeExec` for the waiting child, then lets it run the program; when
+// it throws, the child ends unreleased and is reaped.
+void release(pid_t pid, const int* releasePipe, const std::function<void(pid_t)>& beforeExec)
+{
+    ::close(releasePipe[0]);
+    try {
+        beforeExec(pid);
+    } catch (...) {
+        ::close(releasePipe[1]);
+        while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+        throw;
+    }
+    const char go = 1;
+    [[maybe_unused]] const ssize_t written = ::write(releasePipe[1], &go, 1);
+    ::close(releasePipe[1]);
+}
+
 } // namespace
 
-pid_t launchChild(const ChildLaunch& launch)
+pid_t launchChild(const ChildLaunch& launch, const std::function<void(pid_t)>& beforeExec)
 {
     PreparedLaunch prepared;
     prepare(prepared, launch);
     int errorPipe[2];
     if (::pipe2(errorPipe, O_CLOEXEC) != 0)
         throw std::system_error(errno, std::generic_category(), "pipe2");
-    const pid_t parent = ::getpid();
-    pid_t pid = -1;
-    int forkError = 0;
-    {
-        const BlockedSignals blocked;
-        pid = ::fork();
-        if (pid == 0)
-            becomeChild(prepared, launch, parent, errorPipe[1]);
-        forkError = errno;
+    int releasePipe[2] = {-1, -1};
+    if (beforeExec && ::pipe2(releasePipe, O_CLOEXEC) != 0) {
+        const int error = errno;
+        ::close(errorPipe[0]);
+        ::close(errorPipe[1]);
+        throw std::system_error(error, std::generic_category(), "pipe2");
     }
+    int forkError = 0;
+    const pid_t pid = forkChild(prepared, launch, errorPipe[1], beforeExec ? releasePipe : nullptr, forkError);
     ::close(errorPipe[1]);
+    if (beforeExec && pid < 0) {
+        ::close(releasePipe[0]);
+        ::close(releasePipe[1]);
+    } else if (beforeExec) {
+        try {
+            release(pid, releasePipe, beforeExec);
+        } catch (...) {
+            ::close(errorPipe[0]);
+            throw;
+        }
+    }
     const int error = pid < 0 ? forkError : launchError(errorPipe[0]);
     ::close(errorPipe[0]);
     if (error != 0) {

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <sys/types.h>
 #include <vector>
 
@@ -26,7 +27,12 @@ struct ChildLaunch {
 // parent-death signal set to SIGKILL, so the child ends with the thread that
 // launched it (and with the application). Throws std::system_error when the
 // program cannot be started.
-pid_t launchChild(const ChildLaunch& launch);
+//
+// `beforeExec`, when given, runs in this process once the child exists and
+// before it runs the program: the child waits for it to return, so whatever
+// it sets up (a warden of the child's group) is in place before the program
+// can start anything of its own. A `beforeExec` that throws leaves no child.
+pid_t launchChild(const ChildLaunch& launch, const std::function<void(pid_t)>& beforeExec = {});
 
 // A pidfd for `pid` (close-on-exec), or -1 with errno set. Through the system
 // call: the C library's declaration of pidfd_open lacks C linkage in C++.
