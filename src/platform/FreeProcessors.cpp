@@ -29,8 +29,11 @@ struct ProcessorTime {
 // beside one of our threads at nice 0. Measured one busy loop against another
 // on one processor: nice 19 kept 2 % of it, nice 10 kept 10 %, nice 5 kept
 // 25 % and nice 0 half. The kernel's "nice" column does not say which level,
-// so niced time counts as the share a nice-5 neighbour keeps.
-constexpr double nicedShareTaken = 0.25;
+// so niced time counts as the share the middle level, nice 10, keeps: four
+// processors held by background jobs at nice 19 still count four free (at a
+// quarter they counted three, and llama-bench's prompt of SmolLM3-3B ran 59
+// tokens/s on three threads there against 76 on four).
+constexpr double nicedShareTaken = 0.10;
 
 // A kernel counter: decimal digits only, within 64 bits.
 std::optional<quint64> counter(const QByteArray& field)

@@ -68,6 +68,10 @@ int MeasuredThreadCount::stepDone(double work, Clock::duration took, Clock::time
         return m_current;
     }
     Timing& timing = m_timings[m_current];
+    if (!timing.warmed) {
+        timing.warmed = true;
+        return m_current;
+    }
     timing.work += std::max(0.0, work);
     timing.seconds += std::max(0.0, std::chrono::duration<double>(took).count());
     ++timing.steps;

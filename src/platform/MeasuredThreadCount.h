@@ -17,7 +17,9 @@ namespace qm {
 // look's, or `freshLook` after the last look settled. A count much slower
 // than the best so far (half its speed) is left after one step, since a
 // thread more than the processors free can make a step take many times as
-// long. Not thread-safe: one engine's steps at a time.
+// long. The first step at each count is not timed: it wakes that count's
+// threads and runs on cold caches, and timed it made a quiet machine's four
+// threads look slower than three. Not thread-safe: one engine's steps at a time.
 class MeasuredThreadCount {
 public:
     using Clock = std::chrono::steady_clock;
@@ -50,6 +52,7 @@ private:
         double work = 0;
         double seconds = 0;
         int steps = 0;
+        bool warmed = false;
         double rate() const { return seconds > 0 ? work / seconds : 0; }
     };
 

@@ -67,20 +67,25 @@ TEST(FreeProcessorsTest, CountsTheIdleShareOfTheAllowedProcessorsOverTheWindow)
         EXPECT_EQ(FreeProcessors::count(before, c.after, c.allowed, c.cpuMax, c.ceiling), c.expected) << c.name;
 }
 
-TEST(FreeProcessorsTest, NicedTimeCountsAsAQuarterTaken)
+TEST(FreeProcessorsTest, NicedTimeCountsAsATenthTaken)
 {
     // Two processors, 100 ticks each over the window: niced programs held
     // the first the whole time and half the second, the rest idle.
     const QByteArray before = "cpu0 100 100 100 100 0 0 0 0 0 0\ncpu1 100 100 100 100 0 0 0 0 0 0\n";
     const QByteArray after = "cpu0 100 200 100 100 0 0 0 0 0 0\ncpu1 100 150 100 150 0 0 0 0 0 0\n";
-    // 0.75 + 0.875 free.
+    // 0.9 + 0.95 free.
     EXPECT_EQ(FreeProcessors::count(before, after, {}, {}, 4), 2);
     const QByteArray fourBefore = statText({{0, 0}, {0, 0}, {0, 0}, {0, 0}});
     QByteArray fourNiced;
     for (int cpu = 0; cpu < 4; ++cpu)
         fourNiced += "cpu" + QByteArray::number(cpu) + " 0 100 0 0 0 0 0 0 0 0\n";
-    // Niced neighbours on all four: three, where taken time would leave one.
-    EXPECT_EQ(FreeProcessors::count(fourBefore, fourNiced, {}, {}, 4), 3);
+    // Niced neighbours on all four: four, where taken time would leave one.
+    EXPECT_EQ(FreeProcessors::count(fourBefore, fourNiced, {}, {}, 4), 4);
+    // Two processors niced and two taken at nice 0: the niced two.
+    QByteArray twoAndTwo;
+    for (int cpu = 0; cpu < 4; ++cpu)
+        twoAndTwo += "cpu" + QByteArray::number(cpu) + (cpu < 2 ? " 100 0" : " 0 100") + " 0 0 0 0 0 0 0 0\n";
+    EXPECT_EQ(FreeProcessors::count(fourBefore, twoAndTwo, {}, {}, 4), 2);
 }
 
 TEST(FreeProcessorsTest, HostileCountersAreLeftOutWithoutOverflow)

@@ -20,6 +20,9 @@ struct SteppedMachine {
     std::vector<double> noise{1.0};
     TunerClock::time_point now{};
     std::size_t steps = 0;
+    // The first step after a change of count takes this many times as long.
+    double cold = 1.0;
+    int last = 0;
 
     // Runs `count` steps and returns the thread count of each.
     std::vector<int> run(MeasuredThreadCount& threads, int count, double work = 1)
@@ -28,8 +31,10 @@ struct SteppedMachine {
         for (int i = 0; i < count; ++i) {
             const int current = threads.current();
             used.push_back(current);
+            const double warmth = current != last ? cold : 1.0;
+            last = current;
             const auto took = std::chrono::duration_cast<TunerClock::duration>(
-                std::chrono::duration<double>(work / speed.at(current) * noise[steps++ % noise.size()]));
+                std::chrono::duration<double>(work / speed.at(current) * noise[steps++ % noise.size()] * warmth));
             now += took;
             threads.stepDone(work, took, now);
         }
@@ -88,22 +93,24 @@ TEST(MeasuredThreadCountTest, NoisyStepsOfEqualCountsDoNotFlap)
 TEST(MeasuredThreadCountTest, ACountFarSlowerIsLeftAfterOneStep)
 {
     // Three threads where two processors are free: a step takes 60 times as
-    // long, so the look spends one step there, not a timing's worth.
+    // long, so the look spends its untimed first step and one more there,
+    // not a timing's worth.
     MeasuredThreadCount threads(4);
     SteppedMachine machine{{{1, 12.0}, {2, 20.0}, {3, 0.33}, {4, 0.3}}};
     threads.start(2, machine.now);
     const std::vector<int> used = machine.run(threads, 30);
-    EXPECT_EQ(std::count(used.begin(), used.end(), 3), 1);
+    EXPECT_EQ(std::count(used.begin(), used.end(), 3), 2);
     EXPECT_EQ(threads.current(), 2);
 }
 
 TEST(MeasuredThreadCountTest, OneLongStepIsATimingOfItsOwn)
 {
-    // A prompt's micro-batch of 512 tokens takes seconds: one is enough.
+    // A prompt's micro-batch of 512 tokens takes seconds: one timed after
+    // the untimed first is enough.
     MeasuredThreadCount threads(4);
     SteppedMachine machine{{{1, 23.8}, {2, 46.5}, {3, 50.2 * 1.2}, {4, 24.5}}};
     threads.start(2, machine.now);
-    EXPECT_EQ(machine.run(threads, 4, 512), (std::vector<int>{2, 3, 1, 4}));
+    EXPECT_EQ(machine.run(threads, 8, 512), (std::vector<int>{2, 2, 3, 3, 1, 1, 4, 4}));
     EXPECT_EQ(threads.current(), 3);
     EXPECT_TRUE(threads.settled());
 }
@@ -136,6 +143,20 @@ TEST(MeasuredThreadCountTest, AFreshLookComesWithANewGuessOrAfterTheSetTime)
     machine.speed = {{1, 10.0}, {2, 5.0}, {3, 3.0}, {4, 2.0}};
     machine.run(threads, 400);
     EXPECT_EQ(threads.current(), 1);
+}
+
+TEST(MeasuredThreadCountTest, TheFirstStepAtEachCountIsNotTimed)
+{
+    // Four threads are fastest, but the first step at a count (its threads
+    // woken, its caches cold) takes three times as long: timed, it would
+    // make the guess look slower than the count tried after it.
+    MeasuredThreadCount threads(4);
+    SteppedMachine machine{{{1, 11.0}, {2, 17.0}, {3, 24.0}, {4, 27.0}}};
+    machine.cold = 3.0;
+    threads.start(4, machine.now);
+    machine.run(threads, 60);
+    EXPECT_TRUE(threads.settled());
+    EXPECT_EQ(threads.current(), 4);
 }
 
 TEST(MeasuredThreadCountTest, OneProcessorHasNothingToLookAt)
