@@ -9,6 +9,8 @@
 #include "core/QuillmarshLog.h"
 #include "core/roles/SpeechFallbackReason.h"
 #include "core/settings/SettingsKeys.h"
+#include "platform/media/MediaDecodeError.h"
+#include "platform/media/MediaFileSource.h"
 #include "services/transcription/AutoExport.h"
 #include "services/transcription/FileRunErrorText.h"
 #include "services/transcription/FileTranscriptionService.h"
@@ -152,6 +154,7 @@ bool MediaTranscription::prepareMedia()
     }
     try {
         m_prepared = m_engines.prepareMedia(m_request.mediaPath, m_callerToken, noteRelay());
+        holdPreparedFile();
         return true;
     } catch (const CancellationError&) {
         setProgressNote(text(u"Cancelled"_qs));
@@ -276,10 +279,33 @@ bool MediaTranscription::failedAudioLoad(const JobHandle& job, const std::except
     return false;
 }
 
+void MediaTranscription::holdPreparedFile()
+{
+    try {
+        m_readFile = std::make_shared<const MediaFileSource>(m_prepared.url);
+    } catch (const MediaDecodeError&) {
+        // Not openable: the engine that reads it says why.
+        m_readFile.reset();
+    }
+}
+
+bool MediaTranscription::changedFileEnding(const JobHandle& job)
+{
+    m_fileChanged = true;
+    update([&](TranscriptionState& s) {
+        s.progressNote = formatPlaceholders(text(u"Failed: %@"_qs), {text(u"the file changed while it was read"_qs)});
+        s.lastJobFailed = true;
+    });
+    endJob(job);
+    return false;
+}
+
 bool MediaTranscription::saveEnding(const JobHandle& job, const PublishedResult& result, const QString& closingNote)
 {
     if (job->isCancelled())
         return cancelledEnding(job);
+    if (m_readFile && m_readFile->changedSinceOpening())
+        return changedFileEnding(job);
     m_service.results().publishResult(result, m_request.mediaPath);
     const TranscriptionResults::Saved saved = m_service.results().saveToHistory(
         result, m_request.sourceKind(), m_title, m_request.publishSavedID, m_request.folderID, m_request.folderName,

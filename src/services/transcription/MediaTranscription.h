@@ -19,6 +19,7 @@
 
 namespace qm {
 
+class MediaFileSource;
 class SpeechFallbackReason;
 
 // One call of the file entry, from the readiness check to its one
@@ -52,6 +53,7 @@ private:
     MultilingualCheck checkMultilingual();
     bool refusedBeforeMedia(const MultilingualCheck& check);
     bool prepareMedia();
+    void holdPreparedFile();
     void failPreparation(const QString& description);
     bool runChosenEngine(const MultilingualCheck& check);
     bool afterMultilingualGigaAM(bool saved);
@@ -81,6 +83,7 @@ private:
     // Ends the job on a file that could not be read as audio; false.
     bool failedAudioLoad(const JobHandle& job, const std::exception_ptr& failure);
     // Publishes and saves a run's transcript; whether it was saved.
+    bool changedFileEnding(const JobHandle& job);
     bool saveEnding(const JobHandle& job, const PublishedResult& result, const QString& closingNote);
     static QString withReadableCopyWarning(const QString& closingNote);
     bool cancelledEnding(const JobHandle& job);
@@ -126,6 +129,10 @@ private:
     // Set by a run that found the file changed while it was read: final,
     // since another engine would read what is left of it as the whole.
     bool m_fileChanged = false;
+    // The prepared file every engine reads, held open from the preparation
+    // on: a file another program cut or grew meanwhile (while speakers were
+    // detected, say, before an engine read it whole) is never saved.
+    std::shared_ptr<const MediaFileSource> m_readFile;
     // The job begun and not yet ended, so an unexpected failure still ends it.
     JobHandle m_openJob;
 };

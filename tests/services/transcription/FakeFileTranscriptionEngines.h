@@ -38,6 +38,8 @@ public:
     // The count of recorded calls from which the blocking engine blocks.
     std::size_t blockFromCall = 1;
     std::vector<DiarSpan> turns;
+    // Runs while speakers are detected in the prepared file (given its path).
+    std::function<void(const QString&)> whileDiarizing;
     // Thrown by the preparer instead of handing over a copy.
     std::exception_ptr preparationFailure;
     // Names of files the preparer cannot read (each fails on its own).
@@ -148,7 +150,12 @@ public:
         return u"  "_qs + spokenText + u"\n"_qs;
     }
 
-    std::vector<DiarSpan> diarize(const QString&, const QString&, std::stop_token) override { return turns; }
+    std::vector<DiarSpan> diarize(const QString& path, const QString&, std::stop_token) override
+    {
+        if (whileDiarizing)
+            whileDiarizing(path);
+        return turns;
+    }
     std::optional<QString> diarizationError() const override { return std::nullopt; }
 
 private:

@@ -372,6 +372,26 @@ TEST_F(FileEngineChoiceTest, SpeakerTurnsOfAGigaAMRunAreSavedLabelledOrNotAtAllW
     SettingsKeys::enableDiarization.write(UserDefaults::standard(), false);
 }
 
+// A file cut while its speakers are detected, before any engine reads it
+// whole, is never saved as the recording: every engine after the detection
+// would read the shorter file without noticing.
+TEST_F(FileEngineChoiceTest, AFileCutWhileItsSpeakersAreDetectedIsNotSaved)
+{
+    apply({u"gigaamV3"_qs});
+    SettingsKeys::enableDiarization.write(UserDefaults::standard(), true);
+    engines->installed = {{u"gigaam:ru"_qs, true}};
+    engines->turns = {{u"A"_qs, 0.0, 1.0}, {u"B"_qs, 1.2, 2.5}};
+    engines->whileDiarizing = [](const QString& path) { QFile(path).resize(2); };
+    const std::size_t listed = HistoryStore::shared().items().size();
+    EXPECT_FALSE(transcribe());
+    EXPECT_EQ(service.state().progressNote, u"Failed: the file changed while it was read"_qs);
+    EXPECT_TRUE(service.state().lastJobFailed);
+    EXPECT_EQ(HistoryStore::shared().items().size(), listed);
+    EXPECT_EQ(service.state().activeJobs, 0);
+    engines->whileDiarizing = nullptr;
+    SettingsKeys::enableDiarization.write(UserDefaults::standard(), false);
+}
+
 TEST_F(FileEngineChoiceTest, TheStreamingAndGigaAMRunsReadTheFileThemselvesAndAnUnreadableOneFailsAsALoad)
 {
     struct Case {
