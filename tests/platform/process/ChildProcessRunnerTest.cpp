@@ -3,6 +3,7 @@
 
 #include "base/CancellationError.h"
 #include "platform/process/ChildProcessHandle.h"
+#include "platform/process/internal/ChildLaunch.h"
 #include "platform/process/internal/ChildOutputSink.h"
 #include "support/ChildScripts.h"
 
@@ -577,6 +578,28 @@ TEST(ChildProcessRunner, TheGroupsWardenHoldsNoDescriptorAndEndsWithTheRun)
     stop.request_stop();
     EXPECT_THROW(result.get(), CancellationError);
     EXPECT_TRUE(childrenOfThisProcess().isEmpty()) << childrenOfThisProcess().join(u' ').toStdString();
+}
+
+// The program runs only once the step before it has returned: one that
+// throws leaves no child and nothing the program would have done, and the
+// launch throws its error instead of waiting for a child that never goes on.
+TEST(ChildLaunch, AStepBeforeTheProgramThatThrowsLeavesNoChildAndRunsNothing)
+{
+    test::ChildScripts scripts;
+    const QString ran = scripts.path(QStringLiteral("ran"));
+    const QString path = scripts.write(QStringLiteral("marker"), "#!/bin/sh\ntouch \"$1\"\n");
+    pid_t seen = 0;
+    auto launch = std::async(std::launch::async, [&] {
+        return internal::launchChild({path, {ran}}, [&seen](pid_t child) {
+            seen = child;
+            throw std::runtime_error("the warden could not be set up");
+        });
+    });
+    ASSERT_EQ(launch.wait_for(std::chrono::seconds(20)), std::future_status::ready) << "the launch waits for ever";
+    EXPECT_THROW(launch.get(), std::runtime_error);
+    ASSERT_GT(seen, 0);
+    EXPECT_TRUE(isGone(seen));
+    EXPECT_FALSE(QFile::exists(ran));
 }
 
 TEST(ChildOutputSink, KeepsChunksInOrderAndIgnoresEmptyOnes)

@@ -104,22 +104,25 @@ bool resetSignals()
 // Runs in the forked child. posix_spawn cannot set the parent-death signal,
 // hence the fork; every call here is async-signal-safe. A failure is written
 // to `errorPipe` as an errno value.
-// In the child: waits until the parent releases it (a byte on `releasePipe`);
-// a pipe closed without one means the parent gave up or died.
-bool awaitRelease(int releasePipe)
+// In the child: waits until the parent releases it (a byte on the release
+// pipe); a pipe closed without one means the parent gave up or died. The
+// child's own copy of the write end is closed first, or the parent's close
+// could never reach it.
+bool awaitRelease(const int* releasePipe)
 {
-    if (releasePipe < 0)
+    if (!releasePipe)
         return true;
+    ::close(releasePipe[1]);
     char released = 0;
     ssize_t count = 0;
     do {
-        count = ::read(releasePipe, &released, 1);
+        count = ::read(releasePipe[0], &released, 1);
     } while (count < 0 && errno == EINTR);
     return count == 1;
 }
 
 [[noreturn]] void becomeChild(const PreparedLaunch& prepared, const ChildLaunch& launch, pid_t parent, int errorPipe,
-                              int releasePipe)
+                              const int* releasePipe)
 {
     if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0)
         failInChild(errorPipe);
@@ -164,7 +167,7 @@ pid_t forkChild(const PreparedLaunch& prepared, const ChildLaunch& launch, int e
     const BlockedSignals blocked;
     const pid_t pid = ::fork();
     if (pid == 0)
-        becomeChild(prepared, launch, parent, errorPipe, releasePipe ? releasePipe[0] : -1);
+        becomeChild(prepared, launch, parent, errorPipe, releasePipe);
     forkError = errno;
     return pid;
 }
