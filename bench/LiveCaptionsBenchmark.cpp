@@ -21,6 +21,7 @@
 #include "BusyProcessors.h"
 #include "MachineLoad.h"
 #include "PinnedProcessors.h"
+#include "PocketsphinxContinuous.h"
 #include "StreamedMicrophoneSource.h"
 #include "TextKeepingStreaming.h"
 #include "platform/InMemoryUserDefaults.h"
@@ -37,8 +38,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -110,30 +109,6 @@ Round captionRun(const bench::CaptionAudio& audio)
     return round;
 }
 
-struct Reference {
-    QString text;
-    double seconds = -1;
-};
-
-// pocketsphinx_continuous on the same audio and model; none when the
-// program is not installed or fails.
-std::optional<Reference> continuousReference(const QString& rawPath)
-{
-    const QString program = QStandardPaths::findExecutable(u"pocketsphinx_continuous"_qs);
-    if (program.isEmpty())
-        return std::nullopt;
-    const PocketsphinxModelFiles model(PocketsphinxSpeechProvider::defaultModelFolder());
-    QProcess process;
-    QElapsedTimer clock;
-    clock.start();
-    process.start(program, {u"-infile"_qs, rawPath, u"-hmm"_qs, model.acousticModel, u"-lm"_qs, model.languageModel,
-                            u"-dict"_qs, model.dictionary, u"-logfn"_qs, u"/dev/null"_qs});
-    if (!process.waitForFinished(600'000) || process.exitCode() != 0)
-        return std::nullopt;
-    const double seconds = double(clock.nsecsElapsed()) / 1e9;
-    return Reference{QString::fromUtf8(process.readAllStandardOutput()).simplified(), seconds};
-}
-
 // The live session fed the whole recording at once, off the clock's pace.
 double offlineDecodeSeconds(const bench::CaptionAudio& audio)
 {
@@ -189,7 +164,7 @@ int main(int argc, char** argv)
 
     const QString rawPath = home.filePath(u"captions.raw"_qs);
     bench::writeRaw(rawPath, audio->samples);
-    const std::optional<Reference> reference = continuousReference(rawPath);
+    const std::optional<bench::PocketsphinxContinuousRun> reference = bench::pocketsphinxContinuous(rawPath);
     const double ourDecode = offlineDecodeSeconds(*audio);
     const int count = bench::rounds(qEnvironmentVariableIntValue("QM_CAPTIONS_BENCH_ROUNDS") > 0
                                         ? qEnvironmentVariableIntValue("QM_CAPTIONS_BENCH_ROUNDS")
@@ -214,11 +189,12 @@ int main(int argc, char** argv)
         bench::unmeasured("pocketsphinx_continuous did not run (Debian's pocketsphinx package)");
         return bench::verdict().status(bench::isShortRun());
     }
-    const double theirs = test::wordErrorRate(audio->words, reference->text);
-    std::printf("pocketsphinx_continuous: %s\n", qPrintable(reference->text));
+    const QString theirText = reference->output.simplified();
+    const double theirs = test::wordErrorRate(audio->words, theirText);
+    std::printf("pocketsphinx_continuous: %s\n", qPrintable(theirText));
     std::printf("WER: live session %.1f %%, pocketsphinx_continuous %.1f %% (target at most %.0f points above); "
                 "same words: %s\n",
-                100 * ours, 100 * theirs, werPointsTarget, quiet.back().finalText == reference->text ? "yes" : "no");
+                100 * ours, 100 * theirs, werPointsTarget, quiet.back().finalText == theirText ? "yes" : "no");
     std::printf("decode time of the whole audio: live session %.2f s, pocketsphinx_continuous %.2f s (with its load)\n",
                 ourDecode, reference->seconds);
     bench::verdict().require(100 * (ours - theirs) <= werPointsTarget, "WER within 2 points of the reference");

@@ -6,6 +6,7 @@
 // joined with pauses of 0.4 to 3 s, each clean, under white noise at 15 dB,
 // through a telephone band, with reverb and 10 % faster (the last three made
 // by sox). Written under the benchmark's own folder in the build tree.
+#include "platform/media/WavHeader.h"
 #include "speech/system/WavSpeechAudioReader.h"
 #include "support/speech/LibriVox.h"
 
@@ -14,7 +15,6 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
-#include <QtEndian>
 
 #include <cmath>
 #include <random>
@@ -34,19 +34,9 @@ inline constexpr double sampleRate = 16000;
 
 inline void writeWave(const QString& path, const std::vector<std::int16_t>& samples)
 {
-    QByteArray bytes("RIFF");
-    const auto put = [&bytes](std::uint32_t value, int size) {
-        char raw[4];
-        qToLittleEndian(value, raw);
-        bytes.append(raw, size);
-    };
-    put(std::uint32_t(36 + samples.size() * 2), 4);
-    bytes += "WAVEfmt ";
-    for (const auto& [value, size] : {std::pair{16u, 4}, {1u, 2}, {1u, 2}, {16000u, 4}, {32000u, 4}, {2u, 2}, {16u, 2}})
-        put(value, size);
-    bytes += "data";
-    put(std::uint32_t(samples.size() * 2), 4);
-    bytes.append(reinterpret_cast<const char*>(samples.data()), qsizetype(samples.size() * 2));
+    const auto dataBytes = std::uint32_t(samples.size() * sizeof(std::int16_t));
+    QByteArray bytes = pcm16WavHeader(std::uint32_t(sampleRate), 1, dataBytes);
+    bytes.append(reinterpret_cast<const char*>(samples.data()), qsizetype(dataBytes));
     QFile file(path);
     if (file.open(QIODevice::WriteOnly))
         file.write(bytes);

@@ -15,6 +15,7 @@
 // benchmark only (Debian's pocketsphinx package); without it its case skips.
 // Runs in a temporary home folder.
 #include "BenchmarkMain.h"
+#include "PocketsphinxContinuous.h"
 #include "RecordingsWithPauses.h"
 #include "core/settings/SettingsKeys.h"
 #include "library/HistoryItem.h"
@@ -31,8 +32,6 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -117,30 +116,6 @@ double serviceRun(const Fixture& f)
     return saved ? elapsed : -1;
 }
 
-// Debian's bare `pocketsphinx_continuous` on `path` with the engine's model
-// files: its words (one line of hypothesis per utterance) and its time; none
-// when the program is not installed.
-QString bareProgram()
-{
-    return QStandardPaths::findExecutable(QStringLiteral("pocketsphinx_continuous"));
-}
-
-std::optional<std::pair<QString, double>> barePocketsphinx(const QString& path)
-{
-    const QString program = bareProgram();
-    if (program.isEmpty())
-        return std::nullopt;
-    const qm::PocketsphinxModelFiles model(qm::PocketsphinxSpeechProvider::defaultModelFolder());
-    QProcess bare;
-    bare.setStandardErrorFile(QProcess::nullDevice());
-    const auto start = std::chrono::steady_clock::now();
-    bare.start(program, {QStringLiteral("-infile"), path, QStringLiteral("-hmm"), model.acousticModel,
-                         QStringLiteral("-lm"), model.languageModel, QStringLiteral("-dict"), model.dictionary});
-    bare.waitForFinished(-1);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return std::pair{QString::fromUtf8(bare.readAllStandardOutput()), seconds};
-}
-
 // The file entry's saved words for `path` and its time; none when it saved nothing.
 std::optional<std::pair<QString, double>> savedByTheService(const QString& path)
 {
@@ -223,14 +198,18 @@ void BM_FiveMinuteRecordingBarePocketsphinx(benchmark::State& state)
         return;
     }
     const Recording& recording = fiveMinutes();
-    if (recording.reference.isEmpty() || bareProgram().isEmpty()) {
+    if (recording.reference.isEmpty() || qm::bench::pocketsphinxContinuousProgram().isEmpty()) {
         qm::bench::skip(state, "pocketsphinx_continuous (Debian's pocketsphinx) or its test data is not installed");
         return;
     }
     for (auto _ : state) {
-        const auto bare = barePocketsphinx(recording.path);
-        state.SetIterationTime(bare->second);
-        bareErrorRate = qm::test::wordErrorRate(recording.reference, bare->first);
+        const auto bare = qm::bench::pocketsphinxContinuous(recording.path);
+        if (!bare) {
+            state.SkipWithError("pocketsphinx_continuous failed");
+            return;
+        }
+        state.SetIterationTime(bare->seconds);
+        bareErrorRate = qm::test::wordErrorRate(recording.reference, bare->output);
     }
     state.counters["wer"] = bareErrorRate;
 }
@@ -253,7 +232,7 @@ void BM_RecordingsWithPausesAgainstBarePocketsphinx(benchmark::State& state)
 {
     std::vector<qm::bench::RecordingWithPauses> set =
         qm::bench::recordingsWithPauses(QCoreApplication::applicationDirPath() + u"/recordings-with-pauses"_qs);
-    if (set.empty() || bareProgram().isEmpty()) {
+    if (set.empty() || qm::bench::pocketsphinxContinuousProgram().isEmpty()) {
         qm::bench::skip(state, "pocketsphinx_continuous, sox or pocketsphinx-testdata is not installed");
         return;
     }
@@ -264,7 +243,7 @@ void BM_RecordingsWithPausesAgainstBarePocketsphinx(benchmark::State& state)
         pausesRows.clear();
         double total = 0;
         for (const qm::bench::RecordingWithPauses& recording : set) {
-            const auto bare = barePocketsphinx(recording.path);
+            const auto bare = qm::bench::pocketsphinxContinuous(recording.path);
             const auto ours = savedByTheService(recording.path);
             if (!ours || !bare) {
                 state.SkipWithError(("the file entry saved nothing for " + recording.name.toStdString()).c_str());
@@ -272,7 +251,7 @@ void BM_RecordingsWithPausesAgainstBarePocketsphinx(benchmark::State& state)
             }
             pausesRows.push_back({recording.name, qm::test::scoredWords(recording.reference).size(),
                                   qm::test::wordErrorRate(recording.reference, ours->first),
-                                  qm::test::wordErrorRate(recording.reference, bare->first), ours->second, bare->second});
+                                  qm::test::wordErrorRate(recording.reference, bare->output), ours->second, bare->seconds});
             total += ours->second;
         }
         state.SetIterationTime(total);

@@ -80,7 +80,7 @@ void PocketsphinxDecoder::endUtterance()
     check(ps_end_utt(m_decoder));
 }
 
-std::vector<PocketsphinxWord> PocketsphinxDecoder::words(int firstFrame) const
+std::vector<PocketsphinxWord> PocketsphinxDecoder::segmentation() const
 {
     std::vector<PocketsphinxWord> words;
     for (ps_seg_t* seg = ps_seg_iter(m_decoder); seg; seg = ps_seg_next(seg)) {
@@ -91,7 +91,7 @@ std::vector<PocketsphinxWord> PocketsphinxDecoder::words(int firstFrame) const
         int32 language = 0;
         int32 backoff = 0;
         ps_seg_prob(seg, &acoustic, &language, &backoff);
-        words.push_back({QString::fromUtf8(ps_seg_word(seg)), firstFrame + start, firstFrame + end,
+        words.push_back({QString::fromUtf8(ps_seg_word(seg)), start, end,
                          logmath_log_to_ln(ps_get_logmath(m_decoder), acoustic)});
     }
     return words;
@@ -99,7 +99,7 @@ std::vector<PocketsphinxWord> PocketsphinxDecoder::words(int firstFrame) const
 
 std::vector<PocketsphinxWord> PocketsphinxDecoder::utteranceWords(int firstFrame) const
 {
-    std::vector<PocketsphinxWord> found = words(0);
+    std::vector<PocketsphinxWord> found = segmentation();
     if (found.empty())
         return found;
     const int offset = found.front().word == u"<s>" ? found.front().startFrame : 0;

@@ -37,10 +37,6 @@ public:
     void process(std::span<const std::int16_t> samples);
     void endUtterance();
 
-    // The current utterance's words, their frames counted from `firstFrame`
-    // (where the utterance starts in the recording).
-    std::vector<PocketsphinxWord> words(int firstFrame) const;
-
     // The current utterance's words placed from `firstFrame`, for a decoder
     // that may have run utterances before. Such a decoder numbers a later
     // utterance's frames on from the frames it searched before, less the few
@@ -72,9 +68,10 @@ public:
     // The frames the current (or last ended) utterance has searched.
     int searchedFrames() const;
 
-    ps_decoder_s* get() const { return m_decoder; }
-
 private:
+    // The current utterance's words, their frames as the decoder numbers them.
+    std::vector<PocketsphinxWord> segmentation() const;
+
     ps_decoder_s* m_decoder = nullptr;
 };
 
