@@ -26,16 +26,22 @@ inline void resetPeakResident()
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
+// One run of `work`, in seconds.
+template <typename Work>
+double secondsOf(Work&& work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 // The fastest of three runs of `work`, in seconds.
 template <typename Work>
 double bestSeconds(Work work)
 {
     double best = 1e9;
-    for (int run = 0; run < 3; ++run) {
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
+    for (int run = 0; run < 3; ++run)
+        best = std::min(best, secondsOf(work));
     return best;
 }
 

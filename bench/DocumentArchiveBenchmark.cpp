@@ -103,14 +103,6 @@ struct SideTimes {
     double ready = 1e9;
 };
 
-template <typename Work>
-double secondsOf(Work work)
-{
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 // The sides take turns in the round (ours, the reference, the ready buffer,
 // five times over), each side's fastest turn kept: on a shared machine the
 // load moves within seconds, and sides timed one after the other (all of
@@ -123,9 +115,9 @@ SideTimes alternatingTurns(Ours ours, Reference reference, Ready ready)
 {
     SideTimes times;
     for (int turn = 0; turn < turns; ++turn) {
-        times.ours = std::min(times.ours, secondsOf(ours));
-        times.reference = std::min(times.reference, secondsOf(reference));
-        times.ready = std::min(times.ready, secondsOf(ready));
+        times.ours = std::min(times.ours, qm::bench::secondsOf(ours));
+        times.reference = std::min(times.reference, qm::bench::secondsOf(reference));
+        times.ready = std::min(times.ready, qm::bench::secondsOf(ready));
     }
     return times;
 }

@@ -139,12 +139,7 @@ double cliErrorGap = 0;
 double sixtyMinutesPeakMiB = 0;
 double firstAfterLoadRatio = 0;
 
-double secondsOf(const std::function<void()>& work)
-{
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+using qm::bench::secondsOf;
 
 void BM_WhisperEngineAgainstDirectCall(benchmark::State& state)
 {

@@ -339,8 +339,12 @@ void LlamaCppRuntime::stepMeasured(MeasuredThreadCount* threads, double work,
     if (!threads)
         return;
     const auto now = std::chrono::steady_clock::now();
-    (threads == m_promptThreads.get() ? m_batchThreadsInUse : m_threadsInUse) =
-        threads->stepDone(work, now - began, now);
+    int& inUse = threads == m_promptThreads.get() ? m_batchThreadsInUse : m_threadsInUse;
+    const int next = threads->stepDone(work, now - began, now);
+    // Most steps keep their count: the context and its pools stay as they are.
+    if (next == inUse)
+        return;
+    inUse = next;
     llama_set_n_threads(m_context, m_threadsInUse, m_batchThreadsInUse);
     attachPools();
 }
