@@ -27,7 +27,8 @@ inline QString pocketsphinxContinuousProgram()
 }
 
 // The bare program on `infile` with the system engine's model files; none
-// when it is not installed or fails.
+// when it is not installed, fails or runs past ten minutes (the longest
+// recording here takes it well under one).
 inline std::optional<PocketsphinxContinuousRun> pocketsphinxContinuous(const QString& infile)
 {
     const QString program = pocketsphinxContinuousProgram();
@@ -40,7 +41,7 @@ inline std::optional<PocketsphinxContinuousRun> pocketsphinxContinuous(const QSt
     bare.start(program, {QStringLiteral("-infile"), infile, QStringLiteral("-hmm"), model.acousticModel,
                          QStringLiteral("-lm"), model.languageModel, QStringLiteral("-dict"), model.dictionary,
                          QStringLiteral("-logfn"), QStringLiteral("/dev/null")});
-    if (!bare.waitForFinished(-1) || bare.exitStatus() != QProcess::NormalExit || bare.exitCode() != 0)
+    if (!bare.waitForFinished(600'000) || bare.exitStatus() != QProcess::NormalExit || bare.exitCode() != 0)
         return std::nullopt;
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return PocketsphinxContinuousRun{QString::fromUtf8(bare.readAllStandardOutput()), seconds};
