@@ -32,7 +32,13 @@ const QStringList everySection{u"askAnywhereSection"_qs,  u"hearingSection"_qs, 
                                u"voiceTriggerSection"_qs, u"sourceLibrarySection"_qs,  u"assistantOffNotice"_qs,
                                u"tipsSection"_qs};
 
-class ListenPaneViewsTest : public ThemeAndLanguageViewTest {};
+struct PaneStates;
+
+class ListenPaneViewsTest : public ThemeAndLanguageViewTest {
+protected:
+    // The pane over `states`, in this test's theme; null when it did not load.
+    QQuickItem* loadPane(ViewHarness& harness, PaneStates& states);
+};
 
 struct PaneStates {
     PaneStates()
@@ -69,6 +75,14 @@ struct PaneStates {
     WorkPool work;
     std::unique_ptr<ListenPaneModel> model;
 };
+
+QQuickItem* ListenPaneViewsTest::loadPane(ViewHarness& harness, PaneStates& states)
+{
+    SettingsViewModule::prepareEngine(harness.engine(), &harness.appearance());
+    harness.defaults().setString(SettingsKeys::themeModeRaw.name(), theme());
+    return harness.load(u"ListenPane"_qs, {{u"viewModel"_qs, QVariant::fromValue(states.model.get())}},
+                        {u"Quillmarsh.Settings"_qs, u"Quillmarsh.Ui"_qs});
+}
 
 QStringList shownSections(QQuickItem* root)
 {
@@ -140,10 +154,7 @@ TEST_P(ListenPaneViewsTest, SwitchesThatNeedTheAssistantWaitWhileItIsOff)
 {
     PaneStates states;
     ViewHarness harness;
-    SettingsViewModule::prepareEngine(harness.engine(), &harness.appearance());
-    harness.defaults().setString(SettingsKeys::themeModeRaw.name(), theme());
-    QQuickItem* item = harness.load(u"ListenPane"_qs, {{u"viewModel"_qs, QVariant::fromValue(states.model.get())}},
-                                    {u"Quillmarsh.Settings"_qs, u"Quillmarsh.Ui"_qs});
+    QQuickItem* item = loadPane(harness, states);
     ASSERT_NE(item, nullptr) << harness.warnings().join(u'\n').toStdString();
     harness.settle();
     auto* library = item->findChild<QQuickItem*>(u"useLibrarySwitch"_qs);
@@ -167,10 +178,7 @@ TEST_P(ListenPaneViewsTest, TheFallbackCaptionAndTheAddButtonFollowTheirInputs)
 {
     PaneStates states;
     ViewHarness harness;
-    SettingsViewModule::prepareEngine(harness.engine(), &harness.appearance());
-    harness.defaults().setString(SettingsKeys::themeModeRaw.name(), theme());
-    QQuickItem* item = harness.load(u"ListenPane"_qs, {{u"viewModel"_qs, QVariant::fromValue(states.model.get())}},
-                                    {u"Quillmarsh.Settings"_qs, u"Quillmarsh.Ui"_qs});
+    QQuickItem* item = loadPane(harness, states);
     ASSERT_NE(item, nullptr) << harness.warnings().join(u'\n').toStdString();
     harness.settle();
     auto* fallback = item->findChild<QQuickItem*>(u"fallbackCaption"_qs);
