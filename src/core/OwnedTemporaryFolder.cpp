@@ -109,6 +109,14 @@ OwnedTemporaryFolder::Ownership OwnedTemporaryFolder::ownershipOf(const QString&
     return taken ? Ownership::unheld : Ownership::held;
 }
 
+bool OwnedTemporaryFolder::isHalfMadeLeftover(const QString& path)
+{
+    struct stat status {};
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISDIR(status.st_mode))
+        return false;
+    return ownershipOf(path) != Ownership::held && isOlderThanAMinute(path);
+}
+
 int OwnedTemporaryFolder::removeUnheld(const QString& prefix, const QString& parent)
 {
     const QString folder = parentOrDefault(parent);
@@ -118,8 +126,7 @@ int OwnedTemporaryFolder::removeUnheld(const QString& prefix, const QString& par
     int removed = 0;
     for (const QString& name : directory.entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
         const QString path = directory.filePath(name);
-        const bool halfMade = name.startsWith(u'.' + prefix) && ownershipOf(path) != Ownership::held
-                              && isOlderThanAMinute(path);
+        const bool halfMade = name.startsWith(u'.' + prefix) && isHalfMadeLeftover(path);
         if (halfMade || (name.startsWith(prefix) && ownershipOf(path) == Ownership::unheld)) {
             removeTree(path);
             ++removed;

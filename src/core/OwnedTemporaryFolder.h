@@ -36,6 +36,11 @@ public:
     enum class Ownership { held, unheld, unowned };
     static Ownership ownershipOf(const QString& path);
 
+    // Whether `path` is a half-made folder (made under its hidden name) that
+    // nobody holds and that is at least a minute old: its maker was killed
+    // before it was renamed into place.
+    static bool isHalfMadeLeftover(const QString& path);
+
     // Removes the folders named "<prefix>..." in `parent` (the application's
     // temporary folder unless given) that carry an owner file nobody holds,
     // and the hidden half-made ones. Returns how many it removed. Touches the

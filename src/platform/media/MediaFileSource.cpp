@@ -7,7 +7,6 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 extern "C" {
@@ -19,15 +18,14 @@ namespace qm {
 MediaFileSource::MediaFileSource(const QString& path)
 {
     m_descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    struct stat status {};
-    if (m_descriptor < 0 || ::fstat(m_descriptor, &status) != 0) {
+    const std::optional<OpenedFileStamp> stamp = m_descriptor < 0 ? std::nullopt : OpenedFileStamp::of(m_descriptor);
+    if (!stamp) {
         const int error = errno;
         if (m_descriptor >= 0)
             ::close(m_descriptor);
         throw MediaDecodeError::libav(AVERROR(error), "open");
     }
-    m_sizeAtOpening = status.st_size;
-    m_modifiedAtOpening = status.st_mtim;
+    m_atOpening = *stamp;
 }
 
 MediaFileSource::~MediaFileSource()
@@ -58,11 +56,8 @@ bool MediaFileSource::seek(std::int64_t offset)
 
 bool MediaFileSource::changedSinceOpening() const
 {
-    struct stat status {};
-    if (::fstat(m_descriptor, &status) != 0)
-        return true;
-    return status.st_size != m_sizeAtOpening || status.st_mtim.tv_sec != m_modifiedAtOpening.tv_sec
-           || status.st_mtim.tv_nsec != m_modifiedAtOpening.tv_nsec;
+    const std::optional<OpenedFileStamp> now = OpenedFileStamp::of(m_descriptor);
+    return !now || !(*now == m_atOpening);
 }
 
 } // namespace qm

@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "base/OpenedFileStamp.h"
 #include "platform/media/AudioByteSource.h"
 
 #include <QString>
-
-#include <ctime>
 
 namespace qm {
 
@@ -25,14 +24,13 @@ public:
     int read(std::uint8_t* buffer, int size) override;
     bool seek(std::int64_t offset) override;
     std::int64_t position() const override { return m_position; }
-    std::int64_t size() const override { return m_sizeAtOpening; }
+    std::int64_t size() const override { return m_atOpening.size; }
     bool changedSinceOpening() const override;
 
 private:
     int m_descriptor = -1;
     std::int64_t m_position = 0;
-    std::int64_t m_sizeAtOpening = 0;
-    timespec m_modifiedAtOpening{};
+    OpenedFileStamp m_atOpening;
 };
 
 } // namespace qm

@@ -64,10 +64,13 @@ int sweepTemporaryFiles(double minimumAge, const QString& folder)
     int removed = 0;
     const QStringList names = directory.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString& name : names) {
-        if (!isTemporaryItemName(name))
+        // A hidden prefixed name is an owned folder its maker never finished
+        // (killed while making one).
+        const bool halfMade = name.startsWith(u'.') && isTemporaryItemName(name.mid(1));
+        if (!halfMade && !isTemporaryItemName(name))
             continue;
         const QString path = directory.filePath(name);
-        if (!isSweepable(path, minimumAge, now))
+        if (halfMade ? !OwnedTemporaryFolder::isHalfMadeLeftover(path) : !isSweepable(path, minimumAge, now))
             continue;
         // A link is removed itself; its target is left alone.
         std::error_code error;
@@ -75,9 +78,6 @@ int sweepTemporaryFiles(double minimumAge, const QString& folder)
         if (!error)
             ++removed;
     }
-    // Owned folders that their makers never finished (killed while making one).
-    for (const std::u16string_view prefix : temporaryItemPrefixes)
-        removed += OwnedTemporaryFolder::removeUnheld(QString::fromUtf16(prefix.data(), qsizetype(prefix.size())), folder);
     return removed;
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "speech/server/MultipartBodyFile.h"
 
+#include "base/OpenedFileStamp.h"
 #include "core/AppFolders.h"
 #include "speech/server/MLXAudioClientError.h"
 #include "speech/system/SpeechAudioFileError.h"
@@ -13,7 +14,6 @@
 #include <cstddef>
 #include <system_error>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace qm {
@@ -63,22 +63,13 @@ bool kernelCopyRefused(int error)
 
 // The audio file's size and modification time, to tell whether another
 // program changed it while it was copied.
-struct AudioStamp {
-    off_t size = 0;
-    timespec modified{};
-
-    static AudioStamp of(const QFile& audio)
-    {
-        struct stat status {};
-        if (::fstat(audio.handle(), &status) != 0)
-            fail(audio, "cannot read the audio file");
-        return {status.st_size, status.st_mtim};
-    }
-    friend bool operator==(const AudioStamp& a, const AudioStamp& b)
-    {
-        return a.size == b.size && a.modified.tv_sec == b.modified.tv_sec && a.modified.tv_nsec == b.modified.tv_nsec;
-    }
-};
+OpenedFileStamp stampOf(const QFile& audio)
+{
+    const std::optional<OpenedFileStamp> stamp = OpenedFileStamp::of(audio.handle());
+    if (!stamp)
+        fail(audio, "cannot read the audio file");
+    return *stamp;
+}
 
 // Copies the audio into the body after what the body holds, in chunks of at
 // most copyChunkBytes. The kernel copies the pages itself where it can, which
@@ -89,7 +80,7 @@ void copyAudio(const QString& audioPath, QFile& body)
     QFile audio(audioPath);
     if (!audio.open(QIODevice::ReadOnly))
         fail(audio, "cannot open the audio file");
-    const AudioStamp opened = AudioStamp::of(audio);
+    const OpenedFileStamp opened = stampOf(audio);
     if (!body.flush())
         fail(body, "cannot write the request body");
     const qint64 start = body.pos();
@@ -114,7 +105,7 @@ void copyAudio(const QString& audioPath, QFile& body)
     if (copied == 0 || audio.pos() < audio.size())
         copyByReading(audio, body);
     // A file cut or grown meanwhile is not sent as the whole recording.
-    if (!(AudioStamp::of(audio) == opened))
+    if (!(stampOf(audio) == opened))
         throw SpeechAudioFileError::changedWhileRead();
 }
 

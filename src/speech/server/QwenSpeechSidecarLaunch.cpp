@@ -1,11 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "speech/server/QwenSpeechSidecarLaunch.h"
 
+#include "base/RandomHexSecret.h"
 #include "speech/server/QwenSpeechSidecarConfiguration.h"
-
-#include <QRandomGenerator>
-
-#include <array>
 
 namespace qm {
 
@@ -38,9 +35,7 @@ QwenSpeechSidecarLaunch QwenSpeechSidecarLaunch::make(const QwenSpeechSidecarCon
 
 QByteArray QwenSpeechSidecarLaunch::newSecret()
 {
-    std::array<quint32, 8> words{};
-    QRandomGenerator::system()->fillRange(words.data(), words.size());
-    return QByteArray(reinterpret_cast<const char*>(words.data()), sizeof words).toHex();
+    return randomHexSecret<8>();
 }
 
 } // namespace qm

@@ -159,5 +159,23 @@ TEST(TemporaryFileSweep, AFolderALiveProcessHoldsStaysAndOneWhoseOwnerDiedGoes)
     }
 }
 
+// A folder a killed maker left half-made (under its hidden name) goes once it
+// is a minute old, at any minimum age; a fresh one, which may still be in its
+// maker's hands, stays, and so does a hidden file of a prefixed name.
+TEST(TemporaryFileSweep, AHalfMadeFolderOfAMinuteAgoGoesAndAFreshOneStays)
+{
+    const QString folder = appTemporaryFolder();
+    for (const double minimumAge : {0.0, 1800.0}) {
+        ASSERT_TRUE(QDir(folder).mkpath(QStringLiteral(".yt-dlp-half/tmp")));
+        age(folder + QStringLiteral("/.yt-dlp-half"), 120);
+        ASSERT_TRUE(QDir(folder).mkpath(QStringLiteral(".ostrel-now")));
+        touch(folder + QStringLiteral("/.ostrel-file"), 4000);
+        EXPECT_EQ(sweepTemporaryFiles(minimumAge), 1) << minimumAge;
+        EXPECT_EQ(entries(folder), (QStringList{".ostrel-file", ".ostrel-now"})) << minimumAge;
+        QDir(folder + QStringLiteral("/.ostrel-now")).removeRecursively();
+        QFile::remove(folder + QStringLiteral("/.ostrel-file"));
+    }
+}
+
 } // namespace
 } // namespace qm

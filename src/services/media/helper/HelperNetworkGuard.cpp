@@ -2,6 +2,7 @@
 #include "services/media/helper/HelperNetworkGuard.h"
 
 #include "base/LocalAddress.h"
+#include "base/RandomHexSecret.h"
 #include "core/Localization.h"
 #include "services/media/DownloadError.h"
 #include "services/media/helper/GuardedProxyServer.h"
@@ -11,30 +12,15 @@
 #include <QHostAddress>
 #include <QHostInfo>
 #include <QMetaObject>
-#include <QRandomGenerator>
 #include <QThread>
 
-#include <array>
-
 namespace qm::MediaDownloader {
-
-namespace {
-
-// A secret of one run: 128 random bits, as hex.
-QByteArray runSecret()
-{
-    std::array<quint32, 4> words{};
-    QRandomGenerator::system()->fillRange(words.data(), qsizetype(words.size()));
-    return QByteArray(reinterpret_cast<const char*>(words.data()), qsizetype(sizeof words)).toHex();
-}
-
-} // namespace
 
 HelperNetworkGuard::HelperNetworkGuard(const QUrl& link, LocalAddressJudge isLocal, GuardedProxyServer::Limits limits)
     : m_link(link)
     , m_isLocal(isLocal ? std::move(isLocal) : LocalAddressJudge(isLocalNetworkLink))
     , m_limits(limits)
-    , m_secret(runSecret())
+    , m_secret(randomHexSecret<4>()) // 128 random bits
 {
 }
 
