@@ -341,9 +341,9 @@ void LanterwickApp::makeOnboarding(AdaptiveSetupController* controller)
 }
 
 // What killed runs left in the temporary folder goes at every start, before
-// first-run setup is complete too (the activation's own sweep waits for it),
-// so a process killed during setup, as a helper install may be, leaves
-// nothing for long. Folders that a live process holds (another instance's
+// first-run setup is complete too (the activation's sweep, once setup is
+// done, runs on its own), so a process killed during setup, as a helper
+// install may be, leaves nothing for long. Folders that a live process holds (another instance's
 // install) stay. Off the main thread: it walks the disk.
 void LanterwickApp::sweepLeftovers()
 {
