@@ -37,26 +37,18 @@ public:
     void process(std::span<const std::int16_t> samples);
     void endUtterance();
 
-    // The current utterance's words placed from `firstFrame`, for a decoder
-    // that may have run utterances before. Such a decoder numbers a later
-    // utterance's frames on from the frames it searched before, less the few
-    // its feature window held back (9 or 10 an utterance with Debian's
-    // 0.8+5prealpha), and reports no offset; its segmentation always opens
-    // an utterance with the sentence start "<s>" at the utterance's own first
-    // frame, so that entry's frame is the offset taken off.
-    std::vector<PocketsphinxWord> utteranceWords(int firstFrame) const;
-
-    // The live cepstral mean learnt from the audio so far, and setting it:
-    // a fresh decoder starts from the model's default mean and needs some
-    // seconds of speech to learn a recording's.
-    std::vector<float> cepstralMean() const;
-    void setCepstralMean(const std::vector<float>& mean);
+    // The current (or last ended) utterance's words, their frames numbered as
+    // the decoder numbers them: from the start of its stream, every frame fed
+    // counting, searched or not (Debian's 0.8+5prealpha). For a stream started
+    // at a recording's start and fed all of it, they are the recording's frames.
+    std::vector<PocketsphinxWord> streamWords() const;
 
     // The front end's whole channel state, and setting it back exactly.
     PocketsphinxFrontEndState frontEndState() const;
     void setFrontEndState(const PocketsphinxFrontEndState& state);
     // Starts a new stream: the voice-activity detector's noise level is
-    // learnt again, as for a fresh decoder.
+    // learnt again and frames are numbered from the stream's start, as for a
+    // fresh decoder.
     void startStream();
 
     // Whether the voice-activity detector is in speech after the audio fed
@@ -69,9 +61,6 @@ public:
     int searchedFrames() const;
 
 private:
-    // The current utterance's words, their frames as the decoder numbers them.
-    std::vector<PocketsphinxWord> segmentation() const;
-
     ps_decoder_s* m_decoder = nullptr;
 };
 
