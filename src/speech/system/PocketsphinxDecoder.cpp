@@ -37,11 +37,6 @@ void check(int status)
 
 } // namespace
 
-PocketsphinxDecoder::PocketsphinxDecoder(const PocketsphinxModelFiles& model)
-    : PocketsphinxDecoder(model, Silence::kept)
-{
-}
-
 PocketsphinxDecoder::PocketsphinxDecoder(const PocketsphinxModelFiles& model, Silence silence)
 {
     // The library writes its progress to standard error unless told otherwise.

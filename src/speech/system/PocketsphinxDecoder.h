@@ -21,12 +21,11 @@ namespace qm {
 class PocketsphinxDecoder {
 public:
     // Loads the model files; throws the engine's missing-model error when the
-    // library cannot load them.
-    explicit PocketsphinxDecoder(const PocketsphinxModelFiles& model);
-    // With the library's voice-activity detector on: what it judges silence
-    // outside an utterance's speech never reaches the search, and `inSpeech`
-    // tells where speech stops, so a recording is heard in the utterances
-    // its pauses make, as pocketsphinx_continuous hears it.
+    // library cannot load them. With silence removed, the library's
+    // voice-activity detector is on: what it judges silence outside an
+    // utterance's speech never reaches the search, and `inSpeech` tells where
+    // speech stops, so a recording is heard in the utterances its pauses
+    // make, as pocketsphinx_continuous hears it.
     enum class Silence { kept, removed };
     PocketsphinxDecoder(const PocketsphinxModelFiles& model, Silence silence);
     ~PocketsphinxDecoder();
