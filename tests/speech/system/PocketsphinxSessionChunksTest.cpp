@@ -159,6 +159,30 @@ TEST(PocketsphinxSessionChunksTest, ChunksOfASessionAreHeardWithTheChannelTheChu
     EXPECT_EQ(decode(pool, recording.chunks[2], next), decode(pool, recording.chunks[2], nullptr));
 }
 
+// A minute of that speech cut where Listen cuts it, after 20 s and then every
+// 30 s, whatever is being said there: the words at a cut are lost either way,
+// but the chunks after the first are heard far better from the session's
+// front end than from the default one.
+TEST(PocketsphinxSessionChunksTest, ListenSizedChunksCutAnywhereAreHeardBetterWithTheSessionsFrontEnd)
+{
+    const Recording recording = librivoxByTelephone();
+    ASSERT_EQ(recording.chunks.size(), 5u);
+    std::vector<std::int16_t> minute = recording.whole;
+    minute.insert(minute.end(), recording.whole.begin(), recording.whole.end());
+    const QStringList said = recording.said + recording.said;
+    const auto pool =
+        PocketsphinxDecoderPool::create(PocketsphinxModelFiles(PocketsphinxSpeechProvider::defaultModelFolder()));
+    const auto session = std::make_shared<LiveSpeechSession>();
+    QString carried;
+    QString fresh;
+    for (std::size_t at = 0, end = 20 * second; at < minute.size(); at = end, end += 30 * second) {
+        const std::vector<std::int16_t> chunk(minute.begin() + at, minute.begin() + std::min(end, minute.size()));
+        carried += u' ' + decode(pool, chunk, session);
+        fresh += u' ' + decode(pool, chunk, nullptr);
+    }
+    EXPECT_GE(errors(said, fresh) - errors(said, carried), 8) << carried.toStdString() << '\n' << fresh.toStdString();
+}
+
 // A chunk stopped while it decodes learnt only part of its audio: the session
 // keeps the front end of the chunk before it. A silent chunk loads no decoder
 // and changes nothing either.
