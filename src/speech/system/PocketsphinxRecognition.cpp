@@ -2,6 +2,8 @@
 #include "speech/system/PocketsphinxRecognition.h"
 
 #include "base/CancellationError.h"
+#include "core/types/LiveSpeechSession.h"
+#include "speech/system/PocketsphinxCarriedFrontEnd.h"
 #include "speech/system/PocketsphinxDecoder.h"
 #include "speech/system/PocketsphinxLanguageFit.h"
 #include "speech/system/PocketsphinxResultSplitter.h"
@@ -60,6 +62,7 @@ std::vector<PocketsphinxWord> PocketsphinxRecognition::decodeAll(std::stop_token
     m_words.clear();
     m_fed = 0;
     m_speaking = false;
+    m_heardSpeech = false;
     m_cutAt.reset();
     m_statistics = {};
     // Taken with the first second: an empty file loads no model.
@@ -67,7 +70,7 @@ std::vector<PocketsphinxWord> PocketsphinxRecognition::decodeAll(std::stop_token
     Stream seconds([&](std::size_t first, std::span<const std::int16_t> audio, std::size_t length) {
         throwIfCancelled(token);
         if (!decoder) {
-            decoder = m_decoders->take();
+            decoder = takeDecoder();
             decoder->startUtterance();
         }
         // The levels are those of the seconds that are not silent, as the
@@ -89,7 +92,23 @@ std::vector<PocketsphinxWord> PocketsphinxRecognition::decodeAll(std::stop_token
     }
     m_statistics.peakHeldSamples = seconds.peakHeldSamples();
     m_statistics.fedSamples = m_fed;
+    // Only a chunk decoded to its end hands its front end on: a stopped one's
+    // learnt only part of the audio. One in which the detector heard no
+    // speech learnt nothing of the channel: the front end learns from speech.
+    if (m_session && decoder && m_heardSpeech)
+        m_session->setEngineState(std::make_shared<PocketsphinxCarriedFrontEnd>(decoder->frontEndState()));
     return std::move(m_words);
+}
+
+PocketsphinxDecoderPool::Lease PocketsphinxRecognition::takeDecoder() const
+{
+    PocketsphinxDecoderPool::Lease decoder = m_decoders->take();
+    if (!m_session)
+        return decoder;
+    const auto carried = std::dynamic_pointer_cast<const PocketsphinxCarriedFrontEnd>(m_session->engineState());
+    if (carried)
+        decoder->setFrontEndState(carried->frontEnd);
+    return decoder;
 }
 
 void PocketsphinxRecognition::hearSecond(PocketsphinxDecoder& decoder, std::size_t firstSample,
@@ -117,6 +136,7 @@ void PocketsphinxRecognition::hearSecond(PocketsphinxDecoder& decoder, std::size
             decoder.startUtterance();
         }
         m_speaking = heard;
+        m_heardSpeech = m_heardSpeech || heard;
         const auto utterance = std::size_t(decoder.searchedFrames()) * Plan::samplesPerFrame;
         if (m_speaking && !m_cutAt && utterance >= cutFromSamples)
             planCut(firstSample, audio, utterance);

@@ -47,6 +47,10 @@ public:
 
     void run(const std::function<void(const SystemSpeechResult&)>& deliver, std::stop_token token) override;
 
+    // The decoder starts from the front end the session's last chunk ended
+    // with, and leaves its own in the session once the file is decoded.
+    void continueSession(std::shared_ptr<LiveSpeechSession> session) override { m_session = std::move(session); }
+
     Statistics statistics() const { return m_statistics; }
 
     // Judged by PocketsphinxLanguageFit over the whole file's words and the
@@ -56,6 +60,7 @@ public:
 
 private:
     std::vector<PocketsphinxWord> decodeAll(std::stop_token token);
+    PocketsphinxDecoderPool::Lease takeDecoder() const;
     void hearSecond(PocketsphinxDecoder& decoder, std::size_t firstSample, std::span<const std::int16_t> audio,
                     std::size_t length);
     void planCut(std::size_t firstSample, std::span<const std::int16_t> audio, std::size_t utteranceSamples);
@@ -64,10 +69,12 @@ private:
 
     std::shared_ptr<PocketsphinxDecoderPool> m_decoders;
     std::unique_ptr<SpeechAudioStream> m_audio;
+    std::shared_ptr<LiveSpeechSession> m_session;
     Statistics m_statistics;
     std::vector<PocketsphinxWord> m_words;
     std::size_t m_fed = 0; // where in the file the decoder has been fed to
     bool m_speaking = false;
+    bool m_heardSpeech = false; // anywhere in the file
     std::optional<std::size_t> m_cutAt; // where the running utterance is cut
     PocketsphinxLevelSpread m_levels;
     PocketsphinxLanguageFit::Verdict m_verdict = PocketsphinxLanguageFit::Verdict::understood;
