@@ -134,7 +134,9 @@ inline std::vector<std::int16_t> throughSox(const std::vector<std::int16_t>& sam
                           QStringLiteral("-b"), QStringLiteral("16"), QStringLiteral("-e"),
                           QStringLiteral("signed-integer"), QStringLiteral("-t"), QStringLiteral("raw")};
     QProcess process;
-    process.start(sox, QStringList{QStringLiteral("-G")} + raw + QStringList{in} + raw + QStringList{out} + effects);
+    // No dither, so every run hears the same copy.
+    process.start(sox, QStringList{QStringLiteral("-G"), QStringLiteral("-D")} + raw + QStringList{in} + raw
+                           + QStringList{out} + effects);
     if (!process.waitForFinished(120'000) || process.exitCode() != 0)
         return {};
     return rawSamples(out);
