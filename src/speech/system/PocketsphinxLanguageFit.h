@@ -22,14 +22,16 @@ namespace qm {
 class PocketsphinxLanguageFit {
 public:
     // Below this mean a clean recording is no English: recorded English
-    // scores -2.0 … -4.1 (the lowest through a telephone band), espeak-ng's
+    // scores -2.1 … -4.2 (the lowest through a telephone band), espeak-ng's
     // Spanish and Russian -4.7 … -5.9.
     static constexpr double leastUnderstoodScore = -4.4;
     // From this mean up a clean recording's words are English without a
-    // doubt: recorded English scores above it except through a telephone
-    // band (-4.0 … -4.1). Between the two lies Russian of festival's voice,
-    // made of recorded speech (-4.1 … -4.3, clean and through a telephone
-    // band alike), which the scores cannot tell from telephone English.
+    // doubt: recorded English scores above it except at times through a
+    // telephone band (-3.6 … -4.2 from one run to the next, as sox's dither
+    // changed). Between the two lies Russian of festival's voice, made of
+    // recorded speech (-4.1 … -4.3, clean, under noise at 20 dB and through
+    // a telephone band alike), which the scores cannot tell from telephone
+    // English.
     static constexpr double leastPlainScore = -4.0;
     // Below two seconds of words the mean is not judged: a few short words
     // score too unevenly.
