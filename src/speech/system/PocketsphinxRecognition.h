@@ -50,6 +50,8 @@ public:
     void continueSession(std::shared_ptr<LiveSpeechSession> session) override { m_session = std::move(session); }
 
     Statistics statistics() const { return m_statistics; }
+    // What the language check judged, once a run has ended.
+    PocketsphinxLanguageEvidence languageEvidence() const { return m_evidence; }
 
     // Judged by PocketsphinxLanguageFit over the whole file's words and the
     // spread of the levels decoded.
@@ -67,6 +69,7 @@ private:
     std::shared_ptr<LiveSpeechSession> m_session;
     Statistics m_statistics;
     PocketsphinxLevelSpread m_levels;
+    PocketsphinxLanguageEvidence m_evidence;
     PocketsphinxLanguageFit::Verdict m_verdict = PocketsphinxLanguageFit::Verdict::understood;
 };
 
