@@ -51,7 +51,8 @@ void PocketsphinxRecognition::run(const std::function<void(const SystemSpeechRes
                                   std::stop_token token)
 {
     const std::vector<PocketsphinxWord> words = decodeAll(std::move(token));
-    m_verdict = PocketsphinxLanguageFit::judge(words, m_levels.spreadDecibels());
+    m_evidence = {PocketsphinxLanguageFit::meanWordScore(words), m_levels.spreadDecibels()};
+    m_verdict = PocketsphinxLanguageFit::judge(m_evidence);
     // Split over the whole file, so a pause across an utterance cut counts too.
     for (const SystemSpeechResult& result : PocketsphinxResultSplitter::split(words))
         deliver(result);

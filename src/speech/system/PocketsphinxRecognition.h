@@ -52,6 +52,8 @@ public:
     void continueSession(std::shared_ptr<LiveSpeechSession> session) override { m_session = std::move(session); }
 
     Statistics statistics() const { return m_statistics; }
+    // What the language check judged, once a run has ended.
+    PocketsphinxLanguageEvidence languageEvidence() const { return m_evidence; }
 
     // Judged by PocketsphinxLanguageFit over the whole file's words and the
     // spread of the levels decoded.
@@ -77,6 +79,7 @@ private:
     bool m_heardSpeech = false; // anywhere in the file
     std::optional<std::size_t> m_cutAt; // where the running utterance is cut
     PocketsphinxLevelSpread m_levels;
+    PocketsphinxLanguageEvidence m_evidence;
     PocketsphinxLanguageFit::Verdict m_verdict = PocketsphinxLanguageFit::Verdict::understood;
 };
 
