@@ -30,6 +30,7 @@
 #include "services/listen/PocketsphinxCaptionStreaming.h"
 #include "services/listen/RecorderMicrophone.h"
 #include "core/settings/SettingsKeys.h"
+#include "speech/system/PocketsphinxDecoderPool.h"
 #include "speech/system/PocketsphinxLiveSession.h"
 #include "speech/system/PocketsphinxSpeechProvider.h"
 #include "support/speech/LibriVoxRecording.h"
@@ -73,13 +74,21 @@ bool serveUntil(Condition done, std::chrono::milliseconds limit)
     return true;
 }
 
+// The engine's decoders, shared by every caption run as in the application.
+const std::shared_ptr<PocketsphinxDecoderPool>& engineDecoders()
+{
+    static const std::shared_ptr<PocketsphinxDecoderPool> pool =
+        PocketsphinxDecoderPool::create(PocketsphinxModelFiles(PocketsphinxSpeechProvider::defaultModelFolder()));
+    return pool;
+}
+
 // One caption run over the whole recording, in real time.
 Round captionRun(const bench::CaptionAudio& audio)
 {
     InMemoryUserDefaults defaults;
     SettingsKeys::languageRaw.write(defaults, u"en"_qs);
     auto source = std::make_shared<bench::StreamedMicrophoneSource>(audio.samples);
-    auto streaming = std::make_shared<bench::TextKeepingStreaming>(std::make_shared<PocketsphinxCaptionStreaming>());
+    auto streaming = std::make_shared<bench::TextKeepingStreaming>(std::make_shared<PocketsphinxCaptionStreaming>(engineDecoders()));
     LiveCaptionsController::Dependencies deps;
     deps.makeMicrophone = [source] { return std::make_unique<RecorderMicrophone>(source); };
     deps.streaming = streaming;
@@ -178,6 +187,7 @@ int main(int argc, char** argv)
         busy = rounds(*audio, "three busy loops", count);
     }
 
+    std::printf("model loads over %d caption runs: %d\n", 2 * count, engineDecoders()->loadedCount());
     const double quietDelay = median(delays(quiet));
     const double busyDelay = median(delays(busy));
     const double ours = test::wordErrorRate(audio->words, quiet.back().finalText);

@@ -5,7 +5,10 @@
 // the LibriVox reader of Debian's pocketsphinx-testdata, their sentences
 // joined with pauses of 0.4 to 3 s, each clean, under white noise at 15 dB,
 // through a telephone band, with reverb and 10 % faster (the last three made
-// by sox). Written under the benchmark's own folder in the build tree.
+// by sox, in its repeatable mode: its dither is random otherwise, so each run
+// wrote other files and both recognisers' words moved between runs, the bare
+// program's on cards-telephone from 57.1 to 85.7 %). Written under the
+// benchmark's own folder in the build tree.
 #include "platform/media/WavHeader.h"
 #include "speech/system/WavSpeechAudioReader.h"
 #include "support/speech/LibriVox.h"
@@ -115,7 +118,7 @@ inline std::vector<RecordingWithPauses> recordingsWithPauses(const QString& fold
         set.push_back({name + u"-white-15dB"_qs, folder + u'/' + name + u"-white-15dB.wav"_qs, said.join(u' ')});
         for (const auto& [effect, arguments] : effects) {
             const QString path = folder + u'/' + name + u'-' + effect + u".wav"_qs;
-            if (QProcess::execute(sox, QStringList{clean, u"-r"_qs, u"16000"_qs, u"-c"_qs, u"1"_qs, u"-b"_qs, u"16"_qs, path}
+            if (QProcess::execute(sox, QStringList{u"-R"_qs, clean, u"-r"_qs, u"16000"_qs, u"-c"_qs, u"1"_qs, u"-b"_qs, u"16"_qs, path}
                                            + arguments) == 0)
                 set.push_back({name + u'-' + effect, path, said.join(u' ')});
         }

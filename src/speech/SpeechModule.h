@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 namespace qm {
 
@@ -10,6 +11,7 @@ class DiarizationService;
 class MLXAudioClient;
 class NemotronStreamEngine;
 class ParakeetEngine;
+class PocketsphinxDecoderPool;
 class QwenSpeechPackLookup;
 class QwenSpeechRuntimeInstaller;
 class QwenSpeechSidecarManager;
@@ -32,6 +34,8 @@ struct SpeechModule {
     std::function<QwenSpeechSidecarManager&()> speechServer;
     std::function<const MLXAudioClient&()> speechServerClient;
     std::function<QwenSpeechRuntimeInstaller&()> speechRuntimeInstaller;
+    // The system engine's decoders, which live captions share with it.
+    std::shared_ptr<PocketsphinxDecoderPool> systemSpeechDecoders;
 };
 
 } // namespace qm

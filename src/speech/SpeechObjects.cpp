@@ -18,6 +18,8 @@
 #include "speech/server/SpeechTelemetry.h"
 #include "speech/system/AppleSpeechEngine.h"
 #include "speech/system/CenterSystemSpeechDownloadList.h"
+#include "speech/system/PocketsphinxDecoderPool.h"
+#include "speech/system/PocketsphinxModelFiles.h"
 #include "speech/system/PocketsphinxSpeechProvider.h"
 #include "speech/voice/SupertonicTTS.h"
 
@@ -41,7 +43,11 @@ Dependencies regionalEngineDependencies(const ModelsModule& models, const Resour
 
 SpeechObjects::SpeechObjects(const ModelsModule& models, const ResourcesModule& resources,
                              SpeechTelemetry& telemetry)
-    : m_models(models), m_resources(resources), m_telemetry(telemetry)
+    : m_models(models)
+    , m_resources(resources)
+    , m_telemetry(telemetry)
+    , m_systemSpeechDecoders(
+          PocketsphinxDecoderPool::create(PocketsphinxModelFiles(PocketsphinxSpeechProvider::defaultModelFolder())))
 {
 }
 
@@ -126,8 +132,10 @@ AppleSpeechEngine& SpeechObjects::systemSpeech()
 {
     return m_systemSpeech.get([this] {
         m_systemSpeechDownloads = std::make_unique<CenterSystemSpeechDownloadList>(m_models.downloads);
-        return std::make_unique<AppleSpeechEngine>(std::make_shared<PocketsphinxSpeechProvider>(),
-                                                   *m_systemSpeechDownloads, m_resources.compute, Clock::system());
+        auto provider = std::make_shared<PocketsphinxSpeechProvider>(PocketsphinxSpeechProvider::defaultModelFolder(),
+                                                                     nullptr, m_systemSpeechDecoders);
+        return std::make_unique<AppleSpeechEngine>(std::move(provider), *m_systemSpeechDownloads, m_resources.compute,
+                                                   Clock::system());
     });
 }
 
@@ -180,7 +188,8 @@ SpeechModule SpeechObjects::module()
             packLookup(),
             [this]() -> QwenSpeechSidecarManager& { return speechServer(); },
             [this]() -> const MLXAudioClient& { return speechServerClient(); },
-            [this]() -> QwenSpeechRuntimeInstaller& { return speechRuntimeInstaller(); }};
+            [this]() -> QwenSpeechRuntimeInstaller& { return speechRuntimeInstaller(); },
+            m_systemSpeechDecoders};
 }
 
 SpeechObjects& SpeechObjects::process()

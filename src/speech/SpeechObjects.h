@@ -12,6 +12,7 @@
 namespace qm {
 
 class CenterSystemSpeechDownloadList;
+class PocketsphinxDecoderPool;
 class GigaAMEngine;
 
 // Makes the speech area's engines and the local speech server's objects, each
@@ -47,6 +48,10 @@ public:
     }
     DiarizationService& diarization();
     AppleSpeechEngine& systemSpeech();
+    // The system engine's decoders over its one model, for every recording
+    // and caption run: made with these objects, loading nothing until a
+    // decoder is first taken.
+    const std::shared_ptr<PocketsphinxDecoderPool>& systemSpeechDecoders() const { return m_systemSpeechDecoders; }
     QwenSpeechPackLookup& packLookup();
     QwenSpeechSidecarManager& speechServer();
     // The manager when something has asked for it; null otherwise.
@@ -74,6 +79,7 @@ private:
     MadeOnce<GigaAMEngine> m_gigaAMMaximum;
     MadeOnce<SupertonicTTS> m_supertonic;
     MadeOnce<DiarizationService> m_diarization;
+    std::shared_ptr<PocketsphinxDecoderPool> m_systemSpeechDecoders;
     std::unique_ptr<CenterSystemSpeechDownloadList> m_systemSpeechDownloads; // made with the engine
     MadeOnce<AppleSpeechEngine> m_systemSpeech;
     MadeOnce<QwenSpeechPackLookup> m_packLookup;

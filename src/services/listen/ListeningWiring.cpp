@@ -36,7 +36,8 @@ bool liveSpeechWaitsForOtherWork(const LocalComputeCoordinator& compute)
 } // namespace
 
 void wireListening(AppContext& context, ServicesModule& services, SourceLibraryController& sources,
-                   const SpeechEngineReadiness& readiness, LocalComputeCoordinator& compute)
+                   const SpeechEngineReadiness& readiness, LocalComputeCoordinator& compute,
+                   std::shared_ptr<PocketsphinxDecoderPool> systemSpeechDecoders)
 {
     TranscriptionService& transcription = services.transcription;
     ListeningSessionController::Dependencies deps;
@@ -69,9 +70,9 @@ void wireListening(AppContext& context, ServicesModule& services, SourceLibraryC
     LiveCaptionsController::Dependencies captions;
     captions.makeMicrophone = [] { return std::make_unique<RecorderMicrophone>(std::make_shared<PulseMicrophoneSource>()); };
     // Captions stream over the system engine's live session wherever it
-    // recognises the language; for any other they are cut into chunks for the
-    // service.
-    captions.streaming = std::make_shared<PocketsphinxCaptionStreaming>();
+    // recognises the language, on a decoder of the engine's own pool; for any
+    // other they are cut into chunks for the service.
+    captions.streaming = std::make_shared<PocketsphinxCaptionStreaming>(std::move(systemSpeechDecoders));
     captions.defaults = &UserDefaults::standard();
     captions.transcription = context.transcription;
     captions.hotkey = std::make_unique<GlobalChordHotkey>();

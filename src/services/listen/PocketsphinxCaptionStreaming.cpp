@@ -28,9 +28,10 @@ struct PocketsphinxCaptionStreaming::Session {
     bool active = true;
 };
 
-PocketsphinxCaptionStreaming::PocketsphinxCaptionStreaming(QString modelFolder)
-    : m_modelFolder(std::move(modelFolder))
-    , m_provider(std::make_shared<PocketsphinxSpeechProvider>(m_modelFolder))
+PocketsphinxCaptionStreaming::PocketsphinxCaptionStreaming(std::shared_ptr<PocketsphinxDecoderPool> decoders,
+                                                           QString modelFolder)
+    : m_decoders(std::move(decoders))
+    , m_provider(std::make_shared<PocketsphinxSpeechProvider>(std::move(modelFolder), nullptr, m_decoders))
     , m_worker(std::make_shared<SerialWorkQueue>())
 {
 }
@@ -71,9 +72,9 @@ void PocketsphinxCaptionStreaming::beginSession(
         retire(std::exchange(m_active, nullptr), [] {});
     auto session = std::make_shared<Session>(std::move(onPartial));
     m_active = session;
-    m_worker->post([session, folder = m_modelFolder, done = std::move(done)] {
+    m_worker->post([session, decoders = m_decoders, done = std::move(done)] {
         try {
-            session->live = std::make_unique<PocketsphinxLiveSession>(PocketsphinxModelFiles(folder));
+            session->live = std::make_unique<PocketsphinxLiveSession>(decoders);
         } catch (const std::exception& error) {
             QuillmarshLog::transcribe.error(QStringLiteral("Live caption session failed: ") + QString::fromUtf8(error.what()));
         }

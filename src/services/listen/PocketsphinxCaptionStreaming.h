@@ -8,12 +8,15 @@
 
 namespace qm {
 
+class PocketsphinxDecoderPool;
 class SerialWorkQueue;
 
 // Live captions' streaming over the system speech engine: a live
 // pocketsphinx session per caption run, for the languages the engine
 // recognises (English); for any other a session does not begin, and captions
-// fall back to their chunks. Loading the model and decoding run on a worker
+// fall back to their chunks. Each session takes its decoder from the engine's
+// decoder pool and gives it back when it ends, so the model is loaded once
+// for the engine rather than once a caption run. Loading the model and decoding run on a worker
 // of this object's own; texts and answers come back on the main thread. At
 // most one session is active: beginning another retires the one before, and
 // only the active session's running text is delivered. Main thread only.
@@ -23,7 +26,9 @@ public:
     // a decoder that falls behind catches up with the present.
     static constexpr std::size_t waitingArrays = 8;
 
-    explicit PocketsphinxCaptionStreaming(QString modelFolder = PocketsphinxSpeechProvider::defaultModelFolder());
+    // `decoders` is the engine's pool, over the model in `modelFolder`.
+    explicit PocketsphinxCaptionStreaming(std::shared_ptr<PocketsphinxDecoderPool> decoders,
+                                          QString modelFolder = PocketsphinxSpeechProvider::defaultModelFolder());
     ~PocketsphinxCaptionStreaming() override;
 
     // Whether a session would recognise `languageHint` (none: automatic).
@@ -41,7 +46,7 @@ private:
     static bool decodeWaiting(Session& session);
     void retire(std::shared_ptr<Session> session, std::function<void()> done);
 
-    QString m_modelFolder;
+    std::shared_ptr<PocketsphinxDecoderPool> m_decoders;
     std::shared_ptr<PocketsphinxSpeechProvider> m_provider;
     std::shared_ptr<SerialWorkQueue> m_worker;
     std::shared_ptr<Session> m_active;

@@ -81,7 +81,7 @@ ServicesModule wireServices(AppContext& context, const ResourcesModule& resource
         {[&context] { return context.productHealth.get(); }, [&transcription] { transcription.setLastJobFailed(false); },
          [&transcription] { return transcription.status().lastJobFailed(); }});
     context.sources = sources;
-    wireListening(context, services, *sourceLibrary, readiness, resources.compute);
+    wireListening(context, services, *sourceLibrary, readiness, resources.compute, speech.systemSpeechDecoders);
     context.dubbingTranscription = std::make_shared<ServiceDubbingTranscription>(transcription);
     context.dubbingMedia = std::make_shared<ServiceDubbingMediaPreparation>(resources.compute);
     return services;

@@ -37,11 +37,6 @@ void check(int status)
 
 } // namespace
 
-PocketsphinxDecoder::PocketsphinxDecoder(const PocketsphinxModelFiles& model)
-    : PocketsphinxDecoder(model, Silence::kept)
-{
-}
-
 PocketsphinxDecoder::PocketsphinxDecoder(const PocketsphinxModelFiles& model, Silence silence)
 {
     // The library writes its progress to standard error unless told otherwise.
@@ -80,7 +75,7 @@ void PocketsphinxDecoder::endUtterance()
     check(ps_end_utt(m_decoder));
 }
 
-std::vector<PocketsphinxWord> PocketsphinxDecoder::segmentation() const
+std::vector<PocketsphinxWord> PocketsphinxDecoder::streamWords() const
 {
     std::vector<PocketsphinxWord> words;
     for (ps_seg_t* seg = ps_seg_iter(m_decoder); seg; seg = ps_seg_next(seg)) {
@@ -95,19 +90,6 @@ std::vector<PocketsphinxWord> PocketsphinxDecoder::segmentation() const
                          logmath_log_to_ln(ps_get_logmath(m_decoder), acoustic)});
     }
     return words;
-}
-
-std::vector<PocketsphinxWord> PocketsphinxDecoder::utteranceWords(int firstFrame) const
-{
-    std::vector<PocketsphinxWord> found = segmentation();
-    if (found.empty())
-        return found;
-    const int offset = found.front().word == u"<s>" ? found.front().startFrame : 0;
-    for (PocketsphinxWord& word : found) {
-        word.startFrame += firstFrame - offset;
-        word.endFrame += firstFrame - offset;
-    }
-    return found;
 }
 
 PocketsphinxFrontEndState PocketsphinxDecoder::frontEndState() const
@@ -147,23 +129,6 @@ QString PocketsphinxDecoder::hypothesis() const
 int PocketsphinxDecoder::searchedFrames() const
 {
     return ps_get_n_frames(m_decoder);
-}
-
-std::vector<float> PocketsphinxDecoder::cepstralMean() const
-{
-    feat_t* features = ps_get_feat(m_decoder);
-    std::vector<mfcc_t> mean(std::size_t(feat_cepsize(features)));
-    cmn_live_get(features->cmn_struct, mean.data());
-    return {mean.begin(), mean.end()};
-}
-
-void PocketsphinxDecoder::setCepstralMean(const std::vector<float>& mean)
-{
-    feat_t* features = ps_get_feat(m_decoder);
-    if (mean.empty() || mean.size() != std::size_t(feat_cepsize(features)))
-        return;
-    const std::vector<mfcc_t> values(mean.begin(), mean.end());
-    cmn_live_set(features->cmn_struct, values.data());
 }
 
 } // namespace qm

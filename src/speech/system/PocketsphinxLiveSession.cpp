@@ -2,15 +2,32 @@
 #include "speech/system/PocketsphinxLiveSession.h"
 
 #include "speech/system/PcmSamples.h"
+#include "speech/system/PocketsphinxDecoder.h"
 
 #include <algorithm>
 
 namespace qm {
 
-PocketsphinxLiveSession::PocketsphinxLiveSession(const PocketsphinxModelFiles& model)
-    : m_decoder(model, PocketsphinxDecoder::Silence::removed)
+PocketsphinxLiveSession::PocketsphinxLiveSession(const std::shared_ptr<PocketsphinxDecoderPool>& decoders)
+    : m_decoder(decoders->take())
 {
-    m_decoder.startUtterance();
+    try {
+        m_decoder->startUtterance();
+    } catch (...) {
+        PocketsphinxDecoderPool::discard(m_decoder);
+        throw;
+    }
+}
+
+PocketsphinxLiveSession::PocketsphinxLiveSession(const PocketsphinxModelFiles& model)
+    : PocketsphinxLiveSession(PocketsphinxDecoderPool::create(model))
+{
+}
+
+PocketsphinxLiveSession::~PocketsphinxLiveSession()
+{
+    if (!m_finishedSession)
+        PocketsphinxDecoderPool::discard(m_decoder);
 }
 
 bool PocketsphinxLiveSession::feed(std::span<const std::int16_t> samples)
@@ -41,9 +58,9 @@ void PocketsphinxLiveSession::finish()
     if (!m_held.empty())
         decodeBlock(m_held);
     m_held.clear();
-    m_decoder.endUtterance();
+    m_decoder->endUtterance();
     if (m_heardSpeech) {
-        const QString words = m_decoder.hypothesis().trimmed();
+        const QString words = m_decoder->hypothesis().trimmed();
         if (!words.isEmpty())
             m_finished << words;
     }
@@ -63,8 +80,8 @@ QString PocketsphinxLiveSession::runningText() const
 
 void PocketsphinxLiveSession::decodeBlock(std::span<const std::int16_t> block)
 {
-    m_decoder.process(block);
-    const bool speech = m_decoder.inSpeech();
+    m_decoder->process(block);
+    const bool speech = m_decoder->inSpeech();
     if (speech && !m_heardSpeech) {
         m_heardSpeech = true;
         m_unchangedSamples = 0;
@@ -75,7 +92,7 @@ void PocketsphinxLiveSession::decodeBlock(std::span<const std::int16_t> block)
         endUtterance();
         return;
     }
-    const QString words = m_decoder.hypothesis().trimmed();
+    const QString words = m_decoder->hypothesis().trimmed();
     if (words == m_current) {
         m_unchangedSamples += block.size();
     } else {
@@ -90,14 +107,14 @@ void PocketsphinxLiveSession::decodeBlock(std::span<const std::int16_t> block)
 // it whole: they may differ from the last partial words.
 void PocketsphinxLiveSession::endUtterance()
 {
-    m_decoder.endUtterance();
-    const QString words = m_decoder.hypothesis().trimmed();
+    m_decoder->endUtterance();
+    const QString words = m_decoder->hypothesis().trimmed();
     if (!words.isEmpty())
         m_finished << words;
     m_current.clear();
     m_heardSpeech = false;
     m_unchangedSamples = 0;
-    m_decoder.startUtterance();
+    m_decoder->startUtterance();
 }
 
 } // namespace qm

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "speech/system/PocketsphinxDecoder.h"
+#include "speech/system/PocketsphinxDecoderPool.h"
+#include "speech/system/PocketsphinxModelFiles.h"
 
 #include <QString>
 #include <QStringList>
@@ -13,7 +14,9 @@
 namespace qm {
 
 // Speech recognised while it still arrives: one decoder for the whole
-// session, fed 16 kHz mono audio as it comes. The running text is the
+// session, taken from the engine's pool (so the model is loaded once for the
+// engine, not once a session) and handed back when the session ends, fed
+// 16 kHz mono audio as it comes. The running text is the
 // session's finished utterances and the best words of the current one. An
 // utterance ends where the decoder's voice-activity detector stops hearing
 // speech, or after a long pause in which its words stopped changing (steady
@@ -32,8 +35,17 @@ public:
     // which it is ended even though the detector still hears speech.
     static constexpr std::size_t longPauseSamples = 3 * 16000;
 
-    // Loads the model; throws the engine's missing-model or decoding error.
+    // Takes a decoder from `decoders`: an idle one reset to a fresh decoder's
+    // front end, or one it loads; throws the engine's missing-model or
+    // decoding error.
+    explicit PocketsphinxLiveSession(const std::shared_ptr<PocketsphinxDecoderPool>& decoders);
+    // With a pool of its own, for a session that shares no decoder.
     explicit PocketsphinxLiveSession(const PocketsphinxModelFiles& model);
+    // A finished session's decoder goes back to the pool; one left inside an
+    // utterance (never finished, or failed while finishing) is freed.
+    ~PocketsphinxLiveSession();
+    PocketsphinxLiveSession(const PocketsphinxLiveSession&) = delete;
+    PocketsphinxLiveSession& operator=(const PocketsphinxLiveSession&) = delete;
 
     // Decodes what arrived; true when the running text changed.
     bool feed(std::span<const std::int16_t> samples);
@@ -49,7 +61,7 @@ private:
     void decodeBlock(std::span<const std::int16_t> block);
     void endUtterance();
 
-    PocketsphinxDecoder m_decoder;
+    PocketsphinxDecoderPool::Lease m_decoder;
     std::vector<std::int16_t> m_held;
     QStringList m_finished;
     QString m_current;

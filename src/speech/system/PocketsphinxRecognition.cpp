@@ -18,27 +18,18 @@ namespace qm {
 namespace {
 
 using Plan = PocketsphinxUtterancePlan;
+using Stream = PocketsphinxUtteranceStream;
 
-// Audio is fed in the pieces pocketsphinx_continuous reads a file in: the
-// voice-activity detector judges what it is fed piece by piece, and in these
-// it ends utterances where the bare program does, so the words are the same.
-// Fed a frame at a time it cut some elsewhere ("for up close" for "four of
-// clubs").
+// Audio is fed in the pieces pocketsphinx_continuous reads a file in, on the
+// file's own grid of pieces: the voice-activity detector judges what it is fed
+// piece by piece, and in these it ends utterances where the bare program does,
+// so the words are the same. Fed a frame at a time it cut some elsewhere ("for
+// up close" for "four of clubs").
 constexpr std::size_t pieceSamples = 2048;
-// A cancellation is looked for once a second of audio, or so.
-constexpr std::size_t checkPieces = 8;
 
-// Where an utterance that the detector ended lies: its searched frames end
-// within the piece after which it reported that speech stopped, less the 5
-// frames it still held then; counted from the middle of that piece, the
-// words lie within 6 frames of where a decoding with silence kept places
-// them (measured with Debian's 0.8+5prealpha).
-constexpr int heldFrames = 5 + int(pieceSamples / PocketsphinxUtterancePlan::samplesPerFrame / 2);
-
-void append(std::vector<PocketsphinxWord>& words, const std::vector<PocketsphinxWord>& found)
-{
-    words.insert(words.end(), found.begin(), found.end());
-}
+// An utterance is cut once it has run this long without its end in sight.
+constexpr std::size_t cutFromSamples = Plan::maximumSamples - Plan::searchSamples;
+static_assert(Plan::searchSamples <= Stream::lookaheadSamples, "the cut is chosen in the audio ahead");
 
 } // namespace
 
@@ -69,31 +60,45 @@ void PocketsphinxRecognition::run(const std::function<void(const SystemSpeechRes
 
 std::vector<PocketsphinxWord> PocketsphinxRecognition::decodeAll(std::stop_token token)
 {
-    std::vector<PocketsphinxWord> words;
-    std::size_t decoded = 0;
-    // Taken at the first utterance: a silent file loads no model.
+    m_words.clear();
+    m_fed = 0;
+    m_speaking = false;
+    m_heardSpeech = false;
+    m_cutAt.reset();
+    m_statistics = {};
+    // Taken with the first second: an empty file loads no model.
     PocketsphinxDecoderPool::Lease decoder;
-    PocketsphinxUtteranceStream utterances([&](std::size_t first, std::span<const std::int16_t> samples) {
+    Stream seconds([&](std::size_t first, std::span<const std::int16_t> audio, std::size_t length) {
         throwIfCancelled(token);
-        if (!decoder)
+        if (!decoder) {
             decoder = takeDecoder();
-        decodeStretch(*decoder, int(first / Plan::samplesPerFrame), samples, words, token);
-        m_levels.take(samples);
-        decoded += samples.size();
+            decoder->startUtterance();
+        }
+        // The levels are those of the seconds that are not silent, as the
+        // language check was measured.
+        if (const auto second = audio.first(length); !Stream::isSilent(second))
+            m_levels.take(second);
+        hearSecond(*decoder, first, audio, length);
     });
     try {
-        m_audio->stream([&](std::span<const std::int16_t> piece) { utterances.take(piece); }, token);
-        utterances.finish();
+        m_audio->stream([&](std::span<const std::int16_t> piece) { seconds.take(piece); }, token);
+        seconds.finish();
+        // As the bare program, the words after the last end of speech count
+        // only when the detector heard speech there.
+        if (decoder)
+            endUtterance(*decoder, m_speaking);
     } catch (...) {
         PocketsphinxDecoderPool::discard(decoder);
         throw;
     }
-    m_statistics = {utterances.peakHeldSamples(), decoded, utterances.skippedSamples()};
+    m_statistics.peakHeldSamples = seconds.peakHeldSamples();
+    m_statistics.fedSamples = m_fed;
     // Only a chunk decoded to its end hands its front end on: a stopped one's
-    // learnt only part of the audio.
-    if (m_session && decoder)
+    // learnt only part of the audio. One in which the detector heard no
+    // speech learnt nothing of the channel: the front end learns from speech.
+    if (m_session && decoder && m_heardSpeech)
         m_session->setEngineState(std::make_shared<PocketsphinxCarriedFrontEnd>(decoder->frontEndState()));
-    return words;
+    return std::move(m_words);
 }
 
 PocketsphinxDecoderPool::Lease PocketsphinxRecognition::takeDecoder() const
@@ -107,37 +112,63 @@ PocketsphinxDecoderPool::Lease PocketsphinxRecognition::takeDecoder() const
     return decoder;
 }
 
-void PocketsphinxRecognition::decodeStretch(PocketsphinxDecoder& decoder, int firstFrame,
-                                            std::span<const std::int16_t> samples, std::vector<PocketsphinxWord>& words,
-                                            const std::stop_token& token)
+void PocketsphinxRecognition::hearSecond(PocketsphinxDecoder& decoder, std::size_t firstSample,
+                                         std::span<const std::int16_t> audio, std::size_t length)
 {
-    // An utterance's frames are contiguous from its speech onset to its
-    // end, so counting back from the frames fed places it.
-    std::size_t fedSamples = 0;
-    const auto fed = [&fedSamples] { return int(fedSamples / Plan::samplesPerFrame); };
-    bool speaking = false;
-    decoder.startUtterance();
-    // The pieces keep to the file's own grid of pieces, as the bare program's do.
-    const std::size_t offGrid = std::size_t(firstFrame) * Plan::samplesPerFrame % pieceSamples;
-    for (std::size_t at = 0, piece = 0; at < samples.size(); ++piece) {
-        if (piece % checkPieces == 0)
-            throwIfCancelled(token);
-        const std::size_t length = std::min(at == 0 ? pieceSamples - offGrid : pieceSamples, samples.size() - at);
-        const std::span<const std::int16_t> fedPiece = samples.subspan(at, length);
-        at += length;
-        decoder.process(fedPiece);
-        fedSamples += fedPiece.size();
+    // A piece that starts in this second is fed whole, from the audio that
+    // follows it: split at the second's end, the detector judged the two
+    // parts apart and heard some utterances otherwise.
+    const std::size_t end = firstSample + length;
+    while (m_fed < end) {
+        std::size_t pieceEnd = std::min((m_fed / pieceSamples + 1) * pieceSamples, firstSample + audio.size());
+        if (m_cutAt)
+            pieceEnd = std::min(pieceEnd, *m_cutAt);
+        decoder.process(audio.subspan(m_fed - firstSample, pieceEnd - m_fed));
+        m_fed = pieceEnd;
+        if (m_cutAt && m_fed == *m_cutAt) {
+            // The end of a cut utterance flushes every frame still held.
+            endUtterance(decoder, true);
+            decoder.startUtterance();
+            continue;
+        }
         const bool heard = decoder.inSpeech();
-        if (speaking && !heard) {
-            decoder.endUtterance();
-            append(words, decoder.utteranceWords(firstFrame + fed() - heldFrames - decoder.searchedFrames()));
+        if (m_speaking && !heard) {
+            endUtterance(decoder, true);
             decoder.startUtterance();
         }
-        speaking = heard;
+        m_speaking = heard;
+        m_heardSpeech = m_heardSpeech || heard;
+        const auto utterance = std::size_t(decoder.searchedFrames()) * Plan::samplesPerFrame;
+        if (m_speaking && !m_cutAt && utterance >= cutFromSamples)
+            planCut(firstSample, audio, utterance);
     }
-    // The stretch's end flushes every frame still held.
+}
+
+// The cut lies in what the limit leaves of the audio ahead; when the file
+// ends before the limit, its end ends the utterance.
+void PocketsphinxRecognition::planCut(std::size_t firstSample, std::span<const std::int16_t> audio,
+                                      std::size_t utteranceSamples)
+{
+    const std::span<const std::int16_t> ahead = audio.subspan(m_fed - firstSample);
+    const std::size_t allowed = Plan::maximumSamples - std::min(utteranceSamples, Plan::maximumSamples);
+    if (ahead.size() >= allowed)
+        m_cutAt = Plan::quietestCut(ahead.first(allowed), m_fed);
+}
+
+void PocketsphinxRecognition::endUtterance(PocketsphinxDecoder& decoder, bool keepWords)
+{
     decoder.endUtterance();
-    append(words, decoder.utteranceWords(firstFrame + fed() - decoder.searchedFrames()));
+    const auto searched = std::size_t(decoder.searchedFrames()) * Plan::samplesPerFrame;
+    m_statistics.searchedSamples += searched;
+    m_statistics.longestUtteranceSamples = std::max(m_statistics.longestUtteranceSamples, searched);
+    if (keepWords) {
+        // The decoder's stream began with the file and was fed all of it, so
+        // it numbers the words' frames as the file's.
+        const std::vector<PocketsphinxWord> found = decoder.streamWords();
+        m_words.insert(m_words.end(), found.begin(), found.end());
+    }
+    m_speaking = false;
+    m_cutAt.reset();
 }
 
 } // namespace qm

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 
 
@@ -18,24 +19,25 @@ namespace qm {
 class SpeechAudioStream;
 
 // One pocketsphinx decoding of a whole file, read a piece at a time and
-// handed over in stretches of at most half a minute (PocketsphinxUtteranceStream),
-// so memory stays bounded however long the file is; seconds of silence are
-// skipped before they reach the decoder. One decoder, taken from the engine's
-// pool, hears every stretch of the file, so what its front end learnt of the
-// recording (the live cepstral mean) carries on. Within a stretch the
-// decoder's voice-activity detector ends an utterance where speech stops, as
-// pocketsphinx_continuous does: decoded as one utterance, a recording's short
-// pauses ran its sentences together ("a ton of close to four queen" for "ten
-// of clubs" and "four queen"). Each utterance's words are placed from where
-// its frames start in the file, counted from the frames fed, so times stay
-// those of the audio.
+// heard as pocketsphinx_continuous hears it: one decoder, taken from the
+// engine's pool, is fed every sample of the file in the pieces that program
+// reads (PocketsphinxUtteranceStream), and its voice-activity detector ends
+// an utterance where speech stops and keeps silence from the search. Decoded
+// as one utterance, a recording's short pauses ran its sentences together
+// ("a ton of close to four queen" for "ten of clubs" and "four queen").
+// An utterance that runs on past PocketsphinxUtterancePlan's limit is cut
+// where it is quietest, so memory stays bounded however long the file is.
+// The decoder numbers the frames of every utterance from the file's start,
+// so the words' times are those of the audio, as that program prints them.
 class PocketsphinxRecognition final : public SystemSpeechRecognition {
 public:
-    // What the last run held and decoded, in samples.
+    // What the last run held, fed and searched, in samples.
     struct Statistics {
         std::size_t peakHeldSamples = 0;
-        std::size_t decodedSamples = 0;
-        std::size_t skippedSamples = 0;
+        std::size_t fedSamples = 0;
+        // What reached the decoder's search: the utterances its detector heard.
+        std::size_t searchedSamples = 0;
+        std::size_t longestUtteranceSamples = 0;
     };
 
     PocketsphinxRecognition(std::shared_ptr<PocketsphinxDecoderPool> decoders, std::unique_ptr<SpeechAudioStream> audio);
@@ -61,13 +63,21 @@ public:
 private:
     std::vector<PocketsphinxWord> decodeAll(std::stop_token token);
     PocketsphinxDecoderPool::Lease takeDecoder() const;
-    static void decodeStretch(PocketsphinxDecoder& decoder, int firstFrame, std::span<const std::int16_t> samples,
-                              std::vector<PocketsphinxWord>& words, const std::stop_token& token);
+    void hearSecond(PocketsphinxDecoder& decoder, std::size_t firstSample, std::span<const std::int16_t> audio,
+                    std::size_t length);
+    void planCut(std::size_t firstSample, std::span<const std::int16_t> audio, std::size_t utteranceSamples);
+    // Ends the current utterance, keeping its words when asked.
+    void endUtterance(PocketsphinxDecoder& decoder, bool keepWords);
 
     std::shared_ptr<PocketsphinxDecoderPool> m_decoders;
     std::unique_ptr<SpeechAudioStream> m_audio;
     std::shared_ptr<LiveSpeechSession> m_session;
     Statistics m_statistics;
+    std::vector<PocketsphinxWord> m_words;
+    std::size_t m_fed = 0; // where in the file the decoder has been fed to
+    bool m_speaking = false;
+    bool m_heardSpeech = false; // anywhere in the file
+    std::optional<std::size_t> m_cutAt; // where the running utterance is cut
     PocketsphinxLevelSpread m_levels;
     PocketsphinxLanguageEvidence m_evidence;
     PocketsphinxLanguageFit::Verdict m_verdict = PocketsphinxLanguageFit::Verdict::understood;

@@ -19,10 +19,11 @@ QString PocketsphinxSpeechProvider::defaultModelFolder()
 }
 
 PocketsphinxSpeechProvider::PocketsphinxSpeechProvider(QString modelFolder,
-                                                       std::shared_ptr<const SpeechAudioReader> reader)
+                                                       std::shared_ptr<const SpeechAudioReader> reader,
+                                                       std::shared_ptr<PocketsphinxDecoderPool> decoders)
     : m_modelFolder(std::move(modelFolder))
     , m_reader(reader ? std::move(reader) : std::make_shared<DecodedSpeechAudioReader>())
-    , m_decoders(PocketsphinxDecoderPool::create(PocketsphinxModelFiles(m_modelFolder)))
+    , m_decoders(decoders ? std::move(decoders) : PocketsphinxDecoderPool::create(PocketsphinxModelFiles(m_modelFolder)))
 {
 }
 

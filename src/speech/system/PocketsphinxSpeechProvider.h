@@ -22,8 +22,11 @@ public:
     // Where pocketsphinx-en-us installs the model.
     static QString defaultModelFolder();
 
+    // Recordings take their decoders from `decoders`, the engine's pool over
+    // the model in `modelFolder`; without one the provider makes its own.
     explicit PocketsphinxSpeechProvider(QString modelFolder = defaultModelFolder(),
-                                        std::shared_ptr<const SpeechAudioReader> reader = {});
+                                        std::shared_ptr<const SpeechAudioReader> reader = {},
+                                        std::shared_ptr<PocketsphinxDecoderPool> decoders = {});
 
     std::optional<QString> supportedLocale(const QString& identifier) const override;
     std::optional<QString> automaticLocale(const QString& currentLocale) const override;

@@ -1,83 +1,62 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "speech/system/PocketsphinxUtteranceStream.h"
 
-#include "speech/system/PocketsphinxUtterancePlan.h"
-
 #include <algorithm>
 
 namespace qm {
 
 namespace {
 
-using Plan = PocketsphinxUtterancePlan;
+// What is gathered before the oldest second is handed over.
+constexpr std::size_t gathered =
+    PocketsphinxUtteranceStream::blockSamples + PocketsphinxUtteranceStream::lookaheadSamples;
 
-// A second judged by its mean square, so one loud moment is enough to keep it.
-bool isSilent(const std::vector<std::int16_t>& samples)
+} // namespace
+
+PocketsphinxUtteranceStream::PocketsphinxUtteranceStream(Second second) : m_second(std::move(second))
+{
+    // Sized once: the seconds handed over are dropped from the front once
+    // they fill a lookahead, so it never grows past this.
+    m_held.reserve(gathered + lookaheadSamples + blockSamples);
+}
+
+bool PocketsphinxUtteranceStream::isSilent(std::span<const std::int16_t> samples)
 {
     double energy = 0;
     for (const std::int16_t sample : samples)
         energy += double(sample) * double(sample);
-    const double limit = PocketsphinxUtteranceStream::silenceRMS * PocketsphinxUtteranceStream::silenceRMS;
-    return energy <= limit * double(samples.size());
-}
-
-} // namespace
-
-PocketsphinxUtteranceStream::PocketsphinxUtteranceStream(Utterance utterance) : m_utterance(std::move(utterance))
-{
-    // Sized once: neither ever grows past this, so their memory stays bounded.
-    m_block.reserve(blockSamples);
-    m_pending.reserve(Plan::maximumSamples + blockSamples);
+    return energy <= silenceRMS * silenceRMS * double(samples.size());
 }
 
 void PocketsphinxUtteranceStream::take(std::span<const std::int16_t> samples)
 {
     while (!samples.empty()) {
-        const std::size_t count = std::min(samples.size(), blockSamples - m_block.size());
-        m_block.insert(m_block.end(), samples.begin(), samples.begin() + std::ptrdiff_t(count));
+        const std::size_t count = std::min(samples.size(), gathered - heldSamples());
+        m_held.insert(m_held.end(), samples.begin(), samples.begin() + std::ptrdiff_t(count));
         samples = samples.subspan(count);
-        noteHeld();
-        if (m_block.size() == blockSamples)
-            closeBlock();
+        m_peakHeld = std::max(m_peakHeld, m_held.size());
+        if (heldSamples() == gathered)
+            handOverSecond();
     }
 }
 
 void PocketsphinxUtteranceStream::finish()
 {
-    if (!m_block.empty())
-        closeBlock();
-    handOverPending(m_pending.size());
+    while (heldSamples() > 0)
+        handOverSecond();
 }
 
-void PocketsphinxUtteranceStream::closeBlock()
+void PocketsphinxUtteranceStream::handOverSecond()
 {
-    if (isSilent(m_block)) {
-        handOverPending(m_pending.size());
-        m_pendingStart += m_block.size();
-        m_skipped += m_block.size();
-        m_block.clear();
-        return;
+    const std::span<const std::int16_t> audio(m_held.data() + m_front, heldSamples());
+    const std::size_t length = std::min(blockSamples, audio.size());
+    m_second(m_frontSample, audio, length);
+    m_front += length;
+    m_frontSample += length;
+    if (m_front >= lookaheadSamples) {
+        m_held.erase(m_held.begin(), m_held.begin() + std::ptrdiff_t(m_front));
+        m_front = 0;
     }
-    m_pending.insert(m_pending.end(), m_block.begin(), m_block.end());
-    noteHeld();
-    m_block.clear();
-    // Longer than the decoder may take at once: cut where the plan would.
-    while (m_pending.size() > Plan::maximumSamples)
-        handOverPending(Plan::ranges(m_pending).front().second);
-}
-
-void PocketsphinxUtteranceStream::handOverPending(std::size_t count)
-{
-    if (count == 0)
-        return;
-    m_utterance(m_pendingStart, std::span<const std::int16_t>(m_pending.data(), count));
-    m_pending.erase(m_pending.begin(), m_pending.begin() + std::ptrdiff_t(count));
-    m_pendingStart += count;
-}
-
-void PocketsphinxUtteranceStream::noteHeld()
-{
-    m_peakHeld = std::max(m_peakHeld, m_pending.size() + m_block.size());
 }
 
 } // namespace qm

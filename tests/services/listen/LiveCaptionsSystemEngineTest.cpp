@@ -9,9 +9,14 @@
 #include "support/EventLoop.h"
 #include "support/fakes/FakeTranscriptionControl.h"
 #include "support/speech/LibriVox.h"
+#include "speech/system/PocketsphinxDecoderPool.h"
+#include "speech/system/PocketsphinxLiveSession.h"
+#include "speech/system/PocketsphinxSpeechProvider.h"
 #include "speech/system/WavSpeechAudioReader.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace qm::test {
 namespace {
@@ -37,6 +42,21 @@ std::vector<float> whole(const QString& id)
     return samples;
 }
 
+// The card-game speaker through a steep tilt (each sample less nine tenths
+// of the one before): a channel far from the LibriVox reader's.
+std::vector<float> tiltedCards()
+{
+    std::vector<float> samples;
+    for (const char* id : {"001", "002", "005"}) {
+        const std::vector<std::int16_t> audio =
+            WavSpeechAudioReader().read(u"/usr/share/pocketsphinx/test/data/cards/"_qs + QLatin1String(id) + u".wav"_qs);
+        for (std::size_t i = 0; i < audio.size(); ++i)
+            samples.push_back(std::clamp(float(audio[i] - 0.9 * (i ? audio[i - 1] : 0)) / 32768.0f, -1.0f, 1.0f));
+        samples.insert(samples.end(), 16000, 0.0f);
+    }
+    return samples;
+}
+
 // Live captions on the system engine's real live session, with a microphone
 // the test fills.
 struct LiveCaptionsSystemEngineTest : ::testing::Test {
@@ -44,6 +64,9 @@ struct LiveCaptionsSystemEngineTest : ::testing::Test {
     std::shared_ptr<FakeTranscriptionControl> service = std::make_shared<FakeTranscriptionControl>();
     std::vector<FakeListenMicrophone*> mics;
     std::unique_ptr<LiveCaptionsController> captions;
+    // The engine's decoders, shared by the caption runs.
+    std::shared_ptr<PocketsphinxDecoderPool> decoders =
+        PocketsphinxDecoderPool::create(PocketsphinxModelFiles(PocketsphinxSpeechProvider::defaultModelFolder()));
 
     LiveCaptionsController& make(const QString& language)
     {
@@ -54,7 +77,7 @@ struct LiveCaptionsSystemEngineTest : ::testing::Test {
             mics.push_back(fake.get());
             return fake;
         };
-        deps.streaming = std::make_shared<PocketsphinxCaptionStreaming>();
+        deps.streaming = std::make_shared<PocketsphinxCaptionStreaming>(decoders);
         deps.defaults = &defaults;
         deps.transcription = service;
         deps.hotkey = std::make_unique<GlobalChordHotkey>();
@@ -126,6 +149,34 @@ TEST_F(LiveCaptionsSystemEngineTest, ALanguageTheEngineLacksKeepsTheChunkedRoad)
         }
         controller.stopCaptions();
     }
+}
+
+// Two caption runs in a row load the model once: the second takes the
+// decoder the first handed back, and its caption is what a decoder of its own
+// shows for the same audio, though the first run heard another channel.
+TEST_F(LiveCaptionsSystemEngineTest, TwoRunsInARowLoadTheModelOnceAndTheSecondHearsAsAFreshDecoder)
+{
+    ASSERT_TRUE(librivoxSentences()) << "pocketsphinx-testdata is not installed";
+    const std::vector<float> second = tiltedCards();
+    PocketsphinxLiveSession alone(PocketsphinxModelFiles(PocketsphinxSpeechProvider::defaultModelFolder()));
+    alone.feed(std::span<const float>(second));
+    const QString expected = alone.runningText();
+    ASSERT_TRUE(expected.contains(u"spades"_qs)) << expected.toStdString();
+
+    LiveCaptionsController& controller = make(u"en"_qs);
+    controller.startCaptions();
+    ASSERT_TRUE(QM_PUMP_UNTIL(controller.isStreaming()));
+    speak(whole(u"sense_and_sensibility_01_austen_64kb-0880"_qs));
+    ASSERT_TRUE(QM_PUMP_UNTIL(controller.currentCaption().contains(u"young"_qs)));
+    controller.stopCaptions();
+    drainMainThread();
+
+    controller.startCaptions();
+    ASSERT_TRUE(QM_PUMP_UNTIL(controller.isStreaming()));
+    speak(second);
+    EXPECT_TRUE(QM_PUMP_UNTIL(controller.currentCaption() == expected)) << controller.currentCaption().toStdString();
+    controller.stopCaptions();
+    EXPECT_EQ(decoders->loadedCount(), 1);
 }
 
 } // namespace

@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "speech/system/PocketsphinxLiveSession.h"
 
+#include "speech/system/PocketsphinxDecoderPool.h"
 #include "speech/system/PocketsphinxSpeechProvider.h"
 #include "support/speech/LibriVoxRecording.h"
 #include "support/speech/WordErrorRate.h"
 
 #include <gtest/gtest.h>
+
+#include <QFile>
 
 #include <algorithm>
 #include <cmath>
@@ -118,6 +121,55 @@ TEST(PocketsphinxLiveSessionTest, SilenceGivesNoTextAndAFinishedSessionTakesNoMo
     EXPECT_FALSE(session.feed(std::span<const std::int16_t>(recording->samples)));
     session.finish();
     EXPECT_EQ(session.runningText(), "");
+}
+
+// Sessions take their decoder from the engine's pool: a finished one hands
+// it to the next session, which hears its recording word for word as a
+// session on a decoder of its own does (the telephone-band card-game speaker
+// after the LibriVox reader, each with a channel of its own); a session
+// that ends inside an utterance frees its decoder, and the next loads one.
+TEST(PocketsphinxLiveSessionTest, AFinishedSessionHandsItsDecoderToTheNextAndAnUnfinishedOneFreesIt)
+{
+    const std::optional<test::LibriVoxRecording> reader = test::librivoxRecording(2);
+    ASSERT_TRUE(reader);
+    std::vector<std::int16_t> cards;
+    for (const char* id : {"001", "002", "005"}) {
+        QFile file(u"/usr/share/pocketsphinx/test/data/cards/"_qs + QLatin1String(id) + u".wav"_qs);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << id;
+        const QByteArray bytes = file.readAll().mid(44);
+        const auto* samples = reinterpret_cast<const std::int16_t*>(bytes.constData());
+        // Each sample less nine tenths of the one before: a steep tilt.
+        for (qsizetype i = 0; i < bytes.size() / 2; ++i)
+            cards.push_back(std::int16_t(std::clamp(samples[i] - 0.9 * (i ? samples[i - 1] : 0), -32768.0, 32767.0)));
+        cards.insert(cards.end(), 16000, 0);
+    }
+    const auto heardAlone = [&] {
+        PocketsphinxLiveSession alone(model());
+        alone.feed(std::span<const std::int16_t>(cards));
+        alone.finish();
+        return alone.finishedUtterances();
+    }();
+    ASSERT_FALSE(heardAlone.isEmpty());
+
+    const auto pool = PocketsphinxDecoderPool::create(model());
+    {
+        PocketsphinxLiveSession first(pool);
+        first.feed(std::span<const std::int16_t>(reader->samples));
+        first.finish();
+    }
+    {
+        PocketsphinxLiveSession second(pool);
+        second.feed(std::span<const std::int16_t>(cards));
+        second.finish();
+        EXPECT_EQ(second.finishedUtterances().join(u" | ").toStdString(), heardAlone.join(u" | ").toStdString());
+    }
+    EXPECT_EQ(pool->loadedCount(), 1);
+    {
+        PocketsphinxLiveSession unfinished(pool);
+        unfinished.feed(std::span<const std::int16_t>(reader->samples).first(reader->samples.size() / 2));
+    }
+    PocketsphinxLiveSession next(pool);
+    EXPECT_EQ(pool->loadedCount(), 2);
 }
 
 } // namespace

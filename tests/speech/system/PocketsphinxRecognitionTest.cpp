@@ -2,15 +2,23 @@
 #include "speech/system/PocketsphinxRecognition.h"
 
 #include "base/CancellationError.h"
+#include "platform/media/WavHeader.h"
+#include "speech/system/DecodedSpeechAudioReader.h"
 #include "speech/system/PocketsphinxDecoder.h"
 #include "speech/system/PocketsphinxDecoderPool.h"
 #include "speech/system/PocketsphinxResultSplitter.h"
 #include "speech/system/PocketsphinxSpeechProvider.h"
+#include "speech/system/PocketsphinxUtterancePlan.h"
 #include "speech/system/SpeechAudioStream.h"
 #include "speech/system/WavSpeechAudioReader.h"
 #include "support/speech/LibriVox.h"
 
 #include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <thread>
@@ -45,64 +53,6 @@ private:
     std::vector<std::int16_t> m_samples;
 };
 
-std::vector<PocketsphinxWord> decodeOnce(PocketsphinxDecoder& decoder, const std::vector<std::int16_t>& samples,
-                                         int firstFrame)
-{
-    decoder.startUtterance();
-    decoder.process(samples);
-    decoder.endUtterance();
-    return decoder.utteranceWords(firstFrame);
-}
-
-std::vector<PocketsphinxWord> spoken(const std::vector<PocketsphinxWord>& words)
-{
-    std::vector<PocketsphinxWord> kept;
-    std::copy_if(words.begin(), words.end(), std::back_inserter(kept),
-                 [](const PocketsphinxWord& w) { return PocketsphinxResultSplitter::spokenWord(w.word).has_value(); });
-    return kept;
-}
-
-// The same spoken words, each within two frames of the expected place: a
-// reused decoder's front end starts an utterance a frame or so apart from a
-// fresh one's (the filler boundaries move), never by a whole offset.
-void expectSameWords(const std::vector<PocketsphinxWord>& all, const std::vector<PocketsphinxWord>& allExpected)
-{
-    const std::vector<PocketsphinxWord> found = spoken(all);
-    const std::vector<PocketsphinxWord> expected = spoken(allExpected);
-    ASSERT_EQ(found.size(), expected.size());
-    for (std::size_t i = 0; i < found.size(); ++i) {
-        EXPECT_EQ(found[i].word, expected[i].word) << i;
-        EXPECT_NEAR(found[i].startFrame, expected[i].startFrame, 2) << found[i].word.toStdString();
-        EXPECT_NEAR(found[i].endFrame, expected[i].endFrame, 2) << found[i].word.toStdString();
-    }
-}
-
-// A decoder that has run utterances numbers a later one's frames from an
-// offset it does not report (the frames it searched before, less a few);
-// placed from the utterance's own start, the words of one sentence decoded
-// after others of other lengths are those a fresh decoder gives, where it
-// places them, once both start from the same cepstral mean.
-TEST(PocketsphinxRecognitionTest, AReusedDecoderPlacesAnUtterancesWordsWhereAFreshOneDoes)
-{
-    const PocketsphinxModelFiles model(PocketsphinxSpeechProvider::defaultModelFolder());
-    const std::vector<std::int16_t> heard = sentence(1);
-    ASSERT_FALSE(heard.empty());
-    PocketsphinxDecoder fresh(model);
-    const std::vector<float> initialMean = fresh.cepstralMean();
-    const std::vector<PocketsphinxWord> expected = decodeOnce(fresh, heard, 500);
-    ASSERT_GT(expected.size(), 5u);
-    EXPECT_EQ(expected.front().startFrame, 500);
-
-    PocketsphinxDecoder reused(model);
-    for (const std::size_t before : {std::size_t(0), std::size_t(3), std::size_t(2)}) {
-        const std::vector<std::int16_t> other = sentence(before);
-        // Lengths off a frame boundary, as the utterance stream never cuts them.
-        decodeOnce(reused, std::vector<std::int16_t>(other.begin(), other.end() - 77), 0);
-        reused.setCepstralMean(initialMean);
-        expectSameWords(decodeOnce(reused, heard, 500), expected);
-    }
-}
-
 // Three sentences with 1.5 s of silence between them: the file is three
 // utterances, heard by one decoder that the pool loaded once for this
 // recording and the next; every sentence's words lie within its own stretch
@@ -133,7 +83,7 @@ TEST(PocketsphinxRecognitionTest, OneDecoderHearsEveryUtteranceOfAFileAndTheNext
             inStretch += within != stretches.end();
         }
         EXPECT_EQ(inStretch, results.size());
-        EXPECT_GT(recognition.statistics().skippedSamples, 0u) << "the pauses were decoded";
+        EXPECT_LT(recognition.statistics().searchedSamples, joined.size() - 2 * second) << "the pauses were searched";
     }
     EXPECT_EQ(pool->loadedCount(), 1);
 }
@@ -247,6 +197,123 @@ TEST(PocketsphinxRecognitionTest, ADecoderStoppedWhileDecodingIsNotHandedOn)
     next.run([&](const SystemSpeechResult& result) { results.push_back(result); }, {});
     EXPECT_FALSE(results.empty());
     EXPECT_EQ(pool->loadedCount(), 2);
+}
+
+// A word as pocketsphinx_continuous times it, in seconds.
+struct TimedWord {
+    QString word;
+    double start = 0;
+    double end = 0;
+};
+
+// The spoken words that Debian's pocketsphinx_continuous hears in `path`, with
+// the times it prints; none when the program is not installed.
+std::optional<std::vector<TimedWord>> barePocketsphinx(const QString& path)
+{
+    const QString program = QStandardPaths::findExecutable(u"pocketsphinx_continuous"_qs);
+    if (program.isEmpty())
+        return std::nullopt;
+    const PocketsphinxModelFiles model(PocketsphinxSpeechProvider::defaultModelFolder());
+    QProcess bare;
+    bare.start(program, {u"-infile"_qs, path, u"-time"_qs, u"yes"_qs, u"-hmm"_qs, model.acousticModel, u"-lm"_qs,
+                         model.languageModel, u"-dict"_qs, model.dictionary, u"-logfn"_qs, u"/dev/null"_qs});
+    if (!bare.waitForFinished(120'000) || bare.exitCode() != 0)
+        return std::vector<TimedWord>{};
+    std::vector<TimedWord> words;
+    for (const QString& line : QString::fromUtf8(bare.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts)) {
+        const QStringList fields = line.split(u' ', Qt::SkipEmptyParts);
+        bool timed = fields.size() == 4;
+        const double start = timed ? fields[1].toDouble(&timed) : 0;
+        if (const std::optional<QString> word = timed ? PocketsphinxResultSplitter::spokenWord(fields[0]) : std::nullopt)
+            words.push_back({*word, start, fields[2].toDouble()});
+    }
+    return words;
+}
+
+void writeMonoWave(const QString& path, const std::vector<std::int16_t>& samples)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(pcm16WavHeader(16000, 1, std::uint32_t(samples.size() * 2)));
+    file.write(reinterpret_cast<const char*>(samples.data()), qint64(samples.size() * 2));
+}
+
+// The card-game speaker's sentences joined with pauses of 0.4 to 3 s, read
+// from a file as the service reads it: the words are pocketsphinx_continuous's,
+// word for word, each result starting and ending where that program times its
+// words. Leaving the silent seconds of the longer pauses out cut utterances
+// short of the detector's own end and changed the noise level it learnt, so
+// the last sentence's "four of clubs" came out "for up close".
+TEST(PocketsphinxRecognitionTest, AFileWithPausesIsHeardAsPocketsphinxContinuousHearsIt)
+{
+    const QString cards = u"/usr/share/pocketsphinx/test/data/cards/"_qs;
+    std::vector<std::int16_t> joined;
+    const std::vector<double> pauses = {0.4, 3.0, 1.0, 2.0};
+    std::size_t paused = 0;
+    for (const char* id : {"001", "002", "003", "004", "005"}) {
+        const std::vector<std::int16_t> samples = WavSpeechAudioReader().read(cards + QLatin1String(id) + u".wav"_qs);
+        ASSERT_FALSE(samples.empty()) << id;
+        if (!joined.empty())
+            joined.insert(joined.end(), std::size_t(pauses[paused++] * double(second)), 0);
+        joined.insert(joined.end(), samples.begin(), samples.end());
+    }
+    QTemporaryDir folder;
+    const QString path = folder.filePath(u"cards-with-pauses.wav"_qs);
+    writeMonoWave(path, joined);
+    const std::optional<std::vector<TimedWord>> bare = barePocketsphinx(path);
+    if (!bare)
+        GTEST_SKIP() << "pocketsphinx_continuous is not installed";
+    ASSERT_GT(bare->size(), 10u);
+
+    PocketsphinxRecognition recognition(PocketsphinxModelFiles(PocketsphinxSpeechProvider::defaultModelFolder()),
+                                        DecodedSpeechAudioReader().open(path));
+    std::vector<SystemSpeechResult> results;
+    recognition.run([&](const SystemSpeechResult& result) { results.push_back(result); }, {});
+    QStringList ours;
+    QStringList theirs;
+    for (const TimedWord& word : *bare)
+        theirs << word.word;
+    for (const SystemSpeechResult& result : results) {
+        const auto first = std::size_t(ours.size());
+        ours += result.text.split(u' ', Qt::SkipEmptyParts);
+        if (std::size_t(ours.size()) > bare->size())
+            break;
+        EXPECT_NEAR(result.start, (*bare)[first].start, 0.05) << result.text.toStdString();
+        EXPECT_NEAR(result.end, (*bare)[std::size_t(ours.size()) - 1].end, 0.05) << result.text.toStdString();
+    }
+    EXPECT_EQ(ours.join(u' ').toStdString(), theirs.join(u' ').toStdString());
+}
+
+// Three readers at once, with no pause for the detector to end an utterance
+// in: the decoder is never handed more than the longest utterance it may
+// search, and the words still lie in the recording, in order.
+TEST(PocketsphinxRecognitionTest, SpeechWithoutAPauseIsCutWithinTheLongestUtterance)
+{
+    std::vector<std::int16_t> babble(45 * second, 0);
+    for (std::size_t reader = 0; reader < 3; ++reader) {
+        std::size_t at = reader * second / 3;
+        for (std::size_t index = reader; at < babble.size(); index = (index + 1) % 5) {
+            const std::vector<std::int16_t> samples = sentence(index);
+            ASSERT_FALSE(samples.empty());
+            for (std::size_t i = 0; i < samples.size() && at < babble.size(); ++i, ++at)
+                babble[at] = std::int16_t(std::clamp(babble[at] + samples[i] / 2, -32768, 32767));
+        }
+    }
+    PocketsphinxRecognition recognition(PocketsphinxModelFiles(PocketsphinxSpeechProvider::defaultModelFolder()),
+                                        std::make_unique<MemoryStream>(babble));
+    std::vector<SystemSpeechResult> results;
+    recognition.run([&](const SystemSpeechResult& result) { results.push_back(result); }, {});
+    const PocketsphinxRecognition::Statistics statistics = recognition.statistics();
+    EXPECT_GT(statistics.longestUtteranceSamples, PocketsphinxUtterancePlan::maximumSamples / 2)
+        << "the detector ended the utterances itself: nothing was cut";
+    EXPECT_LE(statistics.longestUtteranceSamples, PocketsphinxUtterancePlan::maximumSamples);
+    ASSERT_FALSE(results.empty());
+    double previousEnd = 0;
+    for (const SystemSpeechResult& result : results) {
+        EXPECT_GE(result.start, previousEnd) << result.text.toStdString();
+        previousEnd = result.end;
+    }
+    EXPECT_LE(previousEnd, double(babble.size()) / second + 0.05);
 }
 
 } // namespace

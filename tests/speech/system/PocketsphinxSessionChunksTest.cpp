@@ -184,8 +184,8 @@ TEST(PocketsphinxSessionChunksTest, ListenSizedChunksCutAnywhereAreHeardBetterWi
 }
 
 // A chunk stopped while it decodes learnt only part of its audio: the session
-// keeps the front end of the chunk before it. A silent chunk loads no decoder
-// and changes nothing either.
+// keeps the front end of the chunk before it. A silent chunk, in which the
+// detector hears no speech, changes nothing either.
 TEST(PocketsphinxSessionChunksTest, OnlyAChunkDecodedToItsEndHandsItsFrontEndOn)
 {
     const Recording recording = librivoxByTelephone();

@@ -214,7 +214,7 @@ TEST(PocketsphinxSpeechProviderTest, AFileLongerThanOneUtteranceKeepsItsWordsAnd
         joined.insert(joined.end(), samples.begin(), samples.end());
         reference += words;
     }
-    ASSERT_EQ(PocketsphinxUtterancePlan::ranges(joined).size(), 2u);
+    ASSERT_GT(joined.size(), PocketsphinxUtterancePlan::maximumSamples);
     QTemporaryDir folder;
     const QString path = folder.filePath(u"joined.wav"_qs);
     writeWave(path, joined);
@@ -244,10 +244,11 @@ TEST(PocketsphinxSpeechProviderTest, AFileLongerThanOneUtteranceKeepsItsWordsAnd
 }
 
 // An hour of silence before one spoken sentence, written a second at a time
-// (115 MB): the recogniser reads it a piece at a time, holds about one
-// utterance at once, never hands the silent hour to a decoder, and still
-// places the sentence's words after the hour.
-TEST(PocketsphinxSpeechProviderTest, AnHourOfSilenceIsStreamedAndSkippedBeforeDecoding)
+// (115 MB): the recogniser reads it a piece at a time and holds a few seconds
+// at once; the decoder hears the silent hour, as pocketsphinx_continuous
+// would, but its detector keeps it from the search, and the sentence's words
+// are placed after the hour.
+TEST(PocketsphinxSpeechProviderTest, AnHourOfSilenceIsStreamedAndNeverSearched)
 {
     const auto entries = transcripts();
     ASSERT_FALSE(entries.empty());
@@ -272,10 +273,12 @@ TEST(PocketsphinxSpeechProviderTest, AnHourOfSilenceIsStreamedAndSkippedBeforeDe
     recognition.run([&](const SystemSpeechResult& result) { results.push_back(result); }, {});
 
     const PocketsphinxRecognition::Statistics statistics = recognition.statistics();
-    EXPECT_LE(statistics.peakHeldSamples, PocketsphinxUtterancePlan::maximumSamples + 2 * PocketsphinxUtteranceStream::blockSamples);
-    EXPECT_GE(statistics.skippedSamples, silentSeconds * second) << "the silent hour reached a decoder";
-    EXPECT_LE(statistics.decodedSamples, sentence.size());
-    EXPECT_GT(statistics.decodedSamples, sentence.size() / 2);
+    EXPECT_LE(statistics.peakHeldSamples,
+              2 * PocketsphinxUtteranceStream::lookaheadSamples + PocketsphinxUtteranceStream::blockSamples);
+    EXPECT_EQ(statistics.fedSamples, silentSeconds * second + sentence.size());
+    // The sentence and the fifth of a second of silence the detector keeps before speech.
+    EXPECT_LE(statistics.searchedSamples, sentence.size() + second / 5) << "the silent hour reached the search";
+    EXPECT_GT(statistics.searchedSamples, sentence.size() / 2);
     ASSERT_FALSE(results.empty());
     for (const SystemSpeechResult& result : results)
         EXPECT_GE(result.start, double(silentSeconds)) << result.text.toStdString();

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace qm {
 namespace {
 
@@ -20,52 +22,34 @@ std::vector<std::int16_t> speechWithPauses(double seconds, std::vector<std::pair
     return samples;
 }
 
-void expectContiguousFrameAlignedCover(const std::vector<std::pair<std::size_t, std::size_t>>& ranges, std::size_t size)
+// The cut lies inside the pause of the audio ahead, on a frame boundary of
+// the file wherever the audio starts in it; without a pause it still lies
+// on a frame boundary within the audio; audio shorter than the quiet stretch
+// it looks for is cut at its end.
+TEST(PocketsphinxUtterancePlanTest, TheCutLiesInThePauseAheadOnAFrameBoundaryOfTheFile)
 {
-    ASSERT_FALSE(ranges.empty());
-    EXPECT_EQ(ranges.front().first, 0u);
-    EXPECT_EQ(ranges.back().second, size);
-    for (std::size_t i = 0; i < ranges.size(); ++i) {
-        EXPECT_LT(ranges[i].first, ranges[i].second);
-        EXPECT_LE(ranges[i].second - ranges[i].first, Plan::maximumSamples);
-        EXPECT_EQ(ranges[i].first % Plan::samplesPerFrame, 0u);
-        if (i > 0) {
-            EXPECT_EQ(ranges[i].first, ranges[i - 1].second);
+    struct Case {
+        const char* label;
+        double seconds;
+        std::vector<std::pair<double, double>> pauses;
+        std::size_t firstSample;
+    };
+    for (const Case& c : std::vector<Case>{{"a pause, audio on the frame grid", 10, {{4.0, 4.3}}, 20 * 16000},
+                                           {"a pause, audio off the grid", 10, {{6.5, 6.8}}, 20 * 16000 + 2048 * 3},
+                                           {"no pause", 9.9, {}, 1234}}) {
+        const std::vector<std::int16_t> audio = speechWithPauses(c.seconds, c.pauses);
+        const std::size_t cut = Plan::quietestCut(audio, c.firstSample);
+        EXPECT_EQ(cut % Plan::samplesPerFrame, 0u) << c.label;
+        ASSERT_GE(cut, c.firstSample) << c.label;
+        ASSERT_LT(cut - c.firstSample, audio.size()) << c.label;
+        if (!c.pauses.empty()) {
+            EXPECT_EQ(audio[cut - c.firstSample], 0) << c.label;
+            EXPECT_EQ(audio[cut - c.firstSample - 1], 0) << c.label;
+            EXPECT_NEAR(double(cut - c.firstSample) / 16000, c.pauses.front().first + 0.05, 0.1) << c.label;
         }
     }
-}
-
-TEST(PocketsphinxUtterancePlanTest, AudioUpToTheLimitIsOneUtterance)
-{
-    for (const std::size_t size : {std::size_t(0), std::size_t(16000), Plan::maximumSamples}) {
-        const auto ranges = Plan::ranges(std::vector<std::int16_t>(size, 100));
-        ASSERT_EQ(ranges.size(), 1u);
-        EXPECT_EQ(ranges[0], std::make_pair(std::size_t(0), size));
-    }
-}
-
-TEST(PocketsphinxUtterancePlanTest, LongAudioIsCutInsideThePausesBeforeEachLimit)
-{
-    // Pauses at 25 s and 50 s lie in the searched stretch before each 30 s limit;
-    // the one at 5 s does not.
-    const auto samples = speechWithPauses(75, {{5.0, 5.3}, {25.0, 25.3}, {50.0, 50.3}});
-    const auto ranges = Plan::ranges(samples);
-    expectContiguousFrameAlignedCover(ranges, samples.size());
-    ASSERT_EQ(ranges.size(), 3u);
-    for (const std::size_t cut : {ranges[0].second, ranges[1].second}) {
-        EXPECT_EQ(samples[cut], 0) << cut;
-        EXPECT_EQ(samples[cut - 1], 0) << cut;
-    }
-    EXPECT_NEAR(double(ranges[0].second) / 16000, 25.05, 0.1);
-    EXPECT_NEAR(double(ranges[1].second) / 16000, 50.05, 0.1);
-}
-
-TEST(PocketsphinxUtterancePlanTest, AudioWithoutPausesIsStillCutWithinTheLimit)
-{
-    const auto samples = speechWithPauses(95.5, {});
-    const auto ranges = Plan::ranges(samples);
-    expectContiguousFrameAlignedCover(ranges, samples.size());
-    EXPECT_GE(ranges.size(), 4u);
+    const std::vector<std::int16_t> short_(Plan::quietSamples - 1, 100);
+    EXPECT_EQ(Plan::quietestCut(short_, 3200), 3200 + short_.size());
 }
 
 } // namespace
