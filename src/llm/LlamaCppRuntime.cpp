@@ -80,6 +80,26 @@ QByteArray tokenPiece(const llama_vocab* vocab, llama_token token, QByteArray& b
     return QByteArray(buffer.constData(), std::max(0, length));
 }
 
+// The measuring of the generated tokens never tries more threads than the
+// free count: see MeasuredThreadCount::Settings::triesMore.
+MeasuredThreadCount::Settings tokenMeasuring(MeasuredThreadCount::Settings measuring)
+{
+    measuring.triesMore = false;
+    return measuring;
+}
+
+// The pool a kind of step computes on. While a look times fewer threads than
+// its base, the base's pool stays and its spare threads poll for those few
+// steps: beside niced busy loops on every processor, the first step on
+// another pool took 0.7-1.0 s against 30 ms (its threads, woken where ours
+// already ran, wait at every barrier for a turn), so a look that went to
+// three threads and back to four cost more than a generation of 64 tokens.
+// A settled count computes on a pool of its own size.
+int poolFor(const MeasuredThreadCount& threads, int count)
+{
+    return threads.settled() ? count : std::max(count, threads.base());
+}
+
 // llama.cpp makes every context a multiple of 256 cells.
 int paddedCells(int cells)
 {
@@ -100,9 +120,12 @@ LlamaCppRuntime::LlamaCppRuntime(int threads, int contextLimit, std::unique_ptr<
     , m_contextLimit(std::clamp(contextLimit, 1, maximumContextTokens))
     , m_freeProcessors(std::move(freeProcessors))
     , m_promptThreads(m_freeProcessors ? std::make_unique<MeasuredThreadCount>(m_threads, measuring) : nullptr)
-    , m_tokenThreads(m_freeProcessors ? std::make_unique<MeasuredThreadCount>(m_threads, measuring) : nullptr)
+    , m_tokenThreads(m_freeProcessors ? std::make_unique<MeasuredThreadCount>(m_threads, tokenMeasuring(measuring))
+                                      : nullptr)
     , m_threadsInUse(m_threads)
     , m_batchThreadsInUse(m_threads)
+    , m_tokenPool(m_threads)
+    , m_batchPool(m_threads)
 {
     LlamaCppLog::install();
 }
@@ -179,8 +202,8 @@ ggml_threadpool* LlamaCppRuntime::poolOf(int threads)
 // when a step is given to it again.
 void LlamaCppRuntime::attachPools()
 {
-    ggml_threadpool* tokens = poolOf(m_threadsInUse);
-    ggml_threadpool* batches = poolOf(m_batchThreadsInUse);
+    ggml_threadpool* tokens = poolOf(m_tokenPool);
+    ggml_threadpool* batches = poolOf(m_batchPool);
     if (m_context && tokens && batches)
         llama_attach_threadpool(m_context, tokens, batches);
     for (ggml_threadpool* pool : m_pools) {
@@ -321,14 +344,28 @@ std::vector<LlmToken> LlamaCppRuntime::prepareInput(const std::vector<LlmChatMes
 // The pool holds a thread for every core; each generation starts on as many
 // of them as there are processors free at its start, the others asleep, and
 // its micro-batches and tokens then move to the count they run fastest at.
+// A prompt starts on every core when none is free: its long steps then find
+// each thread as slow as the others, and a share of every processor adds up
+// (llama-bench's prompt of SmolLM3-3B beside nice-0 busy loops on all four:
+// 12.0, 19.0, 22.5 and 30.2 tokens/s on one to four threads), where the
+// generated tokens' short steps stall on a second thread (6.2 tokens/s on
+// one, 1.0 on two).
 void LlamaCppRuntime::useFreeProcessors()
 {
     if (!m_freeProcessors)
         return;
     const int guess = std::min(m_threads, m_freeProcessors->atStart());
+    const int promptGuess = m_freeProcessors->everyProcessorTaken() ? m_threads : guess;
     const auto now = std::chrono::steady_clock::now();
-    m_batchThreadsInUse = m_promptThreads->start(guess, now);
+    m_batchThreadsInUse = m_promptThreads->start(promptGuess, now);
     m_threadsInUse = m_tokenThreads->start(guess, now);
+    useCounts();
+}
+
+void LlamaCppRuntime::useCounts()
+{
+    m_tokenPool = poolFor(*m_tokenThreads, m_threadsInUse);
+    m_batchPool = poolFor(*m_promptThreads, m_batchThreadsInUse);
     llama_set_n_threads(m_context, m_threadsInUse, m_batchThreadsInUse);
     attachPools();
 }
@@ -340,13 +377,13 @@ void LlamaCppRuntime::stepMeasured(MeasuredThreadCount* threads, double work,
         return;
     const auto now = std::chrono::steady_clock::now();
     int& inUse = threads == m_promptThreads.get() ? m_batchThreadsInUse : m_threadsInUse;
+    const int pool = threads == m_promptThreads.get() ? m_batchPool : m_tokenPool;
     const int next = threads->stepDone(work, now - began, now);
-    // Most steps keep their count: the context and its pools stay as they are.
-    if (next == inUse)
+    // Most steps keep their count and pool: the context stays as it is.
+    if (next == inUse && poolFor(*threads, next) == pool)
         return;
     inUse = next;
-    llama_set_n_threads(m_context, m_threadsInUse, m_batchThreadsInUse);
-    attachPools();
+    useCounts();
 }
 
 bool LlamaCppRuntime::shouldAbort(void* self)

@@ -11,8 +11,10 @@
 #include <cctype>
 #include <cmath>
 #include <initializer_list>
+#include <numeric>
 #include <optional>
 #include <thread>
+#include <vector>
 
 namespace qm {
 
@@ -104,6 +106,21 @@ QByteArray readProcStat()
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// Each readable processor's free share over the window, of those `allowed`.
+std::vector<double> freeShares(const QByteArray& before, const QByteArray& after, const QSet<int>& allowed)
+{
+    const QHash<int, ProcessorTime> start = processorTimes(before);
+    const QHash<int, ProcessorTime> end = processorTimes(after);
+    std::vector<double> shares;
+    for (auto it = end.cbegin(); it != end.cend(); ++it) {
+        if ((!allowed.isEmpty() && !allowed.contains(it.key())) || !start.contains(it.key()))
+            continue;
+        if (const std::optional<double> share = freeShare(start[it.key()], *it))
+            shares.push_back(*share);
+    }
+    return shares;
+}
+
 } // namespace
 
 FreeProcessors::FreeProcessors(int ceiling, std::function<QByteArray()> readStat, std::chrono::milliseconds shortest)
@@ -116,23 +133,19 @@ FreeProcessors::FreeProcessors(int ceiling, std::function<QByteArray()> readStat
 int FreeProcessors::count(const QByteArray& before, const QByteArray& after, const QSet<int>& allowed,
                           const QByteArray& cpuMax, int ceiling)
 {
-    const QHash<int, ProcessorTime> start = processorTimes(before);
-    const QHash<int, ProcessorTime> end = processorTimes(after);
-    double free = 0;
-    int listed = 0;
-    for (auto it = end.cbegin(); it != end.cend(); ++it) {
-        if ((!allowed.isEmpty() && !allowed.contains(it.key())) || !start.contains(it.key()))
-            continue;
-        if (const std::optional<double> share = freeShare(start[it.key()], *it)) {
-            ++listed;
-            free += *share;
-        }
-    }
+    const std::vector<double> shares = freeShares(before, after, allowed);
+    const double free = std::accumulate(shares.begin(), shares.end(), 0.0);
     // Without readable figures nothing is known to be taken.
-    int processors = listed > 0 ? static_cast<int>(std::lround(free)) : ceiling;
+    int processors = !shares.empty() ? static_cast<int>(std::lround(free)) : ceiling;
     if (const int quota = quotaCpus(cpuMax); quota > 0)
         processors = std::min(processors, quota);
     return std::clamp(processors, 1, std::max(1, ceiling));
+}
+
+bool FreeProcessors::everyTaken(const QByteArray& before, const QByteArray& after, const QSet<int>& allowed)
+{
+    const std::vector<double> shares = freeShares(before, after, allowed);
+    return !shares.empty() && std::all_of(shares.begin(), shares.end(), [](double share) { return share < 0.25; });
 }
 
 int FreeProcessors::atStart()
@@ -144,7 +157,10 @@ int FreeProcessors::atStart()
     }
     if (const auto waited = now - m_since; waited < m_shortest)
         std::this_thread::sleep_for(m_shortest - waited);
-    return count(m_stat, m_readStat(), affinityCpus(), ownCpuMax(), m_ceiling);
+    const QByteArray reading = m_readStat();
+    const QSet<int> allowed = affinityCpus();
+    m_everyTaken = everyTaken(m_stat, reading, allowed);
+    return count(m_stat, reading, allowed, ownCpuMax(), m_ceiling);
 }
 
 void FreeProcessors::finished()

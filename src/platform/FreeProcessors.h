@@ -37,12 +37,19 @@ public:
     int atStart();
     // Starts the next window: the engine's request has ended.
     void finished();
+    // Whether the window the last atStart() counted found every processor
+    // taken: none free for a quarter of it or more. Threads there share a
+    // processor alike with the programs on it, each as slow as the others.
+    bool everyProcessorTaken() const { return m_everyTaken; }
 
     // The count from two /proc/stat texts taken `before` and `after` the
     // window, for the processors `allowed` (empty: every one listed), within
     // the quota of a "cpu.max" text and `ceiling`.
     static int count(const QByteArray& before, const QByteArray& after, const QSet<int>& allowed,
                      const QByteArray& cpuMax, int ceiling);
+    // Whether every processor `allowed` (empty: every one listed) was free for
+    // less than a quarter of the window; false when none is readable.
+    static bool everyTaken(const QByteArray& before, const QByteArray& after, const QSet<int>& allowed);
 
 private:
     int m_ceiling;
@@ -50,6 +57,7 @@ private:
     std::chrono::milliseconds m_shortest;
     QByteArray m_stat;
     std::chrono::steady_clock::time_point m_since;
+    bool m_everyTaken = false;
 };
 
 } // namespace qm

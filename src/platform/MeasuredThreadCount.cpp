@@ -37,6 +37,8 @@ void MeasuredThreadCount::look(int from)
     m_base = from;
     m_candidates.clear();
     for (int count : {from, from + 1, from - 1}) {
+        if (count > from && !m_settings.triesMore)
+            continue;
         if (bounded(count) == count && !m_timings.contains(count))
             m_candidates.push_back(count);
     }

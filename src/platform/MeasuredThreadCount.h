@@ -32,6 +32,14 @@ public:
         int fewestSteps = 2;
         double clearGain = 1.1;
         std::chrono::milliseconds freshLook{30'000};
+        // Whether a look times one more than the guess (and, on a clear gain
+        // there, the counts past it). Off for steps so short that a thread
+        // beside another program's busy one stalls the rest at every step's
+        // end: with nice-0 busy loops on all four processors llama-bench
+        // generated SmolLM3-3B at 6.2 tokens/s on one thread and 1.0 on two,
+        // and two threads timed over a few fast tokens then took 3.5 s a
+        // token; there only the guess and fewer are tried.
+        bool triesMore = true;
     };
 
     explicit MeasuredThreadCount(int ceiling);
@@ -46,6 +54,9 @@ public:
     // count of the next step.
     int stepDone(double work, Clock::duration took, Clock::time_point now);
     bool settled() const { return m_settled; }
+    // The count the look in progress measures the others against (the
+    // fastest so far); the settled count once it settled.
+    int base() const { return m_base; }
 
 private:
     struct Timing {

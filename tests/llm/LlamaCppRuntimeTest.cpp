@@ -5,6 +5,7 @@
 #include "llm/TinyGgufModel.h"
 #include "platform/FreeProcessors.h"
 #include "platform/PhysicalCores.h"
+#include "support/ProcessorTicks.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -449,23 +450,8 @@ TEST_F(LlamaCppRuntimeTest, WithoutAThreadCountEachGenerationTakesTheFreeProcess
 TEST_F(LlamaCppRuntimeTest, TimedStepsMoveTheThreadCountWithinAGenerationAndAFixedCountStays)
 {
     const QString model = chatMlModel();
-    const QSet<int> allowed = affinityCpus();
-    QByteArray idle = "cpu  0 0 0 0 0 0 0 0\n";
-    for (int processor : allowed)
-        idle += "cpu" + QByteArray::number(processor) + " 0 0 0 100 0 0 0 0\n";
-    qint64 ticks = 0;
-    // Each reading adds 100 ticks to every processor; two of them are busy.
-    auto twoFree = [allowed, ticks]() mutable {
-        ticks += 100;
-        QByteArray text = "cpu  0 0 0 0 0 0 0 0\n";
-        int index = 0;
-        for (int processor : allowed) {
-            const bool busy = index++ >= 2;
-            text += "cpu" + QByteArray::number(processor) + ' ' + QByteArray::number(busy ? ticks : 0) + " 0 0 "
-                    + QByteArray::number(busy ? 0 : ticks) + " 0 0 0 0\n";
-        }
-        return text;
-    };
+    // Two of this process's processors busy, the others idle.
+    auto twoFree = test::processorTicks([](int place) { return place >= 2; });
     MeasuredThreadCount::Settings everyStep;
     everyStep.shortestTiming = std::chrono::milliseconds(0);
     everyStep.fewestSteps = 1;
@@ -475,27 +461,63 @@ TEST_F(LlamaCppRuntimeTest, TimedStepsMoveTheThreadCountWithinAGenerationAndAFix
     LlmGenerationParameters greedy;
     greedy.temperature = 0.0f;
     greedy.maxTokens = 24;
-    const auto answer = [&](LlamaCppRuntime& one, std::set<int>& counts) {
+    // The thread count and the pool size of each generated token.
+    using Counts = std::set<std::pair<int, int>>;
+    const auto answer = [&](LlamaCppRuntime& one, Counts& counts) {
         one.load(model, {});
         QStringList pieces;
         std::atomic<bool> stop{false};
         one.generate(one.prepareInput(chat(u"hello"_qs), {{u"enable_thinking"_qs, false}}), greedy,
                      [&](const QString& piece) {
                          pieces << piece;
-                         counts.insert(one.threadsInUse());
+                         counts.insert({one.threadsInUse(), one.tokenPoolThreads()});
                      },
                      stop);
         return pieces;
     };
-    std::set<int> measuredCounts;
-    std::set<int> fixedCounts;
+    Counts measuredCounts;
+    Counts fixedCounts;
     const QStringList fixedAnswer = answer(runtime, fixedCounts);
     EXPECT_EQ(answer(measured, measuredCounts), fixedAnswer);
-    EXPECT_EQ(fixedCounts, std::set<int>{2});
-    // Two free, unless this process's quota allows one.
+    EXPECT_EQ(fixedCounts, (Counts{{2, 2}}));
+    // Two free, unless this process's quota allows one. The tokens are timed
+    // at the guess and one fewer, never more, and the fewer on the guess's
+    // pool, whose spare thread waits those steps out.
     const int guess = quotaCpus(ownCpuMax()) == 1 ? 1 : 2;
-    EXPECT_EQ(measuredCounts, (guess == 2 ? std::set<int>{1, 2, 3} : std::set<int>{1, 2}));
+    EXPECT_EQ(measuredCounts, (guess == 2 ? Counts{{1, 2}, {2, 2}} : Counts{{1, 1}}));
     EXPECT_EQ(measured.threadsInUse(), guess);
+    EXPECT_EQ(measured.tokenPoolThreads(), guess);
+}
+
+// Where every processor is taken, a prompt starts on every thread of the pool
+// and the generated tokens on one, which no look takes above one.
+TEST_F(LlamaCppRuntimeTest, WithEveryProcessorTakenThePromptTakesThePoolAndTheTokensOneThread)
+{
+    if (quotaCpus(ownCpuMax()) == 1)
+        GTEST_SKIP() << "this process's quota allows one processor";
+    auto allTaken = test::processorTicks([](int) { return true; });
+    MeasuredThreadCount::Settings everyStep;
+    everyStep.shortestTiming = std::chrono::milliseconds(0);
+    everyStep.fewestSteps = 1;
+    LlamaCppRuntime taken(4, LlamaCppRuntime::maximumContextTokens,
+                          std::make_unique<FreeProcessors>(4, allTaken, std::chrono::milliseconds(0)), everyStep);
+    taken.load(chatMlModel(), {});
+    LlmGenerationParameters greedy;
+    greedy.temperature = 0.0f;
+    greedy.maxTokens = 16;
+    std::set<int> tokenCounts;
+    std::set<int> batchCounts;
+    std::atomic<bool> stop{false};
+    taken.generate(taken.prepareInput(chat(u"hello"_qs), {{u"enable_thinking"_qs, false}}), greedy,
+                   [&](const QString&) {
+                       tokenCounts.insert(taken.threadsInUse());
+                       batchCounts.insert(taken.batchThreadsInUse());
+                   },
+                   stop);
+    // The prompt is one micro-batch: its first step, untimed, leaves the count.
+    EXPECT_EQ(batchCounts, std::set<int>{4});
+    EXPECT_EQ(tokenCounts, std::set<int>{1});
+    EXPECT_EQ(taken.tokenPoolThreads(), 1);
 }
 
 // A context made larger during a generation computes on the threads that
@@ -503,13 +525,8 @@ TEST_F(LlamaCppRuntimeTest, TimedStepsMoveTheThreadCountWithinAGenerationAndAFix
 // pool's four is free, and the answer's budget makes the context grow.
 TEST_F(LlamaCppRuntimeTest, AGrownContextKeepsTheGenerationsThreadCount)
 {
-    // Only the first processor this process may use is listed, and it is idle.
-    const QByteArray processor = QByteArray::number(*std::min_element(affinityCpus().cbegin(), affinityCpus().cend()));
-    qint64 ticks = 0;
-    auto oneIdleProcessor = [processor, ticks]() mutable {
-        ticks += 100;
-        return "cpu  0 0 0 0 0 0 0 0\ncpu" + processor + " 0 0 0 " + QByteArray::number(ticks) + " 0 0 0 0\n";
-    };
+    // Only the first processor this process may use is idle.
+    auto oneIdleProcessor = test::processorTicks([](int place) { return place > 0; });
     LlamaCppRuntime grown(4, LlamaCppRuntime::maximumContextTokens,
                           std::make_unique<FreeProcessors>(4, oneIdleProcessor, std::chrono::milliseconds(0)));
     test::TinyGgufOptions options{QString::fromUtf8(test::chatMlTemplate)};

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/FreeProcessors.h"
 #include "platform/PhysicalCores.h"
+#include "support/ProcessorTicks.h"
 
 #include <gtest/gtest.h>
 
@@ -28,17 +29,24 @@ QByteArray statText(const std::vector<std::pair<int, int>>& busyIdle)
     return text + "intr 12345 0 0\nctxt 999\nbtime 1700000000\nprocs_running 3\n";
 }
 
+// Four processors at 1000 busy and 5000 idle ticks; after() adds 100 ticks to
+// each, of which the given number busy and the rest idle.
+QByteArray windowStart()
+{
+    return statText({{1000, 5000}, {1000, 5000}, {1000, 5000}, {1000, 5000}});
+}
+
+QByteArray after(const std::vector<int>& busy)
+{
+    std::vector<std::pair<int, int>> ticks;
+    for (int taken : busy)
+        ticks.push_back({1000 + taken, 5000 + 100 - taken});
+    return statText(ticks);
+}
+
 TEST(FreeProcessorsTest, CountsTheIdleShareOfTheAllowedProcessorsOverTheWindow)
 {
-    // Every processor starts at 1000 busy and 5000 idle ticks; the window adds
-    // 100 ticks to each, busy and idle as the case says.
-    const QByteArray before = statText({{1000, 5000}, {1000, 5000}, {1000, 5000}, {1000, 5000}});
-    const auto after = [](std::vector<int> busy) {
-        std::vector<std::pair<int, int>> ticks;
-        for (int taken : busy)
-            ticks.push_back({1000 + taken, 5000 + 100 - taken});
-        return statText(ticks);
-    };
+    const QByteArray before = windowStart();
     struct Case {
         const char* name;
         QByteArray after;
@@ -86,6 +94,43 @@ TEST(FreeProcessorsTest, NicedTimeCountsAsATenthTaken)
     for (int cpu = 0; cpu < 4; ++cpu)
         twoAndTwo += "cpu" + QByteArray::number(cpu) + (cpu < 2 ? " 100 0" : " 0 100") + " 0 0 0 0 0 0 0 0\n";
     EXPECT_EQ(FreeProcessors::count(fourBefore, twoAndTwo, {}, {}, 4), 2);
+}
+
+TEST(FreeProcessorsTest, EveryProcessorIsTakenOnlyWhenNoneIsFreeForAQuarterOfTheWindow)
+{
+    const QByteArray before = windowStart();
+    QByteArray niced;
+    for (int cpu = 0; cpu < 4; ++cpu)
+        niced += "cpu" + QByteArray::number(cpu) + " 1000 100 0 5000 0 0 0 0 0 0\n";
+    struct Case {
+        const char* name;
+        QByteArray after;
+        QSet<int> allowed;
+        bool expected;
+    };
+    const std::vector<Case> cases = {
+        {"busy loops on all four", after({100, 100, 100, 100}), {}, true},
+        {"each a fifth free", after({80, 80, 80, 80}), {}, true},
+        {"one of four a quarter free", after({100, 100, 100, 75}), {}, false},
+        {"two of four free", after({100, 100, 0, 0}), {}, false},
+        {"every processor half busy", after({50, 50, 50, 50}), {}, false},
+        {"niced programs on all four take little", niced, {}, false},
+        {"the free processors are not ours", after({100, 100, 0, 0}), {0, 1}, true},
+        {"nothing readable is not known to be taken", "garbage", {}, false},
+    };
+    const QByteArray niceBefore = "cpu0 1000 0 0 5000 0 0 0 0 0 0\ncpu1 1000 0 0 5000 0 0 0 0 0 0\n"
+                                  "cpu2 1000 0 0 5000 0 0 0 0 0 0\ncpu3 1000 0 0 5000 0 0 0 0 0 0\n";
+    for (const Case& c : cases) {
+        const QByteArray& start = c.after == niced ? niceBefore : before;
+        EXPECT_EQ(FreeProcessors::everyTaken(start, c.after, c.allowed), c.expected) << c.name;
+    }
+    // The engine's own reading of the window, as atStart() made it, over
+    // this process's processors, each taken the whole window.
+    auto allTaken = test::processorTicks([](int) { return true; });
+    FreeProcessors free(4, allTaken, std::chrono::milliseconds(0));
+    EXPECT_FALSE(free.everyProcessorTaken());
+    EXPECT_EQ(free.atStart(), 1);
+    EXPECT_TRUE(free.everyProcessorTaken());
 }
 
 TEST(FreeProcessorsTest, HostileCountersAreLeftOutWithoutOverflow)

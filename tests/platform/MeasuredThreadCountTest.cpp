@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -51,6 +52,8 @@ TEST(MeasuredThreadCountTest, SettlesOnTheFastestCountNearTheGuess)
         std::map<int, double> speed;
         int guess;
         int expected;
+        // Without it, a look never times more than the guess.
+        bool triesMore = true;
     };
     const std::vector<Case> cases = {
         {"the guess is best", {{1, 23.8}, {2, 46.5}, {3, 30.2}, {4, 24.5}}, 2, 2},
@@ -60,14 +63,23 @@ TEST(MeasuredThreadCountTest, SettlesOnTheFastestCountNearTheGuess)
         {"a gain under the clear margin is not a move", {{1, 10.0}, {2, 20.0}, {3, 21.0}, {4, 22.0}}, 2, 2},
         {"the ceiling is not passed", {{1, 10.0}, {2, 20.0}, {3, 30.0}, {4, 40.0}}, 4, 4},
         {"a guess past the ceiling starts at it", {{1, 10.0}, {2, 20.0}, {3, 30.0}, {4, 40.0}}, 9, 4},
+        {"not trying more: one more would be faster", {{1, 6.0}, {2, 10.0}, {3, 12.0}, {4, 14.0}}, 2, 2, false},
+        {"not trying more: a guess of one stays", {{1, 6.0}, {2, 10.0}, {3, 12.0}, {4, 14.0}}, 1, 1, false},
+        {"not trying more: fewer is carried on", {{1, 40.0}, {2, 30.0}, {3, 20.0}, {4, 10.0}}, 3, 1, false},
     };
     for (const Case& c : cases) {
-        MeasuredThreadCount threads(4);
+        MeasuredThreadCount::Settings settings;
+        settings.triesMore = c.triesMore;
+        MeasuredThreadCount threads(4, settings);
         SteppedMachine machine{c.speed};
         EXPECT_EQ(threads.start(c.guess, machine.now), std::min(c.guess, 4)) << c.name;
-        machine.run(threads, 40);
+        EXPECT_EQ(threads.base(), std::min(c.guess, 4)) << c.name;
+        const std::vector<int> looked = machine.run(threads, 40);
+        if (!c.triesMore)
+            EXPECT_EQ(*std::max_element(looked.begin(), looked.end()), c.guess) << c.name;
         EXPECT_TRUE(threads.settled()) << c.name;
         EXPECT_EQ(threads.current(), c.expected) << c.name;
+        EXPECT_EQ(threads.base(), c.expected) << c.name;
         // Held from then on.
         const std::vector<int> after = machine.run(threads, 100);
         EXPECT_EQ(std::count(after.begin(), after.end(), c.expected), 100) << c.name;
