@@ -80,14 +80,6 @@ QByteArray tokenPiece(const llama_vocab* vocab, llama_token token, QByteArray& b
     return QByteArray(buffer.constData(), std::max(0, length));
 }
 
-// The measuring of the generated tokens never tries more threads than the
-// free count: see MeasuredThreadCount::Settings::triesMore.
-MeasuredThreadCount::Settings tokenMeasuring(MeasuredThreadCount::Settings measuring)
-{
-    measuring.triesMore = false;
-    return measuring;
-}
-
 // The pool a kind of step computes on. While a look times fewer threads than
 // its base, the base's pool stays and its spare threads poll for those few
 // steps: beside niced busy loops on every processor, the first step on
@@ -120,8 +112,7 @@ LlamaCppRuntime::LlamaCppRuntime(int threads, int contextLimit, std::unique_ptr<
     , m_contextLimit(std::clamp(contextLimit, 1, maximumContextTokens))
     , m_freeProcessors(std::move(freeProcessors))
     , m_promptThreads(m_freeProcessors ? std::make_unique<MeasuredThreadCount>(m_threads, measuring) : nullptr)
-    , m_tokenThreads(m_freeProcessors ? std::make_unique<MeasuredThreadCount>(m_threads, tokenMeasuring(measuring))
-                                      : nullptr)
+    , m_tokenThreads(m_freeProcessors ? std::make_unique<MeasuredThreadCount>(m_threads, measuring) : nullptr)
     , m_threadsInUse(m_threads)
     , m_batchThreadsInUse(m_threads)
     , m_tokenPool(m_threads)
@@ -342,23 +333,29 @@ std::vector<LlmToken> LlamaCppRuntime::prepareInput(const std::vector<LlmChatMes
 }
 
 // The pool holds a thread for every core; each generation starts on as many
-// of them as there are processors free at its start, the others asleep, and
-// its micro-batches and tokens then move to the count they run fastest at.
-// A prompt starts on every core when none is free: its long steps then find
-// each thread as slow as the others, and a share of every processor adds up
-// (llama-bench's prompt of SmolLM3-3B beside nice-0 busy loops on all four:
-// 12.0, 19.0, 22.5 and 30.2 tokens/s on one to four threads), where the
-// generated tokens' short steps stall on a second thread (6.2 tokens/s on
-// one, 1.0 on two).
+// of them as there are processors free at its start, or open when more are
+// (an open processor runs a thread of ours at nearly its whole speed beside
+// niced programs, which the free count takes a tenth of: four processors
+// held by nice-19 busy loops counted three free when a little else ran), the
+// others asleep, and its micro-batches and tokens then move to the count
+// they run fastest at. The generated tokens' short steps are never timed on
+// more: a thread beside a nice-0 program stalls every step's end
+// (llama-bench generated SmolLM3-3B beside nice-0 busy loops on all four
+// processors at 6.2 tokens/s on one thread and 1.0 on two, and two threads
+// timed over a few fast tokens then took 3.5 s a token). A prompt's long
+// steps start on every core when none is open: each thread is then as slow
+// as the others and their shares add up (llama-bench's prompt there: 12.0,
+// 19.0, 22.5 and 30.2 tokens/s on one to four threads).
 void LlamaCppRuntime::useFreeProcessors()
 {
     if (!m_freeProcessors)
         return;
-    const int guess = std::min(m_threads, m_freeProcessors->atStart());
-    const int promptGuess = m_freeProcessors->everyProcessorTaken() ? m_threads : guess;
+    const int free = std::min(m_threads, m_freeProcessors->atStart());
+    const int open = std::min(m_threads, m_freeProcessors->openProcessors());
+    const int guess = std::max(free, open);
     const auto now = std::chrono::steady_clock::now();
-    m_batchThreadsInUse = m_promptThreads->start(promptGuess, now);
-    m_threadsInUse = m_tokenThreads->start(guess, now);
+    m_batchThreadsInUse = m_promptThreads->start(open == 0 ? m_threads : guess, now);
+    m_threadsInUse = m_tokenThreads->start(guess, now, guess);
     useCounts();
 }
 

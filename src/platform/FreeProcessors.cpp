@@ -100,25 +100,38 @@ std::optional<double> freeShare(const ProcessorTime& start, const ProcessorTime&
     return std::clamp((idle + niced * (1.0 - nicedShareTaken)) / ticks, 0.0, 1.0);
 }
 
+// The share of the window programs at nice 0 held a processor, between 0 and
+// 1; nothing when a counter went back.
+std::optional<double> takenShare(const ProcessorTime& start, const ProcessorTime& end)
+{
+    const std::optional<double> free = freeShare(start, end);
+    if (!free)
+        return std::nullopt;
+    const double busy = double(end.busy - start.busy);
+    const double ticks = busy + double(end.niced - start.niced) + double(end.idle - start.idle);
+    return ticks > 0 ? busy / ticks : 0.0;
+}
+
 QByteArray readProcStat()
 {
     QFile file(QStringLiteral("/proc/stat"));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// Each readable processor's free share over the window, of those `allowed`.
-std::vector<double> freeShares(const QByteArray& before, const QByteArray& after, const QSet<int>& allowed)
+// Each readable processor's `share` of the window, of those `allowed`.
+std::vector<double> shares(const QByteArray& before, const QByteArray& after, const QSet<int>& allowed,
+                           std::optional<double> (*share)(const ProcessorTime&, const ProcessorTime&))
 {
     const QHash<int, ProcessorTime> start = processorTimes(before);
     const QHash<int, ProcessorTime> end = processorTimes(after);
-    std::vector<double> shares;
+    std::vector<double> found;
     for (auto it = end.cbegin(); it != end.cend(); ++it) {
         if ((!allowed.isEmpty() && !allowed.contains(it.key())) || !start.contains(it.key()))
             continue;
-        if (const std::optional<double> share = freeShare(start[it.key()], *it))
-            shares.push_back(*share);
+        if (const std::optional<double> value = share(start[it.key()], *it))
+            found.push_back(*value);
     }
-    return shares;
+    return found;
 }
 
 } // namespace
@@ -133,19 +146,19 @@ FreeProcessors::FreeProcessors(int ceiling, std::function<QByteArray()> readStat
 int FreeProcessors::count(const QByteArray& before, const QByteArray& after, const QSet<int>& allowed,
                           const QByteArray& cpuMax, int ceiling)
 {
-    const std::vector<double> shares = freeShares(before, after, allowed);
-    const double free = std::accumulate(shares.begin(), shares.end(), 0.0);
+    const std::vector<double> free = shares(before, after, allowed, freeShare);
     // Without readable figures nothing is known to be taken.
-    int processors = !shares.empty() ? static_cast<int>(std::lround(free)) : ceiling;
+    int processors = !free.empty() ? static_cast<int>(std::lround(std::accumulate(free.begin(), free.end(), 0.0)))
+                                   : ceiling;
     if (const int quota = quotaCpus(cpuMax); quota > 0)
         processors = std::min(processors, quota);
     return std::clamp(processors, 1, std::max(1, ceiling));
 }
 
-bool FreeProcessors::everyTaken(const QByteArray& before, const QByteArray& after, const QSet<int>& allowed)
+int FreeProcessors::open(const QByteArray& before, const QByteArray& after, const QSet<int>& allowed)
 {
-    const std::vector<double> shares = freeShares(before, after, allowed);
-    return !shares.empty() && std::all_of(shares.begin(), shares.end(), [](double share) { return share < 0.25; });
+    const std::vector<double> taken = shares(before, after, allowed, takenShare);
+    return static_cast<int>(std::count_if(taken.begin(), taken.end(), [](double share) { return share < 0.25; }));
 }
 
 int FreeProcessors::atStart()
@@ -159,7 +172,7 @@ int FreeProcessors::atStart()
         std::this_thread::sleep_for(m_shortest - waited);
     const QByteArray reading = m_readStat();
     const QSet<int> allowed = affinityCpus();
-    m_everyTaken = everyTaken(m_stat, reading, allowed);
+    m_open = open(m_stat, reading, allowed);
     return count(m_stat, reading, allowed, ownCpuMax(), m_ceiling);
 }
 

@@ -37,19 +37,20 @@ public:
     int atStart();
     // Starts the next window: the engine's request has ended.
     void finished();
-    // Whether the window the last atStart() counted found every processor
-    // taken: none free for a quarter of it or more. Threads there share a
-    // processor alike with the programs on it, each as slow as the others.
-    bool everyProcessorTaken() const { return m_everyTaken; }
+    // The processors of the window the last atStart() counted that were open
+    // to a thread of ours: programs at nice 0 took less than a quarter of
+    // their time (idle time and niced programs' leave one room). A thread on
+    // any other shares the processor with a program as entitled as itself.
+    int openProcessors() const { return m_open; }
 
     // The count from two /proc/stat texts taken `before` and `after` the
     // window, for the processors `allowed` (empty: every one listed), within
     // the quota of a "cpu.max" text and `ceiling`.
     static int count(const QByteArray& before, const QByteArray& after, const QSet<int>& allowed,
                      const QByteArray& cpuMax, int ceiling);
-    // Whether every processor `allowed` (empty: every one listed) was free for
-    // less than a quarter of the window; false when none is readable.
-    static bool everyTaken(const QByteArray& before, const QByteArray& after, const QSet<int>& allowed);
+    // How many of the processors `allowed` (empty: every one listed) were
+    // open over the window, as openProcessors() counts them.
+    static int open(const QByteArray& before, const QByteArray& after, const QSet<int>& allowed);
 
 private:
     int m_ceiling;
@@ -57,7 +58,7 @@ private:
     std::chrono::milliseconds m_shortest;
     QByteArray m_stat;
     std::chrono::steady_clock::time_point m_since;
-    bool m_everyTaken = false;
+    int m_open = 0;
 };
 
 } // namespace qm

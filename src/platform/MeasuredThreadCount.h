@@ -32,14 +32,6 @@ public:
         int fewestSteps = 2;
         double clearGain = 1.1;
         std::chrono::milliseconds freshLook{30'000};
-        // Whether a look times one more than the guess (and, on a clear gain
-        // there, the counts past it). Off for steps so short that a thread
-        // beside another program's busy one stalls the rest at every step's
-        // end: with nice-0 busy loops on all four processors llama-bench
-        // generated SmolLM3-3B at 6.2 tokens/s on one thread and 1.0 on two,
-        // and two threads timed over a few fast tokens then took 3.5 s a
-        // token; there only the guess and fewer are tried.
-        bool triesMore = true;
     };
 
     explicit MeasuredThreadCount(int ceiling);
@@ -48,6 +40,10 @@ public:
     // A request starts with `guess` processors free; returns the count of its
     // first step.
     int start(int guess, Clock::time_point now);
+    // The same, where a look that begins now times no more than `most`
+    // threads (the guess at least): for steps so short that a thread beside
+    // another program's busy one stalls the rest at every step's end.
+    int start(int guess, Clock::time_point now, int most);
     // The count the next step computes on.
     int current() const { return m_current; }
     // The step just done did `work` (tokens, windows) in `took`; returns the
@@ -76,6 +72,7 @@ private:
     int m_ceiling;
     Settings m_settings;
     int m_guess = 0;
+    int m_most = 1;
     int m_base = 1;
     int m_current = 1;
     bool m_settled = false;

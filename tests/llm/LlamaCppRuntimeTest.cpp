@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <set>
 
@@ -451,7 +452,8 @@ TEST_F(LlamaCppRuntimeTest, TimedStepsMoveTheThreadCountWithinAGenerationAndAFix
 {
     const QString model = chatMlModel();
     // Two of this process's processors busy, the others idle.
-    auto twoFree = test::processorTicks([](int place) { return place >= 2; });
+    auto twoFree =
+        test::processorTicks([](int place) { return place >= 2 ? test::TickShare{100, 0} : test::TickShare{}; });
     MeasuredThreadCount::Settings everyStep;
     everyStep.shortestTiming = std::chrono::milliseconds(0);
     everyStep.fewestSteps = 1;
@@ -489,35 +491,57 @@ TEST_F(LlamaCppRuntimeTest, TimedStepsMoveTheThreadCountWithinAGenerationAndAFix
     EXPECT_EQ(measured.tokenPoolThreads(), guess);
 }
 
-// Where every processor is taken, a prompt starts on every thread of the pool
-// and the generated tokens on one, which no look takes above one.
-TEST_F(LlamaCppRuntimeTest, WithEveryProcessorTakenThePromptTakesThePoolAndTheTokensOneThread)
+// The first guess from what the processors did before the request: where
+// every one is taken, a prompt starts on every thread of the pool and the
+// generated tokens on one, which no look takes above one; where niced
+// programs fill every processor with a little at nice 0 beside them, the
+// free count says three of four (0.72 free each), but each is open to a
+// thread, and the generation starts on all four.
+TEST_F(LlamaCppRuntimeTest, TheFirstGuessFollowsTheProcessorsOpenToAThread)
 {
-    if (quotaCpus(ownCpuMax()) == 1)
-        GTEST_SKIP() << "this process's quota allows one processor";
-    auto allTaken = test::processorTicks([](int) { return true; });
+    if (quotaCpus(ownCpuMax()) > 0 && quotaCpus(ownCpuMax()) < 4)
+        GTEST_SKIP() << "this process's quota allows fewer than four processors";
+    if (affinityCpus().size() < 4)
+        GTEST_SKIP() << "fewer than four processors";
+    struct Case {
+        const char* name;
+        std::function<test::TickShare(int)> share;
+        int firstTokens; // the threads of the first generated token
+        int mostTokens;  // and the most any token computed on
+    };
+    const std::vector<Case> cases = {
+        {"every processor taken", test::taken, 1, 1},
+        {"niced programs on four", [](int place) { return place < 4 ? test::TickShare{20, 80} : test::TickShare{100, 0}; },
+         4, 4},
+    };
     MeasuredThreadCount::Settings everyStep;
     everyStep.shortestTiming = std::chrono::milliseconds(0);
     everyStep.fewestSteps = 1;
-    LlamaCppRuntime taken(4, LlamaCppRuntime::maximumContextTokens,
-                          std::make_unique<FreeProcessors>(4, allTaken, std::chrono::milliseconds(0)), everyStep);
-    taken.load(chatMlModel(), {});
-    LlmGenerationParameters greedy;
-    greedy.temperature = 0.0f;
-    greedy.maxTokens = 16;
-    std::set<int> tokenCounts;
-    std::set<int> batchCounts;
-    std::atomic<bool> stop{false};
-    taken.generate(taken.prepareInput(chat(u"hello"_qs), {{u"enable_thinking"_qs, false}}), greedy,
-                   [&](const QString&) {
-                       tokenCounts.insert(taken.threadsInUse());
-                       batchCounts.insert(taken.batchThreadsInUse());
-                   },
-                   stop);
-    // The prompt is one micro-batch: its first step, untimed, leaves the count.
-    EXPECT_EQ(batchCounts, std::set<int>{4});
-    EXPECT_EQ(tokenCounts, std::set<int>{1});
-    EXPECT_EQ(taken.tokenPoolThreads(), 1);
+    everyStep.clearGain = 1e9;
+    for (const Case& c : cases) {
+        LlamaCppRuntime chooser(4, LlamaCppRuntime::maximumContextTokens,
+                                std::make_unique<FreeProcessors>(4, test::processorTicks(c.share),
+                                                                 std::chrono::milliseconds(0)),
+                                everyStep);
+        chooser.load(chatMlModel(), {});
+        LlmGenerationParameters greedy;
+        greedy.temperature = 0.0f;
+        greedy.maxTokens = 16;
+        std::vector<int> tokenCounts;
+        std::set<int> batchCounts;
+        std::atomic<bool> stop{false};
+        chooser.generate(chooser.prepareInput(chat(u"hello"_qs), {{u"enable_thinking"_qs, false}}), greedy,
+                         [&](const QString&) {
+                             tokenCounts.push_back(chooser.threadsInUse());
+                             batchCounts.insert(chooser.batchThreadsInUse());
+                         },
+                         stop);
+        ASSERT_FALSE(tokenCounts.empty()) << c.name;
+        EXPECT_EQ(tokenCounts.front(), c.firstTokens) << c.name;
+        EXPECT_EQ(*std::max_element(tokenCounts.begin(), tokenCounts.end()), c.mostTokens) << c.name;
+        // The prompt is one micro-batch: its first step, untimed, leaves the count.
+        EXPECT_EQ(batchCounts, std::set<int>{4}) << c.name;
+    }
 }
 
 // A context made larger during a generation computes on the threads that
@@ -526,7 +550,8 @@ TEST_F(LlamaCppRuntimeTest, WithEveryProcessorTakenThePromptTakesThePoolAndTheTo
 TEST_F(LlamaCppRuntimeTest, AGrownContextKeepsTheGenerationsThreadCount)
 {
     // Only the first processor this process may use is idle.
-    auto oneIdleProcessor = test::processorTicks([](int place) { return place > 0; });
+    auto oneIdleProcessor =
+        test::processorTicks([](int place) { return place > 0 ? test::TickShare{100, 0} : test::TickShare{}; });
     LlamaCppRuntime grown(4, LlamaCppRuntime::maximumContextTokens,
                           std::make_unique<FreeProcessors>(4, oneIdleProcessor, std::chrono::milliseconds(0)));
     test::TinyGgufOptions options{QString::fromUtf8(test::chatMlTemplate)};

@@ -96,41 +96,45 @@ TEST(FreeProcessorsTest, NicedTimeCountsAsATenthTaken)
     EXPECT_EQ(FreeProcessors::count(fourBefore, twoAndTwo, {}, {}, 4), 2);
 }
 
-TEST(FreeProcessorsTest, EveryProcessorIsTakenOnlyWhenNoneIsFreeForAQuarterOfTheWindow)
+TEST(FreeProcessorsTest, AProcessorIsOpenWhenProgramsAtNiceZeroTookUnderAQuarterOfIt)
 {
     const QByteArray before = windowStart();
-    QByteArray niced;
-    for (int cpu = 0; cpu < 4; ++cpu)
-        niced += "cpu" + QByteArray::number(cpu) + " 1000 100 0 5000 0 0 0 0 0 0\n";
+    // Four processors, 100 ticks each: niced programs held `niced` of them.
+    const auto nicedAfter = [](int niced) {
+        QByteArray text;
+        for (int cpu = 0; cpu < 4; ++cpu)
+            text += "cpu" + QByteArray::number(cpu) + " 1000 " + QByteArray::number(niced) + " 0 "
+                    + QByteArray::number(5100 - niced) + " 0 0 0 0 0 0\n";
+        return text;
+    };
+    const QByteArray nicedBefore = nicedAfter(0).replace(" 5100 ", " 5000 ");
     struct Case {
         const char* name;
+        QByteArray before;
         QByteArray after;
         QSet<int> allowed;
-        bool expected;
+        int expected;
     };
     const std::vector<Case> cases = {
-        {"busy loops on all four", after({100, 100, 100, 100}), {}, true},
-        {"each a fifth free", after({80, 80, 80, 80}), {}, true},
-        {"one of four a quarter free", after({100, 100, 100, 75}), {}, false},
-        {"two of four free", after({100, 100, 0, 0}), {}, false},
-        {"every processor half busy", after({50, 50, 50, 50}), {}, false},
-        {"niced programs on all four take little", niced, {}, false},
-        {"the free processors are not ours", after({100, 100, 0, 0}), {0, 1}, true},
-        {"nothing readable is not known to be taken", "garbage", {}, false},
+        {"an idle machine", before, after({0, 0, 0, 0}), {}, 4},
+        {"busy loops on all four", before, after({100, 100, 100, 100}), {}, 0},
+        {"busy loops on two", before, after({100, 100, 0, 0}), {}, 2},
+        {"every processor half busy", before, after({50, 50, 50, 50}), {}, 0},
+        {"under a quarter busy is open, a quarter is not", before, after({24, 25, 0, 100}), {}, 2},
+        {"niced programs on all four leave them open", nicedBefore, nicedAfter(100), {}, 4},
+        {"only the affinity subset counts", before, after({100, 100, 0, 0}), {0, 1, 2}, 1},
+        {"nothing readable counts none open", before, "garbage", {}, 0},
     };
-    const QByteArray niceBefore = "cpu0 1000 0 0 5000 0 0 0 0 0 0\ncpu1 1000 0 0 5000 0 0 0 0 0 0\n"
-                                  "cpu2 1000 0 0 5000 0 0 0 0 0 0\ncpu3 1000 0 0 5000 0 0 0 0 0 0\n";
-    for (const Case& c : cases) {
-        const QByteArray& start = c.after == niced ? niceBefore : before;
-        EXPECT_EQ(FreeProcessors::everyTaken(start, c.after, c.allowed), c.expected) << c.name;
-    }
+    for (const Case& c : cases)
+        EXPECT_EQ(FreeProcessors::open(c.before, c.after, c.allowed), c.expected) << c.name;
     // The engine's own reading of the window, as atStart() made it, over
     // this process's processors, each taken the whole window.
-    auto allTaken = test::processorTicks([](int) { return true; });
-    FreeProcessors free(4, allTaken, std::chrono::milliseconds(0));
-    EXPECT_FALSE(free.everyProcessorTaken());
+    FreeProcessors free(4, test::processorTicks(test::taken), std::chrono::milliseconds(0));
     EXPECT_EQ(free.atStart(), 1);
-    EXPECT_TRUE(free.everyProcessorTaken());
+    EXPECT_EQ(free.openProcessors(), 0);
+    FreeProcessors idle(4, test::processorTicks(test::idle), std::chrono::milliseconds(0));
+    idle.atStart();
+    EXPECT_EQ(idle.openProcessors(), affinityCpus().size());
 }
 
 TEST(FreeProcessorsTest, HostileCountersAreLeftOutWithoutOverflow)

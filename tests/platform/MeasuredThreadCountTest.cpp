@@ -52,8 +52,8 @@ TEST(MeasuredThreadCountTest, SettlesOnTheFastestCountNearTheGuess)
         std::map<int, double> speed;
         int guess;
         int expected;
-        // Without it, a look never times more than the guess.
-        bool triesMore = true;
+        // The most a look may time (0: the ceiling).
+        int most = 0;
     };
     const std::vector<Case> cases = {
         {"the guess is best", {{1, 23.8}, {2, 46.5}, {3, 30.2}, {4, 24.5}}, 2, 2},
@@ -63,20 +63,22 @@ TEST(MeasuredThreadCountTest, SettlesOnTheFastestCountNearTheGuess)
         {"a gain under the clear margin is not a move", {{1, 10.0}, {2, 20.0}, {3, 21.0}, {4, 22.0}}, 2, 2},
         {"the ceiling is not passed", {{1, 10.0}, {2, 20.0}, {3, 30.0}, {4, 40.0}}, 4, 4},
         {"a guess past the ceiling starts at it", {{1, 10.0}, {2, 20.0}, {3, 30.0}, {4, 40.0}}, 9, 4},
-        {"not trying more: one more would be faster", {{1, 6.0}, {2, 10.0}, {3, 12.0}, {4, 14.0}}, 2, 2, false},
-        {"not trying more: a guess of one stays", {{1, 6.0}, {2, 10.0}, {3, 12.0}, {4, 14.0}}, 1, 1, false},
-        {"not trying more: fewer is carried on", {{1, 40.0}, {2, 30.0}, {3, 20.0}, {4, 10.0}}, 3, 1, false},
+        {"at most the guess: one more would be faster", {{1, 6.0}, {2, 10.0}, {3, 12.0}, {4, 14.0}}, 2, 2, 2},
+        {"at most the guess of one", {{1, 6.0}, {2, 10.0}, {3, 12.0}, {4, 14.0}}, 1, 1, 1},
+        {"at most the guess: fewer is carried on", {{1, 40.0}, {2, 30.0}, {3, 20.0}, {4, 10.0}}, 3, 1, 3},
+        {"at most one above: one more, not two", {{1, 10.0}, {2, 20.0}, {3, 30.0}, {4, 40.0}}, 2, 3, 3},
+        {"a most under the guess still times the guess", {{1, 10.0}, {2, 20.0}, {3, 30.0}, {4, 40.0}}, 3, 3, 1},
     };
     for (const Case& c : cases) {
-        MeasuredThreadCount::Settings settings;
-        settings.triesMore = c.triesMore;
-        MeasuredThreadCount threads(4, settings);
+        MeasuredThreadCount threads(4);
         SteppedMachine machine{c.speed};
-        EXPECT_EQ(threads.start(c.guess, machine.now), std::min(c.guess, 4)) << c.name;
+        EXPECT_EQ(c.most ? threads.start(c.guess, machine.now, c.most) : threads.start(c.guess, machine.now),
+                  std::min(c.guess, 4))
+            << c.name;
         EXPECT_EQ(threads.base(), std::min(c.guess, 4)) << c.name;
         const std::vector<int> looked = machine.run(threads, 40);
-        if (!c.triesMore)
-            EXPECT_EQ(*std::max_element(looked.begin(), looked.end()), c.guess) << c.name;
+        if (c.most)
+            EXPECT_EQ(*std::max_element(looked.begin(), looked.end()), std::max(c.guess, c.most)) << c.name;
         EXPECT_TRUE(threads.settled()) << c.name;
         EXPECT_EQ(threads.current(), c.expected) << c.name;
         EXPECT_EQ(threads.base(), c.expected) << c.name;
