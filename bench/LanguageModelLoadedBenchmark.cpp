@@ -220,7 +220,8 @@ int main(int argc, char** argv)
             runtime.reset();
             return rates;
         };
-        rounds.push_back(bench::loadedRound<Rates>(*machine, quiet, loaded, [&] { return llamaBench(*work, machine->count()); }));
+        const auto reference = [&] { return llamaBench(*work, machine->count()); };
+        rounds.push_back(bench::loadedRound<Rates>(*machine, quiet, loaded, reference));
         printRound(round, rounds.back());
         std::printf("round %d: load %s", round, bench::machineLoad().constData());
     }

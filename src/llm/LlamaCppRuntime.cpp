@@ -80,6 +80,16 @@ QByteArray tokenPiece(const llama_vocab* vocab, llama_token token, QByteArray& b
     return QByteArray(buffer.constData(), std::max(0, length));
 }
 
+// A prompt is often one micro-batch: a look its steps leave unsettled starts
+// again at the next request, whose prompt would else compute on the count
+// the look tries next (three where four were best, beside niced busy loops:
+// 60 tokens/s against 86).
+MeasuredThreadCount::Settings promptMeasuring(MeasuredThreadCount::Settings measuring)
+{
+    measuring.looksEndWithTheRequest = true;
+    return measuring;
+}
+
 // The pool a kind of step computes on. While a look times fewer threads than
 // its base, the base's pool stays and its spare threads poll for those few
 // steps: beside niced busy loops on every processor, the first step on
@@ -111,7 +121,8 @@ LlamaCppRuntime::LlamaCppRuntime(int threads, int contextLimit, std::unique_ptr<
     : m_threads(std::max(1, threads))
     , m_contextLimit(std::clamp(contextLimit, 1, maximumContextTokens))
     , m_freeProcessors(std::move(freeProcessors))
-    , m_promptThreads(m_freeProcessors ? std::make_unique<MeasuredThreadCount>(m_threads, measuring) : nullptr)
+    , m_promptThreads(m_freeProcessors ? std::make_unique<MeasuredThreadCount>(m_threads, promptMeasuring(measuring))
+                                       : nullptr)
     , m_tokenThreads(m_freeProcessors ? std::make_unique<MeasuredThreadCount>(m_threads, measuring) : nullptr)
     , m_threadsInUse(m_threads)
     , m_batchThreadsInUse(m_threads)

@@ -26,7 +26,8 @@ int MeasuredThreadCount::start(int guess, Clock::time_point now, int most)
 {
     guess = bounded(guess);
     const bool stale = m_settled && now - m_settledAt >= m_settings.freshLook;
-    if (!m_looked || guess != m_guess || stale) {
+    const bool unfinished = m_looked && !m_settled && m_settings.looksEndWithTheRequest;
+    if (!m_looked || guess != m_guess || stale || unfinished) {
         m_guess = guess;
         m_most = std::max(guess, bounded(most));
         m_looked = true;

@@ -32,6 +32,11 @@ public:
         int fewestSteps = 2;
         double clearGain = 1.1;
         std::chrono::milliseconds freshLook{30'000};
+        // Whether a look left unsettled at a request's end starts again from
+        // the next request's guess rather than going on: where a request may
+        // be one step (a short prompt is one micro-batch), going on would
+        // compute a whole request on a count only tried.
+        bool looksEndWithTheRequest = false;
     };
 
     explicit MeasuredThreadCount(int ceiling);

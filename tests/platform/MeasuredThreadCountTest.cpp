@@ -159,6 +159,34 @@ TEST(MeasuredThreadCountTest, AFreshLookComesWithANewGuessOrAfterTheSetTime)
     EXPECT_EQ(threads.current(), 1);
 }
 
+TEST(MeasuredThreadCountTest, ALookCanEndWithTheRequestThatLeftItUnsettled)
+{
+    // Requests of one step of 512 tokens each, three threads fastest: going
+    // on, the second request's step is timed at two and the third computes
+    // on three, a count only tried; ending with each request, every one
+    // computes on the guess.
+    const std::map<int, double> speed{{1, 23.8}, {2, 46.5}, {3, 60.0}, {4, 24.5}};
+    for (const bool ends : {false, true}) {
+        MeasuredThreadCount::Settings settings;
+        settings.looksEndWithTheRequest = ends;
+        MeasuredThreadCount threads(4, settings);
+        SteppedMachine machine{speed};
+        std::vector<int> used;
+        for (int request = 0; request < 4; ++request) {
+            threads.start(2, machine.now);
+            used.push_back(machine.run(threads, 1, 512).front());
+        }
+        const std::vector<int> expected = ends ? std::vector<int>{2, 2, 2, 2} : std::vector<int>{2, 2, 3, 3};
+        EXPECT_EQ(used, expected) << ends;
+        // A look that settles within a request is held by the next.
+        threads.start(2, machine.now);
+        for (int step = 0; step < 12 && !threads.settled(); ++step)
+            machine.run(threads, 1, 512);
+        ASSERT_TRUE(threads.settled()) << ends;
+        EXPECT_EQ(threads.start(2, machine.now), 3) << ends;
+    }
+}
+
 TEST(MeasuredThreadCountTest, TheFirstStepAtEachCountIsNotTimed)
 {
     // Four threads are fastest, but the first step at a count (its threads
