@@ -2,7 +2,9 @@
 // The language-model runtime on a busy machine. On this process's processors
 // (run it under `taskset -c` with four), busy-loop processes are pinned on all
 // but two; the runtime, left to choose its threads, evaluates a prompt and
-// generates after it, and llama.cpp's own llama-bench (bench/build-llama-bench
+// generates after it (one runtime a round, loaded and warmed by a short answer
+// on the quiet machine, answering once there and once under the load), and
+// llama.cpp's own llama-bench (bench/build-llama-bench
 // builds it from the same tree; or name it in QM_LLAMA_BENCH) does the same
 // work at each thread count from one to all the processors, under the same
 // load, its best count kept for each phase. A quiet run of the runtime on
@@ -61,8 +63,9 @@ struct Work {
     int generatedTokens = 0;
 };
 
-// A prompt of plain words cut to `count` tokens.
-std::vector<LlmToken> promptTokens(const LlamaCppRuntime& runtime, bool tiny, int count)
+// A prompt of plain words cut to `count` tokens; each `variant` begins with
+// another word, so that a runtime's cache holds none of it.
+std::vector<LlmToken> promptTokens(const LlamaCppRuntime& runtime, bool tiny, int count, int variant)
 {
     const QStringList words = tiny ? test::tinyGgufWords()
                                    : QStringLiteral("the harbour town kept its lights burning through the long winter "
@@ -72,7 +75,7 @@ std::vector<LlmToken> promptTokens(const LlamaCppRuntime& runtime, bool tiny, in
     QStringList text;
     std::vector<LlmToken> tokens;
     for (int i = 0; static_cast<int>(tokens.size()) < count; ++i) {
-        text << QString(words.at((i * 7 + i / 5) % words.size())).remove(QChar(0x2581));
+        text << QString(words.at((i * 7 + i / 5 + variant) % words.size())).remove(QChar(0x2581));
         if (i % 16 == 15)
             tokens = runtime.tokenizer().encode(text.join(u' '), true);
     }
@@ -80,12 +83,26 @@ std::vector<LlmToken> promptTokens(const LlamaCppRuntime& runtime, bool tiny, in
     return tokens;
 }
 
-// One generation on a freshly loaded runtime that chooses its own threads.
-Rates ours(const Work& work, bool tiny)
+// A runtime that chooses its own threads, loaded and given one short answer,
+// as the application's model is loaded before the requests that follow (and
+// as llama-bench runs once before it times).
+std::unique_ptr<LlamaCppRuntime> loadedRuntime(const Work& work, bool tiny)
 {
-    LlamaCppRuntime runtime(bench::engineThreads());
-    runtime.load(work.model, {});
-    const std::vector<LlmToken> input = promptTokens(runtime, tiny, work.promptTokens);
+    auto runtime = std::make_unique<LlamaCppRuntime>(bench::engineThreads());
+    runtime->load(work.model, {});
+    LlmGenerationParameters greedy;
+    greedy.temperature = 0.0f;
+    greedy.maxTokens = 8;
+    std::atomic<bool> stop{false};
+    runtime->generate(promptTokens(*runtime, tiny, work.promptTokens, 2), greedy, {}, stop);
+    return runtime;
+}
+
+// One request of the runtime: the prompt's tokens that its cache did not
+// hold, and the generated ones.
+Rates ours(LlamaCppRuntime& runtime, const Work& work, bool tiny, int variant)
+{
+    const std::vector<LlmToken> input = promptTokens(runtime, tiny, work.promptTokens, variant);
     LlmGenerationParameters greedy;
     greedy.temperature = 0.0f;
     greedy.maxTokens = work.generatedTokens;
@@ -98,7 +115,7 @@ Rates ours(const Work& work, bool tiny)
     Rates rates;
     rates.threads = runtime.threadsInUse();
     if (!arrivals.empty())
-        rates.prompt = work.promptTokens / (arrivals.front() / 1e9);
+        rates.prompt = (work.promptTokens - runtime.reusedPromptTokens()) / (arrivals.front() / 1e9);
     if (arrivals.size() > 1)
         rates.generated = double(arrivals.size() - 1) / ((arrivals.back() - arrivals.front()) / 1e9);
     return rates;
@@ -190,8 +207,21 @@ int main(int argc, char** argv)
     machine->print();
     std::vector<Round> rounds;
     for (int round = 1; round <= bench::loadedRounds("QM_LLM_BENCH_ROUNDS"); ++round) {
-        const auto run = [&] { return ours(*work, tiny); };
-        rounds.push_back(bench::loadedRound<Rates>(*machine, run, run, [&] { return llamaBench(*work, machine->count()); }));
+        // One loaded runtime a round: a request on the quiet machine, then
+        // one under the load, which its free count and its measuring meet
+        // as the application's would; it is gone before llama-bench loads.
+        std::unique_ptr<LlamaCppRuntime> runtime;
+        const auto quiet = [&] {
+            runtime = loadedRuntime(*work, tiny);
+            return ours(*runtime, *work, tiny, 0);
+        };
+        const auto loaded = [&] {
+            const Rates rates = ours(*runtime, *work, tiny, 1);
+            runtime.reset();
+            return rates;
+        };
+        const auto reference = [&] { return llamaBench(*work, machine->count()); };
+        rounds.push_back(bench::loadedRound<Rates>(*machine, quiet, loaded, reference));
         printRound(round, rounds.back());
         std::printf("round %d: load %s", round, bench::machineLoad().constData());
     }

@@ -80,6 +80,28 @@ QByteArray tokenPiece(const llama_vocab* vocab, llama_token token, QByteArray& b
     return QByteArray(buffer.constData(), std::max(0, length));
 }
 
+// A prompt is often one micro-batch: a look its steps leave unsettled starts
+// again at the next request, whose prompt would else compute on the count
+// the look tries next (three where four were best, beside niced busy loops:
+// 60 tokens/s against 86).
+MeasuredThreadCount::Settings promptMeasuring(MeasuredThreadCount::Settings measuring)
+{
+    measuring.looksEndWithTheRequest = true;
+    return measuring;
+}
+
+// The pool a kind of step computes on. While a look times fewer threads than
+// its base, the base's pool stays and its spare threads poll for those few
+// steps: beside niced busy loops on every processor, the first step on
+// another pool took 0.7-1.0 s against 30 ms (its threads, woken where ours
+// already ran, wait at every barrier for a turn), so a look that went to
+// three threads and back to four cost more than a generation of 64 tokens.
+// A settled count computes on a pool of its own size.
+int poolFor(const MeasuredThreadCount& threads, int count)
+{
+    return threads.settled() ? count : std::max(count, threads.base());
+}
+
 // llama.cpp makes every context a multiple of 256 cells.
 int paddedCells(int cells)
 {
@@ -99,10 +121,13 @@ LlamaCppRuntime::LlamaCppRuntime(int threads, int contextLimit, std::unique_ptr<
     : m_threads(std::max(1, threads))
     , m_contextLimit(std::clamp(contextLimit, 1, maximumContextTokens))
     , m_freeProcessors(std::move(freeProcessors))
-    , m_promptThreads(m_freeProcessors ? std::make_unique<MeasuredThreadCount>(m_threads, measuring) : nullptr)
+    , m_promptThreads(m_freeProcessors ? std::make_unique<MeasuredThreadCount>(m_threads, promptMeasuring(measuring))
+                                       : nullptr)
     , m_tokenThreads(m_freeProcessors ? std::make_unique<MeasuredThreadCount>(m_threads, measuring) : nullptr)
     , m_threadsInUse(m_threads)
     , m_batchThreadsInUse(m_threads)
+    , m_tokenPool(m_threads)
+    , m_batchPool(m_threads)
 {
     LlamaCppLog::install();
 }
@@ -179,8 +204,8 @@ ggml_threadpool* LlamaCppRuntime::poolOf(int threads)
 // when a step is given to it again.
 void LlamaCppRuntime::attachPools()
 {
-    ggml_threadpool* tokens = poolOf(m_threadsInUse);
-    ggml_threadpool* batches = poolOf(m_batchThreadsInUse);
+    ggml_threadpool* tokens = poolOf(m_tokenPool);
+    ggml_threadpool* batches = poolOf(m_batchPool);
     if (m_context && tokens && batches)
         llama_attach_threadpool(m_context, tokens, batches);
     for (ggml_threadpool* pool : m_pools) {
@@ -319,16 +344,36 @@ std::vector<LlmToken> LlamaCppRuntime::prepareInput(const std::vector<LlmChatMes
 }
 
 // The pool holds a thread for every core; each generation starts on as many
-// of them as there are processors free at its start, the others asleep, and
-// its micro-batches and tokens then move to the count they run fastest at.
+// of them as there are processors free at its start, or open when more are
+// (an open processor runs a thread of ours at nearly its whole speed beside
+// niced programs, which the free count takes a tenth of: four processors
+// held by nice-19 busy loops counted three free when a little else ran), the
+// others asleep, and its micro-batches and tokens then move to the count
+// they run fastest at. The generated tokens' short steps are never timed on
+// more: a thread beside a nice-0 program stalls every step's end
+// (llama-bench generated SmolLM3-3B beside nice-0 busy loops on all four
+// processors at 6.2 tokens/s on one thread and 1.0 on two, and two threads
+// timed over a few fast tokens then took 3.5 s a token). A prompt's long
+// steps start on every core when none is open: each thread is then as slow
+// as the others and their shares add up (llama-bench's prompt there: 12.0,
+// 19.0, 22.5 and 30.2 tokens/s on one to four threads).
 void LlamaCppRuntime::useFreeProcessors()
 {
     if (!m_freeProcessors)
         return;
-    const int guess = std::min(m_threads, m_freeProcessors->atStart());
+    const int free = std::min(m_threads, m_freeProcessors->atStart());
+    const int open = std::min(m_threads, m_freeProcessors->openProcessors());
+    const int guess = std::max(free, open);
     const auto now = std::chrono::steady_clock::now();
-    m_batchThreadsInUse = m_promptThreads->start(guess, now);
-    m_threadsInUse = m_tokenThreads->start(guess, now);
+    m_batchThreadsInUse = m_promptThreads->start(open == 0 ? m_threads : guess, now);
+    m_threadsInUse = m_tokenThreads->start(guess, now, guess);
+    useCounts();
+}
+
+void LlamaCppRuntime::useCounts()
+{
+    m_tokenPool = poolFor(*m_tokenThreads, m_threadsInUse);
+    m_batchPool = poolFor(*m_promptThreads, m_batchThreadsInUse);
     llama_set_n_threads(m_context, m_threadsInUse, m_batchThreadsInUse);
     attachPools();
 }
@@ -340,13 +385,13 @@ void LlamaCppRuntime::stepMeasured(MeasuredThreadCount* threads, double work,
         return;
     const auto now = std::chrono::steady_clock::now();
     int& inUse = threads == m_promptThreads.get() ? m_batchThreadsInUse : m_threadsInUse;
+    const int pool = threads == m_promptThreads.get() ? m_batchPool : m_tokenPool;
     const int next = threads->stepDone(work, now - began, now);
-    // Most steps keep their count: the context and its pools stay as they are.
-    if (next == inUse)
+    // Most steps keep their count and pool: the context stays as it is.
+    if (next == inUse && poolFor(*threads, next) == pool)
         return;
     inUse = next;
-    llama_set_n_threads(m_context, m_threadsInUse, m_batchThreadsInUse);
-    attachPools();
+    useCounts();
 }
 
 bool LlamaCppRuntime::shouldAbort(void* self)

@@ -91,12 +91,17 @@ public:
     int threadsInUse() const;
     // The threads the context computes a prompt's micro-batches on now.
     int batchThreadsInUse() const { return m_batchThreadsInUse; }
+    // The size of the pool the generated tokens compute on: threadsInUse(),
+    // or more while a look times fewer threads than the count it started from.
+    int tokenPoolThreads() const { return m_tokenPool; }
     // How many tokens of the last generation's input came from the cache.
     int reusedPromptTokens() const { return m_reused; }
 
 private:
     static bool shouldAbort(void* self);
     void useFreeProcessors();
+    // Sets the pools for the counts in use and gives the context those counts.
+    void useCounts();
     ggml_threadpool* poolOf(int threads);
     // Attaches the pools of the token and the micro-batch counts in use.
     void attachPools();
@@ -129,6 +134,9 @@ private:
     std::unique_ptr<MeasuredThreadCount> m_tokenThreads;
     int m_threadsInUse;
     int m_batchThreadsInUse;
+    // The sizes of the pools attached for the tokens and the micro-batches.
+    int m_tokenPool;
+    int m_batchPool;
     int m_contextCeiling = 0; // contextTokens() of the loaded model
     llama_model* m_model = nullptr;
     llama_context* m_context = nullptr;

@@ -11,8 +11,10 @@
 #include <cctype>
 #include <cmath>
 #include <initializer_list>
+#include <numeric>
 #include <optional>
 #include <thread>
+#include <vector>
 
 namespace qm {
 
@@ -98,10 +100,38 @@ std::optional<double> freeShare(const ProcessorTime& start, const ProcessorTime&
     return std::clamp((idle + niced * (1.0 - nicedShareTaken)) / ticks, 0.0, 1.0);
 }
 
+// The share of the window programs at nice 0 held a processor, between 0 and
+// 1; nothing when a counter went back.
+std::optional<double> takenShare(const ProcessorTime& start, const ProcessorTime& end)
+{
+    const std::optional<double> free = freeShare(start, end);
+    if (!free)
+        return std::nullopt;
+    const double busy = double(end.busy - start.busy);
+    const double ticks = busy + double(end.niced - start.niced) + double(end.idle - start.idle);
+    return ticks > 0 ? busy / ticks : 0.0;
+}
+
 QByteArray readProcStat()
 {
     QFile file(QStringLiteral("/proc/stat"));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Each readable processor's `share` of the window, of those `allowed`.
+std::vector<double> shares(const QByteArray& before, const QByteArray& after, const QSet<int>& allowed,
+                           std::optional<double> (*share)(const ProcessorTime&, const ProcessorTime&))
+{
+    const QHash<int, ProcessorTime> start = processorTimes(before);
+    const QHash<int, ProcessorTime> end = processorTimes(after);
+    std::vector<double> found;
+    for (auto it = end.cbegin(); it != end.cend(); ++it) {
+        if ((!allowed.isEmpty() && !allowed.contains(it.key())) || !start.contains(it.key()))
+            continue;
+        if (const std::optional<double> value = share(start[it.key()], *it))
+            found.push_back(*value);
+    }
+    return found;
 }
 
 } // namespace
@@ -116,23 +146,19 @@ FreeProcessors::FreeProcessors(int ceiling, std::function<QByteArray()> readStat
 int FreeProcessors::count(const QByteArray& before, const QByteArray& after, const QSet<int>& allowed,
                           const QByteArray& cpuMax, int ceiling)
 {
-    const QHash<int, ProcessorTime> start = processorTimes(before);
-    const QHash<int, ProcessorTime> end = processorTimes(after);
-    double free = 0;
-    int listed = 0;
-    for (auto it = end.cbegin(); it != end.cend(); ++it) {
-        if ((!allowed.isEmpty() && !allowed.contains(it.key())) || !start.contains(it.key()))
-            continue;
-        if (const std::optional<double> share = freeShare(start[it.key()], *it)) {
-            ++listed;
-            free += *share;
-        }
-    }
+    const std::vector<double> free = shares(before, after, allowed, freeShare);
     // Without readable figures nothing is known to be taken.
-    int processors = listed > 0 ? static_cast<int>(std::lround(free)) : ceiling;
+    int processors = !free.empty() ? static_cast<int>(std::lround(std::accumulate(free.begin(), free.end(), 0.0)))
+                                   : ceiling;
     if (const int quota = quotaCpus(cpuMax); quota > 0)
         processors = std::min(processors, quota);
     return std::clamp(processors, 1, std::max(1, ceiling));
+}
+
+int FreeProcessors::open(const QByteArray& before, const QByteArray& after, const QSet<int>& allowed)
+{
+    const std::vector<double> taken = shares(before, after, allowed, takenShare);
+    return static_cast<int>(std::count_if(taken.begin(), taken.end(), [](double share) { return share < 0.25; }));
 }
 
 int FreeProcessors::atStart()
@@ -144,7 +170,10 @@ int FreeProcessors::atStart()
     }
     if (const auto waited = now - m_since; waited < m_shortest)
         std::this_thread::sleep_for(m_shortest - waited);
-    return count(m_stat, m_readStat(), affinityCpus(), ownCpuMax(), m_ceiling);
+    const QByteArray reading = m_readStat();
+    const QSet<int> allowed = affinityCpus();
+    m_open = open(m_stat, reading, allowed);
+    return count(m_stat, reading, allowed, ownCpuMax(), m_ceiling);
 }
 
 void FreeProcessors::finished()

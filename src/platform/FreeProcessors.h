@@ -37,12 +37,20 @@ public:
     int atStart();
     // Starts the next window: the engine's request has ended.
     void finished();
+    // The processors of the window the last atStart() counted that were open
+    // to a thread of ours: programs at nice 0 took less than a quarter of
+    // their time (idle time and niced programs' leave one room). A thread on
+    // any other shares the processor with a program as entitled as itself.
+    int openProcessors() const { return m_open; }
 
     // The count from two /proc/stat texts taken `before` and `after` the
     // window, for the processors `allowed` (empty: every one listed), within
     // the quota of a "cpu.max" text and `ceiling`.
     static int count(const QByteArray& before, const QByteArray& after, const QSet<int>& allowed,
                      const QByteArray& cpuMax, int ceiling);
+    // How many of the processors `allowed` (empty: every one listed) were
+    // open over the window, as openProcessors() counts them.
+    static int open(const QByteArray& before, const QByteArray& after, const QSet<int>& allowed);
 
 private:
     int m_ceiling;
@@ -50,6 +58,7 @@ private:
     std::chrono::milliseconds m_shortest;
     QByteArray m_stat;
     std::chrono::steady_clock::time_point m_since;
+    int m_open = 0;
 };
 
 } // namespace qm

@@ -19,10 +19,17 @@ int MeasuredThreadCount::bounded(int count) const
 
 int MeasuredThreadCount::start(int guess, Clock::time_point now)
 {
+    return start(guess, now, m_ceiling);
+}
+
+int MeasuredThreadCount::start(int guess, Clock::time_point now, int most)
+{
     guess = bounded(guess);
     const bool stale = m_settled && now - m_settledAt >= m_settings.freshLook;
-    if (!m_looked || guess != m_guess || stale) {
+    const bool unfinished = m_looked && !m_settled && m_settings.looksEndWithTheRequest;
+    if (!m_looked || guess != m_guess || stale || unfinished) {
         m_guess = guess;
+        m_most = std::max(guess, bounded(most));
         m_looked = true;
         m_timings.clear();
         look(guess);
@@ -37,7 +44,7 @@ void MeasuredThreadCount::look(int from)
     m_base = from;
     m_candidates.clear();
     for (int count : {from, from + 1, from - 1}) {
-        if (bounded(count) == count && !m_timings.contains(count))
+        if (bounded(count) == count && count <= std::max(from, m_most) && !m_timings.contains(count))
             m_candidates.push_back(count);
     }
     nextCandidate();
@@ -98,7 +105,7 @@ void MeasuredThreadCount::choose()
     if (fastest != m_base && m_timings[fastest].rate() >= m_settings.clearGain * m_timings[m_base].rate()) {
         const int beyond = fastest + (fastest > m_base ? 1 : -1);
         m_base = fastest;
-        if (bounded(beyond) == beyond && !m_timings.contains(beyond)) {
+        if (bounded(beyond) == beyond && beyond <= m_most && !m_timings.contains(beyond)) {
             m_candidates = {beyond};
             m_current = beyond;
             return;

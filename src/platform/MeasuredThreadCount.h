@@ -32,6 +32,11 @@ public:
         int fewestSteps = 2;
         double clearGain = 1.1;
         std::chrono::milliseconds freshLook{30'000};
+        // Whether a look left unsettled at a request's end starts again from
+        // the next request's guess rather than going on: where a request may
+        // be one step (a short prompt is one micro-batch), going on would
+        // compute a whole request on a count only tried.
+        bool looksEndWithTheRequest = false;
     };
 
     explicit MeasuredThreadCount(int ceiling);
@@ -40,12 +45,19 @@ public:
     // A request starts with `guess` processors free; returns the count of its
     // first step.
     int start(int guess, Clock::time_point now);
+    // The same, where a look that begins now times no more than `most`
+    // threads (the guess at least): for steps so short that a thread beside
+    // another program's busy one stalls the rest at every step's end.
+    int start(int guess, Clock::time_point now, int most);
     // The count the next step computes on.
     int current() const { return m_current; }
     // The step just done did `work` (tokens, windows) in `took`; returns the
     // count of the next step.
     int stepDone(double work, Clock::duration took, Clock::time_point now);
     bool settled() const { return m_settled; }
+    // The count the look in progress measures the others against (the
+    // fastest so far); the settled count once it settled.
+    int base() const { return m_base; }
 
 private:
     struct Timing {
@@ -65,6 +77,7 @@ private:
     int m_ceiling;
     Settings m_settings;
     int m_guess = 0;
+    int m_most = 1;
     int m_base = 1;
     int m_current = 1;
     bool m_settled = false;

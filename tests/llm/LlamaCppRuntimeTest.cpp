@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "LlamaCppRuntimeFixture.h"
 #include "llm/LlamaCppRuntime.h"
 #include "llm/LlamaCppTokenizer.h"
 #include "llm/LlmRuntimeError.h"
 #include "llm/TinyGgufModel.h"
-#include "platform/FreeProcessors.h"
-#include "platform/PhysicalCores.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -15,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <set>
 
@@ -23,16 +23,8 @@ namespace {
 
 using Kind = LlmRuntimeError::Kind;
 
-class LlamaCppRuntimeTest : public ::testing::Test {
+class LlamaCppRuntimeTest : public test::LlamaCppRuntimeFixture {
 protected:
-    QString writeModel(const QString& name, const test::TinyGgufOptions& options)
-    {
-        const QString path = folder.filePath(name);
-        EXPECT_GT(test::writeTinyGgufModel(path, options), 0);
-        return path;
-    }
-    QString chatMlModel() { return writeModel(u"chatml.gguf"_qs, {QString::fromUtf8(test::chatMlTemplate)}); }
-
     static Kind failureOf(const std::function<void()>& call)
     {
         try {
@@ -43,14 +35,6 @@ protected:
         ADD_FAILURE() << "no LlmRuntimeError";
         return Kind::generationFailed;
     }
-
-    static std::vector<LlmChatMessage> chat(const QString& prompt)
-    {
-        return {{u"system"_qs, u"You are brief."_qs}, {u"user"_qs, prompt}};
-    }
-
-    QTemporaryDir folder;
-    LlamaCppRuntime runtime{2};
 };
 
 TEST_F(LlamaCppRuntimeTest, LoadsTheFileAndTokenisesBothWays)
@@ -420,114 +404,6 @@ TEST_F(LlamaCppRuntimeTest, AFailedLoadLeavesNothingLoaded)
     EXPECT_EQ(runtime.footprintBytes(), 0u);
     std::atomic<bool> stop{false};
     EXPECT_EQ(failureOf([&] { runtime.generate({1}, {}, {}, stop); }), Kind::notLoaded);
-}
-
-TEST_F(LlamaCppRuntimeTest, WithoutAThreadCountEachGenerationTakesTheFreeProcessorsAndAnswersAlike)
-{
-    const QString model = chatMlModel();
-    LlamaCppRuntime chooser;
-    LlmGenerationParameters greedy;
-    greedy.temperature = 0.0f;
-    greedy.maxTokens = 8;
-    const auto answer = [&](LlamaCppRuntime& one) {
-        one.load(model, {});
-        QStringList pieces;
-        std::atomic<bool> stop{false};
-        one.generate(one.prepareInput(chat(u"hello"_qs), {{u"enable_thinking"_qs, false}}), greedy,
-                     [&](const QString& piece) { pieces << piece; }, stop);
-        return pieces;
-    };
-    EXPECT_EQ(answer(chooser), answer(runtime));
-    EXPECT_EQ(runtime.threadsInUse(), 2);
-    EXPECT_GE(chooser.threadsInUse(), 1);
-    EXPECT_LE(chooser.threadsInUse(), chooser.threads());
-}
-
-// Without a count, the tokens of one generation move between thread counts
-// as their steps are timed (here after every step, two of a pool of four
-// free), and the answer is the one a fixed count gives; a fixed count stays.
-TEST_F(LlamaCppRuntimeTest, TimedStepsMoveTheThreadCountWithinAGenerationAndAFixedCountStays)
-{
-    const QString model = chatMlModel();
-    const QSet<int> allowed = affinityCpus();
-    QByteArray idle = "cpu  0 0 0 0 0 0 0 0\n";
-    for (int processor : allowed)
-        idle += "cpu" + QByteArray::number(processor) + " 0 0 0 100 0 0 0 0\n";
-    qint64 ticks = 0;
-    // Each reading adds 100 ticks to every processor; two of them are busy.
-    auto twoFree = [allowed, ticks]() mutable {
-        ticks += 100;
-        QByteArray text = "cpu  0 0 0 0 0 0 0 0\n";
-        int index = 0;
-        for (int processor : allowed) {
-            const bool busy = index++ >= 2;
-            text += "cpu" + QByteArray::number(processor) + ' ' + QByteArray::number(busy ? ticks : 0) + " 0 0 "
-                    + QByteArray::number(busy ? 0 : ticks) + " 0 0 0 0\n";
-        }
-        return text;
-    };
-    MeasuredThreadCount::Settings everyStep;
-    everyStep.shortestTiming = std::chrono::milliseconds(0);
-    everyStep.fewestSteps = 1;
-    everyStep.clearGain = 1e9; // no move is kept: the look returns to the guess
-    LlamaCppRuntime measured(4, LlamaCppRuntime::maximumContextTokens,
-                             std::make_unique<FreeProcessors>(4, twoFree, std::chrono::milliseconds(0)), everyStep);
-    LlmGenerationParameters greedy;
-    greedy.temperature = 0.0f;
-    greedy.maxTokens = 24;
-    const auto answer = [&](LlamaCppRuntime& one, std::set<int>& counts) {
-        one.load(model, {});
-        QStringList pieces;
-        std::atomic<bool> stop{false};
-        one.generate(one.prepareInput(chat(u"hello"_qs), {{u"enable_thinking"_qs, false}}), greedy,
-                     [&](const QString& piece) {
-                         pieces << piece;
-                         counts.insert(one.threadsInUse());
-                     },
-                     stop);
-        return pieces;
-    };
-    std::set<int> measuredCounts;
-    std::set<int> fixedCounts;
-    const QStringList fixedAnswer = answer(runtime, fixedCounts);
-    EXPECT_EQ(answer(measured, measuredCounts), fixedAnswer);
-    EXPECT_EQ(fixedCounts, std::set<int>{2});
-    // Two free, unless this process's quota allows one.
-    const int guess = quotaCpus(ownCpuMax()) == 1 ? 1 : 2;
-    EXPECT_EQ(measuredCounts, (guess == 2 ? std::set<int>{1, 2, 3} : std::set<int>{1, 2}));
-    EXPECT_EQ(measured.threadsInUse(), guess);
-}
-
-// A context made larger during a generation computes on the threads that
-// generation was given, not on the whole pool: here one processor of the
-// pool's four is free, and the answer's budget makes the context grow.
-TEST_F(LlamaCppRuntimeTest, AGrownContextKeepsTheGenerationsThreadCount)
-{
-    // Only the first processor this process may use is listed, and it is idle.
-    const QByteArray processor = QByteArray::number(*std::min_element(affinityCpus().cbegin(), affinityCpus().cend()));
-    qint64 ticks = 0;
-    auto oneIdleProcessor = [processor, ticks]() mutable {
-        ticks += 100;
-        return "cpu  0 0 0 0 0 0 0 0\ncpu" + processor + " 0 0 0 " + QByteArray::number(ticks) + " 0 0 0 0\n";
-    };
-    LlamaCppRuntime grown(4, LlamaCppRuntime::maximumContextTokens,
-                          std::make_unique<FreeProcessors>(4, oneIdleProcessor, std::chrono::milliseconds(0)));
-    test::TinyGgufOptions options{QString::fromUtf8(test::chatMlTemplate)};
-    options.contextLength = LlamaCppRuntime::maximumContextTokens;
-    grown.load(writeModel(u"threads.gguf"_qs, options), {});
-    ASSERT_EQ(grown.contextCells(), LlamaCppRuntime::initialContextTokens);
-    LlmGenerationParameters budget;
-    budget.temperature = 0.0f;
-    budget.maxTokens = 2 * LlamaCppRuntime::initialContextTokens;
-    std::atomic<bool> stop{false};
-    int pieces = 0;
-    grown.generate(grown.prepareInput(chat(u"hello"_qs), {}), budget, [&](const QString&) {
-        // A few pieces show the answer runs; the context grew before the first.
-        if (++pieces == 4)
-            stop = true;
-    }, stop);
-    EXPECT_GT(grown.contextCells(), LlamaCppRuntime::initialContextTokens);
-    EXPECT_EQ(grown.threadsInUse(), 1);
 }
 
 } // namespace

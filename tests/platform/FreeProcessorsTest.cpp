@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/FreeProcessors.h"
 #include "platform/PhysicalCores.h"
+#include "support/ProcessorTicks.h"
 
 #include <gtest/gtest.h>
 
@@ -28,17 +29,24 @@ QByteArray statText(const std::vector<std::pair<int, int>>& busyIdle)
     return text + "intr 12345 0 0\nctxt 999\nbtime 1700000000\nprocs_running 3\n";
 }
 
+// Four processors at 1000 busy and 5000 idle ticks; after() adds 100 ticks to
+// each, of which the given number busy and the rest idle.
+QByteArray windowStart()
+{
+    return statText({{1000, 5000}, {1000, 5000}, {1000, 5000}, {1000, 5000}});
+}
+
+QByteArray after(const std::vector<int>& busy)
+{
+    std::vector<std::pair<int, int>> ticks;
+    for (int taken : busy)
+        ticks.push_back({1000 + taken, 5000 + 100 - taken});
+    return statText(ticks);
+}
+
 TEST(FreeProcessorsTest, CountsTheIdleShareOfTheAllowedProcessorsOverTheWindow)
 {
-    // Every processor starts at 1000 busy and 5000 idle ticks; the window adds
-    // 100 ticks to each, busy and idle as the case says.
-    const QByteArray before = statText({{1000, 5000}, {1000, 5000}, {1000, 5000}, {1000, 5000}});
-    const auto after = [](std::vector<int> busy) {
-        std::vector<std::pair<int, int>> ticks;
-        for (int taken : busy)
-            ticks.push_back({1000 + taken, 5000 + 100 - taken});
-        return statText(ticks);
-    };
+    const QByteArray before = windowStart();
     struct Case {
         const char* name;
         QByteArray after;
@@ -86,6 +94,47 @@ TEST(FreeProcessorsTest, NicedTimeCountsAsATenthTaken)
     for (int cpu = 0; cpu < 4; ++cpu)
         twoAndTwo += "cpu" + QByteArray::number(cpu) + (cpu < 2 ? " 100 0" : " 0 100") + " 0 0 0 0 0 0 0 0\n";
     EXPECT_EQ(FreeProcessors::count(fourBefore, twoAndTwo, {}, {}, 4), 2);
+}
+
+TEST(FreeProcessorsTest, AProcessorIsOpenWhenProgramsAtNiceZeroTookUnderAQuarterOfIt)
+{
+    const QByteArray before = windowStart();
+    // Four processors, 100 ticks each: niced programs held `niced` of them.
+    const auto nicedAfter = [](int niced) {
+        QByteArray text;
+        for (int cpu = 0; cpu < 4; ++cpu)
+            text += "cpu" + QByteArray::number(cpu) + " 1000 " + QByteArray::number(niced) + " 0 "
+                    + QByteArray::number(5100 - niced) + " 0 0 0 0 0 0\n";
+        return text;
+    };
+    const QByteArray nicedBefore = nicedAfter(0).replace(" 5100 ", " 5000 ");
+    struct Case {
+        const char* name;
+        QByteArray before;
+        QByteArray after;
+        QSet<int> allowed;
+        int expected;
+    };
+    const std::vector<Case> cases = {
+        {"an idle machine", before, after({0, 0, 0, 0}), {}, 4},
+        {"busy loops on all four", before, after({100, 100, 100, 100}), {}, 0},
+        {"busy loops on two", before, after({100, 100, 0, 0}), {}, 2},
+        {"every processor half busy", before, after({50, 50, 50, 50}), {}, 0},
+        {"under a quarter busy is open, a quarter is not", before, after({24, 25, 0, 100}), {}, 2},
+        {"niced programs on all four leave them open", nicedBefore, nicedAfter(100), {}, 4},
+        {"only the affinity subset counts", before, after({100, 100, 0, 0}), {0, 1, 2}, 1},
+        {"nothing readable counts none open", before, "garbage", {}, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FreeProcessors::open(c.before, c.after, c.allowed), c.expected) << c.name;
+    // The engine's own reading of the window, as atStart() made it, over
+    // this process's processors, each taken the whole window.
+    FreeProcessors free(4, test::processorTicks(test::taken), std::chrono::milliseconds(0));
+    EXPECT_EQ(free.atStart(), 1);
+    EXPECT_EQ(free.openProcessors(), 0);
+    FreeProcessors idle(4, test::processorTicks(test::idle), std::chrono::milliseconds(0));
+    idle.atStart();
+    EXPECT_EQ(idle.openProcessors(), affinityCpus().size());
 }
 
 TEST(FreeProcessorsTest, HostileCountersAreLeftOutWithoutOverflow)

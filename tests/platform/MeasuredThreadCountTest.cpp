@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -51,6 +52,8 @@ TEST(MeasuredThreadCountTest, SettlesOnTheFastestCountNearTheGuess)
         std::map<int, double> speed;
         int guess;
         int expected;
+        // The most a look may time (0: the ceiling).
+        int most = 0;
     };
     const std::vector<Case> cases = {
         {"the guess is best", {{1, 23.8}, {2, 46.5}, {3, 30.2}, {4, 24.5}}, 2, 2},
@@ -60,14 +63,25 @@ TEST(MeasuredThreadCountTest, SettlesOnTheFastestCountNearTheGuess)
         {"a gain under the clear margin is not a move", {{1, 10.0}, {2, 20.0}, {3, 21.0}, {4, 22.0}}, 2, 2},
         {"the ceiling is not passed", {{1, 10.0}, {2, 20.0}, {3, 30.0}, {4, 40.0}}, 4, 4},
         {"a guess past the ceiling starts at it", {{1, 10.0}, {2, 20.0}, {3, 30.0}, {4, 40.0}}, 9, 4},
+        {"at most the guess: one more would be faster", {{1, 6.0}, {2, 10.0}, {3, 12.0}, {4, 14.0}}, 2, 2, 2},
+        {"at most the guess of one", {{1, 6.0}, {2, 10.0}, {3, 12.0}, {4, 14.0}}, 1, 1, 1},
+        {"at most the guess: fewer is carried on", {{1, 40.0}, {2, 30.0}, {3, 20.0}, {4, 10.0}}, 3, 1, 3},
+        {"at most one above: one more, not two", {{1, 10.0}, {2, 20.0}, {3, 30.0}, {4, 40.0}}, 2, 3, 3},
+        {"a most under the guess still times the guess", {{1, 10.0}, {2, 20.0}, {3, 30.0}, {4, 40.0}}, 3, 3, 1},
     };
     for (const Case& c : cases) {
         MeasuredThreadCount threads(4);
         SteppedMachine machine{c.speed};
-        EXPECT_EQ(threads.start(c.guess, machine.now), std::min(c.guess, 4)) << c.name;
-        machine.run(threads, 40);
+        EXPECT_EQ(c.most ? threads.start(c.guess, machine.now, c.most) : threads.start(c.guess, machine.now),
+                  std::min(c.guess, 4))
+            << c.name;
+        EXPECT_EQ(threads.base(), std::min(c.guess, 4)) << c.name;
+        const std::vector<int> looked = machine.run(threads, 40);
+        if (c.most)
+            EXPECT_EQ(*std::max_element(looked.begin(), looked.end()), std::max(c.guess, c.most)) << c.name;
         EXPECT_TRUE(threads.settled()) << c.name;
         EXPECT_EQ(threads.current(), c.expected) << c.name;
+        EXPECT_EQ(threads.base(), c.expected) << c.name;
         // Held from then on.
         const std::vector<int> after = machine.run(threads, 100);
         EXPECT_EQ(std::count(after.begin(), after.end(), c.expected), 100) << c.name;
@@ -143,6 +157,34 @@ TEST(MeasuredThreadCountTest, AFreshLookComesWithANewGuessOrAfterTheSetTime)
     machine.speed = {{1, 10.0}, {2, 5.0}, {3, 3.0}, {4, 2.0}};
     machine.run(threads, 400);
     EXPECT_EQ(threads.current(), 1);
+}
+
+TEST(MeasuredThreadCountTest, ALookCanEndWithTheRequestThatLeftItUnsettled)
+{
+    // Requests of one step of 512 tokens each, three threads fastest: going
+    // on, the second request's step is timed at two and the third computes
+    // on three, a count only tried; ending with each request, every one
+    // computes on the guess.
+    const std::map<int, double> speed{{1, 23.8}, {2, 46.5}, {3, 60.0}, {4, 24.5}};
+    for (const bool ends : {false, true}) {
+        MeasuredThreadCount::Settings settings;
+        settings.looksEndWithTheRequest = ends;
+        MeasuredThreadCount threads(4, settings);
+        SteppedMachine machine{speed};
+        std::vector<int> used;
+        for (int request = 0; request < 4; ++request) {
+            threads.start(2, machine.now);
+            used.push_back(machine.run(threads, 1, 512).front());
+        }
+        const std::vector<int> expected = ends ? std::vector<int>{2, 2, 2, 2} : std::vector<int>{2, 2, 3, 3};
+        EXPECT_EQ(used, expected) << ends;
+        // A look that settles within a request is held by the next.
+        threads.start(2, machine.now);
+        for (int step = 0; step < 12 && !threads.settled(); ++step)
+            machine.run(threads, 1, 512);
+        ASSERT_TRUE(threads.settled()) << ends;
+        EXPECT_EQ(threads.start(2, machine.now), 3) << ends;
+    }
 }
 
 TEST(MeasuredThreadCountTest, TheFirstStepAtEachCountIsNotTimed)
