@@ -5,12 +5,10 @@
 
 #include <sys/resource.h>
 
-#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -55,7 +53,20 @@ TEST(BusyProcessors, PagesWrittenBesideTheLoopsTakeNoFault)
     EXPECT_LT(faults, 1'000);
 }
 
-TEST(BusyProcessors, EachLoopSpinsOnItsProcessorAtItsNicenessUntilTheObjectEnds)
+std::string allowedList(pid_t pid)
+{
+    std::ifstream file("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(file, line);) {
+        if (line.rfind("Cpus_allowed_list:", 0) == 0)
+            return line.substr(line.find_first_not_of(" \t", 18));
+    }
+    return {};
+}
+
+// vfork returns once the child has exec'd the loop (or ended), and the child
+// pins itself and takes its niceness before its exec: all of it is settled
+// when the object is made.
+TEST(BusyProcessors, EachLoopRunsOnItsProcessorAtItsNicenessUntilTheObjectEnds)
 {
     const int processor = qm::bench::allowedProcessors().back();
     std::vector<pid_t> children;
@@ -63,20 +74,13 @@ TEST(BusyProcessors, EachLoopSpinsOnItsProcessorAtItsNicenessUntilTheObjectEnds)
         const BusyProcessors load({processor}, 19);
         children = load.children();
         ASSERT_EQ(children.size(), 1u);
-        // Its exec and settings are done within moments; the loop itself
-        // makes no system call, so it is running whenever it is looked at.
-        std::vector<std::string> fields;
-        for (int attempt = 0; attempt < 200; ++attempt) {
-            fields = statFields(children.front());
-            if (fields.size() > 36 && fields[0] == "R" && fields[16] == "19" && fields[36] == std::to_string(processor))
-                break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        ASSERT_GT(fields.size(), 36u);
-        EXPECT_EQ(fields[0], "R");
-        // Field 19 (nice) and 39 (processor) of the stat line.
+        const std::vector<std::string> fields = statFields(children.front());
+        ASSERT_GT(fields.size(), 16u);
+        // A child whose settings or exec failed has ended.
+        EXPECT_NE(fields[0], "Z");
+        // The 19th field of the stat line.
         EXPECT_EQ(fields[16], "19");
-        EXPECT_EQ(fields[36], std::to_string(processor));
+        EXPECT_EQ(allowedList(children.front()), std::to_string(processor));
     }
     EXPECT_TRUE(statFields(children.front()).empty());
 }
