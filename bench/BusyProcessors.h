@@ -33,8 +33,9 @@ inline std::vector<int> allowedProcessors()
 // program of its own (a shell's empty loop, which makes no system call), as a
 // desktop's other work is: it is started with vfork and exec, never a plain
 // fork, which would share this process's memory copy-on-write and make every
-// page the engine writes next take a fault (a whole loaded Whisper run lost
-// some 8 % to them against a reference program started after the fork). The
+// page the engine writes next take a fault (Whisper's first run under the
+// load took some 46,000 of them and ran 6-9 % slower than the runs after it,
+// while the reference program, started after the fork, paid none). The
 // children are killed and reaped when this object ends, or with this process
 // if it dies first.
 class BusyProcessors {
