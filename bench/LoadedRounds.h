@@ -149,8 +149,9 @@ void judgeLoadedRounds(const std::string& what, const std::vector<LoadedRound<Fi
     const double against = median(theirs) > 0 ? median(loaded) / median(theirs) : 0;
     std::printf("%s: ours loaded / %s loaded = %.3f (target >= %.2f)\n", what.c_str(), reference.c_str(), against,
                 referenceTarget);
-    verdict().require(against >= referenceTarget,
-                      what + ": loaded at least " + std::to_string(referenceTarget) + "x " + reference + "'s best");
+    char target[16];
+    std::snprintf(target, sizeof target, "%.2f", referenceTarget);
+    verdict().require(against >= referenceTarget, what + ": loaded at least " + target + "x " + reference + "'s best");
 }
 
 } // namespace qm::bench
