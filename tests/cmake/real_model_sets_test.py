@@ -79,34 +79,23 @@ class Decision(unittest.TestCase):
         self.assertEqual(sets.choose("auto", 8, 4, 0, TESTS, {}, shares)[0], "run")
 
     def test_a_fresh_folder_on_two_cores_with_19_minutes_left_does_not_start_the_extended_set(self):
-        # The extended set as the tree lists it today: the committed figure's
-        # cases and Granite's seven, parameterised ones with CTest's note.
-        tests = {name: [] for figure in sets.TWO_CORE_FIGURES for name in figure["cases"]}
-        granite = [
-            "SecondInstructionModel.CarriesGranitesMultipliersTokenizerAndChatTemplate",
-            "SecondInstructionModel.AnswersSimpleQuestionsGreedily",
-            "MeetingBrief/MeetingBriefOnARealModel.EachLanguageGetsABriefOfExactlyTheFourHeadings/secondInstruction"
-            "  # GetParam() = secondInstruction",
-            "TranslationQuality/TranslationOnARealModel.ParagraphsScoreAgainstAHumanTranslationAndSubtitlesKeepEvery"
-            "Cue/secondInstruction  # GetParam() = secondInstruction",
-            "Planner/ResearchOnARealModel.FreeQuestionsGetValidPlans/secondInstruction  # GetParam() = secondInstruction",
-            "Planner/ResearchOnARealModel.SavedPassagesAreAnalysedWithClaimsCitingThem/secondInstruction"
-            "  # GetParam() = secondInstruction",
-            "Models/AgentOnARealModel.ToolChoiceTableAndTheRoadsThatHoldWhateverItChooses/Granite"
-            "  # GetParam() = secondInstruction",
-        ]
-        tests.update({name: ["instruction-model"] for name in granite})
+        # The extended set as the committed figure measured it, the
+        # parameterised cases named as CTest lists them, with their note.
+        figure = sets.TWO_CORE_FIGURES[0]["case_seconds"]
+        tests = {name + ("  # GetParam() = " + name.rsplit("/", 1)[1] if name.count("/") == 2 else ""): []
+                 for name in figure}
         self.assertEqual(len(tests), 25)
         got, why = sets.choose("auto", 2, 1, 19 * 60, tests, {})
         self.assertEqual(got, "leave", why)
-        self.assertIn("7 of its cases have no measured cost (MeetingBrief/", why)
-        self.assertIn("SecondInstructionModel.AnswersSimpleQuestionsGreedily", why)
-        lines = sets.report(got, why, tests)
-        self.assertIn("25 extended real-model cases left out", lines[-1])
+        self.assertIn("needs about 27 min (each one's share of the two-core figure, scaled to 2 cores, for 25)", why)
+        self.assertIn("25 extended real-model cases left out", sets.report(got, why, tests)[-1])
+        # With the 46 minutes a two-core run has left of a 90-minute budget, it runs.
+        self.assertEqual(sets.choose("auto", 2, 1, 46 * 60, tests, {})[0], "run")
 
     def test_each_figure_gives_the_cases_it_names_their_share(self):
-        shares = sets.measured_shares([{"seconds": 600, "cases": ["A", "B", "C"]}, {"seconds": 50, "cases": ["D"]}])
-        self.assertEqual(shares, {"A": 200.0, "B": 200.0, "C": 200.0, "D": 50.0})
+        shares = sets.measured_shares([{"seconds": 600, "cases": ["A", "B", "C"]}, {"seconds": 50, "cases": ["D"]},
+                                       {"case_seconds": {"E": 7, "F": 90}}])
+        self.assertEqual(shares, {"A": 200.0, "B": 200.0, "C": 200.0, "D": 50.0, "E": 7.0, "F": 90.0})
         self.assertEqual(sets.case_key("P/Case.Name/secondInstruction  # GetParam() = secondInstruction"),
                          "P/Case.Name/secondInstruction")
 

@@ -7,11 +7,14 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stop_token>
 #include <vector>
 
 namespace qm {
+
+class LiveSpeechSession;
 
 // The transcription service, as every area outside it reaches it: the
 // start-up steps, the main window's jobs, the settings' model preparation and
@@ -61,6 +64,19 @@ public:
     virtual QString transcribe(std::vector<float> samples, const QString& sourceName, bool saveToHistory,
                                std::optional<LanguageChoice> language, bool quiet, bool interactive,
                                std::stop_token stop) = 0;
+    // The same for one chunk of the live session `session`, whose chunks the
+    // caller hands over one after another: an engine hears it after the
+    // session's earlier chunks (what it learnt of their audio, and the
+    // session's prompt where it takes one). A service without live sessions
+    // hears it as a recording of its own.
+    virtual QString transcribeInSession(std::vector<float> samples, const QString& sourceName, bool saveToHistory,
+                                        std::optional<LanguageChoice> language, bool quiet, bool interactive,
+                                        std::stop_token stop, std::shared_ptr<LiveSpeechSession> session)
+    {
+        (void)session;
+        return transcribe(std::move(samples), sourceName, saveToHistory, language, quiet, interactive,
+                          std::move(stop));
+    }
 
     // Sets the service's own progress note, which tells how a transcription
     // ended. Main thread.

@@ -11,14 +11,15 @@ namespace qm {
 
 ChunkRecognition ChunkRecognition::run(TranscriptionControl& service, std::vector<float> samples,
                                        const QString& sourceName, std::optional<LanguageChoice> language,
-                                       std::stop_token stop)
+                                       std::stop_token stop, std::shared_ptr<LiveSpeechSession> session)
 {
     ChunkRecognition result;
     try {
         // Quietly: a chunk is no job of the service's, so neither its start nor
         // a silent chunk ("Silence — nothing to transcribe") becomes the last
         // job the Transcribe and Dictate panes show after the session.
-        result.text = service.transcribe(std::move(samples), sourceName, false, language, true, true, std::move(stop));
+        result.text = service.transcribeInSession(std::move(samples), sourceName, false, language, true, true,
+                                                  std::move(stop), std::move(session));
     } catch (...) {
         const std::exception_ptr failure = std::current_exception();
         if (isCancellation(failure)) {

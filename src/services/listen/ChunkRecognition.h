@@ -5,12 +5,14 @@
 
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <stop_token>
 #include <vector>
 
 namespace qm {
 
+class LiveSpeechSession;
 class TranscriptionControl;
 
 // What recognising one chunk of live audio gave: its text, or the note the
@@ -19,11 +21,12 @@ struct ChunkRecognition {
     QString text;
     std::optional<QString> failureNote;
 
-    // Recognises `samples` as live audio: quietly, nothing kept in the
-    // library. A failure is logged and told by the note. Blocking: called on
-    // a worker thread.
+    // Recognises `samples` as live audio, the next chunk of `session`:
+    // quietly, nothing kept in the library. A failure is logged and told by
+    // the note. Blocking: called on a worker thread.
     static ChunkRecognition run(TranscriptionControl& service, std::vector<float> samples, const QString& sourceName,
-                                std::optional<LanguageChoice> language, std::stop_token stop);
+                                std::optional<LanguageChoice> language, std::stop_token stop,
+                                std::shared_ptr<LiveSpeechSession> session);
 
     // Once a session of chunks has ended: the service's "Listening…", which
     // each recognised chunk leaves as its note, goes, so no pane shows a

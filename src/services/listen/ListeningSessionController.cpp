@@ -7,6 +7,7 @@
 #include "core/roles/ProductHealthControl.h"
 #include "core/roles/TranscriptionControl.h"
 #include "core/settings/SettingsKeys.h"
+#include "core/types/LiveSpeechSession.h"
 #include "platform/desktop/GlobalChordHotkey.h"
 #include "services/capture/FailureDescription.h"
 #include "services/listen/ChunkRecognition.h"
@@ -217,6 +218,7 @@ void ListeningSessionController::beginSession(const std::optional<QString>& micF
         endStoppedSession();
     updateSources();
     m_transcriptEpoch = QUuid::createUuid();
+    m_liveSession = std::make_shared<LiveSpeechSession>();
     m_chunks.clear();
     m_totalChunksTranscribed = 0;
     m_totalSecondsCaptured = 0;
@@ -441,8 +443,10 @@ void ListeningSessionController::finishStop(std::vector<float> last, QUuid epoch
     m_status = m_statusAfterStop.value_or(localized(QStringLiteral("Stopped")));
     m_statusAfterStop.reset();
     publish();
-    if (last.empty())
+    if (last.empty()) {
+        m_liveSession.reset();
         return endStoppedSession();
+    }
     // The session's usage event counts the last chunk: it waits for it.
     m_sessionReportPending = true;
     QPointer<ListeningSessionController> self(this);
@@ -453,6 +457,8 @@ void ListeningSessionController::finishStop(std::vector<float> last, QUuid epoch
         if (self->m_sessionReportPending)
             self->endStoppedSession();
     });
+    // The last chunk holds the session until it is heard; no other will.
+    m_liveSession.reset();
 }
 
 // The stopped session's usage event, once its last chunk (if any) is done.

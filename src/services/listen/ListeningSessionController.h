@@ -21,6 +21,7 @@ namespace qm {
 
 class GlobalChordHotkey;
 class ListenMicrophone;
+class LiveSpeechSession;
 class ListenSystemAudio;
 class ProductHealthControl;
 class SerialWorkQueue;
@@ -198,6 +199,10 @@ private:
     double m_totalSecondsCaptured = 0;
     double m_lastChunkLatencySec = 0;
     std::vector<float> m_tickSamples;
+    // The engines' carried state of the running session's chunks: made when
+    // a session begins, let go when it stops (chunks still in recognition
+    // hold it until they end).
+    std::shared_ptr<LiveSpeechSession> m_liveSession;
     QUuid m_tickEpoch;
 };
 

@@ -74,10 +74,13 @@ void ListeningSessionController::recogniseWithService(std::vector<float> samples
     QPointer<ListeningSessionController> self(this);
     const std::shared_ptr<TranscriptionControl> service = m_transcription;
     const auto count = static_cast<qsizetype>(samples.size());
-    m_worker->post([self, service, samples = std::move(samples), language, epoch, startedAt, done, count]() mutable {
+    // The chunk holds its session: the last one of a stopped session is still
+    // heard as its next.
+    m_worker->post([self, service, samples = std::move(samples), language, epoch, startedAt, done, count,
+                    session = m_liveSession]() mutable {
         // Listen mode keeps its chunks in memory: nothing goes to the library.
-        const ChunkRecognition heard =
-            ChunkRecognition::run(*service, std::move(samples), QStringLiteral("Listen Mode"), language, {});
+        const ChunkRecognition heard = ChunkRecognition::run(*service, std::move(samples), QStringLiteral("Listen Mode"),
+                                                             language, {}, std::move(session));
         postToMainThread([self, service, heard, epoch, startedAt, done, count] {
             if (heard.failureNote)
                 service->setProgressNote(*heard.failureNote);

@@ -9,6 +9,7 @@
 #include "core/roles/TranscriptionControl.h"
 #include "core/settings/SettingsKeys.h"
 #include "core/types/LanguageChoice.h"
+#include "core/types/LiveSpeechSession.h"
 #include "platform/desktop/GlobalChordHotkey.h"
 #include "services/capture/FailureDescription.h"
 #include "services/listen/CaptionStreaming.h"
@@ -97,6 +98,7 @@ void LiveCaptionsController::startCaptions()
     m_chunkSeq = 0;
     m_lastAppliedSeq = -1;
     m_pendingChunks.clear();
+    m_chunkSession.reset();
     if (m_deps.showWindow)
         m_deps.showWindow(true);
     emit changed();
@@ -313,20 +315,33 @@ void LiveCaptionsController::pumpNext(int revision, QUuid pump)
     const std::shared_ptr<TranscriptionControl> service = m_transcription;
     // sequence is copied by name: clang before 16 cannot capture a structured binding.
     m_worker->post([self, service, samples = std::move(samples), stop = m_pumpStop.get_token(), revision, pump,
-                    sequence = sequence]() mutable {
+                    sequence = sequence, session = chunkSession()]() mutable {
         // Captions are for the moment: nothing goes to the library.
-        const ChunkRecognition heard = ChunkRecognition::run(*service, std::move(samples),
-                                                             QStringLiteral("Live Caption chunk"), std::nullopt, stop);
-        postToMainThread([self, service, heard, revision, pump, sequence] {
+        const ChunkRecognition heard = ChunkRecognition::run(
+            *service, std::move(samples), QStringLiteral("Live Caption chunk"), std::nullopt, stop, session);
+        postToMainThread([self, service, heard, revision, pump, sequence, session] {
             if (heard.failureNote)
                 service->setProgressNote(*heard.failureNote);
             if (self)
-                self->chunkTranscribed(revision, pump, sequence, heard.text);
+                self->chunkTranscribed(revision, pump, sequence, heard.text, session);
         });
     });
 }
 
-void LiveCaptionsController::chunkTranscribed(int revision, QUuid pump, int sequence, const QString& text)
+std::shared_ptr<LiveSpeechSession> LiveCaptionsController::chunkSession()
+{
+    // The chunks carry no language of their own: the service hears them in
+    // the one chosen, and text heard in another is no prompt for it.
+    const QString language = SettingsKeys::languageRaw.read(*m_deps.defaults);
+    if (!m_chunkSession || language != m_chunkSessionLanguage) {
+        m_chunkSession = std::make_shared<LiveSpeechSession>();
+        m_chunkSessionLanguage = language;
+    }
+    return m_chunkSession;
+}
+
+void LiveCaptionsController::chunkTranscribed(int revision, QUuid pump, int sequence, const QString& text,
+                                              const std::shared_ptr<LiveSpeechSession>& session)
 {
     if (m_chunkPumpID != pump)
         return;
@@ -337,8 +352,10 @@ void LiveCaptionsController::chunkTranscribed(int revision, QUuid pump, int sequ
         QuillmarshLog::transcribe.debug(QStringLiteral("Live captions chunk %1 gave %2 words")
                                             .arg(sequence)
                                             .arg(trimmed.split(QLatin1Char(' '), Qt::SkipEmptyParts).size()));
-        if (!trimmed.isEmpty())
+        if (!trimmed.isEmpty()) {
             setCaption(trimmed);
+            session->addHeardText(trimmed);
+        }
     }
     pumpNext(revision, pump);
 }
@@ -351,6 +368,7 @@ void LiveCaptionsController::stopCaptions()
     m_pumpStop.request_stop();
     m_chunkPumpID.reset();
     m_pendingChunks.clear();
+    m_chunkSession.reset();
     m_streamTimer.stop();
     if (m_recorder)
         m_recorder->stop();

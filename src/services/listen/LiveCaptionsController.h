@@ -20,6 +20,7 @@ namespace qm {
 class CaptionStreaming;
 class GlobalChordHotkey;
 class ListenMicrophone;
+class LiveSpeechSession;
 class SerialWorkQueue;
 class TranscriptionControl;
 class UserDefaults;
@@ -28,7 +29,10 @@ class UserDefaults;
 // When the streaming engine has its models and begins a session in the
 // user's language, the live session's running text is shown; otherwise the
 // microphone is cut into 5-second chunks, each transcribed in memory (never
-// saved to the library), and the newest chunk's text is the caption.
+// saved to the library), and the newest chunk's text is the caption. The
+// chunks of a run are one live session for the engines: each is heard after
+// the ones before it, with their text as its prompt where the engine takes
+// one, until the run stops or its language changes.
 //
 // A revision number guards every asynchronous step: start and stop advance
 // it, and work begun under an older one does nothing when it resumes.
@@ -94,7 +98,11 @@ private:
     void microphoneFailedLater(int revision, ListenMicrophone* recorder, const QString& description);
     void startChunkPump(int revision);
     void pumpNext(int revision, QUuid pump);
-    void chunkTranscribed(int revision, QUuid pump, int sequence, const QString& text);
+    void chunkTranscribed(int revision, QUuid pump, int sequence, const QString& text,
+                          const std::shared_ptr<LiveSpeechSession>& session);
+    // The run's session for the language now chosen: a new one when there is
+    // none yet or the language changed since it was made.
+    std::shared_ptr<LiveSpeechSession> chunkSession();
     // The recognised words, shown as they are.
     void setCaption(const QString& caption);
     // A text of ours, looked up again whenever the caption is read.
@@ -120,6 +128,9 @@ private:
     std::vector<std::pair<int, std::vector<float>>> m_pendingChunks;
     std::optional<QUuid> m_chunkPumpID;
     std::stop_source m_pumpStop;
+    std::shared_ptr<LiveSpeechSession> m_chunkSession;
+    // The "language.choice" value the session was made under.
+    QString m_chunkSessionLanguage;
     std::optional<NemotronSessionToken> m_streamToken;
     // The session's first words were logged.
     bool m_streamShowedWords = false;

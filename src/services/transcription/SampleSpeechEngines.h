@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <stop_token>
@@ -16,6 +17,7 @@
 namespace qm {
 
 class GigaAMRecognizer;
+class LiveSpeechSession;
 
 // The speech engines the sample entry may run, reached through one object so
 // that tests can script each of them. Every call blocks on a worker thread.
@@ -70,11 +72,12 @@ public:
 
     // --- the system speech engine --------------------------------------------
     // The text of a WAV file in the locale of `language` (none: the current
-    // locale), holding the compute permit as `workload`. Throws the engine's
-    // error (no model for a language), CancellationError, or a failure of the
-    // recognition.
+    // locale), holding the compute permit as `workload`; with a `session`, as
+    // that live session's next chunk. Throws the engine's error (no model for
+    // a language), CancellationError, or a failure of the recognition.
     virtual SystemText transcribeWithSystemEngine(const QString& wavPath, const std::optional<QString>& language,
-                                                  Workload workload, std::stop_token token) = 0;
+                                                  Workload workload, std::stop_token token,
+                                                  std::shared_ptr<LiveSpeechSession> session) = 0;
 };
 
 } // namespace qm

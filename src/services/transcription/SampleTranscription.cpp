@@ -3,6 +3,10 @@
 
 #include "base/CancellationError.h"
 #include "base/WindowEnergies.h"
+#include "core/types/LiveSpeechSession.h"
+#include "resources/LocalEngineResourceRegistry.h"
+#include "resources/LocalResourceCoordinator.h"
+#include "resources/UseLease.h"
 #include "core/Localization.h"
 #include "core/PlaceholderFormat.h"
 #include "core/QuillmarshLog.h"
@@ -19,10 +23,14 @@
 #include "services/transcription/TranscriptionNotes.h"
 #include "services/transcription/TranscriptionResults.h"
 #include "services/transcription/TranscriptionStatus.h"
+#include "services/transcription/WhisperModelHost.h"
 #include "speech/LocalInferenceSerialLane.h"
 #include "speech/system/AppleSpeechEngine.h"
 #include "core/roles/SpeechFallbackReason.h"
 #include "speech/voice/SpeechLanguages.h"
+#include "speech/whisper/DecodingOptions.h"
+#include "speech/whisper/WhisperEngine.h"
+#include "speech/whisper/WhisperTokenizer.h"
 
 namespace qm {
 
@@ -252,7 +260,48 @@ QString SampleTranscription::runFallbackChain()
             return endSaved(published, u"Parakeet"_qs);
         }
     }
+    if (const std::optional<QString> text = runWhisper())
+        return *text;
     return runSystemEngine();
+}
+
+// The Whisper-family engine, when a model is loaded; none when none is, so
+// the system engine hears the samples. A live session's chunk is decoded
+// after the session's earlier text, Whisper's own way of carrying on.
+std::optional<QString> SampleTranscription::runWhisper()
+{
+    WhisperModelHost& host = m_parts.whisperModels;
+    const std::shared_ptr<WhisperEngine> engine = host.whisper();
+    if (!engine)
+        return std::nullopt;
+    std::vector<WhisperResult> results;
+    try {
+        WhisperModelHost::ModelGate::Permit gate(host.modelGate(), m_stop);
+        const std::shared_ptr<UseLease> lease = host.registry().coordinator().acquireUse(
+            LocalWorkerID(QString::fromLatin1(WhisperModelHost::speechWorkerID)), workload(), m_stop);
+        DecodingOptions::Encoder encode;
+        if (const WhisperTokenizer* tokenizer = engine->tokenizer())
+            encode = [tokenizer](const QString& text) { return tokenizer->encode(text); };
+        // The language as the call gave it: none reads the setting.
+        DecodingOptions options =
+            DecodingOptions::fromSettings(DecodingOptions::Task::transcribe, m_request.language, encode);
+        if (m_request.session)
+            options.addEarlierText(m_request.session->prompt(), encode);
+        try {
+            results = engine->transcribe(m_request.samples, options, {}, m_stop);
+        } catch (...) {
+            lease->release().wait();
+            throw;
+        }
+        lease->release().wait();
+    } catch (const CancellationError&) {
+        endCancelled();
+    } catch (const std::exception& error) {
+        m_parts.status.setProgressNote(formatPlaceholders(localized(u"Failed: %@"_qs), {describe(error)}));
+        return QString();
+    }
+    afterEngine();
+    return endSaved(finalText(results), {});
 }
 
 QString SampleTranscription::runSystemEngine()
@@ -261,7 +310,8 @@ QString SampleTranscription::runSystemEngine()
     SampleSpeechEngines::SystemText result;
     try {
         LiveSampleWAV wav(u"quillmarsh-live-"_qs, m_request.samples);
-        result = m_parts.engines.transcribeWithSystemEngine(wav.path(), languageCode(m_language), workload(), m_stop);
+        result = m_parts.engines.transcribeWithSystemEngine(wav.path(), languageCode(m_language), workload(), m_stop,
+                                                            m_request.session);
         afterEngine();
     } catch (const CancellationError&) {
         endCancelled();

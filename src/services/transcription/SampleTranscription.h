@@ -9,6 +9,7 @@
 
 namespace qm {
 
+class LiveSpeechSession;
 struct MLXAudioModelHandle;
 
 // One call of the service's sample entry: recorded 16 kHz mono samples become
@@ -26,6 +27,9 @@ public:
         std::optional<LanguageChoice> language;
         bool quiet = false;
         bool interactive = false;
+        // The live session the samples are the next chunk of; none for a
+        // recording of its own.
+        std::shared_ptr<LiveSpeechSession> session;
     };
     // The service's parts and the engines and setup this call works with;
     // all outlive it.
@@ -58,6 +62,7 @@ private:
     std::optional<QString> runGigaAM();
     std::optional<QString> runOnServer(const MLXAudioModelHandle& handle, bool quality);
     QString runFallbackChain();
+    std::optional<QString> runWhisper();
     QString runSystemEngine();
 
     void postEngineNote(const QString& label);

@@ -20,7 +20,8 @@ void SampleTranscriptionService::setAdaptiveSetupInventory(std::shared_ptr<Adapt
 
 QString SampleTranscriptionService::transcribe(std::vector<float> samples, const QString& sourceName,
                                                bool saveToHistory, std::optional<LanguageChoice> language,
-                                               bool quiet, bool interactive, std::stop_token stop)
+                                               bool quiet, bool interactive, std::stop_token stop,
+                                               std::shared_ptr<LiveSpeechSession> session)
 {
     // The setup is handed over at start-up, possibly after the first run began.
     std::shared_ptr<AdaptiveSetupInventory> setup;
@@ -31,7 +32,7 @@ QString SampleTranscriptionService::transcribe(std::vector<float> samples, const
     SampleSpeechEngines& engines =
         requiredCollaborator(m_engines.get(), "SampleTranscriptionService", "sampleEngines");
     SampleTranscription call({m_parts, engines, *setup, m_requestedLiveSpeechInventoryScan},
-                             {std::move(samples), sourceName, saveToHistory, language, quiet, interactive},
+                             {std::move(samples), sourceName, saveToHistory, language, quiet, interactive, std::move(session)},
                              std::move(stop));
     return call.run();
 }

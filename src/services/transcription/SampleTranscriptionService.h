@@ -15,10 +15,12 @@
 namespace qm {
 
 class AdaptiveSetupInventory;
+class LiveSpeechSession;
 class SampleSpeechEngines;
 class TranscriptionJobs;
 class TranscriptionResults;
 class TranscriptionStatus;
+class WhisperModelHost;
 
 // The sample entry: recorded 16 kHz mono samples become text, one call at a
 // time per caller (see `SampleTranscription`). It works with the
@@ -31,6 +33,7 @@ public:
         TranscriptionStatus& status;
         TranscriptionJobs& jobs;
         TranscriptionResults& results;
+        WhisperModelHost& whisperModels;
     };
 
     SampleTranscriptionService(Parts parts, std::shared_ptr<SampleSpeechEngines> engines,
@@ -42,9 +45,12 @@ public:
     // The text of the samples, through the engine the settings, the language
     // and `interactive` choose and the fallback chain after it. Empty when
     // there is nothing to use (silence, no speech, a failure, which the
-    // progress note tells). Blocking.
+    // progress note tells). With a `session`, the samples are that live
+    // session's next chunk (TranscriptionControl::transcribeInSession).
+    // Blocking.
     QString transcribe(std::vector<float> samples, const QString& sourceName, bool saveToHistory,
-                       std::optional<LanguageChoice> language, bool quiet, bool interactive, std::stop_token stop);
+                       std::optional<LanguageChoice> language, bool quiet, bool interactive, std::stop_token stop,
+                       std::shared_ptr<LiveSpeechSession> session = {});
 
 private:
     Parts m_parts;

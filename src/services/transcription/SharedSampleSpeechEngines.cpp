@@ -63,9 +63,11 @@ QString SharedSampleSpeechEngines::transcribeOnServer(const QString& wavPath,
 }
 
 SampleSpeechEngines::SystemText SharedSampleSpeechEngines::transcribeWithSystemEngine(
-    const QString& wavPath, const std::optional<QString>& language, Workload workload, std::stop_token token)
+    const QString& wavPath, const std::optional<QString>& language, Workload workload, std::stop_token token,
+    std::shared_ptr<LiveSpeechSession> session)
 {
-    AppleSpeechEngine::Transcription result = m_system.transcribe(wavPath, language, {}, std::move(token), workload);
+    AppleSpeechEngine::Transcription result =
+        m_system.transcribe(wavPath, language, {}, std::move(token), workload, std::move(session));
     return SystemText{result.text, std::move(result.segments), result.localeIdentifier};
 }
 

@@ -30,7 +30,8 @@ public:
     QString transcribeOnServer(const QString& wavPath, const std::optional<QString>& languageName,
                                const MLXAudioModelHandle& model, std::stop_token token) override;
     SystemText transcribeWithSystemEngine(const QString& wavPath, const std::optional<QString>& language,
-                                          Workload workload, std::stop_token token) override;
+                                          Workload workload, std::stop_token token,
+                                          std::shared_ptr<LiveSpeechSession> session) override;
 
 private:
     NemotronStreamEngine& m_streaming;

@@ -32,7 +32,7 @@ TranscriptionService::TranscriptionService(Dependencies dependencies, QObject* p
     , m_results(m_status, m_deps.history, m_deps.transcriptWriter)
     , m_file({m_status, m_jobs, m_whisperHost, m_results}, m_deps.fileEngines)
     , m_link({m_status, m_jobs}, linkOptions())
-    , m_sample({m_status, m_jobs, m_results}, m_deps.sampleEngines, m_deps.adaptiveSetup)
+    , m_sample({m_status, m_jobs, m_results, m_whisperHost}, m_deps.sampleEngines, m_deps.adaptiveSetup)
     , m_self(this, [](TranscriptionService*) {})
 {
     connect(&m_status, &TranscriptionStatus::stateChanged, this, &TranscriptionService::stateChanged);
@@ -120,6 +120,15 @@ QString TranscriptionService::transcribe(std::vector<float> samples, const QStri
 {
     return m_sample.transcribe(std::move(samples), sourceName, saveToHistory, language, quiet, interactive,
                                std::move(stop));
+}
+
+QString TranscriptionService::transcribeInSession(std::vector<float> samples, const QString& sourceName,
+                                                  bool saveToHistory, std::optional<LanguageChoice> language,
+                                                  bool quiet, bool interactive, std::stop_token stop,
+                                                  std::shared_ptr<LiveSpeechSession> session)
+{
+    return m_sample.transcribe(std::move(samples), sourceName, saveToHistory, language, quiet, interactive,
+                               std::move(stop), std::move(session));
 }
 
 QString TranscriptionService::fallbackNote(const QString& engineName, const std::optional<QString>& reason) const

@@ -295,6 +295,9 @@ public:
     // engine the settings, the language and `interactive` choose and the
     // fallback chain after it. Empty when there is nothing to use (silence, no
     // speech, a failure, which the progress note tells). Blocking.
+    QString transcribeInSession(std::vector<float> samples, const QString& sourceName, bool saveToHistory,
+                                std::optional<LanguageChoice> language, bool quiet, bool interactive,
+                                std::stop_token stop, std::shared_ptr<LiveSpeechSession> session) override;
     QString transcribe(std::vector<float> samples, const QString& sourceName, bool saveToHistory,
                        std::optional<LanguageChoice> language, bool quiet, bool interactive,
                        std::stop_token stop) override;

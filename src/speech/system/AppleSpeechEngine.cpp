@@ -109,13 +109,16 @@ std::optional<QString> AppleSpeechEngine::resolveLocale(const std::optional<QStr
 AppleSpeechEngine::Transcription AppleSpeechEngine::transcribe(const QString& path,
                                                                const std::optional<QString>& language,
                                                                const Progress& progress, std::stop_token token,
-                                                               LocalComputeCoordinator::Workload workload)
+                                                               LocalComputeCoordinator::Workload workload,
+                                                               std::shared_ptr<LiveSpeechSession> session)
 {
     const std::optional<QString> locale = resolveLocale(language);
     if (!locale)
         throw EngineError::noModel(language ? *language : text(u"auto"));
     ensureAssets(*locale, progress);
     const std::unique_ptr<SystemSpeechRecognition> recognition = m_provider->openFile(path, *locale);
+    if (session)
+        recognition->continueSession(std::move(session));
     const auto permit = m_compute.acquire(workload, token);
     CollectedResults collected;
     try {

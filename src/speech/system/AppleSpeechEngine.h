@@ -23,6 +23,7 @@
 namespace qm {
 
 class Clock;
+class LiveSpeechSession;
 class LocalComputeCoordinator;
 class SystemSpeechAssetRequest;
 class SystemSpeechProvider;
@@ -104,10 +105,13 @@ public:
     // model-download texts. The recognition holds the compute permit as
     // `workload`: live audio asks for it ahead of file work. Throws
     // EngineError, the provider's errors unchanged, or CancellationError when
-    // `token` stops the permit wait or the recognition.
+    // `token` stops the permit wait or the recognition. With a `session`, the
+    // file is heard as that live session's next chunk
+    // (SystemSpeechRecognition::continueSession).
     Transcription transcribe(const QString& path, const std::optional<QString>& language,
                              const Progress& progress = {}, std::stop_token token = {},
-                             LocalComputeCoordinator::Workload workload = LocalComputeCoordinator::Workload::fileSpeech);
+                             LocalComputeCoordinator::Workload workload = LocalComputeCoordinator::Workload::fileSpeech,
+                             std::shared_ptr<LiveSpeechSession> session = {});
 
     // The locale a recognition runs in: the supported equivalent of `language`,
     // or with none given, the provider's automatic locale for the user's current

@@ -26,15 +26,22 @@ bool PocketsphinxLanguageFit::understood(const std::vector<PocketsphinxWord>& wo
     return !mean || *mean >= leastUnderstoodScore;
 }
 
+PocketsphinxLanguageFit::Verdict PocketsphinxLanguageFit::judge(const PocketsphinxLanguageEvidence& evidence)
+{
+    if (!evidence.meanWordScore)
+        return Verdict::understood;
+    const double mean = *evidence.meanWordScore;
+    if (evidence.spreadDecibels < leastJudgedSpread)
+        return mean >= leastNoisyScore ? Verdict::doubtful : Verdict::notUnderstood;
+    if (mean >= leastPlainScore)
+        return Verdict::understood;
+    return mean >= leastUnderstoodScore ? Verdict::doubtful : Verdict::notUnderstood;
+}
+
 PocketsphinxLanguageFit::Verdict PocketsphinxLanguageFit::judge(const std::vector<PocketsphinxWord>& words,
                                                                  int spreadDecibels)
 {
-    const std::optional<double> mean = meanWordScore(words);
-    if (!mean)
-        return Verdict::understood;
-    if (spreadDecibels < leastJudgedSpread)
-        return *mean >= leastNoisyScore ? Verdict::doubtful : Verdict::notUnderstood;
-    return *mean >= leastUnderstoodScore ? Verdict::understood : Verdict::notUnderstood;
+    return judge({meanWordScore(words), spreadDecibels});
 }
 
 } // namespace qm

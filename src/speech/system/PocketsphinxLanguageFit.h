@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "speech/system/PocketsphinxLanguageEvidence.h"
 #include "speech/system/PocketsphinxWord.h"
 
 #include <optional>
@@ -12,21 +13,26 @@ namespace qm {
 // its own acoustic scores. Pocketsphinx scores each frame against the best
 // scoring sound unit of that frame, so the mean score of the spoken words'
 // frames says how far the words it chose are from what was heard, whatever
-// the loudness. Over recorded English of seven speakers it lies between -2.0
-// and -3.9 (the lowest a noisy broadcast from 1961); over Spanish and Russian
-// of fourteen synthetic voices, where it has to force English words onto
-// foreign sounds, between -4.9 and -6.3, and so it does over English it cannot
-// make out either (synthetic English voices, -4.7 to -6.0). Fillers and
-// silence are left out: a long pause says nothing about the language. The
-// figures are the decoder's with its voice-activity detector on, as
-// PocketsphinxRecognition runs it; flite's voices score as recorded English
-// (-2.5 … -3.2), espeak-ng's English as foreign speech (-4.9 … -5.5), and
-// their words come out as other words.
+// the loudness. Fillers and silence are left out: a long pause says nothing
+// about the language. The figures are the decoder's with its voice-activity
+// detector on, as PocketsphinxRecognition runs it, measured by
+// qm_language_fit_benchmark over five recorded English speakers, Spanish and
+// Russian voices and flite's and espeak-ng's English, each clean and under
+// white and pink noise, babble, reverb and a telephone band.
 class PocketsphinxLanguageFit {
 public:
-    // The mean a recording needs, in nats a frame: halfway between the
-    // lowest English and the highest other language measured.
+    // Below this mean a clean recording is no English: recorded English
+    // scores -2.1 … -4.2 (the lowest through a telephone band), espeak-ng's
+    // Spanish and Russian -4.7 … -5.9.
     static constexpr double leastUnderstoodScore = -4.4;
+    // From this mean up a clean recording's words are English without a
+    // doubt: recorded English scores above it except at times through a
+    // telephone band (-3.6 … -4.2 from one run to the next, as sox's dither
+    // changed). Between the two lies Russian of festival's voice, made of
+    // recorded speech (-4.1 … -4.3, clean, under noise at 20 dB and through
+    // a telephone band alike), which the scores cannot tell from telephone
+    // English.
+    static constexpr double leastPlainScore = -4.0;
     // Below two seconds of words the mean is not judged: a few short words
     // score too unevenly.
     static constexpr int leastJudgedFrames = 200;
@@ -39,15 +45,16 @@ public:
     // score.
     static bool understood(const std::vector<PocketsphinxWord>& words);
 
-    // Noise lifts a foreign recording's mean towards English (-5.3 clean,
-    // -3.4 … -4.2 under white or pink noise at 10 dB) and pulls English down
-    // (-4.5 under babble at 10 dB, whose levels spread 20 dB), so below this
-    // level spread (PocketsphinxLevelSpread) the mean cannot tell the two
-    // apart. Recordings with pauses spread 25 dB and more, under noise at
-    // 20 dB 21-27 dB.
+    // Noise lifts a foreign recording's mean towards English (-5.6 clean,
+    // -3.2 … -4.5 under white or pink noise at 10 and 5 dB) and pulls English
+    // about as far (-4.5 … -4.9 under babble at 10 dB, -1.0 … -4.2 under
+    // noise at 10 and 5 dB), so below this level spread
+    // (PocketsphinxLevelSpread) the mean cannot tell the two apart.
+    // Recordings with pauses spread 25 dB and more, under noise at 20 dB
+    // 20-24 dB, at 10 dB 11-15 dB.
     static constexpr int leastJudgedSpread = 21;
     // In a recording that noisy, a mean this low is still no English: the
-    // lowest English under babble measured -4.5.
+    // lowest English under babble measured -4.9.
     static constexpr double leastNoisyScore = -5.0;
 
     enum class Verdict {
@@ -56,10 +63,13 @@ public:
         doubtful,
         notUnderstood,
     };
-    // For a recording whose levels spread `spreadDecibels`: a clean one as
-    // `understood` says; a noisy one is doubtful whatever its mean (its
-    // words, English or not, are mostly wrong: 60-70 % of them at 10 dB),
-    // unless its mean falls below the least noisy score.
+    // A clean recording is understood from the least plain score up,
+    // doubtful down to the least understood score and not understood below
+    // it. A noisy one is doubtful whatever its mean (its words, English or
+    // not, are mostly wrong: 60-90 % of them at 10 dB and below), unless its
+    // mean falls below the least noisy score. Too few words to judge are
+    // understood.
+    static Verdict judge(const PocketsphinxLanguageEvidence& evidence);
     static Verdict judge(const std::vector<PocketsphinxWord>& words, int spreadDecibels);
 };
 

@@ -2,6 +2,8 @@
 #include "speech/system/PocketsphinxRecognition.h"
 
 #include "base/CancellationError.h"
+#include "core/types/LiveSpeechSession.h"
+#include "speech/system/PocketsphinxCarriedFrontEnd.h"
 #include "speech/system/PocketsphinxDecoder.h"
 #include "speech/system/PocketsphinxLanguageFit.h"
 #include "speech/system/PocketsphinxResultSplitter.h"
@@ -58,7 +60,8 @@ void PocketsphinxRecognition::run(const std::function<void(const SystemSpeechRes
                                   std::stop_token token)
 {
     const std::vector<PocketsphinxWord> words = decodeAll(std::move(token));
-    m_verdict = PocketsphinxLanguageFit::judge(words, m_levels.spreadDecibels());
+    m_evidence = {PocketsphinxLanguageFit::meanWordScore(words), m_levels.spreadDecibels()};
+    m_verdict = PocketsphinxLanguageFit::judge(m_evidence);
     // Split over the whole file, so a pause across an utterance cut counts too.
     for (const SystemSpeechResult& result : PocketsphinxResultSplitter::split(words))
         deliver(result);
@@ -73,7 +76,7 @@ std::vector<PocketsphinxWord> PocketsphinxRecognition::decodeAll(std::stop_token
     PocketsphinxUtteranceStream utterances([&](std::size_t first, std::span<const std::int16_t> samples) {
         throwIfCancelled(token);
         if (!decoder)
-            decoder = m_decoders->take();
+            decoder = takeDecoder();
         decodeStretch(*decoder, int(first / Plan::samplesPerFrame), samples, words, token);
         m_levels.take(samples);
         decoded += samples.size();
@@ -86,7 +89,22 @@ std::vector<PocketsphinxWord> PocketsphinxRecognition::decodeAll(std::stop_token
         throw;
     }
     m_statistics = {utterances.peakHeldSamples(), decoded, utterances.skippedSamples()};
+    // Only a chunk decoded to its end hands its front end on: a stopped one's
+    // learnt only part of the audio.
+    if (m_session && decoder)
+        m_session->setEngineState(std::make_shared<PocketsphinxCarriedFrontEnd>(decoder->frontEndState()));
     return words;
+}
+
+PocketsphinxDecoderPool::Lease PocketsphinxRecognition::takeDecoder() const
+{
+    PocketsphinxDecoderPool::Lease decoder = m_decoders->take();
+    if (!m_session)
+        return decoder;
+    const auto carried = std::dynamic_pointer_cast<const PocketsphinxCarriedFrontEnd>(m_session->engineState());
+    if (carried)
+        decoder->setFrontEndState(carried->frontEnd);
+    return decoder;
 }
 
 void PocketsphinxRecognition::decodeStretch(PocketsphinxDecoder& decoder, int firstFrame,

@@ -45,7 +45,13 @@ public:
 
     void run(const std::function<void(const SystemSpeechResult&)>& deliver, std::stop_token token) override;
 
+    // The decoder starts from the front end the session's last chunk ended
+    // with, and leaves its own in the session once the file is decoded.
+    void continueSession(std::shared_ptr<LiveSpeechSession> session) override { m_session = std::move(session); }
+
     Statistics statistics() const { return m_statistics; }
+    // What the language check judged, once a run has ended.
+    PocketsphinxLanguageEvidence languageEvidence() const { return m_evidence; }
 
     // Judged by PocketsphinxLanguageFit over the whole file's words and the
     // spread of the levels decoded.
@@ -54,13 +60,16 @@ public:
 
 private:
     std::vector<PocketsphinxWord> decodeAll(std::stop_token token);
+    PocketsphinxDecoderPool::Lease takeDecoder() const;
     static void decodeStretch(PocketsphinxDecoder& decoder, int firstFrame, std::span<const std::int16_t> samples,
                               std::vector<PocketsphinxWord>& words, const std::stop_token& token);
 
     std::shared_ptr<PocketsphinxDecoderPool> m_decoders;
     std::unique_ptr<SpeechAudioStream> m_audio;
+    std::shared_ptr<LiveSpeechSession> m_session;
     Statistics m_statistics;
     PocketsphinxLevelSpread m_levels;
+    PocketsphinxLanguageEvidence m_evidence;
     PocketsphinxLanguageFit::Verdict m_verdict = PocketsphinxLanguageFit::Verdict::understood;
 };
 

@@ -20,6 +20,19 @@ DecodingOptions DecodingOptions::make(Task task, std::optional<LanguageChoice> c
     return options;
 }
 
+void DecodingOptions::addEarlierText(const QString& earlier, const Encoder& encode)
+{
+    const QString trimmed = earlier.trimmed();
+    if (trimmed.isEmpty() || !encode)
+        return;
+    const std::vector<int> tokens = encode(u' ' + trimmed);
+    if (tokens.empty())
+        return;
+    if (!promptTokens)
+        promptTokens.emplace();
+    promptTokens->insert(promptTokens->end(), tokens.begin(), tokens.end());
+}
+
 DecodingOptions DecodingOptions::fromSettings(Task task, std::optional<LanguageChoice> choice, const Encoder& encode)
 {
     return make(task, choice, SettingsKeys::languageRaw.read(), SettingsKeys::customVocabulary.read(), encode);

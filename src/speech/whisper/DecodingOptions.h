@@ -59,6 +59,13 @@ struct DecodingOptions {
                                 const QString& vocabulary, const Encoder& encode);
     // The same with the language and vocabulary settings. Any thread.
     static DecodingOptions fromSettings(Task task, std::optional<LanguageChoice> choice, const Encoder& encode);
+
+    // Conditions the decoding on `earlier`, text heard just before this
+    // audio (the earlier chunks of a live session): encoded as " " + the
+    // trimmed text after any vocabulary prompt, so the engine, which keeps the
+    // last tokens of a long prompt, keeps the newest text. Blank text, or no
+    // `encode`, changes nothing.
+    void addEarlierText(const QString& earlier, const Encoder& encode);
 };
 
 } // namespace qm

@@ -505,6 +505,39 @@ TEST_F(ListeningSessionTest, TheServiceTranscribesWithoutSaving)
     EXPECT_EQ(controller.chunks().size(), 1);
 }
 
+// The chunks of one session, its last one after the stop too, are heard as
+// one live session, which goes once that last chunk is heard; the next
+// session's chunks are another's. Listen gives its chunks no prompt.
+TEST_F(ListeningSessionTest, TheChunksOfASessionAreOneLiveSessionAndTheNextSessionsAnother)
+{
+    useService = true;
+    ListeningSessionController& controller = started();
+    for (int i = 0; i < 2; ++i) {
+        systems.back()->buffered = filled(16000, 0.1f);
+        controller.tick();
+        ASSERT_TRUE(pumpUntil([&] { return controller.chunks().size() == i + 1; }));
+    }
+    systems.back()->buffered = filled(16000, 0.1f);
+    controller.stop();
+    ASSERT_TRUE(pumpUntil([&] { return controller.chunks().size() == 3; }));
+    std::vector<FakeTranscriptionControl::SampleCall> calls = service->sampleCalls();
+    ASSERT_EQ(calls.size(), 3u);
+    const auto same = [](const auto& a, const auto& b) { return !a.owner_before(b) && !b.owner_before(a); };
+    EXPECT_TRUE(same(calls[0].session, calls[1].session));
+    EXPECT_TRUE(same(calls[0].session, calls[2].session));
+    EXPECT_TRUE(pumpUntil([&] { return calls[0].session.expired(); })) << "the stopped session is let go";
+    for (const auto& call : calls)
+        EXPECT_EQ(call.prompt, QString());
+
+    controller.start();
+    systems.back()->buffered = filled(16000, 0.1f);
+    controller.tick();
+    ASSERT_TRUE(pumpUntil([&] { return service->sampleCalls().size() == 4; }));
+    const std::weak_ptr<LiveSpeechSession> next = service->sampleCalls().back().session;
+    EXPECT_FALSE(next.expired());
+    EXPECT_FALSE(same(next, calls[0].session));
+}
+
 // The "Listening…" each chunk leaves as the service's note goes when the
 // session ends, so Transcribe and Dictate show no job still listening; a note
 // of anything else (a file job's ending) stays.

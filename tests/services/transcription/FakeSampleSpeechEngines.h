@@ -57,6 +57,7 @@ public:
     SystemText systemAnswer;
     std::function<void(const QString& wavPath)> duringSystem;
     std::vector<Workload> systemWorkloads;
+    std::vector<std::shared_ptr<LiveSpeechSession>> systemSessions;
     ScriptedGigaAM giga;
 
     bool streamingModelsLoaded() override { return streamingLoaded; }
@@ -86,10 +87,12 @@ public:
         return serverAnswer;
     }
     SystemText transcribeWithSystemEngine(const QString& wavPath, const std::optional<QString>& language,
-                                          Workload workload, std::stop_token) override
+                                          Workload workload, std::stop_token,
+                                          std::shared_ptr<LiveSpeechSession> session) override
     {
         calls.append(u"system "_qs + language.value_or(u"auto"_qs));
         systemWorkloads.push_back(workload);
+        systemSessions.push_back(std::move(session));
         if (duringSystem)
             duringSystem(wavPath);
         return systemAnswer;

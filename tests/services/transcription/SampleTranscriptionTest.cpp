@@ -4,10 +4,12 @@
 #include "FakeSampleSpeechEngines.h"
 #include "core/AppFolders.h"
 #include "core/settings/SettingsKeys.h"
+#include "core/types/LiveSpeechSession.h"
 #include "library/HistoryStore.h"
 #include "platform/UserDefaults.h"
 #include "speech/diarization/AudioSampleLoader.h"
 #include "speech/system/AppleSpeechEngine.h"
+#include "speech/system/PocketsphinxCarriedFrontEnd.h"
 #include "support/EventLoop.h"
 #include "support/services/TranscriptionDependencies.h"
 
@@ -416,6 +418,25 @@ TEST(SampleTranscriptionOnLinuxTest, AnEnglishBufferReachesTheSystemEngineAndIsS
     EXPECT_EQ(service.state().progressNote, u"Done · en · saved to the Library"_qs);
     EXPECT_EQ(HistoryStore::shared().items().size(), before + 1);
     EXPECT_EQ(service.state().activeJobs, 0);
+}
+
+// A Listen session's chunk reaches the real system engine through the service
+// as that session's chunk: the front end its decoder ended with is left in
+// the session for the next chunk, and a recording of its own leaves none.
+TEST(SampleTranscriptionOnLinuxTest, AChunkOfALiveSessionLeavesItsFrontEndInTheSession)
+{
+    SettingsKeys::languageRaw.write(UserDefaults::standard(), u"en"_qs);
+    SettingsKeys::transcriptionEngineRaw.write(UserDefaults::standard(), u"whisper"_qs);
+    SettingsKeys::fastSpeechEngine.write(UserDefaults::standard(), false);
+    const std::vector<float> samples = loadAudioSamples(
+        u"/usr/share/pocketsphinx/test/data/librivox/sense_and_sensibility_01_austen_64kb-0880.wav"_qs);
+    TranscriptionService& service = TranscriptionService::shared();
+    const auto session = std::make_shared<LiveSpeechSession>();
+    const QString text =
+        service.transcribeInSession(samples, u"Listen Mode"_qs, false, std::nullopt, true, true, {}, session);
+    test::drainMainThread();
+    EXPECT_FALSE(text.isEmpty());
+    EXPECT_TRUE(std::dynamic_pointer_cast<const PocketsphinxCarriedFrontEnd>(session->engineState()));
 }
 
 } // namespace

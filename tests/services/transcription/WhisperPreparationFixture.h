@@ -67,14 +67,17 @@ protected:
     }
 
     // Over the fake back end, or the one given (null: the build's own), and
-    // the file engines given (null: the scripted ones).
+    // the file and sample engines given (null: the scripted ones).
     std::unique_ptr<TranscriptionService> makeService(
         std::optional<std::shared_ptr<WhisperEngineBackend>> chosenBackend = std::nullopt,
-        std::shared_ptr<FileTranscriptionEngines> fileEngines = nullptr)
+        std::shared_ptr<FileTranscriptionEngines> fileEngines = nullptr,
+        std::shared_ptr<SampleSpeechEngines> sampleEngines = nullptr)
     {
         TranscriptionService::Dependencies d = test::transcriptionDependencies();
         if (fileEngines)
             d.fileEngines = std::move(fileEngines);
+        if (sampleEngines)
+            d.sampleEngines = std::move(sampleEngines);
         d.settings = &AppSettings::shared();
         d.backend = chosenBackend.value_or(backend);
         d.neighbours = neighbours;

@@ -53,14 +53,18 @@ TEST(PocketsphinxLanguageFitTest, OnlyAJudgedMeanBelowTheLeastScoreIsNotUndersto
     EXPECT_TRUE(PocketsphinxLanguageFit::understood({}));
 }
 
-// Below the least judged spread the mean cannot tell English from another
-// language: the words are kept as doubtful unless the mean is lower than any
-// noisy English; at or above it the least understood score decides alone.
-TEST(PocketsphinxLanguageFitTest, ANoisyRecordingIsDoubtfulUnlessItsMeanIsLowerThanAnyNoisyEnglish)
+// A clean recording is plain English from the least plain score up and
+// marked as doubtful down to the least understood score, where Russian of a
+// voice made of recorded speech scores like English through a telephone
+// band; lower it is refused. Below the least judged spread the mean cannot
+// tell English from another language: the words are kept as doubtful unless
+// the mean is lower than any noisy English. Too few words are never judged.
+TEST(PocketsphinxLanguageFitTest, EachVerdictHoldsToItsEdges)
 {
-    using Verdict = PocketsphinxLanguageFit::Verdict;
-    const int judged = PocketsphinxLanguageFit::leastJudgedFrames;
-    const int clean = PocketsphinxLanguageFit::leastJudgedSpread;
+    using Fit = PocketsphinxLanguageFit;
+    using Verdict = Fit::Verdict;
+    const int judged = Fit::leastJudgedFrames;
+    const int clean = Fit::leastJudgedSpread;
     const int noisy = clean - 1;
     struct Case {
         const char* name;
@@ -71,17 +75,28 @@ TEST(PocketsphinxLanguageFitTest, ANoisyRecordingIsDoubtfulUnlessItsMeanIsLowerT
     };
     const Case cases[] = {
         {"clean English", judged * 3, -2.6, 40, Verdict::understood},
-        {"clean, just below the least score", judged, PocketsphinxLanguageFit::leastUnderstoodScore - 0.01, clean,
+        {"clean, at the least plain score", judged, Fit::leastPlainScore, clean, Verdict::understood},
+        {"clean, just below it", judged, Fit::leastPlainScore - 0.01, clean, Verdict::doubtful},
+        {"clean, at the least understood score", judged, Fit::leastUnderstoodScore, 45, Verdict::doubtful},
+        {"clean, just below the least understood score", judged, Fit::leastUnderstoodScore - 0.01, clean,
          Verdict::notUnderstood},
         {"clean foreign", judged * 3, -5.4, 30, Verdict::notUnderstood},
         {"noisy, English-like score", judged * 3, -3.4, noisy, Verdict::doubtful},
-        {"noisy at the least noisy score", judged, PocketsphinxLanguageFit::leastNoisyScore, noisy, Verdict::doubtful},
-        {"noisy, below it", judged, PocketsphinxLanguageFit::leastNoisyScore - 0.01, noisy, Verdict::notUnderstood},
+        {"noisy, a score above any clean English", judged * 3, -1.0, 8, Verdict::doubtful},
+        {"noisy at the least noisy score", judged, Fit::leastNoisyScore, noisy, Verdict::doubtful},
+        {"noisy, below it", judged, Fit::leastNoisyScore - 0.01, noisy, Verdict::notUnderstood},
+        {"nothing heard", judged, -9.0, 0, Verdict::notUnderstood},
         {"noisy, too few frames to judge", judged - 1, -9.0, 5, Verdict::understood},
+        {"clean, too few frames to judge", judged - 1, -9.0, 40, Verdict::understood},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(PocketsphinxLanguageFit::judge({word("hello", 0, c.frames, c.perFrame)}, c.spread), c.verdict)
-            << c.name;
+    for (const Case& c : cases) {
+        const std::vector<PocketsphinxWord> words{word("hello", 0, c.frames, c.perFrame)};
+        EXPECT_EQ(Fit::judge(words, c.spread), c.verdict) << c.name;
+        EXPECT_EQ(Fit::judge({Fit::meanWordScore(words), c.spread}), c.verdict) << c.name;
+    }
+    EXPECT_EQ(Fit::judge({std::nullopt, 40}), Verdict::understood);
+    // The bands are ordered, so each verdict has a range of its own.
+    static_assert(Fit::leastNoisyScore < Fit::leastUnderstoodScore && Fit::leastUnderstoodScore < Fit::leastPlainScore);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "speech/whisper/DecodingOptions.h"
 #include "speech/whisper/WhisperCppBackend.h"
 #include "speech/whisper/WhisperEngine.h"
+#include "speech/whisper/WhisperTokenizer.h"
 #include "support/EngineThreads.h"
 #include "support/models/RealWhisperModel.h"
 #include "support/speech/LibriVox.h"
@@ -355,6 +356,37 @@ TEST_F(WhisperRealModelTest, TheSampleIsItsSentence)
     const WhisperResult result = run(loadAudioSamples(test::jfkSamplePath()));
     EXPECT_LE(test::wordErrorRate(jfkSentence, result.text), 0.10) << result.text.toStdString();
     EXPECT_EQ(result.language, u"en"_qs);
+}
+
+// Two Russian sentences as a live session's chunks, Russian being a language
+// the system engine lacks: the second decoded after the first's text, as
+// captions hand it over, is written as well as without it, and the earlier
+// text is not written again.
+TEST_F(WhisperRealModelTest, AChunkDecodedAfterTheTextBeforeItWritesItsOwnWordsOnly)
+{
+    constexpr int carefulPace = 100; // words per minute, as Russian is heard as Russian
+    const QString first = u"Сегодня утром было очень холодно."_qs;
+    const QString second = u"Поэтому мы остались дома и читали книги."_qs;
+    DecodingOptions options;
+    options.language = u"ru"_qs;
+    options.detectLanguage = false;
+    const WhisperResult heardFirst = run(test::espeakSpeech(first, u"ru"_qs, carefulPace), options);
+    const WhisperTokenizer* tokenizer = engine->tokenizer();
+    ASSERT_TRUE(tokenizer);
+    DecodingOptions prompted = options;
+    prompted.addEarlierText(heardFirst.text, [tokenizer](const QString& text) { return tokenizer->encode(text); });
+    ASSERT_TRUE(prompted.promptTokens && !prompted.promptTokens->empty());
+
+    const std::vector<float> audio = test::espeakSpeech(second, u"ru"_qs, carefulPace);
+    const WhisperResult alone = run(audio, options);
+    const WhisperResult after = run(audio, prompted);
+    const double aloneRate = test::wordErrorRate(second, alone.text);
+    const double afterRate = test::wordErrorRate(second, after.text);
+    std::fprintf(stderr, "first: %s\nalone (%.3f): %s\nafter it (%.3f): %s\n", qPrintable(heardFirst.text), aloneRate,
+                 qPrintable(alone.text), afterRate, qPrintable(after.text));
+    EXPECT_LE(afterRate, aloneRate + 0.15) << after.text.toStdString();
+    EXPECT_LE(afterRate, 0.5) << after.text.toStdString();
+    EXPECT_FALSE(after.text.contains(u"холодно"_qs, Qt::CaseInsensitive)) << after.text.toStdString();
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "base/CancellationError.h"
 #include "core/roles/TranscriptionControl.h"
+#include "core/types/LiveSpeechSession.h"
 #include "support/fakes/CallRecorder.h"
 
 #include <condition_variable>
@@ -29,6 +30,9 @@ public:
         std::optional<LanguageChoice> language;
         bool quiet = true;
         bool interactive = true;
+        // The live session the samples were a chunk of, and its prompt then.
+        std::weak_ptr<LiveSpeechSession> session;
+        QString prompt;
     };
 
     explicit FakeTranscriptionControl(std::shared_ptr<QStringList> journal = {})
@@ -71,10 +75,18 @@ public:
                        std::optional<LanguageChoice> language, bool quiet, bool interactive,
                        std::stop_token stop) override
     {
+        return transcribeInSession(std::move(samples), sourceName, saveToHistory, language, quiet, interactive,
+                                   std::move(stop), nullptr);
+    }
+    QString transcribeInSession(std::vector<float> samples, const QString& sourceName, bool saveToHistory,
+                                std::optional<LanguageChoice> language, bool quiet, bool interactive,
+                                std::stop_token stop, std::shared_ptr<LiveSpeechSession> session) override
+    {
         record("transcribe");
         {
             std::lock_guard lock(m_mutex);
-            m_sampleCalls.push_back({samples.size(), sourceName, saveToHistory, language, quiet, interactive});
+            m_sampleCalls.push_back({samples.size(), sourceName, saveToHistory, language, quiet, interactive,
+                                     session, session ? session->prompt() : QString()});
         }
         if (duringTranscribe)
             duringTranscribe(stop);

@@ -3,7 +3,11 @@
 
 #include "base/CancellationError.h"
 #include "speech/whisper/WhisperEngine.h"
+#include "speech/whisper/DecodingOptions.h"
 #include "speech/whisper/WhisperEngineBackend.h"
+#include "speech/whisper/WhisperTokenizer.h"
+
+#include <QString>
 
 #include <atomic>
 #include <condition_variable>
@@ -17,29 +21,57 @@ namespace qm::test {
 // A Whisper-family engine that answers with scripted results. It decodes
 // `windows` windows, asking the window callback after each and stopping at the
 // first "stop"; `windowCalls` counts the questions.
-class FakeWhisperEngine final : public WhisperEngine {
+//
+// With `withTokenizer` it has a tokenizer that gives one token a UTF-16 unit,
+// so `prompts` reads back the prompt text of each transcription.
+class FakeWhisperEngine final : public WhisperEngine, private WhisperTokenizer {
 public:
     std::vector<WhisperResult> results;
     int windows = 3;
     std::atomic_int windowCalls = 0;
     std::atomic_int transcriptions = 0;
+    bool withTokenizer = false;
 
-    const WhisperTokenizer* tokenizer() const override { return nullptr; }
+    const WhisperTokenizer* tokenizer() const override { return withTokenizer ? this : nullptr; }
 
-    std::vector<WhisperResult> transcribe(const QString&, const DecodingOptions&, const WindowCallback& window,
+    std::vector<WhisperResult> transcribe(const QString&, const DecodingOptions& options, const WindowCallback& window,
                                           std::stop_token token) override
     {
-        return decode(window, token);
+        return decode(options, window, token);
     }
-    std::vector<WhisperResult> transcribe(const std::vector<float>&, const DecodingOptions&,
+    std::vector<WhisperResult> transcribe(const std::vector<float>&, const DecodingOptions& options,
                                           const WindowCallback& window, std::stop_token token) override
     {
-        return decode(window, token);
+        return decode(options, window, token);
+    }
+
+    // The prompt of each transcription so far, read back through the
+    // tokenizer; empty for one without a prompt.
+    std::vector<QString> prompts() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_prompts;
     }
 
 private:
-    std::vector<WhisperResult> decode(const WindowCallback& window, const std::stop_token& token)
+    std::vector<int> encode(const QString& text) const override
     {
+        std::vector<int> tokens;
+        for (const QChar c : text)
+            tokens.push_back(c.unicode());
+        return tokens;
+    }
+
+    std::vector<WhisperResult> decode(const DecodingOptions& options, const WindowCallback& window,
+                                      const std::stop_token& token)
+    {
+        {
+            QString prompt;
+            for (const int t : options.promptTokens.value_or(std::vector<int>{}))
+                prompt += QChar(char16_t(t));
+            std::lock_guard lock(m_mutex);
+            m_prompts.push_back(prompt);
+        }
         ++transcriptions;
         for (int i = 0; i < windows; ++i) {
             throwIfCancelled(token);
@@ -49,6 +81,9 @@ private:
         }
         return results;
     }
+
+    mutable std::mutex m_mutex;
+    std::vector<QString> m_prompts;
 };
 
 // Creates fake engines. It can report the platform unavailable, fail a
