@@ -119,12 +119,14 @@ inline double median(std::vector<double> values)
 }
 
 // Prints the medians of one figure (higher is faster) over the rounds and
-// records the two targets: ours under load at least 0.9x the reference under
-// load, and at least 0.9x ours on the quiet machine scaled by `freeShare`,
-// the share of the processors the load leaves free.
+// records the two targets: ours under load at least `referenceTarget` (0.9)
+// times the reference under load, and at least 0.9x ours on the quiet
+// machine scaled by `freeShare`, the share of the processors the load leaves
+// free.
 template <typename Figures>
 void judgeLoadedRounds(const std::string& what, const std::vector<LoadedRound<Figures>>& rounds,
-                       double Figures::*figure, double freeShare, const std::string& reference)
+                       double Figures::*figure, double freeShare, const std::string& reference,
+                       double referenceTarget = 0.9)
 {
     std::vector<double> quiet, loaded, theirs;
     for (const LoadedRound<Figures>& round : rounds) {
@@ -145,8 +147,11 @@ void judgeLoadedRounds(const std::string& what, const std::vector<LoadedRound<Fi
     if (theirs.empty())
         return;
     const double against = median(theirs) > 0 ? median(loaded) / median(theirs) : 0;
-    std::printf("%s: ours loaded / %s loaded = %.3f (target >= 0.90)\n", what.c_str(), reference.c_str(), against);
-    verdict().require(against >= 0.9, what + ": loaded at least 0.9x " + reference + "'s best");
+    std::printf("%s: ours loaded / %s loaded = %.3f (target >= %.2f)\n", what.c_str(), reference.c_str(), against,
+                referenceTarget);
+    char target[16];
+    std::snprintf(target, sizeof target, "%.2f", referenceTarget);
+    verdict().require(against >= referenceTarget, what + ": loaded at least " + target + "x " + reference + "'s best");
 }
 
 } // namespace qm::bench

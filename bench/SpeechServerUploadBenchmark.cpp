@@ -30,6 +30,7 @@
 #include <benchmark/benchmark.h>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -38,9 +39,9 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <random>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -235,15 +236,28 @@ void BM_CurlFormUpload(benchmark::State& state)
     });
 }
 
-// The copy with the kernel's own copying, the quickest there is, then curl.
+// A plain copy, a MiB per read and write: on ext4 quicker than the kernel's
+// own file-to-file copy (sendfile, copy_file_range), so the reference is the
+// quickest copy there is, then curl.
+bool copyFile(const QString& from, const QString& to)
+{
+    const int in = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
+    const int out = ::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    std::vector<char> chunk(1 << 20);
+    bool copied = in >= 0 && out >= 0;
+    for (ssize_t got = 0; copied && (got = ::read(in, chunk.data(), chunk.size())) != 0;)
+        copied = got > 0 && ::write(out, chunk.data(), std::size_t(got)) == got;
+    copied = (in < 0 || ::close(in) == 0) && copied;
+    return (out < 0 || ::close(out) == 0) && copied;
+}
+
 void BM_CopyThenCurlUpload(benchmark::State& state)
 {
     const QString copy = fixture().folder.filePath(QStringLiteral("cache/speech-copy.wav"));
     QDir().mkpath(QFileInfo(copy).path());
     copyThenCurlSeconds = qm::bench::timeIterations(state, fixture().audioBytes, [&] {
         QFile::remove(copy);
-        std::error_code error;
-        if (!std::filesystem::copy_file(fixture().audioPath.toStdString(), copy.toStdString(), error))
+        if (!copyFile(fixture().audioPath, copy))
             state.SkipWithError("the copy failed");
         else if (!curlUpload(copy))
             state.SkipWithError("curl failed");

@@ -9,7 +9,9 @@
 // Targets, on the median of the rounds (QM_WHISPER_BENCH_ROUNDS, default 3),
 // in seconds of audio per second: ours under load at least 0.9x
 // whisper-cli's best under load, and at least 0.9x our quiet speed scaled by
-// the share of processors left free.
+// the share of processors left free. With the engine's count fixed
+// (QM_BENCH_ENGINE_THREADS), whisper-cli runs at that count alone and ours
+// must reach 0.95x of it.
 //
 // The recording is the JFK sample that ships with whisper.cpp's sources
 // (11 s): a loaded round at a poor thread count has taken minutes per
@@ -119,13 +121,13 @@ std::optional<double> whisperCliSeconds(const Subject& subject, int threads, con
     return (total - load) / 1000.0;
 }
 
-// whisper-cli at every thread count up to `processors`: the fastest.
-std::optional<Speed> whisperCli(const Subject& subject, int processors, const QString& scratch)
+// whisper-cli at each of `counts`: the fastest.
+std::optional<Speed> whisperCli(const Subject& subject, const std::vector<int>& counts, const QString& scratch)
 {
     if (!QFileInfo(whisperCliPath()).isExecutable())
         return std::nullopt;
     std::optional<Speed> best;
-    for (int threads = 1; threads <= processors; ++threads) {
+    for (const int threads : counts) {
         const std::optional<double> seconds = whisperCliSeconds(subject, threads, scratch);
         std::printf("    whisper-cli %d threads: %s\n", threads,
                     seconds ? qPrintable(u"%1 s, %2x real time"_qs.arg(*seconds, 0, 'f', 2).arg(subject.seconds / *seconds, 0, 'f', 2))
@@ -167,6 +169,18 @@ Subject chooseSubject(const QTemporaryDir& scratch)
     return subject;
 }
 
+// The counts whisper-cli runs at: the engine's, where it is fixed (the same
+// count on both sides), else every count from one to all the processors.
+std::vector<int> referenceCounts(int fixed, int processors)
+{
+    if (fixed > 0)
+        return {fixed};
+    std::vector<int> counts;
+    for (int threads = 1; threads <= processors; ++threads)
+        counts.push_back(threads);
+    return counts;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -188,7 +202,9 @@ int main(int argc, char** argv)
         const auto run = [&] { return ours(engine, subject); };
         // whisper-cli stops with an error on the tiny model's vocabulary.
         const auto reference = [&] {
-            return subject.real ? whisperCli(subject, machine->count(), scratch.path()) : std::nullopt;
+            return subject.real ? whisperCli(subject, referenceCounts(bench::engineThreads(), machine->count()),
+                                             scratch.path())
+                                : std::nullopt;
         };
         rounds.push_back(bench::loadedRound<Speed>(*machine, run, run, reference));
         printRound(round, rounds.back());
@@ -196,7 +212,9 @@ int main(int argc, char** argv)
     if (!rounds.back().reference)
         bench::unmeasured("whisper-cli did not run on a real model (build it with bench/build-whisper-cli, or name it "
                           "in QM_WHISPER_CLI)");
+    // On one fixed count both sides run the same graphs on the same threads,
+    // so nothing but our own overhead parts them.
     bench::judgeLoadedRounds("seconds of audio per second", rounds, &Speed::audioPerSecond, machine->freeShare(),
-                             "whisper-cli");
+                             "whisper-cli", bench::engineThreads() > 0 ? 0.95 : 0.9);
     return bench::verdict().status(bench::isShortRun());
 }

@@ -284,8 +284,7 @@ TEST_F(MLXAudioClientTest, ATranscriptionBodyIsByteExactAndItsFileIsGoneAfterwar
 
 // A recording of several copy chunks, its length no multiple of one, whose
 // bytes tell each position apart: the body carries it whole and in order,
-// whether the kernel copies it (the same file system as the body) or the
-// chunks are read through a buffer (a memory file system, where it refuses).
+// from the body's own file system and from a memory file system.
 TEST_F(MLXAudioClientTest, ALongRecordingReachesTheBodyWholeFromAnyFileSystem)
 {
     QByteArray audio(2 * 1'048'576 + 4099, Qt::Uninitialized);
