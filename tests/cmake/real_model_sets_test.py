@@ -84,11 +84,11 @@ class Decision(unittest.TestCase):
         figure = sets.TWO_CORE_FIGURES[0]["case_seconds"]
         tests = {name + ("  # GetParam() = " + name.rsplit("/", 1)[1] if name.count("/") == 2 else ""): []
                  for name in figure}
-        self.assertEqual(len(tests), 25)
+        self.assertEqual(len(tests), 26)
         got, why = sets.choose("auto", 2, 1, 19 * 60, tests, {})
         self.assertEqual(got, "leave", why)
-        self.assertIn("needs about 27 min (each one's share of the two-core figure, scaled to 2 cores, for 25)", why)
-        self.assertIn("25 extended real-model cases left out", sets.report(got, why, tests)[-1])
+        self.assertIn("needs about 28 min (each one's share of the two-core figure, scaled to 2 cores, for 26)", why)
+        self.assertIn("26 extended real-model cases left out", sets.report(got, why, tests)[-1])
         # With the 46 minutes a two-core run has left of a 90-minute budget, it runs.
         self.assertEqual(sets.choose("auto", 2, 1, 46 * 60, tests, {})[0], "run")
 
