@@ -20,6 +20,7 @@
 #include "services/transcription/TranscriptResultText.h"
 #include "services/transcription/TranscriptionNotes.h"
 #include "services/transcription/TranscriptionStatus.h"
+#include "services/transcription/WhisperLeasedRun.h"
 #include "services/transcription/WhisperModelHost.h"
 #include "services/transcription/WordStampSegments.h"
 #include "speech/LocalInferenceSerialLane.h"
@@ -133,24 +134,14 @@ bool MediaTranscription::runWhisperEngine()
     const JobHandle job = openJob(text(u"Transcribing…"_qs));
     std::vector<WhisperResult> results;
     try {
-        WhisperModelHost::ModelGate::Permit gate(m_service.whisperModels().modelGate(), job->token());
-        const std::shared_ptr<UseLease> lease = m_service.whisperModels().registry().coordinator().acquireUse(
-            LocalWorkerID(QString::fromLatin1(WhisperModelHost::speechWorkerID)),
-            LocalComputeCoordinator::Workload::fileSpeech, job->token());
-        const WhisperTokenizer* tokenizer = engine->tokenizer();
-        DecodingOptions::Encoder encode;
-        if (tokenizer)
-            encode = [tokenizer](const QString& prompt) { return tokenizer->encode(prompt); };
-        const DecodingOptions options = DecodingOptions::fromSettings(DecodingOptions::Task::transcribe,
-                                                                      std::nullopt, encode);
-        try {
-            results = engine->transcribe(m_prepared.url, options, [job] { return job->shouldContinue(); },
-                                         job->token());
-        } catch (...) {
-            lease->release().wait();
-            throw;
-        }
-        lease->release().wait();
+        results = WhisperLeasedRun::transcribe(
+            m_service.whisperModels(), *engine, LocalComputeCoordinator::Workload::fileSpeech, job->token(),
+            [&](const DecodingOptions::Encoder& encode) {
+                const DecodingOptions options =
+                    DecodingOptions::fromSettings(DecodingOptions::Task::transcribe, std::nullopt, encode);
+                return engine->transcribe(m_prepared.url, options, [job] { return job->shouldContinue(); },
+                                          job->token());
+            });
     } catch (...) {
         return failWhisperRun(job, std::current_exception());
     }

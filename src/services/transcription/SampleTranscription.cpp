@@ -4,9 +4,6 @@
 #include "base/CancellationError.h"
 #include "base/WindowEnergies.h"
 #include "core/types/LiveSpeechSession.h"
-#include "resources/LocalEngineResourceRegistry.h"
-#include "resources/LocalResourceCoordinator.h"
-#include "resources/UseLease.h"
 #include "core/Localization.h"
 #include "core/PlaceholderFormat.h"
 #include "core/QuillmarshLog.h"
@@ -23,6 +20,7 @@
 #include "services/transcription/TranscriptionNotes.h"
 #include "services/transcription/TranscriptionResults.h"
 #include "services/transcription/TranscriptionStatus.h"
+#include "services/transcription/WhisperLeasedRun.h"
 #include "services/transcription/WhisperModelHost.h"
 #include "speech/LocalInferenceSerialLane.h"
 #include "speech/system/AppleSpeechEngine.h"
@@ -30,7 +28,6 @@
 #include "speech/voice/SpeechLanguages.h"
 #include "speech/whisper/DecodingOptions.h"
 #include "speech/whisper/WhisperEngine.h"
-#include "speech/whisper/WhisperTokenizer.h"
 
 namespace qm {
 
@@ -276,24 +273,15 @@ std::optional<QString> SampleTranscription::runWhisper()
         return std::nullopt;
     std::vector<WhisperResult> results;
     try {
-        WhisperModelHost::ModelGate::Permit gate(host.modelGate(), m_stop);
-        const std::shared_ptr<UseLease> lease = host.registry().coordinator().acquireUse(
-            LocalWorkerID(QString::fromLatin1(WhisperModelHost::speechWorkerID)), workload(), m_stop);
-        DecodingOptions::Encoder encode;
-        if (const WhisperTokenizer* tokenizer = engine->tokenizer())
-            encode = [tokenizer](const QString& text) { return tokenizer->encode(text); };
-        // The language as the call gave it: none reads the setting.
-        DecodingOptions options =
-            DecodingOptions::fromSettings(DecodingOptions::Task::transcribe, m_request.language, encode);
-        if (m_request.session)
-            options.addEarlierText(m_request.session->prompt(), encode);
-        try {
-            results = engine->transcribe(m_request.samples, options, {}, m_stop);
-        } catch (...) {
-            lease->release().wait();
-            throw;
-        }
-        lease->release().wait();
+        results = WhisperLeasedRun::transcribe(
+            host, *engine, workload(), m_stop, [&](const DecodingOptions::Encoder& encode) {
+                // The language as the call gave it: none reads the setting.
+                DecodingOptions options =
+                    DecodingOptions::fromSettings(DecodingOptions::Task::transcribe, m_request.language, encode);
+                if (m_request.session)
+                    options.addEarlierText(m_request.session->prompt(), encode);
+                return engine->transcribe(m_request.samples, options, {}, m_stop);
+            });
     } catch (const CancellationError&) {
         endCancelled();
     } catch (const std::exception& error) {
