@@ -24,6 +24,8 @@ namespace {
 using namespace std::chrono_literals;
 
 // Writes a 200 answer's body into the file; any other answer writes nothing.
+// A write that fails (a full disk above all) ends the exchange and is kept:
+// the bytes on disk are then short, and that is not the hub's doing.
 class PartialFileSink final : public HttpResponseSink {
 public:
     explicit PartialFileSink(QFile& file) : m_file(file) {}
@@ -37,13 +39,42 @@ public:
     {
         if (m_status != 200)
             return true;
-        return m_file.write(data, size) == size;
+        // The system takes what room is left and refuses only the write after
+        // it, which is the one that says why.
+        for (qsizetype written = 0; written < size;) {
+            const qint64 taken = m_file.write(data + written, size - written);
+            if (taken <= 0) {
+                m_writeFailed = true;
+                return false;
+            }
+            written += qsizetype(taken);
+        }
+        return true;
     }
+
+    bool writeFailed() const { return m_writeFailed; }
 
 private:
     QFile& m_file;
     int m_status = 0;
+    bool m_writeFailed = false;
 };
+
+// Why `file` could not be written, with its path: "No space left on device"
+// for a full cache, as the system says it.
+QString writeFailure(const QFile& file)
+{
+    return u"cannot write "_qs + file.fileName() + u": "_qs + file.errorString();
+}
+
+// Flushes and closes `file`, which holds a finished download: false when
+// the bytes QFile still held could not be written.
+bool closedWhole(QFile& file)
+{
+    const bool flushed = file.flush();
+    file.close();
+    return flushed && file.error() == QFileDevice::NoError;
+}
 
 QString digestOf(const QString& path, const RealModelFile& file)
 {
@@ -87,6 +118,14 @@ const HttpClient& hubClient()
     return client;
 }
 
+// Why the hub is known not to answer before anything is asked: scripts/test
+// asks it once for the whole run and names what it found here, so that each
+// test process skips at once instead of waiting out its own time-outs.
+QString silenceFoundForTheRun()
+{
+    return qEnvironmentVariable("QM_MODEL_HUB_UNREACHABLE");
+}
+
 // Asked once per process: a hub that does not answer skips every real-model test.
 bool hubAnswers()
 {
@@ -116,8 +155,10 @@ RealModelFetch download(const RealModelFile& file, const QString& destination)
 {
     const QString partial = destination + u".part"_qs;
     QFile output(partial);
-    if (!output.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return {std::nullopt, u"cannot write "_qs + partial, true};
+    // Unbuffered: each piece goes to the system as it arrives, so a refused
+    // write is seen, with the system's reason, at the piece it refused.
+    if (!output.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+        return {std::nullopt, writeFailure(output), true};
     HttpRequest request;
     request.url = QUrl(realModelHub() + u'/' + file.repository + u"/resolve/"_qs + file.revision + u'/' + file.path);
     request.stallTimeout = 60s;
@@ -130,7 +171,11 @@ RealModelFetch download(const RealModelFile& file, const QString& destination)
         QFile::remove(partial);
         return skipped(u"skipped: the model hub is not reachable ("_qs + QString::fromUtf8(error.what()) + u')');
     }
-    output.close();
+    if (sink.writeFailed() || !closedWhole(output)) {
+        const QString reason = writeFailure(output);
+        QFile::remove(partial);
+        return {std::nullopt, reason, true};
+    }
     if (response.status != 200) {
         QFile::remove(partial);
         return skipped(u"skipped: the model hub does not serve "_qs + file.label() + u" at "_qs + file.revision
@@ -204,6 +249,8 @@ RealModelFetch RealModelCache::fetch(const RealModelFile& file)
         }
         QFile::remove(destination);
     }
+    if (const QString silence = silenceFoundForTheRun(); !silence.isEmpty())
+        return skipped(u"skipped: the model hub is not reachable ("_qs + silence + u')');
     if (!hubAnswers())
         return skipped(u"skipped: the model hub is not reachable"_qs);
     return download(file, destination);
