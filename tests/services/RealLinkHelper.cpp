@@ -94,11 +94,22 @@ std::optional<QString> installLocked(QStringList* statusLines)
 
 std::optional<QString> RealLinkHelper::refusal(const YtDlpProvisioner::ProvisionError& error)
 {
-    // Only the index's own answer, as pip reported it: a wheel that is not the
-    // pinned one is a failure, never a skip.
-    if (error.cause() != YtDlpProvisioner::ProvisionError::Cause::refused)
-        return std::nullopt;
-    return error.answer();
+    // Only the index's own answer, or its silence, with what pip said: a
+    // wheel that is not the pinned one is a failure, never a skip.
+    using Cause = YtDlpProvisioner::ProvisionError::Cause;
+    const QString pip = QStringLiteral(" (pip: ") + error.answer() + u')';
+    switch (error.cause()) {
+    case Cause::missing:
+        return QStringLiteral("the package index has no ") + MediaDownloader::helperPin().requirement + pip;
+    case Cause::refused:
+        return QStringLiteral("the package index refused") + pip;
+    case Cause::unreachable:
+        return QStringLiteral("the package index is not reachable") + pip;
+    case Cause::other:
+    case Cause::mismatch:
+        break;
+    }
+    return std::nullopt;
 }
 
 std::optional<QString> RealLinkHelper::installFresh(QStringList* statusLines)

@@ -332,9 +332,12 @@ void HelperInstall::downloadWheel()
                                     + answer);
     throwIfSystemCause(fetched, false);
     if (indexLacksRelease(fetched, pipLog()))
-        throw causeFailure(FailureCause::helperNotOnIndex, ProvisionError::Cause::refused, answer);
+        throw causeFailure(FailureCause::helperNotOnIndex, ProvisionError::Cause::missing, answer);
+    const ProvisionError::Cause origin = !refused                              ? ProvisionError::Cause::other
+                                         : indexUnreachable(fetched, pipLog()) ? ProvisionError::Cause::unreachable
+                                                                               : ProvisionError::Cause::refused;
     throw failure("The URL import helper could not be downloaded. Check the connection and try the link again.",
-                  refused ? ProvisionError::Cause::refused : ProvisionError::Cause::other, answer);
+                  origin, answer);
 }
 
 void HelperInstall::watchDownload(ChildProcessRunner& pip)
