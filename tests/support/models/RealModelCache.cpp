@@ -224,6 +224,17 @@ bool RealModelCache::matches(const QString& path, const RealModelFile& file)
 
 RealModelFetch RealModelCache::fetch(const RealModelFile& file)
 {
+    RealModelFetch fetched = fetchChecked(file);
+    // Every real model a test runs comes through here: scripts/test-summary
+    // counts the passing cases that printed this line as the ones that proved
+    // a real model.
+    if (fetched)
+        std::fprintf(stderr, "real model: %s at %s\n", qPrintable(file.label()), qPrintable(file.revision));
+    return fetched;
+}
+
+RealModelFetch RealModelCache::fetchChecked(const RealModelFile& file)
+{
     if (file.developerFolder && qEnvironmentVariableIsSet(file.developerFolder)) {
         // The file at its path inside the repository, or by its name alone.
         const QDir folder(qEnvironmentVariable(file.developerFolder));
