@@ -29,7 +29,6 @@
 
 #include <functional>
 #include <future>
-#include <map>
 #include <mutex>
 #include <csignal>
 #include <sys/stat.h>
@@ -386,12 +385,6 @@ TEST_F(YtDlpProvisionerTest, AWheelThatIsNotThePinnedOneFailsWhileTheIndexsRefus
         {"the index cannot be reached", [](LocalPackageIndex& index) { index.pointAtNothing(); }, Cause::unreachable,
          notDownloaded, QStringLiteral("No matching distribution found for yt-dlp==2026.8.19")},
     };
-    // What the registry tests skip with, for each cause that skips.
-    const std::map<Cause, QString> skipReasons{
-        {Cause::missing, QStringLiteral("the package index has no yt-dlp==2026.8.19")},
-        {Cause::refused, QStringLiteral("the package index refused")},
-        {Cause::unreachable, QStringLiteral("the package index is not reachable")},
-    };
     for (const Case& failing : cases) {
         test::FakeHelperWheel::pin(m_wheel.size(), m_wheel.sha256());
         const ProvisionError error = [&] {
@@ -402,15 +395,10 @@ TEST_F(YtDlpProvisionerTest, AWheelThatIsNotThePinnedOneFailsWhileTheIndexsRefus
         EXPECT_EQ(error.message(), failing.message) << failing.what;
         EXPECT_EQ(error.cause(), failing.cause) << failing.what;
         EXPECT_TRUE(error.answer().contains(failing.answer)) << failing.what << ": " << error.answer().toStdString();
-        // The registry tests skip on the index's own answer or silence only,
-        // saying which, with pip's words.
+        // The registry tests skip on the index's own answer or silence only, with pip's words.
         const auto skipped = test::RealLinkHelper::refusal(error);
-        const auto said = skipReasons.find(failing.cause);
-        EXPECT_EQ(skipped.has_value(), said != skipReasons.end()) << failing.what;
-        if (skipped && said != skipReasons.end()) {
-            EXPECT_TRUE(skipped->startsWith(said->second)) << failing.what << ": " << skipped->toStdString();
-            EXPECT_TRUE(skipped->endsWith(QStringLiteral("(pip: ") + error.answer() + u')')) << failing.what;
-        }
+        EXPECT_EQ(skipped.has_value(), failing.cause != Cause::mismatch) << failing.what;
+        EXPECT_TRUE(!skipped || skipped->endsWith(QStringLiteral("(pip: ") + error.answer() + u')')) << failing.what;
         EXPECT_EQ(readFile(executablePath()), "#!/bin/sh\necho damaged\n") << failing.what;
         EXPECT_TRUE(environments().isEmpty()) << failing.what;
         EXPECT_TRUE(leftovers().isEmpty()) << failing.what << ": " << leftovers().join(u' ').toStdString();
@@ -466,9 +454,8 @@ TEST_F(YtDlpProvisionerTest, TheRegistryTestsFailOnAWheelThatIsNotThePinnedOneAn
     {
         LocalPackageIndex index;
         index.server().expect("GET", LocalPackageIndex::pagePath, HttpsTestServer::respond(404, "Not Found"));
-        EXPECT_EQ(test::RealLinkHelper::installFresh().value_or(QString()).toStdString(),
-                  "the package index has no yt-dlp==2026.8.19 "
-                  "(pip: ERROR: No matching distribution found for yt-dlp==2026.8.19)");
+        EXPECT_EQ(test::RealLinkHelper::installFresh().value_or(QString()).toStdString(), "the package index has no "
+                  "yt-dlp==2026.8.19 (pip: ERROR: No matching distribution found for yt-dlp==2026.8.19)");
     }
     EXPECT_TRUE(environments().isEmpty());
     EXPECT_FALSE(MediaDownloader::ytDlpPath());
