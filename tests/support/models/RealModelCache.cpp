@@ -105,6 +105,8 @@ bool stampIsCurrent(const QString& path)
     return stamp.open(QIODevice::ReadOnly) && QString::fromLatin1(stamp.readAll()) == checkedStamp(path);
 }
 
+// A stamp that cannot be written whole (a full cache) never matches, so the
+// file is only hashed again the next time.
 void writeStamp(const QString& path)
 {
     QFile stamp(path + u".checked"_qs);
