@@ -32,7 +32,6 @@ const QMap<QString, int>& stillTooLong()
         {QStringLiteral("tests/library/LibraryListModelTest.cpp"), 721},
         {QStringLiteral("tests/library/LiteralCandidatesTest.cpp"), 945},
         {QStringLiteral("tests/platform/process/ChildProcessRunnerTest.cpp"), 615},
-        {QStringLiteral("tests/research/view/ResearchViewsTest.cpp"), 627},
         {QStringLiteral("tests/services/media/YtDlpProvisionerTest.cpp"), 628},
         {QStringLiteral("tests/services/transcription/LinkTranscriptionTest.cpp"), 678},
         {QStringLiteral("tests/speech/gigaam/GigaAMEngineTest.cpp"), 688},
