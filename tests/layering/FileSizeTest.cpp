@@ -30,7 +30,6 @@ const QMap<QString, int>& stillTooLong()
         {QStringLiteral("tests/library/HistoryStoreDeletionTest.cpp"), 689},
         {QStringLiteral("tests/library/HistoryStoreOutlineTest.cpp"), 664},
         {QStringLiteral("tests/library/LibraryListModelTest.cpp"), 721},
-        {QStringLiteral("tests/library/LiteralCandidatesTest.cpp"), 945},
         {QStringLiteral("tests/platform/process/ChildProcessRunnerTest.cpp"), 615},
         {QStringLiteral("tests/services/media/YtDlpProvisionerTest.cpp"), 628},
         {QStringLiteral("tests/services/transcription/LinkTranscriptionTest.cpp"), 678},

@@ -39,7 +39,6 @@ const QMap<QString, int>& stillTooLong()
         {QStringLiteral("src/services/dictation/DictationController.cpp:DictationController::continueTask"), 114},
         {QStringLiteral("src/translation/engine/ChunkedTranslation.cpp:translateInChunks"), 87},
         {QStringLiteral("src/translation/jobs/TranslationJobRun.cpp:TranslationJobRun::translateFile"), 173},
-        {QStringLiteral("tests/documents/ZipFixture.cpp:ZipFixture::build"), 89},
         {QStringLiteral("tests/models/adaptive/AdaptiveInstallRunTest.cpp:AdaptiveInstallRun.EndsEachFailureWithItsPhaseNoteCodeAndSettings"),
          133},
         {QStringLiteral("tests/services/FakeHelper.cpp:FakeHelper::script"), 121},
@@ -47,8 +46,6 @@ const QMap<QString, int>& stillTooLong()
          94},
         {QStringLiteral("tests/services/transcription/FileEngineChoiceTest.cpp:FileEngineChoiceTest.EveryRowOfTheChoiceCallsItsEngineWithItsNote"),
          89},
-        {QStringLiteral("tests/speech/diarization/SpeakerTestGraphs.cpp:SpeakerTestGraphs::pitchSegmentation"), 81},
-        {QStringLiteral("tests/support/models/TorchScriptTensors.cpp:PickleMachine::step"), 101},
     };
     return functions;
 }
