@@ -29,8 +29,6 @@ const QMap<QString, int>& stillTooLong()
         {QStringLiteral("bench/LibraryScaleBenchmark.cpp:runCase"), 131},
         {QStringLiteral("bench/LibraryScaleStart.h:startLibrary"), 127},
         {QStringLiteral("bench/WhisperEngineBenchmark.cpp:BM_WhisperEngineAgainstWhisperCli"), 82},
-        {QStringLiteral("src/assistant/tools/AssistantToolTable.cpp:mediaAndControlTools"), 88},
-        {QStringLiteral("src/documents/SubtitleImportTtml.cpp:parseTTML"), 97},
         {QStringLiteral("src/library/SemanticSearchIndexed.cpp:SemanticSearch::indexedMatches"), 217},
         {QStringLiteral("src/library/SemanticSearchRetrieval.cpp:SemanticSearch::retrieve"), 84},
         {QStringLiteral("src/library/internal/IndexRecordReads.cpp:IndexRecordReads::takeCurrent"), 117},
