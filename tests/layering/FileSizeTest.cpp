@@ -26,7 +26,6 @@ const QMap<QString, int>& stillTooLong()
         {QStringLiteral("bench/LanguageModelBenchmark.cpp"), 624},
         {QStringLiteral("bench/WhisperEngineBenchmark.cpp"), 684},
         {QStringLiteral("tests/app/LanterwickAppTest.cpp"), 973},
-        {QStringLiteral("tests/assistant/AgentLoopTest.cpp"), 782},
         {QStringLiteral("tests/library/HistoryStoreDeletionTest.cpp"), 689},
         {QStringLiteral("tests/library/HistoryStoreOutlineTest.cpp"), 664},
         {QStringLiteral("tests/library/LibraryListModelTest.cpp"), 721},
