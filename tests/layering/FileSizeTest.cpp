@@ -25,15 +25,9 @@ const QMap<QString, int>& stillTooLong()
     static const QMap<QString, int> files{
         {QStringLiteral("bench/LanguageModelBenchmark.cpp"), 624},
         {QStringLiteral("bench/WhisperEngineBenchmark.cpp"), 684},
-        {QStringLiteral("tests/app/LanterwickAppTest.cpp"), 973},
-        {QStringLiteral("tests/library/HistoryStoreDeletionTest.cpp"), 689},
-        {QStringLiteral("tests/library/HistoryStoreOutlineTest.cpp"), 664},
-        {QStringLiteral("tests/library/LibraryListModelTest.cpp"), 721},
-        {QStringLiteral("tests/platform/process/ChildProcessRunnerTest.cpp"), 615},
         {QStringLiteral("tests/services/media/YtDlpProvisionerTest.cpp"), 628},
         {QStringLiteral("tests/services/transcription/LinkTranscriptionTest.cpp"), 678},
         {QStringLiteral("tests/speech/gigaam/GigaAMEngineTest.cpp"), 688},
-        {QStringLiteral("tests/translation/view/TranslationReviewModelTest.cpp"), 608},
     };
     return files;
 }

@@ -5,6 +5,7 @@
 
 #include "library/internal/FoldedGrams.h"
 #include "library/internal/RunDocuments.h"
+#include "library/view/LibraryLiteralMatching.h"
 
 #include <gtest/gtest.h>
 

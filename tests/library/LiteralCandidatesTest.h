@@ -4,6 +4,7 @@
 #include "HistoryStoreFixture.h"
 
 #include "library/LiteralCandidates.h"
+#include "library/view/LibraryLiteralMatching.h"
 
 #include <memory>
 #include <vector>
