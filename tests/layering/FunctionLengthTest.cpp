@@ -30,7 +30,6 @@ const QMap<QString, int>& stillTooLong()
         {QStringLiteral("bench/LibraryScaleStart.h:startLibrary"), 127},
         {QStringLiteral("bench/WhisperEngineBenchmark.cpp:BM_WhisperEngineAgainstWhisperCli"), 82},
         {QStringLiteral("src/library/SemanticSearchIndexed.cpp:SemanticSearch::indexedMatches"), 156},
-        {QStringLiteral("src/models/adaptive/internal/AdaptiveInstallRun.cpp:AdaptiveInstallRun::takeStep"), 93},
         {QStringLiteral("src/services/dictation/DictationController.cpp:DictationController::continueTask"), 114},
         {QStringLiteral("src/translation/jobs/TranslationJobRun.cpp:TranslationJobRun::translateFile"), 173},
         {QStringLiteral("tests/models/adaptive/AdaptiveInstallRunTest.cpp:AdaptiveInstallRun.EndsEachFailureWithItsPhaseNoteCodeAndSettings"),
