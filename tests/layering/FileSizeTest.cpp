@@ -27,7 +27,6 @@ const QMap<QString, int>& stillTooLong()
         {QStringLiteral("bench/WhisperEngineBenchmark.cpp"), 684},
         {QStringLiteral("tests/services/media/YtDlpProvisionerTest.cpp"), 628},
         {QStringLiteral("tests/services/transcription/LinkTranscriptionTest.cpp"), 678},
-        {QStringLiteral("tests/speech/gigaam/GigaAMEngineTest.cpp"), 688},
     };
     return files;
 }
