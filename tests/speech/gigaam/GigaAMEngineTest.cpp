@@ -22,11 +22,7 @@
 namespace qm {
 namespace {
 
-using test::GigaAMTestModel;
 using test::onWorker;
-using test::HttpsTestServer;
-using Mode = GigaAMMultilingualMode;
-using Workload = LocalComputeCoordinator::Workload;
 
 // The fixed facts of the three modes.
 

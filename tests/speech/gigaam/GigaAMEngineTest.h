@@ -4,6 +4,7 @@
 #include "speech/gigaam/GigaAMEngine.h"
 
 #include "platform/http/HttpClient.h"
+#include "resources/LocalComputeCoordinator.h"
 #include "speech/gigaam/GigaAMTestModels.h"
 #include "support/OnWorker.h"
 #include "support/https/HttpsTestServer.h"
@@ -24,6 +25,8 @@ class GigaAMEngineTest : public ::testing::Test, protected test::RegionalModelsH
 protected:
     using GigaAMTestModel = test::GigaAMTestModel;
     using HttpsTestServer = test::HttpsTestServer;
+    using Mode = GigaAMMultilingualMode;
+    using Workload = LocalComputeCoordinator::Workload;
 
     HttpsTestServer server;
     HttpClient http{HttpClient::Configuration{server.certificatePem()}};

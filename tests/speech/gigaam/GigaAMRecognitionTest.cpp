@@ -23,10 +23,7 @@
 namespace qm {
 namespace {
 
-using test::GigaAMTestModel;
 using test::onWorker;
-using test::HttpsTestServer;
-using Mode = GigaAMMultilingualMode;
 using Workload = LocalComputeCoordinator::Workload;
 
 std::vector<float> silence(qsizetype count)
