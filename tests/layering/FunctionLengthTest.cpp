@@ -32,8 +32,6 @@ const QMap<QString, int>& stillTooLong()
         {QStringLiteral("src/library/SemanticSearchIndexed.cpp:SemanticSearch::indexedMatches"), 156},
         {QStringLiteral("src/services/dictation/DictationController.cpp:DictationController::continueTask"), 114},
         {QStringLiteral("src/translation/jobs/TranslationJobRun.cpp:TranslationJobRun::translateFile"), 173},
-        {QStringLiteral("tests/models/adaptive/AdaptiveInstallRunTest.cpp:AdaptiveInstallRun.EndsEachFailureWithItsPhaseNoteCodeAndSettings"),
-         133},
         {QStringLiteral("tests/services/FakeHelper.cpp:FakeHelper::script"), 121},
         {QStringLiteral("tests/services/media/YtDlpProvisionerTest.cpp:YtDlpProvisionerTest.AWheelThatIsNotThePinnedOneFailsWhileTheIndexsRefusalReadsAsOne"),
          94},
