@@ -35,8 +35,6 @@ const QMap<QString, int>& stillTooLong()
         {QStringLiteral("tests/services/FakeHelper.cpp:FakeHelper::script"), 121},
         {QStringLiteral("tests/services/media/YtDlpProvisionerTest.cpp:YtDlpProvisionerTest.AWheelThatIsNotThePinnedOneFailsWhileTheIndexsRefusalReadsAsOne"),
          94},
-        {QStringLiteral("tests/services/transcription/FileEngineChoiceTest.cpp:FileEngineChoiceTest.EveryRowOfTheChoiceCallsItsEngineWithItsNote"),
-         89},
     };
     return functions;
 }
