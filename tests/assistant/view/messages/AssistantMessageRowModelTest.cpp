@@ -77,6 +77,15 @@ private:
     std::vector<std::unique_ptr<QSignalSpy>> m_spies;
 };
 
+// One thing the row reads besides its message: the message shown, how the
+// thing changes, and what of the row shows it.
+struct RowChange {
+    const char* name;
+    AssistantMessage message;
+    std::function<void(AssistantMessageRowContext&, const QUuid& messageID)> change;
+    std::function<QString(const AssistantMessageRowModel&)> shown;
+};
+
 class AssistantMessageRowModelTest : public ::testing::Test {
 protected:
     ResearchDossier collected = collectedDossier();
@@ -119,6 +128,27 @@ protected:
         made.citations = std::vector{cited};
         made.citationValidationVersion = LLMQuery::citationValidationVersion;
         return made;
+    }
+
+    // Each change, made on its own to a row showing its message, sends one
+    // signal and changes what the row shows.
+    void expectEachRedraws(const std::vector<RowChange>& changes)
+    {
+        for (const RowChange& each : changes) {
+            AssistantMessageRowContext current = context;
+            AssistantMessageRowModel row(each.message.id);
+            row.update(each.message, current);
+            const QString before = each.shown(row);
+            each.change(current, each.message.id);
+            current.dossiers = dossiers;
+            QSignalSpy changed(&row, &AssistantMessageRowModel::changed);
+            row.update(each.message, current);
+            EXPECT_EQ(changed.count(), 1) << each.name;
+            EXPECT_NE(each.shown(row), before) << each.name;
+            UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), QStringLiteral("en"));
+            SettingsKeys::showModelNames.write(UserDefaults::standard(), false);
+            dossiers = {collected};
+        }
     }
 };
 
@@ -192,19 +222,13 @@ TEST_F(AssistantMessageRowModelTest, EachThingTheRowReadsRedrawsIt)
     const QUuid fileID = QUuid::createUuid();
     asked.attachmentIDs = {fileID};
 
-    struct Change {
-        const char* name;
-        AssistantMessage message;
-        std::function<void(AssistantMessageRowContext&, const QUuid& messageID)> change;
-        std::function<QString(const AssistantMessageRowModel&)> shown;
-    };
     const auto retryHelp = [](const AssistantMessageRowModel& row) { return row.retryHelp(); };
     // A failure whose text names the engine: shown only with model names on.
     AssistantMessage failedWithDetail = answer(QString());
     failedWithDetail.status = AssistantMessageStatus::failed;
     failedWithDetail.errorMessage = QStringLiteral("llama.cpp could not load /models/qwen.gguf (error -3)");
     SettingsKeys::showModelNames.write(UserDefaults::standard(), false);
-    const std::vector<Change> changes{
+    const std::vector<RowChange> changes{
         {"generation starts", answer(QStringLiteral("Done.")),
          [](auto& context, auto&) { context.isGenerating = true; }, retryHelp},
         {"language", answer(QStringLiteral("Done.")),
@@ -251,21 +275,7 @@ TEST_F(AssistantMessageRowModelTest, EachThingTheRowReadsRedrawsIt)
         {"dossier goes", researchAnswer(), [this](auto&, auto&) { dossiers.clear(); },
          [](const AssistantMessageRowModel& row) { return QString::number(row.savedResearchAvailable()); }},
     };
-    for (const Change& each : changes) {
-        AssistantMessageRowContext current = context;
-        AssistantMessageRowModel row(each.message.id);
-        row.update(each.message, current);
-        const QString before = each.shown(row);
-        each.change(current, each.message.id);
-        current.dossiers = dossiers;
-        QSignalSpy changed(&row, &AssistantMessageRowModel::changed);
-        row.update(each.message, current);
-        EXPECT_EQ(changed.count(), 1) << each.name;
-        EXPECT_NE(each.shown(row), before) << each.name;
-        UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), QStringLiteral("en"));
-        SettingsKeys::showModelNames.write(UserDefaults::standard(), false);
-        dossiers = {collected};
-    }
+    expectEachRedraws(changes);
 }
 
 // The row under a failed answer names the cause of the failure in its own
