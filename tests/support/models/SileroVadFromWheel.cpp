@@ -6,13 +6,13 @@
 
 #include "documents/DocumentExtractorError.h"
 #include "documents/archive/ZipArchive.h"
+#include "platform/FileLock.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QProcess>
 #include <QSaveFile>
 #include <QStandardPaths>
@@ -148,9 +148,8 @@ RealModelFetch madeFromWheel()
     const QString folder = realModelCacheFolder() + u"/pypi/silero-vad/"_qs + QString::fromLatin1(wheelVersion);
     if (!QDir().mkpath(folder))
         return failed(u"cannot make "_qs + folder);
-    QLockFile lock(folder + u"/.lock"_qs);
-    lock.setStaleLockTime(0);
-    if (!lock.tryLock(int(std::chrono::milliseconds(std::chrono::minutes(10)).count())))
+    FileLock lock(folder + u"/.lock"_qs);
+    if (lock.tryLock(std::chrono::minutes(10)) != FileLock::Result::taken)
         return failed(u"another run holds "_qs + folder + u"/.lock"_qs);
     const QString destination = RealModelCache::pathOf(pin);
     if (RealModelCache::matches(destination, pin))
