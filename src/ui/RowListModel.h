@@ -100,6 +100,15 @@ protected:
             emit countChanged();
     }
 
+    // resetRows, only when `rows` (any range of rows) differ from the rows held.
+    template <typename Range>
+    void resetRowsWhenChanged(const Range& rows)
+    {
+        if (std::ranges::equal(rows, m_rows))
+            return;
+        resetRows(std::vector<Row>(std::ranges::begin(rows), std::ranges::end(rows)));
+    }
+
     // Changes the rows that differ in place when `sameItem` pairs every new
     // row with the old one at its place; resets otherwise.
     template <typename SameItem>

@@ -36,6 +36,7 @@ public:
 
     void replace(std::vector<Line> lines) { replaceRowsByID(std::move(lines)); }
     using RowListModel::resetRows;
+    using RowListModel::resetRowsWhenChanged;
 };
 
 const QUuid a = QUuid::fromString(u"{00000000-0000-0000-0000-00000000000a}");
@@ -129,6 +130,22 @@ TEST(RowListModel, AResetRunsItsStepWhileTheViewsWaitForTheNewRows)
     EXPECT_TRUE(reset) << "a reset happens even for equal rows";
     EXPECT_EQ(seen, (std::vector<Line>{{a, u"A"_qs}})) << "the step sees the new rows";
     EXPECT_EQ(counts.size(), 0);
+}
+
+// Rows handed over from another kind of list reset the model only when they
+// differ, so an open menu keeps its entries through an unchanged update.
+TEST(RowListModel, ResettingWhenChangedLeavesEqualRowsAlone)
+{
+    LineListModel model;
+    const QList<Line> lines{{a, u"A"_qs}, {b, u"B"_qs}};
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    model.resetRowsWhenChanged(lines);
+    EXPECT_EQ(resets.size(), 1);
+    model.resetRowsWhenChanged(lines);
+    EXPECT_EQ(resets.size(), 1) << "equal rows: no reset";
+    model.resetRowsWhenChanged(QList<Line>{{a, u"A"_qs}, {b, u"B"_qs, true}});
+    EXPECT_EQ(resets.size(), 2);
+    EXPECT_TRUE(model.rows().back().flagged);
 }
 
 } // namespace
