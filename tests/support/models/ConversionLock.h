@@ -16,10 +16,10 @@ namespace qm::test {
 // file into place only when whole, so a file already there is complete.
 class ConversionLock {
 public:
-    explicit ConversionLock(const QString& output) : m_lock(output + u".lock"_qs)
+    explicit ConversionLock(const QString& output) : m_lock(output + u".flock"_qs)
     {
         if (m_lock.tryLock(std::chrono::minutes(30)) != FileLock::Result::taken)
-            m_ready = RealModelFetch{std::nullopt, u"another run holds "_qs + output + u".lock"_qs, true};
+            m_ready = RealModelFetch{std::nullopt, u"another run holds "_qs + m_lock.path(), true};
         else if (QFileInfo::exists(output))
             m_ready = RealModelFetch{output, {}, false};
     }

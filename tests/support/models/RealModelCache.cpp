@@ -191,9 +191,11 @@ RealModelFetch RealModelCache::fetch(const RealModelFile& file)
     if (!QDir().mkpath(QFileInfo(destination).path()))
         return {std::nullopt, u"cannot make the model cache folder "_qs + QFileInfo(destination).path(), true};
     // Test programs run side by side: one downloads, the others wait for it.
-    FileLock lock(destination + u".lock"_qs);
+    // Not QLockFile's ".lock": a QLockFile of an older build takes the empty
+    // file a FileLock leaves for a live holder's, and would wait out its bound.
+    FileLock lock(destination + u".flock"_qs);
     if (lock.tryLock(30min) != FileLock::Result::taken)
-        return {std::nullopt, u"another run holds "_qs + destination + u".lock"_qs, true};
+        return {std::nullopt, u"another run holds "_qs + lock.path(), true};
     if (QFileInfo::exists(destination)) {
         if (stampIsCurrent(destination))
             return {destination, {}, false};

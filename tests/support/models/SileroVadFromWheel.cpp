@@ -148,9 +148,9 @@ RealModelFetch madeFromWheel()
     const QString folder = realModelCacheFolder() + u"/pypi/silero-vad/"_qs + QString::fromLatin1(wheelVersion);
     if (!QDir().mkpath(folder))
         return failed(u"cannot make "_qs + folder);
-    FileLock lock(folder + u"/.lock"_qs);
+    FileLock lock(folder + u"/.flock"_qs);
     if (lock.tryLock(std::chrono::minutes(10)) != FileLock::Result::taken)
-        return failed(u"another run holds "_qs + folder + u"/.lock"_qs);
+        return failed(u"another run holds "_qs + lock.path());
     const QString destination = RealModelCache::pathOf(pin);
     if (RealModelCache::matches(destination, pin))
         return RealModelCache::fetch(pin);
