@@ -31,10 +31,7 @@ const TargetChipsModel::RowRoles& chipRoles()
 TargetChipsModel::TargetChipsModel(QObject* parent) : RowListModel(chipRoles(), parent)
 {
     // The remove action's name is looked up when read: a language change redraws it.
-    InterfaceLanguage::followChanges(this, [this] {
-        if (rowCount() > 0)
-            emit dataChanged(index(0), index(rowCount() - 1), {RemoveLabelRole});
-    });
+    InterfaceLanguage::followChanges(this, [this] { allRowsChanged({RemoveLabelRole}); });
 }
 
 void TargetChipsModel::setCodes(const QStringList& sortedCodes)

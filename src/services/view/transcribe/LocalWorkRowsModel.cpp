@@ -32,8 +32,7 @@ void LocalWorkRowsModel::setCapabilities(std::vector<LocalCapabilitySnapshot> ca
 
 void LocalWorkRowsModel::refreshTexts()
 {
-    if (rowCount() > 0)
-        emit dataChanged(index(0), index(rowCount() - 1), {LabelRole, PhaseRole});
+    allRowsChanged({LabelRole, PhaseRole});
 }
 
 } // namespace qm
