@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/models/RealModelCache.h"
 
+#include "platform/FileLock.h"
 #include "platform/http/HttpClient.h"
 #include "platform/http/HttpError.h"
 #include "platform/http/HttpRequest.h"
@@ -11,7 +12,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QUrl>
 
 #include <chrono>
@@ -249,10 +249,11 @@ RealModelFetch RealModelCache::fetchChecked(const RealModelFile& file)
     if (!QDir().mkpath(QFileInfo(destination).path()))
         return {std::nullopt, u"cannot make the model cache folder "_qs + QFileInfo(destination).path(), true};
     // Test programs run side by side: one downloads, the others wait for it.
-    QLockFile lock(destination + u".lock"_qs);
-    lock.setStaleLockTime(0);
-    if (!lock.tryLock(int(std::chrono::milliseconds(30min).count())))
-        return {std::nullopt, u"another run holds "_qs + destination + u".lock"_qs, true};
+    // Not QLockFile's ".lock": a QLockFile of an older build takes the empty
+    // file a FileLock leaves for a live holder's, and would wait out its bound.
+    FileLock lock(destination + u".flock"_qs);
+    if (lock.tryLock(30min) != FileLock::Result::taken)
+        return {std::nullopt, u"another run holds "_qs + lock.path(), true};
     if (QFileInfo::exists(destination)) {
         if (stampIsCurrent(destination))
             return {destination, {}, false};

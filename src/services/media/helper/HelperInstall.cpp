@@ -243,7 +243,7 @@ void HelperInstall::removeLeftovers() const
 {
     // The scratch of installs that were killed; one that a live process
     // holds (an install into another helper folder) stays.
-    const int scratch = OwnedTemporaryFolder::removeUnheld(QString::fromLatin1(scratchPrefix));
+    const int scratch = OwnedTemporaryFolder::removeUnheld(scratchPrefix.toString());
     if (scratch > 0)
         QuillmarshLog::transcribe.info(QStringLiteral("Removed the scratch of %1 interrupted yt-dlp install(s)").arg(scratch));
     const QDir folder(helperFolder());
@@ -265,7 +265,7 @@ void HelperInstall::prepareScratch()
     if (m_systemPython.isEmpty())
         throw needsPython();
     try {
-        m_scratchFolder = std::make_unique<OwnedTemporaryFolder>(QString::fromLatin1(scratchPrefix));
+        m_scratchFolder = std::make_unique<OwnedTemporaryFolder>(scratchPrefix.toString());
     } catch (const std::system_error& error) {
         throwFileError(error.code().value(), appTemporaryFolder());
     }
