@@ -5,8 +5,9 @@
 
 #include <QRegularExpression>
 
-#include <array>
 #include <initializer_list>
+#include <iterator>
+#include <vector>
 
 namespace qm {
 
@@ -30,8 +31,10 @@ struct CauseRow {
 constexpr FailureCauseActions retryHelps{.retry = true};
 constexpr FailureCauseActions retryFailsAgain{.retry = false};
 
-// Unsized, so a row more or less touches only its own lines.
-const CauseRow causeRows[] = {
+// One row for each cause, in the enum's order (checked below, so a cause
+// without its row does not build). Unsized, so a row more or less touches
+// only its own lines.
+constexpr CauseRow causeRows[] = {
     // Only the failures that mean the internet itself: a refused connection or
     // a time-out may come from a local server as well.
     {FailureCause::noNetwork,
@@ -152,6 +155,22 @@ const CauseRow causeRows[] = {
      {}},
 };
 
+constexpr bool rowsFollowTheCauses()
+{
+    if (std::size(causeRows) != failureCauseCount)
+        return false;
+    for (std::size_t i = 0; i < failureCauseCount; ++i) {
+        if (causeRows[i].cause != static_cast<FailureCause>(i) || causeRows[i].sentence == nullptr)
+            return false;
+    }
+    return true;
+}
+static_assert(rowsFollowTheCauses(), "every FailureCause needs its row in causeRows, in the enum's order");
+
+// The languages a known message is recognised in, whatever the interface
+// language is now: a message may have been written before the language changed.
+constexpr const char* messageLanguages[] = {"en", "ru", "es"};
+
 const QRegularExpression& placeholder()
 {
     static const QRegularExpression pattern(QStringLiteral("%(?:@|[1-9])"));
@@ -175,51 +194,78 @@ QString patternOf(const QString& candidate, const char* first)
     return pattern + QRegularExpression::escape(candidate.mid(from));
 }
 
-// Whether `message` holds `known` (English or in the interface language).
-bool holds(const QString& message, const KnownMessage& known)
+// The pattern that finds any of `row`'s messages, its own sentence among them
+// (a surface may show what another one already put in plain words), in each
+// of the message languages.
+QRegularExpression rowPattern(const CauseRow& row)
 {
-    const QString english = QString::fromUtf8(known.text);
-    for (const QString& candidate : {english, localized(english)}) {
-        if (QRegularExpression(patternOf(candidate, known.first)).match(message).hasMatch())
-            return true;
+    std::vector<KnownMessage> messages{{row.sentence}};
+    messages.insert(messages.end(), row.messages.begin(), row.messages.end());
+    QStringList alternatives;
+    for (const KnownMessage& known : messages) {
+        const QString english = QString::fromUtf8(known.text);
+        for (const char* language : messageLanguages) {
+            const QString alternative =
+                patternOf(localizedForLanguage(english, QString::fromLatin1(language)), known.first);
+            if (!alternatives.contains(alternative))
+                alternatives.append(alternative);
+        }
     }
-    return false;
+    QRegularExpression pattern(QStringLiteral("(?:") + alternatives.join(QStringLiteral(")|(?:")) + u')');
+    // Compiled here, once, so the threads that match it only read it.
+    pattern.optimize();
+    return pattern;
 }
 
-const CauseRow& rowOf(FailureCause cause)
+// Each row's pattern, in the rows' order: the first row that matches decides.
+const std::vector<QRegularExpression>& rowPatterns()
 {
-    for (const CauseRow& row : causeRows) {
-        if (row.cause == cause)
-            return row;
-    }
-    return causeRows[0];
+    static const std::vector<QRegularExpression> patterns = [] {
+        std::vector<QRegularExpression> built;
+        for (const CauseRow& row : causeRows)
+            built.push_back(rowPattern(row));
+        return built;
+    }();
+    return patterns;
+}
+
+const CauseRow* rowOf(FailureCause cause)
+{
+    const auto index = static_cast<std::size_t>(cause);
+    return index < failureCauseCount ? &causeRows[index] : nullptr;
 }
 
 } // namespace
 
+// What no cause's row gives: a failure of no known cause may pass on another
+// try, or need support.
+constexpr FailureCauseActions unknownCauseActions{.retry = true, .contactSupport = true};
+
 QString failureCauseKey(FailureCause cause)
 {
-    return QString::fromUtf8(rowOf(cause).sentence);
+    const CauseRow* row = rowOf(cause);
+    return row != nullptr ? QString::fromUtf8(row->sentence) : QString();
+}
+
+QString failureCauseText(FailureCause cause)
+{
+    return localizedFromDefaults(failureCauseKey(cause));
 }
 
 FailureCauseActions failureCauseActions(FailureCause cause)
 {
-    return rowOf(cause).actions;
+    const CauseRow* row = rowOf(cause);
+    return row != nullptr ? row->actions : unknownCauseActions;
 }
 
 std::optional<FailureCause> failureCauseIn(const QString& message)
 {
     if (message.trimmed().isEmpty())
         return std::nullopt;
-    for (const CauseRow& row : causeRows) {
-        // The cause's own sentence too: a surface may show what another one
-        // already put in plain words.
-        if (holds(message, {row.sentence}))
-            return row.cause;
-        for (const KnownMessage& known : row.messages) {
-            if (holds(message, known))
-                return row.cause;
-        }
+    const std::vector<QRegularExpression>& patterns = rowPatterns();
+    for (std::size_t i = 0; i < patterns.size(); ++i) {
+        if (patterns[i].match(message).hasMatch())
+            return causeRows[i].cause;
     }
     return std::nullopt;
 }
@@ -228,13 +274,13 @@ FailureCauseActions failureActionsFor(const QString& message)
 {
     if (const std::optional<FailureCause> cause = failureCauseIn(message))
         return failureCauseActions(*cause);
-    return {.retry = true, .contactSupport = true};
+    return unknownCauseActions;
 }
 
 QString failureTextOr(const QString& message, const QString& fallbackKey)
 {
     if (const std::optional<FailureCause> cause = failureCauseIn(message))
-        return localized(failureCauseKey(*cause));
+        return failureCauseText(*cause);
     return localized(fallbackKey);
 }
 
