@@ -28,6 +28,12 @@ public:
     {
     }
 
+    explicit ProvisionError(FailureCause failure, Cause cause = Cause::other, QString answer = {})
+        : UserMessageError(failure)
+        , m_cause(cause)
+        , m_answer(std::move(answer))
+    {
+    }
     static ProvisionError cancelled() { return ProvisionError(QStringLiteral("Cancelled")); }
 
     Cause cause() const { return m_cause; }
