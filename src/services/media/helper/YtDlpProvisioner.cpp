@@ -57,7 +57,8 @@ QString readyLine()
 
 ProvisionError notAvailable()
 {
-    return ProvisionError(localizedFromDefaults(QStringLiteral("URL import is not available in this build.")));
+    return ProvisionError(localizedFromDefaults(QStringLiteral("URL import is not available in this build.")),
+                          ProvisionError::Cause::other, {}, FailureCause::noHelperPin);
 }
 
 // The installed helper, checked in a fixed order: size and digest before it is
