@@ -72,6 +72,12 @@ QString failureCauseKey(FailureCause cause);
 // The cause's sentence in the interface language: what a surface shows for it.
 QString failureCauseText(FailureCause cause);
 
+// The name a stored failure keeps `cause` by ("noModel"); empty for
+// `FailureCause::count`. The cause a stored name stands for; none for a name
+// this version does not know.
+QString failureCauseRawValue(FailureCause cause);
+std::optional<FailureCause> failureCauseFromRawValue(const QString& rawValue);
+
 // The actions that can help with a failure of `cause`.
 FailureCauseActions failureCauseActions(FailureCause cause);
 

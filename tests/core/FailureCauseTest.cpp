@@ -40,18 +40,25 @@ const Surface surfaces[] = {
 };
 
 // Every cause has its own row: a sentence no other cause shares, rendered in
-// Russian and Spanish, that reads back as that cause. A cause added without
+// Russian and Spanish, that reads back as that cause, and a name of its own
+// that a stored failure keeps it by. A cause added without
 // its row does not build (the table checks its length and order); one whose
 // sentence has no rendering fails here.
 TEST(FailureCauseRowsTest, EveryCauseHasItsOwnSentenceInEachLanguage)
 {
     QStringList sentences;
+    QStringList rawValues;
     for (const FailureCause cause : allFailureCauses()) {
         const QString key = failureCauseKey(cause);
         SCOPED_TRACE(std::to_string(static_cast<int>(cause)) + " · " + key.toStdString());
         ASSERT_FALSE(key.isEmpty());
         EXPECT_FALSE(sentences.contains(key));
         sentences.append(key);
+        const QString raw = failureCauseRawValue(cause);
+        EXPECT_FALSE(raw.isEmpty());
+        EXPECT_FALSE(rawValues.contains(raw));
+        rawValues.append(raw);
+        EXPECT_EQ(failureCauseFromRawValue(raw), cause);
         for (const char* language : test::interfaceLanguages) {
             SCOPED_TRACE(language);
             const test::InterfaceLanguageScope scope(language);
@@ -74,6 +81,12 @@ TEST(FailureCauseRowsTest, WhatNamesNoCauseReadsAsNoCause)
     EXPECT_TRUE(failureCauseText(FailureCause::count).isEmpty());
     EXPECT_TRUE(failureCauseActions(FailureCause::count).retry);
     EXPECT_TRUE(failureCauseActions(FailureCause::count).contactSupport);
+    EXPECT_TRUE(failureCauseRawValue(FailureCause::count).isEmpty());
+    // A stored name this version does not know is no cause.
+    for (const QString& raw : {QString(), u"count"_qs, u"noSuchCause"_qs, u"NONETWORK"_qs}) {
+        SCOPED_TRACE(raw.toStdString());
+        EXPECT_FALSE(failureCauseFromRawValue(raw).has_value());
+    }
 }
 
 class FailureCauseTest : public ::testing::TestWithParam<const char*> {
