@@ -57,9 +57,4 @@ TranscriptionFailureRecovery classifyTranscriptionFailure(const QString& failure
     return recovery;
 }
 
-TranscriptionFailureRecovery classifyTranscriptionFailure(const QString& failureText)
-{
-    return classifyTranscriptionFailure(failureText, failureCauseIn(failureText));
-}
-
 } // namespace qm

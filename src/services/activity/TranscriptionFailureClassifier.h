@@ -20,7 +20,5 @@ namespace qm {
 // as its reason, never a category's guess.
 TranscriptionFailureRecovery classifyTranscriptionFailure(const QString& failureText,
                                                           std::optional<FailureCause> cause);
-// The same for a failure told only in words: its cause is the one they name.
-TranscriptionFailureRecovery classifyTranscriptionFailure(const QString& failureText);
 
 } // namespace qm
