@@ -54,9 +54,9 @@ PreparedMediaInput MediaInputPreparer::prepare(const QString& input, std::stop_t
         throw PreparationError(localizedFromDefaults(QStringLiteral("The selected media file is no longer available.")));
     // The decoder would say only that it found no audio track in both.
     if (!file.isReadable())
-        throw PreparationError(localizedFromDefaults(failureCauseKey(FailureCause::fileNotReadable)));
+        throw PreparationError(FailureCause::fileNotReadable);
     if (file.size() == 0)
-        throw PreparationError(localizedFromDefaults(failureCauseKey(FailureCause::fileEmpty)));
+        throw PreparationError(FailureCause::fileEmpty);
     if (isReadableAudio(input))
         return {input, input, std::nullopt};
 

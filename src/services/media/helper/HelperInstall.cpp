@@ -42,12 +42,11 @@ ProvisionError failure(const char* english, ProvisionError::Cause cause = Provis
     return ProvisionError(localizedFromDefaults(QString::fromUtf8(english)), cause, answer);
 }
 
-// A known cause, in the interface language, with the words the cause table
-// recognises on every surface.
+// A known cause, carried by the error and told in its sentence.
 ProvisionError causeFailure(FailureCause cause, ProvisionError::Cause origin = ProvisionError::Cause::other,
                             const QString& answer = {})
 {
-    return ProvisionError(localizedFromDefaults(failureCauseKey(cause)), origin, answer);
+    return ProvisionError(cause, origin, answer);
 }
 
 // A step that failed for a cause of the system (a folder it may not write, a

@@ -24,13 +24,20 @@ public:
         mismatch,    // what arrived is not the pinned wheel (pip's digest check or the application's)
     };
 
-    explicit ProvisionError(const QString& message, Cause cause = Cause::other, QString answer = {})
-        : UserMessageError(message)
+    explicit ProvisionError(const QString& message, Cause cause = Cause::other, QString answer = {},
+                            std::optional<FailureCause> failure = std::nullopt)
+        : UserMessageError(message, failure)
         , m_cause(cause)
         , m_answer(std::move(answer))
     {
     }
 
+    explicit ProvisionError(FailureCause failure, Cause cause = Cause::other, QString answer = {})
+        : UserMessageError(failure)
+        , m_cause(cause)
+        , m_answer(std::move(answer))
+    {
+    }
     static ProvisionError cancelled() { return ProvisionError(QStringLiteral("Cancelled")); }
 
     Cause cause() const { return m_cause; }

@@ -4,6 +4,7 @@
 #include "llm/query/LLMQuery.h"
 #include "platform/UserDefaults.h"
 
+#include <QJsonObject>
 #include <QSignalSpy>
 
 #include "support/FailureCauseCases.h"
@@ -280,7 +281,8 @@ TEST_F(AssistantMessageRowModelTest, EachThingTheRowReadsRedrawsIt)
 
 // The row under a failed answer names the cause of the failure in its own
 // words, in every interface language, and offers Retry only where sending
-// again can help.
+// again can help: for the store's failure, which carries its cause, and for a
+// record stored before causes were, whose message names it.
 TEST_F(AssistantMessageRowModelTest, AFailedAnswerNamesItsCauseAndOffersRetryOnlyWhereItCanHelp)
 {
     SettingsKeys::showModelNames.write(UserDefaults::standard(), false);
@@ -288,14 +290,21 @@ TEST_F(AssistantMessageRowModelTest, AFailedAnswerNamesItsCauseAndOffersRetryOnl
         UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), QString::fromLatin1(language));
         for (const FailureCauseCase& cause : failureCauseCases()) {
             SCOPED_TRACE(std::string(language) + " · " + cause.name);
-            AssistantMessage failed = answer(QString());
-            failed.status = Status::failed;
-            failed.errorMessage = cause.written(true);
-            AssistantMessageRowModel row(failed.id);
-            row.update(failed, context);
-            EXPECT_EQ(row.statusText(), cause.sentence());
-            EXPECT_EQ(row.showsRetry(), failureCauseActions(cause.cause).retry);
-            EXPECT_EQ(row.canRetry(), failureCauseActions(cause.cause).retry);
+            AssistantMessage carried = answer(QString());
+            carried.status = Status::failed;
+            carried.errorMessage = u"The engine's own words"_qs;
+            carried.errorCause = cause.cause;
+            AssistantMessage stored = carried;
+            stored.errorMessage = cause.written(true);
+            QJsonObject record = stored.toJson();
+            record.remove(u"errorCause"_qs);
+            for (const AssistantMessage& failed : {carried, AssistantMessage::fromJson(record)}) {
+                AssistantMessageRowModel row(failed.id);
+                row.update(failed, context);
+                EXPECT_EQ(row.statusText(), cause.sentence());
+                EXPECT_EQ(row.showsRetry(), failureCauseActions(cause.cause).retry);
+                EXPECT_EQ(row.canRetry(), failureCauseActions(cause.cause).retry);
+            }
         }
     }
     // A failure of no known cause keeps Retry.
