@@ -15,11 +15,12 @@ namespace qm {
 //
 // ggml's threads wait for each other at a barrier after every step. Where
 // the pool has a thread for every processor the process may run on and a
-// background job holds each processor, none is idle: the kernel placed two
-// of four threads on one processor, left another to the job, and balances a
-// busy processor only every few hundred milliseconds, so every barrier
-// waited on a turn (Whisper Small at 3.0-3.4x real time beside nice-19 loops
-// on all four processors, 4.2-4.3x pinned, as on the quiet machine). With
+// background job holds each processor, none is idle, and the kernel, which
+// moves threads off a busy processor far less eagerly than onto an idle one,
+// kept two of four threads on one processor for 0.87 s of a 3.2 s
+// transcription (perf sched) and left another processor to the job, so
+// every barrier waited on a turn (Whisper Small at 3.0-3.4x real time beside
+// nice-19 loops on all four processors, 4.2-4.4x pinned, as quiet). With
 // one thread to each processor no choice is left to go wrong. A smaller pool
 // is not pinned: which processors are best for it changes with the other
 // programs, and an unpinned thread can still move.
