@@ -42,7 +42,14 @@ endif()
 #    window taken for no speech is not decoded again even where its pass
 #    failed (over a hiss it loops until the token limit), as in Whisper's own
 #    transcription: its segments are left out whatever a later pass gives.
-set(QM_WHISPER_CPP_PATCHES ${PROJECT_SOURCE_DIR}/cmake/patches/whisper-cpp-no-speech.patch)
+#  - whisper-cpp-thread-pool.patch: whisper.cpp starts and joins its compute
+#    threads for every graph (each decoder step), each placed anew by the
+#    kernel. It adds whisper_set_threadpool, through which the engine
+#    computes on thread pools of its own that live from graph to graph
+#    (WhisperCppThreadPools); whisper-cli, which never calls it, runs as
+#    released.
+set(QM_WHISPER_CPP_PATCHES ${PROJECT_SOURCE_DIR}/cmake/patches/whisper-cpp-no-speech.patch
+                           ${PROJECT_SOURCE_DIR}/cmake/patches/whisper-cpp-thread-pool.patch)
 set(QM_WHISPER_CPP_PATCHED ${CMAKE_BINARY_DIR}/whisper.cpp-patched)
 
 function(qm_patch_whisper_cpp)

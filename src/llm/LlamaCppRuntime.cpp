@@ -7,6 +7,7 @@
 #include "llm/LlamaCppTokenizer.h"
 #include "llm/LlmRuntimeError.h"
 #include "platform/FreeProcessors.h"
+#include "platform/ThreadPinning.h"
 #include "platform/PhysicalCores.h"
 #include "llm/Utf8PieceAssembler.h"
 
@@ -184,7 +185,8 @@ void LlamaCppRuntime::load(const QString& path, const std::function<bool(float)>
 // and is paused again after each generation, so its threads sleep while the
 // model waits for the next request. Every thread of a pool computes: one of
 // a larger pool left out of a step would poll for work on a processor
-// another program needs.
+// another program needs. A pool with a thread for every processor pins one
+// to each (ThreadPinning).
 ggml_threadpool* LlamaCppRuntime::poolOf(int threads)
 {
     const std::size_t index = std::size_t(std::clamp(threads, 1, m_threads) - 1);
@@ -194,6 +196,12 @@ ggml_threadpool* LlamaCppRuntime::poolOf(int threads)
         ggml_threadpool_params pool = ggml_threadpool_params_default(int(index) + 1);
         pool.paused = true;
         pool.poll = poolPolling;
+        const std::vector<int> processors = ThreadPinning::oneEach(int(index) + 1);
+        for (int processor : processors) {
+            if (processor >= 0 && processor < GGML_MAX_N_THREADS)
+                pool.cpumask[processor] = true;
+        }
+        pool.strict_cpu = !processors.empty();
         m_pools[index] = ggml_threadpool_new(&pool);
     }
     return m_pools[index];
@@ -472,10 +480,12 @@ LlmStopReason LlamaCppRuntime::generate(const std::vector<LlmToken>& input, cons
 
     useFreeProcessors();
     m_stop = &stop;
-    // On every way out: the stop flag detached, the pool's threads asleep and
-    // the window of the next thread count begun.
+    // On every way out: the stop flag detached, the pool's threads asleep,
+    // the window of the next thread count begun and the calling thread given
+    // back the processors a pinned pool took from it.
     struct Scope {
         LlamaCppRuntime& runtime;
+        ThreadPinning callerProcessors;
         ~Scope()
         {
             runtime.m_stop = nullptr;

@@ -8,6 +8,7 @@
 #include "platform/FreeProcessors.h"
 #include "platform/PhysicalCores.h"
 #include "support/ProcessorTicks.h"
+#include "support/ThreadProcessors.h"
 
 #include <QTemporaryDir>
 
@@ -16,7 +17,9 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <map>
 #include <set>
+#include <thread>
 
 namespace qm {
 namespace {
@@ -169,6 +172,57 @@ TEST_F(LlamaCppRuntimeThreadsTest, AGrownContextKeepsTheGenerationsThreadCount)
     }, stop);
     EXPECT_GT(grown.contextCells(), LlamaCppRuntime::initialContextTokens);
     EXPECT_EQ(grown.threadsInUse(), 1);
+}
+
+// A pool with a thread for every processor the generating thread may use
+// (narrowed to three here) pins one to each, and that thread gets its
+// processors back from ggml, which pins it to the processor left while it
+// computes; a smaller pool is left where the kernel places it.
+TEST_F(LlamaCppRuntimeThreadsTest, APoolWithAThreadForEveryProcessorPinsOneToEachAndTheCallerGetsItsOwnBack)
+{
+    constexpr int processors = 3;
+    if (affinityCpus().size() < processors)
+        GTEST_SKIP() << "needs three processors";
+    const QString model = chatMlModel();
+    LlmGenerationParameters greedy;
+    greedy.temperature = 0.0f;
+    greedy.maxTokens = 4;
+    for (const int threads : {processors, processors - 1}) {
+        SCOPED_TRACE(threads);
+        LlamaCppRuntime fixed(threads);
+        const std::map<QString, QString> before = test::threadProcessors();
+        QSet<int> allowed;
+        bool kept = false;
+        // The pools are made as the model loads, on the thread that loads it.
+        std::thread([&] {
+            allowed = test::narrowThisThread(processors);
+            fixed.load(model, {});
+            const cpu_set_t mine = test::processorsOfThisThread();
+            std::atomic<bool> stop{false};
+            fixed.generate(fixed.prepareInput(chat(u"hello"_qs), {}), greedy, {}, stop);
+            const cpu_set_t after = test::processorsOfThisThread();
+            kept = CPU_EQUAL(&mine, &after);
+        }).join();
+        ASSERT_EQ(allowed.size(), processors);
+        EXPECT_TRUE(kept) << "the generating thread was left pinned";
+        // The pool's threads sleep until the runtime ends; a process's first
+        // load may start a thread of its own beside them.
+        const std::vector<QString> started = test::startedSince(before, test::threadProcessors());
+        ASSERT_GE(started.size(), std::size_t(threads - 1));
+        std::multiset<int> pinned;
+        for (const QString& list : started) {
+            if (test::onlyProcessor(list) >= 0)
+                pinned.insert(test::onlyProcessor(list));
+        }
+        if (threads == processors) {
+            EXPECT_EQ(pinned.size(), std::size_t(threads - 1)) << "not one thread to each processor";
+            EXPECT_EQ(std::set<int>(pinned.begin(), pinned.end()).size(), pinned.size()) << "two on one processor";
+            for (int processor : pinned)
+                EXPECT_TRUE(allowed.contains(processor)) << processor;
+        } else {
+            EXPECT_TRUE(pinned.empty()) << "a smaller pool was pinned";
+        }
+    }
 }
 
 } // namespace

@@ -17,6 +17,7 @@ WhisperCppEngine::WhisperCppEngine(whisper_context* context, int threads, whispe
                                    int stretchSeconds)
     : m_context(context),
       m_threads(threads > 0 ? threads : physicalCoreCount()),
+      m_pools(context, m_threads),
       m_freeProcessors(threads > 0 ? nullptr : std::make_unique<FreeProcessors>(m_threads)),
       m_measuredThreads(threads > 0 ? nullptr : std::make_unique<MeasuredThreadCount>(m_threads)),
       m_threadsInUse(m_threads),
@@ -47,6 +48,9 @@ int WhisperCppEngine::runThreads()
 
 void WhisperCppEngine::runFinished()
 {
+    // The pool's threads sleep until the next transcription, rather than
+    // poll beside whatever runs meanwhile.
+    m_pools.pause();
     if (m_freeProcessors)
         m_freeProcessors->finished();
 }
@@ -58,7 +62,7 @@ std::vector<WhisperResult> WhisperCppEngine::transcribe(const QString& audioPath
     const std::scoped_lock lock(m_mutex);
     const RunWindow runWindow{*this};
     WhisperCppStretchRun run(m_context, runThreads(), m_voiceActivity, options, window, token, m_stretchFrames,
-                             m_measuredThreads.get());
+                             m_measuredThreads.get(), &m_pools);
     // The file's decoding stops with the caller's stop request, and when the
     // window callback has ended the run.
     std::stop_source reading;
@@ -89,7 +93,7 @@ std::vector<WhisperResult> WhisperCppEngine::transcribe(const std::vector<float>
     const std::scoped_lock lock(m_mutex);
     const RunWindow runWindow{*this};
     WhisperCppStretchRun run(m_context, runThreads(), m_voiceActivity, options, window, token, m_stretchFrames,
-                             m_measuredThreads.get());
+                             m_measuredThreads.get(), &m_pools);
     run.decode(samples, 0, true);
     m_threadsInUse = run.threadsOfLastRun();
     return {run.result()};

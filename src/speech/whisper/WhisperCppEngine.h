@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/ThreadPinning.h"
+#include "speech/whisper/WhisperCppThreadPools.h"
 #include "speech/whisper/WhisperEngine.h"
 #include "speech/whisper/WhisperTokenizer.h"
 
@@ -67,14 +69,18 @@ private:
     int runThreads();
     // Begins the window of the next count; with m_mutex held.
     void runFinished();
-    // Calls runFinished on every way out of a transcription.
+    // Calls runFinished on every way out of a transcription, and gives the
+    // calling thread back the processors a pinned pool took from it.
     struct RunWindow {
         WhisperCppEngine& engine;
+        ThreadPinning callerProcessors;
         ~RunWindow() { engine.runFinished(); }
     };
 
     whisper_context* m_context;
     int m_threads;
+    // Freed after the context, which the destructor frees.
+    WhisperCppThreadPools m_pools;
     std::unique_ptr<FreeProcessors> m_freeProcessors;
     std::unique_ptr<MeasuredThreadCount> m_measuredThreads;
     int m_threadsInUse;

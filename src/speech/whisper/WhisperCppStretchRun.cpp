@@ -3,6 +3,7 @@
 
 #include "base/CancellationError.h"
 #include "platform/MeasuredThreadCount.h"
+#include "speech/whisper/WhisperCppThreadPools.h"
 #include "speech/whisper/WhisperCppParameters.h"
 #include "speech/whisper/VoiceActivitySpans.h"
 #include "speech/whisper/WhisperDecodedSegment.h"
@@ -91,10 +92,12 @@ std::int64_t WhisperCppStretchRun::heldSamples(std::int64_t stretchFrames)
 WhisperCppStretchRun::WhisperCppStretchRun(whisper_context* context, int threads,
                                            whisper_vad_context* voiceActivity, const DecodingOptions& options,
                                            const WhisperEngine::WindowCallback& window, std::stop_token token,
-                                           std::int64_t stretchFrames, MeasuredThreadCount* measuredThreads)
+                                           std::int64_t stretchFrames, MeasuredThreadCount* measuredThreads,
+                                           WhisperCppThreadPools* pools)
     : m_context(context),
       m_threads(threads),
       m_measuredThreads(measuredThreads),
+      m_pools(pools),
       m_lastRunThreads(threads),
       m_voiceActivity(voiceActivity),
       m_options(options),
@@ -185,6 +188,7 @@ void WhisperCppStretchRun::detectLanguage(const VoiceActivitySpans& spans, std::
     if (!m_options.detectLanguage && m_options.language)
         return;
     const std::vector<float> speech = spans.leadingSpeech(samples, 3000 * samplesPerFrame);
+    usePool();
     if (speech.size() < std::size_t(100 * samplesPerFrame)
         || whisper_pcm_to_mel(m_context, speech.data(), int(speech.size()), m_threads) != 0)
         return;
@@ -218,6 +222,7 @@ WhisperCppStretchRun::Outcome WhisperCppStretchRun::run(const Pass& pass, std::i
         params.prompt_n_tokens = 0;
     }
     m_lastRunThreads = m_threads;
+    usePool();
     const auto began = std::chrono::steady_clock::now();
     const int status = whisper_full(m_context, params, pass.audio.data(), int(pass.audio.size()));
     throwIfCancelled(m_token);
@@ -237,6 +242,12 @@ WhisperCppStretchRun::Outcome WhisperCppStretchRun::run(const Pass& pass, std::i
     if (m_declined)
         m_over = true;
     return {control.stretchDone, control.reached};
+}
+
+void WhisperCppStretchRun::usePool()
+{
+    if (m_pools)
+        m_pools->use(m_threads);
 }
 
 bool WhisperCppStretchRun::finish()

@@ -19,6 +19,7 @@ struct whisper_vad_context;
 namespace qm {
 
 class MeasuredThreadCount;
+class WhisperCppThreadPools;
 
 // One transcription on a whisper.cpp context, of a recording handed over a
 // stretch at a time, so a long file is never held whole (whisper.cpp keeps
@@ -62,10 +63,11 @@ public:
     // `voiceActivity`: the loaded voice activity model, or none.
     // `measuredThreads`: when given, each whisper.cpp run is timed by its
     // windows and the next one computes on the count it answers.
+    // `pools`: when given, each run computes on the pool of its count.
     WhisperCppStretchRun(whisper_context* context, int threads, whisper_vad_context* voiceActivity,
                          const DecodingOptions& options, const WhisperEngine::WindowCallback& window,
                          std::stop_token token, std::int64_t stretchFrames,
-                         MeasuredThreadCount* measuredThreads = nullptr);
+                         MeasuredThreadCount* measuredThreads = nullptr, WhisperCppThreadPools* pools = nullptr);
 
     // Decodes `samples` (the recording from `firstSample` on, which is a whole
     // number of frames and no later than keepFrom()) from the resume point.
@@ -107,6 +109,8 @@ private:
     bool decodeSpeech(std::span<const float> samples, std::int64_t firstFrame, bool last);
     bool decodeLongSpeech(std::span<const float> samples, std::int64_t firstFrame);
     void detectLanguage(const VoiceActivitySpans& spans, std::span<const float> samples);
+    // Sets the context to compute on the current count's pool, when given.
+    void usePool();
     Outcome run(const Pass& pass, std::int64_t firstFrame);
     bool finish();
     std::int64_t resumeAfter(const Outcome& outcome, std::int64_t firstFrame, std::int64_t samples) const;
@@ -118,6 +122,7 @@ private:
     whisper_context* m_context;
     int m_threads;
     MeasuredThreadCount* m_measuredThreads;
+    WhisperCppThreadPools* m_pools;
     int m_lastRunThreads;
     whisper_vad_context* m_voiceActivity;
     DecodingOptions m_options;
