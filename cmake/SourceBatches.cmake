@@ -42,12 +42,15 @@
 # took a whole build of the tree from an empty cache on two cores from 112.6
 # to 102.4 CPU-minutes and from 89.6 to 82.6 minutes (two builds side by side
 # on a machine busy with others); an edit then recompiles up to sixteen
-# sources instead of eight. Letting sources with the same using-directives
+# sources instead of eight. In batches of 32 (scripts/build's size, and the
+# default here, so that every folder shares the build cache's objects) a cold
+# build's test programs took a quarter less processor time than in batches of
+# 16 and the libraries a tenth or more. Letting sources with the same using-directives
 # share batches, and a source that would compile alone join a batch with room,
 # left 258 of the tree's sources compiling alone instead of 323.
 option(QM_SOURCE_BATCHES "Compile the sources of the marked targets in batches" ON)
-set(QM_TEST_BATCH_SIZE 16 CACHE STRING "Most sources in one batch of a test program")
-set(QM_LIBRARY_BATCH_SIZE 16 CACHE STRING "Most sources in one batch of an area's library")
+set(QM_TEST_BATCH_SIZE 32 CACHE STRING "Most sources in one batch of a test program")
+set(QM_LIBRARY_BATCH_SIZE 32 CACHE STRING "Most sources in one batch of an area's library")
 set(QM_QML_BYTECODE_BATCH_SIZE 64 CACHE STRING "Most QML files' bytecode in one batch")
 
 # qm_compile_in_batches(<target> <size>)

@@ -8,6 +8,24 @@ namespace qm {
 
 using namespace assistantcoding;
 
+namespace {
+
+// The stored cause of a failed message: by its name, which a later version may
+// no longer know (then none, the message still readable), or null for a
+// failure of no known cause; a record from before causes were stored has the
+// cause its message names.
+std::optional<FailureCause> errorCauseFromJson(const QJsonObject& object, const std::optional<QString>& errorMessage)
+{
+    const QJsonValue stored = object.value("errorCause");
+    if (stored.isString())
+        return failureCauseFromRawValue(stored.toString());
+    if (!stored.isUndefined() || !errorMessage)
+        return std::nullopt;
+    return failureCauseIn(*errorMessage);
+}
+
+} // namespace
+
 QJsonObject AssistantMessage::toJson() const
 {
     QJsonObject out{{"id", uuidText(id)},
@@ -20,6 +38,12 @@ QJsonObject AssistantMessage::toJson() const
                     {"attachmentIDs", uuidArray(attachmentIDs)}};
     insertOptional(out, "modelLabel", modelLabel);
     insertOptional(out, "errorMessage", errorMessage);
+    // A failure of no known cause says so (null), so loading it later does
+    // not take it for a record from before causes were stored.
+    if (errorCause)
+        out.insert("errorCause", failureCauseRawValue(*errorCause));
+    else if (errorMessage)
+        out.insert("errorCause", QJsonValue::Null);
     insertOptional(out, "reasoning", reasoning);
     if (citations) {
         QJsonArray array;
@@ -50,6 +74,7 @@ AssistantMessage AssistantMessage::fromJson(const QJsonObject& object)
     message.attachmentIDs = requireUuidList(object, "attachmentIDs");
     message.modelLabel = json::optionalString(object, "modelLabel");
     message.errorMessage = json::optionalString(object, "errorMessage");
+    message.errorCause = errorCauseFromJson(object, message.errorMessage);
     message.reasoning = json::optionalString(object, "reasoning");
     const QJsonValue citations = object.value("citations");
     if (!citations.isUndefined() && !citations.isNull()) {
@@ -76,6 +101,7 @@ size_t qHash(const AssistantMessage& message, size_t seed)
     seed = hashOf(message.attachmentIDs, seed);
     seed = hashOf(message.modelLabel, seed);
     seed = hashOf(message.errorMessage, seed);
+    seed = message.errorCause ? qHashMulti(seed, int(*message.errorCause)) : seed;
     seed = hashOf(message.reasoning, seed);
     seed = hashOf(message.citations, seed);
     seed = hashOf(message.citationValidationVersion, seed);

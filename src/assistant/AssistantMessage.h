@@ -2,6 +2,7 @@
 #pragma once
 
 #include "assistant/AssistantResearchRequest.h"
+#include "core/FailureCause.h"
 #include "library/AssistantRAGCitation.h"
 
 #include <QDateTime>
@@ -46,6 +47,10 @@ struct AssistantMessage {
     std::vector<QUuid> attachmentIDs;
     std::optional<QString> modelLabel;
     std::optional<QString> errorMessage;
+    // The known cause of the failure `errorMessage` tells of. Stored by its
+    // name; a record written before causes were stored gets the one its
+    // message names, read once as it loads.
+    std::optional<FailureCause> errorCause;
     std::optional<QString> reasoning;
     std::optional<std::vector<AssistantRAGCitation>> citations;
     std::optional<qint64> citationValidationVersion;

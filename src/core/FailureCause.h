@@ -3,13 +3,15 @@
 
 #include <QString>
 
+#include <array>
 #include <optional>
 
 namespace qm {
 
-// The causes of a failure that the application knows by the message of the
-// part that failed, whatever surface shows it: each has one sentence that
-// names it and the one action that fixes it.
+// The causes of a failure that the application knows, whatever surface shows
+// it: each has one sentence that names it and the one action that fixes it,
+// in the table of rows in FailureCause.cpp (docs/failure-causes.md says how to
+// add one).
 enum class FailureCause {
     noNetwork,       // the internet could not be reached
     noSoundServer,   // the desktop's sound server is not running
@@ -37,7 +39,21 @@ enum class FailureCause {
     helperFolderLocked, // the download helper's folder cannot be written
     helperDiskFull,     // the disk filled up while the download helper was installed
     helperNotOnIndex,   // the package index does not offer the helper's pinned release
+    // Not a cause: the number of causes above, so the table of rows and the
+    // tests can walk every one. A new cause goes before it.
+    count,
 };
+
+inline constexpr std::size_t failureCauseCount = static_cast<std::size_t>(FailureCause::count);
+
+// Every cause, in the enum's order.
+constexpr std::array<FailureCause, failureCauseCount> allFailureCauses()
+{
+    std::array<FailureCause, failureCauseCount> causes{};
+    for (std::size_t i = 0; i < failureCauseCount; ++i)
+        causes[i] = static_cast<FailureCause>(i);
+    return causes;
+}
 
 // What a surface may offer beside the cause's sentence. Every known cause is
 // one the user can mend, so none asks to contact support.
@@ -49,15 +65,26 @@ struct FailureCauseActions {
     bool contactSupport = false;
 };
 
-// The cause's sentence and action, as the English key of the interface string.
+// The cause's sentence and action, as the English key of the interface string;
+// empty for `FailureCause::count`, which names no cause.
 QString failureCauseKey(FailureCause cause);
+
+// The cause's sentence in the interface language: what a surface shows for it.
+QString failureCauseText(FailureCause cause);
+
+// The name a stored failure keeps `cause` by ("noModel"); empty for
+// `FailureCause::count`. The cause a stored name stands for; none for a name
+// this version does not know.
+QString failureCauseRawValue(FailureCause cause);
+std::optional<FailureCause> failureCauseFromRawValue(const QString& rawValue);
 
 // The actions that can help with a failure of `cause`.
 FailureCauseActions failureCauseActions(FailureCause cause);
 
-// The cause whose known message `message` holds, in English or in the
-// interface language (a surface may show it after a prefix of its own); none
-// when it holds none of them.
+// The cause whose known message `message` holds, in English, Russian or
+// Spanish (a surface may show it after a prefix of its own); none when it
+// holds none of them. For text that comes from outside or from before causes
+// were carried as data; its patterns are compiled once for the process.
 std::optional<FailureCause> failureCauseIn(const QString& message);
 
 // The actions for the failure `message` tells of: its cause's, or, for a

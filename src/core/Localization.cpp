@@ -102,6 +102,16 @@ QString localizedFromDefaults(const QString& key)
     return lookup(key, storedLanguage().resolvedLanguageCode());
 }
 
+QString localized(const char* key)
+{
+    return localized(QString::fromUtf8(key));
+}
+
+QString localizedFromDefaults(const char* key)
+{
+    return localizedFromDefaults(QString::fromUtf8(key));
+}
+
 QString interfaceLanguageCode()
 {
     return storedLanguage().resolvedLanguageCode();

@@ -17,6 +17,9 @@ namespace qm {
 QString localized(const QString& key);
 // The same, reading "ui.language" straight from the user defaults: for any thread.
 QString localizedFromDefaults(const QString& key);
+// The two lookups above for a key written in the code (UTF-8).
+QString localized(const char* key);
+QString localizedFromDefaults(const char* key);
 // "en", "ru" or "es": the language the two lookups above use now. Any thread.
 QString interfaceLanguageCode();
 // In an explicitly given language code, without resolving "system": any code

@@ -2,6 +2,7 @@
 #include "core/OwnedTemporaryFolder.h"
 
 #include "core/AppFolders.h"
+#include "platform/FileLock.h"
 #include "platform/StandardFolders.h"
 
 #include <QDir>
@@ -10,9 +11,7 @@
 
 #include <cerrno>
 #include <ctime>
-#include <fcntl.h>
 #include <filesystem>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -37,12 +36,12 @@ void removeTree(const QString& path)
     std::filesystem::remove_all(QFile::encodeName(path).toStdString(), error);
 }
 
-// Opens the owner file of `folder` without following a link in its place;
-// -1 when there is none.
-int openOwnerFile(const QString& folder, int flags)
+// The lock on the owner file of `folder`; the file is never followed
+// through a link in its place.
+std::unique_ptr<FileLock> ownerLock(const QString& folder, FileLock::Opening opening)
 {
-    const QByteArray path = QFile::encodeName(QDir(folder).filePath(QString::fromLatin1(OwnedTemporaryFolder::ownerFileName)));
-    return ::open(path.constData(), flags | O_NOFOLLOW | O_CLOEXEC, 0600);
+    return std::make_unique<FileLock>(QDir(folder).filePath(QString::fromLatin1(OwnedTemporaryFolder::ownerFileName)),
+                                      opening);
 }
 
 // Whether `path` was last modified at least a minute ago: a half-made folder
@@ -67,22 +66,20 @@ OwnedTemporaryFolder::OwnedTemporaryFolder(const QString& prefix, const QString&
     const QString hidden = QDir(folder).filePath(u'.' + name);
     if (::mkdir(QFile::encodeName(hidden).constData(), 0700) != 0)
         throwFileError(errno, hidden);
-    m_ownerDescriptor = openOwnerFile(hidden, O_RDWR | O_CREAT | O_EXCL);
-    const int error = errno;
-    if (m_ownerDescriptor < 0 || ::flock(m_ownerDescriptor, LOCK_EX | LOCK_NB) != 0) {
-        const int lockError = m_ownerDescriptor < 0 ? error : errno;
-        if (m_ownerDescriptor >= 0)
-            ::close(m_ownerDescriptor);
+    m_owner = ownerLock(hidden, FileLock::Opening::createNew);
+    if (m_owner->tryLock() != FileLock::Result::taken) {
+        const int lockError = m_owner->error() != 0 ? m_owner->error() : EWOULDBLOCK;
+        m_owner.reset();
         removeTree(hidden);
         throwFileError(lockError, hidden);
     }
     // Who made it, for a person looking at the folder; the lock is what counts.
     const QByteArray owner = QByteArray::number(qint64(::getpid())) + '\n';
-    [[maybe_unused]] const ssize_t written = ::write(m_ownerDescriptor, owner.constData(), size_t(owner.size()));
+    [[maybe_unused]] const ssize_t written = ::write(m_owner->descriptor(), owner.constData(), size_t(owner.size()));
     m_path = QDir(folder).filePath(name);
     if (::rename(QFile::encodeName(hidden).constData(), QFile::encodeName(m_path).constData()) != 0) {
         const int renameError = errno;
-        ::close(m_ownerDescriptor);
+        m_owner.reset();
         removeTree(hidden);
         throwFileError(renameError, m_path);
     }
@@ -90,8 +87,8 @@ OwnedTemporaryFolder::OwnedTemporaryFolder(const QString& prefix, const QString&
 
 OwnedTemporaryFolder::~OwnedTemporaryFolder()
 {
+    // The folder goes first, then the lock (with its member).
     removeTree(m_path);
-    ::close(m_ownerDescriptor);
 }
 
 OwnedTemporaryFolder::Ownership OwnedTemporaryFolder::ownershipOf(const QString& path)
@@ -99,14 +96,12 @@ OwnedTemporaryFolder::Ownership OwnedTemporaryFolder::ownershipOf(const QString&
     struct stat status {};
     if (::lstat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISDIR(status.st_mode))
         return Ownership::unowned;
-    const int descriptor = openOwnerFile(path, O_RDONLY);
-    if (descriptor < 0)
-        return Ownership::unowned;
     // A lock of its own opening: it conflicts with the owner's even in the
     // owner's own process.
-    const bool taken = ::flock(descriptor, LOCK_EX | LOCK_NB) == 0;
-    ::close(descriptor);
-    return taken ? Ownership::unheld : Ownership::held;
+    const std::unique_ptr<FileLock> owner = ownerLock(path, FileLock::Opening::existing);
+    if (!owner->open())
+        return Ownership::unowned;
+    return owner->tryLock() == FileLock::Result::taken ? Ownership::unheld : Ownership::held;
 }
 
 bool OwnedTemporaryFolder::isHalfMadeLeftover(const QString& path)

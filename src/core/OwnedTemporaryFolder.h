@@ -3,7 +3,11 @@
 
 #include <QString>
 
+#include <memory>
+
 namespace qm {
+
+class FileLock;
 
 // A folder of one run in the application's temporary folder that names its
 // owner: its file ".owner" holds the process id of the process that made it
@@ -49,7 +53,9 @@ public:
 
 private:
     QString m_path;
-    int m_ownerDescriptor = -1;
+    // The owner file's lock, opened under the hidden name; it outlives the
+    // rename, which keeps the file.
+    std::unique_ptr<FileLock> m_owner;
 };
 
 } // namespace qm

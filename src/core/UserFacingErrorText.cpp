@@ -67,27 +67,54 @@ constexpr std::array<const char*, 7> keptMessages{
 constexpr auto unavailableRefusal = "This local AI model is not available on this platform.";
 constexpr auto memoryRefusal = "%1 needs at least %2 GB of memory; this computer has %3 GB.";
 
-// The arguments of `message` ("%1" first) when it is `format` (in English or
-// in the interface language) with its "%1" … "%3" filled; none otherwise.
-std::optional<QStringList> filledArguments(const QString& message, const QString& format)
+// A filled form of `memoryRefusal` in one language: the pattern that matches
+// it whole, and which argument ("%1" first) each of its captures is.
+struct FilledForm {
+    QRegularExpression pattern;
+    QList<int> order;
+};
+
+FilledForm filledForm(const QString& format)
 {
     static const QRegularExpression placeholder(u"%([1-3])"_qs);
-    for (const QString& candidate : {format, localized(format)}) {
-        QString pattern;
-        QList<int> order;
-        qsizetype from = 0;
-        for (const QRegularExpressionMatch& found : placeholder.globalMatch(candidate)) {
-            pattern += QRegularExpression::escape(candidate.mid(from, found.capturedStart() - from)) + u"(.+?)"_qs;
-            order.append(found.captured(1).toInt());
-            from = found.capturedEnd();
-        }
-        pattern += QRegularExpression::escape(candidate.mid(from));
-        const QRegularExpressionMatch match = QRegularExpression(u'^' + pattern + u'$').match(message);
+    FilledForm form;
+    QString pattern;
+    qsizetype from = 0;
+    for (const QRegularExpressionMatch& found : placeholder.globalMatch(format)) {
+        pattern += QRegularExpression::escape(format.mid(from, found.capturedStart() - from)) + u"(.+?)"_qs;
+        form.order.append(found.captured(1).toInt());
+        from = found.capturedEnd();
+    }
+    form.pattern = QRegularExpression(u'^' + pattern + QRegularExpression::escape(format.mid(from)) + u'$');
+    // Compiled here, once, so the threads that match it only read it.
+    form.pattern.optimize();
+    return form;
+}
+
+// The memory refusal's form in `language` ("en", "ru" or "es"), each built once.
+const FilledForm& memoryRefusalForm(const QString& language)
+{
+    static const std::array<FilledForm, 3> forms = [] {
+        const QString format = QString::fromUtf8(memoryRefusal);
+        return std::array<FilledForm, 3>{filledForm(format), filledForm(localizedForLanguage(format, u"ru"_qs)),
+                                         filledForm(localizedForLanguage(format, u"es"_qs))};
+    }();
+    return language == u"ru"_qs ? forms[1] : language == u"es"_qs ? forms[2] : forms[0];
+}
+
+// The arguments of `message` ("%1" first) when it is the memory refusal (in
+// English or in the interface language) with its "%1" … "%3" filled; none
+// otherwise.
+std::optional<QStringList> memoryRefusalArguments(const QString& message)
+{
+    for (const QString& language : {u"en"_qs, interfaceLanguageCode()}) {
+        const FilledForm& form = memoryRefusalForm(language);
+        const QRegularExpressionMatch match = form.pattern.match(message);
         if (!match.hasMatch())
             continue;
-        QStringList arguments(order.size());
-        for (qsizetype i = 0; i < order.size(); ++i)
-            arguments[order[i] - 1] = match.captured(int(i) + 1);
+        QStringList arguments(form.order.size());
+        for (qsizetype i = 0; i < form.order.size(); ++i)
+            arguments[form.order[i] - 1] = match.captured(int(i) + 1);
         return arguments;
     }
     return std::nullopt;
@@ -135,7 +162,7 @@ QStringList keptUserFacingMessages()
 std::optional<QString> plainCauseOf(const QString& message)
 {
     if (const std::optional<FailureCause> cause = failureCauseIn(message))
-        return localized(failureCauseKey(*cause));
+        return failureCauseText(*cause);
     return std::nullopt;
 }
 
@@ -151,9 +178,8 @@ QString userFacingErrorMessage(const QString& message, const QString& fallback, 
         if (message == kept || message == translated)
             return translated;
     }
-    const QString memoryFormat = QString::fromUtf8(memoryRefusal);
-    if (const std::optional<QStringList> arguments = filledArguments(message, memoryFormat)) {
-        QString text = localized(memoryFormat);
+    if (const std::optional<QStringList> arguments = memoryRefusalArguments(message)) {
+        QString text = localized(QString::fromUtf8(memoryRefusal));
         for (const QString& argument : *arguments)
             text = text.arg(argument);
         return text;

@@ -53,6 +53,88 @@ std::optional<Cue> timedCue(const Paragraph& paragraph)
     return Cue{*begin, end, text};
 }
 
+// The cues of a document's paragraphs, built as its elements are read.
+class TimedParagraphs {
+public:
+    std::size_t depth() const { return m_elements.size(); }
+
+    void start(const QXmlStreamReader& reader)
+    {
+        const QStringView name = reader.name();
+        if (m_insideBreak > 0) {
+            m_elements.push_back(Kind::other);
+        } else if (name == u"br") {
+            append(QStringLiteral("\n"));
+            ++m_insideBreak;
+            m_elements.push_back(Kind::lineBreak);
+        } else if (name == u"p") {
+            const QXmlStreamAttributes attributes = reader.attributes();
+            m_paragraphs.push_back(
+                {attribute(attributes, u"begin"), attribute(attributes, u"end"), attribute(attributes, u"dur"), {}});
+            m_open.push_back(m_paragraphs.size() - 1);
+            m_elements.push_back(Kind::paragraph);
+        } else {
+            m_elements.push_back(Kind::other);
+        }
+    }
+
+    void end()
+    {
+        if (m_elements.empty())
+            return;
+        if (m_elements.back() == Kind::paragraph)
+            closeParagraph();
+        else if (m_elements.back() == Kind::lineBreak)
+            --m_insideBreak;
+        m_elements.pop_back();
+    }
+
+    void characters(QStringView text)
+    {
+        if (m_insideBreak == 0 && !m_open.empty())
+            append(text.toString());
+    }
+
+    std::vector<Cue> takeCues() { return std::move(m_cues); }
+
+private:
+    // Per open element: whether it is a "p", a "br" or anything else.
+    enum class Kind : char { paragraph, lineBreak, other };
+
+    void append(const QString& piece)
+    {
+        for (std::size_t index : m_open)
+            m_paragraphs[index].text += piece;
+        m_held += piece.size() * qsizetype(m_open.size());
+        if (m_held > DocumentExtractor::maximumConvertedTextLength)
+            throw DocumentExtractor::Error::tooLarge(QStringLiteral("TTML holds more text than the local safety limit of ")
+                                                     + QString::number(DocumentExtractor::maximumConvertedTextLength)
+                                                     + QStringLiteral(" characters"));
+    }
+
+    void closeParagraph()
+    {
+        m_open.pop_back();
+        if (!m_open.empty())
+            return;
+        for (const Paragraph& paragraph : m_paragraphs)
+            if (auto cue = timedCue(paragraph))
+                m_cues.push_back(std::move(*cue));
+        m_paragraphs.clear();
+    }
+
+    std::vector<Cue> m_cues;
+    // The paragraphs started since none was open, in start order; they become
+    // cues once the outermost one ends.
+    std::vector<Paragraph> m_paragraphs;
+    // Indices into `m_paragraphs` of the open "p" elements, outermost first: a
+    // paragraph inside another adds its text to both.
+    std::vector<std::size_t> m_open;
+    std::vector<Kind> m_elements;
+    int m_insideBreak = 0;
+    qsizetype m_held = 0;
+};
+
 // UTF-16 units handed to the XML reader at a time.
 constexpr qsizetype ttmlPieceLength = 1 << 20;
 
@@ -95,36 +177,7 @@ std::vector<Cue> parseTTML(const QString& text, std::stop_token token)
         given = end;
     };
     giveMore();
-    std::vector<Cue> cues;
-    // The paragraphs started since none was open, in start order; they become
-    // cues once the outermost one ends.
-    std::vector<Paragraph> paragraphs;
-    // Indices into `paragraphs` of the open "p" elements, outermost first: a
-    // paragraph inside another adds its text to both.
-    std::vector<std::size_t> open;
-    // Per open element: whether it is a "p", a "br" or anything else.
-    enum class Kind : char { paragraph, lineBreak, other };
-    std::vector<Kind> elements;
-    int insideBreak = 0;
-    qsizetype held = 0;
-    const auto append = [&](const QString& piece) {
-        for (std::size_t index : open)
-            paragraphs[index].text += piece;
-        held += piece.size() * qsizetype(open.size());
-        if (held > DocumentExtractor::maximumConvertedTextLength)
-            throw DocumentExtractor::Error::tooLarge(QStringLiteral("TTML holds more text than the local safety limit of ")
-                                                     + QString::number(DocumentExtractor::maximumConvertedTextLength)
-                                                     + QStringLiteral(" characters"));
-    };
-    const auto closeParagraph = [&] {
-        open.pop_back();
-        if (!open.empty())
-            return;
-        for (const Paragraph& paragraph : paragraphs)
-            if (auto cue = timedCue(paragraph))
-                cues.push_back(std::move(*cue));
-        paragraphs.clear();
-    };
+    TimedParagraphs paragraphs;
     for (unsigned tokens = 1;; ++tokens) {
         if (tokens % 4096 == 0)
             throwIfCancelled(token);
@@ -136,46 +189,19 @@ std::vector<Cue> parseTTML(const QString& text, std::stop_token token)
         }
         switch (reader.readNext()) {
         case QXmlStreamReader::DTD: refuse(QStringLiteral("document type declarations are not accepted"));
-        case QXmlStreamReader::StartElement: {
-            if (elements.size() >= std::size_t(maximumTtmlDepth))
+        case QXmlStreamReader::StartElement:
+            if (paragraphs.depth() >= std::size_t(maximumTtmlDepth))
                 refuse(QStringLiteral("elements are nested too deeply"));
-            const QStringView name = reader.name();
-            if (insideBreak > 0) {
-                elements.push_back(Kind::other);
-            } else if (name == u"br") {
-                append(QStringLiteral("\n"));
-                ++insideBreak;
-                elements.push_back(Kind::lineBreak);
-            } else if (name == u"p") {
-                const QXmlStreamAttributes attributes = reader.attributes();
-                paragraphs.push_back({attribute(attributes, u"begin"), attribute(attributes, u"end"),
-                                      attribute(attributes, u"dur"), {}});
-                open.push_back(paragraphs.size() - 1);
-                elements.push_back(Kind::paragraph);
-            } else {
-                elements.push_back(Kind::other);
-            }
+            paragraphs.start(reader);
             break;
-        }
-        case QXmlStreamReader::EndElement:
-            if (!elements.empty()) {
-                if (elements.back() == Kind::paragraph)
-                    closeParagraph();
-                else if (elements.back() == Kind::lineBreak)
-                    --insideBreak;
-                elements.pop_back();
-            }
-            break;
-        case QXmlStreamReader::Characters:
-            if (insideBreak == 0 && !open.empty())
-                append(reader.text().toString());
-            break;
+        case QXmlStreamReader::EndElement: paragraphs.end(); break;
+        case QXmlStreamReader::Characters: paragraphs.characters(reader.text()); break;
         default: break;
         }
     }
     if (reader.hasError())
         refuse(reader.errorString());
-    return cues;
+    return paragraphs.takeCues();
 }
 
 } // namespace qm::SubtitleImport

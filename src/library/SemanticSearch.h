@@ -169,6 +169,13 @@ private:
     std::vector<std::pair<std::size_t, double>> storedDenseScores(
         const std::vector<DenseRuntime>& runtimes, std::size_t count,
         const std::function<LibraryVectors::PassageName(std::size_t)>& nameAt, std::stop_token token) const;
+    // The meaning scores of `chunks` (from the library's vectors when
+    // `fromLibraryVectors`) and, in `thresholds`, what they are held to; none
+    // while the device discourages heavy work.
+    std::vector<std::pair<std::size_t, double>> denseChunkScores(const QString& query,
+                                                                 const std::vector<ChunkRef>& chunks,
+                                                                 bool fromLibraryVectors, MeaningThresholds& thresholds,
+                                                                 std::stop_token token);
     // retrieveChunks, taking the meaning scores of library items' passages
     // from the library's vectors when `fromLibraryVectors`.
     AssistantRAGRetrieval retrieve(const QString& query, const std::vector<AssistantRAGDocument>& documents,

@@ -138,6 +138,99 @@ std::pair<std::vector<std::pair<std::size_t, double>>, bool> lexicallyScored(
     return {std::move(scored), anySupported};
 }
 
+// The passages the selection looks at, made as cut documents are: each
+// item's source once, and each passage numbered with the query terms its
+// words and its item's title hold. An item's text is read from the index
+// once, unless the scan already holds it.
+class PassageRefs {
+public:
+    using Identifiers = std::function<std::pair<QString, QString>(const QUuid&)>;
+
+    PassageRefs(LibraryIndex& index, const IndexedLibraryPassages& passages, const SearchVocabulary& vocabulary,
+                const QSet<QString>& queryTermSet, Identifiers identifiers)
+        : m_index(index)
+        , m_passages(passages)
+        , m_vocabulary(vocabulary)
+        , m_queryTermSet(queryTermSet)
+        , m_identifiers(std::move(identifiers))
+    {
+    }
+
+    // The text of `kept`; none when the index cannot give it.
+    const QString* textOf(const LibraryIndex::Document& kept)
+    {
+        if (const QString* scanned = m_passages.scannedText(kept.key))
+            return scanned;
+        auto found = m_texts.find(kept.key);
+        if (found == m_texts.end()) {
+            auto text = m_index.textOfDocument(kept.key);
+            if (!text)
+                return nullptr;
+            found = m_texts.insert(kept.key, std::move(*text));
+        }
+        return &*found;
+    }
+
+    // The passage at `position`; none when its item's text cannot be read.
+    std::optional<IndexedChunkRef> refOf(std::size_t position)
+    {
+        const LibraryIndex::Document& kept = m_passages.documentOf(position);
+        const IndexedDocument*& document = m_documentOf[kept.key];
+        if (!document) {
+            IndexedDocument& made = m_documents.emplace_back();
+            made.document.source = librarySource(kept.item, m_identifiers(kept.item), kept.title);
+            document = &made;
+        }
+        const library::ItemPassage& passage = m_passages.passage(position);
+        IndexedChunk& chunk = m_chunks.emplace_back();
+        chunk.id = passage.chunkId;
+        chunk.location = {passage.index, passage.start, passage.end, std::nullopt, std::nullopt, std::nullopt};
+        chunk.characterCount = passage.characters;
+        chunk.tokenCount = passage.tokens;
+        // Only the query's terms count, so only those the passage or its
+        // title holds are numbered (a token is one word: one term at most).
+        const QString* text = textOf(kept);
+        if (!text)
+            return std::nullopt;
+        for (const QString& word : tokenize(text->mid(passage.start, passage.end - passage.start)) + tokenize(kept.title)) {
+            if (const std::optional<int> id = queryTermOf(word))
+                chunk.significantTerms.push_back(*id);
+        }
+        std::sort(chunk.significantTerms.begin(), chunk.significantTerms.end());
+        chunk.significantTerms.erase(std::unique(chunk.significantTerms.begin(), chunk.significantTerms.end()),
+                                     chunk.significantTerms.end());
+        return IndexedChunkRef{document, &chunk};
+    }
+
+private:
+    // The number of the query term `word` is, if any: worked out once per
+    // distinct word of the passages looked at, which repeat their common
+    // words hundreds of times.
+    std::optional<int> queryTermOf(const QString& word)
+    {
+        const auto known = m_queryTermOfWord.constFind(word);
+        if (known != m_queryTermOfWord.constEnd())
+            return *known;
+        std::optional<int> id;
+        const QSet<QString> term = queryTerms(word);
+        if (!term.isEmpty() && m_queryTermSet.contains(*term.cbegin()))
+            id = m_vocabulary.findSignificant(*term.cbegin());
+        m_queryTermOfWord.insert(word, id);
+        return id;
+    }
+
+    LibraryIndex& m_index;
+    const IndexedLibraryPassages& m_passages;
+    const SearchVocabulary& m_vocabulary;
+    const QSet<QString>& m_queryTermSet;
+    Identifiers m_identifiers;
+    QHash<qint64, QString> m_texts;
+    QHash<QString, std::optional<int>> m_queryTermOfWord;
+    std::deque<IndexedDocument> m_documents;
+    std::deque<IndexedChunk> m_chunks;
+    QHash<qsizetype, const IndexedDocument*> m_documentOf;
+};
+
 } // namespace
 
 // Declared before the read it outlives.
@@ -289,21 +382,8 @@ std::optional<std::vector<RankedMatch>> SemanticSearch::indexedMatches(const QSt
     // shares by their numbers in the vocabulary: the query's own are numbered
     // here, as cutting the items would have numbered those the items hold.
     m_vocabulary.significantIds(m_vocabulary.tokenIds(tokenize(trimmed)));
-    // The texts of the items whose passages the selection looks at.
-    QHash<qint64, QString> texts;
-    const auto textOf = [&](const LibraryIndex::Document& kept) -> const QString* {
-        if (const QString* scanned = passages->scannedText(kept.key))
-            return scanned;
-        auto found = texts.find(kept.key);
-        if (found == texts.end()) {
-            auto text = index->textOfDocument(kept.key);
-            if (!text)
-                return nullptr;
-            found = texts.insert(kept.key, std::move(*text));
-        }
-        return &*found;
-    };
-
+    PassageRefs refs(*index, *passages, m_vocabulary, queryTermSet,
+                     [this](const QUuid& item) { return libraryIdentifiers(item); });
     const auto idOf = [&passages](std::size_t position) -> const QString& { return passages->passage(position).chunkId; };
     auto [lexicalScored, anySupported] = lexicallyScored(scoredPassages, *lexical, supported);
     if (runtimes.empty() && !anySupported)
@@ -338,54 +418,6 @@ std::optional<std::vector<RankedMatch>> SemanticSearch::indexedMatches(const QSt
                      idOf);
     PassageSelection selection(trimmed, *dense, library::libraryMatches, library::libraryPassagesPerItem,
                                library::libraryCharacterBudget, m_vocabulary, meaningThresholds(runtimes));
-    // The number of the query term each word of a passage is, if any:
-    // worked out once per distinct word of the passages looked at, which
-    // repeat their common words hundreds of times.
-    QHash<QString, std::optional<int>> queryTermOfWord;
-    const auto queryTermOf = [&](const QString& word) -> std::optional<int> {
-        const auto known = queryTermOfWord.constFind(word);
-        if (known != queryTermOfWord.constEnd())
-            return *known;
-        std::optional<int> id;
-        const QSet<QString> term = queryTerms(word);
-        if (!term.isEmpty() && queryTermSet.contains(*term.cbegin()))
-            id = m_vocabulary.findSignificant(*term.cbegin());
-        queryTermOfWord.insert(word, id);
-        return id;
-    };
-    // The passages the selection looks at, as it looks at cut documents.
-    std::deque<IndexedDocument> documents;
-    std::deque<IndexedChunk> chunks;
-    QHash<qsizetype, const IndexedDocument*> documentOf;
-    const auto refOf = [&](std::size_t position) {
-        const LibraryIndex::Document& kept = passages->documentOf(position);
-        const IndexedDocument*& document = documentOf[kept.key];
-        if (!document) {
-            IndexedDocument& made = documents.emplace_back();
-            made.document.source = librarySource(kept.item, libraryIdentifiers(kept.item), kept.title);
-            document = &made;
-        }
-        const library::ItemPassage& passage = passages->passage(position);
-        IndexedChunk& chunk = chunks.emplace_back();
-        chunk.id = passage.chunkId;
-        chunk.location = {passage.index, passage.start, passage.end, std::nullopt, std::nullopt, std::nullopt};
-        chunk.characterCount = passage.characters;
-        chunk.tokenCount = passage.tokens;
-        // Only the query's terms count, so only those the passage or its
-        // title holds are numbered (a token is one word: one term at most).
-        const QString* text = textOf(kept);
-        if (!text)
-            return std::optional<IndexedChunkRef>();
-        for (const QString& word : tokenize(text->mid(passage.start, passage.end - passage.start)) + tokenize(kept.title)) {
-            if (const std::optional<int> id = queryTermOf(word))
-                chunk.significantTerms.push_back(*id);
-        }
-        std::sort(chunk.significantTerms.begin(), chunk.significantTerms.end());
-        chunk.significantTerms.erase(std::unique(chunk.significantTerms.begin(), chunk.significantTerms.end()),
-                                     chunk.significantTerms.end());
-        return std::optional(IndexedChunkRef{document, &chunk});
-    };
-
     std::vector<RankedMatch> matches;
     QHash<qint64, int> passagesTaken;
     for (std::size_t position = 0; position < candidates.size() && !selection.acceptsNothing(); ++position) {
@@ -396,7 +428,7 @@ std::optional<std::vector<RankedMatch>> SemanticSearch::indexedMatches(const QSt
         if (passagesTaken.value(passages->documentOf(candidate.chunk).key) >= library::libraryPassagesPerItem
             || (supported && !supported->mayHold(candidate.chunk)))
             continue;
-        const std::optional<IndexedChunkRef> ref = refOf(candidate.chunk);
+        const std::optional<IndexedChunkRef> ref = refs.refOf(candidate.chunk);
         if (!ref) {
             failed = true;
             return std::nullopt;
@@ -412,7 +444,7 @@ std::optional<std::vector<RankedMatch>> SemanticSearch::indexedMatches(const QSt
         selection.take(*ref);
         ++passagesTaken[passages->documentOf(candidate.chunk).key];
         const LibraryIndex::Document& kept = passages->documentOf(candidate.chunk);
-        const QString* text = textOf(kept);
+        const QString* text = refs.textOf(kept);
         const library::ItemPassage& passage = passages->passage(candidate.chunk);
         const QString passageText = text->mid(passage.start, passage.end - passage.start);
         matches.push_back({kept.item, candidate.score, passage.index,

@@ -264,6 +264,28 @@ AssistantRAGRetrieval SemanticSearch::retrieveChunks(const QString& query,
     return retrieve(query, documents, maximumMatches, maximumPerDocument, characterBudget, false, token);
 }
 
+std::vector<std::pair<std::size_t, double>> SemanticSearch::denseChunkScores(const QString& query,
+                                                                            const std::vector<ChunkRef>& chunks,
+                                                                            bool fromLibraryVectors,
+                                                                            MeaningThresholds& thresholds,
+                                                                            std::stop_token token)
+{
+    if (deviceConditions().discouragesHeavyWork())
+        return {};
+    const std::vector<DenseRuntime> runtimes = denseRuntimes(query, token);
+    thresholds = meaningThresholds(runtimes);
+    if (fromLibraryVectors && m_libraryVectors) {
+        return storedDenseScores(runtimes, chunks.size(), [&chunks](std::size_t index) {
+            const AssistantRAGSource& source = chunks[index].document->document.source;
+            return LibraryVectors::PassageName{source.resourceID.value_or(QUuid()), &source.displayName,
+                                               &chunks[index].chunk->id};
+        }, token);
+    }
+    return scoreChunks(runtimes, chunks.size(),
+                       [&chunks](std::size_t index) { return chunks[index].document->chunk(*chunks[index].chunk); },
+                       token);
+}
+
 AssistantRAGRetrieval SemanticSearch::retrieve(const QString& query, const std::vector<AssistantRAGDocument>& documents,
                                                int maximumMatches, int maximumPerDocument, int characterBudget,
                                                bool fromLibraryVectors, std::stop_token token)
@@ -297,23 +319,9 @@ AssistantRAGRetrieval SemanticSearch::retrieve(const QString& query, const std::
     }
 
     throwIfCancelled(token);
-    std::vector<std::pair<std::size_t, double>> dense;
     MeaningThresholds thresholds;
-    if (!deviceConditions().discouragesHeavyWork()) {
-        const std::vector<DenseRuntime> runtimes = denseRuntimes(trimmed, token);
-        thresholds = meaningThresholds(runtimes);
-        if (fromLibraryVectors && m_libraryVectors) {
-            dense = storedDenseScores(runtimes, chunks.size(), [&chunks](std::size_t index) {
-                const AssistantRAGSource& source = chunks[index].document->document.source;
-                return LibraryVectors::PassageName{source.resourceID.value_or(QUuid()), &source.displayName,
-                                                   &chunks[index].chunk->id};
-            }, token);
-        } else {
-            dense = scoreChunks(runtimes, chunks.size(),
-                                [&chunks](std::size_t index) { return chunks[index].document->chunk(*chunks[index].chunk); },
-                                token);
-        }
-    }
+    const std::vector<std::pair<std::size_t, double>> dense =
+        denseChunkScores(trimmed, chunks, fromLibraryVectors, thresholds, token);
     std::vector<std::optional<double>> denseOf(chunks.size());
     for (const auto& [index, score] : dense)
         denseOf[index] = score;

@@ -3,6 +3,7 @@
 
 #include "base/AtomicFile.h"
 #include "core/AppFolders.h"
+#include "core/TemporaryItemPrefix.h"
 #include "link/LinkTexts.h"
 #include "link/QMLinkError.h"
 #include "platform/PngChunkLengths.h"
@@ -46,7 +47,7 @@ void PairedImage::check(const QByteArray& bytes)
 PairedImage::PairedImage(const QByteArray& bytes)
 {
     check(bytes);
-    m_path = appTemporaryFilePath(QStringLiteral("quillmarsh-paired-"), QStringLiteral(".jpg"));
+    m_path = appTemporaryFilePath(TemporaryItemPrefix::pairedImage.toString(), QStringLiteral(".jpg"));
     if (m_path.isEmpty())
         throw AtomicWriteError("the private temporary folder cannot be created");
     try {

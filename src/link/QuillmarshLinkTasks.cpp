@@ -46,6 +46,37 @@ QString failureTextOf(std::exception_ptr error, const char* fallback)
     return phoneTextOf(isLinkError(error) ? linkErrorKey(error, fallback) : QString::fromUtf8(fallback));
 }
 
+// Cancels the task `id` of `pairing` in `store`, leaving its record in
+// `record`: a running one is marked cancelled, one the phone sent while
+// waiting (and the store never saw) is taken in cancelled, and any other is
+// marked deleted. Whether a worker runs it and must be stopped.
+bool cancelInStore(QMTaskQueueStore& store, const QUuid& id, const QUuid& pairing,
+                   const std::optional<QMQueuedTask>& submitted, QMQueuedTask& record)
+{
+    const auto it = store.records().constFind(id);
+    if (it != store.records().constEnd() && it->pairingID == pairing) {
+        record = *it;
+        if (isFinal(record.state))
+            return false;
+        record.state = QMTaskState::cancelled;
+        record.revision += 1;
+        store.save(record);
+        return true;
+    }
+    if (it == store.records().constEnd() && submitted && submitted->id == id
+        && submitted->state == QMTaskState::waiting) {
+        QMQueuedTask waiting = *submitted;
+        waiting.cancelRequested = false;
+        record = store.acceptSubmission(waiting, pairing);
+        record.state = QMTaskState::cancelled;
+        record.revision += 1;
+        store.save(record);
+    } else {
+        record = store.markDeleted(id, pairing, false);
+    }
+    return false;
+}
+
 } // namespace
 
 bool QuillmarshLink::handleTaskMessage(const QMLinkMessage& message)
@@ -113,26 +144,7 @@ void QuillmarshLink::handleTaskOnComputer(const QMLinkMessage& message, const QU
         auto stop = std::make_shared<bool>(false);
         m_tasks->run(
             [record, stop, id, pairing, submitted = message.task](QMTaskQueueStore& store) {
-                const auto it = store.records().constFind(id);
-                if (it != store.records().constEnd() && it->pairingID == pairing) {
-                    *record = *it;
-                    if (!isFinal(record->state)) {
-                        record->state = QMTaskState::cancelled;
-                        record->revision += 1;
-                        store.save(*record);
-                        *stop = true;
-                    }
-                } else if (it == store.records().constEnd() && submitted && submitted->id == id
-                           && submitted->state == QMTaskState::waiting) {
-                    QMQueuedTask waiting = *submitted;
-                    waiting.cancelRequested = false;
-                    *record = store.acceptSubmission(waiting, pairing);
-                    record->state = QMTaskState::cancelled;
-                    record->revision += 1;
-                    store.save(*record);
-                } else {
-                    *record = store.markDeleted(id, pairing, false);
-                }
+                *stop = cancelInStore(store, id, pairing, submitted, *record);
             },
             tail([guard, stop, id] {
                 if (*stop)

@@ -165,7 +165,8 @@ struct MLXEngine::Core : std::enable_shared_from_this<Core> {
         }
         if (quiet || !deps.download)
             throw MLXError(localizedFromDefaults(u"%1 is not downloaded yet. Prepare it in Settings › Models."_qs)
-                               .arg(BuiltinModels::displayName(model)));
+                               .arg(BuiltinModels::displayName(model)),
+                           FailureCause::noModel);
         setLoadState(true, localizedFromDefaults(u"Downloading %1…"_qs).arg(pack.displayName), 0);
         try {
             QString file = deps.download(pack, [this, &pack](double fraction) {

@@ -8,6 +8,7 @@
 #include "core/UILanguage.h"
 #include "core/settings/SettingsKeys.h"
 #include "llm/MLXEngine.h"
+#include "llm/MLXError.h"
 #include "platform/UserDefaults.h"
 
 #include <QPointer>
@@ -141,12 +142,14 @@ void MeetingAssistant::summarize(const QString& transcript, const QString& title
     if (graphemeCount(trimmed, minimumCharacters + 1) <= minimumCharacters) {
         m_state = State::failed;
         m_failure = localizedFromDefaults(u"Transcript is too short to summarize."_qs);
+        m_failureCause.reset();
         emit changed();
         return;
     }
     m_sourceTitle = title;
     m_result.clear();
     m_failure.clear();
+    m_failureCause.reset();
     // Kept as it was: the brief reads the beginning; the sheet says so.
     m_cut = graphemeCount(trimmed, maximumCharacters + 1) > maximumCharacters;
     m_state = State::working;
@@ -174,13 +177,23 @@ void MeetingAssistant::summarize(const QString& transcript, const QString& title
             QuillmarshLog::listen.info(u"Meeting brief done: %1 characters"_qs.arg(self->m_result.size()));
         } catch (const CancellationError&) {
             return;
+        } catch (const MLXError& error) {
+            self->fail(error.message(), error.failureCause());
         } catch (const std::exception& error) {
-            self->m_failure = QString::fromUtf8(error.what());
-            self->m_state = State::failed;
-            QuillmarshLog::listen.error(u"Meeting brief failed: "_qs + self->m_failure);
+            // Another part's words: the cause they name is read here, once.
+            const QString words = QString::fromUtf8(error.what());
+            self->fail(words, failureCauseIn(words));
         }
         emit self->changed();
     });
+}
+
+void MeetingAssistant::fail(const QString& message, std::optional<FailureCause> cause)
+{
+    m_failure = message;
+    m_failureCause = cause;
+    m_state = State::failed;
+    QuillmarshLog::listen.error(u"Meeting brief failed: "_qs + m_failure);
 }
 
 void MeetingAssistant::cancel()

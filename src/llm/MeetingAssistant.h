@@ -6,10 +6,13 @@
 
 #include <QFuture>
 #include <QObject>
+#include "core/FailureCause.h"
+
 #include <QString>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace qm {
 
@@ -54,6 +57,9 @@ public:
     QString result() const { return m_result; }
     QString sourceTitle() const { return m_sourceTitle; }
     QString failureMessage() const { return m_failure; }
+    // The cause of the failure, when the engine's error carried it or its
+    // words named one.
+    std::optional<FailureCause> failureCause() const { return m_failureCause; }
     // The transcript was longer than the brief reads: only its beginning went in.
     bool coversBeginningOnly() const { return m_cut; }
     // How many briefs were asked for: a caller that asked for one tells a
@@ -74,12 +80,15 @@ signals:
     void changed();
 
 private:
+    void fail(const QString& message, std::optional<FailureCause> cause);
+
     Generate m_generate;
     UserDefaults& m_defaults;
     State m_state = State::idle;
     QString m_result;
     QString m_sourceTitle;
     QString m_failure;
+    std::optional<FailureCause> m_failureCause;
     bool m_cut = false;
     quint64 m_requests = 0;
     std::shared_ptr<std::stop_source> m_task;

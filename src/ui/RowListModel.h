@@ -86,6 +86,14 @@ protected:
         return &m_rows[static_cast<std::size_t>(index.row())];
     }
 
+    // Tells the views that every row's `roles` read anew: texts looked up when
+    // read, after the interface language changed.
+    void allRowsChanged(const QList<int>& roles)
+    {
+        if (!m_rows.empty())
+            emit dataChanged(index(0), index(rowCount() - 1), roles);
+    }
+
     // Starts over with `rows`; `duringReset` runs while the views wait for
     // the new rows (for what the model keeps beside them).
     void resetRows(std::vector<Row> rows, const std::function<void()>& duringReset = {})
@@ -98,6 +106,15 @@ protected:
         endResetModel();
         if (countChanges)
             emit countChanged();
+    }
+
+    // resetRows, only when `rows` (any range of rows) differ from the rows held.
+    template <typename Range>
+    void resetRowsWhenChanged(const Range& rows)
+    {
+        if (std::ranges::equal(rows, m_rows))
+            return;
+        resetRows(std::vector<Row>(std::ranges::begin(rows), std::ranges::end(rows)));
     }
 
     // Changes the rows that differ in place when `sameItem` pairs every new

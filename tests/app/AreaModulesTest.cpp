@@ -75,27 +75,9 @@ public:
     }
 };
 
-// Every area's composition root, made in layer order over the collaborators
-// this test gives the lowest ones: each module hands on the objects its own
-// root made over those, never another set.
-TEST(AreaModules, EveryAreaBuildsItsModuleOverTheObjectsItIsGiven)
+void expectTheLanguageModelsOverTheirRuntime(const ResourcesModule& resources, const ModelsModule& models,
+                                             const LibraryModule& library)
 {
-    ModelDownloadCenter downloads;
-    HttpClient http;
-    SpeechTelemetry telemetry;
-
-    ResourcesObjects resourceObjects;
-    const ResourcesModule resources = resourceObjects.module();
-    ModelsObjects modelObjects(downloads, http);
-    const ModelsModule models = modelObjects.module();
-    EXPECT_EQ(&models.downloads, &downloads);
-    EXPECT_EQ(&models.http, &http);
-
-    LibraryObjects libraryObjects(resources);
-    const LibraryModule library = libraryObjects.module();
-    EXPECT_EQ(&library.history, &libraryObjects.history());
-    EXPECT_EQ(&library.search, &libraryObjects.search());
-
     // The language models over a scripted runtime and a model file of this
     // test's: the engine answers through that runtime from that file, and the
     // quick answers search the library given.
@@ -115,34 +97,13 @@ TEST(AreaModules, EveryAreaBuildsItsModuleOverTheObjectsItIsGiven)
         std::lock_guard lock(runtime->mutex);
         EXPECT_EQ(runtime->lastPath, modelFile) << "the engine loads the file the module was given";
     }
+}
 
-    SpeechObjects speechObjects(models, resources, telemetry);
-    const SpeechModule speech = speechObjects.module();
-    EXPECT_EQ(&speech.telemetry, &telemetry);
-    EXPECT_EQ(&speech.nemotron, &speechObjects.nemotron());
-    EXPECT_EQ(&speech.parakeet, &speechObjects.parakeet());
-    EXPECT_EQ(&speech.diarization, &speechObjects.diarization());
-    EXPECT_EQ(&speech.packLookup, &speechObjects.packLookup());
-    EXPECT_EQ(speechObjects.speechServerIfMade(), nullptr) << "the optional speech server waits to be asked for";
-
-    ServicesObjects serviceObjects({resources, models, library, speech});
-    const ServicesModule services = serviceObjects.module();
-    EXPECT_EQ(&services.transcription, &serviceObjects.transcription());
-    EXPECT_FALSE(services.transcription.status().state().isBusy);
-    EXPECT_EQ(speechObjects.speechServerIfMade(), nullptr) << "making the services reaches no speech server";
-
-    AppObjects appObjects(models);
-    EXPECT_NO_THROW(appObjects.updater()) << "the update checker is made over the models' HTTP client";
-
-    // Health and the phone link over settings, folders, a transport, a
-    // keychain and a model of this test's.
-    QTemporaryDir home;
-    InMemoryUserDefaults settings;
-    settings.setString(ProductHealth::consentKey(FeedbackChannel::diagnostics),
-                       QString::fromLatin1(feedbackConsentRevision));
-    SettingsKeys::betaTelemetryEnabled.write(settings, true);
-    SettingsKeys::betaNoticeShown.write(settings, true);
-    CrashReporter crashes({home.filePath(u"crash-markers"_qs), home.filePath(u"crash.log"_qs), &settings});
+// Product health, the help window and the technical record over the settings,
+// crash reporter and folder given.
+void expectHealthOverItsObjects(HttpClient& http, const ServicesModule& services, InMemoryUserDefaults& settings,
+                                CrashReporter& crashes, const QTemporaryDir& home)
+{
     BetaTelemetry record({&settings, home.filePath(u"telemetry.json"_qs), {}});
     HealthObjects healthObjects({settings, crashes, record, std::make_shared<OfflineTransport>(), http,
                                  [&services](const QString& context) {
@@ -174,7 +135,12 @@ TEST(AreaModules, EveryAreaBuildsItsModuleOverTheObjectsItIsGiven)
     diagnostics->load();
     ASSERT_TRUE(QM_PUMP_UNTIL(!diagnostics->building()));
     EXPECT_TRUE(diagnostics->report().contains(u"context: settings while idle: yes\n"_qs)) << diagnostics->report().toStdString();
+}
 
+// The phone link over a transport, a keychain, a clock and the settings
+// given, with a model of this test's.
+void expectTheLinkOverItsObjects(InMemoryUserDefaults& settings, const QTemporaryDir& home)
+{
     ManualLinkClock linkClock;
     InMemoryLinkTransport linkTransport(u"192.168.1.10"_qs);
     InMemoryKeychain keychain;
@@ -199,6 +165,60 @@ TEST(AreaModules, EveryAreaBuildsItsModuleOverTheObjectsItIsGiven)
     std::unique_ptr<QObject> block(link.role.makeSettingsBlock(nullptr));
     QMetaObject::invokeMethod(block.get(), "openTaskList");
     EXPECT_EQ(activityOpened.count(), 1) << "the settings block's task list opens through the notifier given";
+}
+
+// Every area's composition root, made in layer order over the collaborators
+// this test gives the lowest ones: each module hands on the objects its own
+// root made over those, never another set.
+TEST(AreaModules, EveryAreaBuildsItsModuleOverTheObjectsItIsGiven)
+{
+    ModelDownloadCenter downloads;
+    HttpClient http;
+    SpeechTelemetry telemetry;
+
+    ResourcesObjects resourceObjects;
+    const ResourcesModule resources = resourceObjects.module();
+    ModelsObjects modelObjects(downloads, http);
+    const ModelsModule models = modelObjects.module();
+    EXPECT_EQ(&models.downloads, &downloads);
+    EXPECT_EQ(&models.http, &http);
+
+    LibraryObjects libraryObjects(resources);
+    const LibraryModule library = libraryObjects.module();
+    EXPECT_EQ(&library.history, &libraryObjects.history());
+    EXPECT_EQ(&library.search, &libraryObjects.search());
+
+    expectTheLanguageModelsOverTheirRuntime(resources, models, library);
+
+    SpeechObjects speechObjects(models, resources, telemetry);
+    const SpeechModule speech = speechObjects.module();
+    EXPECT_EQ(&speech.telemetry, &telemetry);
+    EXPECT_EQ(&speech.nemotron, &speechObjects.nemotron());
+    EXPECT_EQ(&speech.parakeet, &speechObjects.parakeet());
+    EXPECT_EQ(&speech.diarization, &speechObjects.diarization());
+    EXPECT_EQ(&speech.packLookup, &speechObjects.packLookup());
+    EXPECT_EQ(speechObjects.speechServerIfMade(), nullptr) << "the optional speech server waits to be asked for";
+
+    ServicesObjects serviceObjects({resources, models, library, speech});
+    const ServicesModule services = serviceObjects.module();
+    EXPECT_EQ(&services.transcription, &serviceObjects.transcription());
+    EXPECT_FALSE(services.transcription.status().state().isBusy);
+    EXPECT_EQ(speechObjects.speechServerIfMade(), nullptr) << "making the services reaches no speech server";
+
+    AppObjects appObjects(models);
+    EXPECT_NO_THROW(appObjects.updater()) << "the update checker is made over the models' HTTP client";
+
+    // Health and the phone link over settings, folders, a transport, a
+    // keychain and a model of this test's.
+    QTemporaryDir home;
+    InMemoryUserDefaults settings;
+    settings.setString(ProductHealth::consentKey(FeedbackChannel::diagnostics),
+                       QString::fromLatin1(feedbackConsentRevision));
+    SettingsKeys::betaTelemetryEnabled.write(settings, true);
+    SettingsKeys::betaNoticeShown.write(settings, true);
+    CrashReporter crashes({home.filePath(u"crash-markers"_qs), home.filePath(u"crash.log"_qs), &settings});
+    expectHealthOverItsObjects(http, services, settings, crashes, home);
+    expectTheLinkOverItsObjects(settings, home);
 }
 
 // A recogniser that reads one line from every image and notes whether a

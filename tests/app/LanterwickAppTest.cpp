@@ -1,135 +1,51 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/application/LanterwickApp.h"
 
+#include "AppFixture.h"
 #include "AppTestSupport.h"
-#include "app/tray/MenuBarStatusItem.h"
+#include "app/activation/UserRuntimeActivationGate.h"
+#include "app/desktop/WindowChrome.h"
+#include "app/updates/UpdaterService.h"
 #include "app/view/RootViewModel.h"
 #include "app/view/mainwindow/MainWindowModel.h"
 #include "app/view/mainwindow/SectionPlaceholderModel.h"
 #include "app/view/mainwindow/SectionRegistry.h"
-#include "app/updates/UpdaterService.h"
-#include "app/activation/UserRuntimeActivationGate.h"
-#include "app/desktop/WindowChrome.h"
+#include "assistant/repository/AssistantRepository.h"
 #include "base/WorkPool.h"
 #include "core/AppFolders.h"
-#include "core/roles/NullAdaptiveSetupControl.h"
-#include "library/HistoryItemFile.h"
-#include "library/HistoryStore.h"
-#include "app/desktop/DesktopShell.h"
+#include "core/OwnedTemporaryFolder.h"
+#include "core/roles/AssistantModelInventory.h"
+#include "core/roles/FastSpeechControl.h"
 #include "core/settings/AppSettings.h"
 #include "core/settings/SettingsKeys.h"
+#include "library/HistoryStore.h"
 #include "platform/UserDefaults.h"
-#include "assistant/chat/AssistantStore.h"
-#include "assistant/AgentHarness.h"
-#include "assistant/repository/AssistantRepository.h"
-#include "core/roles/AssistantChatControl.h"
-#include "core/roles/AssistantModelInventory.h"
-#include "core/AppFolders.h"
-#include "core/OwnedTemporaryFolder.h"
-#include "platform/InMemoryUserDefaults.h"
-#include "services/FakeHelper.h"
-#include "services/sources/ChannelBatchController.h"
 #include "services/transcription/TranscriptionService.h"
 #include "speech/parakeet/ParakeetEngine.h"
 #include "speech/whisper/WhisperCppBackend.h"
+#include "support/EventLoop.h"
+#include "support/LoggedText.h"
 #include "support/fakes/FakeAdaptiveSetupControl.h"
 #include "support/fakes/FakeCrashReporting.h"
-#include "support/fakes/FakeResourcePressureMonitoring.h"
 #include "support/fakes/FakeRoles.h"
-#include "support/EventLoop.h"
-#include "services/view/transcribe/ActivityCenterModel.h"
-#include "services/view/transcribe/HomeStatusStripModel.h"
-#include "services/view/transcribe/SubtitlesPaneModel.h"
-#include "app/view/mainwindow/DetailColumnModel.h"
 #include "translation/TranslationJobFixture.h"
-#include "llm/ScriptedLlmRuntime.h"
-#include "models/LanguageModelPacks.h"
-#include "core/roles/AssistantToolsControl.h"
-#include "core/roles/FastSpeechControl.h"
-#include "research/store/ResearchSourceIntake.h"
-#include "research/store/ResearchStore.h"
-#include "research/view/ResearchWorkspaceViewModel.h"
-#include "research/view/ResearchWorkspaceWindow.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QTemporaryDir>
-#include <QGuiApplication>
-#include <QQmlApplicationEngine>
-#include <QQuickWindow>
-#include <QQmlContext>
-#include <QQmlExpression>
-#include <QScreen>
-#include <QTimer>
-#include <QWindow>
 
 namespace qm {
 namespace {
 
 using State = UserRuntimeActivationGate::State;
-
-struct CountingStatusItem : MenuBarStatusItem {
-    int* updates;
-    explicit CountingStatusItem(int* counter) : updates(counter) {}
-    void setAppearance(const MenuBarController::Appearance&) override { ++*updates; }
-};
-
-// This desktop's shell, except that ending the event loop is only counted.
-struct CountingShell : DesktopShell {
-    int* terminations;
-    explicit CountingShell(int* counter) : terminations(counter) {}
-    void terminate() override { ++*terminations; }
-};
-
-struct AppFixture {
-    InMemoryUserDefaults defaults;
-    // An unconfigured build: no update checker goes to the network in these tests.
-    UpdaterService updater{UpdaterService::Dependencies{{}, &defaults, nullptr, nullptr, nullptr}};
-    int statusItems = 0;
-    int statusUpdates = 0;
-    int terminations = 0;
-    CountingShell shell{&terminations};
-
-    LanterwickApp::Options options(bool testHost = false)
-    {
-        LanterwickApp::Options o;
-        o.defaults = &defaults;
-        o.forceTestHost = testHost;
-        o.updater = &updater;
-        o.makeStatusItem = [this](MenuBarController*) {
-            ++statusItems;
-            return std::make_unique<CountingStatusItem>(&statusUpdates);
-        };
-        o.shell = &shell;
-        // These tests start a computer whose setup has nothing to verify.
-        o.adaptiveSetup = std::make_shared<NullAdaptiveSetupControl>();
-        return o;
-    }
-
-    // The same with an adaptive setup whose state and scans the test drives.
-    LanterwickApp::Options options(std::shared_ptr<AdaptiveSetupControl> setup)
-    {
-        LanterwickApp::Options o = options();
-        o.adaptiveSetup = std::move(setup);
-        return o;
-    }
-};
-
-// Keeps the machine's real pressure monitor out of these tests: its signals and
-// samples outlive the test's application object.
-void withoutPressureMonitor(LanterwickApp& app)
-{
-    app.context().pressureMonitor = std::make_shared<test::FakeResourcePressureMonitoring>();
-}
-
-QWindow* mainWindow(const LanterwickApp& app)
-{
-    return qobject_cast<QWindow*>(app.engine()->rootObjects().value(0));
-}
 
 // The application on a fresh home with the adaptive setup of this build: the
 // launch scans this computer, and with no installed profile setup is needed.
@@ -402,67 +318,6 @@ TEST(LanterwickApp, StartingMarksAnAnswerCutShortByTheLastRunInterrupted)
     ASSERT_TRUE(QM_PUMP_UNTIL(statusNow() == AssistantMessageStatus::interrupted));
 }
 
-// The main window's new conversation reaches the chat store, which keeps the
-// chat privately on disk.
-TEST(LanterwickApp, TheWiredChatStoreMakesANewChatOnDisk)
-{
-    AppFixture fixture;
-    LanterwickApp app(fixture.options(true));
-    withoutPressureMonitor(app);
-    AssistantChatControl& chats = *app.context().assistantChat;
-    ASSERT_TRUE(chats.isPartOfBuild());
-    std::optional<std::optional<QString>> answer;
-    chats.setChangingConversation(true);
-    chats.createConversation(QStringLiteral("New chat"), [&](std::optional<QString> failure) { answer = failure; });
-    ASSERT_TRUE(QM_PUMP_UNTIL(answer.has_value()));
-    chats.setChangingConversation(false);
-    EXPECT_EQ(*answer, std::nullopt);
-    AssistantRepository::Options reader;
-    reader.root = AssistantRepository::defaultRoot();
-    AssistantRepository store(reader);
-    const auto listed = store.listConversations();
-    ASSERT_FALSE(listed.empty());
-    EXPECT_EQ(listed.front().title, "New chat");
-    EXPECT_EQ(QFileInfo(store.conversationFolder(listed.front().id)).permissions(),
-              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser | QFile::WriteUser |
-                  QFile::ExeUser);
-}
-
-// A question typed into the wired chat and submitted through the main
-// window's chat role goes through the agent to the engine (over a scripted
-// runtime) and its answer is kept on disk.
-TEST(LanterwickApp, AQuestionSubmittedThroughTheWiredChatIsAnsweredOnDisk)
-{
-    AppFixture fixture;
-    LanterwickApp::Options options = fixture.options(true);
-    auto runtime = std::make_shared<test::ScriptedLlmRuntime>();
-    runtime->pieces = {u"The bridge"_qs, u" opened in June."_qs};
-    options.languageModel.runtime = runtime;
-    const QString modelFile = QDir::home().filePath(u"model.gguf"_qs);
-    options.languageModel.installedFile = [modelFile](const LanguageModelPack&) { return std::optional<QString>(modelFile); };
-    LanterwickApp app(options);
-    withoutPressureMonitor(app);
-    app.context().assistantTools->bindServices();
-    AssistantChatControl& chats = *app.context().assistantChat;
-    chats.setDraft(u"When did the bridge open?"_qs);
-    chats.submitDraft();
-    ASSERT_TRUE(QM_PUMP_UNTIL(chats.draft().isEmpty() && chats.isReadyForInput()));
-
-    AssistantRepository::Options reader;
-    reader.root = AssistantRepository::defaultRoot();
-    AssistantRepository store(reader);
-    const auto listed = store.listConversations();
-    ASSERT_FALSE(listed.empty());
-    EXPECT_EQ(listed.front().title, u"When did the bridge open?"_qs);
-    const auto messages = store.loadMessages(listed.front().id);
-    ASSERT_EQ(messages.size(), 2u);
-    EXPECT_EQ(messages[0].text, u"When did the bridge open?"_qs);
-    EXPECT_EQ(messages[1].status, AssistantMessageStatus::complete) << messages[1].errorMessage.value_or(QString()).toStdString();
-    EXPECT_EQ(messages[1].text, u"The bridge opened in June."_qs);
-    std::lock_guard lock(runtime->mutex);
-    EXPECT_EQ(runtime->lastPath, modelFile);
-}
-
 TEST(LanterwickApp, EveryRegisteredSectionAndSheetMakesItsViewModelOverTheWiredWindow)
 {
     AppFixture fixture;
@@ -523,43 +378,6 @@ TEST(LanterwickApp, TheViewsCanReadAloud)
     LanterwickApp app(fixture.options());
     withoutPressureMonitor(app);
     EXPECT_TRUE(app.context().readAloud->isPartOfBuild());
-}
-
-// A research question through the wired chat store is counted by the
-// research store of the application, and its answer is kept on disk.
-TEST(LanterwickApp, TheWiredChatStoreAnswersAResearchQuestionThroughTheResearchStore)
-{
-    AppFixture fixture;
-    LanterwickApp app(fixture.options());
-    withoutPressureMonitor(app);
-    ResearchStore& research = *ResearchStore::shared();
-    bool loaded = false;
-    research.loadIfNeeded([&] { loaded = true; });
-    ASSERT_TRUE(QM_PUMP_UNTIL(loaded));
-    std::optional<bool> added;
-    research.intake().addPastedSource(QStringLiteral("Marsh notes"), QStringLiteral("The marsh, the marsh and the marsh."),
-                             [&](bool ok) { added = ok; });
-    ASSERT_TRUE(QM_PUMP_UNTIL(added.has_value()));
-    ASSERT_TRUE(*added);
-    auto& chats = dynamic_cast<AssistantStore&>(*app.context().assistantChat);
-    ASSERT_NE(chats.researchStore(), nullptr);
-    AssistantResearchRequest request;
-    request.kind = AssistantResearchRequest::Kind::count;
-    request.query = QStringLiteral("How often does marsh appear?");
-    request.term = QStringLiteral("marsh");
-    request.sourceIDs = {research.sources().back().id};
-    AssistantStore::PendingSend send;
-    send.text = request.query;
-    send.researchRequest = request;
-    bool finished = false;
-    chats.researchAnswers().sendResearchRequest(send, request, [&] { finished = true; });
-    ASSERT_TRUE(QM_PUMP_UNTIL(finished));
-    AssistantRepository::Options reader;
-    reader.root = AssistantRepository::defaultRoot();
-    AssistantRepository stored(reader);
-    const AssistantMessage answer = stored.loadMessages(chats.selectedConversationUuid()).back();
-    EXPECT_EQ(answer.status, AssistantMessageStatus::complete);
-    EXPECT_TRUE(answer.text.startsWith(QStringLiteral("“marsh” — 3 exact occurrences."))) << answer.text.toStdString();
 }
 
 // The settings store's migrations ask the application's voice role when the
@@ -664,55 +482,6 @@ TEST(LanterwickApp, UnderATestHostTheWindowStaysEmptyAndNothingStarts)
     EXPECT_EQ(fixture.statusItems, 0);
 }
 
-// The text a menu shows for an action title: "&x" marks x as the mnemonic and
-// is drawn as "x"; "&&" is drawn as one "&".
-QString shownMenuText(const QString& title)
-{
-    QString shown;
-    for (qsizetype i = 0; i < title.size(); ++i) {
-        if (title[i] == u'&' && i + 1 < title.size())
-            ++i;
-        shown += title[i];
-    }
-    return shown;
-}
-
-TEST(LanterwickApp, TheTrayListsTheDictationsOfTheLibraryFoundAtStart)
-{
-    const QString library = appDataFolder(QStringLiteral("history")) + QStringLiteral("/history");
-    ASSERT_TRUE(QDir().mkpath(library));
-    const auto record = [&](HistorySource source, const QString& text, int minutesAgo) {
-        HistoryItem item;
-        item.createdAt = QDateTime::currentDateTimeUtc().addSecs(-60 * minutesAgo);
-        item.sourceName = text;
-        item.sourceType = source;
-        item.model = QStringLiteral("base");
-        item.text = text;
-        historyfile::writeItemFile(library, item);
-    };
-    record(HistorySource::dictation, QStringLiteral("Dictated note"), 1);
-    record(HistorySource::file, QStringLiteral("Transcribed file"), 2);
-    record(HistorySource::voiceMemo, QStringLiteral("Recorded memo"), 3);
-
-    AppFixture fixture;
-    fixture.defaults.setBoolean(QStringLiteral("onboarding.done"), true);
-    LanterwickApp app(fixture.options());
-    withoutPressureMonitor(app);
-    ASSERT_TRUE(app.showMainWindow());
-    ASSERT_TRUE(QM_PUMP_UNTIL(app.appDelegate().menuBar() != nullptr));
-    QStringList pasted;
-    const auto listsPasted = [&] {
-        pasted.clear();
-        for (const auto& entry : app.appDelegate().menuBar()->menuEntries()) {
-            if (!entry.representedText.isEmpty())
-                pasted << entry.representedText;
-        }
-        return !pasted.isEmpty();
-    };
-    ASSERT_TRUE(QM_PUMP_UNTIL(listsPasted()));
-    EXPECT_EQ(pasted, (QStringList{QStringLiteral("Dictated note"), QStringLiteral("Recorded memo")}));
-}
-
 TEST(LanterwickApp, StartingRemovesTemporaryLeftoversAndTheLibraryMirrorsReadableCopies)
 {
     const QString temporary = appTemporaryFolder();
@@ -754,50 +523,6 @@ TEST(LanterwickApp, StartingRemovesTemporaryLeftoversAndTheLibraryMirrorsReadabl
     EXPECT_EQ(app.context().paste->pasteIntoFrontApp(QStringLiteral("dictated")), PasteResult::notSupported);
 }
 
-TEST(LanterwickApp, MenuCommandsShowTheirTitlesAsWritten)
-{
-    AppFixture fixture;
-    LanterwickApp app(fixture.options());
-    withoutPressureMonitor(app);
-    ASSERT_TRUE(app.showMainWindow());
-    QObject* window = mainWindow(app);
-    QQmlExpression titles(qmlContext(window), window, QStringLiteral(
-        "(function() { var titles = [];"
-        "  for (var m = 0; m < menuBar.count; ++m) {"
-        "    var menu = menuBar.menuAt(m);"
-        "    for (var i = 0; i < menu.count; ++i) { if (menu.actionAt(i)) titles.push(menu.actionAt(i).text) }"
-        "  }"
-        "  return titles })()"));
-    QStringList shown;
-    for (const QString& title : titles.evaluate().toStringList())
-        shown << shownMenuText(title);
-    ASSERT_FALSE(titles.hasError()) << titles.error().toString().toStdString();
-    shown.sort();
-    EXPECT_EQ(shown, (QStringList{QStringLiteral("About Quillmarsh"), QStringLiteral("Check for Updates…"),
-                                  QStringLiteral("Help & Feedback"),
-                                  QStringLiteral("Quit Quillmarsh"), QStringLiteral("Research Workspace…")}));
-}
-
-TEST(LanterwickApp, TheMenusResearchWorkspaceOpensItsWindowOverTheResearchStore)
-{
-    AppFixture fixture;
-    LanterwickApp app(fixture.options());
-    withoutPressureMonitor(app);
-    ASSERT_TRUE(app.showMainWindow());
-    QObject* window = mainWindow(app);
-    QQmlExpression open(qmlContext(window), window, QStringLiteral("windowModel.showResearchWorkspace()"));
-    open.evaluate();
-    ASSERT_FALSE(open.hasError()) << open.error().toString().toStdString();
-    QQuickWindow* workspace = ResearchWorkspaceWindow::window();
-    ASSERT_NE(workspace, nullptr);
-    EXPECT_EQ(workspace->transientParent(), qobject_cast<QWindow*>(window));
-    auto* viewModel = workspace->property("viewModel").value<ResearchWorkspaceViewModel*>();
-    ASSERT_NE(viewModel, nullptr);
-    QPointer<ResearchWorkspaceViewModel> closing(viewModel);
-    viewModel->closeWorkspace();
-    ASSERT_TRUE(QM_PUMP_UNTIL(ResearchWorkspaceWindow::window() == nullptr && closing.isNull()));
-}
-
 TEST(LanterwickApp, RemovesTheInheritedHubEndpoint)
 {
     qputenv("HF_ENDPOINT", "https://mirror.invalid");
@@ -805,168 +530,6 @@ TEST(LanterwickApp, RemovesTheInheritedHubEndpoint)
     LanterwickApp app(fixture.options());
     withoutPressureMonitor(app);
     EXPECT_FALSE(qEnvironmentVariableIsSet("HF_ENDPOINT"));
-}
-
-// The jobs role over the real wiring with the model in small: a job started
-// through the role shows on the activity card and on the home strip, and the
-// subtitles pane's "Translate all" writes the item's subtitles and runs a
-// subtitle job on them.
-TEST(LanterwickApp, TranslationJobsStartThroughTheRoleAndShowOnTheActivityCardAndTheHomeStrip)
-{
-    const QString library = appDataFolder(QStringLiteral("history")) + QStringLiteral("/history");
-    ASSERT_TRUE(QDir().mkpath(library));
-    HistoryItem talk;
-    talk.sourceName = QStringLiteral("Talk.mp4");
-    talk.sourceType = HistorySource::file;
-    talk.model = QStringLiteral("base");
-    talk.language = QStringLiteral("en");
-    talk.text = QStringLiteral("Hello there");
-    talk.segments = {HistorySegment{0.5f, 1.0f, QStringLiteral("Hello"), std::nullopt, {}},
-                     HistorySegment{1.5f, 2.0f, QStringLiteral("there"), std::nullopt, {}}};
-    historyfile::writeItemFile(library, talk);
-
-    AppFixture fixture;
-    fixture.defaults.setBoolean(QStringLiteral("onboarding.done"), true);
-    LanterwickApp app(fixture.options(true));
-    withoutPressureMonitor(app);
-    test::FakeEngine engine;
-    engine.reply = [](const ChatRequest& request) {
-        return test::isSubtitleBatch(request) ? test::answerCues(request.prompt) : u"T("_qs + request.prompt + u')';
-    };
-    test::JumpingClock clock;
-    const TranslationEngine::ScopedEngineServices scope(engine.services(&clock));
-    ASSERT_TRUE(app.showMainWindow());
-    auto* window = mainWindow(app)->property("mainModel").value<MainWindowModel*>();
-    ASSERT_NE(window, nullptr);
-    auto* activity = qobject_cast<ActivityCenterModel*>(window->sections()->viewModel(QuillmarshNav::activity));
-    ASSERT_NE(activity, nullptr);
-    auto* strip = qobject_cast<HomeStatusStripModel*>(window->sections()->detail()->homeStatusStripViewModel());
-    ASSERT_NE(strip, nullptr);
-    TranslationJobCardModel* card = activity->translationJobCard();
-    QStringList cardNotes;
-    QObject::connect(card, &TranslationJobCardModel::changed, [&] {
-        if (!card->noteText().isEmpty() && !cardNotes.contains(card->noteText()))
-            cardNotes << card->noteText();
-    });
-
-    QTemporaryDir folder;
-    const QString notes = folder.filePath(QStringLiteral("notes.txt"));
-    QFile file(notes);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("Good morning");
-    file.close();
-    TranslationJobControl& jobs = *app.context().translationJobs;
-    ASSERT_TRUE(jobs.isPartOfBuild());
-    jobs.start({{QUrl::fromLocalFile(notes)}, std::nullopt, {QStringLiteral("de")}, false, QStringLiteral("natural")},
-               false);
-    ASSERT_TRUE(QM_PUMP_UNTIL(!jobs.state().isRunning && !jobs.state().lastSummary.isEmpty()));
-    EXPECT_TRUE(cardNotes.contains(QStringLiteral("1 / 1 · notes.txt → Deutsch"))) << cardNotes.join(u" | ").toStdString();
-    EXPECT_EQ(card->summaryText(), QStringLiteral("Translated 1/1 ✓"));
-    EXPECT_EQ(strip->property("translationSummary").toString(), QStringLiteral("Translated 1/1 ✓"));
-    EXPECT_TRUE(QFileInfo::exists(folder.filePath(QStringLiteral("translate/de/notes.txt"))));
-
-    ASSERT_TRUE(QM_PUMP_UNTIL(!HistoryStore::shared().items().empty()));
-    auto* subtitles = qobject_cast<SubtitlesPaneModel*>(window->sections()->viewModel(QuillmarshNav::subtitles));
-    ASSERT_NE(subtitles, nullptr);
-    subtitles->translateAll(talk.id, QStringLiteral("de"));
-    ASSERT_TRUE(QM_PUMP_UNTIL(!jobs.state().isRunning && jobs.state().last
-                              && jobs.state().last->files.value(0).toLocalFile().endsWith(u".srt")
-                              && !jobs.state().lastSummary.isEmpty()));
-    const QString history = QDir(appDocumentsFolder(QStringLiteral("History"))).filePath(QStringLiteral("History"));
-    const QString name = QStringLiteral("Talk ") + talk.id.toString(QUuid::WithoutBraces).left(8).toUpper()
-                         + QStringLiteral(".srt");
-    EXPECT_TRUE(QFileInfo::exists(QDir(history).filePath(name)));
-    EXPECT_TRUE(QFileInfo::exists(QDir(history).filePath(QStringLiteral("translate/de/") + name)));
-    EXPECT_EQ(jobs.state().lastSummary, QStringLiteral("Translated 1/1 ✓"));
-    test::drainMainThread();
-}
-
-} // namespace
-} // namespace qm
-
-namespace qm {
-namespace {
-
-// The application under a test host and a chat in which a scripted model
-// answers one question over the application's own tool services.
-struct AgentOverTheApp {
-    AgentOverTheApp()
-    {
-        withoutPressureMonitor(app);
-        tools = app.assistantToolServices();
-    }
-
-    // With exact names the chat's tool messages carry the tools' results.
-    test::TurnOutcome ask(const QString& question, std::deque<QString> replies, const QString& autonomy)
-    {
-        return test::askOverServices(host, question, std::move(replies), autonomy, tools, log, true);
-    }
-
-    AppFixture fixture;
-    LanterwickApp app{fixture.options(true)};
-    AssistantToolServices tools;
-    test::FakeAgentHost host;
-    AssistantActionLog log{QDir::home().filePath(QStringLiteral("agent-log"))};
-};
-
-// The agent over the application's own tool services: a scripted model asks
-// the Library for a word, and the chat's tool message lists the seeded item.
-TEST(LanterwickApp, TheAgentsLibrarySearchReachesTheWiredLibrary)
-{
-    AgentOverTheApp agent;
-    const AssistantToolServices& tools = agent.tools;
-    ASSERT_TRUE(tools.historyStore && tools.search && tools.channelBatch && tools.meetingBrief);
-    tools.historyStore->waitForFirstLoad();
-    HistoryItem item;
-    item.sourceName = QStringLiteral("Quarterly review");
-    item.text = QStringLiteral("The quarterly review approved the harbour bridge and its budget.");
-    tools.historyStore->insertAtFront(item);
-
-    const test::TurnOutcome outcome =
-        agent.ask(QStringLiteral("What did we say about the harbour?"),
-                  {QStringLiteral("{\"tool\":\"search_library\",\"args\":{\"query\":\"harbour\"}}"),
-                   QStringLiteral("The review approved the harbour bridge.")},
-                  QStringLiteral("plan"));
-    ASSERT_TRUE(outcome.result);
-    const std::vector<AssistantMessage> toolMessages = agent.host.toolMessages();
-    ASSERT_EQ(toolMessages.size(), 1u);
-    const QString listed = QStringLiteral("[") + item.id.toString(QUuid::WithoutBraces).toUpper().left(8)
-                           + QStringLiteral("] Quarterly review");
-    EXPECT_TRUE(toolMessages[0].text.contains(listed)) << toolMessages[0].text.toStdString();
-}
-
-} // namespace
-} // namespace qm
-
-namespace qm {
-namespace {
-
-// The agent's batch_channel over the application's own channel batch: the
-// stand-in link helper lists a playlist, the run returns while the batch it
-// started goes on, and the batch the Activity card reads is that playlist's.
-TEST(LanterwickApp, TheAgentsChannelBatchStartsTheApplicationsBatch)
-{
-    test::FakeHelper helper;
-    AgentOverTheApp agent;
-    const AssistantToolServices& tools = agent.tools;
-    ASSERT_TRUE(tools.channelBatch && tools.listChannel);
-
-    const test::TurnOutcome outcome =
-        agent.ask(QStringLiteral("Transcribe this playlist."),
-                  {QStringLiteral("{\"tool\":\"batch_channel\",\"args\":{\"url\":\"https://video.example.org/list\"}}"),
-                   QStringLiteral("The batch is running.")},
-                  QStringLiteral("auto"));
-    ASSERT_TRUE(outcome.result);
-    ASSERT_EQ(agent.host.proposals.size(), 1u) << "a networked tool waits for the person's yes";
-    const std::vector<AssistantMessage> toolMessages = agent.host.toolMessages();
-    ASSERT_EQ(toolMessages.size(), 1u);
-    EXPECT_TRUE(toolMessages[0].text.contains(QStringLiteral("Started batch “My Channel”: 2 videos queued.")))
-        << toolMessages[0].text.toStdString();
-    EXPECT_EQ(tools.channelBatch->channelName(), QStringLiteral("My Channel"));
-    EXPECT_EQ(tools.channelBatch->totalCount(), 2);
-    EXPECT_EQ(tools.channelBatch->queue().size(), 2);
-    tools.channelBatch->stop();
-    EXPECT_TRUE(QM_PUMP_UNTIL(!tools.channelBatch->isRunning()));
 }
 
 } // namespace

@@ -3,13 +3,19 @@
 
 #include "AppTestSupport.h"
 #include "base/MainThread.h"
+#include "core/AppFolders.h"
+#include "core/OwnedTemporaryFolder.h"
 #include "platform/InMemoryUserDefaults.h"
+#include "services/output/AppTemporaryFileSweeper.h"
 #include "support/EventLoop.h"
 #include "support/fakes/FakeActivationHost.h"
 #include "support/fakes/FakeRoles.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QThread>
 
 #include <optional>
@@ -83,7 +89,7 @@ TEST(RuntimeActivationSteps, TheRolesAreCalledInTheStepOrder)
     RuntimeActivationSteps steps(fixture.context, fixture.host, fixture.defaults, {});
     UserRuntimeActivationGate gate;
     activateAll(fixture, steps, gate);
-    const QStringList expected{"temporaryFiles.sweep(0)",
+    const QStringList expected{"temporaryFiles.sweep",
                                "crashReporting.install",
                                "host.activateUpdater",
                                "pressureMonitor.start",
@@ -153,12 +159,55 @@ TEST(RuntimeActivationSteps, SweepLogsOnlyWhenItRemovedSomething)
     RuntimeActivationSteps steps(fixture.context, fixture.host, fixture.defaults, {});
     perform(steps, Step::sweepTemporaryFiles);
     EXPECT_FALSE(test::logText().contains(QStringLiteral("orphan temp files")));
+    // The disk is walked off the main thread, and never with the age that
+    // takes everything.
+    EXPECT_TRUE(fixture.roles.temporaryFiles->sweptOffMain.load());
+    EXPECT_GT(fixture.roles.temporaryFiles->lastMaxAge.load(), 0.0);
 
     fixture.roles.temporaryFiles->removed = 3;
     perform(steps, Step::sweepTemporaryFiles);
     const QString log = test::logText();
     EXPECT_TRUE(log.contains(QStringLiteral("[app] Activated — swept 3 orphan temp files.")));
     EXPECT_EQ(log.count(QStringLiteral("orphan temp files")), 1);
+}
+
+// Activation comes once first-run setup is complete, which may be long into
+// the run: what this run has made in the temporary folder since it began
+// stays (no lock names a download or a recording), what an earlier run left
+// goes, and so does an owned folder whose owner has ended.
+TEST(RuntimeActivationSteps, TheActivationSweepKeepsWhatThisRunMade)
+{
+    Fixture fixture;
+    fixture.context.temporaryFiles = std::make_shared<AppTemporaryFileSweeper>();
+    const QDir temporary(appTemporaryFolder());
+    const auto makeFile = [&](const QString& name) {
+        QFile file(temporary.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("audio");
+        return file.fileName();
+    };
+    const QString earlier = makeFile(u"quillmarsh-media-EARLIER.wav"_qs);
+    {
+        QFile file(earlier);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    }
+    const QString endedOwner = temporary.filePath(u"yt-dlp-ENDED"_qs);
+    ASSERT_TRUE(QDir().mkpath(endedOwner));
+    makeFile(u"yt-dlp-ENDED/"_qs + QString::fromLatin1(OwnedTemporaryFolder::ownerFileName));
+
+    RuntimeActivationSteps steps(fixture.context, fixture.host, fixture.defaults, {});
+    const QStringList mine{makeFile(u"quillmarsh-media-MINE.wav"_qs), makeFile(u"ostrel-MINE.m4a"_qs),
+                           makeFile(u"quillmarsh-live-MINE.wav"_qs)};
+    const OwnedTemporaryFolder held(u"yt-dlp-"_qs);
+    perform(steps, Step::sweepTemporaryFiles);
+
+    EXPECT_FALSE(QFileInfo::exists(earlier));
+    EXPECT_FALSE(QFileInfo::exists(endedOwner));
+    for (const QString& path : mine)
+        EXPECT_TRUE(QFileInfo::exists(path)) << path.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(held.path()));
+    EXPECT_TRUE(test::logText().contains(QStringLiteral("Activated — swept 2 orphan temp files.")));
 }
 
 TEST(RuntimeActivationSteps, LaunchTelemetryMarksTheFirstLaunchOnly)

@@ -223,6 +223,50 @@ TEST(AssistantRecords, NullOptionalsAreAbsentAndUnknownKeysIgnored)
     EXPECT_EQ(AssistantAttachment::fromJson(attachment).status, AssistantAttachmentStatus::preparing);
 }
 
+// A failed answer keeps its cause by the cause's name beside its message; a
+// record written before causes were stored gets the cause its message names,
+// once, as it loads.
+TEST(AssistantRecords, AFailedMessageKeepsItsCauseByNameAndAnOlderOneGetsTheCauseItsMessageNames)
+{
+    AssistantMessage failed = plainMessage();
+    failed.status = AssistantMessageStatus::failed;
+    failed.errorMessage = u"The engine's own words"_qs;
+    failed.errorCause = FailureCause::textTooLong;
+    EXPECT_EQ(failed.toJson().value("errorCause").toString(), u"textTooLong"_qs);
+    const QString notDownloaded = u"Gemma 4 E2B is not downloaded yet. Prepare it in Settings › Models."_qs;
+    const auto record = [&](const QString& message, const std::optional<QJsonValue>& cause) {
+        QJsonObject object = failed.toJson();
+        object.insert("errorMessage", message);
+        object.remove("errorCause");
+        if (cause)
+            object.insert("errorCause", *cause);
+        return object;
+    };
+    const struct {
+        const char* name;
+        QJsonObject object;
+        std::optional<FailureCause> cause;
+    } cases[] = {
+        {"a cause by its name", record(u"The engine's own words"_qs, QJsonValue(u"noModel"_qs)), FailureCause::noModel},
+        // Stored as no known cause: the words are not read again.
+        {"no known cause", record(notDownloaded, QJsonValue(QJsonValue::Null)), std::nullopt},
+        {"an older record naming a cause", record(notDownloaded, std::nullopt), FailureCause::noModel},
+        {"an older record naming none", record(u"llama_decode returned -3"_qs, std::nullopt), std::nullopt},
+        // A cause a later version may add reads as none; the message stays.
+        {"a name this version does not know", record(notDownloaded, QJsonValue(u"diskOnFire"_qs)), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AssistantMessage decoded = AssistantMessage::fromJson(c.object);
+        EXPECT_EQ(decoded.errorCause, c.cause);
+        EXPECT_EQ(decoded.errorMessage, c.object.value("errorMessage").toString());
+    }
+    EXPECT_EQ(AssistantMessage::fromJson(failed.toJson()), failed);
+    AssistantMessage uncaused = failed;
+    uncaused.errorCause.reset();
+    EXPECT_NE(qHash(uncaused), qHash(failed));
+}
+
 TEST(AssistantRecords, UuidsReadInEitherCaseAndWriteUpperCase)
 {
     QJsonObject message = plainMessage().toJson();

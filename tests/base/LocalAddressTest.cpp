@@ -66,13 +66,28 @@ TEST(LocalAddress, LoopbackPrivateAndLinkLocalHostsAreLocalAndPublicOnesAreNot)
 
 // Every special-purpose range that is not globally reachable, at its first
 // and last address and just outside it, and the addresses that carry IPv4.
-TEST(LocalAddress, EveryRangeThatIsNotGloballyReachableIsLocalToItsEdges)
+// An address at an edge of a range that is not globally reachable, or just
+// outside it, and whether it is local.
+struct RangeEdge {
+    const char* address;
+    bool local;
+    const char* what;
+};
+
+void expectLocalness(std::initializer_list<RangeEdge> edges)
 {
-    const struct {
-        const char* address;
-        bool local;
-        const char* what;
-    } cases[] = {
+    for (const RangeEdge& item : edges) {
+        EXPECT_EQ(isLocalNetworkHost(QString::fromLatin1(item.address)), item.local) << item.address << ": " << item.what;
+        QUrl link;
+        link.setScheme(QStringLiteral("http"));
+        link.setHost(QString::fromLatin1(item.address));
+        EXPECT_EQ(isLocalNetworkLink(link), item.local) << item.address << " as a link";
+    }
+}
+
+TEST(LocalAddress, EveryIPv4RangeThatIsNotGloballyReachableIsLocalToItsEdges)
+{
+    expectLocalness({
         {"0.0.0.0", true, "this network 0.0.0.0/8, first"},
         {"0.255.255.255", true, "this network 0.0.0.0/8, last"},
         {"1.0.0.0", false, "this network 0.0.0.0/8, just after"},
@@ -127,6 +142,12 @@ TEST(LocalAddress, EveryRangeThatIsNotGloballyReachableIsLocalToItsEdges)
         {"223.255.255.255", false, "multicast 224.0.0.0/4, just before"},
         {"240.0.0.0", true, "reserved 240.0.0.0/4, first"},
         {"255.255.255.255", true, "reserved 240.0.0.0/4, last, the limited broadcast"},
+    });
+}
+
+TEST(LocalAddress, EveryIPv6RangeThatIsNotGloballyReachableIsLocalToItsEdges)
+{
+    expectLocalness({
         {"::", true, "unspecified ::/128, first"},
         {"::1", true, "loopback ::1/128"},
         {"::2", true, "compatible form of 0.0.0.2, inside 0.0.0.0/8"},
@@ -167,6 +188,14 @@ TEST(LocalAddress, EveryRangeThatIsNotGloballyReachableIsLocalToItsEdges)
         {"feff:ffff:ffff:ffff:ffff:ffff:ffff:ffff", true, "site-local fec0::/10, last"},
         {"ff00::", true, "multicast ff00::/8, first"},
         {"ffff:ffff:ffff:ffff:ffff:ffff:ffff:ffff", true, "multicast ff00::/8, last"},
+    });
+}
+
+// The globally reachable blocks inside a local IPv6 range, and an IPv4
+// address written in an IPv6 form, which is as local as the IPv4 one.
+TEST(LocalAddress, AReachableBlockInsideALocalRangeAndAnEmbeddedIPv4AddressAreJudgedAsThemselves)
+{
+    expectLocalness({
         {"2001:1::1", false, "globally reachable 2001:1::1 inside 2001::/23"},
         {"2001:1::2", false, "globally reachable 2001:1::2 inside 2001::/23"},
         {"2001:1::3", false, "globally reachable 2001:1::3 inside 2001::/23"},
@@ -187,14 +216,7 @@ TEST(LocalAddress, EveryRangeThatIsNotGloballyReachableIsLocalToItsEdges)
         {"2002:c612:1::1", true, "6to4 of benchmarking 198.18.0.1"},
         {"2002:808:808::1", false, "6to4 of a public address"},
         {"2606:4700::1111", false, "public"},
-    };
-    for (const auto& item : cases) {
-        EXPECT_EQ(isLocalNetworkHost(QString::fromLatin1(item.address)), item.local) << item.address << ": " << item.what;
-        QUrl link;
-        link.setScheme(QStringLiteral("http"));
-        link.setHost(QString::fromLatin1(item.address));
-        EXPECT_EQ(isLocalNetworkLink(link), item.local) << item.address << " as a link";
-    }
+    });
 }
 
 // An address of one of the computer's own interfaces is local whatever its

@@ -113,6 +113,24 @@ TEST(LocalizationTest, LookupFollowsTheStoredLanguage)
     }
 }
 
+// A key written in the code is read as UTF-8: one beyond ASCII (the
+// ellipsis) finds its rendering in both lookups.
+TEST(LocalizationTest, AKeyWrittenInTheCodeIsReadAsUtf8)
+{
+    const char* key = "Checking the microphone…";
+    const std::pair<const char*, QString> cases[] = {
+        {"ru", QStringLiteral("Проверка микрофона…")},
+        {"es", QStringLiteral("Comprobando el micrófono…")},
+        {"en", QStringLiteral("Checking the microphone…")},
+    };
+    for (const auto& [language, expected] : cases) {
+        storeLanguage(QJsonValue(QString::fromLatin1(language)));
+        EXPECT_EQ(localized(key), expected) << language;
+        EXPECT_EQ(localizedFromDefaults(key), expected) << language;
+    }
+    storeLanguage(std::nullopt);
+}
+
 TEST(LocalizationTest, VariantFollowsTheStoredLanguageAndTheSystemLanguage)
 {
     const std::vector<std::tuple<std::optional<QJsonValue>, const char*, const char*>> cases = {

@@ -45,6 +45,39 @@ QByteArray payloadOf(const ZipFixtureEntry& entry)
     return entry.content;
 }
 
+// The end of the central directory, after the zip64 end record and its
+// locator when `zip64`, with the archive's comment.
+void appendEndRecords(QByteArray& archive, quint64 count, quint64 directorySize, quint64 directoryOffset, bool zip64,
+                      const QByteArray& comment)
+{
+    if (zip64) {
+        const quint64 record = quint64(archive.size());
+        put32(archive, 0x06064b50);
+        put64(archive, 44);
+        put16(archive, 45);
+        put16(archive, 45);
+        put32(archive, 0);
+        put32(archive, 0);
+        put64(archive, count);
+        put64(archive, count);
+        put64(archive, directorySize);
+        put64(archive, directoryOffset);
+        put32(archive, 0x07064b50);
+        put32(archive, 0);
+        put64(archive, record);
+        put32(archive, 1);
+    }
+    put32(archive, 0x06054b50);
+    put16(archive, 0);
+    put16(archive, 0);
+    put16(archive, zip64 ? 0xFFFF : count);
+    put16(archive, zip64 ? 0xFFFF : count);
+    put32(archive, zip64 ? 0xFFFFFFFF : directorySize);
+    put32(archive, zip64 ? 0xFFFFFFFF : directoryOffset);
+    put16(archive, comment.size());
+    archive.append(comment);
+}
+
 } // namespace
 
 QByteArray rawDeflate(const QByteArray& bytes)
@@ -136,33 +169,9 @@ QByteArray ZipFixture::build() const
     }
     const quint64 directoryOffset = quint64(archive.size());
     archive.append(directory);
-    const quint64 count = quint64(entries.size());
-    if (zip64End) {
-        const quint64 record = quint64(archive.size());
-        put32(archive, 0x06064b50);
-        put64(archive, 44);
-        put16(archive, 45);
-        put16(archive, 45);
-        put32(archive, 0);
-        put32(archive, 0);
-        put64(archive, count);
-        put64(archive, count);
-        put64(archive, quint64(directory.size()));
-        put64(archive, directoryOffset);
-        put32(archive, 0x07064b50);
-        put32(archive, 0);
-        put64(archive, record);
-        put32(archive, 1);
-    }
-    put32(archive, 0x06054b50);
-    put16(archive, 0);
-    put16(archive, 0);
-    put16(archive, zip64End ? 0xFFFF : count);
-    put16(archive, zip64End ? 0xFFFF : count);
-    put32(archive, zip64End ? 0xFFFFFFFF : quint64(directory.size()));
-    put32(archive, zip64End ? 0xFFFFFFFF : directoryOffset);
-    put16(archive, comment.size());
-    archive.append(comment).append(trailing);
+    appendEndRecords(archive, quint64(entries.size()), quint64(directory.size()), directoryOffset, zip64End,
+                     comment);
+    archive.append(trailing);
     return archive;
 }
 

@@ -14,6 +14,13 @@ QStringList eachCppSource(const QString& folder,
     return eachSource(folder, {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, take);
 }
 
+const QStringList& sizedFolders()
+{
+    static const QStringList folders{QStringLiteral("src"), QStringLiteral("tests"), QStringLiteral("bench"),
+                                     QStringLiteral("fuzz")};
+    return folders;
+}
+
 QStringList eachSource(const QString& folder, const QStringList& patterns,
                        const std::function<void(const QString& path, const QString& text)>& take)
 {

@@ -19,4 +19,9 @@ QStringList eachCppSource(const QString& folder,
 QStringList eachSource(const QString& folder, const QStringList& patterns,
                        const std::function<void(const QString& path, const QString& text)>& take);
 
+// The folders whose files and functions the size rules read: the product,
+// its tests, its benchmarks and its fuzz targets. A test or a benchmark is
+// read and changed as often as the code it measures.
+const QStringList& sizedFolders();
+
 } // namespace qm::test

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A source file a reader can take in at once has at most 600 lines; a longer
 // one holds more than one responsibility and is split by them. That holds for
-// the views' QML as for the C++. The files that
-// are still longer are listed with their length, which may only fall.
+// the views' QML as for the C++, and for the tests, benchmarks and fuzz
+// targets as for the product. The files that are still longer are listed
+// with their length, which may only fall.
 #include "layering/CppSources.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,10 @@ constexpr int mostLines = 600;
 const QMap<QString, int>& stillTooLong()
 {
     static const QMap<QString, int> files{
+        {QStringLiteral("bench/LanguageModelBenchmark.cpp"), 624},
+        {QStringLiteral("bench/WhisperEngineBenchmark.cpp"), 684},
+        {QStringLiteral("tests/services/media/YtDlpProvisionerTest.cpp"), 628},
+        {QStringLiteral("tests/services/transcription/LinkTranscriptionTest.cpp"), 678},
     };
     return files;
 }
@@ -31,14 +36,17 @@ TEST(FileSize, NoSourceFileGrowsPastItsLimit)
     QStringList tooLong;
     QSet<QString> stillLong;
     const QStringList patterns{QStringLiteral("*.h"), QStringLiteral("*.cpp"), QStringLiteral("*.qml")};
-    const QStringList unreadable = eachSource(QStringLiteral("src"), patterns, [&](const QString& path, const QString& text) {
-        const int lines = int(text.count(u'\n') + (text.endsWith(u'\n') || text.isEmpty() ? 0 : 1));
-        if (lines > mostLines)
-            stillLong << path;
-        const int limit = stillTooLong().value(path, mostLines);
-        if (lines > limit)
-            tooLong << QStringLiteral("%1: %2 > %3").arg(path).arg(lines).arg(limit);
-    });
+    QStringList unreadable;
+    for (const QString& folder : sizedFolders()) {
+        unreadable << eachSource(folder, patterns, [&](const QString& path, const QString& text) {
+            const int lines = int(text.count(u'\n') + (text.endsWith(u'\n') || text.isEmpty() ? 0 : 1));
+            if (lines > mostLines)
+                stillLong << path;
+            const int limit = stillTooLong().value(path, mostLines);
+            if (lines > limit)
+                tooLong << QStringLiteral("%1: %2 > %3").arg(path).arg(lines).arg(limit);
+        });
+    }
     EXPECT_TRUE(unreadable.isEmpty()) << unreadable.join(u", ").toStdString();
     EXPECT_TRUE(tooLong.isEmpty()) << tooLong.join(u'\n').toStdString();
     // A listed file that came within the limit, or went, leaves the list.

@@ -2,7 +2,8 @@
 // A function a reader can follow at once has at most 80 lines; a longer one
 // does several things and is split by what each part does. The functions that
 // are still longer are listed with their length, which may only fall; a
-// fixture table shows what the scan takes for a function's body.
+// fixture table shows what the scan takes for a function's body. Tests,
+// benchmarks and fuzz targets are read as the product is.
 #include "layering/CppSources.h"
 #include "layering/FunctionLengths.h"
 
@@ -22,17 +23,18 @@ constexpr int mostLines = 80;
 const QMap<QString, int>& stillTooLong()
 {
     static const QMap<QString, int> functions{
-        {QStringLiteral("src/assistant/agent/AssistantAgentTurn.cpp:AssistantAgentTurn::performToolCall"), 88},
-        {QStringLiteral("src/assistant/tools/AssistantToolTable.cpp:mediaAndControlTools"), 88},
-        {QStringLiteral("src/documents/SubtitleImportTtml.cpp:parseTTML"), 97},
-        {QStringLiteral("src/library/SemanticSearchIndexed.cpp:SemanticSearch::indexedMatches"), 218},
-        {QStringLiteral("src/library/SemanticSearchRetrieval.cpp:SemanticSearch::retrieve"), 84},
-        {QStringLiteral("src/library/internal/IndexRecordReads.cpp:IndexRecordReads::takeCurrent"), 117},
-        {QStringLiteral("src/link/QuillmarshLinkTasks.cpp:QuillmarshLink::handleTaskOnComputer"), 84},
-        {QStringLiteral("src/models/adaptive/internal/AdaptiveInstallRun.cpp:AdaptiveInstallRun::takeStep"), 93},
+        {QStringLiteral("bench/LanguageModelBenchmark.cpp:main"), 87},
+        {QStringLiteral("bench/LibraryClearBenchmark.cpp:main"), 123},
+        {QStringLiteral("bench/LibraryEmbeddingBenchmark.cpp:main"), 126},
+        {QStringLiteral("bench/LibraryScaleBenchmark.cpp:runCase"), 131},
+        {QStringLiteral("bench/LibraryScaleStart.h:startLibrary"), 127},
+        {QStringLiteral("bench/WhisperEngineBenchmark.cpp:BM_WhisperEngineAgainstWhisperCli"), 82},
+        {QStringLiteral("src/library/SemanticSearchIndexed.cpp:SemanticSearch::indexedMatches"), 156},
         {QStringLiteral("src/services/dictation/DictationController.cpp:DictationController::continueTask"), 114},
-        {QStringLiteral("src/translation/engine/ChunkedTranslation.cpp:translateInChunks"), 87},
         {QStringLiteral("src/translation/jobs/TranslationJobRun.cpp:TranslationJobRun::translateFile"), 173},
+        {QStringLiteral("tests/services/FakeHelper.cpp:FakeHelper::script"), 121},
+        {QStringLiteral("tests/services/media/YtDlpProvisionerTest.cpp:YtDlpProvisionerTest.AWheelThatIsNotThePinnedOneFailsWhileTheIndexsRefusalReadsAsOne"),
+         94},
     };
     return functions;
 }
@@ -63,6 +65,8 @@ TEST(FunctionLength, TheScanFindsEachBodyAndItsLines)
         {"extern \"C\" {\nvoid g(void) {}\n}\nnamespace {\nstruct B : C<D> {\n  ~B() override {}\n};\n}\n",
          "g@2:1 ~B@6:1"},
         {"A::~A() noexcept\n{\n}\nauto A::size() const -> int\n{\n  return 0;\n}\n", "A::~A@2:2 A::size@5:3"},
+        {"TEST(Reader, Opens)\n{\n}\nTEST_F (ReaderTest , Closes) {\n  go();\n}\nTEST_P(Rows, Each) { go(); }\n",
+         "Reader.Opens@2:2 ReaderTest.Closes@4:3 Rows.Each@7:1"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.source);
@@ -74,15 +78,19 @@ TEST(FunctionLength, NoFunctionInTheSourceGrowsPastItsLimit)
 {
     QStringList tooLong;
     QMap<QString, int> seen;
-    const QStringList unreadable = eachCppSource(QStringLiteral("src"), [&](const QString& path, const QString& text) {
-        for (const FunctionLength& function : functionLengths(text)) {
-            const QString key = path + u':' + function.name;
-            seen[key] = std::max(seen.value(key), function.lines);
-            const int limit = stillTooLong().value(key, mostLines);
-            if (function.lines > limit)
-                tooLong << QStringLiteral("%1 (line %2): %3 > %4").arg(key).arg(function.firstLine).arg(function.lines).arg(limit);
-        }
-    });
+    QStringList unreadable;
+    for (const QString& folder : sizedFolders()) {
+        unreadable << eachCppSource(folder, [&](const QString& path, const QString& text) {
+            for (const FunctionLength& function : functionLengths(text)) {
+                const QString key = path + u':' + function.name;
+                seen[key] = std::max(seen.value(key), function.lines);
+                const int limit = stillTooLong().value(key, mostLines);
+                if (function.lines > limit)
+                    tooLong << QStringLiteral("%1 (line %2): %3 > %4")
+                                   .arg(key).arg(function.firstLine).arg(function.lines).arg(limit);
+            }
+        });
+    }
     EXPECT_TRUE(unreadable.isEmpty()) << unreadable.join(u", ").toStdString();
     EXPECT_TRUE(tooLong.isEmpty()) << tooLong.join(u'\n').toStdString();
     // A listed function that came within the limit, or went, leaves the list.

@@ -100,8 +100,20 @@ Opening classify(const QString& head)
     return Opening::function;
 }
 
+// A test's body is named by its suite and case as the test program prints
+// it ("Reader.OpensAFile"): every test in a file shares the macro's name.
+QString testName(const QString& head)
+{
+    static const QRegularExpression test(
+        QStringLiteral(R"(\b(?:TEST|TEST_F|TEST_P|TYPED_TEST|TYPED_TEST_P)\s*\(\s*(\w+)\s*,\s*(\w+)\s*\)\s*$)"));
+    const auto match = test.match(head);
+    return match.hasMatch() ? match.captured(1) + u'.' + match.captured(2) : QString();
+}
+
 QString functionName(const QString& head)
 {
+    if (const QString test = testName(head); !test.isEmpty())
+        return test;
     static const QRegularExpression name(
         QStringLiteral(R"(((?:~?\w+\s*::\s*)*)(\boperator\s*(\(\s*\)|[^\s(]+)|~?\b\w+)\s*\()"));
     const auto match = name.match(withoutTemplateArgumentLists(head));

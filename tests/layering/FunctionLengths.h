@@ -10,7 +10,8 @@ namespace qm::test {
 // its body spans from the line of its opening brace to that of its closing
 // one. A lambda or local class inside a body belongs to the function around it.
 struct FunctionLength {
-    QString name; // as written before the parameters: "SemanticSearch::search", "~Reader", "operator=="
+    QString name; // as written before the parameters: "SemanticSearch::search", "~Reader", "operator==";
+                  // a test by its suite and case: "Reader.OpensAFile"
     int firstLine = 0;
     int lines = 0;
 };

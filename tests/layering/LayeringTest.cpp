@@ -65,15 +65,15 @@ std::string fileText(const std::filesystem::path& path)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// The README's source layout names every area of the table, in the table's
-// order, and every folder under src/ is an area of the table.
-TEST(Layering, TheReadmeAndTheSourceTreeFollowTheTable)
+// The source layout of the developers' documentation names every area of the
+// table, in the table's order, and every folder under src/ is an area of the table.
+TEST(Layering, TheSourceLayoutAndTheSourceTreeFollowTheTable)
 {
-    const std::string readme = fileText(sourceRoot() / "README.md");
-    const auto from = readme.find("- Source layout");
-    ASSERT_NE(from, std::string::npos) << "README.md has no source layout";
-    const auto to = readme.find("\n- ", from + 1);
-    EXPECT_EQ(areasNamedIn(readme.substr(from, to - from)), areasLowestFirst());
+    const std::string layout = fileText(sourceRoot() / "docs" / "source-layout.md");
+    const auto from = layout.find("- Source layout");
+    ASSERT_NE(from, std::string::npos) << "docs/source-layout.md has no source layout";
+    const auto to = layout.find("\n- ", from + 1);
+    EXPECT_EQ(areasNamedIn(layout.substr(from, to - from)), areasLowestFirst());
 
     const std::vector<std::string> table = areasLowestFirst();
     for (const auto& entry : std::filesystem::directory_iterator(sourceRoot() / "src")) {

@@ -22,9 +22,9 @@
 namespace qm::test {
 namespace {
 
-// Calls of a `shared()` accessor outside the roots. Lower it with each change
-// that takes calls away; never raise it.
-constexpr int mostCallsOutsideRoots = 29;
+// Calls of a `shared()` accessor outside the roots, exactly. Lower it with
+// each change that takes calls away; never raise it.
+constexpr int mostCallsOutsideRoots = 26;
 
 QList<int> sharedCallLines(const QString& source)
 {
@@ -86,6 +86,10 @@ TEST(SharedAccess, CallsOutsideTheCompositionRootsOnlyFall)
     });
     EXPECT_TRUE(unreadable.isEmpty()) << unreadable.join(u", ").toStdString();
     EXPECT_LE(calls.size(), mostCallsOutsideRoots) << calls.join(u'\n').toStdString();
+    // The ceiling stays at the count: a change that takes calls away lowers
+    // it, so that the next new call fails instead of filling the gap.
+    EXPECT_GE(calls.size(), mostCallsOutsideRoots)
+        << "fewer shared() calls than the ceiling: lower mostCallsOutsideRoots to " << calls.size();
 }
 
 const char* const listName = "allowedRootAccessors (tests/layering/RootAccessors.cpp)";

@@ -62,13 +62,29 @@ struct InvalidCase {
     QString message;
 };
 
+// Each case changes a valid manifest in one way and names the error that
+// validation reports first.
+void expectFirstErrors(std::initializer_list<InvalidCase> cases)
+{
+    for (const InvalidCase& c : cases) {
+        RMD::Manifest manifest = validManifest(c.status);
+        c.change(manifest);
+        EXPECT_EQ(firstError(manifest), std::optional<QString>(c.message)) << c.name;
+    }
+}
+
+RMD::Pack& pack(RMD::Manifest& manifest)
+{
+    return manifest.packs.front();
+}
+
+const QString packID = u"pack-one"_qs;
+
 } // namespace
 
-TEST(RegionalModelDistribution, ManifestValidationReportsTheFirstFailedRule)
+TEST(RegionalModelDistribution, ManifestValidationReportsTheFirstFailedRuleOfTheManifestAndItsPacks)
 {
-    const auto pack = [](RMD::Manifest& m) -> RMD::Pack& { return m.packs.front(); };
-    const QString p = u"pack-one"_qs;
-    const InvalidCase cases[] = {
+    expectFirstErrors({
         {"schema 2 before anything else", Status::released,
          [](RMD::Manifest& m) { m.schemaVersion = 2; m.productID = u"other"_qs; }, u"Unsupported model manifest schema: 2"_qs},
         {"wrong product", Status::released, [](RMD::Manifest& m) { m.productID = u"Quillmarsh"_qs; },
@@ -81,115 +97,116 @@ TEST(RegionalModelDistribution, ManifestValidationReportsTheFirstFailedRule)
         {"duplicate pack", Status::released, [](RMD::Manifest& m) { m.packs.push_back(m.packs.front()); },
          u"Duplicate model pack: pack-one"_qs},
         {"first pack invalid, second repeats its id", Status::released,
-         [&](RMD::Manifest& m) { pack(m).revision = pack(m).revision.toUpper(); m.packs.push_back(m.packs.front()); },
-         u"Invalid metadata for model pack: "_qs + p},
-        {"revision of 39", Status::released, [&](RMD::Manifest& m) { pack(m).revision.chop(1); },
-         u"Invalid metadata for model pack: "_qs + p},
-        {"revision of 41", Status::released, [&](RMD::Manifest& m) { pack(m).revision += u'0'; },
-         u"Invalid metadata for model pack: "_qs + p},
-        {"repository with two slashes", Status::released, [&](RMD::Manifest& m) { pack(m).repository = u"a/b/c"_qs; },
-         u"Invalid metadata for model pack: "_qs + p},
-        {"repository with empty part", Status::released, [&](RMD::Manifest& m) { pack(m).repository = u"a/"_qs; },
-         u"Invalid metadata for model pack: "_qs + p},
-        {"repository with dot part", Status::released, [&](RMD::Manifest& m) { pack(m).repository = u"./b"_qs; },
-         u"Invalid metadata for model pack: "_qs + p},
-        {"repository with backslash", Status::released, [&](RMD::Manifest& m) { pack(m).repository = u"a\\x/b"_qs; },
-         u"Invalid metadata for model pack: "_qs + p},
-        {"short id", Status::released, [&](RMD::Manifest& m) { pack(m).id = u"ab"_qs; },
+         [](RMD::Manifest& m) { pack(m).revision = pack(m).revision.toUpper(); m.packs.push_back(m.packs.front()); },
+         u"Invalid metadata for model pack: "_qs + packID},
+        {"revision of 39", Status::released, [](RMD::Manifest& m) { pack(m).revision.chop(1); },
+         u"Invalid metadata for model pack: "_qs + packID},
+        {"revision of 41", Status::released, [](RMD::Manifest& m) { pack(m).revision += u'0'; },
+         u"Invalid metadata for model pack: "_qs + packID},
+        {"repository with two slashes", Status::released, [](RMD::Manifest& m) { pack(m).repository = u"a/b/c"_qs; },
+         u"Invalid metadata for model pack: "_qs + packID},
+        {"repository with empty part", Status::released, [](RMD::Manifest& m) { pack(m).repository = u"a/"_qs; },
+         u"Invalid metadata for model pack: "_qs + packID},
+        {"repository with dot part", Status::released, [](RMD::Manifest& m) { pack(m).repository = u"./b"_qs; },
+         u"Invalid metadata for model pack: "_qs + packID},
+        {"repository with backslash", Status::released, [](RMD::Manifest& m) { pack(m).repository = u"a\\x/b"_qs; },
+         u"Invalid metadata for model pack: "_qs + packID},
+        {"short id", Status::released, [](RMD::Manifest& m) { pack(m).id = u"ab"_qs; },
          u"Invalid metadata for model pack: ab"_qs},
-        {"install directory with slash", Status::released, [&](RMD::Manifest& m) { pack(m).installDirectory = u"a/b/c"_qs; },
-         u"Invalid metadata for model pack: "_qs + p},
-        {"blank display name", Status::released, [&](RMD::Manifest& m) { pack(m).displayName = u" \n\t"_qs; },
-         u"Invalid metadata for model pack: "_qs + p},
-        {"approved without licences", Status::preparing, [&](RMD::Manifest& m) { pack(m).licenses.clear(); },
-         u"Model pack is not cleared for redistribution: "_qs + p},
-        {"licence over http", Status::preparing, [&](RMD::Manifest& m) { pack(m).licenses[0].url = u"http://example.com/l"_qs; },
-         u"Model pack is not cleared for redistribution: "_qs + p},
+        {"install directory with slash", Status::released, [](RMD::Manifest& m) { pack(m).installDirectory = u"a/b/c"_qs; },
+         u"Invalid metadata for model pack: "_qs + packID},
+        {"blank display name", Status::released, [](RMD::Manifest& m) { pack(m).displayName = u" \n\t"_qs; },
+         u"Invalid metadata for model pack: "_qs + packID},
+        {"approved without licences", Status::preparing, [](RMD::Manifest& m) { pack(m).licenses.clear(); },
+         u"Model pack is not cleared for redistribution: "_qs + packID},
+        {"licence over http", Status::preparing, [](RMD::Manifest& m) { pack(m).licenses[0].url = u"http://example.com/l"_qs; },
+         u"Model pack is not cleared for redistribution: "_qs + packID},
         {"licence url with user", Status::preparing,
-         [&](RMD::Manifest& m) { pack(m).licenses[0].url = u"https://user@example.com/l"_qs; },
-         u"Model pack is not cleared for redistribution: "_qs + p},
+         [](RMD::Manifest& m) { pack(m).licenses[0].url = u"https://user@example.com/l"_qs; },
+         u"Model pack is not cleared for redistribution: "_qs + packID},
         {"acceptance without terms version", Status::preparing,
-         [&](RMD::Manifest& m) { pack(m).licenses[0].requiresAcceptance = true; },
-         u"Model pack is not cleared for redistribution: "_qs + p},
+         [](RMD::Manifest& m) { pack(m).licenses[0].requiresAcceptance = true; },
+         u"Model pack is not cleared for redistribution: "_qs + packID},
         {"unsafe notice path", Status::preparing,
-         [&](RMD::Manifest& m) { pack(m).licenses[0].noticeFileName = u"../LICENSE"_qs; },
-         u"Model pack is not cleared for redistribution: "_qs + p},
-        {"pending review with blank note", Status::preparing, [&](RMD::Manifest& m) { pack(m) = pendingPack(); pack(m).legalReviewNote = u" "_qs; },
-         u"Invalid legal-review state for model pack: "_qs + p},
-        {"pending review in a released manifest", Status::released, [&](RMD::Manifest& m) { pack(m) = pendingPack(); },
-         u"Released manifest contains a model still pending legal review: "_qs + p},
+         [](RMD::Manifest& m) { pack(m).licenses[0].noticeFileName = u"../LICENSE"_qs; },
+         u"Model pack is not cleared for redistribution: "_qs + packID},
+        {"pending review with blank note", Status::preparing, [](RMD::Manifest& m) { pack(m) = pendingPack(); pack(m).legalReviewNote = u" "_qs; },
+         u"Invalid legal-review state for model pack: "_qs + packID},
+        {"pending review in a released manifest", Status::released, [](RMD::Manifest& m) { pack(m) = pendingPack(); },
+         u"Released manifest contains a model still pending legal review: "_qs + packID},
         {"upstream-only without fallback, released", Status::released,
-         [&](RMD::Manifest& m) { pack(m) = upstreamOnlyPack(); pack(m).allowsUpstreamFallback = false; },
-         u"Invalid legal-review state for model pack: "_qs + p},
+         [](RMD::Manifest& m) { pack(m) = upstreamOnlyPack(); pack(m).allowsUpstreamFallback = false; },
+         u"Invalid legal-review state for model pack: "_qs + packID},
         {"upstream-only naming a mirror path", Status::preparing,
-         [&](RMD::Manifest& m) { pack(m) = upstreamOnlyPack(); pack(m).files[1].yandexPath = u"x.bin"_qs; },
-         u"Model pack must not contain regional mirror references: "_qs + p},
+         [](RMD::Manifest& m) { pack(m) = upstreamOnlyPack(); pack(m).files[1].yandexPath = u"x.bin"_qs; },
+         u"Model pack must not contain regional mirror references: "_qs + packID},
+    });
+}
+
+TEST(RegionalModelDistribution, ManifestValidationReportsTheFirstFailedRuleOfAMirrorAndAFile)
+{
+    expectFirstErrors({
         {"object storage ending with slash", Status::released,
-         [&](RMD::Manifest& m) { pack(m).objectStorageBaseURL = u"https://storage.yandexcloud.net/b/"_qs; },
-         u"Invalid object-storage mirror URL in "_qs + p},
+         [](RMD::Manifest& m) { pack(m).objectStorageBaseURL = u"https://storage.yandexcloud.net/b/"_qs; },
+         u"Invalid object-storage mirror URL in "_qs + packID},
         {"object storage over http", Status::released,
-         [&](RMD::Manifest& m) { pack(m).objectStorageBaseURL = u"http://storage.yandexcloud.net/b"_qs; },
-         u"Invalid object-storage mirror URL in "_qs + p},
+         [](RMD::Manifest& m) { pack(m).objectStorageBaseURL = u"http://storage.yandexcloud.net/b"_qs; },
+         u"Invalid object-storage mirror URL in "_qs + packID},
         {"object storage with query", Status::released,
-         [&](RMD::Manifest& m) { pack(m).objectStorageBaseURL = u"https://storage.yandexcloud.net/b?x=1"_qs; },
-         u"Invalid object-storage mirror URL in "_qs + p},
+         [](RMD::Manifest& m) { pack(m).objectStorageBaseURL = u"https://storage.yandexcloud.net/b?x=1"_qs; },
+         u"Invalid object-storage mirror URL in "_qs + packID},
         {"object storage on another host", Status::released,
-         [&](RMD::Manifest& m) { pack(m).objectStorageBaseURL = u"https://sub.storage.yandexcloud.net/b"_qs; },
-         u"Invalid object-storage mirror URL in "_qs + p},
+         [](RMD::Manifest& m) { pack(m).objectStorageBaseURL = u"https://sub.storage.yandexcloud.net/b"_qs; },
+         u"Invalid object-storage mirror URL in "_qs + packID},
         {"object storage with the scheme in capitals", Status::released,
-         [&](RMD::Manifest& m) { pack(m).objectStorageBaseURL = u"HTTPS://storage.yandexcloud.net/b"_qs; },
-         u"Invalid object-storage mirror URL in "_qs + p},
+         [](RMD::Manifest& m) { pack(m).objectStorageBaseURL = u"HTTPS://storage.yandexcloud.net/b"_qs; },
+         u"Invalid object-storage mirror URL in "_qs + packID},
         {"share link with a capital in the scheme", Status::released,
-         [&](RMD::Manifest& m) { pack(m).yandexPublicKey = u"Https://disk.yandex.ru/d/abc"_qs; },
-         u"Invalid Yandex public link in "_qs + p},
+         [](RMD::Manifest& m) { pack(m).yandexPublicKey = u"Https://disk.yandex.ru/d/abc"_qs; },
+         u"Invalid Yandex public link in "_qs + packID},
         {"licence url with the scheme in capitals", Status::preparing,
-         [&](RMD::Manifest& m) { pack(m).licenses[0].url = u"HTTPS://example.com/l"_qs; },
-         u"Model pack is not cleared for redistribution: "_qs + p},
+         [](RMD::Manifest& m) { pack(m).licenses[0].url = u"HTTPS://example.com/l"_qs; },
+         u"Model pack is not cleared for redistribution: "_qs + packID},
         {"share link with fragment", Status::released,
-         [&](RMD::Manifest& m) { pack(m).yandexPublicKey = u"https://disk.yandex.ru/d/abc#x"_qs; },
-         u"Invalid Yandex public link in "_qs + p},
+         [](RMD::Manifest& m) { pack(m).yandexPublicKey = u"https://disk.yandex.ru/d/abc#x"_qs; },
+         u"Invalid Yandex public link in "_qs + packID},
         {"share link on another host", Status::released,
-         [&](RMD::Manifest& m) { pack(m).yandexPublicKey = u"https://disk.example.ru/d/abc"_qs; },
-         u"Invalid Yandex public link in "_qs + p},
-        {"no files", Status::released, [&](RMD::Manifest& m) { pack(m).files.clear(); },
-         u"Model pack contains no files: "_qs + p},
-        {"unsafe file path", Status::released, [&](RMD::Manifest& m) { pack(m).files[0].relativePath = u"onnx/../x"_qs; },
-         u"Invalid file onnx/../x in "_qs + p},
+         [](RMD::Manifest& m) { pack(m).yandexPublicKey = u"https://disk.example.ru/d/abc"_qs; },
+         u"Invalid Yandex public link in "_qs + packID},
+        {"no files", Status::released, [](RMD::Manifest& m) { pack(m).files.clear(); },
+         u"Model pack contains no files: "_qs + packID},
+        {"unsafe file path", Status::released, [](RMD::Manifest& m) { pack(m).files[0].relativePath = u"onnx/../x"_qs; },
+         u"Invalid file onnx/../x in "_qs + packID},
         {"upper-case file digest", Status::released,
-         [&](RMD::Manifest& m) { pack(m).files[0].sha256 = pack(m).files[0].sha256.toUpper(); },
-         u"Invalid file config.json in "_qs + p},
+         [](RMD::Manifest& m) { pack(m).files[0].sha256 = pack(m).files[0].sha256.toUpper(); },
+         u"Invalid file config.json in "_qs + packID},
         {"git object id given as a SHA-256", Status::released,
-         [&](RMD::Manifest& m) { pack(m).files[0].sha256 = pack(m).files[0].sha256.left(40); },
-         u"Invalid file config.json in "_qs + p},
+         [](RMD::Manifest& m) { pack(m).files[0].sha256 = pack(m).files[0].sha256.left(40); },
+         u"Invalid file config.json in "_qs + packID},
         {"SHA-256 given as a git object id", Status::released,
-         [&](RMD::Manifest& m) { pack(m).files[0].pinnedByGitObject = true; },
-         u"Invalid file config.json in "_qs + p},
-        {"zero byte count", Status::released, [&](RMD::Manifest& m) { pack(m).files[0].byteCount = 0; },
-         u"Invalid file config.json in "_qs + p},
+         [](RMD::Manifest& m) { pack(m).files[0].pinnedByGitObject = true; },
+         u"Invalid file config.json in "_qs + packID},
+        {"zero byte count", Status::released, [](RMD::Manifest& m) { pack(m).files[0].byteCount = 0; },
+         u"Invalid file config.json in "_qs + packID},
         {"duplicate file after its own rules", Status::released,
-         [&](RMD::Manifest& m) { pack(m).files.push_back(pack(m).files[0]); },
-         u"Duplicate file config.json in "_qs + p},
+         [](RMD::Manifest& m) { pack(m).files.push_back(pack(m).files[0]); },
+         u"Duplicate file config.json in "_qs + packID},
         {"duplicate that is also unsafe", Status::released,
-         [&](RMD::Manifest& m) { pack(m).files[0].relativePath = u"a//b"_qs; pack(m).files.push_back(pack(m).files[0]); },
-         u"Invalid file a//b in "_qs + p},
+         [](RMD::Manifest& m) { pack(m).files[0].relativePath = u"a//b"_qs; pack(m).files.push_back(pack(m).files[0]); },
+         u"Invalid file a//b in "_qs + packID},
         {"short drive id", Status::released,
-         [&](RMD::Manifest& m) { pack(m).files[0].googleDrive = RMD::GoogleDriveFile{u"short"_qs, std::nullopt}; },
-         u"Invalid Google Drive reference for config.json in "_qs + p},
+         [](RMD::Manifest& m) { pack(m).files[0].googleDrive = RMD::GoogleDriveFile{u"short"_qs, std::nullopt}; },
+         u"Invalid Google Drive reference for config.json in "_qs + packID},
         {"drive resource key too short", Status::released,
-         [&](RMD::Manifest& m) { pack(m).files[0].googleDrive = RMD::GoogleDriveFile{u"1234567890"_qs, u"abc"_qs}; },
-         u"Invalid Google Drive reference for config.json in "_qs + p},
+         [](RMD::Manifest& m) { pack(m).files[0].googleDrive = RMD::GoogleDriveFile{u"1234567890"_qs, u"abc"_qs}; },
+         u"Invalid Google Drive reference for config.json in "_qs + packID},
         {"approved, mirror paths only, no fallback", Status::released,
-         [&](RMD::Manifest& m) {
+         [](RMD::Manifest& m) {
              pack(m).allowsUpstreamFallback = false;
              for (auto& f : pack(m).files) f.yandexPath = f.relativePath;
          },
-         u"Released pack has no complete regional mirror: "_qs + p},
-    };
-    for (const InvalidCase& c : cases) {
-        RMD::Manifest manifest = validManifest(c.status);
-        c.change(manifest);
-        EXPECT_EQ(firstError(manifest), std::optional<QString>(c.message)) << c.name;
-    }
+         u"Released pack has no complete regional mirror: "_qs + packID},
+    });
 }
 
 TEST(RegionalModelDistribution, ValidManifestsPass)

@@ -35,7 +35,16 @@ TEST(ResearchMarkdown, AnEmptyCollectionHasItsHeaderNotesAndEmptySections)
     EXPECT_EQ(ResearchEngine::markdownExport(dossier, {}).toStdString(), expected.toStdString());
 }
 
-TEST(ResearchMarkdown, ASmallCollectionPrintsSourcesPassagesCountsAndCitedAnalyses)
+// A collection of one source and one missing one, an included passage and an
+// excluded one of the missing source, a count and two analyses: every field
+// the export prints, some with characters Markdown would read.
+struct SmallCollection {
+    ResearchSource source;
+    ResearchDossier dossier;
+    ResearchEvidence passage;
+};
+
+SmallCollection smallCollection()
 {
     ResearchSource source = test::researchSource("The ````` river.");
     source.createdAt = march2025;
@@ -77,7 +86,12 @@ TEST(ResearchMarkdown, ASmallCollectionPrintsSourcesPassagesCountsAndCitedAnalys
     work.sourceContexts = {{source.id, "notes.txt", {"", "Ann", "", "ru"}}};
     ResearchAnalysis resumable{QUuid::createUuid(), "How?", QString(), march2025, work};
     dossier.analyses = {historical, resumable};
+    return {source, dossier, passage};
+}
 
+TEST(ResearchMarkdown, ASmallCollectionPrintsSourcesPassagesCountsAndCitedAnalyses)
+{
+    const auto [source, dossier, passage] = smallCollection();
     const QString id = passage.id.toString(QUuid::WithoutBraces);
     const QString upper = id.toUpper();
     const QString expected =

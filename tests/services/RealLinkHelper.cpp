@@ -2,6 +2,7 @@
 #include "RealLinkHelper.h"
 
 #include "models/ModelDownloadCenter.h"
+#include "platform/FileLock.h"
 #include "services/media/helper/HelperLocation.h"
 #include "services/media/helper/ProvisionError.h"
 #include "services/media/helper/YtDlpProvisioner.h"
@@ -13,10 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <mutex>
-#include <sys/file.h>
-#include <unistd.h>
 
 namespace qm::test {
 
@@ -40,24 +38,16 @@ QString helperFolder()
 }
 
 // Held while one test process installs or copies: the others wait for it.
+// A lock that cannot be taken at all leaves each process on its own.
 class CacheLock {
 public:
-    CacheLock()
+    CacheLock() : m_lock((QDir().mkpath(cacheRoot()), cacheRoot() + QStringLiteral("/link-helper.lock")))
     {
-        QDir().mkpath(cacheRoot());
-        m_descriptor = ::open(QFile::encodeName(cacheRoot() + QStringLiteral("/link-helper.lock")).constData(),
-                              O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        if (m_descriptor >= 0)
-            ::flock(m_descriptor, LOCK_EX);
-    }
-    ~CacheLock()
-    {
-        if (m_descriptor >= 0)
-            ::close(m_descriptor);
+        m_lock.lock();
     }
 
 private:
-    int m_descriptor = -1;
+    FileLock m_lock;
 };
 
 bool copyTree(const QString& from, const QString& to)
@@ -94,11 +84,22 @@ std::optional<QString> installLocked(QStringList* statusLines)
 
 std::optional<QString> RealLinkHelper::refusal(const YtDlpProvisioner::ProvisionError& error)
 {
-    // Only the index's own answer, as pip reported it: a wheel that is not the
-    // pinned one is a failure, never a skip.
-    if (error.cause() != YtDlpProvisioner::ProvisionError::Cause::refused)
-        return std::nullopt;
-    return error.answer();
+    // Only the index's own answer, or its silence, with what pip said: a
+    // wheel that is not the pinned one is a failure, never a skip.
+    using Cause = YtDlpProvisioner::ProvisionError::Cause;
+    const QString pip = QStringLiteral(" (pip: ") + error.answer() + u')';
+    switch (error.cause()) {
+    case Cause::missing:
+        return QStringLiteral("the package index has no ") + MediaDownloader::helperPin().requirement + pip;
+    case Cause::refused:
+        return QStringLiteral("the package index refused") + pip;
+    case Cause::unreachable:
+        return QStringLiteral("the package index is not reachable") + pip;
+    case Cause::other:
+    case Cause::mismatch:
+        break;
+    }
+    return std::nullopt;
 }
 
 std::optional<QString> RealLinkHelper::installFresh(QStringList* statusLines)

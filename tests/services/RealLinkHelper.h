@@ -21,8 +21,9 @@ namespace qm::test {
 struct RealLinkHelper {
     static std::optional<QString> installFresh(QStringList* statusLines = nullptr);
     static std::optional<QString> install();
-    // The registry's answer when `error` is its refusal; none for any other
-    // failure, which fails the test.
+    // Why the test skips when `error` is the registry's refusal, its lack of
+    // the release or its silence (which of them, and pip's last line); none
+    // for any other failure, which fails the test.
     static std::optional<QString> refusal(const YtDlpProvisioner::ProvisionError& error);
 };
 

@@ -4,16 +4,20 @@
 // The known causes of a failure as the failing part writes them, for the
 // tests of every surface that reports a failure: each surface's test walks
 // these cases in the three interface languages and expects the cause's own
-// sentence, whatever the surface's generic text would have said.
+// sentence, whatever the surface's generic text would have said. Every cause
+// is among them by its own sentence, which most parts write themselves, so a
+// new cause is walked by every surface test without a case of its own here.
 #include "core/FailureCause.h"
 #include "core/Localization.h"
 #include "core/PlaceholderFormat.h"
 #include "platform/UserDefaults.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
 #include <array>
+#include <string>
 #include <vector>
 
 namespace qm::test {
@@ -39,8 +43,9 @@ struct FailureCauseCase {
     QString sentence() const { return localized(failureCauseKey(cause)); }
 };
 
-// A list, not a sized array, so a case more touches only its own lines.
-inline const std::vector<FailureCauseCase>& failureCauseCases()
+// The failing parts' own words for some causes. A list, not a sized array, so
+// a case more touches only its own lines.
+inline const std::vector<FailureCauseCase>& failurePartMessageCases()
 {
     static const std::vector<FailureCauseCase> cases{{
         {"no network", FailureCause::noNetwork, "The network connection was lost.", {}},
@@ -57,63 +62,52 @@ inline const std::vector<FailureCauseCase>& failureCauseCases()
         {"text too long", FailureCause::textTooLong, "The text is too long for the local AI model.", {}},
         {"download refused (the models' downloader)", FailureCause::downloadRefused,
          "The model server returned HTTP %@.", {QStringLiteral("403")}},
-        {"download refused (the speech model's download)", FailureCause::downloadRefused,
-         "The model host refused the download from this network. Try again later or through another network.", {}},
         {"link not found", FailureCause::linkNotFound, "Server returned HTTP %@ for %@",
          {QStringLiteral("404"), QStringLiteral("talk.mp3")}},
         {"link not media", FailureCause::linkNotMedia, "URL returned %@, not a media file.",
          {QStringLiteral("text/html")}},
-        // The link download and the file preparation write these causes'
-        // sentences themselves.
-        {"link host not found", FailureCause::linkHostNotFound,
-         "The site in this link could not be found. Check the address for typos; if it is right, check your "
-         "internet connection, then try again.",
-         {}},
-        {"link stalled", FailureCause::linkStalled,
-         "The site stopped sending the file, so the download was stopped. Try again later or use another link.", {}},
-        {"link too slow", FailureCause::linkTooSlow,
-         "The download was too slow and was stopped before it finished. Try again later or use another link.", {}},
-        {"file not readable", FailureCause::fileNotReadable,
-         "Quillmarsh is not allowed to read this file. Check its permissions, or copy it to your home folder, then "
-         "add it again.",
-         {}},
-        {"file empty", FailureCause::fileEmpty, "This file is empty: it holds no sound to transcribe. Choose another file.",
-         {}},
-        {"recording not understood", FailureCause::recordingNotUnderstood,
-         "System speech could not make out English in this recording: it may be in another language, or too "
-         "noisy for the English engine. English is the only language it transcribes on this computer, so nothing "
-         "was saved. If the recording is in another language, download "
-         "Whisper in Settings → Models & Quality.",
-         {}},
-        {"recording not understood, no other engine", FailureCause::recordingNotUnderstoodNoEngine,
-         "System speech could not make out English in this recording: it may be in another language, or too "
-         "noisy for the English engine. English is the only language it transcribes on this computer, so nothing "
-         "was saved. No speech engine for other languages runs on this "
-         "computer.",
-         {}},
-        {"link has no sound (the helper's audio extraction)", FailureCause::linkHasNoSound,
-         "What this link offers has no sound track that Quillmarsh can download, so there is nothing to transcribe. "
-         "Try a different link.",
-         {}},
-        {"link truncated (the helper's audio extraction)", FailureCause::linkTruncated,
-         "This link is incomplete: part of the video's address is missing. Copy the whole link again and paste it.", {}},
         {"link truncated (the helper's own words)", FailureCause::linkTruncated,
          "ERROR: [youtube:truncated_id] %@: Incomplete YouTube ID %@. URL %@ looks truncated.",
          {QStringLiteral("N_708QY7Ob"), QStringLiteral("N_708QY7Ob"),
           QStringLiteral("https://www.youtube.com/watch?v=N_708QY7Ob")}},
-        {"helper folder locked (the helper's installation)", FailureCause::helperFolderLocked,
-         "The URL import helper could not be installed because Quillmarsh cannot write to its data folder. Make that "
-         "folder writable, then try the link again.",
-         {}},
-        {"helper disk full (the helper's installation)", FailureCause::helperDiskFull,
-         "The URL import helper could not be installed because the disk is full. Free some space, then try the link "
-         "again.",
-         {}},
-        {"helper not on the index (the helper's installation)", FailureCause::helperNotOnIndex,
-         "The package index this computer uses does not offer the version of the URL import helper that Quillmarsh "
-         "needs. Check pip's index settings, then try the link again.",
-         {}},
     }};
+    return cases;
+}
+
+// The name and the English key of each cause's own-sentence case ("own
+// sentence 3: The local AI model is not…"), kept for as long as the cases
+// point at them.
+struct OwnSentenceCase {
+    std::string name;
+    QByteArray key;
+};
+
+inline const std::vector<OwnSentenceCase>& ownSentenceCases()
+{
+    static const std::vector<OwnSentenceCase> cases = [] {
+        std::vector<OwnSentenceCase> built;
+        for (const FailureCause cause : allFailureCauses()) {
+            const QString key = failureCauseKey(cause);
+            built.push_back({"own sentence " + std::to_string(static_cast<int>(cause)) + ": "
+                                 + key.left(40).toStdString() + "…",
+                             key.toUtf8()});
+        }
+        return built;
+    }();
+    return cases;
+}
+
+// The failing parts' own words, then every cause's own sentence.
+inline const std::vector<FailureCauseCase>& failureCauseCases()
+{
+    static const std::vector<FailureCauseCase> cases = [] {
+        std::vector<FailureCauseCase> built = failurePartMessageCases();
+        for (const FailureCause cause : allFailureCauses()) {
+            const OwnSentenceCase& own = ownSentenceCases()[static_cast<std::size_t>(cause)];
+            built.push_back({own.name.c_str(), cause, own.key.constData(), {}});
+        }
+        return built;
+    }();
     return cases;
 }
 

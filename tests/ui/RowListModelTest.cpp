@@ -36,6 +36,8 @@ public:
 
     void replace(std::vector<Line> lines) { replaceRowsByID(std::move(lines)); }
     using RowListModel::resetRows;
+    using RowListModel::resetRowsWhenChanged;
+    using RowListModel::allRowsChanged;
 };
 
 const QUuid a = QUuid::fromString(u"{00000000-0000-0000-0000-00000000000a}");
@@ -129,6 +131,38 @@ TEST(RowListModel, AResetRunsItsStepWhileTheViewsWaitForTheNewRows)
     EXPECT_TRUE(reset) << "a reset happens even for equal rows";
     EXPECT_EQ(seen, (std::vector<Line>{{a, u"A"_qs}})) << "the step sees the new rows";
     EXPECT_EQ(counts.size(), 0);
+}
+
+// Rows handed over from another kind of list reset the model only when they
+// differ, so an open menu keeps its entries through an unchanged update.
+TEST(RowListModel, ResettingWhenChangedLeavesEqualRowsAlone)
+{
+    LineListModel model;
+    const QList<Line> lines{{a, u"A"_qs}, {b, u"B"_qs}};
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    model.resetRowsWhenChanged(lines);
+    EXPECT_EQ(resets.size(), 1);
+    model.resetRowsWhenChanged(lines);
+    EXPECT_EQ(resets.size(), 1) << "equal rows: no reset";
+    model.resetRowsWhenChanged(QList<Line>{{a, u"A"_qs}, {b, u"B"_qs, true}});
+    EXPECT_EQ(resets.size(), 2);
+    EXPECT_TRUE(model.rows().back().flagged);
+}
+
+// After a language change every row's texts read anew, in one change over
+// all the rows; an empty list has nothing to say.
+TEST(RowListModel, AllRowsChangedCoversEveryRowWithItsRoles)
+{
+    LineListModel model;
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    model.allRowsChanged({TitleRole});
+    EXPECT_EQ(changed.size(), 0);
+    model.replace({{a, u"A"_qs}, {b, u"B"_qs}, {c, u"C"_qs}});
+    model.allRowsChanged({TitleRole});
+    ASSERT_EQ(changed.size(), 1);
+    EXPECT_EQ(changed.at(0).at(0).toModelIndex().row(), 0);
+    EXPECT_EQ(changed.at(0).at(1).toModelIndex().row(), 2);
+    EXPECT_EQ(changed.at(0).at(2).value<QList<int>>(), QList<int>{TitleRole});
 }
 
 } // namespace

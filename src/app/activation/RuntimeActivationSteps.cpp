@@ -7,6 +7,7 @@
 #include "base/MainThread.h"
 #include "core/AppContext.h"
 #include "core/QuillmarshLog.h"
+#include "core/roles/TemporaryFileSweeper.h"
 #include "platform/UserDefaults.h"
 
 #include <QStringList>
@@ -66,6 +67,10 @@ void RuntimeActivationSteps::runStep(UserRuntimeActivationStep step, UserRuntime
 {
     QM_EXPECT_MAIN_THREAD();
     auto use = std::make_shared<Use>(step);
+    if (step == UserRuntimeActivationStep::sweepTemporaryFiles) {
+        sweepTemporaryFiles(use, std::move(done));
+        return;
+    }
     if (step == UserRuntimeActivationStep::prepareSpeechAndBackgroundServices) {
         // The one step that waits: it ends when the model preparation has returned.
         prepareSpeechAndBackgroundServices(use, [use, done] { use->finish(done); });
@@ -80,7 +85,7 @@ void RuntimeActivationSteps::runImmediateStep(UserRuntimeActivationStep step, Us
     using Step = UserRuntimeActivationStep;
     const AppContext& c = m_context;
     switch (step) {
-    case Step::sweepTemporaryFiles: sweepTemporaryFiles(use); break;
+    case Step::sweepTemporaryFiles: break;
     case Step::installCrashReporter: use(c.crashReporting).install(); break;
     case Step::activateUpdater: m_host.activateUpdater(); break;
     case Step::startResourcePressureMonitor: use(c.pressureMonitor).start(); break;
@@ -117,12 +122,26 @@ void RuntimeActivationSteps::runImmediateStep(UserRuntimeActivationStep step, Us
     }
 }
 
-void RuntimeActivationSteps::sweepTemporaryFiles(Use& use)
+// Activation may come long into the run (first-run setup completes when the
+// user finishes it), when this run's downloads and recordings, which no lock
+// names, lie in the temporary folder: only what was last modified before the
+// run began goes, besides owned folders whose owner has ended. The step ends
+// when the sweep has, back on the main thread.
+void RuntimeActivationSteps::sweepTemporaryFiles(const std::shared_ptr<Use>& use,
+                                                 UserRuntimeActivationGate::StepDone done)
 {
-    // A maximum age of 0: at start nothing of an earlier run is still in use.
-    const int removed = use(m_context.temporaryFiles).sweep(0.0);
-    if (removed > 0)
-        QuillmarshLog::app.info(QStringLiteral("Activated — swept %1 orphan temp files.").arg(removed));
+    std::shared_ptr<TemporaryFileSweeper> sweeper = m_context.temporaryFiles;
+    (*use)(sweeper);
+    m_sweep.start([sweeper = std::move(sweeper), runStart = m_runStart, use, done = std::move(done)](std::stop_token) {
+        // The run's age when the walk begins, and a second more: file times
+        // lag the clock by a tick, and what the last second before the run
+        // touched is the start sweep's.
+        const double runAge = double(runStart.msecsTo(QDateTime::currentDateTimeUtc())) / 1000.0 + 1.0;
+        const int removed = sweeper->sweep(runAge);
+        if (removed > 0)
+            QuillmarshLog::app.info(QStringLiteral("Activated — swept %1 orphan temp files.").arg(removed));
+        postToMainThread([use, done] { use->finish(done); });
+    });
 }
 
 void RuntimeActivationSteps::registerAskHotkey(Use& use)

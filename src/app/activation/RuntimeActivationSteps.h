@@ -4,6 +4,7 @@
 #include "app/activation/UserRuntimeActivationGate.h"
 #include "base/WorkPool.h"
 
+#include <QDateTime>
 #include <QJsonObject>
 
 #include <memory>
@@ -40,7 +41,7 @@ public:
 private:
     class Use;
     void runImmediateStep(UserRuntimeActivationStep step, Use& use);
-    void sweepTemporaryFiles(Use& use);
+    void sweepTemporaryFiles(const std::shared_ptr<Use>& use, UserRuntimeActivationGate::StepDone done);
     void registerAskHotkey(Use& use);
     void recordLaunchTelemetry(Use& use);
     void prepareSpeechAndBackgroundServices(const std::shared_ptr<Use>& use, std::function<void()> done);
@@ -53,6 +54,11 @@ private:
     // Lets a model preparation that ends after this object is gone do nothing.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     QJsonObject m_bundleInfo;
+    // When this run began, as near as its steps know: the activation's sweep
+    // keeps everything modified since, which this run may still be writing.
+    const QDateTime m_runStart = QDateTime::currentDateTimeUtc();
+    // The activation's temporary-file sweep, off the main thread.
+    WorkPool m_sweep;
     // The fast engine's prewarm, off the main thread; declared last, so
     // destroying this object waits for a prewarm still running before the
     // rest goes. The job holds the engine it prewarms.

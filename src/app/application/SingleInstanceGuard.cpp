@@ -16,8 +16,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <thread>
@@ -104,16 +102,15 @@ SingleInstanceGuard::Location SingleInstanceGuard::standardLocation()
 }
 
 SingleInstanceGuard::SingleInstanceGuard(Location location, QObject* parent)
-    : QObject(parent), m_location(std::move(location))
+    : QObject(parent), m_location(std::move(location)), m_lock(m_location.lockPath)
 {
 }
 
 SingleInstanceGuard::~SingleInstanceGuard()
 {
+    // The lock lets go after this, with its member: the socket closes first.
     if (m_server)
         m_server->close();
-    if (m_lockDescriptor >= 0)
-        ::close(m_lockDescriptor);
 }
 
 SingleInstanceGuard::Role SingleInstanceGuard::claim(std::chrono::milliseconds bound)
@@ -141,29 +138,25 @@ SingleInstanceGuard::Role SingleInstanceGuard::claim(std::chrono::milliseconds b
 
 SingleInstanceGuard::LockResult SingleInstanceGuard::tryLock()
 {
-    if (m_lockDescriptor >= 0)
+    if (m_lock.isHeld())
         return LockResult::taken;
     createPrivateFolder(QFileInfo(m_location.lockPath).path());
-    const QByteArray path = QFile::encodeName(m_location.lockPath);
-    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        m_failure = QStringLiteral("cannot open the lock file %1: %2").arg(m_location.lockPath, systemError(errno));
-        return LockResult::failed;
-    }
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        const int error = errno;
-        ::close(fd);
-        if (error == EWOULDBLOCK)
-            return LockResult::heldElsewhere;
-        m_failure = QStringLiteral("cannot lock %1: %2").arg(m_location.lockPath, systemError(error));
+    switch (m_lock.tryLock()) {
+    case FileLock::Result::taken: break;
+    case FileLock::Result::heldElsewhere: return LockResult::heldElsewhere;
+    case FileLock::Result::failed:
+        m_failure = (m_lock.descriptor() < 0 ? QStringLiteral("cannot open the lock file %1: %2")
+                                             : QStringLiteral("cannot lock %1: %2"))
+                        .arg(m_location.lockPath, systemError(m_lock.error()));
+        m_lock.release();
         return LockResult::failed;
     }
     // The holder's process id, for a person looking at the file; the lock
     // itself is what counts.
+    const int fd = m_lock.descriptor();
     const QByteArray pid = QByteArray::number(qint64(::getpid())) + '\n';
     if (::ftruncate(fd, 0) == 0 && ::pwrite(fd, pid.constData(), size_t(pid.size()), 0) < 0)
         m_failure = QStringLiteral("cannot write %1: %2").arg(m_location.lockPath, systemError(errno));
-    m_lockDescriptor = fd;
     return LockResult::taken;
 }
 

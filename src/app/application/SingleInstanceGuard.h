@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/FileLock.h"
+
 #include <QObject>
 #include <QString>
 
@@ -71,7 +73,7 @@ private:
     void answer(QLocalSocket* socket);
 
     Location m_location;
-    int m_lockDescriptor = -1;
+    FileLock m_lock;
     QLocalServer* m_server = nullptr;
     QString m_failure;
 };

@@ -35,6 +35,7 @@
 #include "services/view/transcribe/SubscribedChannelsModel.h"
 #include "platform/AudioInputDevices.h"
 #include "platform/pulse/PulseMicrophoneSource.h"
+#include "services/media/CausedFailureOf.h"
 #include "services/media/helper/HelperLocation.h"
 #include "services/media/helper/YtDlpProvisioner.h"
 #include "speech/diarization/DiarizationService.h"
@@ -111,14 +112,13 @@ void registerDictationPane(SettingsPaneRegistry& panes, MainWindowModel& window)
 // and verification, which fail with the reason the row names where it knows it.
 LinkHelperSettingsModel::Helper linkHelper()
 {
-    return {&YtDlpProvisioner::cachedVersion, &YtDlpProvisioner::installedVersion, []() -> std::optional<QString> {
+    return {&YtDlpProvisioner::cachedVersion, &YtDlpProvisioner::installedVersion,
+            []() -> std::optional<CausedFailure> {
                 try {
                     MediaDownloader::ensureHelperInstalled({}, {});
                     return std::nullopt;
-                } catch (const std::exception& error) {
-                    return QString::fromUtf8(error.what());
                 } catch (...) {
-                    return QString();
+                    return causedFailureOf(std::current_exception());
                 }
             }};
 }

@@ -53,6 +53,13 @@ private:
     Reply generate(const QString& system, const std::vector<LLMQueryConversationMessage>& messages,
                    const QStringList& images, std::optional<QString>* reasoning, bool streamed);
     std::optional<Denial> performToolCall(const AssistantToolCall& call, const Step& step);
+    // The call's tool, or none when the table or the engine refuses the call
+    // (the refusal is then in the transcript and the chat).
+    const AssistantTool* allowedTool(const AssistantToolCall& call);
+    // None when the person did not approve the call; else whether they did,
+    // now or earlier in this chat, rather than the autonomy letting it run.
+    std::optional<bool> approval(const AssistantTool& tool, const AssistantToolCall& call, const Step& step);
+    void runTool(const AssistantTool& tool, const AssistantToolCall& call, bool approvedByUser);
     bool needsApproval(AssistantToolRisk risk, const Step& step, const std::optional<QString>& chatAction) const;
     AssistantToolProposal approvalProposal(const AssistantTool& tool, const AssistantToolCall& call,
                                            const std::optional<QString>& target) const;

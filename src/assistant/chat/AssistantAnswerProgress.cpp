@@ -86,8 +86,8 @@ void AssistantAnswerProgress::replaceMessage(const AssistantMessage& message)
         }
 }
 
-void AssistantAnswerProgress::markActiveAnswer(AssistantMessageStatus status, const QString& errorText,
-                                      std::function<void()> done)
+void AssistantAnswerProgress::markActiveAnswer(AssistantMessageStatus status, const CausedFailure& failure,
+                                               std::function<void()> done)
 {
     const std::optional<QUuid>& active = m_store.m_activeAssistantMessageID;
     const auto message = std::find_if(m_store.m_messages.begin(), m_store.m_messages.end(),
@@ -98,7 +98,8 @@ void AssistantAnswerProgress::markActiveAnswer(AssistantMessageStatus status, co
         return;
     }
     message->status = status;
-    message->errorMessage = errorText;
+    message->errorMessage = failure.message;
+    message->errorCause = failure.cause;
     m_store.notify();
     saveMessageCopy(*message, [done](bool) {
         if (done)
@@ -109,13 +110,13 @@ void AssistantAnswerProgress::markActiveAnswer(AssistantMessageStatus status, co
 void AssistantAnswerProgress::markActiveAnswerInterrupted(const QString& errorText, std::function<void()> done)
 {
     QM_EXPECT_MAIN_THREAD();
-    markActiveAnswer(AssistantMessageStatus::interrupted, errorText, std::move(done));
+    markActiveAnswer(AssistantMessageStatus::interrupted, {errorText, std::nullopt}, std::move(done));
 }
 
-void AssistantAnswerProgress::markActiveAnswerFailed(const QString& errorText, std::function<void()> done)
+void AssistantAnswerProgress::markActiveAnswerFailed(const CausedFailure& failure, std::function<void()> done)
 {
     QM_EXPECT_MAIN_THREAD();
-    markActiveAnswer(AssistantMessageStatus::failed, errorText, std::move(done));
+    markActiveAnswer(AssistantMessageStatus::failed, failure, std::move(done));
 }
 
 void AssistantAnswerProgress::endAnswer(std::function<void()> done)

@@ -4,6 +4,7 @@
 #include "assistant/AssistantConversation.h"
 #include "assistant/AssistantMessage.h"
 #include "assistant/chat/StreamedTextLength.h"
+#include "core/CausedFailure.h"
 
 #include <QString>
 #include <QUuid>
@@ -33,7 +34,7 @@ public:
     void applyPartialText(const QString& text, const QUuid& messageID);
     void replaceMessage(const AssistantMessage& message);
     void markActiveAnswerInterrupted(const QString& errorText, std::function<void()> done = {});
-    void markActiveAnswerFailed(const QString& errorText, std::function<void()> done = {});
+    void markActiveAnswerFailed(const CausedFailure& failure, std::function<void()> done = {});
     void endAnswer(std::function<void()> done);
     void saveMessageCopy(const AssistantMessage& message, std::function<void(bool failed)> done = {});
 
@@ -43,7 +44,7 @@ public:
     void refreshConversationList(std::function<void()> done = {});
 
 private:
-    void markActiveAnswer(AssistantMessageStatus status, const QString& errorText, std::function<void()> done);
+    void markActiveAnswer(AssistantMessageStatus status, const CausedFailure& failure, std::function<void()> done);
 
     AssistantStore& m_store;
     qint64 m_lastPartialCheckpointCount = 0;

@@ -6,6 +6,7 @@
 #include "core/Localization.h"
 #include "core/UserFacingErrorText.h"
 #include "core/settings/SettingsKeys.h"
+#include "llm/MLXError.h"
 #include "research/ResearchFailure.h"
 #include "resources/LocalResourceCoordinatorError.h"
 
@@ -34,7 +35,24 @@ QString describedFailure(const std::exception_ptr& failure)
     }
 }
 
+std::optional<FailureCause> carriedCause(const std::exception_ptr& failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const MLXError& error) {
+        if (error.failureCause())
+            return error.failureCause();
+    } catch (...) {
+    }
+    return failureCauseIn(describedFailure(failure));
+}
+
 } // namespace
+
+CausedFailure chatFailure(const std::exception_ptr& failure)
+{
+    return {chatFailureText(failure), carriedCause(failure)};
+}
 
 QString chatFailureText(const std::exception_ptr& failure)
 {

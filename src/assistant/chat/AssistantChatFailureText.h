@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/CausedFailure.h"
+
 #include <QString>
 
 #include <exception>
@@ -12,5 +14,10 @@ namespace qm {
 // model names hidden, a failure naming a model family or its runtime becomes
 // the plain advice to repair local AI.
 QString chatFailureText(const std::exception_ptr& failure);
+
+// The same text with the failure's known cause: the one the engine's error
+// carries, else the one the failure's description names (words of another
+// part, read here once).
+CausedFailure chatFailure(const std::exception_ptr& failure);
 
 } // namespace qm

@@ -133,6 +133,7 @@ void AssistantResearchAnswers::storeResearchTurn(const AssistantConversation& co
         answer.text.clear();
         answer.status = AssistantMessageStatus::generating;
         answer.errorMessage.reset();
+        answer.errorCause.reset();
         answer.researchRequest = request;
         return m_store.onRepository(
             [answer](AssistantRepository& repository) { repository.updateMessage(answer); },
@@ -238,6 +239,7 @@ void AssistantResearchAnswers::finishResearchAnswer(const AssistantConversation&
     finished.text = result.text;
     finished.status = AssistantMessageStatus::complete;
     finished.errorMessage.reset();
+    finished.errorCause.reset();
     finished.researchDossierID = result.dossierID;
     finished.researchRequest = result.resolvedRequest ? *result.resolvedRequest : *cell;
     m_store.onRepository(
@@ -313,8 +315,8 @@ void AssistantResearchAnswers::failResearchAnswer(std::exception_ptr error, bool
     if (m_researchFailureCode && m_researchHealth)
         if (const std::optional<FeedbackErrorCode> code = m_researchFailureCode(error))
             m_researchHealth->reportOperationFailure(FeedbackContext::research, *code);
-    const QString text = chatFailureText(error);
-    m_store.answerProgress().markActiveAnswerFailed(text, [this, text, end] {
+    const CausedFailure failure = chatFailure(error);
+    m_store.answerProgress().markActiveAnswerFailed(failure, [this, text = failure.message, end] {
         m_store.m_errorMessage = text;
         m_store.notify();
         end();

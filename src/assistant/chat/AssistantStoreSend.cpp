@@ -101,6 +101,7 @@ void AssistantStore::performSend(const PendingSend& send, std::function<void()> 
             AssistantMessage answer = m_messages.back();
             answer.text.clear();
             answer.errorMessage.reset();
+            answer.errorCause.reset();
             answer.reasoning.reset();
             answer.citations.reset();
             answer.citationValidationVersion.reset();
@@ -217,10 +218,11 @@ void AssistantStore::finishAnswer(const AssistantMessage& answer, std::optional<
     if (error) {
         if (const auto shortfall = memoryShortfallOf(error))
             m_memoryShortfall = shortfall;
-        const QString text = chatFailureText(error);
-        m_errorMessage = text;
+        const CausedFailure failure = chatFailure(error);
+        m_errorMessage = failure.message;
         notify();
-        return m_answerProgress.markActiveAnswerFailed(text, [this, error, done] { endAnswerWithTelemetry(failureCode(error), done); });
+        return m_answerProgress.markActiveAnswerFailed(
+            failure, [this, error, done] { endAnswerWithTelemetry(failureCode(error), done); });
     }
     AssistantMessage finished = answer;
     for (const auto& shown : m_messages)
@@ -229,6 +231,7 @@ void AssistantStore::finishAnswer(const AssistantMessage& answer, std::optional<
     finished.text = result->text;
     finished.status = AssistantMessageStatus::complete;
     finished.errorMessage.reset();
+    finished.errorCause.reset();
     finished.citations = result->citations.empty()
                              ? std::nullopt
                              : std::optional<std::vector<AssistantRAGCitation>>(result->citations);

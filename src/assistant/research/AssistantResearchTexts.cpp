@@ -8,14 +8,9 @@ namespace qm::AssistantResearchTexts {
 
 namespace {
 
-QString text(const char* key)
-{
-    return localizedFromDefaults(QString::fromUtf8(key));
-}
-
 QString filled(const char* key, const QStringList& arguments)
 {
-    return formatPlaceholders(text(key), arguments);
+    return formatPlaceholders(localizedFromDefaults(key), arguments);
 }
 
 QString number(qint64 value)
@@ -47,7 +42,7 @@ QStringList extractionNoteLines(const std::vector<ResearchSource>& sources)
 {
     for (const ResearchSource& source : sources) {
         if (!source.warnings.isEmpty())
-            return {QString(), text("This answer uses the extracted text. Notes about extraction completeness and "
+            return {QString(), localizedFromDefaults("This answer uses the extracted text. Notes about extraction completeness and "
                                     "recognition are available in the saved research.")};
     }
     return {};
@@ -65,7 +60,7 @@ QString countResultText(const ResearchCountResult& count, const std::vector<Rese
         total += entry.count;
     QStringList lines{filled("\u201c%@\u201d \u2014 %d exact occurrences.", {displaySafe(count.term), number(total)}),
                       QString(),
-                      text("Counted across the complete saved text, without AI. Case is ignored; word forms and "
+                      localizedFromDefaults("Counted across the complete saved text, without AI. Case is ignored; word forms and "
                            "translations are counted separately."),
                       QString()};
     for (const ResearchSource& source : sources) {
@@ -76,7 +71,7 @@ QString countResultText(const ResearchCountResult& count, const std::vector<Rese
     }
     if (total == 0)
         lines << QString()
-              << text("Zero means the exact word or phrase was not found in the saved text. It does not count "
+              << localizedFromDefaults("Zero means the exact word or phrase was not found in the saved text. It does not count "
                       "synonyms or another language.");
     lines << extractionNoteLines(sources);
     return lines.join(QLatin1Char('\n'));
@@ -93,13 +88,13 @@ QString collectionResultText(const ResearchDossier& dossier, const std::vector<R
 {
     QString outcome;
     if (!dossier.evidence.empty())
-        outcome = text("All passages, source locations, context, and notes are saved in this collection.");
+        outcome = localizedFromDefaults("All passages, source locations, context, and notes are saved in this collection.");
     else if (dossier.deletedEvidenceIDs && !dossier.deletedEvidenceIDs->empty())
-        outcome = text("All saved passages have been deleted. Source documents are kept.");
+        outcome = localizedFromDefaults("All saved passages have been deleted. Source documents are kept.");
     else
-        outcome = text("No relevant passages were selected. This is a completed review, not a loading state. You "
+        outcome = localizedFromDefaults("No relevant passages were selected. This is a completed review, not a loading state. You "
                        "can refine the topic and start another research task.");
-    QStringList lines{collectionSummaryLine(dossier), QString(), outcome, QString(), text(completenessLine)};
+    QStringList lines{collectionSummaryLine(dossier), QString(), outcome, QString(), localizedFromDefaults(completenessLine)};
     lines << extractionNoteLines(sources);
     return lines.join(QLatin1Char('\n'));
 }

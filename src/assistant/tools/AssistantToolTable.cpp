@@ -54,7 +54,8 @@ AssistantTool::Run runOf(const QString& name)
     return found != built.end() ? found->second : notBuiltYet(name);
 }
 
-std::vector<Spec> mediaAndControlTools()
+// The tools that transcribe, translate, search, read, export, speak and summarise.
+std::vector<Spec> mediaTools()
 {
     return {
         {u"transcribe_file", Risk::longCompute,
@@ -107,6 +108,14 @@ std::vector<Spec> mediaAndControlTools()
          u"Produce a structured meeting brief (summary · decisions · action items) for a Library item by id prefix. "
          u"Long-running (local LLM).",
          {{u"id"_qs, u"id prefix from search_library"_qs}}, {u"id"_qs}},
+    };
+}
+
+// The tools that start and stop capture, follow and cancel jobs, and reach
+// the settings and the web.
+std::vector<Spec> controlTools()
+{
+    return {
         {u"listen_control", Risk::longCompute,
          u"Start or stop Listen Mode (continuous capture of system audio + mic), or fetch the current session "
          u"transcript.",
@@ -146,7 +155,9 @@ std::vector<Spec> mediaAndControlTools()
 
 std::vector<AssistantTool> buildTable()
 {
-    std::vector<Spec> specs = mediaAndControlTools();
+    std::vector<Spec> specs = mediaTools();
+    for (Spec& spec : controlTools())
+        specs.push_back(std::move(spec));
     std::vector<AssistantTool> table;
     table.reserve(specs.size());
     for (const Spec& spec : specs) {

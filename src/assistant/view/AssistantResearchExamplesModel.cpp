@@ -3,43 +3,38 @@
 
 #include "research/ResearchCoding.h"
 
+#include <algorithm>
+
 namespace qm {
 
-int AssistantResearchExamplesModel::rowCount(const QModelIndex& parent) const
+namespace {
+
+const AssistantResearchExamplesModel::RowRoles& exampleRoles()
 {
-    return parent.isValid() ? 0 : int(m_examples.size());
+    using Model = AssistantResearchExamplesModel;
+    static const Model::RowRoles roles{
+        {Model::PassageIDRole, "passageID",
+         [](const ResearchEvidence& example) { return QVariant(researchcoding::uuidText(example.id)); }},
+        Model::field(Model::QuoteRole, "quote", &ResearchEvidence::quote),
+    };
+    return roles;
 }
 
-QVariant AssistantResearchExamplesModel::data(const QModelIndex& index, int role) const
-{
-    if (!index.isValid() || index.row() < 0 || index.row() >= rowCount())
-        return {};
-    const ResearchEvidence& example = m_examples[std::size_t(index.row())];
-    switch (role) {
-    case PassageIDRole:
-        return researchcoding::uuidText(example.id);
-    case QuoteRole:
-        return example.quote;
-    default:
-        return {};
-    }
-}
+} // namespace
 
-QHash<int, QByteArray> AssistantResearchExamplesModel::roleNames() const
+AssistantResearchExamplesModel::AssistantResearchExamplesModel(QObject* parent)
+    : RowListModel(exampleRoles(), parent)
 {
-    return {{PassageIDRole, "passageID"}, {QuoteRole, "quote"}};
 }
 
 void AssistantResearchExamplesModel::setPassages(const std::vector<ResearchEvidence>& evidence)
 {
-    beginResetModel();
-    m_examples.assign(evidence.begin(), evidence.begin() + std::ptrdiff_t(std::min(evidence.size(), maximumExamples)));
-    endResetModel();
+    resetRows({evidence.begin(), evidence.begin() + std::ptrdiff_t(std::min(evidence.size(), maximumExamples))});
 }
 
 QUuid AssistantResearchExamplesModel::passageID(int row) const
 {
-    return row >= 0 && row < rowCount() ? m_examples[std::size_t(row)].id : QUuid();
+    return row >= 0 && row < rowCount() ? rows()[std::size_t(row)].id : QUuid();
 }
 
 } // namespace qm

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/FailureCause.h"
 #include "core/roles/FeatureRole.h"
 #include "core/settings/AdaptiveSkippedPart.h"
 #include "core/types/SpeechLanguageSupport.h"
@@ -10,6 +11,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace qm {
@@ -32,6 +34,9 @@ public:
         QString progressNote;
         // The message of `failed`; empty in every other phase.
         QString failureMessage;
+        // The known cause of `failed`, taken from the failure's words once,
+        // where the setup failed; none in every other phase.
+        std::optional<FailureCause> failureCause;
         // True once a scan has verified the installed models.
         bool hasVerifiedInventory = false;
         // No hardware scan exists, the stored profile needs a rescan, or the

@@ -4,6 +4,7 @@
 #include "base/CancellationError.h"
 #include "core/AppFolders.h"
 #include "core/QuillmarshLog.h"
+#include "core/TemporaryItemPrefix.h"
 #include "documents/DocumentExtractorError.h"
 #include "documents/TextDecoding.h"
 #include "documents/archive/PackageReaders.h"
@@ -117,7 +118,7 @@ QStringList epubChapterFiles(const QString& root)
 QString extractEPUBText(const QString& path, std::stop_token token)
 {
     const ArchiveIndex index = checkEPUBEncryption(path, token);
-    const QString folder = createAppTemporaryFolder(QStringLiteral("ostrel-epub-"));
+    const QString folder = createAppTemporaryFolder(TemporaryItemPrefix::unpackedBook.toString());
     if (folder.isEmpty())
         throw Error::extractionFailed(QStringLiteral("could not create a temporary folder"));
     struct RemoveFolder {

@@ -4,40 +4,37 @@
 #include "core/Localization.h"
 #include "health/view/FeedbackTexts.h"
 
-#include <algorithm>
-
 namespace qm {
 
-int FeedbackHistoryListModel::rowCount(const QModelIndex& parent) const
+namespace {
+
+// The label and the date are looked up when a row is drawn, in the language
+// of that moment.
+const FeedbackHistoryListModel::RowRoles& receiptRoles()
 {
-    return parent.isValid() ? 0 : static_cast<int>(m_receipts.size());
+    using Model = FeedbackHistoryListModel;
+    static const Model::RowRoles roles{
+        {Model::LabelRole, "label",
+         [](const FeedbackReceipt& receipt) {
+             return QVariant(FeedbackTexts::text(receipt.isTicket ? QStringLiteral("receiptTicket")
+                                                                  : QStringLiteral("receiptReport")));
+         }},
+        Model::field(Model::ReceiptRole, "receipt", &FeedbackReceipt::receiptID),
+        {Model::ReceivedRole, "received",
+         [](const FeedbackReceipt& receipt) {
+             return QVariant(localizedDateString(receipt.receivedAt, DateStyle::Short, DateStyle::Short));
+         }},
+    };
+    return roles;
 }
 
-QVariant FeedbackHistoryListModel::data(const QModelIndex& index, int role) const
-{
-    if (!index.isValid() || index.row() >= m_receipts.size())
-        return {};
-    const FeedbackReceipt& receipt = m_receipts[index.row()];
-    switch (role) {
-    case LabelRole:
-        return FeedbackTexts::text(receipt.isTicket ? QStringLiteral("receiptTicket") : QStringLiteral("receiptReport"));
-    case ReceiptRole: return receipt.receiptID;
-    case ReceivedRole: return localizedDateString(receipt.receivedAt, DateStyle::Short, DateStyle::Short);
-    default: return {};
-    }
-}
+} // namespace
 
-QHash<int, QByteArray> FeedbackHistoryListModel::roleNames() const
-{
-    return {{LabelRole, "label"}, {ReceiptRole, "receipt"}, {ReceivedRole, "received"}};
-}
+FeedbackHistoryListModel::FeedbackHistoryListModel(QObject* parent) : RowListModel(receiptRoles(), parent) {}
 
 void FeedbackHistoryListModel::setReceipts(const QList<FeedbackReceipt>& history)
 {
-    beginResetModel();
-    m_receipts = history;
-    std::ranges::reverse(m_receipts);
-    endResetModel();
+    resetRows({history.rbegin(), history.rend()});
 }
 
 } // namespace qm

@@ -5,13 +5,12 @@
 #include "library/HistoryItemFile.h"
 #include "library/HistoryStore.h"
 #include "library/internal/RecordReadAhead.h"
+#include "platform/PhysicalCores.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QSet>
-
-#include <sched.h>
 
 #include <algorithm>
 #include <limits>
@@ -46,11 +45,8 @@ constexpr qsizetype loadSegmentCharacters = LibraryIndex::segmentCharacters / 4;
 // a loaded machine each gets a share of a processor.
 std::size_t readingThreads()
 {
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    const int processors = sched_getaffinity(0, sizeof allowed, &allowed) == 0
-        ? CPU_COUNT(&allowed)
-        : int(std::thread::hardware_concurrency());
+    const qsizetype allowed = affinityCpus().size();
+    const int processors = allowed > 0 ? int(allowed) : int(std::thread::hardware_concurrency());
     return std::size_t(std::clamp(processors - 2, 2, 8));
 }
 

@@ -34,6 +34,103 @@ std::vector<std::optional<HistoryItem>> decodeBatch(const std::vector<std::pair<
     return decoded;
 }
 
+// The rows read so far in batches: a batch is decoded while the next one is
+// read (the rows come from pages all over the table, and waiting for them
+// and decoding them took turns). The decoded items go to `take` a batch at a
+// time or, once collecting, are kept to be handed over sorted.
+class DecodedBatches {
+public:
+    using Take = std::function<void(const QString&, HistoryItem)>;
+
+    DecodedBatches(const Take& take, const std::function<void()>& batchEnded, std::size_t batchSize)
+        : m_take(take)
+        , m_batchEnded(batchEnded)
+        , m_batchSize(batchSize)
+    {
+    }
+
+    std::size_t size() const { return m_batch.size(); }
+    bool collecting() const { return m_collecting; }
+    void collect() { m_collecting = true; }
+
+    void add(QString path, QByteArray blob, qint64 created)
+    {
+        m_batch.emplace_back(std::move(path), std::move(blob));
+        m_batchCreated.push_back(created);
+    }
+
+    // Starts decoding the batch read, after handing over the one before;
+    // with `handOverNow`, waits for it and hands it over too.
+    void endBatch(bool handOverNow)
+    {
+        handOverDecoded();
+        m_decoding = std::exchange(m_batch, {});
+        m_decodingCreated = std::exchange(m_batchCreated, {});
+        m_batch.reserve(m_batchSize);
+        m_decoded = std::async(std::launch::async, [this] { return decodeBatch(m_decoding); });
+        if (handOverNow)
+            handOverDecoded();
+    }
+
+    // The collected items, newest first (those of equal time in the order
+    // read), with a batch ended after every `m_batchSize` where a time ends.
+    void handOverCollected()
+    {
+        std::vector<std::size_t> order(m_later.size());
+        for (std::size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::stable_sort(order.begin(), order.end(),
+            [&](std::size_t a, std::size_t b) { return std::get<0>(m_later[a]) > std::get<0>(m_later[b]); });
+        std::size_t inBatch = 0;
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            auto& [created, path, item] = m_later[order[i]];
+            m_take(path, std::move(item));
+            const bool timeEnds = i + 1 == order.size() || std::get<0>(m_later[order[i + 1]]) != created;
+            if (++inBatch >= m_batchSize && timeEnds) {
+                inBatch = 0;
+                if (m_batchEnded)
+                    m_batchEnded();
+            }
+        }
+        if (inBatch > 0 && m_batchEnded)
+            m_batchEnded();
+        m_later.clear();
+    }
+
+private:
+    void handOverDecoded()
+    {
+        if (!m_decoded.valid())
+            return;
+        std::vector<std::optional<HistoryItem>> items = m_decoded.get();
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            if (!items[i])
+                continue;
+            if (m_collecting)
+                m_later.emplace_back(m_decodingCreated[i], std::move(m_decoding[i].first), std::move(*items[i]));
+            else
+                m_take(m_decoding[i].first, std::move(*items[i]));
+        }
+        m_decoding.clear();
+        m_decodingCreated.clear();
+        if (!m_collecting && m_batchEnded)
+            m_batchEnded();
+    }
+
+    const Take& m_take;
+    const std::function<void()>& m_batchEnded;
+    const std::size_t m_batchSize;
+    bool m_collecting = false;
+    std::vector<std::pair<QString, QByteArray>> m_batch;
+    std::vector<qint64> m_batchCreated;
+    std::vector<std::pair<QString, QByteArray>> m_decoding; // read only while `m_decoded` is pending
+    std::vector<qint64> m_decodingCreated;
+    // Where the items decoded while collecting go, with their times.
+    std::vector<std::tuple<qint64, QString, HistoryItem>> m_later;
+    // Last, so that it goes first: its thread reads `m_decoding`.
+    std::future<std::vector<std::optional<HistoryItem>>> m_decoded;
+};
+
 } // namespace
 
 std::optional<qint64> IndexRecordReads::keptBodyBytes()
@@ -66,59 +163,22 @@ void IndexRecordReads::takeCurrent(
               " ORDER BY created DESC"
             : "SELECT r.path, r.size, r.modified, r.changed, r.inode, r.device, i.item, r.created FROM records r"
               " JOIN items i ON i.key = r.key ORDER BY r.created DESC");
-    // A batch is decoded while the next one is read: the rows come from
-    // pages all over the table, and waiting for them and decoding them took
-    // turns. The first batch is handed over at once, for the first screen.
-    std::vector<std::pair<QString, QByteArray>> batch;
-    std::vector<qint64> batchCreated;
-    std::vector<std::pair<QString, QByteArray>> decoding; // read only while `decoded` is pending
-    std::vector<qint64> decodingCreated;
-    std::future<std::vector<std::optional<HistoryItem>>> decoded;
-    // Where the decoded items go: to `take` a batch at a time, or, for the
-    // outlines after the first batch, into `later`, handed over once sorted.
-    bool collecting = false;
-    std::vector<std::tuple<qint64, QString, HistoryItem>> later;
-    const auto handOverDecoded = [&] {
-        if (!decoded.valid())
-            return;
-        std::vector<std::optional<HistoryItem>> items = decoded.get();
-        for (std::size_t i = 0; i < items.size(); ++i) {
-            if (!items[i])
-                continue;
-            if (collecting)
-                later.emplace_back(decodingCreated[i], std::move(decoding[i].first), std::move(*items[i]));
-            else
-                take(decoding[i].first, std::move(*items[i]));
-        }
-        decoding.clear();
-        decodingCreated.clear();
-        if (!collecting && batchEnded)
-            batchEnded();
-    };
-    const auto endBatch = [&](bool handOverNow) {
-        handOverDecoded();
-        decoding = std::exchange(batch, {});
-        decodingCreated = std::exchange(batchCreated, {});
-        batch.reserve(batchSize);
-        decoded = std::async(std::launch::async, [&decoding] { return decodeBatch(decoding); });
-        if (handOverNow)
-            handOverDecoded();
-    };
+    DecodedBatches batches(take, batchEnded, batchSize);
     // Reads the current rows into batches; with `firstOnly`, stops after the
     // first batch and gives the time every later row is older than.
     std::optional<qint64> olderThan;
     const auto read = [&](const SqlStatement& rows, bool firstOnly) {
-        std::size_t batchLimit = collecting ? batchSize : firstBatchSize;
+        std::size_t batchLimit = batches.collecting() ? batchSize : firstBatchSize;
         qint64 lastCreated = std::numeric_limits<qint64>::min();
         int step = SQLITE_ERROR;
         while ((step = rows.step()) == SQLITE_ROW) {
             const qint64 created = rows.integer(7);
-            if (batch.size() >= batchLimit && created != lastCreated) {
+            if (batches.size() >= batchLimit && created != lastCreated) {
                 if (firstOnly) {
                     olderThan = lastCreated;
                     break;
                 }
-                endBatch(!collecting && batchLimit == firstBatchSize);
+                batches.endBatch(!batches.collecting() && batchLimit == firstBatchSize);
                 batchLimit = batchSize;
             }
             lastCreated = created;
@@ -126,10 +186,9 @@ void IndexRecordReads::takeCurrent(
             const std::optional<LibraryIndex::FileStamp> stamp = currentStamp(path);
             if (!stamp || *stamp != stampOfRow(rows))
                 continue;
-            batch.emplace_back(std::move(path), rows.blob(6));
-            batchCreated.push_back(created);
+            batches.add(std::move(path), rows.blob(6), created);
         }
-        endBatch(true);
+        batches.endBatch(true);
         return olderThan ? SQLITE_DONE : step;
     };
     int step = read(newest, outlines);
@@ -142,27 +201,9 @@ void IndexRecordReads::takeCurrent(
             "SELECT path, size, modified, changed, inode, device, outline, created FROM records NOT INDEXED"
             " WHERE created < ?1");
         rest.bind(1, *olderThan);
-        collecting = true;
+        batches.collect();
         step = read(rest, false);
-        std::vector<std::size_t> order(later.size());
-        for (std::size_t i = 0; i < order.size(); ++i)
-            order[i] = i;
-        std::stable_sort(order.begin(), order.end(),
-            [&](std::size_t a, std::size_t b) { return std::get<0>(later[a]) > std::get<0>(later[b]); });
-        std::size_t inBatch = 0;
-        for (std::size_t i = 0; i < order.size(); ++i) {
-            auto& [created, path, item] = later[order[i]];
-            take(path, std::move(item));
-            const bool timeEnds = i + 1 == order.size() || std::get<0>(later[order[i + 1]]) != created;
-            if (++inBatch >= batchSize && timeEnds) {
-                inBatch = 0;
-                if (batchEnded)
-                    batchEnded();
-            }
-        }
-        if (inBatch > 0 && batchEnded)
-            batchEnded();
-        later.clear();
+        batches.handOverCollected();
     }
     if (step != SQLITE_DONE)
         QuillmarshLog::history.info(QStringLiteral("LibraryIndex: reading stopped (%1); the other records are read from their files.")

@@ -21,11 +21,6 @@
 namespace qm {
 namespace {
 
-QString text(const char* key)
-{
-    return localized(QString::fromUtf8(key));
-}
-
 // The dictation key the empty state names, by the "hotkey.modifier" setting;
 // a value that names no key reads as the default key.
 QString dictationKeyName(UserDefaults* defaults)
@@ -288,17 +283,17 @@ QString HistoryViewModel::saveError() const
 
 QString HistoryViewModel::clearAllHelp() const
 {
-    return deletionsEnabled() ? text("Clear all history") : text("Save or cancel the edit first");
+    return deletionsEnabled() ? localized("Clear all history") : localized("Save or cancel the edit first");
 }
 
 QString HistoryViewModel::meaningValue() const
 {
-    return m_list->semantic() ? text("On") : text("Off");
+    return m_list->semantic() ? localized("On") : localized("Off");
 }
 
 QString HistoryViewModel::emptyMessage() const
 {
-    return text("Open a file, record a Voice Memo, or press %@ anywhere — your transcripts show up here.")
+    return localized("Open a file, record a Voice Memo, or press %@ anywhere — your transcripts show up here.")
         .replace(QStringLiteral("%@"), dictationKeyName(m_environment.detail.defaults));
 }
 

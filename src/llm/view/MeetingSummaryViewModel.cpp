@@ -67,14 +67,18 @@ QString MeetingSummaryViewModel::failureMessage() const
 {
     if (state() != State::Failed)
         return {};
+    const bool showModelNames = SettingsKeys::showModelNames.read(m_defaults);
+    // A known cause is said plainly; with model names on, the engine's own
+    // words name the model too.
+    if (const std::optional<FailureCause> cause = m_assistant.failureCause(); cause && !showModelNames)
+        return failureCauseText(*cause);
     return userFacingErrorMessage(m_assistant.failureMessage(),
-                                  u"The meeting brief could not be created. Try again."_qs,
-                                  SettingsKeys::showModelNames.read(m_defaults));
+                                  u"The meeting brief could not be created. Try again."_qs, showModelNames);
 }
 
 bool MeetingSummaryViewModel::showsOpenModels() const
 {
-    return state() == State::Failed && failureCauseIn(m_assistant.failureMessage()) == FailureCause::noModel
+    return state() == State::Failed && m_assistant.failureCause() == FailureCause::noModel
            && isSettingsSectionAvailable(modelsSection);
 }
 

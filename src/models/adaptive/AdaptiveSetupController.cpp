@@ -161,16 +161,16 @@ void AdaptiveSetupController::setShared(AdaptiveSetupController* controller)
 QString AdaptiveSetupController::failureMessage() const
 {
     QM_EXPECT_MAIN_THREAD();
-    return m_phase == Phase::failed ? m_failureMessage : QString();
+    return m_phase == Phase::failed ? m_failure.message : QString();
 }
 
-void AdaptiveSetupController::setPhase(Phase phase, const QString& failureMessage)
+void AdaptiveSetupController::setPhase(Phase phase, const CausedFailure& failure)
 {
-    const QString message = phase == Phase::failed ? failureMessage : QString();
-    if (m_phase == phase && m_failureMessage == message)
+    const CausedFailure kept = phase == Phase::failed ? failure : CausedFailure{};
+    if (m_phase == phase && m_failure == kept)
         return;
     m_phase = phase;
-    m_failureMessage = message;
+    m_failure = kept;
     QuillmarshLog::app.info(QStringLiteral("Adaptive setup phase: %1").arg(phaseName(phase)));
     emit phaseChanged();
     emit inventoryChanged(); // the readiness queries read the phase
@@ -237,7 +237,9 @@ void AdaptiveSetupController::fail(const QString& message)
     QuillmarshLog::app.error(QStringLiteral("Adaptive setup failed at step %1: %2").arg(m_reportedStep, message));
     stopStepObservation();
     m_currentEngineReadiness.reset();
-    setPhase(Phase::failed, message);
+    // The setup's failures come as words (the download's, the engine's): the
+    // cause they name is read here, once, for every surface that shows it.
+    setPhase(Phase::failed, {message, failureCauseIn(message)});
     setProgress(0, message);
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "base/WorkPool.h"
+#include "core/CausedFailure.h"
 #include "core/roles/AdaptiveSetupControl.h"
 #include "core/settings/AdaptiveCurrentSettingsReadiness.h"
 #include "core/settings/AdaptiveLocalEngineVerification.h"
@@ -222,7 +223,7 @@ private:
         std::optional<QString> nemotronVerifiedDirectory;
     };
 
-    void setPhase(Phase phase, const QString& failureMessage = {});
+    void setPhase(Phase phase, const CausedFailure& failure = {});
     // A note given as text stays as it is; one given as a composer is
     // rendered in the interface language of each read.
     void setProgress(double fraction, NoteText note);
@@ -282,7 +283,7 @@ private:
     std::optional<MacHardwareSnapshot> m_hardware;
     std::optional<AdaptiveSetupPlan> m_plan;
     Phase m_phase = Phase::idle;
-    QString m_failureMessage;
+    CausedFailure m_failure; // of `failed`
     NoteText m_progressNote;
     double m_progressFraction = 0;
     NoteText m_unsupportedNotice;

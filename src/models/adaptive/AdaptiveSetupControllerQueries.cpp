@@ -19,6 +19,7 @@ AdaptiveSetupControl::State AdaptiveSetupController::state() const
     state.phase = m_phase;
     state.progressNote = progressNote();
     state.failureMessage = failureMessage();
+    state.failureCause = m_phase == Phase::failed ? m_failure.cause : std::nullopt;
     state.hasVerifiedInventory = m_hasVerifiedInventory;
     state.isSetupRequired = isSetupRequired();
     // Unlike `isSetupRequired`, a role whose chosen model is missing does not count.

@@ -46,7 +46,7 @@ std::shared_ptr<AdaptiveSetupController::ScanJob> AdaptiveSetupController::begin
     auto job = std::make_shared<ScanJob>();
     job->generation = ++m_scanGeneration;
     job->previousPhase = m_phase;
-    job->previousFailureMessage = m_failureMessage;
+    job->previousFailure = m_failure;
     job->previousNote = m_progressNote;
     m_hasExplicitInstallConsent = false;
     m_preserveManualRolesOnNextInstall = false;
@@ -192,7 +192,7 @@ void AdaptiveSetupController::cancelScan(ScanJob& job)
         return;
     if (job.generation == m_scanGeneration) {
         ++m_scanGeneration;
-        setPhase(job.previousPhase, job.previousFailureMessage);
+        setPhase(job.previousPhase, job.previousFailure);
         setProgressNote(job.previousNote);
     }
     finishScan(job, false);
@@ -215,7 +215,7 @@ void AdaptiveSetupController::failScan(const std::exception_ptr& error, ScanJob&
     m_unsupportedNotice = nullptr;
     emit planChanged();
     emit inventoryChanged();
-    setPhase(Phase::failed, message);
+    setPhase(Phase::failed, {message, failureCauseIn(message)});
     setProgressNote(message);
     recordEvent(QStringLiteral("setup.failed"), {},
                 {{QStringLiteral("step"), QStringLiteral("scan")},

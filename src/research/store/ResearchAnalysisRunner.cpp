@@ -31,11 +31,6 @@ std::exception_ptr cancelled()
     return std::make_exception_ptr(CancellationError());
 }
 
-QString localized(const char* key)
-{
-    return localizedFromDefaults(QString::fromUtf8(key));
-}
-
 QStringList nonEmpty(const QStringList& parts)
 {
     QStringList drafts;
@@ -100,7 +95,7 @@ QString ResearchAnalysisRunner::analysisText(const ResearchAnalysisWork& work)
 {
     const QStringList drafts = nonEmpty(work.parts);
     const qsizetype emptyParts = work.parts.size() - drafts.size();
-    QString text = localized("AI interpretation draft. Check the cited passages.") + u"\n\n"_qs;
+    QString text = localizedFromDefaults("AI interpretation draft. Check the cited passages.") + u"\n\n"_qs;
     text += researchKeyText("Analysis snapshot: %d of %d parts reviewed; %d passages included.",
                      {work.scanProcessed, work.scanTotal, qint64(work.evidence.size())});
     text += u'\n' + researchKeyText("Evidence batches analyzed: %d of %d.", {qint64(work.parts.size()), work.batchCount});
@@ -108,17 +103,17 @@ QString ResearchAnalysisRunner::analysisText(const ResearchAnalysisWork& work)
         text += u'\n' + researchKeyText("Batches without evidence for this question: %d.", {qint64(emptyParts)});
     text += u"\n\n"_qs;
     if (work.status == ResearchRunStatus::completed && drafts.isEmpty())
-        text += localized("The selected passages do not provide enough evidence to answer this question.");
+        text += localizedFromDefaults("The selected passages do not provide enough evidence to answer this question.");
     if (work.summary)
         text += *work.summary + u"\n\n"_qs;
     else if (drafts.size() >= 2)
-        text += localized("No combined summary is included. Review the separate analysis parts.") + u"\n\n"_qs;
+        text += localizedFromDefaults("No combined summary is included. Review the separate analysis parts.") + u"\n\n"_qs;
     QStringList blocks;
     for (qsizetype i = 0; i < work.parts.size(); ++i) {
         if (work.parts[i].isEmpty())
             continue;
         blocks.append(work.batchCount == 1 ? work.parts[i]
-                                           : u"### "_qs + localized("Analysis part") + u' ' + QString::number(i + 1)
+                                           : u"### "_qs + localizedFromDefaults("Analysis part") + u' ' + QString::number(i + 1)
                                                  + u"\n\n"_qs + work.parts[i]);
     }
     text += blocks.join(u"\n\n"_qs);
@@ -136,7 +131,7 @@ void ResearchAnalysisRunner::start(const QString& question)
     if (!m_store.canStartWork() || !dossier)
         return;
     if (m_store.hasUnsavedEvidenceEdits()) {
-        m_store.setErrorMessage(localized(ResearchStore::waitForNotesMessage));
+        m_store.setErrorMessage(localizedFromDefaults(ResearchStore::waitForNotesMessage));
         return;
     }
     const QString trimmed = trimmedText(question);
@@ -145,7 +140,7 @@ void ResearchAnalysisRunner::start(const QString& question)
                          [](const ResearchEvidence& passage) { return passage.isIncluded; });
     if (trimmed.isEmpty() || included.empty()
         || graphemeCount(trimmed, maximumQuestionCharacters + 1) > maximumQuestionCharacters) {
-        m_store.setErrorMessage(localized(analysisQuestionMessage));
+        m_store.setErrorMessage(localizedFromDefaults(analysisQuestionMessage));
         return;
     }
     ResearchAnalysisWork work;
@@ -175,7 +170,7 @@ void ResearchAnalysisRunner::resume(const QUuid& analysisID)
     if (analysis == dossier->analyses.end() || !analysis->work || analysis->work->status == ResearchRunStatus::completed)
         return;
     if (m_store.hasUnsavedEvidenceEdits()) {
-        m_store.setErrorMessage(localized(ResearchStore::waitForNotesMessage));
+        m_store.setErrorMessage(localizedFromDefaults(ResearchStore::waitForNotesMessage));
         return;
     }
     launchAnalysis(*dossier, *analysis);

@@ -41,7 +41,8 @@ bool containsAny(const QString& text, std::initializer_list<const char*> keyword
 
 } // namespace
 
-TranscriptionFailureRecovery classifyTranscriptionFailure(const QString& failureText)
+TranscriptionFailureRecovery classifyTranscriptionFailure(const QString& failureText,
+                                                          std::optional<FailureCause> cause)
 {
     TranscriptionFailureRecovery recovery = TranscriptionFailureRecovery::of(Category::processing);
     const QString text = foldedForMatching(failureText);
@@ -51,8 +52,7 @@ TranscriptionFailureRecovery classifyTranscriptionFailure(const QString& failure
             break;
         }
     }
-    // A known cause is named with its own action, never a category's guess.
-    if (const std::optional<FailureCause> cause = failureCauseIn(failureText))
+    if (cause)
         recovery.reason = failureCauseKey(*cause);
     return recovery;
 }

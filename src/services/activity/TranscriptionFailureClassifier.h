@@ -3,7 +3,11 @@
 
 #include "services/activity/TranscriptionFailureRecovery.h"
 
+#include "core/FailureCause.h"
+
 #include <QString>
+
+#include <optional>
 
 namespace qm {
 
@@ -12,7 +16,9 @@ namespace qm {
 // plain substrings of five keyword groups in a fixed order (resources,
 // permission, setup, input, storage); the first group with a hit decides, and
 // a text without any hit (the empty one too) is a processing failure. Never
-// fails; any thread.
-TranscriptionFailureRecovery classifyTranscriptionFailure(const QString& failureText);
+// fails; any thread. A failure of a known `cause` gives that cause's sentence
+// as its reason, never a category's guess.
+TranscriptionFailureRecovery classifyTranscriptionFailure(const QString& failureText,
+                                                          std::optional<FailureCause> cause);
 
 } // namespace qm

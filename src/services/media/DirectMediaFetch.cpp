@@ -5,6 +5,7 @@
 #include "core/AppFolders.h"
 #include "core/Localization.h"
 #include "core/PlaceholderFormat.h"
+#include "core/TemporaryItemPrefix.h"
 #include "platform/http/FileDescriptorSink.h"
 #include "platform/http/HttpClient.h"
 #include "platform/http/HttpRequest.h"
@@ -127,7 +128,7 @@ public:
 
 QString temporaryPath(const QString& suffix)
 {
-    const QString path = appTemporaryFilePath(QStringLiteral("ostrel-"), suffix);
+    const QString path = appTemporaryFilePath(TemporaryItemPrefix::linkDownload.toString(), suffix);
     if (path.isEmpty())
         throw DownloadError(localizedFromDefaults(QStringLiteral("The temporary folder could not be created.")));
     return path;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/media/HelperAudioExtraction.h"
 
+#include "core/TemporaryItemPrefix.h"
 #include "services/media/helper/HelperLinkArgument.h"
 #include "base/BoundedRead.h"
 #include "base/CancellationError.h"
@@ -176,7 +177,7 @@ DownloadResult HelperAudioExtraction::extractAudio(const QUrl& url, std::stop_to
     const QString executable = helperPath(url, token, progress);
     // Each run writes into a private folder of its own, so no run can pick up
     // another run's files, and nothing of a failed run is left behind.
-    RunFolder folder(createAppTemporaryFolder(QStringLiteral("ostrel-")));
+    RunFolder folder(createAppTemporaryFolder(TemporaryItemPrefix::linkDownload.toString()));
     if (folder.path.isEmpty())
         throw DownloadError(localizedFromDefaults(QStringLiteral("The temporary folder could not be created.")));
     const QString baseName = QFileInfo(folder.path).fileName();

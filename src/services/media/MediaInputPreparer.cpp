@@ -6,6 +6,7 @@
 #include "core/FailureCause.h"
 #include "core/Localization.h"
 #include "core/QuillmarshLog.h"
+#include "core/TemporaryItemPrefix.h"
 #include "resources/LocalComputeCoordinator.h"
 #include "services/media/internal/DocumentsPermit.h"
 #include "services/media/internal/LibavMedia.h"
@@ -18,7 +19,7 @@ namespace {
 
 QString temporaryMediaPath(const QString& extension)
 {
-    const QString path = appTemporaryFilePath(QStringLiteral("quillmarsh-media-"), u'.' + extension);
+    const QString path = appTemporaryFilePath(TemporaryItemPrefix::mediaPreparation.toString(), u'.' + extension);
     if (path.isEmpty())
         throw MediaPreparationError(localizedFromDefaults(QStringLiteral("The temporary folder could not be created.")));
     return path;
@@ -53,9 +54,9 @@ PreparedMediaInput MediaInputPreparer::prepare(const QString& input, std::stop_t
         throw PreparationError(localizedFromDefaults(QStringLiteral("The selected media file is no longer available.")));
     // The decoder would say only that it found no audio track in both.
     if (!file.isReadable())
-        throw PreparationError(localizedFromDefaults(failureCauseKey(FailureCause::fileNotReadable)));
+        throw PreparationError(FailureCause::fileNotReadable);
     if (file.size() == 0)
-        throw PreparationError(localizedFromDefaults(failureCauseKey(FailureCause::fileEmpty)));
+        throw PreparationError(FailureCause::fileEmpty);
     if (isReadableAudio(input))
         return {input, input, std::nullopt};
 

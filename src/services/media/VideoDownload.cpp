@@ -41,11 +41,6 @@ using namespace std::chrono_literals;
 constexpr qsizetype loggedErrorCharacters = 400;
 constexpr auto noticeReadingTime = 2s;
 
-QString localized(const char* key)
-{
-    return localizedFromDefaults(QString::fromUtf8(key));
-}
-
 QString extensionOr(const QString& path, const QString& fallback)
 {
     const QString extension = QFileInfo(path).suffix();
@@ -117,7 +112,7 @@ private:
     [[noreturn]] void failWith(const QString& code, const char* key) const
     {
         recordFailure(code);
-        throw DownloadError(localized(key));
+        throw DownloadError(localizedFromDefaults(key));
     }
     double secondsSinceStart() const
     {
@@ -170,7 +165,7 @@ QString VideoDownload::downloadVideo(const QUrl& url, const VideoFormat& format,
                                      const ProgressCallback& progress) const
 {
     if (!isWebLink(url))
-        throw DownloadError(localized("Only web links (http or https) can be downloaded."));
+        throw DownloadError(localizedFromDefaults("Only web links (http or https) can be downloaded."));
     Run run(m_environment, url, format, std::move(token), progress);
     return run.execute(onStart);
 }
@@ -197,7 +192,7 @@ QString VideoDownload::Run::installHelper()
 QString VideoDownload::Run::execute(const ChildProcessRunner::StartCallback& onStart)
 {
     const QString executable = installHelper();
-    report(localized("Checking what this link offers…"));
+    report(localizedFromDefaults("Checking what this link offers…"));
     try {
         m_probe = probeInfo(m_url, executable, onStart, m_token);
     } catch (...) {
@@ -289,7 +284,7 @@ QString VideoDownload::Run::saveTwoTracks(const WorkFolder& work, const QStringL
     const auto sound = trackFile(*m_selection.soundFormatId, listing);
     if (!picture || !sound)
         failWith(QStringLiteral("halfDownload"), "Only part of this video arrived. Try the link again.");
-    report(localized("Joining the video and the sound…"));
+    report(localizedFromDefaults("Joining the video and the sound…"));
     std::optional<QString> joined;
     try {
         joined = guarded([&]() -> std::optional<QString> {
@@ -332,7 +327,7 @@ QString VideoDownload::Run::saveOneTrack(const WorkFolder& work, const QStringLi
         return moveIntoDownloads(track, QString(), ownExtension);
 
     const bool toWav = m_format.kind == VideoFormat::Kind::audioWAV;
-    report(localized(toWav ? "Converting the sound to WAV…" : "Preparing the sound file…"));
+    report(localizedFromDefaults(toWav ? "Converting the sound to WAV…" : "Preparing the sound file…"));
     std::optional<QString> converted;
     try {
         converted = guarded([&] {
@@ -351,7 +346,7 @@ QString VideoDownload::Run::saveOneTrack(const WorkFolder& work, const QStringLi
         return moveIntoDownloads(*converted, QString(), toWav ? QStringLiteral("wav") : QStringLiteral("m4a"));
     const QString saved = moveIntoDownloads(track, QString(), ownExtension);
     if (toWav)
-        report(formatPlaceholders(localized("This sound could not be converted to WAV, so it was saved as “%@”."),
+        report(formatPlaceholders(localizedFromDefaults("This sound could not be converted to WAV, so it was saved as “%@”."),
                                   {QFileInfo(saved).fileName()}));
     return saved;
 }

@@ -26,11 +26,6 @@ namespace qm {
 
 namespace {
 
-QString localizedText(const char* english)
-{
-    return localized(QString::fromUtf8(english));
-}
-
 // A failure whose text mentions cancelling is the user's own stop: neither
 // logged nor shown.
 bool isCancellation(const QString& description)
@@ -115,7 +110,7 @@ void VideoDownloadController::probeFormats(const QUrl& link, ProbeCompletion com
         return;
     }
     m_isWorking = true;
-    setStatus(localizedText("Checking what this link offers…"), false);
+    setStatus(localized("Checking what this link offers…"), false);
     runOnWorker<MediaDownloader::AvailableFormats>(
         m_work, this,
         [probe = m_environment.work.probe, link](const ChildProcessRunner::StartCallback& onStart) {
@@ -162,7 +157,7 @@ void VideoDownloadController::download(const QUrl& link, const MediaDownloader::
     m_deletedResultMoves.reset();
     m_resultDeletionError.reset();
     m_resultCardDismissed = false;
-    setStatus(localizedText("Downloading video…"), false);
+    setStatus(localized("Downloading video…"), false);
     QPointer<VideoDownloadController> self(this);
     const MediaDownloader::ProgressCallback progress = [self](const QString& line) {
         if (self)
@@ -185,7 +180,7 @@ void VideoDownloadController::downloadFinished(const QString& saved, const Downl
     } catch (const std::exception&) {
         // The card still names the file; it only offers no Delete.
     }
-    m_statusNote = localizedText("Saved to Downloads");
+    m_statusNote = localized("Saved to Downloads");
     FileManager& files = m_environment.fileManager ? *m_environment.fileManager : FileManager::desktop();
     files.revealFile(saved);
     clearSavedNoteLater();
@@ -254,7 +249,7 @@ void VideoDownloadController::deleteResult()
         m_resultReceipt->verifyCurrentFile();
         m_deletedResultMoves = ResultTrash::moveToTrash({m_resultReceipt->file});
     } catch (const std::exception&) {
-        m_resultDeletionError = localizedText(
+        m_resultDeletionError = localized(
             "The downloaded file could not be deleted. It may have changed or moved; check it in the file manager.");
         emit changed();
         return;
@@ -274,7 +269,7 @@ void VideoDownloadController::undoResultDeletion()
         m_resultReceipt->verifyCurrentFile();
     } catch (const std::exception&) {
         m_resultDeletionError
-            = localizedText("The downloaded file could not be restored. Check the Trash and try Undo again.");
+            = localized("The downloaded file could not be restored. Check the Trash and try Undo again.");
         emit changed();
         return;
     }
@@ -293,7 +288,7 @@ void VideoDownloadController::showProgressLine(const QString& line)
             return;
         QString text = localized(line);
         if (!SettingsKeys::showModelNames.read() && containsTechnicalDetail(text))
-            text = localizedText("Downloading video…");
+            text = localized("Downloading video…");
         self->m_statusNote = text;
         emit self->changed();
     });

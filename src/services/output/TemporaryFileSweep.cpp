@@ -31,8 +31,8 @@ double ageInSeconds(const QString& path, const QDateTime& now)
 bool isTemporaryItemName(const QString& name)
 {
     const QStringView view(name);
-    for (const std::u16string_view prefix : temporaryItemPrefixes) {
-        if (view.startsWith(QStringView(prefix.data(), qsizetype(prefix.size()))))
+    for (const QStringView prefix : TemporaryItemPrefix::swept) {
+        if (view.startsWith(prefix))
             return true;
     }
     return false;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/sources/HelperCommentsDownloader.h"
 
+#include "core/TemporaryItemPrefix.h"
 #include "services/media/helper/HelperLinkArgument.h"
 #include "base/BoundedRead.h"
 #include "base/CancellationError.h"
@@ -131,7 +132,7 @@ CommentsDownloader::FetchResult HelperCommentsDownloader::fetch(const QUrl& link
         // The installer's own reason is its row's business; here only the outcome counts.
         throw CommentsError(unavailableMessage());
     }
-    const QString folderPath = createAppTemporaryFolder(QStringLiteral("ostrel-comments-"));
+    const QString folderPath = createAppTemporaryFolder(TemporaryItemPrefix::helperComments.toString());
     if (folderPath.isEmpty())
         throw std::runtime_error("Could not create a temporary folder for the comments download.");
     const ScratchFolder folder(folderPath);

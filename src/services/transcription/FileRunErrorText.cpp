@@ -42,6 +42,18 @@ QString failureText(const std::exception_ptr& failure)
     }
 }
 
+std::optional<FailureCause> failureCauseOf(const std::exception_ptr& failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const UserMessageError& error) {
+        if (error.failureCause())
+            return error.failureCause();
+    } catch (...) {
+    }
+    return failureCauseIn(failureText(failure));
+}
+
 bool isChangedWhileRead(const std::exception_ptr& failure)
 {
     try {

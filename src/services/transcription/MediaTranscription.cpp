@@ -76,9 +76,9 @@ bool MediaTranscription::run()
         if (m_openJob)
             endJob(m_openJob);
     } catch (...) {
+        const std::exception_ptr failure = std::current_exception();
         update([&](TranscriptionState& s) {
-            s.progressNote = formatPlaceholders(text(u"Failed: %@"_qs), {failureText(std::current_exception())});
-            s.lastJobFailed = true;
+            s.setFailure(formatPlaceholders(text(u"Failed: %@"_qs), {failureText(failure)}), failureCauseOf(failure));
         });
         if (m_openJob)
             endJob(m_openJob);
@@ -149,7 +149,7 @@ bool MediaTranscription::prepareMedia()
     setProgressNote(text(u"Checking media…"_qs));
     // Said before the preparer, which could only call such a file gone.
     if (const auto reason = unreachableMediaPathReason(m_request.mediaPath)) {
-        failPreparation(*reason);
+        failPreparation(*reason, std::nullopt);
         return false;
     }
     try {
@@ -159,16 +159,16 @@ bool MediaTranscription::prepareMedia()
     } catch (const CancellationError&) {
         setProgressNote(text(u"Cancelled"_qs));
     } catch (...) {
-        failPreparation(failureText(std::current_exception()));
+        const std::exception_ptr failure = std::current_exception();
+        failPreparation(failureText(failure), failureCauseOf(failure));
     }
     return false;
 }
 
-void MediaTranscription::failPreparation(const QString& description)
+void MediaTranscription::failPreparation(const QString& description, std::optional<FailureCause> cause)
 {
     update([&](TranscriptionState& s) {
-        s.progressNote = formatPlaceholders(text(u"Can't read this media: %@"_qs), {description});
-        s.lastJobFailed = true;
+        s.setFailure(formatPlaceholders(text(u"Can't read this media: %@"_qs), {description}), cause);
     });
 }
 

@@ -54,7 +54,7 @@ private:
     bool refusedBeforeMedia(const MultilingualCheck& check);
     bool prepareMedia();
     void holdPreparedFile();
-    void failPreparation(const QString& description);
+    void failPreparation(const QString& description, std::optional<FailureCause> cause);
     bool runChosenEngine(const MultilingualCheck& check);
     bool afterMultilingualGigaAM(bool saved);
 
@@ -63,10 +63,11 @@ private:
     bool runFallbackEngine();
     bool runWhisperEngine();
     bool runSystemSpeech(bool inPlaceOfWhisper);
-    bool failSystemSpeech(const JobHandle& job, const QString& description, bool inPlaceOfWhisper);
+    bool failSystemSpeech(const JobHandle& job, const QString& description, std::optional<FailureCause> cause,
+                          bool inPlaceOfWhisper);
     // The refusal of words the system engine could not make out, with the way
     // to transcribe another language where this computer has one.
-    QString notUnderstoodNote() const;
+    FailureCause notUnderstoodCause() const;
     bool failWhisperRun(const JobHandle& job, const std::exception_ptr& failure);
     bool endWhisperRun(const JobHandle& job, const std::vector<WhisperResult>& results);
     RunAnswer runStreaming();

@@ -69,7 +69,7 @@ bool MediaTranscription::runSystemSpeech(bool inPlaceOfWhisper)
             return cancelledEnding(job);
         // A file that changed while it was read is not read again by Whisper.
         m_fileChanged = isChangedWhileRead(failure);
-        return failSystemSpeech(job, failureText(failure), inPlaceOfWhisper || m_fileChanged);
+        return failSystemSpeech(job, failureText(failure), failureCauseOf(failure), inPlaceOfWhisper || m_fileChanged);
     }
     if (job->isCancelled())
         return cancelledEnding(job);
@@ -79,8 +79,10 @@ bool MediaTranscription::runSystemSpeech(bool inPlaceOfWhisper)
     // be a confident English item of invented words, searched, exported and
     // translated like any other. A recording in another language is the
     // usual case, so the refusal says how to transcribe one.
-    if (!result.understood)
-        return failSystemSpeech(job, notUnderstoodNote(), inPlaceOfWhisper);
+    if (!result.understood) {
+        const FailureCause cause = notUnderstoodCause();
+        return failSystemSpeech(job, failureCauseText(cause), cause, inPlaceOfWhisper);
+    }
     PublishedResult published{result.text, std::move(result.segments), result.localeIdentifier.left(2), {},
                               AppleSpeechEngine::modelIdentifier()};
     // Where the engine cannot tell (a noisy recording), the words are kept
@@ -94,14 +96,12 @@ bool MediaTranscription::runSystemSpeech(bool inPlaceOfWhisper)
 // With no Whisper-family engine to fall back to, the failure is the job's
 // ending: a language the system engine has no model for, or a recording it
 // could not make out, fails.
-bool MediaTranscription::failSystemSpeech(const JobHandle& job, const QString& description, bool inPlaceOfWhisper)
+bool MediaTranscription::failSystemSpeech(const JobHandle& job, const QString& description,
+                                          std::optional<FailureCause> cause, bool inPlaceOfWhisper)
 {
     if (inPlaceOfWhisper || !whisperFamilyCanRun()) {
         QuillmarshLog::transcribe.error(u"AppleSpeech failed: "_qs + description);
-        update([&](TranscriptionState& s) {
-            s.progressNote = description;
-            s.lastJobFailed = true;
-        });
+        update([&](TranscriptionState& s) { s.setFailure(description, cause); });
         endJob(job);
         return false;
     }
@@ -111,11 +111,10 @@ bool MediaTranscription::failSystemSpeech(const JobHandle& job, const QString& d
     return runWhisperEngine();
 }
 
-QString MediaTranscription::notUnderstoodNote() const
+FailureCause MediaTranscription::notUnderstoodCause() const
 {
-    return localized(failureCauseKey(m_service.whisperModels().engineAvailable()
-                                         ? FailureCause::recordingNotUnderstood
-                                         : FailureCause::recordingNotUnderstoodNoEngine));
+    return m_service.whisperModels().engineAvailable() ? FailureCause::recordingNotUnderstood
+                                                       : FailureCause::recordingNotUnderstoodNoEngine;
 }
 
 // --- the Whisper-family engine ------------------------------------------------------
@@ -154,8 +153,7 @@ bool MediaTranscription::failWhisperRun(const JobHandle& job, const std::excepti
         return cancelledEnding(job);
     const QString description = failureText(failure);
     update([&](TranscriptionState& s) {
-        s.progressNote = formatPlaceholders(text(u"Failed: %@"_qs), {description});
-        s.lastJobFailed = true;
+        s.setFailure(formatPlaceholders(text(u"Failed: %@"_qs), {description}), failureCauseOf(failure));
     });
     endJob(job);
     return false;

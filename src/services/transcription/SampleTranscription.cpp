@@ -3,6 +3,7 @@
 
 #include "base/CancellationError.h"
 #include "base/WindowEnergies.h"
+#include "core/TemporaryItemPrefix.h"
 #include "core/types/LiveSpeechSession.h"
 #include "core/Localization.h"
 #include "core/PlaceholderFormat.h"
@@ -216,7 +217,7 @@ std::optional<QString> SampleTranscription::runOnServer(const MLXAudioModelHandl
     QString text;
     try {
         // The WAV goes when this block is left, on every path.
-        LiveSampleWAV wav(u"quillmarsh-qwen-live-"_qs, m_request.samples);
+        LiveSampleWAV wav(TemporaryItemPrefix::serverSampleRecording.toString(), m_request.samples);
         const QString mode = quality ? localizedFromDefaults(u"Maximum quality · 1.7B"_qs)
                                      : localizedFromDefaults(u"Live · 0.6B"_qs);
         postEngineNote(u"Qwen3-ASR "_qs + mode);
@@ -297,7 +298,7 @@ QString SampleTranscription::runSystemEngine()
     TranscriptionStatus& status = m_parts.status;
     SampleSpeechEngines::SystemText result;
     try {
-        LiveSampleWAV wav(u"quillmarsh-live-"_qs, m_request.samples);
+        LiveSampleWAV wav(TemporaryItemPrefix::sampleRecording.toString(), m_request.samples);
         result = m_parts.engines.transcribeWithSystemEngine(wav.path(), languageCode(m_language), workload(), m_stop,
                                                             m_request.session);
         afterEngine();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/FailureCause.h"
 #include "speech/TranscriptionSegment.h"
 
 #include <QString>
@@ -41,6 +42,20 @@ struct TranscriptionState {
     // still this one (and `lastJobFailed` set), the failure is that link's,
     // which the transcribe pane and Activity show, and the record pane does not.
     QString linkFailureNote;
+    // The cause of the failure the run told in `failureCauseNote`, when it
+    // knew one: while `progressNote` is still that note, the surfaces name
+    // the failure from this cause rather than from the note's words.
+    std::optional<FailureCause> failureCause;
+    QString failureCauseNote;
+
+    // The job failed as `note` tells, of `cause` when the run knew it.
+    void setFailure(const QString& note, std::optional<FailureCause> cause)
+    {
+        progressNote = note;
+        lastJobFailed = true;
+        failureCause = cause;
+        failureCauseNote = note;
+    }
 
     bool operator==(const TranscriptionState&) const = default;
 };

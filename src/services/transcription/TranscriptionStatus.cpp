@@ -33,6 +33,13 @@ void TranscriptionStatus::publishLocked()
     });
 }
 
+std::optional<FailureCause> TranscriptionStatus::progressNoteCause() const
+{
+    if (m_published.failureCause && m_published.progressNote == m_published.failureCauseNote)
+        return m_published.failureCause;
+    return failureCauseIn(m_published.progressNote);
+}
+
 void TranscriptionStatus::setProgressNote(const QString& note)
 {
     change([&](TranscriptionState& s) { s.progressNote = note; });

@@ -47,9 +47,9 @@ void AppAudioPickerViewModel::applyFilter()
 
 void AppAudioPickerViewModel::pick(int row)
 {
-    if (row < 0 || row >= m_filtered.entries().size())
+    if (row < 0 || row >= m_filtered.rowCount())
         return;
-    const RunningAppEntry entry = m_filtered.entries().at(row);
+    const RunningAppEntry entry = m_filtered.entries().at(std::size_t(row));
     QPointer<AppAudioPickerViewModel> self(this);
     m_controller.toggle({entry.bundleID}, entry.name, [self] {
         if (self)

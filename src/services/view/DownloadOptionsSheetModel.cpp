@@ -13,20 +13,15 @@ using MediaDownloader::VideoFormat;
 
 namespace {
 
-QString text(const char* english)
-{
-    return localized(QString::fromUtf8(english));
-}
-
 QString subtitleOf(VideoFormat::Kind kind)
 {
     switch (kind) {
     case VideoFormat::Kind::audioM4A:
-        return text("For phones, players and transcription");
+        return localized("For phones, players and transcription");
     case VideoFormat::Kind::audioOriginal:
-        return text("Exactly what the site serves, unconverted");
+        return localized("Exactly what the site serves, unconverted");
     case VideoFormat::Kind::audioWAV:
-        return text("For editing and DJ software");
+        return localized("For editing and DJ software");
     case VideoFormat::Kind::video:
         break;
     }
@@ -62,13 +57,13 @@ QString DownloadOptionsSheetModel::displayTitle(const VideoFormat& format)
 {
     switch (format.kind) {
     case VideoFormat::Kind::video:
-        return format.height < 0 ? text("Best available") : format.label;
+        return format.height < 0 ? localized("Best available") : format.label;
     case VideoFormat::Kind::audioM4A:
-        return text("M4A — plays anywhere");
+        return localized("M4A — plays anywhere");
     case VideoFormat::Kind::audioOriginal:
-        return formatPlaceholders(text("As the site sends it (%@)"), {format.label});
+        return formatPlaceholders(localized("As the site sends it (%@)"), {format.label});
     case VideoFormat::Kind::audioWAV:
-        return text("WAV — uncompressed");
+        return localized("WAV — uncompressed");
     }
     return format.label;
 }
@@ -90,12 +85,12 @@ QVariantList DownloadOptionsSheetModel::rows(bool video) const
 
 QVariantList DownloadOptionsSheetModel::videoRows() const { return rows(true); }
 QVariantList DownloadOptionsSheetModel::soundRows() const { return rows(false); }
-QString DownloadOptionsSheetModel::videoSectionName() const { return text("Video").toUpper(); }
-QString DownloadOptionsSheetModel::soundSectionName() const { return text("Sound only").toUpper(); }
+QString DownloadOptionsSheetModel::videoSectionName() const { return localized("Video").toUpper(); }
+QString DownloadOptionsSheetModel::soundSectionName() const { return localized("Sound only").toUpper(); }
 
 QString DownloadOptionsSheetModel::noVideoNote() const
 {
-    return videoRows().isEmpty() ? text("This link has no video Quillmarsh can save — only sound.") : QString();
+    return videoRows().isEmpty() ? localized("This link has no video Quillmarsh can save — only sound.") : QString();
 }
 
 void DownloadOptionsSheetModel::pick(const QString& id)

@@ -7,15 +7,6 @@
 
 namespace qm {
 
-namespace {
-
-QString text(const char* english)
-{
-    return localized(QString::fromUtf8(english));
-}
-
-} // namespace
-
 DownloadedResultCardModel::DownloadedResultCardModel(VideoDownloadController& controller, FileManager* files,
                                                      QObject* parent)
     : QObject(parent)
@@ -37,24 +28,24 @@ QString DownloadedResultCardModel::icon() const
 
 QString DownloadedResultCardModel::title() const
 {
-    return actionIsUndo() ? text("Downloaded file moved to Trash") : text("Downloaded file");
+    return actionIsUndo() ? localized("Downloaded file moved to Trash") : localized("Downloaded file");
 }
 
 QString DownloadedResultCardModel::actionTitle() const
 {
     if (actionIsUndo())
-        return text("Undo");
-    return m_controller.lastSavedFile().isEmpty() ? QString() : text("Show in the file manager");
+        return localized("Undo");
+    return m_controller.lastSavedFile().isEmpty() ? QString() : localized("Show in the file manager");
 }
 
 QString DownloadedResultCardModel::menuLabel() const
 {
-    return text("Result actions") + QStringLiteral(": ") + fileName();
+    return localized("Result actions") + QStringLiteral(": ") + fileName();
 }
 
 QString DownloadedResultCardModel::confirmationMessage() const
 {
-    return formatPlaceholders(text("“%@” will move from Downloads to the Trash. You can undo this action."), {fileName()});
+    return formatPlaceholders(localized("“%@” will move from Downloads to the Trash. You can undo this action."), {fileName()});
 }
 
 void DownloadedResultCardModel::runAction()

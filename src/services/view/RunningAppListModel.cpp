@@ -3,38 +3,28 @@
 
 namespace qm {
 
-int RunningAppListModel::rowCount(const QModelIndex& parent) const
+namespace {
+
+const RunningAppListModel::RowRoles& runningAppRoles()
 {
-    return parent.isValid() ? 0 : int(m_entries.size());
+    using Model = RunningAppListModel;
+    static const Model::RowRoles roles{
+        Model::field(Model::BundleIDRole, "bundleID", &RunningAppEntry::bundleID),
+        Model::field(Model::NameRole, "name", &RunningAppEntry::name),
+        // A program without an icon shows none, whatever name it gives.
+        {Model::IconNameRole, "iconName",
+         [](const RunningAppEntry& entry) { return QVariant(entry.icon.isNull() ? QString() : entry.iconName); }},
+    };
+    return roles;
 }
 
-QVariant RunningAppListModel::data(const QModelIndex& index, int role) const
-{
-    if (!index.isValid() || index.row() >= m_entries.size())
-        return {};
-    const RunningAppEntry& entry = m_entries.at(index.row());
-    switch (role) {
-    case BundleIDRole:
-        return entry.bundleID;
-    case NameRole:
-        return entry.name;
-    case IconNameRole:
-        return entry.icon.isNull() ? QString() : entry.iconName;
-    default:
-        return {};
-    }
-}
+} // namespace
 
-QHash<int, QByteArray> RunningAppListModel::roleNames() const
-{
-    return {{BundleIDRole, "bundleID"}, {NameRole, "name"}, {IconNameRole, "iconName"}};
-}
+RunningAppListModel::RunningAppListModel(QObject* parent) : RowListModel(runningAppRoles(), parent) {}
 
 void RunningAppListModel::setEntries(const QList<RunningAppEntry>& entries)
 {
-    beginResetModel();
-    m_entries = entries;
-    endResetModel();
+    resetRows({entries.begin(), entries.end()});
 }
 
 } // namespace qm

@@ -2,15 +2,15 @@
 #pragma once
 
 #include "services/capture/RunningAppEntry.h"
+#include "ui/RowListModel.h"
 
-#include <QAbstractListModel>
 #include <QList>
 #include <QtQml/qqmlregistration.h>
 
 namespace qm {
 
 // The programs the application audio picker lists, as rows.
-class RunningAppListModel : public QAbstractListModel {
+class RunningAppListModel : public RowListModel<RunningAppEntry> {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Owned by the application audio picker's view model")
@@ -18,17 +18,10 @@ class RunningAppListModel : public QAbstractListModel {
 public:
     enum Role { BundleIDRole = Qt::UserRole + 1, NameRole, IconNameRole };
 
-    using QAbstractListModel::QAbstractListModel;
-
-    int rowCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    QHash<int, QByteArray> roleNames() const override;
+    explicit RunningAppListModel(QObject* parent = nullptr);
 
     void setEntries(const QList<RunningAppEntry>& entries);
-    const QList<RunningAppEntry>& entries() const { return m_entries; }
-
-private:
-    QList<RunningAppEntry> m_entries;
+    const std::vector<RunningAppEntry>& entries() const { return rows(); }
 };
 
 } // namespace qm

@@ -24,11 +24,6 @@ namespace qm {
 
 namespace {
 
-QString text(const char* english)
-{
-    return localizedFromDefaults(QString::fromUtf8(english));
-}
-
 SpeechTelemetry::Tags eventTags()
 {
     return {{u"model"_qs, u"diarizer"_qs}, {u"engine"_qs, u"diarization"_qs}};
@@ -139,7 +134,7 @@ void DiarizationService::loadOfflineDiarizer(const OfflineDiarizerConfiguration&
         std::lock_guard lock(m_lock);
         beginPreparingLocked();
         m_state.isReady = false;
-        m_state.note = text("Preparing speaker models…");
+        m_state.note = localizedFromDefaults("Preparing speaker models…");
         publishLocked();
     }
     try {
@@ -169,7 +164,7 @@ std::optional<QString> DiarizationService::offlinePackFolder(OfflineLoad& load, 
     telemetry().record(u"model.download.started"_qs, {}, eventTags());
     {
         std::lock_guard lock(m_lock);
-        m_state.note = text("Downloading speaker models (~22 MB)…");
+        m_state.note = localizedFromDefaults("Downloading speaker models (~22 MB)…");
         publishLocked();
     }
     return m_dependencies.packs->install(
@@ -182,7 +177,7 @@ std::optional<QString> DiarizationService::offlinePackFolder(OfflineLoad& load, 
             // Loading starts when the last byte arrives.
             if (fraction >= 1 && !load.compileStart)
                 load.compileStart = QDateTime::currentDateTimeUtc();
-            m_state.note = formatPlaceholders(text("Speaker models: %d%%"), {QString::number(percent)});
+            m_state.note = formatPlaceholders(localizedFromDefaults("Speaker models: %d%%"), {QString::number(percent)});
             publishLocked();
         },
         token);
@@ -196,7 +191,7 @@ void DiarizationService::performOfflineLoad(OfflineLoad& load, std::stop_token t
     const std::optional<QString> folder = offlinePackFolder(load, token);
     if (!folder) {
         std::lock_guard lock(m_lock);
-        m_state.note = text(notInstalledText);
+        m_state.note = localizedFromDefaults(notInstalledText);
         m_state.lastError = m_state.note;
         publishLocked();
         return;
@@ -244,7 +239,7 @@ void DiarizationService::performOfflineLoad(OfflineLoad& load, std::stop_token t
     std::lock_guard lock(m_lock);
     m_state.isReady = true;
     m_state.lastError.reset();
-    m_state.note = text("Speaker detection ready.");
+    m_state.note = localizedFromDefaults("Speaker detection ready.");
     publishLocked();
     recordOfflineSuccess(load);
 }
@@ -265,7 +260,7 @@ void DiarizationService::failOfflineLoad(OfflineLoad& load, const std::exception
         markUnloadedQuietly(offlineWorkerID);
     std::lock_guard lock(m_lock);
     if (diarization::isCancellation(failure)) {
-        m_state.note = text("Speaker detection stopped.");
+        m_state.note = localizedFromDefaults("Speaker detection stopped.");
         m_state.isReady = isOfflineLoadedLocked(load.key);
     } else {
         const QString description = diarization::failureDescription(failure);
@@ -341,7 +336,7 @@ std::shared_ptr<PyannoteEngine> DiarizationService::loadPyannoteEngine(std::int6
         std::lock_guard lock(m_lock);
         // A load a run starts leaves the note of a preparation already running alone.
         if (beginPreparingLocked())
-            m_state.note = text("Preparing speaker models…");
+            m_state.note = localizedFromDefaults("Preparing speaker models…");
         publishLocked();
     }
     struct EndPreparing {
@@ -360,7 +355,7 @@ std::shared_ptr<PyannoteEngine> DiarizationService::loadPyannoteEngine(std::int6
     if (!folder) {
         {
             std::lock_guard lock(m_lock);
-            m_state.note = text("Downloading speaker models…");
+            m_state.note = localizedFromDefaults("Downloading speaker models…");
             publishLocked();
         }
         folder = m_dependencies.packs->install(SpeakerModelPacks::Pack::compact, {}, token);
@@ -436,7 +431,7 @@ bool DiarizationService::prepareFromSettings(std::stop_token token)
         const auto failure = std::current_exception();
         std::lock_guard lock(m_lock);
         if (diarization::isCancellation(failure)) {
-            m_state.note = text("Speaker detection stopped.");
+            m_state.note = localizedFromDefaults("Speaker detection stopped.");
         } else {
             m_state.note =
                 userFacingErrorMessage(diarization::failureDescription(failure), QString::fromUtf8(notReadyText));
@@ -446,7 +441,7 @@ bool DiarizationService::prepareFromSettings(std::stop_token token)
         return false;
     }
     std::lock_guard lock(m_lock);
-    m_state.note = text("Speaker detection ready.");
+    m_state.note = localizedFromDefaults("Speaker detection ready.");
     m_state.lastError.reset();
     publishLocked();
     return true;

@@ -3,6 +3,7 @@
 
 #include "base/OpenedFileStamp.h"
 #include "core/AppFolders.h"
+#include "core/TemporaryItemPrefix.h"
 #include "speech/server/MLXAudioClientError.h"
 #include "speech/system/SpeechAudioFileError.h"
 
@@ -128,7 +129,7 @@ QByteArray MultipartBodyFile::newBoundary()
 
 QString MultipartBodyFile::newPath()
 {
-    return appTemporaryFilePath(u"quillmarsh-mlx-audio-"_qs, u".multipart"_qs);
+    return appTemporaryFilePath(TemporaryItemPrefix::speechServerUpload.toString(), u".multipart"_qs);
 }
 
 QString MultipartBodyFile::partFileName(const QString& audioPath)

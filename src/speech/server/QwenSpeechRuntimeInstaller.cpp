@@ -37,11 +37,6 @@ QString bundledManagedInterpreterSHA256()
         .toString();
 }
 
-QString localizedText(const char* english)
-{
-    return localizedFromDefaults(QString::fromUtf8(english));
-}
-
 } // namespace
 
 // Hands the job's reports to the main thread; reports of an install that was
@@ -170,12 +165,12 @@ void QwenSpeechRuntimeInstaller::install()
     if (state().kind == Kind::installing)
         return;
     publishTail({});
-    publish({Kind::installing, localizedText("Preparing the voice engine…")});
+    publish({Kind::installing, localizedFromDefaults("Preparing the voice engine…")});
 
     const QString itemID = QString::fromLatin1(downloadItemID);
     const QString folder = QwenSpeechRuntime::folderOf(m_options.serverExecutable);
     downloadCenter().removeAll(itemID);
-    downloadCenter().append({itemID, localizedText("Voice engine"), std::nullopt, QString(), folder,
+    downloadCenter().append({itemID, localizedFromDefaults("Voice engine"), std::nullopt, QString(), folder,
                                       [self = QPointer<QwenSpeechRuntimeInstaller>(this)] {
                                           if (self)
                                               self->cancel();

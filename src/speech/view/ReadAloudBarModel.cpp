@@ -11,15 +11,6 @@
 
 namespace qm {
 
-namespace {
-
-QString text(const char* english)
-{
-    return localized(QString::fromUtf8(english));
-}
-
-} // namespace
-
 ReadAloudBarModel::ReadAloudBarModel(SpeechSynthesizerControl* speech, UserDefaults& defaults, QObject* parent)
     : QObject(parent),
       m_speech(speech),
@@ -72,7 +63,7 @@ bool ReadAloudBarModel::needsSetup() const
 
 QString ReadAloudBarModel::voiceButtonTitle() const
 {
-    return needsSetup() ? text("Set up") : text("Voice");
+    return needsSetup() ? localized("Set up") : localized("Voice");
 }
 
 QString ReadAloudBarModel::voiceButtonIcon() const
@@ -83,9 +74,9 @@ QString ReadAloudBarModel::voiceButtonIcon() const
 QString ReadAloudBarModel::voiceButtonTooltip() const
 {
     if (!needsSetup())
-        return text("Choose the voice in Models & Quality");
-    return SettingsKeys::showModelNames.read(m_defaults) ? text("Finish setting up Qwen3-TTS in Models & Quality")
-                            : text("Finish setting up the studio voice in Models & Quality");
+        return localized("Choose the voice in Models & Quality");
+    return SettingsKeys::showModelNames.read(m_defaults) ? localized("Finish setting up Qwen3-TTS in Models & Quality")
+                            : localized("Finish setting up the studio voice in Models & Quality");
 }
 
 void ReadAloudBarModel::openVoiceSettings()

@@ -8,11 +8,6 @@ namespace qm {
 
 namespace {
 
-QString text(const char* english)
-{
-    return localized(QString::fromUtf8(english));
-}
-
 bool isReadinessReason(const std::optional<SpeechFallbackReason>& reason)
 {
     return reason && reason->reasonCase() != SpeechFallbackReason::Case::engineFailed;
@@ -30,10 +25,10 @@ QString ReadAloudVoiceLine::voiceLabel() const
     // Engine keys are compared whole; the two model names are shown as they are.
     const QString engine = shownEngine();
     if (engine == u"qwen3tts")
-        return showModelNames ? QStringLiteral("Qwen3-TTS") : ::qm::text("Studio voice");
+        return showModelNames ? QStringLiteral("Qwen3-TTS") : localized("Studio voice");
     if (engine == u"supertonic")
-        return showModelNames ? QStringLiteral("Supertonic 3") : ::qm::text("Instant neural voice");
-    return ::qm::text("system voice");
+        return showModelNames ? QStringLiteral("Supertonic 3") : localized("Instant neural voice");
+    return localized("system voice");
 }
 
 bool ReadAloudVoiceLine::showsFallbackVoice() const
@@ -62,16 +57,16 @@ QString ReadAloudVoiceLine::text(const UserDefaults& defaults) const
 {
     switch (kind()) {
     case Kind::fallback:
-        return formatPlaceholders(::qm::text("Reading with the stand-in voice (%@) — %@"),
+        return formatPlaceholders(localized("Reading with the stand-in voice (%@) — %@"),
                                   {voiceLabel(), lastFallback->message(defaults)});
     case Kind::error:
         if (showModelNames)
-            return formatPlaceholders(::qm::text("Fell back to %@: %@"), {voiceLabel(), *lastError});
-        return ::qm::text("The selected voice could not start; the stand-in voice is playing.");
+            return formatPlaceholders(localized("Fell back to %@: %@"), {voiceLabel(), *lastError});
+        return localized("The selected voice could not start; the stand-in voice is playing.");
     case Kind::hint:
         break;
     }
-    return voiceLabel() + QStringLiteral(" · ") + ::qm::text("voice is chosen in Settings → Models & Quality");
+    return voiceLabel() + QStringLiteral(" · ") + localized("voice is chosen in Settings → Models & Quality");
 }
 
 } // namespace qm

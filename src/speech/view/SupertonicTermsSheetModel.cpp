@@ -10,15 +10,6 @@
 
 namespace qm {
 
-namespace {
-
-QString text(const char* english)
-{
-    return localized(QString::fromUtf8(english));
-}
-
-} // namespace
-
 SupertonicTermsSheetModel::SupertonicTermsSheetModel(AppSettings& settings, std::function<void()> onAccepted,
                                                      QObject* parent)
     : QObject(parent), m_settings(settings), m_onAccepted(std::move(onAccepted))
@@ -37,7 +28,7 @@ bool SupertonicTermsSheetModel::showsModelNames() const
 
 QString SupertonicTermsSheetModel::title() const
 {
-    return showsModelNames() ? text("Supertonic 3 voice — usage terms") : text("Studio voice — usage terms");
+    return showsModelNames() ? localized("Supertonic 3 voice — usage terms") : localized("Studio voice — usage terms");
 }
 
 QString SupertonicTermsSheetModel::subtitle() const
@@ -48,12 +39,12 @@ QString SupertonicTermsSheetModel::subtitle() const
     if (showsModelNames())
         return QStringLiteral("BigScience OpenRAIL-M · ") + version + QStringLiteral(" · ") +
                QString::fromLatin1(SupertonicVoiceAssetResolver::repository);
-    return text("Local voice licence") + QStringLiteral(" · ") + version;
+    return localized("Local voice licence") + QStringLiteral(" · ") + version;
 }
 
 QString SupertonicTermsSheetModel::restrictionsHeading() const
 {
-    return text(SupertonicRestrictionListModel::heading());
+    return localized(SupertonicRestrictionListModel::heading());
 }
 
 QString SupertonicTermsSheetModel::translationNote() const
@@ -75,8 +66,8 @@ QUrl SupertonicTermsSheetModel::licenceAddress()
 QString SupertonicTermsSheetModel::agreeLabel() const
 {
     return showsModelNames()
-               ? text("I have read the use restrictions and accept the OpenRAIL-M licence for the Supertonic 3 voice.")
-               : text("I have read the use restrictions and accept the licence for this local studio voice.");
+               ? localized("I have read the use restrictions and accept the OpenRAIL-M licence for the Supertonic 3 voice.")
+               : localized("I have read the use restrictions and accept the licence for this local studio voice.");
 }
 
 void SupertonicTermsSheetModel::setAgree(bool agree)

@@ -62,6 +62,31 @@ bool isLanguageMismatch(const std::exception_ptr& error)
     }
 }
 
+// Of a chunk whose translation threw `error`, which keeps its source text:
+// true for a transient failure that outlived its retries (a failed chunk),
+// false for a text already in the target language. A stop, and any other
+// failure, is thrown on.
+bool isFailedChunk(const std::exception_ptr& error, const QString& position, const std::stop_token& token)
+{
+    if (isCancellation(error) || token.stop_requested())
+        throw CancellationError();
+    if (isTransientError(error)) {
+        QuillmarshLog::translate.info(
+            u"chunk %1 exhausted transient retries: %2"_qs.arg(position, errorDescription(error)));
+        QuillmarshLog::translate.info(
+            u"chunk %1: all retries failed — source text kept, reported in ChunkReport"_qs.arg(position));
+        return true;
+    }
+    if (isLanguageMismatch(error)) {
+        // Already in the target language: it is its own translation, so the
+        // text goes on instead of failing after earlier chunks.
+        QuillmarshLog::translate.info(
+            u"chunk %1 is already in the target language: kept as it is"_qs.arg(position));
+        return false;
+    }
+    std::rethrow_exception(error);
+}
+
 PieceRequest pieceRequest(const ChunkedRequest& r, const QString& text, int numCtx)
 {
     PieceRequest piece;
@@ -161,24 +186,8 @@ ChunkReport translateInChunks(const ChunkedRequest& r, const std::vector<TextPie
                     r.bookContext->replace(*running);
             }
         } catch (...) {
-            const std::exception_ptr error = std::current_exception();
-            if (isCancellation(error) || token.stop_requested())
-                throw CancellationError();
-            const QString position = u"%1/%2"_qs.arg(i + 1).arg(total);
-            if (isTransientError(error)) {
-                QuillmarshLog::translate.info(u"chunk %1 exhausted transient retries: %2"_qs.arg(
-                    position, errorDescription(error)));
+            if (isFailedChunk(std::current_exception(), u"%1/%2"_qs.arg(i + 1).arg(total), token))
                 failed.push_back(i + 1);
-                QuillmarshLog::translate.info(
-                    u"chunk %1: all retries failed — source text kept, reported in ChunkReport"_qs.arg(position));
-            } else if (isLanguageMismatch(error)) {
-                // Already in the target language: it is its own translation,
-                // so the text goes on instead of failing after earlier chunks.
-                QuillmarshLog::translate.info(
-                    u"chunk %1 is already in the target language: kept as it is"_qs.arg(position));
-            } else {
-                throw;
-            }
             outputs.append(chunk.text);
             partial(r, reassembleChunks(outputs, chunks));
         }

@@ -62,7 +62,8 @@ Category categoryOf(FailureCause cause)
     case FailureCause::noSpeechInFile:
     case FailureCause::textTooLong:
     case FailureCause::linkNotFound:
-    case FailureCause::linkNotMedia: break;
+    case FailureCause::linkNotMedia:
+    case FailureCause::count: break;
     }
     return Category::input;
 }

@@ -6,38 +6,31 @@
 
 namespace qm {
 
-int DraftSourcesModel::rowCount(const QModelIndex& parent) const
+namespace {
+
+// Each role asks the disk when it is read, so a deleted folder shows as a document.
+const DraftSourcesModel::RowRoles& sourceRoles()
 {
-    return parent.isValid() ? 0 : int(m_files.size());
+    using Model = DraftSourcesModel;
+    static const Model::RowRoles roles{
+        {Model::PathRole, "path", [](const QUrl& file) { return QVariant(file.toLocalFile()); }},
+        {Model::NameRole, "name", [](const QUrl& file) { return QVariant(QFileInfo(file.toLocalFile()).fileName()); }},
+        {Model::ParentRole, "parentPath",
+         [](const QUrl& file) {
+             return QVariant(QDir::toNativeSeparators(QFileInfo(file.toLocalFile()).absolutePath()));
+         }},
+        {Model::IsFolderRole, "isFolder", [](const QUrl& file) { return QVariant(QFileInfo(file.toLocalFile()).isDir()); }},
+    };
+    return roles;
 }
 
-QVariant DraftSourcesModel::data(const QModelIndex& index, int role) const
-{
-    if (!index.isValid() || index.row() < 0 || index.row() >= rowCount())
-        return {};
-    const QString path = m_files.at(index.row()).toLocalFile();
-    const QFileInfo info(path);
-    switch (role) {
-    case PathRole: return path;
-    case NameRole: return info.fileName();
-    case ParentRole: return QDir::toNativeSeparators(info.absolutePath());
-    case IsFolderRole: return info.isDir();
-    default: return {};
-    }
-}
+} // namespace
 
-QHash<int, QByteArray> DraftSourcesModel::roleNames() const
-{
-    return {{PathRole, "path"}, {NameRole, "name"}, {ParentRole, "parentPath"}, {IsFolderRole, "isFolder"}};
-}
+DraftSourcesModel::DraftSourcesModel(QObject* parent) : RowListModel(sourceRoles(), parent) {}
 
 void DraftSourcesModel::setFiles(const QList<QUrl>& files)
 {
-    if (files == m_files)
-        return;
-    beginResetModel();
-    m_files = files;
-    endResetModel();
+    resetRowsWhenChanged(files);
 }
 
 } // namespace qm

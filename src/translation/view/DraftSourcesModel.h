@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QAbstractListModel>
+#include "ui/RowListModel.h"
+
 #include <QList>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
@@ -12,7 +13,7 @@ namespace qm {
 // each row's path, its last component, the folder that holds it, and whether
 // it is a folder (asked of the disk each time a row is drawn, so a deleted
 // folder shows as a document).
-class DraftSourcesModel : public QAbstractListModel {
+class DraftSourcesModel : public RowListModel<QUrl> {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Owned by the files panel")
@@ -20,16 +21,10 @@ class DraftSourcesModel : public QAbstractListModel {
 public:
     enum Role { PathRole = Qt::UserRole + 1, NameRole, ParentRole, IsFolderRole };
 
-    using QAbstractListModel::QAbstractListModel;
+    explicit DraftSourcesModel(QObject* parent = nullptr);
 
-    int rowCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    QHash<int, QByteArray> roleNames() const override;
-
+    // Resets only when the files changed.
     void setFiles(const QList<QUrl>& files);
-
-private:
-    QList<QUrl> m_files;
 };
 
 } // namespace qm

@@ -3,36 +3,26 @@
 
 namespace qm {
 
-int EngineChoicesModel::rowCount(const QModelIndex& parent) const
+namespace {
+
+const EngineChoicesModel::RowRoles& choiceRoles()
 {
-    return parent.isValid() ? 0 : int(m_choices.size());
+    using Model = EngineChoicesModel;
+    static const Model::RowRoles roles{
+        Model::field(Model::ModelIdRole, "modelId", &EngineChoice::modelId),
+        Model::field(Model::TitleRole, "title", &EngineChoice::title),
+        Model::field(Model::CheckedRole, "current", &EngineChoice::checked),
+    };
+    return roles;
 }
 
-QVariant EngineChoicesModel::data(const QModelIndex& index, int role) const
-{
-    if (!index.isValid() || index.row() < 0 || index.row() >= rowCount())
-        return {};
-    const Choice& choice = m_choices.at(index.row());
-    switch (role) {
-    case ModelIdRole: return choice.modelId;
-    case TitleRole: return choice.title;
-    case CheckedRole: return choice.checked;
-    default: return {};
-    }
-}
+} // namespace
 
-QHash<int, QByteArray> EngineChoicesModel::roleNames() const
-{
-    return {{ModelIdRole, "modelId"}, {TitleRole, "title"}, {CheckedRole, "current"}};
-}
+EngineChoicesModel::EngineChoicesModel(QObject* parent) : RowListModel(choiceRoles(), parent) {}
 
 void EngineChoicesModel::setChoices(const QList<Choice>& choices)
 {
-    if (choices == m_choices)
-        return;
-    beginResetModel();
-    m_choices = choices;
-    endResetModel();
+    resetRowsWhenChanged(choices);
 }
 
 } // namespace qm

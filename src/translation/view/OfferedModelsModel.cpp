@@ -3,37 +3,27 @@
 
 namespace qm {
 
-int OfferedModelsModel::rowCount(const QModelIndex& parent) const
+namespace {
+
+const OfferedModelsModel::RowRoles& offeredRoles()
 {
-    return parent.isValid() ? 0 : int(m_rows.size());
+    using Model = OfferedModelsModel;
+    static const Model::RowRoles roles{
+        Model::field(Model::ModelIdRole, "modelId", &OfferedModelRow::modelId),
+        Model::field(Model::TitleRole, "title", &OfferedModelRow::title),
+        Model::field(Model::DetailRole, "detail", &OfferedModelRow::detail),
+        Model::field(Model::SelectedRole, "selected", &OfferedModelRow::selected),
+    };
+    return roles;
 }
 
-QVariant OfferedModelsModel::data(const QModelIndex& index, int role) const
-{
-    if (!index.isValid() || index.row() < 0 || index.row() >= rowCount())
-        return {};
-    const Row& row = m_rows.at(index.row());
-    switch (role) {
-    case ModelIdRole: return row.modelId;
-    case TitleRole: return row.title;
-    case DetailRole: return row.detail;
-    case SelectedRole: return row.selected;
-    default: return {};
-    }
-}
+} // namespace
 
-QHash<int, QByteArray> OfferedModelsModel::roleNames() const
-{
-    return {{ModelIdRole, "modelId"}, {TitleRole, "title"}, {DetailRole, "detail"}, {SelectedRole, "selected"}};
-}
+OfferedModelsModel::OfferedModelsModel(QObject* parent) : RowListModel(offeredRoles(), parent) {}
 
 void OfferedModelsModel::setRows(const QList<Row>& rows)
 {
-    if (rows == m_rows)
-        return;
-    beginResetModel();
-    m_rows = rows;
-    endResetModel();
+    resetRowsWhenChanged(rows);
 }
 
 } // namespace qm

@@ -8,45 +8,35 @@
 
 namespace qm {
 
-TargetChipsModel::TargetChipsModel(QObject* parent) : QAbstractListModel(parent)
+namespace {
+
+const TargetChipsModel::RowRoles& chipRoles()
 {
-    InterfaceLanguage::followChanges(this, [this] {
-        if (!m_codes.isEmpty())
-            emit dataChanged(index(0), index(rowCount() - 1), {RemoveLabelRole});
-    });
+    using Model = TargetChipsModel;
+    static const Model::RowRoles roles{
+        {Model::CodeRole, "code", [](const QString& code) { return QVariant(code); }},
+        {Model::DisplayNameRole, "displayName",
+         [](const QString& code) { return QVariant(translationLanguageDisplayName(code)); }},
+        {Model::RemoveLabelRole, "removeLabel",
+         [](const QString& code) {
+             return QVariant(formatPlaceholders(localized(u"Remove %@ from target languages"_qs),
+                                                {translationLanguageDisplayName(code)}));
+         }},
+    };
+    return roles;
 }
 
-int TargetChipsModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : int(m_codes.size());
-}
+} // namespace
 
-QVariant TargetChipsModel::data(const QModelIndex& index, int role) const
+TargetChipsModel::TargetChipsModel(QObject* parent) : RowListModel(chipRoles(), parent)
 {
-    if (!index.isValid() || index.row() < 0 || index.row() >= rowCount())
-        return {};
-    const QString& code = m_codes.at(index.row());
-    switch (role) {
-    case CodeRole: return code;
-    case DisplayNameRole: return translationLanguageDisplayName(code);
-    case RemoveLabelRole:
-        return formatPlaceholders(localized(u"Remove %@ from target languages"_qs), {translationLanguageDisplayName(code)});
-    default: return {};
-    }
-}
-
-QHash<int, QByteArray> TargetChipsModel::roleNames() const
-{
-    return {{CodeRole, "code"}, {DisplayNameRole, "displayName"}, {RemoveLabelRole, "removeLabel"}};
+    // The remove action's name is looked up when read: a language change redraws it.
+    InterfaceLanguage::followChanges(this, [this] { allRowsChanged({RemoveLabelRole}); });
 }
 
 void TargetChipsModel::setCodes(const QStringList& sortedCodes)
 {
-    if (sortedCodes == m_codes)
-        return;
-    beginResetModel();
-    m_codes = sortedCodes;
-    endResetModel();
+    resetRowsWhenChanged(sortedCodes);
 }
 
 } // namespace qm

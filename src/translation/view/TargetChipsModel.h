@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QAbstractListModel>
+#include "ui/RowListModel.h"
+
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
@@ -9,7 +10,7 @@ namespace qm {
 
 // The chosen output languages as chips, sorted by code: each chip's code,
 // display name and the accessible name of its remove action.
-class TargetChipsModel : public QAbstractListModel {
+class TargetChipsModel : public RowListModel<QString> {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Owned by the files panel")
@@ -19,14 +20,8 @@ public:
 
     explicit TargetChipsModel(QObject* parent = nullptr);
 
-    int rowCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    QHash<int, QByteArray> roleNames() const override;
-
+    // Resets only when the codes changed.
     void setCodes(const QStringList& sortedCodes);
-
-private:
-    QStringList m_codes;
 };
 
 } // namespace qm

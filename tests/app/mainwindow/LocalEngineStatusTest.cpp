@@ -109,6 +109,31 @@ TEST(LocalEngineStatus, WithTheAssistantOffADownloadThenTheSetupThenTheWorstLine
     }
 }
 
+// A failed setup of a known cause keeps the engines' lamp and names the cause
+// the setup published, whatever its message's words; one of no known cause
+// asks for attention.
+TEST(LocalEngineStatus, AFailedSetupIsNamedByTheCauseItPublished)
+{
+    const struct {
+        const char* name;
+        std::optional<FailureCause> cause;
+        SystemLamp lamp;
+    } cases[] = {
+        {"a known cause", FailureCause::downloadRefused, SystemLamp::ready},
+        {"no known cause", std::nullopt, SystemLamp::failed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LocalEngineStatus::Inputs inputs = inputsWith({speechLine, voiceLine});
+        inputs.setupPhase = Phase::failed;
+        inputs.setupFailureMessage = u"The scan failed."_qs;
+        inputs.setupFailureCause = c.cause;
+        const LocalEngineStatus status = LocalEngineStatus::derive(inputs);
+        EXPECT_EQ(status.lamp, c.lamp);
+        EXPECT_EQ(status.cause, c.cause);
+    }
+}
+
 TEST(LocalEngineStatus, AtRestTheWorstLineSetsTheLamp)
 {
     const RoleLine loading{Role::textToSpeech, u"Voice"_qs, u"loading"_qs, {}};

@@ -132,9 +132,10 @@ protected:
     }
 };
 
-TEST_F(PopupEscapeTest, EscapeClosesEveryPopupThroughItsCancelPath)
+// The transcribe pane's sheets and choices, and the library's clear and delete confirmations.
+std::vector<PopupCase> sheetAndConfirmationCases()
 {
-    const PopupCase cases[] = {
+    return {
         {"jobSetupSheet", [](PopupKeysTest& t) { t.stageFile(); },
          [](PopupKeysTest& t) { return !t.window.stagedJob()->isShown() && t.window.stagedJob()->pendingJobURLs().isEmpty(); }},
         {"channelConfirmation", [](PopupKeysTest& t) { t.confirmChannelListing(); },
@@ -161,6 +162,14 @@ TEST_F(PopupEscapeTest, EscapeClosesEveryPopupThroughItsCancelPath)
              auto* pane = t.section<SubtitlesPaneModel>(QuillmarshNav::subtitles);
              return !pane->showsDeleteConfirmation() && !t.fixture.history->items().empty();
          }},
+    };
+}
+
+// The library's editor, placeholders, menus and discard confirmation, the activity's delete
+// confirmation, the format picker, the beta notice and the theme menu.
+std::vector<PopupCase> editorAndMenuCases()
+{
+    return {
         {"subtitleEditorSheet",
          [](PopupKeysTest& t) {
              const HistoryItem item = t.savedItem();
@@ -220,6 +229,13 @@ TEST_F(PopupEscapeTest, EscapeClosesEveryPopupThroughItsCancelPath)
          },
          [](PopupKeysTest&) { return !UserDefaults::standard().contains(SettingsKeys::themeModeRaw.name()); }},
     };
+}
+
+TEST_F(PopupEscapeTest, EscapeClosesEveryPopupThroughItsCancelPath)
+{
+    std::vector<PopupCase> cases = sheetAndConfirmationCases();
+    for (PopupCase& c : editorAndMenuCases())
+        cases.push_back(std::move(c));
     for (const PopupCase& c : cases) {
         run(c);
         if (HasFailure())

@@ -42,6 +42,7 @@ struct ViewCase {
     bool permissionsMissing = false;
     bool voiceTerms = false; // the voice licence sheet is up
     MicrophoneReach microphone = MicrophoneReach::available;
+    bool assistiveTechnologiesOff = false; // X11: nothing to grant, AT-SPI off
 };
 
 const ViewCase viewCases[] = {
@@ -58,6 +59,7 @@ const ViewCase viewCases[] = {
     {"package-failed", 2, Setup::failed},
     {"permissions-no-sound-server", 1, Setup::linuxPlan, false, false, MicrophoneReach::soundServerUnreachable},
     {"package-voice-skipped", 2, Setup::voiceSkipped},
+    {"permissions-assistive-off", 1, Setup::linuxPlan, false, false, MicrophoneReach::available, true},
 };
 
 // The inputs of one case; an install in progress is held at its first step
@@ -69,6 +71,7 @@ struct Inputs {
         s.permissions.accessibilityMissing = view.permissionsMissing;
         s.permissions.hasAccessibilityPage = false;
         s.permissions.reach = view.microphone;
+        s.permissions.assistiveTechnologiesOff = view.assistiveTechnologiesOff;
         s.setup.dependencies->speechWork = [this](const auto&, std::stop_token) { release.pass(); };
         switch (view.setup) {
         case Setup::none:

@@ -63,8 +63,11 @@ TEST(PermissionsStepModel, StatusLineAndButtonsFollowThePermissions)
         {true, false, true, true, "restart", true, false},
         // A desktop without a page to open: no button, a hint instead.
         {true, false, false, false, "missing", false, true},
-        // X11 pastes without AT-SPI: nothing to ask for, and no grant claimed.
-        {false, false, false, false, "allSet", false, false, true},
+        // X11 pastes without AT-SPI: no grant claimed, so no "All set" either,
+        // and the unticked row says what to turn on, page or none.
+        {false, false, false, false, "missing", false, true, true},
+        {false, false, false, true, "missing", false, true, true},
+        {false, false, true, false, "restart", false, true, true},
         // Nothing to grant, but no sound server or no microphone: the row
         // says why, and nothing claims that dictation works.
         {false, false, false, false, "microphone", false, false, false, MicrophoneReach::soundServerUnreachable,
@@ -93,8 +96,15 @@ TEST(PermissionsStepModel, StatusLineAndButtonsFollowThePermissions)
             << c.status;
         EXPECT_EQ(step.showsMicrophoneButton(), c.microphoneMissing) << c.status;
         EXPECT_EQ(step.microphoneHint(), QString::fromUtf8(c.microphoneHint)) << c.status;
-        EXPECT_NE(step.statusText().startsWith(u"All set"_qs), c.reach != MicrophoneReach::available || c.restart
-                                                                      || c.microphoneMissing || c.accessibilityMissing)
+        // "All set" exactly when both rows are ticked and no restart is pending.
+        EXPECT_EQ(step.statusText().startsWith(u"All set"_qs),
+                  step.accessibilityGranted() && step.microphoneGranted() && !c.restart)
+            << c.status;
+        // An unticked row offers a button or says why.
+        EXPECT_TRUE(step.accessibilityGranted() || step.showsAccessibilityButton()
+                    || !step.accessibilityHint().isEmpty())
+            << c.status;
+        EXPECT_TRUE(step.microphoneGranted() || step.showsMicrophoneButton() || !step.microphoneHint().isEmpty())
             << c.status;
         // The main window shows no list of what is missing: the line never sends the user there.
         EXPECT_FALSE(step.statusText().contains(u"Home"_qs)) << c.status;

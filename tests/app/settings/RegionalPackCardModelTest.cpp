@@ -84,8 +84,8 @@ TEST_F(RegionalPackCardTest, OptionRowsFollowTheModeTheMemoryAndWhatIsInstalled)
         RegionalPackCardModel card(context());
         show(card);
 
-        const QList<RegionalPackOption>& rows = card.options()->options();
-        ASSERT_EQ(rows.size(), 3);
+        const std::vector<RegionalPackOption>& rows = card.options()->options();
+        ASSERT_EQ(rows.size(), 3u);
         for (int row = 0; row < 3; ++row) {
             EXPECT_EQ(rows[row].selected, row == c.selectedRow) << row;
             EXPECT_EQ(rows[row].title, c.titles[row]);
@@ -139,7 +139,7 @@ TEST_F(RegionalPackCardTest, OnlyThePacksThisBuildReleasesAreOffered)
         // The stored quality pack is chosen only where this build can install it.
         EXPECT_EQ(card.showsStatus(), c.qualityReleased);
         EXPECT_EQ(card.canInstall(), c.qualityReleased);
-        EXPECT_TRUE(card.options()->options().first().selected == !c.qualityReleased);
+        EXPECT_TRUE(card.options()->options().front().selected == !c.qualityReleased);
         if (!c.qualityReleased) {
             card.install();
             EXPECT_FALSE(jobs.isBusy(packSlot));

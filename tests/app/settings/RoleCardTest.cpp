@@ -34,28 +34,51 @@ struct CardCase {
     bool enabled;
 };
 
+// The statuses the cards are made from: loaded with no files of its own,
+// installed, part of the recommended package (one with nothing of its own to
+// fetch: the system recogniser), waiting for the voice terms, needing the
+// speech pack, and refused on this platform.
+struct Statuses {
+    RoleStatus loadedWithoutFiles;
+    RoleStatus installed;
+    RoleStatus package;
+    RoleStatus systemPackage;
+    RoleStatus terms;
+    RoleStatus pack;
+    RoleStatus refused;
+};
+
+Statuses statuses()
+{
+    Statuses s;
+    s.loadedWithoutFiles.loaded = true;
+    s.installed = downloadable(100);
+    s.installed.installed = true;
+    s.package = downloadable(100);
+    s.package.partOfPackage = true;
+    s.systemPackage = downloadable(0);
+    s.systemPackage.partOfPackage = true;
+    s.terms = s.package;
+    s.terms.needsVoiceTerms = true;
+    s.pack.needsSpeechPack = true;
+    s.refused = downloadable(100);
+    s.refused.unavailableReason = u"Not on this platform."_qs;
+    return s;
+}
+
+// The card's inputs with `change` made to the defaults.
+template <typename Change>
+RoleCardInputs with(Change change)
+{
+    RoleCardInputs inputs;
+    change(inputs);
+    return inputs;
+}
+
+
 TEST(RoleCard, StatusLineAndActionFollowTheStatusTheJobAndSetup)
 {
-    RoleStatus loadedWithoutFiles;
-    loadedWithoutFiles.loaded = true;
-    RoleStatus installed = downloadable(100);
-    installed.installed = true;
-    RoleStatus package = downloadable(100);
-    package.partOfPackage = true;
-    RoleStatus systemPackage = downloadable(0); // the system recogniser: nothing of its own to fetch
-    systemPackage.partOfPackage = true;
-    RoleStatus terms = package;
-    terms.needsVoiceTerms = true;
-    RoleStatus pack;
-    pack.needsSpeechPack = true;
-    RoleStatus refused = downloadable(100);
-    refused.unavailableReason = u"Not on this platform."_qs;
-
-    const auto with = [](auto change) {
-        RoleCardInputs inputs;
-        change(inputs);
-        return inputs;
-    };
+    const auto [loadedWithoutFiles, installed, package, systemPackage, terms, pack, refused] = statuses();
     const CardCase cases[] = {
         {"busy with a download fraction, names hidden", downloadable(100),
          with([](auto& i) { i.busy = true; i.download = item("whisper", 0.456); }),

@@ -31,9 +31,20 @@ struct StatusCase {
     std::function<void(const RoleStatus&)> check;
 };
 
-TEST(RoleStatus, DerivesEachRoleFromSettingsScanAndEngines)
+// Each case's role, in a fresh fixture arranged as the case says, has the status it checks.
+void expectStatuses(std::initializer_list<StatusCase> cases)
 {
-    const StatusCase cases[] = {
+    for (const StatusCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::RoleSectionFixture f;
+        c.arrange(f);
+        c.check(statusOf(f, c.role));
+    }
+}
+
+TEST(RoleStatus, DerivesTheLanguageModelFromSettingsScanAndEngines)
+{
+    expectStatuses({
         {"setup not pending: no recommendation, whatever the plan holds", Role::languageModel,
          [](auto& f) {
              f.completeProfile();
@@ -86,6 +97,12 @@ TEST(RoleStatus, DerivesEachRoleFromSettingsScanAndEngines)
         {"the language model's engine cannot run here", Role::languageModel,
          [](auto& f) { f.engines.refused[AdaptiveModelRuntime::mlx] = u"No language model here."_qs; },
          [](const RoleStatus& s) { EXPECT_EQ(s.unavailableReason, u"No language model here."_qs); }},
+    });
+}
+
+TEST(RoleStatus, DerivesAWhisperOrCatalogueRecogniserFromSettingsScanAndEngines)
+{
+    expectStatuses({
         {"an unknown speech engine is the Whisper family", Role::speechRecognition,
          [](auto& f) {
              f.setup.settings->setTranscriptionEngineRaw(u"something"_qs);
@@ -129,6 +146,12 @@ TEST(RoleStatus, DerivesEachRoleFromSettingsScanAndEngines)
              EXPECT_TRUE(s.installed);
              EXPECT_EQ(s.name, u"Maximum Russian accuracy"_qs);
          }},
+    });
+}
+
+TEST(RoleStatus, DerivesTheSystemStreamingAndServerRecognisersFromSettingsAndEngines)
+{
+    expectStatuses({
         {"the system recogniser is there when it runs", Role::speechRecognition,
          [](auto& f) { f.setup.settings->setTranscriptionEngineRaw(u"appleSpeech"_qs); },
          [](const RoleStatus& s) {
@@ -166,6 +189,12 @@ TEST(RoleStatus, DerivesEachRoleFromSettingsScanAndEngines)
              EXPECT_TRUE(s.installed);
              EXPECT_FALSE(s.canDownload);
          }},
+    });
+}
+
+TEST(RoleStatus, DerivesTheVoiceFromSettingsScanAndEngines)
+{
+    expectStatuses({
         {"the neural voice with default settings", Role::textToSpeech,
          [](auto& f) { f.setup.settings->setTtsEngineRaw(u"supertonic"_qs); },
          [](const RoleStatus& s) {
@@ -228,13 +257,7 @@ TEST(RoleStatus, DerivesEachRoleFromSettingsScanAndEngines)
              EXPECT_TRUE(s.partOfPackage);
              EXPECT_TRUE(s.needsVoiceTerms);
          }},
-    };
-    for (const StatusCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        test::RoleSectionFixture f;
-        c.arrange(f);
-        c.check(statusOf(f, c.role));
-    }
+    });
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "platform/UserDefaults.h"
 #include "services/transcription/TranscriptionStatus.h"
 #include "support/EventLoop.h"
+#include "support/FailureCauseCases.h"
 #include "support/Gate.h"
 #include "support/InstalledSpeech.h"
 #include "support/fakes/FakeTechnicalRecordControl.h"
@@ -60,7 +61,7 @@ struct FakeHelper {
     }
     QString cached;
     QString installed;
-    std::optional<QString> failure; // none: it installs
+    std::optional<CausedFailure> failure; // none: it installs
 };
 
 struct PaneFixture {
@@ -325,7 +326,7 @@ TEST(TranscriptionPaneModel, TheHelperCheckReportsSuccessAndFailure)
     EXPECT_EQ(helper.note(), u"The verified helper is ready."_qs);
     EXPECT_EQ(helper.buttonTitle(), u"Verify helper"_qs);
 
-    f.helper.failure = u"The download failed: HTTP 503"_qs;
+    f.helper.failure = CausedFailure{u"The download failed: HTTP 503"_qs, std::nullopt};
     f.helper.installed = u"2026.01.01"_qs;
     helper.verify();
     ASSERT_TRUE(QM_PUMP_UNTIL(!helper.checking()));
@@ -333,7 +334,7 @@ TEST(TranscriptionPaneModel, TheHelperCheckReportsSuccessAndFailure)
     EXPECT_EQ(helper.note(), u"The helper could not be verified. Try again when the connection is available."_qs);
 
     // A build without the helper's pin: trying again would not help.
-    f.helper.failure = u"URL import is not available in this build."_qs;
+    f.helper.failure = CausedFailure{u"URL import is not available in this build."_qs, FailureCause::noHelperPin};
     helper.verify();
     ASSERT_TRUE(QM_PUMP_UNTIL(!helper.checking()));
     EXPECT_EQ(helper.note(), u"Links from video sites cannot be imported in this build: its download helper is not "
@@ -342,6 +343,25 @@ TEST(TranscriptionPaneModel, TheHelperCheckReportsSuccessAndFailure)
     pane.viewShown();
     EXPECT_EQ(helper.note(), QString());
     EXPECT_EQ(helper.version(), u"2025.10.22"_qs);
+}
+
+// The failure's cause decides the note, in each interface language, whatever
+// the failing part's words were.
+TEST(TranscriptionPaneModel, AHelperCheckFailureOfAKnownCauseReadsAsThatCause)
+{
+    PaneFixture f;
+    TranscriptionPaneModel pane(f.context());
+    LinkHelperSettingsModel& helper = *pane.helper();
+    for (const char* language : test::interfaceLanguages) {
+        const test::InterfaceLanguageScope scope(language);
+        for (const FailureCause cause : allFailureCauses()) {
+            SCOPED_TRACE(std::string(language) + " · " + failureCauseKey(cause).toStdString());
+            f.helper.failure = CausedFailure{u"pip: the step's own words"_qs, cause};
+            helper.verify();
+            ASSERT_TRUE(QM_PUMP_UNTIL(!helper.checking()));
+            EXPECT_EQ(helper.note(), failureCauseText(cause));
+        }
+    }
 }
 
 TEST(TranscriptionPaneModel, ShowingThePaneReadsAnUnknownHelperVersion)

@@ -2,6 +2,7 @@
 #include "AssistantStoreFixture.h"
 
 #include "base/CancellationError.h"
+#include "llm/MLXError.h"
 
 #include <QCoreApplication>
 
@@ -24,6 +25,18 @@ protected:
         await([&](auto done) { store->performSend(pending, done); });
     }
     AssistantMessage storedAnswer() { return repository->loadMessages(*store->selectedConversationID()).back(); }
+    // Sends "First question" again in place of the failed answer, this time answered.
+    void retryAnswered(const QUuid& failedID)
+    {
+        store->setAnswerRun([](AssistantAgentHost&, const AssistantAgent::Request&, std::stop_token) {
+            AssistantAgentResult result;
+            result.text = QStringLiteral("Second time lucky");
+            return result;
+        });
+        auto retry = question(QStringLiteral("First question"));
+        retry.retryAssistantMessageID = failedID;
+        send(retry);
+    }
 };
 
 TEST_F(AssistantStoreSend, AFinishedAnswerIsStoredCompleteWithItsCitationsAndReasoning)
@@ -99,20 +112,32 @@ TEST_F(AssistantStoreSend, AFailedAnswerShowsItsErrorAndARetryReusesIt)
     EXPECT_EQ(failed.status, AssistantMessageStatus::failed);
     EXPECT_EQ(failed.errorMessage, "engine fell over");
 
-    store->setAnswerRun([](AssistantAgentHost&, const AssistantAgent::Request&, std::stop_token) {
-        AssistantAgentResult result;
-        result.text = QStringLiteral("Second time lucky");
-        return result;
-    });
-    auto retry = question(QStringLiteral("First question"));
-    retry.retryAssistantMessageID = failed.id;
-    send(retry);
+    retryAnswered(failed.id);
     const auto stored = repository->loadMessages(*store->selectedConversationID());
     ASSERT_EQ(stored.size(), 2u);
     EXPECT_EQ(stored[1].id, failed.id);
     EXPECT_EQ(stored[1].status, AssistantMessageStatus::complete);
     EXPECT_EQ(stored[1].errorMessage, std::nullopt);
     EXPECT_EQ(stored[1].citations, std::nullopt);
+}
+
+// The engine's error carries its cause to the stored answer, whatever its
+// words; a retry that succeeds leaves no cause behind.
+TEST_F(AssistantStoreSend, AFailedAnswerKeepsTheCauseTheEnginesErrorCarried)
+{
+    load();
+    store->setAnswerRun([](AssistantAgentHost&, const AssistantAgent::Request&, std::stop_token) -> AssistantAgentResult {
+        throw MLXError(QStringLiteral("Gemma 4 E2B is missing"), FailureCause::noModel);
+    });
+    send(question(QStringLiteral("First question")));
+    const AssistantMessage failed = storedAnswer();
+    EXPECT_EQ(failed.status, AssistantMessageStatus::failed);
+    EXPECT_EQ(failed.errorCause, FailureCause::noModel);
+    EXPECT_EQ(store->messages().back().errorCause, FailureCause::noModel);
+
+    retryAnswered(failed.id);
+    EXPECT_EQ(storedAnswer().status, AssistantMessageStatus::complete);
+    EXPECT_EQ(storedAnswer().errorCause, std::nullopt);
 }
 
 TEST_F(AssistantStoreSend, AFailedFinalSaveKeepsTheAnswerCompleteAndShowsTheError)

@@ -18,9 +18,10 @@ struct NullCase {
     Exercise exercise;
 };
 
-const QList<NullCase>& nullCases()
+// The roles from the adaptive setup to the language model.
+QList<NullCase> firstCases()
 {
-    static const QList<NullCase> cases{
+    return {
         {"The adaptive model setup",
          [](const AppContext& c) {
              bool done = false;
@@ -75,6 +76,13 @@ const QList<NullCase>& nullCases()
              EXPECT_TRUE(QM_PUMP_UNTIL(failure.has_value()));
              EXPECT_EQ(failure, QStringLiteral("The local AI is not part of this build."));
          }},
+    };
+}
+
+// The roles from Listen mode to read aloud.
+QList<NullCase> laterCases()
+{
+    return {
         {"Listen mode",
          [](const AppContext& c) {
              c.listening->attach();
@@ -109,6 +117,13 @@ const QList<NullCase>& nullCases()
              c.readAloud->speak(QStringLiteral("text"), std::nullopt);
              c.readAloud->stop();
          }},
+    };
+}
+
+// The roles from the resource pressure monitor to the voice trigger.
+QList<NullCase> lastCases()
+{
+    return {
         {"The resource pressure monitor",
          [](const AppContext& c) {
              c.pressureMonitor->start();
@@ -165,6 +180,11 @@ const QList<NullCase>& nullCases()
              c.voiceTrigger->start();
          }},
     };
+}
+
+const QList<NullCase>& nullCases()
+{
+    static const QList<NullCase> cases = firstCases() + laterCases() + lastCases();
     return cases;
 }
 

@@ -28,10 +28,10 @@ struct SettingRow {
     QJsonValue otherValue;
 };
 
-// Every user setting: its property, its key, its default and another value.
-const std::vector<SettingRow>& settingRows()
+// The interface, the library, transcription and export.
+std::vector<SettingRow> interfaceAndTranscriptionRows()
 {
-    static const std::vector<SettingRow> rows{
+    return {
     {"uiLanguageRaw", "ui.language", QJsonValue(QStringLiteral("system")), QJsonValue(QStringLiteral("changed uiLanguageRaw"))},
     {"themeModeRaw", "ui.theme", QJsonValue(QStringLiteral("dark")), QJsonValue(QStringLiteral("changed themeModeRaw"))},
     {"developerMode", "ui.developerMode", QJsonValue(false), QJsonValue(true)},
@@ -62,6 +62,13 @@ const std::vector<SettingRow>& settingRows()
     {"commentsCap", "download.commentsCap", QJsonValue(qint64(1000)), QJsonValue(qint64(12345679901))},
     {"watchedFolderPath", "watched.folderPath", QJsonValue(QString()), QJsonValue(QStringLiteral("changed watchedFolderPath"))},
     {"watchedFolderEnabled", "watched.enabled", QJsonValue(false), QJsonValue(true)},
+    };
+}
+
+// Hotkeys, dictation, Listen mode, sources and the assistant.
+std::vector<SettingRow> dictationAndAssistantRows()
+{
+    return {
     {"hotkeyModifierRaw", "hotkey.modifier", QJsonValue(QStringLiteral("rightCommand")), QJsonValue(QStringLiteral("changed hotkeyModifierRaw"))},
     {"dictationLanguageRaw", "dictation.language.choice", QJsonValue(QStringLiteral("auto")), QJsonValue(QStringLiteral("changed dictationLanguageRaw"))},
     {"removeFillers", "cleanup.fillers", QJsonValue(true), QJsonValue(false)},
@@ -101,6 +108,13 @@ const std::vector<SettingRow>& settingRows()
     {"speakAskAnswers", "ask.speakAnswers", QJsonValue(true), QJsonValue(false)},
     {"ollamaHost", "engine.ollamaHost", QJsonValue(QStringLiteral("localhost:11434")), QJsonValue(QStringLiteral("changed ollamaHost"))},
     {"ollamaModelRaw", "engine.ollamaModel", QJsonValue(QString()), QJsonValue(QStringLiteral("changed ollamaModelRaw"))},
+    };
+}
+
+// Translation, speech, downloads, the adaptive setup and the phone link.
+std::vector<SettingRow> translationSpeechAndSetupRows()
+{
+    return {
     {"bookContextChain", "translate.bookContext", QJsonValue(true), QJsonValue(false)},
     {"specializedTranslationModelRaw", "translate.specializedModel", QJsonValue(QStringLiteral("off")), QJsonValue(QStringLiteral("changed specializedTranslationModelRaw"))},
     {"translateGemmaTermsAcceptedVersion", "translate.translategemma.termsAcceptedVersion", QJsonValue(QString()), QJsonValue(QStringLiteral("changed translateGemmaTermsAcceptedVersion"))},
@@ -142,6 +156,17 @@ const std::vector<SettingRow>& settingRows()
     {"phoneLinkEnabled", "phoneLink.enabled", QJsonValue(false), QJsonValue(true)},
     {"phoneLinkProcessingPaused", "phoneLink.processingPaused", QJsonValue(false), QJsonValue(true)},
     };
+}
+
+// Every user setting: its property, its key, its default and another value.
+const std::vector<SettingRow>& settingRows()
+{
+    static const std::vector<SettingRow> rows = [] {
+        std::vector<SettingRow> all = interfaceAndTranscriptionRows();
+        for (const auto& part : {dictationAndAssistantRows(), translationSpeechAndSetupRows()})
+            all.insert(all.end(), part.begin(), part.end());
+        return all;
+    }();
     return rows;
 }
 

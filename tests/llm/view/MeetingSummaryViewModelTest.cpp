@@ -6,6 +6,7 @@
 #include "core/SettingsSectionRequest.h"
 #include "core/UserFacingErrorText.h"
 #include "core/settings/SettingsKeys.h"
+#include "llm/MLXError.h"
 #include "llm/MeetingAssistant.h"
 #include "platform/InMemoryUserDefaults.h"
 #include "support/EventLoop.h"
@@ -41,11 +42,12 @@ protected:
         HeldGenerations::reply(held.calls.back(), reply);
         ASSERT_TRUE(QM_PUMP_UNTIL(sheet.state() == State::Done));
     }
-    void failBrief(const std::string& message)
+    void failBrief(const std::string& message) { failBrief(std::make_exception_ptr(std::runtime_error(message))); }
+    void failBrief(const std::exception_ptr& failure)
     {
         assistant.summarize(transcript, u"Release sync"_qs);
         ASSERT_FALSE(held.calls.empty());
-        HeldGenerations::fail(held.calls.back(), std::make_exception_ptr(std::runtime_error(message)));
+        HeldGenerations::fail(held.calls.back(), failure);
         ASSERT_TRUE(QM_PUMP_UNTIL(sheet.state() == State::Failed));
     }
 
@@ -174,6 +176,14 @@ TEST_F(MeetingSummaryViewModelTest, AMissingModelOffersTheWayToModelsAndQuality)
     EXPECT_FALSE(sheet.showsOpenModels());
     sheet.openModels();
     EXPECT_EQ(posted.count(), 1);
+
+    // The engine's error carries the cause: its words need not name it, and
+    // a later failure of no cause does not keep it.
+    failBrief(std::make_exception_ptr(MLXError(u"Gemma 4 E2B is missing"_qs, FailureCause::noModel)));
+    EXPECT_EQ(sheet.failureMessage(), noModel);
+    EXPECT_TRUE(sheet.showsOpenModels());
+    assistant.summarize(u"  Too short.  "_qs, u"Memo"_qs);
+    EXPECT_FALSE(sheet.showsOpenModels());
 }
 
 // A transcript too short for a brief fails at once, in the same words.

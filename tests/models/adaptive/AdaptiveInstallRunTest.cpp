@@ -42,25 +42,68 @@ qint64 downloadFootprint(const AdaptiveSetupPlan& plan)
     return bytes;
 }
 
-// Every way a run ends, from one starting point: a full plan scanned with
-// nothing on disk, the settings at their defaults.
-TEST(AdaptiveInstallRun, EndsEachFailureWithItsPhaseNoteCodeAndSettings)
+// One way a run ends: how the harness is arranged (a scan or none, and the
+// fakes), whether the package was confirmed, and the phase, note, recorded
+// failure and settings the run must end with.
+struct FailureRow {
+    const char* name;
+    std::function<void(SetupHarness&)> arrange;
+    bool consent;
+    Phase phase;
+    QString note;
+    std::optional<QString> failedStep; // the "setup.failed" event, when one is recorded
+    std::optional<QString> failedCode;
+    bool settingsAsBefore;
+};
+
+void scanFull(SetupHarness& h)
 {
-    struct Row {
-        const char* name;
-        std::function<void(SetupHarness&)> arrange; // scans (or not) and sets the fakes
-        bool consent;
-        Phase phase;
-        QString note;
-        std::optional<QString> failedStep; // the "setup.failed" event, when one is recorded
-        std::optional<QString> failedCode;
-        bool settingsAsBefore;
-    };
-    const auto scanFull = [](SetupHarness& h) { h.scan(scanResult(fullPlan(), largeComputer())); };
-    const auto throwing = [](auto error) {
-        return [error](const FakeAdaptiveSetupDependencies::NoteSink&, std::stop_token) { throw error; };
-    };
-    const Row rows[] = {
+    h.scan(scanResult(fullPlan(), largeComputer()));
+}
+
+// A step's work that throws `error`.
+template <typename Error>
+auto throwing(Error error)
+{
+    return [error](const FakeAdaptiveSetupDependencies::NoteSink&, std::stop_token) { throw error; };
+}
+
+void expectEnds(std::initializer_list<FailureRow> rows)
+{
+    for (const FailureRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        SetupHarness h;
+        row.arrange(h);
+        const AdaptiveSetupSettingsState before = h.settings->captureAdaptiveSettingsState();
+        h.install(row.consent);
+
+        EXPECT_EQ(h.controller->phase(), row.phase);
+        EXPECT_EQ(h.controller->progressNote(), row.note);
+        EXPECT_EQ(h.controller->failureMessage(), row.phase == Phase::failed ? row.note : QString());
+        const QList<FakeAdaptiveSetupReporting::Event> failures = h.reporting->named(u"setup.failed"_qs);
+        if (row.failedCode) {
+            ASSERT_EQ(failures.size(), 1);
+            EXPECT_EQ(failures[0].tags.value(u"step"_qs), *row.failedStep);
+            EXPECT_EQ(failures[0].tags.value(u"code"_qs), *row.failedCode);
+        } else {
+            EXPECT_TRUE(failures.isEmpty());
+        }
+        EXPECT_EQ(h.settings->captureAdaptiveSettingsState() == before, row.settingsAsBefore);
+        if (row.note.contains(u"Voice: system for now"_qs)) {
+            EXPECT_EQ(h.settings->ttsEngineRaw(), u"system"_qs);
+        }
+        EXPECT_FALSE(h.controller->isInstallRunning());
+        EXPECT_EQ(h.dependencies->mainThreadCalls(), QStringList());
+    }
+}
+
+// Every way a run ends, from one starting point: a full plan scanned with
+// nothing on disk, the settings at their defaults. First the ends before any
+// step's work: no consent, no inventory, too little memory or disk, an
+// adoption that fails.
+TEST(AdaptiveInstallRun, EndsEachFailureBeforeTheStepsWithItsPhaseNoteCodeAndSettings)
+{
+    expectEnds({
         {"no consent", scanFull, false, Phase::failed,
          u"Confirm the recommended package before downloading local models."_qs, {}, {}, true},
         {"no verified inventory", [](SetupHarness&) {}, true, Phase::failed, profileChanged, {}, {}, true},
@@ -100,6 +143,14 @@ TEST(AdaptiveInstallRun, EndsEachFailureWithItsPhaseNoteCodeAndSettings)
          // The adoption comes before the step begins: the event names the step before it.
          true, Phase::failed, u"The verified local model could not be registered. Rescan and try again."_qs,
          u"asr"_qs, u"model.adoptionFailed"_qs, true},
+    });
+}
+
+// Then the ends a step's own work brings: a failure, a voice that falls back,
+// settings changed meanwhile, a cancel.
+TEST(AdaptiveInstallRun, EndsEachFailureOfAStepWithItsPhaseNoteCodeAndSettings)
+{
+    expectEnds({
         {"speech model not ready",
          [&](SetupHarness& h) {
              h.dependencies->speechWork = throwing(SetupError(u"The speech model could not be prepared."_qs,
@@ -150,33 +201,7 @@ TEST(AdaptiveInstallRun, EndsEachFailureWithItsPhaseNoteCodeAndSettings)
              scanFull(h);
          },
          true, Phase::ready, paused, u"llm"_qs, u"cancelled"_qs, true},
-    };
-
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        SetupHarness h;
-        row.arrange(h);
-        const AdaptiveSetupSettingsState before = h.settings->captureAdaptiveSettingsState();
-        h.install(row.consent);
-
-        EXPECT_EQ(h.controller->phase(), row.phase);
-        EXPECT_EQ(h.controller->progressNote(), row.note);
-        EXPECT_EQ(h.controller->failureMessage(), row.phase == Phase::failed ? row.note : QString());
-        const QList<FakeAdaptiveSetupReporting::Event> failures = h.reporting->named(u"setup.failed"_qs);
-        if (row.failedCode) {
-            ASSERT_EQ(failures.size(), 1);
-            EXPECT_EQ(failures[0].tags.value(u"step"_qs), *row.failedStep);
-            EXPECT_EQ(failures[0].tags.value(u"code"_qs), *row.failedCode);
-        } else {
-            EXPECT_TRUE(failures.isEmpty());
-        }
-        EXPECT_EQ(h.settings->captureAdaptiveSettingsState() == before, row.settingsAsBefore);
-        if (row.note.contains(u"Voice: system for now"_qs)) {
-            EXPECT_EQ(h.settings->ttsEngineRaw(), u"system"_qs);
-        }
-        EXPECT_FALSE(h.controller->isInstallRunning());
-        EXPECT_EQ(h.dependencies->mainThreadCalls(), QStringList());
-    }
+    });
 }
 
 // A failed run says why in the log, not only that the phase became "failed":

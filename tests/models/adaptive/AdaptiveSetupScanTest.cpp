@@ -189,6 +189,37 @@ TEST(AdaptiveSetupScan, FailingScanAfterASuccessfulOneLeavesNothingBehind)
     EXPECT_EQ(h.reporting->operationFailures, QStringList{u"disk.unknown"_qs});
 }
 
+// A failure whose words name a known cause publishes that cause, read once as
+// the setup fails; a failure of no known cause and a later scan that succeeds
+// publish none.
+TEST(AdaptiveSetupScan, AFailuresKnownCauseIsPublishedWithItsMessage)
+{
+    SetupHarness h;
+    const struct {
+        const char* name;
+        QString message;
+        std::optional<FailureCause> cause;
+    } cases[] = {
+        {"no known cause", u"Could not determine free disk capacity for /home/user."_qs, std::nullopt},
+        {"the model host's refusal", u"The model server returned HTTP 403."_qs, FailureCause::downloadRefused},
+        {"the network's words", u"The network connection was lost."_qs, FailureCause::noNetwork},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        h.dependencies->verifiedScan = [message = c.message](std::stop_token) -> VerifiedScanResult {
+            throw SetupError(message, u"scan.failed"_qs);
+        };
+        std::optional<bool> applied;
+        ASSERT_TRUE(h.controller->rescan([&](bool done) { applied = done; }));
+        ASSERT_TRUE(QM_PUMP_UNTIL(applied.has_value()));
+        EXPECT_EQ(h.controller->state().failureMessage, c.message);
+        EXPECT_EQ(h.controller->state().failureCause, c.cause);
+    }
+    h.scan(scanResult(fullPlan(), largeComputer(), {ID::whisperSmall216MB}));
+    EXPECT_NE(h.controller->phase(), Phase::failed);
+    EXPECT_FALSE(h.controller->state().failureCause.has_value());
+}
+
 // The hardware scan's own error reaches the screen in the interface language,
 // not as the English text it carries for the log.
 TEST(AdaptiveSetupScan, UnreadableFreeSpaceIsShownInTheInterfaceLanguage)

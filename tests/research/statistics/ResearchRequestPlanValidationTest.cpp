@@ -54,20 +54,23 @@ QString problemOf(const Plan& plan, bool hasSavedPassages = false)
     return {};
 }
 
-TEST(ResearchRequestPlanValidation, EachRuleFailsWithItsOwnMessage)
+// A plan that breaks one rule, the message validation fails with, and
+// whether saved passages exist.
+struct RuleCase {
+    Plan plan;
+    const char* message;
+    bool hasSavedPassages = false;
+};
+
+// The rules of the question, the terms and their forms.
+std::vector<RuleCase> termAndFormCases()
 {
     QStringList many;
     for (int i = 0; i < 33; ++i)
         many << QStringLiteral("w%1").arg(i % 20);
     const QStringList tooManyForms(257, "x");
     std::vector<Plan::TermForms> groups(33, Plan::TermForms{"x", {"x"}});
-    const std::vector<Plan::Section> sections(1001, Plan::Section{firstID, 0});
-    struct Case {
-        Plan plan;
-        const char* message;
-        bool hasSavedPassages = false;
-    };
-    const Case cases[] = {
+    return {
         {with(operation(Plan::Operation::answer), [](Plan& p) { p.resolvedQuestion = " \n"; }),
          "resolvedQuestion must be the current task, at most 2000 characters"},
         {with(operation(Plan::Operation::answer), [](Plan& p) { p.resolvedQuestion = QString(2001, u'q'); }),
@@ -102,6 +105,14 @@ TEST(ResearchRequestPlanValidation, EachRuleFailsWithItsOwnMessage)
          "Custom forms require exactly one nonempty group for each requested term"},
         {with(countOf({"x"}), [](Plan& p) { p.termForms = {{"x", {"x"}}}; }),
          "Explicit form groups are valid only in customForms mode"},
+    };
+}
+
+// The rules of the sources and sections chosen, and of each operation.
+std::vector<RuleCase> scopeAndOperationCases()
+{
+    const std::vector<Plan::Section> sections(1001, Plan::Section{firstID, 0});
+    return {
         {with(countOf({"x"}), [](Plan& p) { p.sourceIDs = {{firstID, secondID, firstID}}; }),
          "Selected sourceIDs must identify supplied sources"},
         {with(countOf({"x"}), [](Plan& p) { p.sourceIDs = {{QUuid::createUuid()}}; }),
@@ -137,8 +148,15 @@ TEST(ResearchRequestPlanValidation, EachRuleFailsWithItsOwnMessage)
               }),
          "Clarify needs one question of at most 500 characters and no sections"},
     };
+}
+
+TEST(ResearchRequestPlanValidation, EachRuleFailsWithItsOwnMessage)
+{
+    std::vector<RuleCase> cases = termAndFormCases();
+    for (RuleCase& c : scopeAndOperationCases())
+        cases.push_back(std::move(c));
     QSet<QString> messages;
-    for (const Case& c : cases) {
+    for (const RuleCase& c : cases) {
         EXPECT_EQ(problemOf(c.plan, c.hasSavedPassages).toStdString(), c.message);
         messages.insert(QString::fromUtf8(c.message));
     }

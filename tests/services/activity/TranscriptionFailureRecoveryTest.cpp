@@ -42,17 +42,19 @@ TEST(TranscriptionFailureClassifier, FirstMatchingGroupInTheFixedOrderDecides)
         {QStringLiteral("Resource exhausted: Parakeet"), Category::resources},
     };
     for (const auto& c : cases) {
-        const TranscriptionFailureRecovery recovery = classifyTranscriptionFailure(c.text);
+        const TranscriptionFailureRecovery recovery = classifyTranscriptionFailure(c.text, std::nullopt);
         EXPECT_EQ(recovery.category, c.category) << c.text.toStdString();
         EXPECT_EQ(recovery, TranscriptionFailureRecovery::of(c.category)) << c.text.toStdString();
     }
-    EXPECT_EQ(classifyTranscriptionFailure(QStringLiteral("Transcription failed.")).reason,
+    EXPECT_EQ(classifyTranscriptionFailure(QStringLiteral("Transcription failed."), std::nullopt).reason,
               QStringLiteral("The local transcription stopped before it could finish. The source file was not changed."));
 }
 
 // A job that failed of a known cause (a link with no helper in this build,
 // no connection, the sound server down) names that cause and its action in
-// Activity, never "the local transcription stopped before it could finish".
+// Activity, never "the local transcription stopped before it could finish":
+// the cause its note's words name, read as they come, or the one the run
+// carried whatever the words.
 TEST(TranscriptionFailureClassifier, AKnownCauseIsTheReason)
 {
     const struct {
@@ -70,10 +72,15 @@ TEST(TranscriptionFailureClassifier, AKnownCauseIsTheReason)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.note.toStdString());
-        EXPECT_EQ(classifyTranscriptionFailure(c.note).reason, c.reason);
+        EXPECT_EQ(classifyTranscriptionFailure(c.note, failureCauseIn(c.note)).reason, c.reason);
     }
-    EXPECT_EQ(classifyTranscriptionFailure(QStringLiteral("Failed: something else")).reason,
+    EXPECT_EQ(classifyTranscriptionFailure(QStringLiteral("Failed: something else"), std::nullopt).reason,
               TranscriptionFailureRecovery::reasonKey(Category::processing));
+    // The words still choose the category; the carried cause gives the reason.
+    const TranscriptionFailureRecovery carried =
+        classifyTranscriptionFailure(QStringLiteral("Failed: out of memory"), FailureCause::noNetwork);
+    EXPECT_EQ(carried.category, Category::resources);
+    EXPECT_EQ(carried.reason, failureCauseKey(FailureCause::noNetwork));
 }
 
 TEST(TranscriptionFailureRecovery, OnlyAnExactRawValueMakesACategory)

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The pinned yt-dlp from the real package index, and every road that runs it,
-// against pages and media of a local site. The tests skip with the
-// registry's answer when it refuses.
+// against pages and media of a local site. The tests skip, saying why, when
+// the registry refuses, lacks the release or cannot be reached.
 #include "services/LocalSite.h"
 #include "services/MediaFixtures.h"
 #include "services/RealLinkHelper.h"
@@ -65,7 +65,7 @@ protected:
         UserDefaults::standard().setValue(QStringLiteral("ui.language"), QJsonValue(QStringLiteral("en")));
         wireMedia(m_http, *m_compute, ModelDownloadCenter::shared(), m_failures);
         if (const auto refused = test::RealLinkHelper::install())
-            GTEST_SKIP() << "the package index refused: " << refused->toStdString();
+            GTEST_SKIP() << refused->toStdString();
         ASSERT_TRUE(ytDlpPath());
     }
 
@@ -104,7 +104,7 @@ TEST(LinkHelperRegistry, ThePinnedWheelInstallsFromTheIndexVerifiesAndReportsIts
 
     QStringList lines;
     if (const auto refused = test::RealLinkHelper::installFresh(&lines))
-        GTEST_SKIP() << "the package index refused: " << refused->toStdString();
+        GTEST_SKIP() << refused->toStdString();
     ASSERT_FALSE(HasFailure()) << "the pinned wheel was not installed";
     EXPECT_EQ(lines.value(0), QStringLiteral("helper:Preparing URL import (one time, ~3 MB) 0%"));
     EXPECT_EQ(lines.value(lines.size() - 1), QStringLiteral("helper:URL import is ready"));

@@ -363,26 +363,26 @@ TEST_F(YtDlpProvisionerTest, AWheelThatIsNotThePinnedOneFailsWhileTheIndexsRefus
          [](LocalPackageIndex& index) {
              index.server().expect("GET", LocalPackageIndex::pagePath, HttpsTestServer::respond(404, "Not Found"));
          },
-         Cause::refused, notOnIndex, QStringLiteral("No matching distribution found for yt-dlp==2026.8.19")},
+         Cause::missing, notOnIndex, QStringLiteral("No matching distribution found for yt-dlp==2026.8.19")},
         {"the index's page lists another release only",
          [&](LocalPackageIndex& index) {
              index.server().expect("GET", LocalPackageIndex::pagePath,
                                    page("/files/yt_dlp-2025.1.1-py3-none-any.whl"));
          },
-         Cause::refused, notOnIndex, QStringLiteral("No matching distribution found for yt-dlp==2026.8.19")},
+         Cause::missing, notOnIndex, QStringLiteral("No matching distribution found for yt-dlp==2026.8.19")},
         {"the index has no such file",
          [&](LocalPackageIndex& index) {
              index.server().expect("GET", LocalPackageIndex::pagePath, page());
              index.server().expect("GET", LocalPackageIndex::wheelPath, HttpsTestServer::respond(404, "Not Found"));
          },
-         Cause::refused, notOnIndex, QStringLiteral("HTTP error 404")},
+         Cause::missing, notOnIndex, QStringLiteral("HTTP error 404")},
         {"the index refuses the wheel",
          [&](LocalPackageIndex& index) {
              index.server().expect("GET", LocalPackageIndex::pagePath, page());
              index.server().expect("GET", LocalPackageIndex::wheelPath, HttpsTestServer::respond(403, "Forbidden"));
          },
          Cause::refused, notDownloaded, QStringLiteral("HTTP error 403")},
-        {"the index cannot be reached", [](LocalPackageIndex& index) { index.pointAtNothing(); }, Cause::refused,
+        {"the index cannot be reached", [](LocalPackageIndex& index) { index.pointAtNothing(); }, Cause::unreachable,
          notDownloaded, QStringLiteral("No matching distribution found for yt-dlp==2026.8.19")},
     };
     for (const Case& failing : cases) {
@@ -395,10 +395,10 @@ TEST_F(YtDlpProvisionerTest, AWheelThatIsNotThePinnedOneFailsWhileTheIndexsRefus
         EXPECT_EQ(error.message(), failing.message) << failing.what;
         EXPECT_EQ(error.cause(), failing.cause) << failing.what;
         EXPECT_TRUE(error.answer().contains(failing.answer)) << failing.what << ": " << error.answer().toStdString();
-        // The registry tests skip on the index's refusal only, with its answer.
+        // The registry tests skip on the index's own answer or silence only, with pip's words.
         const auto skipped = test::RealLinkHelper::refusal(error);
-        EXPECT_EQ(skipped.has_value(), failing.cause == Cause::refused) << failing.what;
-        EXPECT_EQ(skipped.value_or(error.answer()), error.answer()) << failing.what;
+        EXPECT_EQ(skipped.has_value(), failing.cause != Cause::mismatch) << failing.what;
+        EXPECT_TRUE(!skipped || skipped->endsWith(QStringLiteral("(pip: ") + error.answer() + u')')) << failing.what;
         EXPECT_EQ(readFile(executablePath()), "#!/bin/sh\necho damaged\n") << failing.what;
         EXPECT_TRUE(environments().isEmpty()) << failing.what;
         EXPECT_TRUE(leftovers().isEmpty()) << failing.what << ": " << leftovers().join(u' ').toStdString();
@@ -454,8 +454,8 @@ TEST_F(YtDlpProvisionerTest, TheRegistryTestsFailOnAWheelThatIsNotThePinnedOneAn
     {
         LocalPackageIndex index;
         index.server().expect("GET", LocalPackageIndex::pagePath, HttpsTestServer::respond(404, "Not Found"));
-        EXPECT_EQ(test::RealLinkHelper::installFresh(),
-                  QStringLiteral("ERROR: No matching distribution found for yt-dlp==2026.8.19"));
+        EXPECT_EQ(test::RealLinkHelper::installFresh().value_or(QString()).toStdString(), "the package index has no "
+                  "yt-dlp==2026.8.19 (pip: ERROR: No matching distribution found for yt-dlp==2026.8.19)");
     }
     EXPECT_TRUE(environments().isEmpty());
     EXPECT_FALSE(MediaDownloader::ytDlpPath());

@@ -4,6 +4,7 @@
 
 #include "core/AppFolders.h"
 #include "core/OwnedTemporaryFolder.h"
+#include "core/TemporaryItemPrefix.h"
 
 #include <gtest/gtest.h>
 
@@ -137,6 +138,26 @@ TEST(TemporaryFileSweep, TheStartUpSweepTakesALeftoverOfEveryKindAndNothingElse)
     QFile::remove(beside);
     for (const QString& name : others)
         QFile::remove(folder + u'/' + name);
+}
+
+// Every prefix the makers name their items with is one the sweep looks for,
+// so nothing a killed run made under one of them is left for good.
+TEST(TemporaryFileSweep, EveryNamedPrefixIsSwept)
+{
+    const QStringView named[] = {
+        TemporaryItemPrefix::linkDownload,       TemporaryItemPrefix::helperComments,
+        TemporaryItemPrefix::unpackedBook,       TemporaryItemPrefix::mediaPreparation,
+        TemporaryItemPrefix::sampleRecording,    TemporaryItemPrefix::serverSampleRecording,
+        TemporaryItemPrefix::speechServerUpload, TemporaryItemPrefix::pairedImage,
+        TemporaryItemPrefix::helperInstallScratch,
+    };
+    QTemporaryDir folder;
+    for (const QStringView prefix : named) {
+        const QString path = folder.filePath(prefix.toString() + u"0F7C2E9A"_qs);
+        touch(path);
+        EXPECT_EQ(sweepTemporaryFiles(0, folder.path()), 1) << prefix.toString().toStdString();
+        EXPECT_FALSE(QFile::exists(path));
+    }
 }
 
 // An owned folder goes by its owner, not by its age: the scratch of a live

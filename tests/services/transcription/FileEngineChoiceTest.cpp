@@ -51,6 +51,21 @@ void apply(const ChoiceSettings& setup)
     SettingsKeys::qwenSpeechPackEnabled.write(defaults, setup.qwenEnabled);
 }
 
+// One row of the engine choice: the settings, the packs installed, the speech
+// server's model and the memory, and what a file's transcription then does.
+struct ChoiceCase {
+    const char* name;
+    ChoiceSettings setup;
+    std::map<QString, bool> installed;
+    std::optional<MLXAudioModelHandle> serverModel;
+    quint64 memory;
+    QString engine;                 // the one engine called
+    std::optional<QString> note;    // a note shown before it
+    bool saved;
+    std::optional<QString> language; // of the saved item
+    QString model;                   // of the saved item: the engine that really ran
+};
+
 class FileEngineChoiceTest : public ::testing::Test {
 protected:
     std::shared_ptr<test::FakeFileTranscriptionEngines> engines = std::make_shared<test::FakeFileTranscriptionEngines>();
@@ -97,56 +112,12 @@ protected:
         test::drainMainThread();
         return saved;
     }
-};
 
-TEST_F(FileEngineChoiceTest, EveryRowOfTheChoiceCallsItsEngineWithItsNote)
-{
-    // The build's Whisper back end has no model in a fresh home (or cannot
-    // run on this processor): the system engine takes its place.
-    const QString platformNote = WhisperCppBackend().isAvailable()
-                                     ? u"No Whisper speech model is installed yet. Using the fallback engine…"_qs
-                                     : u"This speech engine is not available on this platform. Using the fallback engine…"_qs;
-    struct Case {
-        const char* name;
-        ChoiceSettings setup;
-        std::map<QString, bool> installed;
-        std::optional<MLXAudioModelHandle> serverModel;
-        quint64 memory;
-        QString engine;                 // the one engine called
-        std::optional<QString> note;    // a note shown before it
-        bool saved;
-        std::optional<QString> language; // of the saved item
-        QString model;                   // of the saved item: the engine that really ran
-    };
-    const QString system = u"pocketsphinx-en-us"_qs;
-    const MLXAudioModelHandle model{QUrl(u"http://127.0.0.1:8123"_qs), u"asr-live"_qs};
-    const Case cases[] = {
-        {"default kind", {}, {}, {}, 32 * gibibyte, u"system"_qs, platformNote, true, u"en"_qs, system},
-        {"system kind", {u"appleSpeech"_qs}, {}, {}, 32 * gibibyte, u"system"_qs, std::nullopt, true, u"en"_qs, system},
-        {"qwen off", {u"qwen3asr"_qs}, {}, model, 32 * gibibyte, u"system"_qs,
-         u"The optional local speech pack is switched off in settings Using the fallback engine…"_qs, true, u"en"_qs,
-         system},
-        {"qwen not ready", {u"qwen3asr"_qs, u"en"_qs, {}, true}, {}, {}, 32 * gibibyte, u"system"_qs,
-         u"Live multilingual speech recognition is not set up yet Using the fallback engine…"_qs, true, u"en"_qs, system},
-        {"qwen ready", {u"qwen3asr"_qs, u"en"_qs, {}, true}, {}, model, 32 * gibibyte, u"server"_qs, std::nullopt, true,
-         u"en"_qs, u"asr-live"_qs},
-        {"gigaam v3 missing", {u"gigaamV3"_qs}, {}, {}, 32 * gibibyte, u"system"_qs,
-         u"The selected speech recognition pack is not installed. Install it in Settings. Using the fallback engine…"_qs,
-         true, u"en"_qs, system},
-        {"gigaam v3 passes ru", {u"gigaamV3"_qs, u"en"_qs}, {{u"gigaam:ru"_qs, true}}, {}, 32 * gibibyte,
-         u"gigaam:ru"_qs, std::nullopt, true, u"ru"_qs, u"gigaamV3"_qs},
-        {"compact multilingual", {u"whisper"_qs, u"kk"_qs, u"compact220M"_qs}, {{u"gigaam:compact220M"_qs, true}}, {},
-         32 * gibibyte, u"gigaam:compact220M"_qs, std::nullopt, true, u"kk"_qs, u"gigaamV3"_qs},
-        // On 16 GiB the maximum model is never asked for, even when the compact
-        // one is installed: the Russian file reaches the system engine, which
-        // has no Russian model.
-        {"maximum on 16 GiB", {u"whisper"_qs, u"ru"_qs, u"maximum600M"_qs},
-         {{u"gigaam:maximum600M"_qs, true}, {u"gigaam:compact220M"_qs, true}}, {}, 16 * gibibyte, u"system"_qs,
-         platformNote, false, std::nullopt, {}},
-        {"streaming", {u"nemotron35"_qs}, {}, {}, 32 * gibibyte, u"streaming"_qs, std::nullopt, true, u"en"_qs,
-         u"nemotron35"_qs},
-    };
-    for (const Case& c : cases) {
+    // Runs the file with the case's settings, installed packs, server model
+    // and memory: only the case's engine is called, with its note, and what
+    // is saved (or not) is as the case says.
+    void expectChoice(const ChoiceCase& c)
+    {
         SCOPED_TRACE(c.name);
         apply(c.setup);
         engines->calls.clear();
@@ -173,7 +144,7 @@ TEST_F(FileEngineChoiceTest, EveryRowOfTheChoiceCallsItsEngineWithItsNote)
             EXPECT_EQ(state.lastSavedHistoryID, before);
             EXPECT_TRUE(state.lastJobFailed);
             EXPECT_TRUE(state.progressNote.startsWith(u"System speech (English) has no model for “ru”"_qs));
-            continue;
+            return;
         }
         EXPECT_EQ(state.progressNote, u"Done"_qs);
         ASSERT_TRUE(state.lastSavedHistoryID && state.lastSavedHistoryID != before);
@@ -185,6 +156,45 @@ TEST_F(FileEngineChoiceTest, EveryRowOfTheChoiceCallsItsEngineWithItsNote)
         EXPECT_EQ(items.front().sourceName, u"Interview 3"_qs);
         EXPECT_EQ(items.front().audioPath, std::nullopt); // the media sits in a temporary folder
     }
+};
+
+TEST_F(FileEngineChoiceTest, EveryRowOfTheChoiceCallsItsEngineWithItsNote)
+{
+    // The build's Whisper back end has no model in a fresh home (or cannot
+    // run on this processor): the system engine takes its place.
+    const QString platformNote = WhisperCppBackend().isAvailable()
+                                     ? u"No Whisper speech model is installed yet. Using the fallback engine…"_qs
+                                     : u"This speech engine is not available on this platform. Using the fallback engine…"_qs;
+    const QString system = u"pocketsphinx-en-us"_qs;
+    const MLXAudioModelHandle model{QUrl(u"http://127.0.0.1:8123"_qs), u"asr-live"_qs};
+    const ChoiceCase cases[] = {
+        {"default kind", {}, {}, {}, 32 * gibibyte, u"system"_qs, platformNote, true, u"en"_qs, system},
+        {"system kind", {u"appleSpeech"_qs}, {}, {}, 32 * gibibyte, u"system"_qs, std::nullopt, true, u"en"_qs, system},
+        {"qwen off", {u"qwen3asr"_qs}, {}, model, 32 * gibibyte, u"system"_qs,
+         u"The optional local speech pack is switched off in settings Using the fallback engine…"_qs, true, u"en"_qs,
+         system},
+        {"qwen not ready", {u"qwen3asr"_qs, u"en"_qs, {}, true}, {}, {}, 32 * gibibyte, u"system"_qs,
+         u"Live multilingual speech recognition is not set up yet Using the fallback engine…"_qs, true, u"en"_qs, system},
+        {"qwen ready", {u"qwen3asr"_qs, u"en"_qs, {}, true}, {}, model, 32 * gibibyte, u"server"_qs, std::nullopt, true,
+         u"en"_qs, u"asr-live"_qs},
+        {"gigaam v3 missing", {u"gigaamV3"_qs}, {}, {}, 32 * gibibyte, u"system"_qs,
+         u"The selected speech recognition pack is not installed. Install it in Settings. Using the fallback engine…"_qs,
+         true, u"en"_qs, system},
+        {"gigaam v3 passes ru", {u"gigaamV3"_qs, u"en"_qs}, {{u"gigaam:ru"_qs, true}}, {}, 32 * gibibyte,
+         u"gigaam:ru"_qs, std::nullopt, true, u"ru"_qs, u"gigaamV3"_qs},
+        {"compact multilingual", {u"whisper"_qs, u"kk"_qs, u"compact220M"_qs}, {{u"gigaam:compact220M"_qs, true}}, {},
+         32 * gibibyte, u"gigaam:compact220M"_qs, std::nullopt, true, u"kk"_qs, u"gigaamV3"_qs},
+        // On 16 GiB the maximum model is never asked for, even when the compact
+        // one is installed: the Russian file reaches the system engine, which
+        // has no Russian model.
+        {"maximum on 16 GiB", {u"whisper"_qs, u"ru"_qs, u"maximum600M"_qs},
+         {{u"gigaam:maximum600M"_qs, true}, {u"gigaam:compact220M"_qs, true}}, {}, 16 * gibibyte, u"system"_qs,
+         platformNote, false, std::nullopt, {}},
+        {"streaming", {u"nemotron35"_qs}, {}, {}, 32 * gibibyte, u"streaming"_qs, std::nullopt, true, u"en"_qs,
+         u"nemotron35"_qs},
+    };
+    for (const ChoiceCase& c : cases)
+        expectChoice(c);
     // The 16 GiB case never asked for the maximum model.
     EXPECT_TRUE(std::find(engines->installQueries.begin(), engines->installQueries.end(),
                           u"gigaam:maximum600M"_qs) == engines->installQueries.end());

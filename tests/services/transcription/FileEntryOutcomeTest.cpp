@@ -7,6 +7,7 @@
 #include "library/HistoryStore.h"
 #include "platform/StandardFolders.h"
 #include "platform/UserDefaults.h"
+#include "services/media/MediaPreparationError.h"
 #include "services/output/TranscriptWriter.h"
 #include "services/transcription/FakeFileTranscriptionEngines.h"
 #include "support/EventLoop.h"
@@ -22,6 +23,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <optional>
+#include <stdexcept>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -213,6 +216,46 @@ TEST_F(FileEntryOutcomeTest, AWavFromDocumentsKeepsItsAudioWithTheItem)
 
 // Names that are not valid UTF-8 and paths over PATH_MAX come from folder
 // drops: the file is there, but no text path opens it.
+// A file's failure reaches the status with the cause its error carries, or,
+// for an error that tells it only in words, the cause those words name; the
+// cause holds only while the note is still the failure's.
+TEST_F(FileEntryOutcomeTest, AFailuresCauseTravelsWithItsNoteUntilTheNoteChanges)
+{
+    makeService(folder.filePath(u"History"_qs));
+    const QString talk = media(u"talk.wav"_qs);
+    const auto carried = [](const QString& words) {
+        return std::make_exception_ptr(MediaPreparationError(words, FailureCause::fileEmpty));
+    };
+    struct Case {
+        const char* name;
+        std::exception_ptr failure;
+        std::optional<FailureCause> cause;
+    };
+    const Case cases[] = {
+        {"an error made from its cause", std::make_exception_ptr(MediaPreparationError(FailureCause::fileEmpty)),
+         FailureCause::fileEmpty},
+        // Words that name no cause do not hide the one the error carries.
+        {"a carried cause told in other words", carried(u"The recorder left nothing in this file."_qs),
+         FailureCause::fileEmpty},
+        {"a library's words that name a cause", std::make_exception_ptr(std::runtime_error("No speech was recognized.")),
+         FailureCause::noSpeech},
+        {"an error of no known cause", std::make_exception_ptr(std::runtime_error("unreadable media")), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engines->preparationFailure = c.failure;
+        EXPECT_FALSE(transcribe(talk));
+        EXPECT_TRUE(service->status().lastJobFailed());
+        EXPECT_EQ(service->status().progressNoteCause(), c.cause);
+    }
+    // A later note is no longer the failure's, so its cause goes with it.
+    engines->preparationFailure = carried(u"The recorder left nothing in this file."_qs);
+    EXPECT_FALSE(transcribe(talk));
+    service->status().setProgressNote(u"Transcribing…"_qs);
+    test::drainMainThread();
+    EXPECT_FALSE(service->status().progressNoteCause().has_value());
+}
+
 TEST_F(FileEntryOutcomeTest, AFileWhoseNameOrPathCannotBeOpenedIsSaidSoNotCalledGone)
 {
     makeService(folder.filePath(u"History"_qs));

@@ -20,6 +20,37 @@ constexpr int rate = 16000;
 constexpr int frameSamples = 320;
 constexpr double tones[] = {300.0, 600.0, 1500.0, 3000.0};
 
+// The initialisers that cut the input into `frames` frames of 1280 samples
+// ("frame_shape") and turn a frame into its energy in the band of the lower
+// voice (75 to 125 Hz) and in that of the higher one (162.5 Hz up to 270 Hz):
+// "basis" and "to_bands".
+void addPitchBands(TestGraph& graph, int frames)
+{
+    constexpr int length = 1280; // 12.5 Hz between bins
+    std::vector<int> low;
+    std::vector<int> high;
+    for (int k = 6; k * 12.5 <= 125; ++k)
+        low.push_back(k);
+    for (int k = 13; k * 12.5 <= 270; ++k)
+        high.push_back(k);
+    const int bins = int(low.size() + high.size());
+    graph.addInt64Initializer("frame_shape", {3}, {1, frames, length});
+    std::vector<float> basis(std::size_t(length * 2 * bins));
+    std::vector<float> toBands(std::size_t(2 * bins * 2), 0.0f);
+    for (int b = 0; b < bins; ++b) {
+        const int k = b < int(low.size()) ? low[std::size_t(b)] : high[std::size_t(b) - low.size()];
+        for (int n = 0; n < length; ++n) {
+            basis[std::size_t(n * 2 * bins + 2 * b)] = float(std::cos(2 * std::numbers::pi * k * n / length));
+            basis[std::size_t(n * 2 * bins + 2 * b + 1)] = float(std::sin(2 * std::numbers::pi * k * n / length));
+        }
+        const int band = b < int(low.size()) ? 0 : 1;
+        toBands[std::size_t((2 * b) * 2 + band)] = 1.0f;
+        toBands[std::size_t((2 * b + 1) * 2 + band)] = 1.0f;
+    }
+    graph.addFloatInitializer("basis", {length, 2 * bins}, basis);
+    graph.addFloatInitializer("to_bands", {2 * bins, 2}, toBands);
+}
+
 } // namespace
 
 QByteArray SpeakerTestGraphs::segmentation(int classes)
@@ -59,31 +90,9 @@ QByteArray SpeakerTestGraphs::segmentation(int classes)
 QByteArray SpeakerTestGraphs::pitchSegmentation()
 {
     constexpr int frames = 125;
-    constexpr int length = 1280; // 12.5 Hz between bins
-    std::vector<int> low;
-    std::vector<int> high;
-    for (int k = 6; k * 12.5 <= 125; ++k)
-        low.push_back(k);
-    for (int k = 13; k * 12.5 <= 270; ++k)
-        high.push_back(k);
-    const int bins = int(low.size() + high.size());
     TestGraph graph;
     graph.addInput("input_values", TestGraph::Type::float32, {1, 1, 160000});
-    graph.addInt64Initializer("frame_shape", {3}, {1, frames, length});
-    std::vector<float> basis(std::size_t(length * 2 * bins));
-    std::vector<float> toBands(std::size_t(2 * bins * 2), 0.0f);
-    for (int b = 0; b < bins; ++b) {
-        const int k = b < int(low.size()) ? low[std::size_t(b)] : high[std::size_t(b) - low.size()];
-        for (int n = 0; n < length; ++n) {
-            basis[std::size_t(n * 2 * bins + 2 * b)] = float(std::cos(2 * std::numbers::pi * k * n / length));
-            basis[std::size_t(n * 2 * bins + 2 * b + 1)] = float(std::sin(2 * std::numbers::pi * k * n / length));
-        }
-        const int band = b < int(low.size()) ? 0 : 1;
-        toBands[std::size_t((2 * b) * 2 + band)] = 1.0f;
-        toBands[std::size_t((2 * b + 1) * 2 + band)] = 1.0f;
-    }
-    graph.addFloatInitializer("basis", {length, 2 * bins}, basis);
-    graph.addFloatInitializer("to_bands", {2 * bins, 2}, toBands);
+    addPitchBands(graph, frames);
     graph.addFloatInitializer("tiny", {1}, {1e-6f});
     graph.addFloatInitializer("difference", {2, 1}, {1.0f, -1.0f});
     graph.addFloatInitializer("smooth", {2, 1, 11}, std::vector<float>(22, 1.0f / 11));

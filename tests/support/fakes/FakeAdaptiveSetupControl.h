@@ -39,6 +39,8 @@ public:
         published.phase = phase;
         published.progressNote = progressNote;
         published.failureMessage = failureMessage;
+        // As the controller does where the setup fails: the cause the words name.
+        published.failureCause = phase == Phase::failed ? failureCauseIn(failureMessage) : std::nullopt;
         publish();
     }
     void finishScan()

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/FileLock.h"
 #include "support/models/RealModelCache.h"
 
 #include <QFileInfo>
-#include <QLockFile>
 
 #include <chrono>
 #include <optional>
@@ -16,11 +16,10 @@ namespace qm::test {
 // file into place only when whole, so a file already there is complete.
 class ConversionLock {
 public:
-    explicit ConversionLock(const QString& output) : m_lock(output + u".lock"_qs)
+    explicit ConversionLock(const QString& output) : m_lock(output + u".flock"_qs)
     {
-        m_lock.setStaleLockTime(0);
-        if (!m_lock.tryLock(int(std::chrono::milliseconds(std::chrono::minutes(30)).count())))
-            m_ready = RealModelFetch{std::nullopt, u"another run holds "_qs + output + u".lock"_qs, true};
+        if (m_lock.tryLock(std::chrono::minutes(30)) != FileLock::Result::taken)
+            m_ready = RealModelFetch{std::nullopt, u"another run holds "_qs + m_lock.path(), true};
         else if (QFileInfo::exists(output))
             m_ready = RealModelFetch{output, {}, false};
     }
@@ -30,7 +29,7 @@ public:
     const std::optional<RealModelFetch>& ready() const { return m_ready; }
 
 private:
-    QLockFile m_lock;
+    FileLock m_lock;
     std::optional<RealModelFetch> m_ready;
 };
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/models/RealModelCache.h"
 
+#include "platform/FileLock.h"
 #include "platform/http/HttpClient.h"
 #include "platform/http/HttpError.h"
 #include "platform/http/HttpRequest.h"
@@ -11,7 +12,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QUrl>
 
 #include <chrono>
@@ -24,6 +24,8 @@ namespace {
 using namespace std::chrono_literals;
 
 // Writes a 200 answer's body into the file; any other answer writes nothing.
+// A write that fails (a full disk above all) ends the exchange and is kept:
+// the bytes on disk are then short, and that is not the hub's doing.
 class PartialFileSink final : public HttpResponseSink {
 public:
     explicit PartialFileSink(QFile& file) : m_file(file) {}
@@ -37,13 +39,42 @@ public:
     {
         if (m_status != 200)
             return true;
-        return m_file.write(data, size) == size;
+        // The system takes what room is left and refuses only the write after
+        // it, which is the one that says why.
+        for (qsizetype written = 0; written < size;) {
+            const qint64 taken = m_file.write(data + written, size - written);
+            if (taken <= 0) {
+                m_writeFailed = true;
+                return false;
+            }
+            written += qsizetype(taken);
+        }
+        return true;
     }
+
+    bool writeFailed() const { return m_writeFailed; }
 
 private:
     QFile& m_file;
     int m_status = 0;
+    bool m_writeFailed = false;
 };
+
+// Why `file` could not be written, with its path: "No space left on device"
+// for a full cache, as the system says it.
+QString writeFailure(const QFile& file)
+{
+    return u"cannot write "_qs + file.fileName() + u": "_qs + file.errorString();
+}
+
+// Flushes and closes `file`, which holds a finished download: false when
+// the bytes QFile still held could not be written.
+bool closedWhole(QFile& file)
+{
+    const bool flushed = file.flush();
+    file.close();
+    return flushed && file.error() == QFileDevice::NoError;
+}
 
 QString digestOf(const QString& path, const RealModelFile& file)
 {
@@ -74,6 +105,8 @@ bool stampIsCurrent(const QString& path)
     return stamp.open(QIODevice::ReadOnly) && QString::fromLatin1(stamp.readAll()) == checkedStamp(path);
 }
 
+// A stamp that cannot be written whole (a full cache) never matches, so the
+// file is only hashed again the next time.
 void writeStamp(const QString& path)
 {
     QFile stamp(path + u".checked"_qs);
@@ -85,6 +118,14 @@ const HttpClient& hubClient()
 {
     static const HttpClient client;
     return client;
+}
+
+// Why the hub is known not to answer before anything is asked: scripts/test
+// asks it once for the whole run and names what it found here, so that each
+// test process skips at once instead of waiting out its own time-outs.
+QString silenceFoundForTheRun()
+{
+    return qEnvironmentVariable("QM_MODEL_HUB_UNREACHABLE");
 }
 
 // Asked once per process: a hub that does not answer skips every real-model test.
@@ -116,8 +157,10 @@ RealModelFetch download(const RealModelFile& file, const QString& destination)
 {
     const QString partial = destination + u".part"_qs;
     QFile output(partial);
-    if (!output.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return {std::nullopt, u"cannot write "_qs + partial, true};
+    // Unbuffered: each piece goes to the system as it arrives, so a refused
+    // write is seen, with the system's reason, at the piece it refused.
+    if (!output.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+        return {std::nullopt, writeFailure(output), true};
     HttpRequest request;
     request.url = QUrl(realModelHub() + u'/' + file.repository + u"/resolve/"_qs + file.revision + u'/' + file.path);
     request.stallTimeout = 60s;
@@ -130,7 +173,11 @@ RealModelFetch download(const RealModelFile& file, const QString& destination)
         QFile::remove(partial);
         return skipped(u"skipped: the model hub is not reachable ("_qs + QString::fromUtf8(error.what()) + u')');
     }
-    output.close();
+    if (sink.writeFailed() || !closedWhole(output)) {
+        const QString reason = writeFailure(output);
+        QFile::remove(partial);
+        return {std::nullopt, reason, true};
+    }
     if (response.status != 200) {
         QFile::remove(partial);
         return skipped(u"skipped: the model hub does not serve "_qs + file.label() + u" at "_qs + file.revision
@@ -179,6 +226,17 @@ bool RealModelCache::matches(const QString& path, const RealModelFile& file)
 
 RealModelFetch RealModelCache::fetch(const RealModelFile& file)
 {
+    RealModelFetch fetched = fetchChecked(file);
+    // Every real model a test runs comes through here: scripts/test-summary
+    // counts the passing cases that printed this line as the ones that proved
+    // a real model.
+    if (fetched)
+        std::fprintf(stderr, "real model: %s at %s\n", qPrintable(file.label()), qPrintable(file.revision));
+    return fetched;
+}
+
+RealModelFetch RealModelCache::fetchChecked(const RealModelFile& file)
+{
     if (file.developerFolder && qEnvironmentVariableIsSet(file.developerFolder)) {
         // The file at its path inside the repository, or by its name alone.
         const QDir folder(qEnvironmentVariable(file.developerFolder));
@@ -191,10 +249,11 @@ RealModelFetch RealModelCache::fetch(const RealModelFile& file)
     if (!QDir().mkpath(QFileInfo(destination).path()))
         return {std::nullopt, u"cannot make the model cache folder "_qs + QFileInfo(destination).path(), true};
     // Test programs run side by side: one downloads, the others wait for it.
-    QLockFile lock(destination + u".lock"_qs);
-    lock.setStaleLockTime(0);
-    if (!lock.tryLock(int(std::chrono::milliseconds(30min).count())))
-        return {std::nullopt, u"another run holds "_qs + destination + u".lock"_qs, true};
+    // Not QLockFile's ".lock": a QLockFile of an older build takes the empty
+    // file a FileLock leaves for a live holder's, and would wait out its bound.
+    FileLock lock(destination + u".flock"_qs);
+    if (lock.tryLock(30min) != FileLock::Result::taken)
+        return {std::nullopt, u"another run holds "_qs + lock.path(), true};
     if (QFileInfo::exists(destination)) {
         if (stampIsCurrent(destination))
             return {destination, {}, false};
@@ -204,6 +263,8 @@ RealModelFetch RealModelCache::fetch(const RealModelFile& file)
         }
         QFile::remove(destination);
     }
+    if (const QString silence = silenceFoundForTheRun(); !silence.isEmpty())
+        return skipped(u"skipped: the model hub is not reachable ("_qs + silence + u')');
     if (!hubAnswers())
         return skipped(u"skipped: the model hub is not reachable"_qs);
     return download(file, destination);

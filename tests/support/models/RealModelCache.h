@@ -32,7 +32,10 @@ QString realModelHub();
 // already there is checked again whenever its size or time changed since it
 // was last checked. A hub that does not answer, or that answers without the
 // file, skips; a file that fails its pin is removed and fails the test
-// (`failed` is set). QM_REAL_MODEL below does both.
+// (`failed` is set). QM_REAL_MODEL below does both. Each file handed to a test
+// is named on the test's output ("real model: <repository>/<path> at
+// <revision>"), which is how the run's summary tells the cases that proved a
+// real model from those that passed without one.
 class RealModelCache {
 public:
     static RealModelFetch fetch(const RealModelFile& file);
@@ -40,6 +43,9 @@ public:
     static bool matches(const QString& path, const RealModelFile& file);
     // Where `file` is kept in the cache.
     static QString pathOf(const RealModelFile& file);
+
+private:
+    static RealModelFetch fetchChecked(const RealModelFile& file);
 };
 
 } // namespace qm::test

@@ -6,13 +6,13 @@
 
 #include "documents/DocumentExtractorError.h"
 #include "documents/archive/ZipArchive.h"
+#include "platform/FileLock.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QProcess>
 #include <QSaveFile>
 #include <QStandardPaths>
@@ -148,10 +148,9 @@ RealModelFetch madeFromWheel()
     const QString folder = realModelCacheFolder() + u"/pypi/silero-vad/"_qs + QString::fromLatin1(wheelVersion);
     if (!QDir().mkpath(folder))
         return failed(u"cannot make "_qs + folder);
-    QLockFile lock(folder + u"/.lock"_qs);
-    lock.setStaleLockTime(0);
-    if (!lock.tryLock(int(std::chrono::milliseconds(std::chrono::minutes(10)).count())))
-        return failed(u"another run holds "_qs + folder + u"/.lock"_qs);
+    FileLock lock(folder + u"/.flock"_qs);
+    if (lock.tryLock(std::chrono::minutes(10)) != FileLock::Result::taken)
+        return failed(u"another run holds "_qs + lock.path());
     const QString destination = RealModelCache::pathOf(pin);
     if (RealModelCache::matches(destination, pin))
         return RealModelCache::fetch(pin);

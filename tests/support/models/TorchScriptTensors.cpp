@@ -133,7 +133,10 @@ private:
         return found->second;
     }
 
+    // Reads the operation `op`: a value, a memo entry or else one that builds
+    // a container or an object from the values on the stack.
     void step(unsigned char op);
+    void build(unsigned char op);
     Value reduce(const Value& callable, const Value& arguments);
 
     const QByteArray& m_bytes;
@@ -189,6 +192,14 @@ void PickleMachine::step(unsigned char op)
     case ')': push(sequence({})); return;               // EMPTY_TUPLE
     case ']': push(sequence({})); return;               // EMPTY_LIST
     case '}': push(make(Node::Kind::dictionary)); return; // EMPTY_DICT
+    default:
+        build(op);
+    }
+}
+
+void PickleMachine::build(unsigned char op)
+{
+    switch (op) {
     case 't': push(sequence(popToMark())); return;      // TUPLE
     case 0x85: case 0x86: case 0x87: {                  // TUPLE1, TUPLE2, TUPLE3
         std::vector<Value> items(std::size_t(op - 0x84));

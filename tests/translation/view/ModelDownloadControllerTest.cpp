@@ -31,7 +31,7 @@ TEST_F(ModelSheetTest, TheAdmittedModelsAreOffered)
 {
     auto sheet = openSheet();
     ASSERT_EQ(sheet->models()->rowCount(), 2);
-    const OfferedModelsModel::Row first = sheet->models()->rows().first();
+    const OfferedModelsModel::Row first = sheet->models()->rows().front();
     EXPECT_EQ(first.title, u"Efficient local AI"_qs);
     EXPECT_TRUE(first.detail.startsWith(u"Local download · "_qs)) << first.detail.toStdString();
     EXPECT_TRUE(first.selected);
@@ -39,8 +39,8 @@ TEST_F(ModelSheetTest, TheAdmittedModelsAreOffered)
     EXPECT_FALSE(sheet->showStatusCard());
 
     SettingsKeys::showModelNames.write(defaults, true);
-    ASSERT_TRUE(QM_PUMP_UNTIL(sheet->models()->rows().first().title == BuiltinModels::displayName(BuiltinModel::gemma4E2B4Bit)));
-    EXPECT_EQ(sheet->models()->rows().first().detail, BuiltinModels::pack(BuiltinModel::gemma4E2B4Bit)->repository);
+    ASSERT_TRUE(QM_PUMP_UNTIL(sheet->models()->rows().front().title == BuiltinModels::displayName(BuiltinModel::gemma4E2B4Bit)));
+    EXPECT_EQ(sheet->models()->rows().front().detail, BuiltinModels::pack(BuiltinModel::gemma4E2B4Bit)->repository);
     sheet->select(u"gemma4-e4b-4bit"_qs);
     EXPECT_TRUE(sheet->models()->rows().at(1).selected);
 }

@@ -224,7 +224,7 @@ TEST_F(WorkspaceTest, TheEngineMenuListsFittingModelsAndAPickUsesOne)
     EXPECT_EQ(workspace().options()->engineMenuLabel(), u"auto"_qs);
     workspace().appear();
     ASSERT_TRUE(QM_PUMP_UNTIL(workspace().options()->engineChoices()->rowCount() == 4));
-    const EngineChoicesModel::Choice first = workspace().options()->engineChoices()->choices().first();
+    const EngineChoicesModel::Choice first = workspace().options()->engineChoices()->choices().front();
     EXPECT_EQ(first.modelId, u"gemma4-e2b-4bit"_qs);
     EXPECT_EQ(first.title, u"Fast (gemma4-e2b-4bit) · 3.2 GB"_qs);
     EXPECT_TRUE(first.checked);

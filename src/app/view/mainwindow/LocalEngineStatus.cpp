@@ -76,7 +76,7 @@ LocalEngineStatus restingStatus(const LocalEngineStatus::Inputs& inputs, QString
 
 LocalEngineStatus failedSetupStatus(const LocalEngineStatus::Inputs& inputs, QString detail)
 {
-    const std::optional<FailureCause> cause = failureCauseIn(inputs.setupFailureMessage);
+    const std::optional<FailureCause>& cause = inputs.setupFailureCause;
     if (!cause)
         return {SystemLamp::failed, std::move(detail), inputs.setupFailureMessage};
     LocalEngineStatus status = restingStatus(inputs, std::move(detail));

@@ -26,6 +26,8 @@ struct LocalEngineStatus {
         AdaptiveSetupControl::Phase setupPhase = AdaptiveSetupControl::Phase::idle;
         QString setupProgressNote;
         QString setupFailureMessage;
+        // The known cause of the setup's failure, as the setup published it.
+        std::optional<FailureCause> setupFailureCause;
         // The speech engine's last note (a failed model download leaves its reason there).
         QString speechEngineNote;
     };

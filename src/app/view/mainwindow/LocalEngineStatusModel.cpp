@@ -173,6 +173,7 @@ LocalEngineStatus::Inputs LocalEngineStatusModel::gatherInputs() const
         inputs.setupPhase = setup.phase;
         inputs.setupProgressNote = setup.progressNote;
         inputs.setupFailureMessage = setup.failureMessage;
+        inputs.setupFailureCause = setup.failureCause;
     }
     return inputs;
 }

@@ -250,8 +250,8 @@ QString PackageStepModel::statusText() const
         if (m_keepFailed)
             return localized(adaptive->failureMessage());
         // A known cause (no connection) is named; otherwise the usual ones.
-        if (const std::optional<FailureCause> cause = failureCauseIn(adaptive->failureMessage()))
-            return localized(failureCauseKey(*cause));
+        if (const std::optional<FailureCause> cause = adaptive->state().failureCause)
+            return failureCauseText(*cause);
         return localized(QStringLiteral("Setup could not finish. Check your connection and free disk space, then "
                                         "try again."));
     case Phase::idle:
@@ -412,7 +412,11 @@ bool PackageStepModel::showsContactSupport() const
 {
     if (!m_context.helpWindow)
         return false;
-    return !m_context.adaptive || failureActionsFor(m_context.adaptive->failureMessage()).contactSupport;
+    if (!m_context.adaptive)
+        return true;
+    // A failure of no known cause may need support; a known one says what mends it.
+    const std::optional<FailureCause> cause = m_context.adaptive->state().failureCause;
+    return !cause || failureCauseActions(*cause).contactSupport;
 }
 
 void PackageStepModel::contactSupport()

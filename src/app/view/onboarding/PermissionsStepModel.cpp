@@ -43,7 +43,9 @@ bool PermissionsStepModel::showsAccessibilityButton() const
 
 QString PermissionsStepModel::accessibilityHint() const
 {
-    if (!accessibilityMissing() || m_context.permissions->canOpenAccessibilitySettings())
+    // Every unticked row without a button says what to turn on: AT-SPI can be
+    // off on a desktop that needs no grant (X11) as well as one that does.
+    if (accessibilityGranted() || showsAccessibilityButton())
         return {};
     return localized(
         QStringLiteral("Turn on assistive technologies (AT-SPI) in your desktop's accessibility settings."));
@@ -86,7 +88,8 @@ QString PermissionsStepModel::status() const
     // A pending restart outranks what is still missing.
     if (m_context.permissions && m_context.permissions->needsRestartForPermissions())
         return QStringLiteral("restart");
-    if (accessibilityMissing() || showsMicrophoneButton())
+    // The rows' own tests: a row left unticked never sits above "All set".
+    if (!accessibilityGranted() || showsMicrophoneButton())
         return QStringLiteral("missing");
     // Nothing to grant, yet no microphone can be heard: dictation does not
     // work everywhere, whatever the grants say.

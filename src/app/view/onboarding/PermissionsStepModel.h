@@ -37,7 +37,8 @@ public:
     bool accessibilityGranted() const;
     // "Open Settings" only where the desktop has a page to open.
     bool showsAccessibilityButton() const;
-    // What to turn on where there is no page to open; empty otherwise.
+    // What to turn on where the row is unticked and no page can be opened;
+    // empty otherwise.
     QString accessibilityHint() const;
     // Granted, and the sound server offers a microphone: only then can
     // dictation hear anyone.
@@ -47,8 +48,9 @@ public:
     // Why the microphone cannot be heard, where no grant is missing: no sound
     // server, no microphone, or the probe still asking; empty otherwise.
     QString microphoneHint() const;
-    // "restart", "missing", "microphone" (nothing to grant, but no
-    // microphone can be heard yet) or "allSet": which status line shows.
+    // "restart", "missing" (a row unticked by its own test, or a grant to
+    // give), "microphone" (nothing to grant, but no microphone can be heard
+    // yet) or "allSet": which status line shows.
     QString status() const;
     QString statusText() const;
     // The line for a desktop without a tray; empty where there is one.

@@ -3,47 +3,32 @@
 
 namespace qm {
 
-CatalogEntryListModel::CatalogEntryListModel(QObject* parent)
-    : QAbstractListModel(parent)
+namespace {
+
+// Named apart from the option row's own properties, so a delegate can
+// declare them as required properties.
+const CatalogEntryListModel::RowRoles& entryRoles()
 {
+    using Model = CatalogEntryListModel;
+    static const Model::RowRoles roles{
+        Model::field(Model::valueRole, "entryValue", &CatalogEntry::value),
+        Model::field(Model::titleRole, "entryTitle", &CatalogEntry::title),
+        Model::field(Model::detailRole, "entryDetail", &CatalogEntry::detail),
+        {Model::badgeRole, "entryBadge",
+         [](const CatalogEntry& entry) { return QVariant(entry.badge.value_or(QString())); }},
+        {Model::hasBadgeRole, "entryHasBadge", [](const CatalogEntry& entry) { return QVariant(entry.badge.has_value()); }},
+        Model::field(Model::availableRole, "entryAvailable", &CatalogEntry::available),
+    };
+    return roles;
 }
+
+} // namespace
+
+CatalogEntryListModel::CatalogEntryListModel(QObject* parent) : RowListModel(entryRoles(), parent) {}
 
 void CatalogEntryListModel::setEntries(std::vector<CatalogEntry> entries)
 {
-    if (entries == m_entries)
-        return;
-    beginResetModel();
-    m_entries = std::move(entries);
-    endResetModel();
-}
-
-int CatalogEntryListModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : static_cast<int>(m_entries.size());
-}
-
-QVariant CatalogEntryListModel::data(const QModelIndex& index, int role) const
-{
-    if (!index.isValid() || index.row() >= rowCount())
-        return {};
-    const CatalogEntry& entry = m_entries[static_cast<std::size_t>(index.row())];
-    switch (role) {
-    case valueRole: return entry.value;
-    case titleRole: return entry.title;
-    case detailRole: return entry.detail;
-    case badgeRole: return entry.badge.value_or(QString());
-    case hasBadgeRole: return entry.badge.has_value();
-    case availableRole: return entry.available;
-    default: return {};
-    }
-}
-
-QHash<int, QByteArray> CatalogEntryListModel::roleNames() const
-{
-    // Named apart from the option row's own properties, so a delegate can
-    // declare them as required properties.
-    return {{valueRole, "entryValue"},   {titleRole, "entryTitle"},       {detailRole, "entryDetail"},
-            {badgeRole, "entryBadge"},   {hasBadgeRole, "entryHasBadge"}, {availableRole, "entryAvailable"}};
+    resetRowsWhenChanged(entries);
 }
 
 } // namespace qm

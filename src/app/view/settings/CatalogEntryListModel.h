@@ -2,8 +2,8 @@
 #pragma once
 
 #include "CatalogEntry.h"
+#include "ui/RowListModel.h"
 
-#include <QAbstractListModel>
 #include <QtQml/qqmlregistration.h>
 
 #include <vector>
@@ -11,7 +11,7 @@
 namespace qm {
 
 // The rows of a role picker's list of other models. Main thread.
-class CatalogEntryListModel : public QAbstractListModel {
+class CatalogEntryListModel : public RowListModel<CatalogEntry> {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Created by a role section")
@@ -23,14 +23,7 @@ public:
 
     // Replaces the rows; nothing is announced when they are unchanged.
     void setEntries(std::vector<CatalogEntry> entries);
-    const std::vector<CatalogEntry>& entries() const { return m_entries; }
-
-    int rowCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    QHash<int, QByteArray> roleNames() const override;
-
-private:
-    std::vector<CatalogEntry> m_entries;
+    const std::vector<CatalogEntry>& entries() const { return rows(); }
 };
 
 } // namespace qm

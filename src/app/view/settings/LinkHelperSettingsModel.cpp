@@ -67,24 +67,26 @@ void LinkHelperSettingsModel::verify()
     runPaneWork(
         m_work, this,
         [helper = m_helper] {
-            const std::optional<QString> failure =
-                helper.ensureInstalled ? helper.ensureInstalled() : std::optional<QString>(QString());
+            const std::optional<CausedFailure> failure =
+                helper.ensureInstalled ? helper.ensureInstalled() : std::optional<CausedFailure>(CausedFailure{});
             const QString version = !failure && helper.installedVersion ? helper.installedVersion() : QString();
-            return std::pair<std::optional<QString>, QString>(failure, version);
+            return std::pair<std::optional<CausedFailure>, QString>(failure, version);
         },
-        [this](const std::pair<std::optional<QString>, QString>& result) { verified(result.first, result.second); });
+        [this](const std::pair<std::optional<CausedFailure>, QString>& result) {
+            verified(result.first, result.second);
+        });
 }
 
-void LinkHelperSettingsModel::verified(const std::optional<QString>& failure, const QString& version)
+void LinkHelperSettingsModel::verified(const std::optional<CausedFailure>& failure, const QString& version)
 {
     m_checking = false;
     if (!failure) {
         m_version = version;
         m_noteKey = QStringLiteral("The verified helper is ready.");
-    } else if (const std::optional<FailureCause> cause = failureCauseIn(*failure)) {
+    } else if (failure->cause) {
         // A known cause (no helper in this build, no connection) is said as it
         // is: "try again" would not help where the helper is not set up.
-        m_noteKey = failureCauseKey(*cause);
+        m_noteKey = failureCauseKey(*failure->cause);
     } else {
         // The version shown stays what it was.
         m_noteKey = QStringLiteral("The helper could not be verified. Try again when the connection is available.");

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/CausedFailure.h"
+
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -30,8 +32,8 @@ public:
     struct Helper {
         std::function<QString()> cachedVersion;    // the version last read; fast, any thread
         std::function<QString()> installedVersion; // asks the installed helper; empty when missing. Blocking
-        // Installs and verifies it: none on success, else the failure's message. Blocking
-        std::function<std::optional<QString>()> ensureInstalled;
+        // Installs and verifies it: none on success, else the failure. Blocking
+        std::function<std::optional<CausedFailure>()> ensureInstalled;
     };
 
     // The blocking calls run on `work`, which outlives the row.
@@ -53,7 +55,7 @@ signals:
     void changed();
 
 private:
-    void verified(const std::optional<QString>& failure, const QString& version);
+    void verified(const std::optional<CausedFailure>& failure, const QString& version);
 
     WorkPool& m_work;
     Helper m_helper;

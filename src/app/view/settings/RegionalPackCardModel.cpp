@@ -21,11 +21,6 @@ namespace {
 
 constexpr auto slot = ModelsPaneJob::regionalPack;
 
-QString lookedUp(const char* english)
-{
-    return localized(QString::fromUtf8(english));
-}
-
 // What an installation came to, read on the worker that ran it.
 struct InstallOutcome {
     bool cancelled = false;
@@ -101,8 +96,8 @@ QString RegionalPackCardModel::statusText() const
 {
     QM_EXPECT_MAIN_THREAD();
     if (statusReady())
-        return lookedUp("Installed on this computer · starts automatically for supported files");
-    return lookedUp("Selected, but not installed. Nothing downloads until you press Install.");
+        return localized("Installed on this computer · starts automatically for supported files");
+    return localized("Selected, but not installed. Nothing downloads until you press Install.");
 }
 
 bool RegionalPackCardModel::busy() const
@@ -120,7 +115,7 @@ QString RegionalPackCardModel::noteText() const
     const QString shown = localized(note);
     // Repository names, files and sizes stay hidden unless model names are asked for.
     if (!showModelNames() && containsTechnicalDetail(shown))
-        return lookedUp("Preparing…");
+        return localized("Preparing…");
     return shown;
 }
 
@@ -136,27 +131,27 @@ QString RegionalPackCardModel::packDetail(const char* lead, GigaAMMultilingualMo
     // A pack whose files are not pinned in this build has no known size: none is shown.
     const qint64 bytes = m_context.regionalPacks != nullptr ? m_context.regionalPacks->downloadBytes(mode) : 0;
     if (bytes <= 0)
-        return lookedUp(lead);
-    return lookedUp(lead) + QStringLiteral(" · ") + localizedDataSize(bytes);
+        return localized(lead);
+    return localized(lead) + QStringLiteral(" · ") + localizedDataSize(bytes);
 }
 
 void RegionalPackCardModel::rebuild()
 {
     const auto mode = selectedMode();
     const bool names = showModelNames();
-    const QString installed = lookedUp("installed");
+    const QString installed = localized("installed");
     QList<RegionalPackOption> rows;
-    rows.append({QString(), lookedUp("Off"), lookedUp("Keep the normal automatic speech route."), QString(), !mode, false});
+    rows.append({QString(), localized("Off"), localized("Keep the normal automatic speech route."), QString(), !mode, false});
     // Only the packs this build can install are offered.
     if (isReleased(GigaAMMultilingualMode::compact220M))
         rows.append({rawValue(GigaAMMultilingualMode::compact220M),
-                     names ? QStringLiteral("GigaAM Multilingual CTC 220M") : lookedUp("Regional recognition · compact"),
+                     names ? QStringLiteral("GigaAM Multilingual CTC 220M") : localized("Regional recognition · compact"),
                      packDetail("Russian, Kazakh, Kyrgyz and Uzbek files", GigaAMMultilingualMode::compact220M),
                      compactReady() ? installed : QString(), mode == GigaAMMultilingualMode::compact220M, false});
     if (isReleased(GigaAMMultilingualMode::maximum600M))
         rows.append({rawValue(GigaAMMultilingualMode::maximum600M),
                      names ? QStringLiteral("GigaAM Multilingual Large CTC 600M")
-                           : lookedUp("Regional recognition · quality"),
+                           : localized("Regional recognition · quality"),
                      packDetail(qualityFits() ? "Higher-capacity regional file recognition"
                                               : "Requires a computer with at least 24 GB of memory",
                                 GigaAMMultilingualMode::maximum600M),

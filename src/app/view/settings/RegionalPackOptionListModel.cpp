@@ -5,50 +5,34 @@
 
 namespace qm {
 
-int RegionalPackOptionListModel::rowCount(const QModelIndex& parent) const
+namespace {
+
+const RegionalPackOptionListModel::RowRoles& optionRoles()
 {
-    return parent.isValid() ? 0 : int(m_options.size());
+    using Model = RegionalPackOptionListModel;
+    using Row = RegionalPackOption;
+    static const Model::RowRoles roles{
+        Model::field(Model::ValueRole, "value", &Row::value),
+        Model::field(Model::TitleRole, "title", &Row::title),
+        Model::field(Model::DetailRole, "detail", &Row::detail),
+        Model::field(Model::BadgeRole, "badge", &Row::badge),
+        Model::field(Model::SelectedRole, "selected", &Row::selected),
+        Model::field(Model::DimmedRole, "dimmed", &Row::dimmed),
+        // Looked up when read, in the language of that moment.
+        {Model::AccessibleValueRole, "accessibleValue",
+         [](const Row& option) { return QVariant(localized(option.selected ? "Selected" : "Not selected")); }},
+    };
+    return roles;
 }
 
-QVariant RegionalPackOptionListModel::data(const QModelIndex& index, int role) const
-{
-    if (!index.isValid() || index.row() >= m_options.size())
-        return {};
-    const RegionalPackOption& option = m_options.at(index.row());
-    switch (role) {
-    case ValueRole: return option.value;
-    case TitleRole: return option.title;
-    case DetailRole: return option.detail;
-    case BadgeRole: return option.badge;
-    case SelectedRole: return option.selected;
-    case DimmedRole: return option.dimmed;
-    case AccessibleValueRole:
-        return localized(option.selected ? QStringLiteral("Selected") : QStringLiteral("Not selected"));
-    default: return {};
-    }
-}
+} // namespace
 
-QHash<int, QByteArray> RegionalPackOptionListModel::roleNames() const
-{
-    return {{ValueRole, "value"},       {TitleRole, "title"},   {DetailRole, "detail"},
-            {BadgeRole, "badge"},       {SelectedRole, "selected"}, {DimmedRole, "dimmed"},
-            {AccessibleValueRole, "accessibleValue"}};
-}
+RegionalPackOptionListModel::RegionalPackOptionListModel(QObject* parent) : RowListModel(optionRoles(), parent) {}
 
 void RegionalPackOptionListModel::setOptions(const QList<RegionalPackOption>& options)
 {
-    if (options.size() != m_options.size()) {
-        beginResetModel();
-        m_options = options;
-        endResetModel();
-        return;
-    }
-    for (qsizetype row = 0; row < options.size(); ++row) {
-        if (options.at(row) == m_options.at(row))
-            continue;
-        m_options[row] = options.at(row);
-        emit dataChanged(index(int(row)), index(int(row)));
-    }
+    // The rows are the card's fixed options, so a row stands for the option at its place.
+    replaceRows({options.begin(), options.end()}, [](const RegionalPackOption&, const RegionalPackOption&) { return true; });
 }
 
 } // namespace qm

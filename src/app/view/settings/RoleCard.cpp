@@ -13,33 +13,28 @@ namespace {
 
 using Phase = AdaptiveSetupController::Phase;
 
-QString lookUp(const char* english)
-{
-    return localized(QString::fromUtf8(english));
-}
-
 QString busyLine(const RoleCardInputs& inputs)
 {
     if (inputs.download && inputs.download->fraction) {
         const int percent = static_cast<int>(*inputs.download->fraction * 100);
         if (inputs.showModelNames)
             return inputs.download->displayName + u" · "_qs + QString::number(percent) + u'%';
-        return formatPlaceholders(lookUp("Preparing local capability · %d%%"), {QString::number(percent)});
+        return formatPlaceholders(localized("Preparing local capability · %d%%"), {QString::number(percent)});
     }
     if (inputs.showModelNames && !inputs.note.isEmpty())
         return inputs.note;
-    return lookUp("Preparing…");
+    return localized("Preparing…");
 }
 
 QString speechPackLine(const RoleStatus& status, const RoleCardInputs& inputs)
 {
     if (!inputs.speechServerEnabled)
-        return lookUp("Chosen · studio voice is switched off (below).");
+        return localized("Chosen · studio voice is switched off (below).");
     if (status.installed && inputs.speechRuntimeReady)
-        return lookUp("The local speech engine is not ready yet — press “Check again”.");
+        return localized("The local speech engine is not ready yet — press “Check again”.");
     if (inputs.speechRuntimeReady)
-        return lookUp("Chosen · the model still has to be downloaded (below).");
-    return lookUp("Chosen · finish the two steps below to switch it on.");
+        return localized("Chosen · the model still has to be downloaded (below).");
+    return localized("Chosen · finish the two steps below to switch it on.");
 }
 
 QString modelLine(const RoleStatus& status, const RoleCardInputs& inputs)
@@ -51,24 +46,24 @@ QString modelLine(const RoleStatus& status, const RoleCardInputs& inputs)
     // package's figure is all that is still to come, this model included.
     if (status.partOfPackage && !status.installed && !status.needsVoiceTerms && status.sizeBytes.value_or(0) > 0
         && inputs.pendingDownloadTotal > 0)
-        return formatPlaceholders(lookUp("Not installed · %@ download, part of the %@ recommended package"),
+        return formatPlaceholders(localized("Not installed · %@ download, part of the %@ recommended package"),
                                   {localizedDataSize(*status.sizeBytes), localizedDataSize(inputs.pendingDownloadTotal)});
     if (status.partOfPackage && !status.installed && !status.needsVoiceTerms)
-        return formatPlaceholders(lookUp("Not installed · part of the %@ recommended package"),
+        return formatPlaceholders(localized("Not installed · part of the %@ recommended package"),
                                   {localizedDataSize(inputs.pendingDownloadTotal)});
     if (status.needsVoiceTerms)
         return inputs.showModelNames
-                   ? lookUp("One-time licence acceptance required (OpenRAIL-M) before the voice can be downloaded.")
-                   : lookUp("One-time voice licence acceptance required before the voice can be downloaded.");
+                   ? localized("One-time licence acceptance required (OpenRAIL-M) before the voice can be downloaded.")
+                   : localized("One-time voice licence acceptance required before the voice can be downloaded.");
     if (status.needsSpeechPack)
         return speechPackLine(status, inputs);
     if (status.loaded)
-        return lookUp("Installed · loaded");
+        return localized("Installed · loaded");
     if (status.installed)
-        return lookUp("Installed on this computer · starts automatically when needed");
+        return localized("Installed on this computer · starts automatically when needed");
     if (status.sizeBytes)
-        return formatPlaceholders(lookUp("Not installed · %@ download"), {localizedDataSize(*status.sizeBytes)});
-    return lookUp("Not installed");
+        return formatPlaceholders(localized("Not installed · %@ download"), {localizedDataSize(*status.sizeBytes)});
+    return localized("Not installed");
 }
 
 QString idleLine(const RoleStatus& status, const RoleCardInputs& inputs)
@@ -76,13 +71,13 @@ QString idleLine(const RoleStatus& status, const RoleCardInputs& inputs)
     const QString line = modelLine(status, inputs);
     if (!status.systemStandsIn)
         return line;
-    return line + u" · "_qs + lookUp("the system engine transcribes until it is downloaded");
+    return line + u" · "_qs + localized("the system engine transcribes until it is downloaded");
 }
 
 void setAction(RoleCard& card, RoleCard::Action action, const char* label, bool enabled)
 {
     card.action = action;
-    card.actionLabel = lookUp(label);
+    card.actionLabel = localized(label);
     card.actionEnabled = enabled;
 }
 
@@ -91,7 +86,7 @@ void chooseAction(RoleCard& card, const RoleStatus& status, const RoleCardInputs
     const bool scanning = inputs.phase == Phase::scanning;
     if (inputs.busy) {
         setAction(card, RoleCard::Action::busy, "Cancel", true);
-        card.actionHelp = lookUp("Stop this download / load");
+        card.actionHelp = localized("Stop this download / load");
         return;
     }
     if (status.unavailableReason)
@@ -114,8 +109,8 @@ void chooseAction(RoleCard& card, const RoleStatus& status, const RoleCardInputs
               nothingToFetch ? "Use installed package" : "Install recommended package",
               !scanning && inputs.phase != Phase::installing);
     card.actionHelp = nothingToFetch
-                          ? lookUp("Applies the verified package already on this computer without downloading it again.")
-                          : formatPlaceholders(lookUp("Downloads the whole recommended package (%@)"),
+                          ? localized("Applies the verified package already on this computer without downloading it again.")
+                          : formatPlaceholders(localized("Downloads the whole recommended package (%@)"),
                                                {localizedDataSize(inputs.pendingDownloadTotal)});
 }
 

@@ -19,11 +19,6 @@ namespace {
 constexpr std::int64_t gib = std::int64_t(1) << 30;
 const QString separator = QStringLiteral(" · ");
 
-QString lookUp(const char* english)
-{
-    return localized(QString::fromUtf8(english));
-}
-
 // The reason a model's engine cannot run here; none when it can.
 std::optional<QString> engineReason(const AdaptiveModelSpec& model, const RoleCatalogInputs& inputs)
 {
@@ -68,12 +63,12 @@ CatalogEntry fixedEntry(const FixedRow& row, const RoleCatalogInputs& inputs)
     const bool names = inputs.showModelNames;
     CatalogEntry entry;
     entry.value = QString::fromUtf8(row.value);
-    entry.title = names ? QString::fromUtf8(row.technicalTitle) : lookUp(row.plainTitle);
-    entry.detail = lookUp(names ? row.technicalDetail : row.plainDetail);
+    entry.title = names ? QString::fromUtf8(row.technicalTitle) : localized(row.plainTitle);
+    entry.detail = localized(names ? row.technicalDetail : row.plainDetail);
     if (row.downloadBytes > 0)
         entry.detail += separator + localizedDataSize(row.downloadBytes);
     if (row.badge)
-        entry.badge = lookUp(row.badge);
+        entry.badge = localized(row.badge);
     return entry;
 }
 
@@ -81,10 +76,10 @@ CatalogEntry fixedEntry(const FixedRow& row, const RoleCatalogInputs& inputs)
 // this computer gets, and the setup hint while it is not ready.
 QString speechServerDetail(const char* lead, const QString& sizeLabel, bool ready)
 {
-    QString detail = lookUp(lead) + u' '
-                     + formatPlaceholders(lookUp("On this computer: %@ — the app picks the size itself."), {sizeLabel});
+    QString detail = localized(lead) + u' '
+                     + formatPlaceholders(localized("On this computer: %@ — the app picks the size itself."), {sizeLabel});
     if (!ready)
-        detail += separator + lookUp("select it and set it up right here");
+        detail += separator + localized("select it and set it up right here");
     return detail;
 }
 
@@ -137,7 +132,7 @@ std::vector<CatalogEntry> speechEntries(const RoleCatalogInputs& inputs)
     if (inputs.showModelNames)
         server.detail = speechServerDetail(
             "52 languages, streaming and long audio.",
-            lookUp(inputs.qwenASRMode == u"quality" ? "Maximum quality · 1.7B" : "Live · 0.6B"), inputs.qwenASRReady);
+            localized(inputs.qwenASRMode == u"quality" ? "Maximum quality · 1.7B" : "Live · 0.6B"), inputs.qwenASRReady);
     entries.push_back(refusedIf(server, engineReason(speechServerModel(), inputs)));
     // The system recogniser is offered only where it runs: nothing to
     // download, English only.
@@ -168,12 +163,12 @@ std::vector<CatalogEntry> voiceEntries(const RoleCatalogInputs& inputs)
     if (inputs.showModelNames)
         studio.detail = speechServerDetail(
             "The best voice Quillmarsh has — expressive, RU/EN/ES, voice design and cloning.",
-            lookUp(inputs.qwenTTSMode == u"studio" ? "Studio · 1.7B — best quality" : "Fast · 0.6B"), inputs.qwenTTSReady);
+            localized(inputs.qwenTTSMode == u"studio" ? "Studio · 1.7B — best quality" : "Fast · 0.6B"), inputs.qwenTTSReady);
     entries.push_back(refusedIf(studio, engineReason(speechServerModel(), inputs)));
     CatalogEntry system;
     system.value = QStringLiteral("system");
-    system.title = lookUp("System voice");
-    system.detail = lookUp("Always available, no download");
+    system.title = localized("System voice");
+    system.detail = localized("Always available, no download");
     entries.push_back(system);
     return entries;
 }
@@ -212,7 +207,7 @@ CatalogEntry languageModelEntry(const AdaptiveModelSpec& model, const RoleCatalo
     if (!refusal && inputs.hardware) {
         const AllEnginesAvailable everyEngine{};
         if (!admitModel(model, *inputs.hardware, true, everyEngine).isAdmitted())
-            refusal = lookUp("does not fit this computer");
+            refusal = localized("does not fit this computer");
     }
     CatalogEntry entry;
     entry.value = model.preferenceValue;
@@ -220,14 +215,14 @@ CatalogEntry languageModelEntry(const AdaptiveModelSpec& model, const RoleCatalo
     entry.title = inputs.showModelNames ? model.displayName : subtitle(model.id);
     QStringList pieces{localizedDataSize(model.installedBytes)};
     if (inputs.showModelNames)
-        pieces << formatPlaceholders(lookUp("needs %d GB RAM"),
+        pieces << formatPlaceholders(localized("needs %d GB RAM"),
                                      {QString::number(static_cast<std::int64_t>(model.minimumRAMBytes) / gib)});
-    pieces << (isImageCapable(model.preferenceValue) ? lookUp("text + images") : lookUp("text and documents"));
+    pieces << (isImageCapable(model.preferenceValue) ? localized("text + images") : localized("text and documents"));
     if (refusal)
         pieces << *refusal;
     entry.detail = pieces.join(separator);
     if (model.preferenceValue.startsWith(u"qwen3.8"))
-        entry.badge = lookUp("best");
+        entry.badge = localized("best");
     return entry;
 }
 

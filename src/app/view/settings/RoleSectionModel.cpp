@@ -24,11 +24,6 @@ namespace {
 
 using Phase = AdaptiveSetupController::Phase;
 
-QString lookUp(const char* english)
-{
-    return localized(QString::fromUtf8(english));
-}
-
 QString preferredModel(AdaptiveModelRole role, const AppSettings& settings)
 {
     switch (role) {
@@ -109,7 +104,7 @@ std::optional<QString> RoleSectionModel::liveSpeechUnavailable() const
     // The engine's own reason names its model; a pane that hides model names
     // says the same of the capability.
     if (reason && m_context.settings && !m_context.settings->showModelNames())
-        return lookUp("The newest live speech recognition is not available on Linux yet.");
+        return localized("The newest live speech recognition is not available on Linux yet.");
     return reason;
 }
 
@@ -179,14 +174,14 @@ void RoleSectionModel::refreshPicker()
     const bool names = settings.showModelNames();
     if (m_role == AdaptiveModelRole::textToSpeech && settings.ttsEngineRaw() == u"qwen3tts"
         && !settings.adaptiveTTSManualOverride()) {
-        suffix = u" · "_qs + (names ? u"Qwen3-TTS"_qs : lookUp("Studio voice"));
+        suffix = u" · "_qs + (names ? u"Qwen3-TTS"_qs : localized("Studio voice"));
     } else if (const std::optional<AdaptiveModelSpec> planned = plannedModel(m_role, m_context.adaptive);
                planned && m_context.adaptive->isVerifiedInstalled(planned->id)) {
         // Only a model on this computer is what Auto runs; one still to be
         // downloaded is offered by the card below, not claimed here.
         suffix = u" · "_qs + (names ? planned->displayName : subtitle(planned->id));
     }
-    m_autoTitle = lookUp("Auto — best this computer can run") + suffix;
+    m_autoTitle = localized("Auto — best this computer can run") + suffix;
 }
 
 void RoleSectionModel::refreshCard()
@@ -242,12 +237,12 @@ QString RoleSectionModel::description() const
 {
     QM_EXPECT_MAIN_THREAD();
     switch (m_role) {
-    case AdaptiveModelRole::speechRecognition: return lookUp("Transcription, dictation, Listen Mode");
+    case AdaptiveModelRole::speechRecognition: return localized("Transcription, dictation, Listen Mode");
     case AdaptiveModelRole::languageModel:
         if (m_context.settings && !m_context.settings->assistantEnabled())
-            return lookUp("Document translation, summaries and meeting briefs (the assistant itself is off)");
-        return lookUp("Assistant, Ask, summaries, document translation");
-    case AdaptiveModelRole::textToSpeech: return lookUp("Read aloud, spoken answers");
+            return localized("Document translation, summaries and meeting briefs (the assistant itself is off)");
+        return localized("Assistant, Ask, summaries, document translation");
+    case AdaptiveModelRole::textToSpeech: return localized("Read aloud, spoken answers");
     }
     return {};
 }
@@ -256,30 +251,30 @@ QString RoleSectionModel::autoDetail() const
 {
     QM_EXPECT_MAIN_THREAD();
     if (m_role != AdaptiveModelRole::speechRecognition)
-        return lookUp("Chosen from memory, GPU and free disk; changes when the machine or the catalog changes.");
+        return localized("Chosen from memory, GPU and free disk; changes when the machine or the catalog changes.");
     if (m_context.settings && m_context.settings->showModelNames())
-        return lookUp("Auto-detect and explicit Russian use NVIDIA Nemotron 3.5 for dictation, live captions and Listen "
+        return localized("Auto-detect and explicit Russian use NVIDIA Nemotron 3.5 for dictation, live captions and Listen "
                   "Mode; Russian files keep GigaAM or Whisper for timestamps and long-form accuracy.");
     // The claim about detecting and about Russian holds only where such
     // engines are installed; elsewhere the sentence says what is.
     if (m_context.adaptive) {
         const SpeechLanguageSupport& support = m_context.adaptive->speechLanguages();
         if (support.isKnown && support.installed.size() == 1 && !support.detectsLanguage)
-            return formatPlaceholders(lookUp("Uses the speech engine installed on this computer, which transcribes “%@” "
+            return formatPlaceholders(localized("Uses the speech engine installed on this computer, which transcribes “%@” "
                                              "only."),
                                       {languageNameInInterface(support.installed.front())});
         if (support.isKnown && (!support.detectsLanguage || !support.recognises(LanguageChoice::ru)))
-            return lookUp("Uses the strongest speech engine installed on this computer for each language it can "
+            return localized("Uses the strongest speech engine installed on this computer for each language it can "
                           "transcribe.");
     }
-    return lookUp("Live speech detects its language with the newest installed engine; Russian files use the strongest "
+    return localized("Live speech detects its language with the newest installed engine; Russian files use the strongest "
               "installed Russian engine.");
 }
 
 QString RoleSectionModel::otherLevelsLabel() const
 {
     QM_EXPECT_MAIN_THREAD();
-    return autoSelected() ? lookUp("Choose a different quality") : lookUp("Other quality levels");
+    return autoSelected() ? localized("Choose a different quality") : localized("Other quality levels");
 }
 
 void RoleSectionModel::setExpanded(bool expanded)
@@ -335,9 +330,9 @@ QString RoleSectionModel::livePromptCaption() const
 {
     QM_EXPECT_MAIN_THREAD();
     if (m_context.settings && m_context.settings->showModelNames())
-        return lookUp("Install NVIDIA Nemotron 3.5 ASR Streaming 0.6B so live Auto can detect Russian and explicit "
+        return localized("Install NVIDIA Nemotron 3.5 ASR Streaming 0.6B so live Auto can detect Russian and explicit "
                   "Russian can start immediately.");
-    return lookUp("Install the newest live recognition so Auto can detect Russian during dictation, captions and "
+    return localized("Install the newest live recognition so Auto can detect Russian during dictation, captions and "
               "listening.");
 }
 
@@ -345,8 +340,8 @@ QString RoleSectionModel::livePromptButton() const
 {
     QM_EXPECT_MAIN_THREAD();
     if (m_context.settings && m_context.settings->showModelNames())
-        return lookUp("Install Nemotron 3.5");
-    return lookUp("Install live Russian recognition");
+        return localized("Install Nemotron 3.5");
+    return localized("Install live Russian recognition");
 }
 
 bool RoleSectionModel::livePromptEnabled() const

@@ -19,11 +19,6 @@ namespace {
 
 const QString separator = QStringLiteral(" · ");
 
-QString lookUp(const char* english)
-{
-    return localized(QString::fromUtf8(english));
-}
-
 // The first catalogue record of the role with that preference value.
 std::optional<AdaptiveModelSpec> catalogRecord(AdaptiveModelRole role, const QString& value)
 {
@@ -109,7 +104,7 @@ RoleStatus speechStatus(const AppSettings& settings, const RoleStatusInputs& inp
         if (record) {
             status = catalogStatus(*record, plainTitle(*record, settings), inputs);
         } else {
-            status.name = names ? u"Whisper"_qs + separator + model : lookUp("Speech recognition");
+            status.name = names ? u"Whisper"_qs + separator + model : localized("Speech recognition");
             status.canDownload = true;
             status.unavailableReason =
                 engineReason(AdaptiveModelSpec::spec(AdaptiveModelID::whisperSmall216MB), inputs);
@@ -124,7 +119,7 @@ RoleStatus speechStatus(const AppSettings& settings, const RoleStatusInputs& inp
     }
     case TranscriptionEngineKind::nemotron35: {
         RoleStatus status;
-        status.name = names ? u"NVIDIA Nemotron 3.5 ASR Streaming 0.6B"_qs : lookUp("Newest live speech · Russian");
+        status.name = names ? u"NVIDIA Nemotron 3.5 ASR Streaming 0.6B"_qs : localized("Newest live speech · Russian");
         status.installed = inputs.engines.nemotronReady;
         status.sizeBytes = nemotronDownloadBytes;
         status.canDownload = true;
@@ -132,10 +127,10 @@ RoleStatus speechStatus(const AppSettings& settings, const RoleStatusInputs& inp
         return status;
     }
     case TranscriptionEngineKind::appleSpeech:
-        return builtInStatus(names ? u"pocketsphinx (en-US)"_qs : lookUp("Instant · system"),
+        return builtInStatus(names ? u"pocketsphinx (en-US)"_qs : localized("Instant · system"),
                              engineReason(AdaptiveModelSpec::spec(AdaptiveModelID::systemSpeech), inputs));
     case TranscriptionEngineKind::qwen3asr:
-        return speechServerStatus(names ? u"Qwen3-ASR"_qs : lookUp("Live multilingual"), inputs.engines.qwenASRDownloaded,
+        return speechServerStatus(names ? u"Qwen3-ASR"_qs : localized("Live multilingual"), inputs.engines.qwenASRDownloaded,
                                   inputs.engines.qwenASRReady, inputs);
     }
     return {};
@@ -152,7 +147,7 @@ RoleStatus languageModelStatus(const AppSettings& settings, const RoleStatusInpu
     if (record) {
         status = catalogStatus(*record, plainTitle(*record, settings), inputs);
     } else {
-        status.name = settings.showModelNames() ? value : lookUp("Local AI");
+        status.name = settings.showModelNames() ? value : localized("Local AI");
         status.canDownload = true;
     }
     const std::optional<QString>& loaded = inputs.engines.loadedLanguageModel;
@@ -183,13 +178,13 @@ RoleStatus voiceStatus(const AppSettings& settings, const RoleStatusInputs& inpu
         return status;
     }
     if (engine == u"qwen3tts")
-        return speechServerStatus(settings.showModelNames() ? u"Qwen3-TTS"_qs : lookUp("Maximum studio voice"),
+        return speechServerStatus(settings.showModelNames() ? u"Qwen3-TTS"_qs : localized("Maximum studio voice"),
                                   inputs.engines.qwenTTSDownloaded, inputs.engines.qwenTTSReady, inputs);
     // The system voice speaks while the plan's neural voice is still to come.
     if (!settings.adaptiveTTSManualOverride() && planVoiceIsNeural(inputs.adaptive))
-        return neuralVoiceStatus(settings, supertonicVoiceTitle(settings) + separator + lookUp("system voice until ready"),
+        return neuralVoiceStatus(settings, supertonicVoiceTitle(settings) + separator + localized("system voice until ready"),
                                  inputs);
-    return builtInStatus(lookUp("System voice"));
+    return builtInStatus(localized("System voice"));
 }
 
 } // namespace
@@ -256,7 +251,7 @@ QString valueInUse(AdaptiveModelRole role, const AppSettings& settings, const Ro
 RoleStatus roleStatus(AdaptiveModelRole role, const AppSettings& settings, const RoleStatusInputs& inputs)
 {
     if (const std::optional<AdaptiveModelSpec> pending = pendingRecommendation(role, settings, inputs.adaptive)) {
-        RoleStatus status = catalogStatus(*pending, plainTitle(*pending, settings) + separator + lookUp("recommended"),
+        RoleStatus status = catalogStatus(*pending, plainTitle(*pending, settings) + separator + localized("recommended"),
                                           inputs);
         status.partOfPackage = true;
         status.systemStandsIn =
@@ -277,8 +272,8 @@ QString supertonicVoiceTitle(const AppSettings& settings)
 {
     const bool names = settings.showModelNames();
     const qint64 voice = std::clamp<qint64>(settings.supertonicVoiceIndex(), 1, 5);
-    QString title = (names ? u"Supertonic 3"_qs : lookUp("Instant neural voice")) + separator
-                    + lookUp(settings.supertonicGender() == u"M" ? "Male" : "Female") + u' ' + QString::number(voice);
+    QString title = (names ? u"Supertonic 3"_qs : localized("Instant neural voice")) + separator
+                    + localized(settings.supertonicGender() == u"M" ? "Male" : "Female") + u' ' + QString::number(voice);
     if (names)
         title += u" ("_qs + settings.supertonicVoiceID() + u')';
     return title;

@@ -39,9 +39,10 @@ QString tierLabel(AdaptiveHardwareTier tier)
 // host refusing the download is not a full disk), else the usual two.
 QString failureSentence(const AdaptiveSetupController& adaptive)
 {
-    return failureTextOr(adaptive.failureMessage(),
-                         QStringLiteral("Setup could not finish. Check your connection and free disk space, then try "
-                                        "again."));
+    if (const std::optional<FailureCause> cause = adaptive.state().failureCause)
+        return failureCauseText(*cause);
+    return localized(QStringLiteral("Setup could not finish. Check your connection and free disk space, then try "
+                                    "again."));
 }
 
 QString pausedNote()

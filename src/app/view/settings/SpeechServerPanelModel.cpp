@@ -23,11 +23,6 @@ namespace {
 
 constexpr auto slot = ModelsPaneJob::speechServer;
 
-QString lookedUp(const char* english)
-{
-    return localized(QString::fromUtf8(english));
-}
-
 // What a download came to, read on the worker that ran it.
 struct DownloadOutcome {
     enum class Kind { installed, mirrorsNotReleased, failed };
@@ -117,7 +112,7 @@ bool SpeechServerPanelModel::isScanning() const
 QString SpeechServerPanelModel::header() const
 {
     QM_EXPECT_MAIN_THREAD();
-    return isVoice() ? lookedUp("FINISH LOCAL VOICE SETUP") : lookedUp("FINISH LOCAL SPEECH SETUP");
+    return isVoice() ? localized("FINISH LOCAL VOICE SETUP") : localized("FINISH LOCAL SPEECH SETUP");
 }
 
 bool SpeechServerPanelModel::showsSwitchOnStep() const
@@ -129,34 +124,34 @@ bool SpeechServerPanelModel::showsSwitchOnStep() const
 QString SpeechServerPanelModel::switchOnTitle() const
 {
     QM_EXPECT_MAIN_THREAD();
-    return isVoice() ? lookedUp("Studio voice is switched off") : lookedUp("Speech pack is off");
+    return isVoice() ? localized("Studio voice is switched off") : localized("Speech pack is off");
 }
 
 QString SpeechServerPanelModel::switchOnDetail() const
 {
     QM_EXPECT_MAIN_THREAD();
     if (isVoice())
-        return lookedUp("This model only runs while the optional local speech pack is on. Read aloud is using the previous "
+        return localized("This model only runs while the optional local speech pack is on. Read aloud is using the previous "
                   "voice until you switch it back on.");
     if (showModelNames())
-        return lookedUp("This model only runs while the optional local speech pack is on. Transcription is using Whisper "
+        return localized("This model only runs while the optional local speech pack is on. Transcription is using Whisper "
                   "until you switch it back on.");
-    return lookedUp("This option only runs while the optional local speech pack is on. Transcription is using the automatic "
+    return localized("This option only runs while the optional local speech pack is on. Transcription is using the automatic "
               "stand-in until you switch it back on.");
 }
 
 QString SpeechServerPanelModel::modelTitle() const
 {
     QM_EXPECT_MAIN_THREAD();
-    return isVoice() ? lookedUp("Voice model") : lookedUp("Speech-recognition model");
+    return isVoice() ? localized("Voice model") : localized("Speech-recognition model");
 }
 
 QString SpeechServerPanelModel::modelDetail() const
 {
     QM_EXPECT_MAIN_THREAD();
     if (m_downloaded)
-        return lookedUp("Downloaded and verified on this computer.");
-    return lookedUp("Downloads from the verified snapshot — nothing else is installed.");
+        return localized("Downloaded and verified on this computer.");
+    return localized("Downloads from the verified snapshot — nothing else is installed.");
 }
 
 bool SpeechServerPanelModel::canDownload() const
@@ -168,7 +163,7 @@ bool SpeechServerPanelModel::canDownload() const
 QString SpeechServerPanelModel::engineTitle() const
 {
     QM_EXPECT_MAIN_THREAD();
-    return isVoice() ? lookedUp("Studio voice setup") : lookedUp("Local speech setup");
+    return isVoice() ? localized("Studio voice setup") : localized("Local speech setup");
 }
 
 bool SpeechServerPanelModel::busy() const
@@ -187,10 +182,10 @@ QString SpeechServerPanelModel::closingText() const
 {
     QM_EXPECT_MAIN_THREAD();
     if (isVoice())
-        return lookedUp("Until it is ready, read-aloud keeps using the previous voice — the choice above stays.");
+        return localized("Until it is ready, read-aloud keeps using the previous voice — the choice above stays.");
     if (showModelNames())
-        return lookedUp("Until it is ready, transcription keeps using Whisper — the choice above stays.");
-    return lookedUp("Until it is ready, transcription keeps using the automatic stand-in — the choice above stays.");
+        return localized("Until it is ready, transcription keeps using Whisper — the choice above stays.");
+    return localized("Until it is ready, transcription keeps using the automatic stand-in — the choice above stays.");
 }
 
 void SpeechServerPanelModel::enableSpeechPack()
@@ -212,7 +207,7 @@ void SpeechServerPanelModel::useAutomaticChoice()
         plan = m_context.adaptive->plan()->settings();
     m_context.settings->applyDecision(m_role, plan);
     m_context.jobs->bumpRefreshTick();
-    m_context.jobs->finish(m_context.jobs->begin(slot), lookedUp("Switched back to the automatic choice."));
+    m_context.jobs->finish(m_context.jobs->begin(slot), localized("Switched back to the automatic choice."));
 }
 
 void SpeechServerPanelModel::download()
@@ -229,7 +224,7 @@ void SpeechServerPanelModel::download()
         const int percent = downloadPercent(report.completedBytes, report.totalBytes);
         postToMainThread([guard, ticket, percent] {
             if (guard)
-                guard->report(ticket, formatPlaceholders(lookedUp("Downloading verified regional model… %d%%"),
+                guard->report(ticket, formatPlaceholders(localized("Downloading verified regional model… %d%%"),
                                                          {QString::number(percent)}));
         });
     };
@@ -245,12 +240,12 @@ void SpeechServerPanelModel::download()
                 // The mode may have changed meanwhile: the flag speaks of the chosen pack only.
                 if (asked == &packFor(m_role))
                     m_downloaded = outcome.downloaded;
-                note = lookedUp("Model downloaded and verified.");
+                note = localized("Model downloaded and verified.");
                 break;
-            case DownloadOutcome::Kind::mirrorsNotReleased: note = lookedUp("This build cannot download the pack yet."); break;
+            case DownloadOutcome::Kind::mirrorsNotReleased: note = localized("This build cannot download the pack yet."); break;
             case DownloadOutcome::Kind::failed:
                 note = showModelNames()
-                           ? formatPlaceholders(lookedUp("Model download failed: %@"), {outcome.failure})
+                           ? formatPlaceholders(localized("Model download failed: %@"), {outcome.failure})
                            : failureTextOr(outcome.failure, u"Setup could not finish. Check your connection and free "
                                                             u"disk space, then try again."_qs);
                 break;
@@ -271,8 +266,8 @@ void SpeechServerPanelModel::checkAgain()
     // once the pack is on.
     m_context.jobs->bumpRefreshTick();
     const bool packOn = m_context.settings != nullptr && m_context.settings->qwenSpeechPackEnabled();
-    m_context.jobs->finish(ticket, packOn ? lookedUp("The local speech server is not available on Linux yet.")
-                                          : lookedUp("Studio voice is switched off — switch it on in the step above."));
+    m_context.jobs->finish(ticket, packOn ? localized("The local speech server is not available on Linux yet.")
+                                          : localized("Studio voice is switched off — switch it on in the step above."));
 }
 
 void SpeechServerPanelModel::refresh()

@@ -13,11 +13,6 @@ namespace qm {
 
 namespace {
 
-QString lookedUp(const char* english)
-{
-    return localized(QString::fromUtf8(english));
-}
-
 const QString neuralVoice = QStringLiteral("supertonic");
 const QString studioVoice = QStringLiteral("qwen3tts");
 const QString automaticLanguage = QStringLiteral("auto");
@@ -86,7 +81,7 @@ bool VoiceOptionsModel::showsPremiumVoice() const
 
 QStringList VoiceOptionsModel::genderOptions() const
 {
-    return {lookedUp("Female"), lookedUp("Male")};
+    return {localized("Female"), localized("Male")};
 }
 
 int VoiceOptionsModel::genderIndex() const
@@ -99,7 +94,7 @@ int VoiceOptionsModel::genderIndex() const
 
 QString VoiceOptionsModel::genderValue() const
 {
-    return genderIndex() == 1 ? lookedUp("Male") : lookedUp("Female");
+    return genderIndex() == 1 ? localized("Male") : localized("Female");
 }
 
 int VoiceOptionsModel::variant() const
@@ -119,7 +114,7 @@ QString VoiceOptionsModel::speedText() const
 
 QStringList VoiceOptionsModel::languageOptions() const
 {
-    QStringList options{lookedUp("Auto")};
+    QStringList options{localized("Auto")};
     for (const QString& code : pickerLanguages())
         options.append(code.toUpper());
     return options;
@@ -137,7 +132,7 @@ int VoiceOptionsModel::languageIndex() const
 QString VoiceOptionsModel::languageValue() const
 {
     const QString language = m_context.settings != nullptr ? m_context.settings->supertonicLang() : automaticLanguage;
-    return language == automaticLanguage ? lookedUp("Auto") : language.toUpper();
+    return language == automaticLanguage ? localized("Auto") : language.toUpper();
 }
 
 QStringList VoiceOptionsModel::qualityOptions() const
@@ -166,8 +161,8 @@ QString VoiceOptionsModel::qualityValue() const
 QString VoiceOptionsModel::premiumSubtitle() const
 {
     if (m_context.settings != nullptr && m_context.settings->showModelNames())
-        return lookedUp("Preset Qwen voices run through the explicitly installed local Beta pack.");
-    return lookedUp("Preset studio voices run through the explicitly installed local Beta pack.");
+        return localized("Preset Qwen voices run through the explicitly installed local Beta pack.");
+    return localized("Preset studio voices run through the explicitly installed local Beta pack.");
 }
 
 QStringList VoiceOptionsModel::speakers() const

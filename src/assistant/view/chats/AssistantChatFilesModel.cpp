@@ -6,29 +6,30 @@
 
 namespace qm {
 
-QVariant AssistantChatFilesModel::data(const QModelIndex& index, int role) const
+namespace {
+
+const AssistantChatFilesModel::RowRoles& fileRoles()
 {
-    const Row* found = rowAt(index);
-    if (!found)
-        return {};
-    const Row& row = *found;
-    switch (role) {
-    case FileIDRole: return row.id.toString(QUuid::WithoutBraces);
-    case DisplayNameRole: return row.displayName;
-    case SymbolRole:
-        return row.kind == AssistantAttachmentKind::imageOCR ? QStringLiteral("photo") : QStringLiteral("doc.text");
-    case DateTextRole: return chatDateText(row.createdAt);
-    // The whole name, even where the row cuts it after two lines.
-    case DeleteLabelRole: return localized(QStringLiteral("Delete from chat")) + QStringLiteral(": ") + row.displayName;
-    case FailureTextRole: return row.failureText;
-    default: return {};
-    }
+    using Model = AssistantChatFilesModel;
+    static const Model::RowRoles roles{
+        Model::idField(Model::FileIDRole, "fileID", &ChatFileRow::id),
+        Model::field(Model::DisplayNameRole, "displayName", &ChatFileRow::displayName),
+        {Model::SymbolRole, "symbol",
+         [](const ChatFileRow& row) {
+             return QVariant(row.kind == AssistantAttachmentKind::imageOCR ? QStringLiteral("photo")
+                                                                          : QStringLiteral("doc.text"));
+         }},
+        {Model::DateTextRole, "dateText", [](const ChatFileRow& row) { return QVariant(chatDateText(row.createdAt)); }},
+        // The whole name, even where the row cuts it after two lines.
+        {Model::DeleteLabelRole, "deleteLabel",
+         [](const ChatFileRow& row) { return QVariant(localized("Delete from chat") + QStringLiteral(": ") + row.displayName); }},
+        Model::field(Model::FailureTextRole, "failureText", &ChatFileRow::failureText),
+    };
+    return roles;
 }
 
-QHash<int, QByteArray> AssistantChatFilesModel::roleNames() const
-{
-    return {{FileIDRole, "fileID"},       {DisplayNameRole, "displayName"}, {SymbolRole, "symbol"},
-            {DateTextRole, "dateText"},   {DeleteLabelRole, "deleteLabel"}, {FailureTextRole, "failureText"}};
-}
+} // namespace
+
+AssistantChatFilesModel::AssistantChatFilesModel(QObject* parent) : RowListModel(fileRoles(), parent) {}
 
 } // namespace qm

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "ChatSheetRowsModel.h"
 #include "assistant/AssistantAttachment.h"
+#include "ui/RowListModel.h"
 
 #include <QDateTime>
 #include <QString>
@@ -25,7 +25,7 @@ struct ChatFileRow {
 
 // The rows of the chat files sheet: one per attachment of the selected chat,
 // with its name, kind, day and the failure text of a removal that failed.
-class AssistantChatFilesModel : public ChatSheetRowsModel<ChatFileRow> {
+class AssistantChatFilesModel : public RowListModel<ChatFileRow> {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Owned by the chat files sheet's model")
@@ -41,12 +41,14 @@ public:
         FailureTextRole,
     };
 
-    using ChatSheetRowsModel::ChatSheetRowsModel;
+    explicit AssistantChatFilesModel(QObject* parent = nullptr);
 
-    QVariant data(const QModelIndex& index, int role) const override;
-    QHash<int, QByteArray> roleNames() const override;
+    // The sheet rebuilds its rows at every change of the store, which fires
+    // while an answer streams: the same files in the same order change in
+    // place, so the view keeps its delegates (and a focused button its focus).
+    void setRows(std::vector<Row> rows) { replaceRowsByID(std::move(rows)); }
     // The texts that follow the interface language are read again.
-    void refreshTexts() { textsChanged({DateTextRole, DeleteLabelRole}); }
+    void refreshTexts() { allRowsChanged({DateTextRole, DeleteLabelRole}); }
 };
 
 } // namespace qm

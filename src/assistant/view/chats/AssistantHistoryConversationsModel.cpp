@@ -5,53 +5,45 @@
 #include "core/Localization.h"
 
 namespace qm {
+
 namespace {
 
 // An accessible name: the action, a colon, a space and the stored title.
 QString actionLabel(const char* action, const QString& title)
 {
-    return localized(QString::fromUtf8(action)) + QStringLiteral(": ") + title;
+    return localized(action) + QStringLiteral(": ") + title;
+}
+
+const AssistantHistoryConversationsModel::RowRoles& conversationRoles()
+{
+    using Model = AssistantHistoryConversationsModel;
+    using Row = ChatHistoryRow;
+    static const Model::RowRoles roles{
+        Model::idField(Model::ConversationIDRole, "conversationID", &Row::id),
+        {Model::TitleRole, "title", [](const Row& row) { return QVariant(Model::shownTitle(row.title)); }},
+        {Model::ProjectRole, "project", [](const Row& row) { return QVariant(row.project.value_or(QString())); }},
+        {Model::DateTextRole, "dateText", [](const Row& row) { return QVariant(chatDateText(row.updatedAt)); }},
+        Model::field(Model::IsOpenRole, "isOpen", &Row::isOpen),
+        Model::field(Model::IsCheckedRole, "isChecked", &Row::isChecked),
+        {Model::SelectLabelRole, "selectLabel", [](const Row& row) { return QVariant(actionLabel("Select chat", row.title)); }},
+        {Model::EditLabelRole, "editLabel", [](const Row& row) { return QVariant(actionLabel("Edit chat", row.title)); }},
+        {Model::DeleteLabelRole, "deleteLabel",
+         [](const Row& row) { return QVariant(actionLabel("Delete conversation", row.title)); }},
+    };
+    return roles;
 }
 
 } // namespace
+
+AssistantHistoryConversationsModel::AssistantHistoryConversationsModel(QObject* parent)
+    : RowListModel(conversationRoles(), parent)
+{
+}
 
 QString AssistantHistoryConversationsModel::shownTitle(const QString& storedTitle)
 {
     static const QString defaultName = QStringLiteral("New chat");
     return storedTitle == defaultName ? localized(defaultName) : storedTitle;
-}
-
-QVariant AssistantHistoryConversationsModel::data(const QModelIndex& index, int role) const
-{
-    const Row* found = rowAt(index);
-    if (!found)
-        return {};
-    const Row& row = *found;
-    switch (role) {
-    case ConversationIDRole: return row.id.toString(QUuid::WithoutBraces);
-    case TitleRole: return shownTitle(row.title);
-    case ProjectRole: return row.project.value_or(QString());
-    case DateTextRole: return chatDateText(row.updatedAt);
-    case IsOpenRole: return row.isOpen;
-    case IsCheckedRole: return row.isChecked;
-    case SelectLabelRole: return actionLabel("Select chat", row.title);
-    case EditLabelRole: return actionLabel("Edit chat", row.title);
-    case DeleteLabelRole: return actionLabel("Delete conversation", row.title);
-    default: return {};
-    }
-}
-
-QHash<int, QByteArray> AssistantHistoryConversationsModel::roleNames() const
-{
-    return {{ConversationIDRole, "conversationID"},
-            {TitleRole, "title"},
-            {ProjectRole, "project"},
-            {DateTextRole, "dateText"},
-            {IsOpenRole, "isOpen"},
-            {IsCheckedRole, "isChecked"},
-            {SelectLabelRole, "selectLabel"},
-            {EditLabelRole, "editLabel"},
-            {DeleteLabelRole, "deleteLabel"}};
 }
 
 } // namespace qm

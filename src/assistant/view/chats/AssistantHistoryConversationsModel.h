@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "ChatSheetRowsModel.h"
+#include "ui/RowListModel.h"
 
 #include <QDateTime>
 #include <QString>
@@ -27,7 +27,7 @@ struct ChatHistoryRow {
 
 // The rows of the chat history: the chats the search and the project filter
 // let through, in the order shown.
-class AssistantHistoryConversationsModel : public ChatSheetRowsModel<ChatHistoryRow> {
+class AssistantHistoryConversationsModel : public RowListModel<ChatHistoryRow> {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Owned by the chat history sheet's model")
@@ -46,12 +46,17 @@ public:
         DeleteLabelRole,
     };
 
-    using ChatSheetRowsModel::ChatSheetRowsModel;
+    explicit AssistantHistoryConversationsModel(QObject* parent = nullptr);
 
-    QVariant data(const QModelIndex& index, int role) const override;
-    QHash<int, QByteArray> roleNames() const override;
+    // The sheet rebuilds its rows at every change of the store, which fires
+    // while an answer streams: the same chats in the same order change in
+    // place, so the view keeps its delegates (and a focused button its focus).
+    void setRows(std::vector<Row> rows) { replaceRowsByID(std::move(rows)); }
     // The texts that follow the interface language are read again.
-    void refreshTexts() { textsChanged({TitleRole, DateTextRole, SelectLabelRole, EditLabelRole, DeleteLabelRole}); }
+    void refreshTexts()
+    {
+        allRowsChanged({TitleRole, DateTextRole, SelectLabelRole, EditLabelRole, DeleteLabelRole});
+    }
 
     // The title a row shows: the stored one, except that the default name
     // "New chat" reads in the interface language.

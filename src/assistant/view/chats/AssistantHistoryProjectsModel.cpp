@@ -3,30 +3,23 @@
 
 namespace qm {
 
-int AssistantHistoryProjectsModel::rowCount(const QModelIndex& parent) const
+namespace {
+
+const AssistantHistoryProjectsModel::RowRoles& projectRoles()
 {
-    return parent.isValid() ? 0 : static_cast<int>(m_labels.size());
+    static const AssistantHistoryProjectsModel::RowRoles roles{
+        {AssistantHistoryProjectsModel::LabelRole, "label", [](const QString& label) { return QVariant(label); }},
+    };
+    return roles;
 }
 
-QVariant AssistantHistoryProjectsModel::data(const QModelIndex& index, int role) const
-{
-    if (!index.isValid() || index.row() < 0 || index.row() >= rowCount() || role != LabelRole)
-        return {};
-    return m_labels.at(index.row());
-}
+} // namespace
 
-QHash<int, QByteArray> AssistantHistoryProjectsModel::roleNames() const
-{
-    return {{LabelRole, "label"}};
-}
+AssistantHistoryProjectsModel::AssistantHistoryProjectsModel(QObject* parent) : RowListModel(projectRoles(), parent) {}
 
 void AssistantHistoryProjectsModel::setLabels(const QStringList& labels)
 {
-    if (labels == m_labels)
-        return;
-    beginResetModel();
-    m_labels = labels;
-    endResetModel();
+    resetRowsWhenChanged(labels);
 }
 
 } // namespace qm

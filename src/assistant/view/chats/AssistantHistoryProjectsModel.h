@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QAbstractListModel>
+#include "ui/RowListModel.h"
+
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
@@ -9,7 +10,7 @@ namespace qm {
 
 // The project labels the chat history's menu offers, as stored, in the order
 // the filter gives them.
-class AssistantHistoryProjectsModel : public QAbstractListModel {
+class AssistantHistoryProjectsModel : public RowListModel<QString> {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Owned by the chat history sheet's model")
@@ -17,18 +18,11 @@ class AssistantHistoryProjectsModel : public QAbstractListModel {
 public:
     enum Role { LabelRole = Qt::UserRole + 1 };
 
-    using QAbstractListModel::QAbstractListModel;
-
-    int rowCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    QHash<int, QByteArray> roleNames() const override;
+    explicit AssistantHistoryProjectsModel(QObject* parent = nullptr);
 
     // Resets only when the labels changed, so an open menu keeps its entries.
     void setLabels(const QStringList& labels);
-    const QStringList& labels() const { return m_labels; }
-
-private:
-    QStringList m_labels;
+    QStringList labels() const { return {rows().begin(), rows().end()}; }
 };
 
 } // namespace qm

@@ -9,6 +9,7 @@
 #include "base/EnumRawValues.h"
 #include "core/FailureCause.h"
 #include "core/Localization.h"
+#include "core/settings/SettingsKeys.h"
 
 #include <utility>
 
@@ -47,6 +48,10 @@ QString statusTextOf(const AssistantMessage& message)
 {
     if (message.status == Status::interrupted)
         return localized(QStringLiteral("Generation was interrupted. You can retry."));
+    // A known cause is said plainly; with model names on, the engine's own
+    // words name the model too.
+    if (message.status == Status::failed && message.errorCause && !SettingsKeys::showModelNames.read())
+        return failureCauseText(*message.errorCause);
     if (message.status == Status::failed && message.errorMessage)
         return AssistantErrorDisplayText::errorDisplayText(*message.errorMessage, belongsToResearch(message));
     return {};
@@ -172,8 +177,8 @@ void AssistantMessageRowModel::redraw(const AssistantMessageRowContext& context,
     shown.showsStatusLine = pieces.showsStatusLine;
     shown.statusText = pieces.showsStatusLine ? statusTextOf(message) : QString();
     shown.statusIsFailure = message.status == Status::failed;
-    shown.showsRetry = message.status != Status::failed || !message.errorMessage
-                       || failureActionsFor(*message.errorMessage).retry;
+    shown.showsRetry = message.status != Status::failed || !message.errorCause
+                       || failureCauseActions(*message.errorCause).retry;
     shown.canRetry = shown.showsRetry && !around.isGenerating;
     shown.retryHelp = localized(around.isGenerating ? QStringLiteral("Stop the current generation before retrying")
                                                     : QStringLiteral("Send the previous request again"));

@@ -3,44 +3,31 @@
 
 namespace qm {
 
-int AssistantRecentRowsModel::rowCount(const QModelIndex& parent) const
+namespace {
+
+const AssistantRecentRowsModel::RowRoles& recentRoles()
 {
-    return parent.isValid() ? 0 : int(m_rows.size());
+    using Model = AssistantRecentRowsModel;
+    using Row = AssistantRecentRow;
+    static const Model::RowRoles roles{
+        Model::field(Model::KeyRole, "key", &Row::key),
+        Model::field(Model::TitleRole, "title", &Row::title),
+        Model::field(Model::KindRole, "kindText", &Row::kindText),
+        Model::field(Model::SymbolRole, "symbol", &Row::symbol),
+        Model::field(Model::TintRole, "tint", &Row::tint),
+        Model::field(Model::DateRole, "dateText", &Row::dateText),
+        Model::field(Model::EnabledRole, "rowEnabled", &Row::enabled),
+    };
+    return roles;
 }
 
-QVariant AssistantRecentRowsModel::data(const QModelIndex& index, int role) const
-{
-    if (!index.isValid() || index.row() >= m_rows.size())
-        return {};
-    const AssistantRecentRow& row = m_rows.at(index.row());
-    switch (role) {
-    case KeyRole: return row.key;
-    case TitleRole: return row.title;
-    case KindRole: return row.kindText;
-    case SymbolRole: return row.symbol;
-    case TintRole: return row.tint;
-    case DateRole: return row.dateText;
-    case EnabledRole: return row.enabled;
-    default: return {};
-    }
-}
+} // namespace
 
-QHash<int, QByteArray> AssistantRecentRowsModel::roleNames() const
-{
-    return {{KeyRole, "key"},       {TitleRole, "title"}, {KindRole, "kindText"},     {SymbolRole, "symbol"},
-            {TintRole, "tint"},     {DateRole, "dateText"}, {EnabledRole, "rowEnabled"}};
-}
+AssistantRecentRowsModel::AssistantRecentRowsModel(QObject* parent) : RowListModel(recentRoles(), parent) {}
 
-void AssistantRecentRowsModel::setRows(QList<AssistantRecentRow> rows)
+void AssistantRecentRowsModel::setRows(const QList<AssistantRecentRow>& rows)
 {
-    if (rows == m_rows)
-        return;
-    const bool sameCount = rows.size() == m_rows.size();
-    beginResetModel();
-    m_rows = std::move(rows);
-    endResetModel();
-    if (!sameCount)
-        emit countChanged();
+    resetRowsWhenChanged(rows);
 }
 
 } // namespace qm

@@ -325,28 +325,32 @@ void AdaptiveInstallRun::applySettings()
     });
 }
 
-void AdaptiveInstallRun::takeStep(const AdaptiveModelDecision& decision)
+bool AdaptiveInstallRun::installedOrAdopted(const AdaptiveModelSpec& model)
 {
-    const AdaptiveModelSpec& model = decision.model;
     const auto [installed, adoptable] = onMain([&](Controller& c) {
         return std::pair{c.m_installedAtLastScan.contains(model.id), c.m_adoptableAtLastScan.contains(model.id)};
     });
-    bool isInstalled = installed;
-    if (!installed && adoptable) {
-        onMain([](Controller& c) {
-            c.setProgressNote([] { return localized(QStringLiteral("Registering verified local files for Quillmarsh…")); });
-        });
-        if (!m_dependencies->adoptPinnedLocalModel(model, m_token)) {
-            throw SetupError(localizedFromDefaults(QStringLiteral("The verified local model could not be registered. "
-                                                                  "Rescan and try again.")),
-                             QStringLiteral("model.adoptionFailed"));
-        }
-        onMain([&](Controller& c) {
-            c.m_adoptableAtLastScan.erase(model.id);
-            c.m_installedAtLastScan.insert(model.id);
-        });
-        isInstalled = true;
+    if (installed || !adoptable)
+        return installed;
+    onMain([](Controller& c) {
+        c.setProgressNote([] { return localized(QStringLiteral("Registering verified local files for Quillmarsh…")); });
+    });
+    if (!m_dependencies->adoptPinnedLocalModel(model, m_token)) {
+        throw SetupError(localizedFromDefaults(QStringLiteral("The verified local model could not be registered. "
+                                                              "Rescan and try again.")),
+                         QStringLiteral("model.adoptionFailed"));
     }
+    onMain([&](Controller& c) {
+        c.m_adoptableAtLastScan.erase(model.id);
+        c.m_installedAtLastScan.insert(model.id);
+    });
+    return true;
+}
+
+void AdaptiveInstallRun::takeStep(const AdaptiveModelDecision& decision)
+{
+    const AdaptiveModelSpec& model = decision.model;
+    const bool isInstalled = installedOrAdopted(model);
 
     const bool studio = isStudioVoice(model);
     const qint64 weight = isInstalled ? 0 : stepWeight(model);

@@ -46,6 +46,9 @@ private:
     void begin();
     void preflight();
     void applySettings();
+    // Whether the model's files are installed, after adopting verified local
+    // files the last scan found for it; a failed adoption throws.
+    bool installedOrAdopted(const AdaptiveModelSpec& model);
     void takeStep(const AdaptiveModelDecision& decision);
     void installStudioVoice(const AdaptiveModelDecision& decision);
     void installVoiceEngine();

@@ -15,7 +15,7 @@ namespace qm {
 struct AdaptiveSetupController::ScanJob {
     quint64 generation = 0;
     Phase previousPhase = Phase::idle;
-    QString previousFailureMessage;
+    CausedFailure previousFailure;
     NoteText previousNote;
     std::stop_source stop;
     std::function<void(bool applied)> done;

@@ -42,12 +42,11 @@ ProvisionError failure(const char* english, ProvisionError::Cause cause = Provis
     return ProvisionError(localizedFromDefaults(QString::fromUtf8(english)), cause, answer);
 }
 
-// A known cause, in the interface language, with the words the cause table
-// recognises on every surface.
+// A known cause, carried by the error and told in its sentence.
 ProvisionError causeFailure(FailureCause cause, ProvisionError::Cause origin = ProvisionError::Cause::other,
                             const QString& answer = {})
 {
-    return ProvisionError(localizedFromDefaults(failureCauseKey(cause)), origin, answer);
+    return ProvisionError(cause, origin, answer);
 }
 
 // A step that failed for a cause of the system (a folder it may not write, a
@@ -243,7 +242,7 @@ void HelperInstall::removeLeftovers() const
 {
     // The scratch of installs that were killed; one that a live process
     // holds (an install into another helper folder) stays.
-    const int scratch = OwnedTemporaryFolder::removeUnheld(QString::fromLatin1(scratchPrefix));
+    const int scratch = OwnedTemporaryFolder::removeUnheld(scratchPrefix.toString());
     if (scratch > 0)
         QuillmarshLog::transcribe.info(QStringLiteral("Removed the scratch of %1 interrupted yt-dlp install(s)").arg(scratch));
     const QDir folder(helperFolder());
@@ -265,7 +264,7 @@ void HelperInstall::prepareScratch()
     if (m_systemPython.isEmpty())
         throw needsPython();
     try {
-        m_scratchFolder = std::make_unique<OwnedTemporaryFolder>(QString::fromLatin1(scratchPrefix));
+        m_scratchFolder = std::make_unique<OwnedTemporaryFolder>(scratchPrefix.toString());
     } catch (const std::system_error& error) {
         throwFileError(error.code().value(), appTemporaryFolder());
     }
@@ -332,9 +331,12 @@ void HelperInstall::downloadWheel()
                                     + answer);
     throwIfSystemCause(fetched, false);
     if (indexLacksRelease(fetched, pipLog()))
-        throw causeFailure(FailureCause::helperNotOnIndex, ProvisionError::Cause::refused, answer);
+        throw causeFailure(FailureCause::helperNotOnIndex, ProvisionError::Cause::missing, answer);
+    const ProvisionError::Cause origin = !refused                              ? ProvisionError::Cause::other
+                                         : indexUnreachable(fetched, pipLog()) ? ProvisionError::Cause::unreachable
+                                                                               : ProvisionError::Cause::refused;
     throw failure("The URL import helper could not be downloaded. Check the connection and try the link again.",
-                  refused ? ProvisionError::Cause::refused : ProvisionError::Cause::other, answer);
+                  origin, answer);
 }
 
 void HelperInstall::watchDownload(ChildProcessRunner& pip)

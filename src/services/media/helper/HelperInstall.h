@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/TemporaryItemPrefix.h"
 #include "platform/process/ChildProcessResult.h"
 #include "services/media/helper/HelperPin.h"
 #include "services/media/helper/YtDlpProvisioner.h"
@@ -74,7 +75,7 @@ public:
     static constexpr std::chrono::seconds downloadLimit{600};
     static constexpr int socketTimeoutSeconds = 60;
     // The scratch folders' name prefix in the application's temporary folder.
-    static constexpr const char* scratchPrefix = "yt-dlp-";
+    static constexpr QStringView scratchPrefix = TemporaryItemPrefix::helperInstallScratch;
 
 private:
     using WhileRunning = std::function<void(ChildProcessRunner&)>;

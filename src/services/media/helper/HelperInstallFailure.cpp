@@ -33,6 +33,18 @@ bool namesAnUnfetchedPage(const QByteArray& log)
     return false;
 }
 
+// pip's words for a connection that failed before any answer: urllib3's
+// errors, and the "connection error" its page fetch reports them as.
+bool namesAFailedConnection(const QByteArray& said)
+{
+    for (const char* words : {"connection error", "NewConnectionError", "ConnectionError", "ReadTimeoutError",
+                              "Read timed out", "ConnectTimeoutError"}) {
+        if (said.contains(words))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 std::optional<FailureCause> systemCauseOf(const ChildProcessResult& result, bool writesHelperFolder)
@@ -54,6 +66,20 @@ bool indexLacksRelease(const ChildProcessResult& result, const QString& pipLog)
     if (!log.open(QIODevice::ReadOnly))
         return false;
     return !namesAnUnfetchedPage(log.readAll());
+}
+
+bool indexUnreachable(const ChildProcessResult& result, const QString& pipLog)
+{
+    if (result.timedOut || namesAFailedConnection(result.errors + result.output))
+        return true;
+    QFile log(pipLog);
+    if (!log.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray& line : log.readAll().split('\n')) {
+        if (line.contains("Could not fetch URL") && namesAFailedConnection(line))
+            return true;
+    }
+    return false;
 }
 
 } // namespace qm::YtDlpProvisioner

@@ -25,4 +25,10 @@ std::optional<FailureCause> systemCauseOf(const ChildProcessResult& result, bool
 // certificate). An unreadable log counts as no.
 bool indexLacksRelease(const ChildProcessResult& result, const QString& pipLog);
 
+// Whether pip's failed download never got the index's answer: it ran out of
+// time, or said its connection failed (a refused or broken connection, a read
+// that timed out), on its console or where its log (`pipLog`) names a page it
+// could not fetch.
+bool indexUnreachable(const ChildProcessResult& result, const QString& pipLog);
+
 } // namespace qm::YtDlpProvisioner

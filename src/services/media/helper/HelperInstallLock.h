@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/FileLock.h"
+
 #include <QString>
 
 namespace qm::YtDlpProvisioner {
@@ -9,10 +11,9 @@ namespace qm::YtDlpProvisioner {
 // "yt-dlp-install.lock" in the helper folder, so that one installation runs
 // at a time among every thread and process that installs into that folder.
 // Two at once would each remove the other's environment as one of an earlier
-// installation. The kernel drops the lock with the process that held it, so a
-// killed installation never blocks the next; the file itself stays (removing
-// it would let two processes lock two different files). The descriptor is
-// closed in the helper's child processes, which therefore never hold the lock.
+// installation. A killed installation never blocks the next, and the helper's
+// child processes never hold the lock (see FileLock). Destroying the object
+// releases the lock.
 class HelperInstallLock final {
 public:
     static constexpr const char* fileName = "yt-dlp-install.lock";
@@ -20,8 +21,6 @@ public:
     // Opens (creating it 0600 when missing) the lock file in `helperFolder`,
     // which exists. Throws FileError when it cannot, naming the file.
     explicit HelperInstallLock(const QString& helperFolder);
-    // Releases the lock when it is held.
-    ~HelperInstallLock();
     HelperInstallLock(const HelperInstallLock&) = delete;
     HelperInstallLock& operator=(const HelperInstallLock&) = delete;
 
@@ -31,9 +30,7 @@ public:
     bool tryLock();
 
 private:
-    QString m_path;
-    int m_descriptor = -1;
-    bool m_held = false;
+    FileLock m_lock;
 };
 
 } // namespace qm::YtDlpProvisioner

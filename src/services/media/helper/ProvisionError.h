@@ -13,21 +13,31 @@ namespace qm::YtDlpProvisioner {
 class ProvisionError : public UserMessageError {
 public:
     // Where a failure of the wheel's download came from, for a caller that
-    // treats them apart: the tests of the real package index skip when the
-    // index refused and fail when it served something else than the pin.
+    // treats them apart: the tests of the real package index skip, saying
+    // which, when the index lacked the release, refused or could not be
+    // reached, and fail when it served something else than the pin.
     enum class Cause {
-        other,    // any failure that is not one of the two below
-        refused,  // the index said no (no such release or file, an error status) or could not be reached
-        mismatch, // what arrived is not the pinned wheel (pip's digest check or the application's)
+        other,       // any failure that is not one of those below
+        missing,     // the index answered without the pinned release or file
+        refused,     // the index answered with an error status
+        unreachable, // the index could not be reached, or did not answer in time
+        mismatch,    // what arrived is not the pinned wheel (pip's digest check or the application's)
     };
 
-    explicit ProvisionError(const QString& message, Cause cause = Cause::other, QString answer = {})
-        : UserMessageError(message)
+    explicit ProvisionError(const QString& message, Cause cause = Cause::other, QString answer = {},
+                            std::optional<FailureCause> failure = std::nullopt)
+        : UserMessageError(message, failure)
         , m_cause(cause)
         , m_answer(std::move(answer))
     {
     }
 
+    explicit ProvisionError(FailureCause failure, Cause cause = Cause::other, QString answer = {})
+        : UserMessageError(failure)
+        , m_cause(cause)
+        , m_answer(std::move(answer))
+    {
+    }
     static ProvisionError cancelled() { return ProvisionError(QStringLiteral("Cancelled")); }
 
     Cause cause() const { return m_cause; }

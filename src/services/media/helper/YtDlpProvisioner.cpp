@@ -57,7 +57,8 @@ QString readyLine()
 
 ProvisionError notAvailable()
 {
-    return ProvisionError(localizedFromDefaults(QStringLiteral("URL import is not available in this build.")));
+    return ProvisionError(localizedFromDefaults(QStringLiteral("URL import is not available in this build.")),
+                          ProvisionError::Cause::other, {}, FailureCause::noHelperPin);
 }
 
 // The installed helper, checked in a fixed order: size and digest before it is
@@ -124,8 +125,7 @@ std::unique_ptr<HelperInstallLock> openInstallLock(const QString& folder)
         QuillmarshLog::transcribe.error(QStringLiteral("yt-dlp install lock could not be opened: ")
                                         + QString::fromUtf8(error.what()));
         const bool full = error.kind() == FileError::Kind::fileWriteOutOfSpace;
-        throw ProvisionError(localizedFromDefaults(
-            failureCauseKey(full ? FailureCause::helperDiskFull : FailureCause::helperFolderLocked)));
+        throw ProvisionError(full ? FailureCause::helperDiskFull : FailureCause::helperFolderLocked);
     }
 }
 
@@ -178,7 +178,7 @@ QString ensureInstalled(const Provisioning& with, const StatusCallback& status, 
     const QString folder = QFileInfo(executable).path();
     if (!QDir().mkpath(folder)) {
         QuillmarshLog::transcribe.error(QStringLiteral("yt-dlp folder could not be created: ") + folder);
-        throw ProvisionError(localizedFromDefaults(failureCauseKey(FailureCause::helperFolderLocked)));
+        throw ProvisionError(FailureCause::helperFolderLocked);
     }
     const std::unique_ptr<HelperInstallLock> lock = openInstallLock(folder);
     if (!lock->tryLock()) {

@@ -15,15 +15,6 @@
 
 namespace qm {
 
-namespace {
-
-QString text(const char* english)
-{
-    return localized(QString::fromUtf8(english));
-}
-
-} // namespace
-
 HomeStatusStripModel::HomeStatusStripModel(DictationControl& dictation, SystemAudioCaptureController& capture,
                                            TranslationJobControl& translation, ApplicationRelaunch& relaunch,
                                            UserDefaults& defaults, QObject* parent)
@@ -79,14 +70,14 @@ QString HomeStatusStripModel::permissionIcon() const
 
 QString HomeStatusStripModel::permissionTitle() const
 {
-    return permissionGranted() ? text("Permissions granted — restart Quillmarsh to apply")
-                               : text("Hotkeys are off: Quillmarsh needs Accessibility");
+    return permissionGranted() ? localized("Permissions granted — restart Quillmarsh to apply")
+                               : localized("Hotkeys are off: Quillmarsh needs Accessibility");
 }
 
 QString HomeStatusStripModel::permissionSubtitle() const
 {
-    return permissionGranted() ? text("The system caches the permission per launch; one restart picks it up.")
-                               : text("Detect the global hotkey and paste into the focused field");
+    return permissionGranted() ? localized("The system caches the permission per launch; one restart picks it up.")
+                               : localized("Detect the global hotkey and paste into the focused field");
 }
 
 // --- the running recording ------------------------------------------------------
@@ -131,13 +122,13 @@ QString HomeStatusStripModel::translationSummary() const
         return summary;
     switch (outcome()) {
     case Outcome::failed:
-        return text("Translation could not finish. Check Models & Quality and try again.");
+        return localized("Translation could not finish. Check Models & Quality and try again.");
     case Outcome::incomplete:
-        return text("Translation finished with some files left. Run again to finish.");
+        return localized("Translation finished with some files left. Run again to finish.");
     case Outcome::done:
         break;
     }
-    return text("Translation finished.");
+    return localized("Translation finished.");
 }
 
 bool HomeStatusStripModel::showsRunAgain() const
@@ -150,8 +141,8 @@ bool HomeStatusStripModel::showsRunAgain() const
 
 QString HomeStatusStripModel::runAgainTooltip() const
 {
-    return translation().canResume ? text("Resume the stopped translation — finished chapters are kept")
-                                   : text("Try the translation again");
+    return translation().canResume ? localized("Resume the stopped translation — finished chapters are kept")
+                                   : localized("Try the translation again");
 }
 
 bool HomeStatusStripModel::canReveal() const
@@ -161,8 +152,8 @@ bool HomeStatusStripModel::canReveal() const
 
 QString HomeStatusStripModel::revealTooltip() const
 {
-    return canReveal() ? text("Reveal the translated files in the file manager")
-                       : text("Nothing was written in the last run");
+    return canReveal() ? localized("Reveal the translated files in the file manager")
+                       : localized("Nothing was written in the last run");
 }
 
 // --- actions ----------------------------------------------------------------------

@@ -1,58 +1,47 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/view/transcribe/JobSheetChoiceListModel.h"
 
-#include <utility>
+#include <algorithm>
 
 namespace qm {
 
-int JobSheetChoiceListModel::rowCount(const QModelIndex& parent) const
+namespace {
+
+const JobSheetChoiceListModel::RowRoles& choiceRoles()
 {
-    return parent.isValid() ? 0 : int(m_choices.size());
+    using Model = JobSheetChoiceListModel;
+    static const Model::RowRoles roles{
+        Model::field(Model::ValueRole, "value", &JobSheetChoice::value),
+        Model::field(Model::TitleRole, "title", &JobSheetChoice::title),
+    };
+    return roles;
 }
 
-QVariant JobSheetChoiceListModel::data(const QModelIndex& index, int role) const
-{
-    if (!index.isValid() || index.row() < 0 || index.row() >= m_choices.size())
-        return {};
-    const JobSheetChoice& choice = m_choices.at(index.row());
-    if (role == ValueRole)
-        return choice.value;
-    if (role == TitleRole)
-        return choice.title;
-    return {};
-}
+} // namespace
 
-QHash<int, QByteArray> JobSheetChoiceListModel::roleNames() const
-{
-    return {{ValueRole, "value"}, {TitleRole, "title"}};
-}
+JobSheetChoiceListModel::JobSheetChoiceListModel(QObject* parent) : RowListModel(choiceRoles(), parent) {}
 
-void JobSheetChoiceListModel::setChoices(QList<JobSheetChoice> choices)
+void JobSheetChoiceListModel::setChoices(const QList<JobSheetChoice>& choices)
 {
-    if (choices == m_choices)
-        return;
-    beginResetModel();
-    m_choices = std::move(choices);
-    endResetModel();
+    resetRowsWhenChanged(choices);
 }
 
 int JobSheetChoiceListModel::indexOf(const QString& value) const
 {
-    for (int row = 0; row < m_choices.size(); ++row) {
-        if (m_choices.at(row).value == value)
-            return row;
-    }
-    return -1;
+    const auto found = std::ranges::find(rows(), value, &JobSheetChoice::value);
+    return found == rows().end() ? -1 : int(found - rows().begin());
 }
 
 QString JobSheetChoiceListModel::valueAt(int row) const
 {
-    return row >= 0 && row < m_choices.size() ? m_choices.at(row).value : QString();
+    const JobSheetChoice* choice = rowAt(index(row));
+    return choice ? choice->value : QString();
 }
 
 QString JobSheetChoiceListModel::titleAt(int row) const
 {
-    return row >= 0 && row < m_choices.size() ? m_choices.at(row).title : QString();
+    const JobSheetChoice* choice = rowAt(index(row));
+    return choice ? choice->title : QString();
 }
 
 } // namespace qm

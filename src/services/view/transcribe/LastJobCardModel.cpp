@@ -83,6 +83,7 @@ QString LastJobCardModel::statusTitle() const
     status.loadingModel = m_status.isLoadingModel();
     status.lastJobFailed = m_status.lastJobFailed();
     status.progressNote = m_status.progressNote();
+    status.failureCause = m_status.progressNoteCause();
     status.showModelNames = SettingsKeys::showModelNames.read(m_defaults);
     return status.title();
 }

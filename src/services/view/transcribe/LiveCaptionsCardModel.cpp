@@ -12,15 +12,6 @@
 
 namespace qm {
 
-namespace {
-
-QString text(const char* english)
-{
-    return localized(QString::fromUtf8(english));
-}
-
-} // namespace
-
 LiveCaptionsCardModel::LiveCaptionsCardModel(LiveCaptionsControl& captions, UserDefaults& defaults, QObject* parent)
     : QObject(parent),
       m_captions(captions),
@@ -40,7 +31,7 @@ bool LiveCaptionsCardModel::isAvailable() const
 
 QString LiveCaptionsCardModel::buttonTooltip() const
 {
-    return isAvailable() ? QString() : text("Live captions are not part of this build yet");
+    return isAvailable() ? QString() : localized("Live captions are not part of this build yet");
 }
 
 bool LiveCaptionsCardModel::isRunning() const
@@ -55,20 +46,20 @@ QString LiveCaptionsCardModel::icon() const
 
 QString LiveCaptionsCardModel::title() const
 {
-    return isRunning() ? text("Live captions are on") : text("Live captions are off");
+    return isRunning() ? localized("Live captions are on") : localized("Live captions are off");
 }
 
 QString LiveCaptionsCardModel::statusLine() const
 {
     if (!isRunning())
-        return formatPlaceholders(text("Floating subtitles for the microphone · %@ anywhere"), {hotkeyText()});
+        return formatPlaceholders(localized("Floating subtitles for the microphone · %@ anywhere"), {hotkeyText()});
     const QString caption = m_captions.currentCaption();
-    return caption.isEmpty() ? text("Listening…") : caption;
+    return caption.isEmpty() ? localized("Listening…") : caption;
 }
 
 QString LiveCaptionsCardModel::buttonTitle() const
 {
-    return isRunning() ? text("Stop") : text("Start captions");
+    return isRunning() ? localized("Stop") : localized("Start captions");
 }
 
 bool LiveCaptionsCardModel::showsError() const

@@ -6,41 +6,33 @@
 
 namespace qm {
 
-int LocalWorkRowsModel::rowCount(const QModelIndex& parent) const
+namespace {
+
+const LocalWorkRowsModel::RowRoles& workRoles()
 {
-    return parent.isValid() ? 0 : static_cast<int>(m_capabilities.size());
+    using Model = LocalWorkRowsModel;
+    using Row = LocalCapabilitySnapshot;
+    static const Model::RowRoles roles{
+        {Model::LabelRole, "label",
+         [](const Row& row) { return QVariant(localized(LocalWorkSummary::capabilityLabelKey(row.capability))); }},
+        {Model::PhaseRole, "phase",
+         [](const Row& row) { return QVariant(localized(LocalWorkSummary::phaseLabelKey(row.phase))); }},
+    };
+    return roles;
 }
 
-QVariant LocalWorkRowsModel::data(const QModelIndex& index, int role) const
-{
-    if (!index.isValid() || index.row() >= rowCount())
-        return {};
-    const LocalCapabilitySnapshot& row = m_capabilities[static_cast<size_t>(index.row())];
-    switch (role) {
-    case LabelRole: return localized(LocalWorkSummary::capabilityLabelKey(row.capability));
-    case PhaseRole: return localized(LocalWorkSummary::phaseLabelKey(row.phase));
-    default: return {};
-    }
-}
+} // namespace
 
-QHash<int, QByteArray> LocalWorkRowsModel::roleNames() const
-{
-    return {{LabelRole, "label"}, {PhaseRole, "phase"}};
-}
+LocalWorkRowsModel::LocalWorkRowsModel(QObject* parent) : RowListModel(workRoles(), parent) {}
 
 void LocalWorkRowsModel::setCapabilities(std::vector<LocalCapabilitySnapshot> capabilities)
 {
-    if (capabilities == m_capabilities)
-        return;
-    beginResetModel();
-    m_capabilities = std::move(capabilities);
-    endResetModel();
+    resetRowsWhenChanged(capabilities);
 }
 
 void LocalWorkRowsModel::refreshTexts()
 {
-    if (!m_capabilities.empty())
-        emit dataChanged(index(0), index(rowCount() - 1), {LabelRole, PhaseRole});
+    allRowsChanged({LabelRole, PhaseRole});
 }
 
 } // namespace qm

@@ -2,8 +2,8 @@
 #pragma once
 
 #include "resources/LocalCapabilitySnapshot.h"
+#include "ui/RowListModel.h"
 
-#include <QAbstractListModel>
 #include <QtQml/qqmlregistration.h>
 
 #include <vector>
@@ -12,7 +12,7 @@ namespace qm {
 
 // The rows of the local work card: one per active capability, in the order
 // given, with its label and its phase's label in the interface language.
-class LocalWorkRowsModel : public QAbstractListModel {
+class LocalWorkRowsModel : public RowListModel<LocalCapabilitySnapshot> {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Owned by the local work card")
@@ -20,18 +20,12 @@ class LocalWorkRowsModel : public QAbstractListModel {
 public:
     enum Role { LabelRole = Qt::UserRole + 1, PhaseRole };
 
-    using QAbstractListModel::QAbstractListModel;
+    explicit LocalWorkRowsModel(QObject* parent = nullptr);
 
-    int rowCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    QHash<int, QByteArray> roleNames() const override;
-
+    // Resets only when the capabilities changed.
     void setCapabilities(std::vector<LocalCapabilitySnapshot> capabilities);
     // The texts are looked up when read: a language change redraws every row.
     void refreshTexts();
-
-private:
-    std::vector<LocalCapabilitySnapshot> m_capabilities;
 };
 
 } // namespace qm

@@ -10,15 +10,6 @@
 
 namespace qm {
 
-namespace {
-
-QString text(const char* english)
-{
-    return localized(QString::fromUtf8(english));
-}
-
-} // namespace
-
 MeetingAudioSectionModel::MeetingAudioSectionModel(SystemAudioCaptureController& capture, RecordPaneWindow& window,
                                                    QObject* parent)
     : QObject(parent), m_capture(capture), m_window(window), m_recordingCard(new SystemAudioRecordingCardModel(capture, this))
@@ -41,7 +32,7 @@ bool MeetingAudioSectionModel::zoomRunning() const
 
 QString MeetingAudioSectionModel::zoomTooltip() const
 {
-    return zoomRunning() ? text("Record Zoom's audio") : text("Launch Zoom first");
+    return zoomRunning() ? localized("Record Zoom's audio") : localized("Launch Zoom first");
 }
 
 bool MeetingAudioSectionModel::teamsRunning() const
@@ -51,7 +42,7 @@ bool MeetingAudioSectionModel::teamsRunning() const
 
 QString MeetingAudioSectionModel::teamsTooltip() const
 {
-    return teamsRunning() ? text("Record Microsoft Teams' audio") : text("Launch Microsoft Teams first");
+    return teamsRunning() ? localized("Record Microsoft Teams' audio") : localized("Launch Microsoft Teams first");
 }
 
 bool MeetingAudioSectionModel::showsNote() const

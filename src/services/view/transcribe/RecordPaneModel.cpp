@@ -50,6 +50,7 @@ QString RecordPaneModel::progressText() const
         return {};
     TranscribePaneStatus status;
     status.progressNote = m_env.transcription->progressNote();
+    status.failureCause = m_env.transcription->progressNoteCause();
     status.lastJobFailed = lastJobFailed();
     status.showModelNames = SettingsKeys::showModelNames.read(*m_env.defaults);
     return status.progressText();

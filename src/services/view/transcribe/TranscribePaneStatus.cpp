@@ -30,9 +30,12 @@ QString TranscribePaneStatus::progressText() const
     // A failure of a known cause reads as that cause's sentence, as on every
     // other surface, whatever the failing step put before it; with model
     // names shown the step's own words (which may name the model) stay.
-    if (lastJobFailed && !showModelNames)
+    if (lastJobFailed && !showModelNames) {
+        if (failureCause)
+            return failureCauseText(*failureCause);
         if (const std::optional<QString> cause = plainCauseOf(progressNote))
             return *cause;
+    }
     const QString text = localized(progressNote);
     if (showModelNames || !containsTechnicalDetail(text))
         return text;

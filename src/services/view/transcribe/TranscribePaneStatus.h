@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/FailureCause.h"
+
 #include <QString>
+
+#include <optional>
 
 namespace qm {
 
@@ -17,6 +21,9 @@ struct TranscribePaneStatus {
     bool loadingModel = false;
     bool lastJobFailed = false;
     QString progressNote;
+    // The cause of the failure the note tells of, when the service carried
+    // one; else the cause is the one the note's words name.
+    std::optional<FailureCause> failureCause;
     // "ui.showModelNames": when off, notes naming engines, models or paths are
     // replaced by a plain sentence.
     bool showModelNames = false;

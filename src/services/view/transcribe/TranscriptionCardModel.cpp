@@ -100,7 +100,8 @@ void TranscriptionCardModel::dismissFailure()
 
 TranscriptionFailureRecovery TranscriptionCardModel::recovery() const
 {
-    TranscriptionFailureRecovery recovery = classifyTranscriptionFailure(m_status.progressNote());
+    const std::optional<FailureCause> cause = m_status.progressNoteCause();
+    TranscriptionFailureRecovery recovery = classifyTranscriptionFailure(m_status.progressNote(), cause);
     if (!m_status.showsLinkFailure())
         return recovery;
     // A failed link download never reached the transcription, so it was not
@@ -110,7 +111,7 @@ TranscriptionFailureRecovery TranscriptionCardModel::recovery() const
     // It wrote a sentence for users that names its cause (the site, the
     // video, the disk); a category's advice about the local transcription
     // would name another one.
-    if (!failureCauseIn(m_status.progressNote()))
+    if (!cause)
         recovery.reason = m_status.progressNote();
     return recovery;
 }

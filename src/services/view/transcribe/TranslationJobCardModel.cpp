@@ -20,11 +20,6 @@ namespace {
 
 using Category = TranslationJobControl::FailureCategory;
 
-QString text(const char* english)
-{
-    return localized(QString::fromUtf8(english));
-}
-
 // The settings that most likely fix a failure: the models for what a model
 // or a download lacks, the general settings for access and storage, the
 // translation settings for the rest.
@@ -85,7 +80,7 @@ QString TranslationJobCardModel::symbol() const
 
 QString TranslationJobCardModel::header() const
 {
-    return running() ? text("TRANSLATING") : TranslationOutcome::headline(outcome());
+    return running() ? localized("TRANSLATING") : TranslationOutcome::headline(outcome());
 }
 
 QString TranslationJobCardModel::chapterText() const
@@ -135,7 +130,7 @@ QString TranslationJobCardModel::failureReason() const
     if (!showsFailureHeadline())
         return {};
     const auto reason = jobs().lastFailureReason;
-    return reason ? *reason : text("The local task did not finish.");
+    return reason ? *reason : localized("The local task did not finish.");
 }
 
 QString TranslationJobCardModel::summaryText() const
@@ -175,8 +170,8 @@ bool TranslationJobCardModel::retryEnabled() const { return !jobs().isDeletingRe
 
 QString TranslationJobCardModel::retryTooltip() const
 {
-    return jobs().canResume ? text("Resume the stopped translation — finished chapters are kept")
-                            : text("Try the translation again");
+    return jobs().canResume ? localized("Resume the stopped translation — finished chapters are kept")
+                            : localized("Try the translation again");
 }
 
 bool TranslationJobCardModel::settingsShown() const
@@ -187,7 +182,7 @@ QString TranslationJobCardModel::settingsSection() const { return sectionOf(jobs
 
 QString TranslationJobCardModel::settingsTitle() const
 {
-    return settingsSection() == QLatin1String("models") ? text("Models & Quality") : text("Relevant settings");
+    return settingsSection() == QLatin1String("models") ? localized("Models & Quality") : localized("Relevant settings");
 }
 
 QString TranslationJobCardModel::settingsSymbol() const
@@ -199,8 +194,8 @@ bool TranslationJobCardModel::revealEnabled() const { return m_jobs->hasComplete
 
 QString TranslationJobCardModel::revealTooltip() const
 {
-    return revealEnabled() ? text("Reveal the translated files in the file manager")
-                           : text("Nothing was written in the last run");
+    return revealEnabled() ? localized("Reveal the translated files in the file manager")
+                           : localized("Nothing was written in the last run");
 }
 
 bool TranslationJobCardModel::deleteEnabled() const

@@ -13,15 +13,6 @@
 
 namespace qm {
 
-namespace {
-
-QString text(const char* english)
-{
-    return localized(QString::fromUtf8(english));
-}
-
-} // namespace
-
 VoiceNoteCardModel::VoiceNoteCardModel(DictationControl& dictation, UserDefaults& defaults, QObject* parent)
     : QObject(parent),
       m_dictation(dictation),
@@ -68,53 +59,53 @@ bool VoiceNoteCardModel::isAvailable() const
 QString VoiceNoteCardModel::buttonTooltip() const
 {
     if (!isAvailable())
-        return text("Voice notes need dictation, which is not part of this build yet");
+        return localized("Voice notes need dictation, which is not part of this build yet");
     if (isRecording())
-        return text("Stop & transcribe this recording");
+        return localized("Stop & transcribe this recording");
     if (isTranscribing())
-        return text("Transcribing the recording — wait a moment");
-    return text("Start recording a voice note");
+        return localized("Transcribing the recording — wait a moment");
+    return localized("Start recording a voice note");
 }
 
 QString VoiceNoteCardModel::accessibleName() const
 {
     if (isRecording())
-        return text("Stop and transcribe recording");
+        return localized("Stop and transcribe recording");
     if (isTranscribing())
-        return text("Transcribing recording");
-    return text("Start recording a voice note");
+        return localized("Transcribing recording");
+    return localized("Start recording a voice note");
 }
 
 QString VoiceNoteCardModel::accessibleValue() const
 {
     if (isRecording())
-        return text("Recording");
+        return localized("Recording");
     if (isTranscribing())
-        return text("Transcribing");
-    return text("Ready");
+        return localized("Transcribing");
+    return localized("Ready");
 }
 
 QString VoiceNoteCardModel::accessibleHint() const
 {
-    return isTranscribing() ? text("Transcribing the recording — wait a moment") : QString();
+    return isTranscribing() ? localized("Transcribing the recording — wait a moment") : QString();
 }
 
 QString VoiceNoteCardModel::title() const
 {
     if (isRecording())
-        return text("Recording…");
+        return localized("Recording…");
     if (isTranscribing())
-        return text("Transcribing…");
-    return text("Click to record");
+        return localized("Transcribing…");
+    return localized("Click to record");
 }
 
 QString VoiceNoteCardModel::subtitle() const
 {
     if (isRecording())
-        return text("Click the button to stop & transcribe");
+        return localized("Click the button to stop & transcribe");
     const QString key = dictationKeyName(SettingsKeys::hotkeyModifierRaw.read(m_defaults));
     return formatPlaceholders(
-        text("Hold %@ in any app — the text pastes itself · here it is saved to the Library as a voice note"), {key});
+        localized("Hold %@ in any app — the text pastes itself · here it is saved to the Library as a voice note"), {key});
 }
 
 double VoiceNoteCardModel::meterFraction() const

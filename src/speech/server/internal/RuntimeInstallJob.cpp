@@ -18,11 +18,6 @@ namespace qm::internal {
 
 namespace {
 
-QString text(const char* english)
-{
-    return localizedFromDefaults(QString::fromUtf8(english));
-}
-
 QString trimmedOfBlanks(const QString& line)
 {
     qsizetype begin = 0;
@@ -68,7 +63,7 @@ RuntimeInstallJob::Outcome RuntimeInstallJob::install(std::stop_token token)
 {
     const QString folder = QwenSpeechRuntime::folderOf(m_settings.serverExecutable);
     if (QFileInfo::exists(folder)) {
-        m_listener.statusChanged(text("Checking the voice engine…"));
+        m_listener.statusChanged(localizedFromDefaults("Checking the voice engine…"));
         if (verifyRuntime(m_settings.serverExecutable, m_clock, token))
             return {Outcome::Kind::alreadyVerified};
         removeFolder(folder);
@@ -78,7 +73,7 @@ RuntimeInstallJob::Outcome RuntimeInstallJob::install(std::stop_token token)
     throwIfCancelled(token);
     installPackages(folder, token);
     throwIfCancelled(token);
-    m_listener.statusChanged(text("Checking the voice engine…"));
+    m_listener.statusChanged(localizedFromDefaults("Checking the voice engine…"));
     m_listener.itemFractionChanged(1.0);
     if (verifyRuntime(m_settings.serverExecutable, m_clock, token))
         return {Outcome::Kind::installed, {}, {}, m_progress.packagesSeen(), m_progress.packagesTotal()};
@@ -93,9 +88,9 @@ void RuntimeInstallJob::createEnvironment(const QString& folder, std::stop_token
         throw QwenRuntimeError::pythonMissing();
     const QString parent = QFileInfo(folder).absolutePath();
     if (!QDir().mkpath(parent))
-        throw std::runtime_error(formatPlaceholders(text("The folder %@ could not be created."), {parent}).toStdString());
+        throw std::runtime_error(formatPlaceholders(localizedFromDefaults("The folder %@ could not be created."), {parent}).toStdString());
     runStep(*interpreter, {QStringLiteral("-m"), QStringLiteral("venv"), folder},
-            text("Creating the voice environment…"), environmentStepLimit, token);
+            localizedFromDefaults("Creating the voice environment…"), environmentStepLimit, token);
 }
 
 void RuntimeInstallJob::installPackages(const QString& folder, std::stop_token token)
@@ -104,7 +99,7 @@ void RuntimeInstallJob::installPackages(const QString& folder, std::stop_token t
         throw QwenRuntimeError::lockMissing();
     m_progress.reset(QwenSpeechRuntime::countPinnedPackages(*m_settings.lockFile));
     const QString pip = folder + QStringLiteral("/bin/pip");
-    const QString note = text("Downloading the voice runtime (about 300 MB)…");
+    const QString note = localizedFromDefaults("Downloading the voice runtime (about 300 MB)…");
     QStringList arguments{QStringLiteral("install"), QStringLiteral("--require-hashes"), QStringLiteral("--no-deps"),
                           QStringLiteral("--only-binary"), QStringLiteral(":all:"), QStringLiteral("--progress-bar"),
                           QStringLiteral("raw"), QStringLiteral("-r"), *m_settings.lockFile};
@@ -142,7 +137,7 @@ void RuntimeInstallJob::runStep(const QString& program, const QStringList& argum
         consumeLine(line);
     if (!result.started)
         throw std::runtime_error(
-            formatPlaceholders(text("The program %@ could not be started."), {program}).toStdString());
+            formatPlaceholders(localizedFromDefaults("The program %@ could not be started."), {program}).toStdString());
     throwIfCancelled(token);
     if (result.succeeded())
         return;

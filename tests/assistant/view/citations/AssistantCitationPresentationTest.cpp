@@ -20,53 +20,86 @@ const QUuid item = QUuid::fromString(u"{5a0c4f7e-8a55-4d0b-9a65-0c2f6c4b1d01}"_q
 const QUuid attachment = QUuid::fromString(u"{5a0c4f7e-8a55-4d0b-9a65-0c2f6c4b1d02}"_qs);
 const QString reportURL = u"file:///home/a/report.pdf"_qs;
 
-TEST(AssistantCitationSourceState, FollowsTheRuleForEveryKindOfSource)
+using Setup = std::function<void(AssistantRAGCitation&, AssistantCitationSourceInputs&)>;
+
+struct Case {
+    const char* name;
+    std::optional<Kind> kind;
+    Setup setUp;
+    std::optional<Outcome> file; // what the file check found, if it ran
+    State state;
+    bool canOpen;
+};
+
+// A citation of an attachment, saved with the digest `saved`, whose
+// attachment now has the digest `current` (none: it is gone).
+Setup attachmentWith(const char* current, const char* saved)
 {
-    struct Case {
-        const char* name;
-        std::optional<Kind> kind;
-        std::function<void(AssistantRAGCitation&, AssistantCitationSourceInputs&)> setUp;
-        std::optional<Outcome> file; // what the file check found, if it ran
-        State state;
-        bool canOpen;
+    return [=](AssistantRAGCitation& c, AssistantCitationSourceInputs& in) {
+        c.attachmentID = attachment;
+        if (saved)
+            c.contentDigest = QString::fromLatin1(saved);
+        if (current)
+            in.attachmentDigests.insert(attachment, QString::fromLatin1(current));
     };
-    const auto attachmentWith = [](const char* current, const char* saved) {
-        return [=](AssistantRAGCitation& c, AssistantCitationSourceInputs& in) {
-            c.attachmentID = attachment;
-            if (saved)
-                c.contentDigest = QString::fromLatin1(saved);
-            if (current)
-                in.attachmentDigests.insert(attachment, QString::fromLatin1(current));
-        };
+}
+
+// A citation of the library item, with what it saved and what the library holds now.
+Setup libraryItem(std::optional<const char*> current, std::optional<const char*> saved,
+                  std::optional<const char*> currentRevision, std::optional<const char*> savedRevision,
+                  bool exists = true)
+{
+    return [=](AssistantRAGCitation& c, AssistantCitationSourceInputs& in) {
+        c.resourceID = item;
+        if (exists)
+            in.libraryItemIDs.insert(item);
+        if (saved)
+            c.contentDigest = QString::fromLatin1(*saved);
+        if (current)
+            in.libraryItemDigests.insert(item, QString::fromLatin1(*current));
+        if (savedRevision)
+            c.revision = QString::fromLatin1(*savedRevision);
+        if (currentRevision)
+            in.libraryItemRevisions.insert(item, QString::fromLatin1(*currentRevision));
     };
-    const auto libraryItem = [](std::optional<const char*> current, std::optional<const char*> saved,
-                                std::optional<const char*> currentRevision, std::optional<const char*> savedRevision,
-                                bool exists = true) {
-        return [=](AssistantRAGCitation& c, AssistantCitationSourceInputs& in) {
-            c.resourceID = item;
-            if (exists)
-                in.libraryItemIDs.insert(item);
-            if (saved)
-                c.contentDigest = QString::fromLatin1(*saved);
-            if (current)
-                in.libraryItemDigests.insert(item, QString::fromLatin1(*current));
-            if (savedRevision)
-                c.revision = QString::fromLatin1(*savedRevision);
-            if (currentRevision)
-                in.libraryItemRevisions.insert(item, QString::fromLatin1(*currentRevision));
-        };
+}
+
+// A citation of the document at `path`, with the digest it saved and the one the file has now.
+Setup document(const char* path, const char* current, const char* saved)
+{
+    return [=](AssistantRAGCitation& c, AssistantCitationSourceInputs& in) {
+        c.externalID = QString::fromUtf8(path);
+        if (saved)
+            c.contentDigest = QString::fromLatin1(saved);
+        if (current)
+            in.documentDigests.insert(u"file:///home/a/report.pdf"_qs, QString::fromLatin1(current));
     };
-    const auto document = [](const char* path, const char* current, const char* saved) {
-        return [=](AssistantRAGCitation& c, AssistantCitationSourceInputs& in) {
-            c.externalID = QString::fromUtf8(path);
-            if (saved)
-                c.contentDigest = QString::fromLatin1(saved);
-            if (current)
-                in.documentDigests.insert(u"file:///home/a/report.pdf"_qs, QString::fromLatin1(current));
-        };
-    };
-    const auto none = [](AssistantRAGCitation&, AssistantCitationSourceInputs&) {};
-    const Case cases[] = {
+}
+
+void nothing(AssistantRAGCitation&, AssistantCitationSourceInputs&) {}
+
+// Each case's citation, presented with its inputs and what the file check
+// found, has the case's state and can be opened only if the case says so.
+void expectStates(std::initializer_list<Case> cases)
+{
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AssistantRAGCitation cited = citation(c.kind);
+        AssistantCitationSourceInputs inputs;
+        c.setUp(cited, inputs);
+        CitedFileVerdicts verdicts;
+        if (c.file)
+            verdicts.insert(cited.id, {*c.file, *c.file == Outcome::accepted ? u"/home/a/report.pdf"_qs : QString()});
+        const auto presentations = citationPresentations({cited}, inputs, verdicts);
+        ASSERT_EQ(presentations.size(), 1u);
+        EXPECT_EQ(presentations[0].state, c.state);
+        EXPECT_EQ(presentations[0].canOpen, c.canOpen);
+    }
+}
+
+TEST(AssistantCitationSourceState, FollowsTheRuleForAnAttachment)
+{
+    expectStates({
         // Attachments: by the attachment's digest, whatever the kind says.
         {"attachment matches", Kind::attachment, attachmentWith("d1", "d1"), {}, State::available, false},
         {"attachment differs", Kind::attachment, attachmentWith("d2", "d1"), {}, State::changed, false},
@@ -80,7 +113,7 @@ TEST(AssistantCitationSourceState, FollowsTheRuleForEveryKindOfSource)
              in.attachmentDigests.insert(attachment, u"d1"_qs);
          },
          {}, State::available, false},
-        {"attachment kind without ids", Kind::attachment, none, {}, State::savedExcerpt, false},
+        {"attachment kind without ids", Kind::attachment, nothing, {}, State::savedExcerpt, false},
         // A document that is an attachment: its file must be accepted too.
         {"attachment document accepted", Kind::document,
          [&](AssistantRAGCitation& c, AssistantCitationSourceInputs& in) {
@@ -106,6 +139,12 @@ TEST(AssistantCitationSourceState, FollowsTheRuleForEveryKindOfSource)
              c.externalID = u"/home/a/report.pdf"_qs;
          },
          Outcome::missing, State::changed, false},
+    });
+}
+
+TEST(AssistantCitationSourceState, FollowsTheRuleForALibraryItemOrTranscript)
+{
+    expectStates({
         // Library items and transcripts: digest, then revision.
         {"library item changed", Kind::libraryItem, libraryItem("d2", "d1", {}, {}), {}, State::changed, false},
         {"library item matches", Kind::libraryItem, libraryItem("d1", "d1", {}, {}), {}, State::available, true},
@@ -119,7 +158,13 @@ TEST(AssistantCitationSourceState, FollowsTheRuleForEveryKindOfSource)
          false},
         {"library item gone", Kind::libraryItem, libraryItem("d1", "d1", {}, {}, false), {}, State::unavailable, false},
         {"library digest unknown", Kind::libraryItem, libraryItem({}, "d1", {}, {}), {}, State::savedExcerpt, false},
-        {"transcript without resource", Kind::transcript, none, {}, State::savedExcerpt, false},
+        {"transcript without resource", Kind::transcript, nothing, {}, State::savedExcerpt, false},
+    });
+}
+
+TEST(AssistantCitationSourceState, FollowsTheRuleForADocumentAndAnyOtherSource)
+{
+    expectStates({
         // Documents: a file URL, the file on disk, then digest and revision.
         {"document matches", Kind::document, document("/home/a/b/../report.pdf", "d1", "d1"), Outcome::accepted,
          State::available, true},
@@ -142,20 +187,7 @@ TEST(AssistantCitationSourceState, FollowsTheRuleForEveryKindOfSource)
         // Anything else only has its excerpt.
         {"other", Kind::other, libraryItem("d1", "d1", {}, {}), {}, State::savedExcerpt, false},
         {"no kind", std::nullopt, libraryItem("d1", "d1", {}, {}), {}, State::savedExcerpt, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        AssistantRAGCitation cited = citation(c.kind);
-        AssistantCitationSourceInputs inputs;
-        c.setUp(cited, inputs);
-        CitedFileVerdicts verdicts;
-        if (c.file)
-            verdicts.insert(cited.id, {*c.file, *c.file == Outcome::accepted ? u"/home/a/report.pdf"_qs : QString()});
-        const auto presentations = citationPresentations({cited}, inputs, verdicts);
-        ASSERT_EQ(presentations.size(), 1u);
-        EXPECT_EQ(presentations[0].state, c.state);
-        EXPECT_EQ(presentations[0].canOpen, c.canOpen);
-    }
+    });
 }
 
 TEST(AssistantCitationPresentation, CleansTheNameTrimsTheExcerptAndKeepsEveryCitation)

@@ -4,6 +4,7 @@
 #include "llm/query/LLMQuery.h"
 #include "platform/UserDefaults.h"
 
+#include <QJsonObject>
 #include <QSignalSpy>
 
 #include "support/FailureCauseCases.h"
@@ -77,6 +78,15 @@ private:
     std::vector<std::unique_ptr<QSignalSpy>> m_spies;
 };
 
+// One thing the row reads besides its message: the message shown, how the
+// thing changes, and what of the row shows it.
+struct RowChange {
+    const char* name;
+    AssistantMessage message;
+    std::function<void(AssistantMessageRowContext&, const QUuid& messageID)> change;
+    std::function<QString(const AssistantMessageRowModel&)> shown;
+};
+
 class AssistantMessageRowModelTest : public ::testing::Test {
 protected:
     ResearchDossier collected = collectedDossier();
@@ -119,6 +129,27 @@ protected:
         made.citations = std::vector{cited};
         made.citationValidationVersion = LLMQuery::citationValidationVersion;
         return made;
+    }
+
+    // Each change, made on its own to a row showing its message, sends one
+    // signal and changes what the row shows.
+    void expectEachRedraws(const std::vector<RowChange>& changes)
+    {
+        for (const RowChange& each : changes) {
+            AssistantMessageRowContext current = context;
+            AssistantMessageRowModel row(each.message.id);
+            row.update(each.message, current);
+            const QString before = each.shown(row);
+            each.change(current, each.message.id);
+            current.dossiers = dossiers;
+            QSignalSpy changed(&row, &AssistantMessageRowModel::changed);
+            row.update(each.message, current);
+            EXPECT_EQ(changed.count(), 1) << each.name;
+            EXPECT_NE(each.shown(row), before) << each.name;
+            UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), QStringLiteral("en"));
+            SettingsKeys::showModelNames.write(UserDefaults::standard(), false);
+            dossiers = {collected};
+        }
     }
 };
 
@@ -192,19 +223,13 @@ TEST_F(AssistantMessageRowModelTest, EachThingTheRowReadsRedrawsIt)
     const QUuid fileID = QUuid::createUuid();
     asked.attachmentIDs = {fileID};
 
-    struct Change {
-        const char* name;
-        AssistantMessage message;
-        std::function<void(AssistantMessageRowContext&, const QUuid& messageID)> change;
-        std::function<QString(const AssistantMessageRowModel&)> shown;
-    };
     const auto retryHelp = [](const AssistantMessageRowModel& row) { return row.retryHelp(); };
     // A failure whose text names the engine: shown only with model names on.
     AssistantMessage failedWithDetail = answer(QString());
     failedWithDetail.status = AssistantMessageStatus::failed;
     failedWithDetail.errorMessage = QStringLiteral("llama.cpp could not load /models/qwen.gguf (error -3)");
     SettingsKeys::showModelNames.write(UserDefaults::standard(), false);
-    const std::vector<Change> changes{
+    const std::vector<RowChange> changes{
         {"generation starts", answer(QStringLiteral("Done.")),
          [](auto& context, auto&) { context.isGenerating = true; }, retryHelp},
         {"language", answer(QStringLiteral("Done.")),
@@ -251,26 +276,13 @@ TEST_F(AssistantMessageRowModelTest, EachThingTheRowReadsRedrawsIt)
         {"dossier goes", researchAnswer(), [this](auto&, auto&) { dossiers.clear(); },
          [](const AssistantMessageRowModel& row) { return QString::number(row.savedResearchAvailable()); }},
     };
-    for (const Change& each : changes) {
-        AssistantMessageRowContext current = context;
-        AssistantMessageRowModel row(each.message.id);
-        row.update(each.message, current);
-        const QString before = each.shown(row);
-        each.change(current, each.message.id);
-        current.dossiers = dossiers;
-        QSignalSpy changed(&row, &AssistantMessageRowModel::changed);
-        row.update(each.message, current);
-        EXPECT_EQ(changed.count(), 1) << each.name;
-        EXPECT_NE(each.shown(row), before) << each.name;
-        UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), QStringLiteral("en"));
-        SettingsKeys::showModelNames.write(UserDefaults::standard(), false);
-        dossiers = {collected};
-    }
+    expectEachRedraws(changes);
 }
 
 // The row under a failed answer names the cause of the failure in its own
 // words, in every interface language, and offers Retry only where sending
-// again can help.
+// again can help: for the store's failure, which carries its cause, and for a
+// record stored before causes were, whose message names it.
 TEST_F(AssistantMessageRowModelTest, AFailedAnswerNamesItsCauseAndOffersRetryOnlyWhereItCanHelp)
 {
     SettingsKeys::showModelNames.write(UserDefaults::standard(), false);
@@ -278,14 +290,21 @@ TEST_F(AssistantMessageRowModelTest, AFailedAnswerNamesItsCauseAndOffersRetryOnl
         UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), QString::fromLatin1(language));
         for (const FailureCauseCase& cause : failureCauseCases()) {
             SCOPED_TRACE(std::string(language) + " · " + cause.name);
-            AssistantMessage failed = answer(QString());
-            failed.status = Status::failed;
-            failed.errorMessage = cause.written(true);
-            AssistantMessageRowModel row(failed.id);
-            row.update(failed, context);
-            EXPECT_EQ(row.statusText(), cause.sentence());
-            EXPECT_EQ(row.showsRetry(), failureCauseActions(cause.cause).retry);
-            EXPECT_EQ(row.canRetry(), failureCauseActions(cause.cause).retry);
+            AssistantMessage carried = answer(QString());
+            carried.status = Status::failed;
+            carried.errorMessage = u"The engine's own words"_qs;
+            carried.errorCause = cause.cause;
+            AssistantMessage stored = carried;
+            stored.errorMessage = cause.written(true);
+            QJsonObject record = stored.toJson();
+            record.remove(u"errorCause"_qs);
+            for (const AssistantMessage& failed : {carried, AssistantMessage::fromJson(record)}) {
+                AssistantMessageRowModel row(failed.id);
+                row.update(failed, context);
+                EXPECT_EQ(row.statusText(), cause.sentence());
+                EXPECT_EQ(row.showsRetry(), failureCauseActions(cause.cause).retry);
+                EXPECT_EQ(row.canRetry(), failureCauseActions(cause.cause).retry);
+            }
         }
     }
     // A failure of no known cause keeps Retry.

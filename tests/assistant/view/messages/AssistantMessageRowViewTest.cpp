@@ -122,78 +122,83 @@ protected:
         walk(root);
         return shown;
     }
+
+    // A message of each kind the row draws, with the pieces it must show.
+    std::vector<RowCase> rowCases() const
+    {
+        AssistantMessage user = message(Role::user, Status::complete, QStringLiteral("What bends?"));
+        user.attachmentIDs = {attachmentID, QUuid::createUuid()}; // the second is gone: nothing drawn
+        user.citations = std::vector{citation(QStringLiteral("c1"))};
+        user.citationValidationVersion = LLMQuery::citationValidationVersion;
+        user.researchDossierID = collected.id;
+
+        AssistantMessage thinking = message(Role::assistant, Status::generating, QString());
+        thinking.reasoning = QStringLiteral("Let me look.");
+        AssistantMessage streaming = message(Role::assistant, Status::generating, QStringLiteral("Rivers"));
+
+        AssistantMessage researching = message(Role::assistant, Status::generating, QStringLiteral("Reviewing 3 passages…\n"));
+        researching.researchRequest = AssistantResearchRequest{};
+
+        const QString checked = QStringLiteral("Rivers bend [QM-CIT:c1].");
+        AssistantMessage complete = message(Role::assistant, Status::complete, checked);
+        complete.reasoning = QStringLiteral("Thought.");
+        complete.citations = std::vector{citation(QStringLiteral("c1"))};
+        complete.citationValidationVersion = LLMQuery::citationValidationVersion;
+        AssistantMessage unchecked = complete;
+        unchecked.reasoning.reset();
+        unchecked.citationValidationVersion = 2;
+
+        AssistantMessage interrupted = message(Role::assistant, Status::interrupted, QStringLiteral("Half an"));
+        AssistantMessage failed = message(Role::assistant, Status::failed, QStringLiteral("Partial"));
+        failed.errorMessage = QStringLiteral("The local model stopped.");
+        AssistantMessage failedSilently = message(Role::assistant, Status::failed, QStringLiteral("Partial"));
+        AssistantMessage failedResearch = message(Role::assistant, Status::failed, QStringLiteral("Counting…"));
+        failedResearch.errorMessage = QStringLiteral("The research run failed.");
+        failedResearch.researchDossierID = collected.id;
+
+        AssistantMessage researchAnswer = message(Role::assistant, Status::complete, QStringLiteral("Rivers bend often."));
+        researchAnswer.researchDossierID = collected.id;
+        AssistantMessage collectedAnswer = researchAnswer;
+        AssistantResearchRequest collect;
+        collect.kind = AssistantResearchRequest::Kind::collect;
+        collectedAnswer.researchRequest = collect;
+
+        AssistantMessage tool = message(Role::tool, Status::complete, QStringLiteral("[create_note] error: disk full"));
+        tool.toolID = QStringLiteral("create_note");
+        tool.toolOutcome = AssistantToolOutcome::failed;
+
+        const QString menu = QStringLiteral("messageActionsMenuButton");
+        const QString body = QStringLiteral("messageBody");
+        const QString bar = QStringLiteral("messageActionBar");
+        return {
+            {"user", user, {body, QStringLiteral("attachmentLine"), menu}, QStringLiteral("notes.md")},
+            {"generating, nothing yet", thinking,
+             {QStringLiteral("reasoningDisclosure"), QStringLiteral("thinkingLine")}, QStringLiteral("Thinking locally…")},
+            {"generating, text arriving", streaming, {body}, QStringLiteral("Rivers")},
+            {"research generating", researching, {QStringLiteral("assistant.research.progress")},
+             QStringLiteral("Reviewing 3 passages…"), true},
+            {"complete", complete, {QStringLiteral("reasoningDisclosure"), body, QStringLiteral("citationChip"), bar, menu},
+             QStringLiteral("Rivers bend [1].")},
+            {"complete, unchecked citations", unchecked, {body, bar, menu}, QStringLiteral("Rivers bend.")},
+            {"interrupted", interrupted, {body, QStringLiteral("retryButton"), bar, menu},
+             QStringLiteral("Generation was interrupted. You can retry.")},
+            {"failed", failed, {body, QStringLiteral("retryButton"), bar, menu}, {}},
+            {"failed without a message", failedSilently, {body, bar, menu}, {}},
+            {"failed research", failedResearch,
+             {QStringLiteral("retryButton"), QStringLiteral("openSavedResearchButton"), menu}, {}},
+            {"research answer", researchAnswer,
+             {QStringLiteral("assistant.research.answer"), bar, QStringLiteral("openSavedResearchButton"), menu}, {}},
+            {"collected research", collectedAnswer,
+             {QStringLiteral("assistant.research.result"), bar, QStringLiteral("openSavedResearchButton"), menu}, {}},
+            {"tool", tool, {body, bar, menu}, QStringLiteral("This action could not be completed.")},
+        };
+    }
 };
 
 // The row state table, drawn: each kind of message shows exactly its pieces.
 TEST_F(AssistantMessageRowViewTest, EachStateShowsItsPiecesAndNoOthers)
 {
-    AssistantMessage user = message(Role::user, Status::complete, QStringLiteral("What bends?"));
-    user.attachmentIDs = {attachmentID, QUuid::createUuid()}; // the second is gone: nothing drawn
-    user.citations = std::vector{citation(QStringLiteral("c1"))};
-    user.citationValidationVersion = LLMQuery::citationValidationVersion;
-    user.researchDossierID = collected.id;
-
-    AssistantMessage thinking = message(Role::assistant, Status::generating, QString());
-    thinking.reasoning = QStringLiteral("Let me look.");
-    AssistantMessage streaming = message(Role::assistant, Status::generating, QStringLiteral("Rivers"));
-
-    AssistantMessage researching = message(Role::assistant, Status::generating, QStringLiteral("Reviewing 3 passages…\n"));
-    researching.researchRequest = AssistantResearchRequest{};
-
-    const QString checked = QStringLiteral("Rivers bend [QM-CIT:c1].");
-    AssistantMessage complete = message(Role::assistant, Status::complete, checked);
-    complete.reasoning = QStringLiteral("Thought.");
-    complete.citations = std::vector{citation(QStringLiteral("c1"))};
-    complete.citationValidationVersion = LLMQuery::citationValidationVersion;
-    AssistantMessage unchecked = complete;
-    unchecked.reasoning.reset();
-    unchecked.citationValidationVersion = 2;
-
-    AssistantMessage interrupted = message(Role::assistant, Status::interrupted, QStringLiteral("Half an"));
-    AssistantMessage failed = message(Role::assistant, Status::failed, QStringLiteral("Partial"));
-    failed.errorMessage = QStringLiteral("The local model stopped.");
-    AssistantMessage failedSilently = message(Role::assistant, Status::failed, QStringLiteral("Partial"));
-    AssistantMessage failedResearch = message(Role::assistant, Status::failed, QStringLiteral("Counting…"));
-    failedResearch.errorMessage = QStringLiteral("The research run failed.");
-    failedResearch.researchDossierID = collected.id;
-
-    AssistantMessage researchAnswer = message(Role::assistant, Status::complete, QStringLiteral("Rivers bend often."));
-    researchAnswer.researchDossierID = collected.id;
-    AssistantMessage collectedAnswer = researchAnswer;
-    AssistantResearchRequest collect;
-    collect.kind = AssistantResearchRequest::Kind::collect;
-    collectedAnswer.researchRequest = collect;
-
-    AssistantMessage tool = message(Role::tool, Status::complete, QStringLiteral("[create_note] error: disk full"));
-    tool.toolID = QStringLiteral("create_note");
-    tool.toolOutcome = AssistantToolOutcome::failed;
-
-    const QString menu = QStringLiteral("messageActionsMenuButton");
-    const QString body = QStringLiteral("messageBody");
-    const QString bar = QStringLiteral("messageActionBar");
-    const std::vector<RowCase> cases{
-        {"user", user, {body, QStringLiteral("attachmentLine"), menu}, QStringLiteral("notes.md")},
-        {"generating, nothing yet", thinking,
-         {QStringLiteral("reasoningDisclosure"), QStringLiteral("thinkingLine")}, QStringLiteral("Thinking locally…")},
-        {"generating, text arriving", streaming, {body}, QStringLiteral("Rivers")},
-        {"research generating", researching, {QStringLiteral("assistant.research.progress")},
-         QStringLiteral("Reviewing 3 passages…"), true},
-        {"complete", complete, {QStringLiteral("reasoningDisclosure"), body, QStringLiteral("citationChip"), bar, menu},
-         QStringLiteral("Rivers bend [1].")},
-        {"complete, unchecked citations", unchecked, {body, bar, menu}, QStringLiteral("Rivers bend.")},
-        {"interrupted", interrupted, {body, QStringLiteral("retryButton"), bar, menu},
-         QStringLiteral("Generation was interrupted. You can retry.")},
-        {"failed", failed, {body, QStringLiteral("retryButton"), bar, menu}, {}},
-        {"failed without a message", failedSilently, {body, bar, menu}, {}},
-        {"failed research", failedResearch,
-         {QStringLiteral("retryButton"), QStringLiteral("openSavedResearchButton"), menu}, {}},
-        {"research answer", researchAnswer,
-         {QStringLiteral("assistant.research.answer"), bar, QStringLiteral("openSavedResearchButton"), menu}, {}},
-        {"collected research", collectedAnswer,
-         {QStringLiteral("assistant.research.result"), bar, QStringLiteral("openSavedResearchButton"), menu}, {}},
-        {"tool", tool, {body, bar, menu}, QStringLiteral("This action could not be completed.")},
-    };
-    for (const RowCase& rowCase : cases) {
+    for (const RowCase& rowCase : rowCases()) {
         context.researchProgress =
             rowCase.researchRuns ? std::optional(QStringLiteral("Reviewing 3 passages…")) : std::nullopt;
         AssistantMessageRowModel row(rowCase.message.id);

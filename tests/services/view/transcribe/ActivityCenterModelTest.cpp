@@ -113,6 +113,29 @@ TEST_F(ActivityCenterModelTest, AFailureOfAKnownCauseGivesTheCausesSentenceAsThe
     }
 }
 
+// The cause the run carried is the reason, whatever the note's words; a later
+// note of other words is no longer that failure.
+TEST_F(ActivityCenterModelTest, ACarriedCauseIsTheReasonWhileTheNoteIsStillTheFailures)
+{
+    model.setShown(true);
+    TranscriptionCardModel& card = *model.transcription();
+    const QString words = u"Failed: the engine's own words"_qs;
+    for (const char* language : test::interfaceLanguages) {
+        const test::InterfaceLanguageScope scope(language);
+        for (const FailureCause cause : allFailureCauses()) {
+            SCOPED_TRACE(std::string(language) + " · " + failureCauseKey(cause).toStdString());
+            fixture.transcription.status().change([&](TranscriptionState& s) { s.setFailure(words, cause); });
+            ASSERT_TRUE(QM_PUMP_UNTIL(model.showsTranscriptionFailure()));
+            EXPECT_EQ(card.failureReason(), localized(failureCauseKey(cause)));
+            failWith(words + u"."_qs);
+            ASSERT_TRUE(QM_PUMP_UNTIL(fixture.transcription.status().progressNote() == words + u"."_qs));
+            EXPECT_NE(card.failureReason(), localized(failureCauseKey(cause)));
+            card.dismissFailure();
+            ASSERT_TRUE(QM_PUMP_UNTIL(!model.showsTranscriptionFailure()));
+        }
+    }
+}
+
 // A failure already flagged when the panel appears is not one it saw happen:
 // the card shows, without a time.
 TEST_F(ActivityCenterModelTest, AFailureFlaggedBeforeThePanelAppearsHasNoTime)

@@ -96,5 +96,20 @@ TEST_F(TranscribePaneStatusTest, AFailureOfAKnownCauseReadsAsTheCausesSentence)
     }
 }
 
+// The cause the service carried decides, whatever the note's words say: a
+// step's own words that name no cause, or a note kept from before.
+TEST_F(TranscribePaneStatusTest, ACarriedCauseReadsAsItsSentenceWhateverTheNoteSays)
+{
+    for (const char* language : test::interfaceLanguages) {
+        const test::InterfaceLanguageScope scope(language);
+        for (const FailureCause cause : allFailureCauses()) {
+            SCOPED_TRACE(std::string(language) + " · " + failureCauseKey(cause).toStdString());
+            const TranscribePaneStatus status{
+                .lastJobFailed = true, .progressNote = u"Failed: the step's own words"_qs, .failureCause = cause};
+            EXPECT_EQ(status.title(), localized(failureCauseKey(cause)));
+        }
+    }
+}
+
 } // namespace
 } // namespace qm

@@ -12,7 +12,12 @@
 #include "platform/UserDefaults.h"
 #include "support/FailureCauseCases.h"
 
+#include <QByteArrayView>
+#include <QStringList>
+
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace qm {
 namespace {
@@ -33,6 +38,56 @@ const Surface surfaces[] = {
     {"Activity (the job's note)", [](const QString& message) { return QStringLiteral("Failed: ") + message; }},
     {"dubbing (the service's last error)", [](const QString& message) { return localized(message); }},
 };
+
+// Every cause has its own row: a sentence no other cause shares, rendered in
+// Russian and Spanish, that reads back as that cause, and a name of its own
+// that a stored failure keeps it by. A cause added without
+// its row does not build (the table checks its length and order); one whose
+// sentence has no rendering fails here.
+TEST(FailureCauseRowsTest, EveryCauseHasItsOwnSentenceInEachLanguage)
+{
+    QStringList sentences;
+    QStringList rawValues;
+    for (const FailureCause cause : allFailureCauses()) {
+        const QString key = failureCauseKey(cause);
+        SCOPED_TRACE(std::to_string(static_cast<int>(cause)) + " · " + key.toStdString());
+        ASSERT_FALSE(key.isEmpty());
+        EXPECT_FALSE(sentences.contains(key));
+        sentences.append(key);
+        const QString raw = failureCauseRawValue(cause);
+        EXPECT_FALSE(raw.isEmpty());
+        EXPECT_FALSE(rawValues.contains(raw));
+        rawValues.append(raw);
+        EXPECT_EQ(failureCauseFromRawValue(raw), cause);
+        for (const char* language : test::interfaceLanguages) {
+            SCOPED_TRACE(language);
+            const test::InterfaceLanguageScope scope(language);
+            const QString text = failureCauseText(cause);
+            EXPECT_EQ(text, localizedForLanguage(key, QString::fromLatin1(language)));
+            if (QByteArrayView(language) != "en") {
+                EXPECT_NE(text, key) << "the sentence has no rendering";
+            }
+            EXPECT_EQ(failureCauseIn(text), cause);
+        }
+    }
+}
+
+TEST(FailureCauseRowsTest, WhatNamesNoCauseReadsAsNoCause)
+{
+    // The end of the enum is no cause: it has no sentence of another cause's
+    // (once the first row's "There is no connection to the internet…") and
+    // the actions of a failure of no known cause.
+    EXPECT_TRUE(failureCauseKey(FailureCause::count).isEmpty());
+    EXPECT_TRUE(failureCauseText(FailureCause::count).isEmpty());
+    EXPECT_TRUE(failureCauseActions(FailureCause::count).retry);
+    EXPECT_TRUE(failureCauseActions(FailureCause::count).contactSupport);
+    EXPECT_TRUE(failureCauseRawValue(FailureCause::count).isEmpty());
+    // A stored name this version does not know is no cause.
+    for (const QString& raw : {QString(), u"count"_qs, u"noSuchCause"_qs, u"NONETWORK"_qs}) {
+        SCOPED_TRACE(raw.toStdString());
+        EXPECT_FALSE(failureCauseFromRawValue(raw).has_value());
+    }
+}
 
 class FailureCauseTest : public ::testing::TestWithParam<const char*> {
 protected:
