@@ -58,6 +58,7 @@
 #include "speech/whisper/WhisperCppParameters.h"
 #include "speech/whisper/WhisperCppStretchRun.h"
 #include "speech/whisper/WhisperEngine.h"
+#include "platform/PhysicalCores.h"
 #include "platform/media/WAVFile.h"
 #include "support/models/RealWhisperModel.h"
 #include "support/speech/LibriVox.h"
@@ -436,11 +437,8 @@ long minorPageFaults()
 
 int usableThreads()
 {
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    if (sched_getaffinity(0, sizeof(allowed), &allowed) != 0)
-        return threads;
-    return std::clamp(CPU_COUNT(&allowed), 1, threads);
+    const int allowed = int(qm::affinityCpus().size());
+    return allowed == 0 ? threads : std::clamp(allowed, 1, threads);
 }
 
 // One transcription of the file: its seconds and the page faults it took.
