@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "AllowedProcessors.h"
+
 #include <sched.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -12,21 +14,6 @@
 #include <vector>
 
 namespace qm::bench {
-
-// The processors this process may run on, lowest first.
-inline std::vector<int> allowedProcessors()
-{
-    std::vector<int> processors;
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    if (sched_getaffinity(0, sizeof(allowed), &allowed) != 0)
-        return processors;
-    for (int processor = 0; processor < CPU_SETSIZE; ++processor) {
-        if (CPU_ISSET(processor, &allowed))
-            processors.push_back(processor);
-    }
-    return processors;
-}
 
 // A synthetic desktop load: one child process spinning on each of the given
 // processors, pinned there, for as long as this object lives. Each child is a

@@ -50,6 +50,8 @@
 #include "BenchmarkRun.h"
 #include "BenchmarkHome.h"
 #include "BenchmarkProcess.h"
+#include "GenerationPhases.h"
+#include "LlamaReferenceRuns.h"
 #include "MachineLoad.h"
 #include "assistant/agent/AgentSystemPrompt.h"
 #include "llm/LlamaCppRuntime.h"
@@ -59,34 +61,26 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QFileInfo>
 #include <QFutureWatcher>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QThreadPool>
-
-#include <optional>
-
-#include <ggml-cpu.h>
-#include <llama.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
 using namespace qm;
 
-using qm::bench::llamaBenchPath;
+using qm::bench::Phases;
+using qm::bench::Series;
+using qm::bench::Side;
+using qm::bench::bareRun;
+using qm::bench::llamaBenchRun;
 
 namespace {
-
-constexpr int promptBatch = 512;
 
 // The rounds to run: QM_LLM_BENCH_ROUNDS (default 5), one in the short run.
 int benchRounds()
@@ -101,72 +95,6 @@ int benchThreads()
     bool ok = false;
     const int named = qEnvironmentVariableIntValue("QM_LLM_BENCH_THREADS", &ok);
     return ok && named > 0 ? named : 4;
-}
-
-// One side's two phases.
-struct Phases {
-    int promptTokens = 0;
-    double promptSeconds = 0;
-    int generatedTokens = 0; // decoded between the first piece and the last
-    double generationSeconds = 0;
-    double promptPerSecond() const { return promptSeconds > 0 ? promptTokens / promptSeconds : 0; }
-    double generatedPerSecond() const { return generationSeconds > 0 ? generatedTokens / generationSeconds : 0; }
-};
-
-// Every round of one side: its best and median rates.
-struct Series {
-    std::vector<Phases> runs;
-    void add(const Phases& run) { runs.push_back(run); }
-    static double median(std::vector<double> values)
-    {
-        if (values.empty())
-            return 0;
-        std::sort(values.begin(), values.end());
-        const std::size_t middle = values.size() / 2;
-        return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-    }
-    double medianPrompt() const
-    {
-        std::vector<double> rates;
-        for (const Phases& run : runs)
-            rates.push_back(run.promptPerSecond());
-        return median(rates);
-    }
-    double medianGenerated() const
-    {
-        std::vector<double> rates;
-        for (const Phases& run : runs)
-            rates.push_back(run.generatedPerSecond());
-        return median(rates);
-    }
-};
-
-Phases bestOf(const Phases& a, const Phases& b);
-
-// One side of the comparison: its best phases and every round's.
-struct Side {
-    Phases best;
-    Series rounds;
-    void add(const Phases& run)
-    {
-        best = rounds.runs.empty() ? run : bestOf(best, run);
-        rounds.add(run);
-    }
-    bool measured() const { return !rounds.runs.empty(); }
-};
-
-Phases bestOf(const Phases& a, const Phases& b)
-{
-    Phases best = a;
-    if (b.promptPerSecond() > a.promptPerSecond()) {
-        best.promptTokens = b.promptTokens;
-        best.promptSeconds = b.promptSeconds;
-    }
-    if (b.generatedPerSecond() > a.generatedPerSecond()) {
-        best.generatedTokens = b.generatedTokens;
-        best.generationSeconds = b.generationSeconds;
-    }
-    return best;
 }
 
 // A long prompt of plain words, the same on every side, of about
@@ -313,106 +241,6 @@ Phases runtimeRun(LlamaCppRuntime& runtime, const std::vector<LlmToken>& input, 
     return run;
 }
 
-// The same input decoded by hand over llama.cpp's defaults, as a program that
-// calls the library directly would: its own context of the engine's size,
-// prompt batches of 512, llama.cpp's greedy sampler, each piece converted. It
-// computes on a thread pool of its own that lives as long as the context, as
-// llama.cpp's own programs (llama-bench among them) and the engine do: without
-// one, ggml starts and joins its threads for every token, which on a busy
-// machine cost a third of the generated tokens per second or more, and the
-// loop would be a reference that is easy to beat.
-Phases bareRun(const QString& path, const std::vector<LlmToken>& input, int contextTokens, int budget, int threads)
-{
-    llama_model_params modelParameters = llama_model_default_params();
-    modelParameters.n_gpu_layers = 0;
-    llama_model* model = llama_model_load_from_file(QFile::encodeName(path).constData(), modelParameters);
-    llama_context_params contextParameters = llama_context_default_params();
-    contextParameters.n_ctx = static_cast<uint32_t>(contextTokens);
-    contextParameters.n_batch = contextParameters.n_ubatch = promptBatch;
-    contextParameters.n_threads = contextParameters.n_threads_batch = threads;
-    contextParameters.no_perf = true;
-    llama_context* ctx = llama_init_from_model(model, contextParameters);
-    ggml_threadpool_params poolParameters = ggml_threadpool_params_default(threads);
-    ggml_threadpool* pool = ggml_threadpool_new(&poolParameters);
-    llama_attach_threadpool(ctx, pool, nullptr);
-    llama_sampler* greedy = llama_sampler_init_greedy();
-    const llama_vocab* vocab = llama_model_get_vocab(model);
-
-    Phases run;
-    run.promptTokens = static_cast<int>(input.size());
-    QElapsedTimer timer;
-    timer.start();
-    std::vector<llama_token> prompt(input.begin(), input.end());
-    for (std::size_t start = 0; start < prompt.size(); start += promptBatch)
-        llama_decode(ctx, llama_batch_get_one(prompt.data() + start, static_cast<int32_t>(std::min<std::size_t>(
-                                                                          promptBatch, prompt.size() - start))));
-    char piece[256];
-    qint64 first = -1;
-    qint64 last = -1;
-    int pieces = 0;
-    for (int i = 0; i < budget; ++i) {
-        llama_token token = llama_sampler_sample(greedy, ctx, -1);
-        if (llama_vocab_is_eog(vocab, token))
-            break;
-        llama_token_to_piece(vocab, token, piece, sizeof piece, 0, false);
-        last = timer.nsecsElapsed();
-        if (first < 0)
-            first = last;
-        ++pieces;
-        if (i + 1 < budget && llama_decode(ctx, llama_batch_get_one(&token, 1)) != 0)
-            break;
-    }
-    run.promptSeconds = first / 1e9;
-    run.generatedTokens = std::max(0, pieces - 1);
-    run.generationSeconds = (last - first) / 1e9;
-    llama_sampler_free(greedy);
-    llama_free(ctx);
-    ggml_threadpool_free(pool);
-    llama_model_free(model);
-    return run;
-}
-
-// One repetition of one llama-bench test (after its own warm-up), in tokens
-// per second: a prompt of `promptTokens` (pp) or `generatedTokens` generated
-// after a cache `depth` tokens deep (tg @ d); 0 when it is not built or fails.
-double llamaBenchTokensPerSecond(const QString& path, int promptTokens, int generatedTokens, int depth, int threads)
-{
-    const QString program = llamaBenchPath();
-    if (!QFileInfo(program).isExecutable())
-        return 0;
-    QProcess process;
-    process.start(program, {u"-m"_qs, path, u"-t"_qs, QString::number(threads), u"-p"_qs,
-                            QString::number(promptTokens), u"-n"_qs, QString::number(generatedTokens), u"-d"_qs,
-                            QString::number(depth), u"-b"_qs, QString::number(promptBatch), u"-ub"_qs,
-                            QString::number(promptBatch), u"-r"_qs, u"1"_qs, u"-o"_qs, u"json"_qs});
-    if (!process.waitForFinished(1'800'000) || process.exitCode() != 0) {
-        std::fprintf(stderr, "llama-bench failed: %s\n", process.readAllStandardError().right(2000).constData());
-        return 0;
-    }
-    double fastest = 0;
-    for (const QJsonValue& test : QJsonDocument::fromJson(process.readAllStandardOutput()).array()) {
-        for (const QJsonValue& sample : test.toObject().value(u"samples_ts"_qs).toArray())
-            fastest = std::max(fastest, sample.toDouble());
-    }
-    return fastest;
-}
-
-// llama-bench on the same work as ours: the prompt from an empty cache, and
-// the generated tokens after a cache as deep as the prompt, as ours come.
-std::optional<Phases> llamaBenchRun(const QString& path, int promptTokens, int generatedTokens, int threads)
-{
-    const double prompt = llamaBenchTokensPerSecond(path, promptTokens, 0, 0, threads);
-    const double generated = llamaBenchTokensPerSecond(path, 0, generatedTokens, promptTokens, threads);
-    if (prompt <= 0 || generated <= 0)
-        return std::nullopt;
-    Phases best;
-    best.promptTokens = promptTokens;
-    best.promptSeconds = promptTokens / prompt;
-    best.generatedTokens = generatedTokens;
-    best.generationSeconds = generatedTokens / generated;
-    return best;
-}
-
 void printPhases(const char* name, const Phases& phases)
 {
     std::printf("%-24s prompt %5d tokens %8.1f tokens/s   generated %4d tokens %7.1f tokens/s\n", name,
@@ -532,6 +360,32 @@ void chatTurns(LoadedEngine& loaded, int budget)
                 warm.phases.promptSeconds, warm.phases.promptTokens, warm.reusedTokens);
 }
 
+// The tests' tiny generated model, written into `home`.
+QString tinyModel(const QTemporaryDir& home)
+{
+    const QString path = home.filePath(u"tiny.gguf"_qs);
+    test::TinyGgufOptions options{QString::fromUtf8(test::chatMlTemplate)};
+    // Room for the tool catalogue, which its small vocabulary spells
+    // mostly letter by letter.
+    options.contextLength = LlamaCppRuntime::maximumContextTokens;
+    test::writeTinyGgufModel(path, options);
+    return path;
+}
+
+// One engine alone in the process: the main thread's longest stall while it
+// answers `request`, then two chat turns of `turnBudget` tokens, and its memory.
+void watchOneEngine(const QString& path, int threads, const ChatRequest& request, int turnBudget)
+{
+    LoadedEngine loaded(path, threads);
+    const Answer watched = answer(loaded, request, true);
+    std::printf("longest main-thread stall during an answer of %d pieces: %lld ms; Qt global pool threads busy: %d\n",
+                watched.pieces, static_cast<long long>(watched.longestStallMs), watched.globalPoolThreads);
+    chatTurns(loaded, turnBudget);
+    std::printf("one engine over an answer and two chat turns: resident %.0f MiB, peak %.0f MiB, context %d cells\n",
+                bench::statusKiB("VmRSS:") / 1024.0, bench::statusKiB("VmHWM:") / 1024.0,
+                loaded.runtime().contextCells());
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -542,16 +396,8 @@ int main(int argc, char** argv)
     bench::useHome(home.path());
     QCoreApplication app(argc, argv);
     const int threads = benchThreads();
-    QString path = qEnvironmentVariable("QM_LLM_BENCH_MODEL");
-    const bool tiny = path.isEmpty();
-    if (tiny) {
-        path = home.filePath(u"tiny.gguf"_qs);
-        test::TinyGgufOptions options{QString::fromUtf8(test::chatMlTemplate)};
-        // Room for the tool catalogue, which its small vocabulary spells
-        // mostly letter by letter.
-        options.contextLength = LlamaCppRuntime::maximumContextTokens;
-        test::writeTinyGgufModel(path, options);
-    }
+    const bool tiny = qEnvironmentVariable("QM_LLM_BENCH_MODEL").isEmpty();
+    const QString path = tiny ? tinyModel(home) : qEnvironmentVariable("QM_LLM_BENCH_MODEL");
     const int budget = qm::bench::sized(tiny ? 200 : 128, 32);
 
     // The setup's engine measures the prompt and is freed before the rounds:
@@ -612,13 +458,6 @@ int main(int argc, char** argv)
     std::printf("of our prompt phase, the chat template and tokeniser take %.3f s\n", templating);
     std::printf("peak resident memory of the run so far: %.0f MiB\n", bench::statusKiB("VmHWM:") / 1024.0);
     bench::resetPeakResident();
-    LoadedEngine loaded(path, threads);
-    const Answer watched = answer(loaded, speedRequest(filler, rounds + 1, budget), true);
-    std::printf("longest main-thread stall during an answer of %d pieces: %lld ms; Qt global pool threads busy: %d\n",
-                watched.pieces, static_cast<long long>(watched.longestStallMs), watched.globalPoolThreads);
-    chatTurns(loaded, tiny ? 32 : 64);
-    std::printf("one engine over an answer and two chat turns: resident %.0f MiB, peak %.0f MiB, context %d cells\n",
-                bench::statusKiB("VmRSS:") / 1024.0, bench::statusKiB("VmHWM:") / 1024.0,
-                loaded.runtime().contextCells());
+    watchOneEngine(path, threads, speedRequest(filler, rounds + 1, budget), tiny ? 32 : 64);
     return bench::verdict().status(bench::isShortRun());
 }

@@ -170,7 +170,7 @@ void printRound(int round, const Round& r)
                     r.reference->prompt, r.reference->generated);
 }
 
-std::optional<Work> chooseWork(const QTemporaryDir& home, std::shared_ptr<QLockFile>& turn)
+std::optional<Work> chooseWork(const QTemporaryDir& home, std::shared_ptr<FileLock>& turn)
 {
     Work work{qEnvironmentVariable("QM_LLM_BENCH_MODEL"), bench::sized(128, 32), bench::sized(64, 16)};
     if (bench::isShortRun() || !work.model.isEmpty()) {
@@ -198,7 +198,7 @@ int main(int argc, char** argv)
     if (!machine)
         return bench::skipped("needs at least three processors: two left free and one or more taken");
     QTemporaryDir home;
-    std::shared_ptr<QLockFile> turn;
+    std::shared_ptr<FileLock> turn;
     const std::optional<Work> work = chooseWork(home, turn);
     if (!work)
         return bench::skipped("no real language model in the cache and none named in QM_LLM_BENCH_MODEL");

@@ -184,6 +184,138 @@ double sameFileRenamesMs(const QString& home, const QString& base, const QString
     return ms;
 }
 
+// One measured step: its wall time, its CPU time (every thread) and the
+// longest stall of the main thread while it ran, with the main thread's CPU
+// time within that stall.
+struct Step {
+    double ms = 0;
+    double cpuMs = 0;
+    qint64 stallMs = 0;
+    double stallCpuMs = 0;
+};
+
+// Clears the loaded library, its main thread watched; none when it did not
+// clear.
+std::optional<Step> clearOnce(qm::HistoryStore& store, const QString& directory)
+{
+    QElapsedTimer clearing;
+    const StallMeter stalls;
+    const double clearCpuBefore = qm::bench::processCpuMs();
+    clearing.start();
+    store.clearAll();
+    const bool cleared = runUntil([&] { return !store.isRemoving(); }, 600'000);
+    Step step{clearing.nsecsElapsed() / 1e6, qm::bench::processCpuMs() - clearCpuBefore, stalls.longestMs(),
+              stalls.longestCpuMs()};
+    const int left = QDir(directory).entryList(QDir::Files).size();
+    if (!cleared || store.itemCount() != 0 || left != 0) {
+        std::fprintf(stderr, "the library was not cleared (%d listed, %d records left)\n", store.itemCount(), left);
+        return std::nullopt;
+    }
+    return step;
+}
+
+// Undoes the clearing, its main thread watched; none when it was not undone.
+std::optional<Step> undoOnce(qm::HistoryStore& store)
+{
+    QElapsedTimer undoing;
+    const StallMeter undoStalls;
+    undoing.start();
+    store.undoLastDelete();
+    const bool undone = runUntil([&] { return !store.isUndoing(); }, 600'000);
+    Step step{undoing.nsecsElapsed() / 1e6, 0, undoStalls.longestMs(), undoStalls.longestCpuMs()};
+    if (!undone || store.itemCount() != itemCount) {
+        std::fprintf(stderr, "the clearing was not undone (%d listed)\n", store.itemCount());
+        return std::nullopt;
+    }
+    return step;
+}
+
+// The same once the index of the first load is written: the clearing
+// above shares the disk's journal and the processor with that build,
+// which the plain renames below never do. Printed beside the verdict's
+// figure, which stays the first clearing's. Undone again afterwards.
+std::optional<Step> settledClear(qm::HistoryStore& store)
+{
+    store.waitForIndex();
+    QElapsedTimer settled;
+    const double settledCpuBefore = qm::bench::processCpuMs();
+    settled.start();
+    store.clearAll();
+    const bool settledCleared = runUntil([&] { return !store.isRemoving(); }, 600'000);
+    Step step{settled.nsecsElapsed() / 1e6, qm::bench::processCpuMs() - settledCpuBefore, 0, 0};
+    store.undoLastDelete();
+    if (!settledCleared || !runUntil([&] { return !store.isUndoing(); }, 600'000) || store.itemCount() != itemCount) {
+        std::fprintf(stderr, "the second clearing was not undone (%d listed)\n", store.itemCount());
+        return std::nullopt;
+    }
+    return step;
+}
+
+// A new start with a retention of 30 days: every result is older, so the
+// sweep that follows the load prunes them all.
+std::optional<Step> retentionSweep(const qm::HistoryStore::Dependencies& dependencies,
+                                   const std::shared_ptr<qm::TranscriptWriter>& writer, const QString& directory)
+{
+    qm::SettingsKeys::historyRetentionDays.write(qm::UserDefaults::standard(), 30);
+    QElapsedTimer sweeping;
+    std::unique_ptr<StallMeter> sweepStalls;
+    sweeping.start();
+    qm::HistoryStore restarted(dependencies);
+    restarted.setMirror(writer);
+    QObject::connect(&restarted, &qm::HistoryStore::isLoadingChanged, [&] {
+        sweepStalls = std::make_unique<StallMeter>(); // what came before is the load's
+    });
+    const bool swept = runUntil([&] { return !restarted.isLoading() && !restarted.isRemoving(); }, 600'000);
+    Step step{sweeping.nsecsElapsed() / 1e6, 0, sweepStalls ? sweepStalls->longestMs() : 0,
+              sweepStalls ? sweepStalls->longestCpuMs() : 0};
+    const int sweptLeft = QDir(directory).entryList(QDir::Files).size();
+    if (!swept || restarted.itemCount() != 0 || sweptLeft != 0) {
+        std::fprintf(stderr, "the retention sweep left %d listed, %d records\n", restarted.itemCount(), sweptLeft);
+        return std::nullopt;
+    }
+    return step;
+}
+
+// The plain renames the clear is set against.
+struct Renames {
+    double ms = 0;
+    double cpuMs = 0;
+    double sameMs = 0;
+    double sameCpuMs = 0;
+    qsizetype moved = 0;
+};
+
+// Prints every figure and gives whether the targets were met.
+bool printFigures(const Step& clear, const Step& undo, const Step& settled, const Step& sweep, const Renames& renames)
+{
+    // The verdict's reference is the one that renames what the clear moves:
+    // two files an item and the aggregates, not one an item.
+    const double ratio = clear.ms / renames.sameMs;
+    std::printf("Clear all, %d items with readable copies: %.1f ms\n", itemCount, clear.ms);
+    std::printf("Plain renames of the files the clear moves, %lld files in the same folders' shapes: %.1f ms\n",
+        static_cast<long long>(renames.moved), renames.sameMs);
+    std::printf("ratio: %.2f (limit %.0f)\n", ratio, ratioLimit);
+    std::printf("Plain renames into a folder, one file an item, %d files: %.1f ms, ratio %.2f\n", itemCount, renames.ms,
+        clear.ms / renames.ms);
+    std::printf("CPU time of the clear all (every thread, the main thread's 1 ms ticks included): %.1f ms;"
+                " of the plain renames of the same files: %.1f ms; of one file an item: %.1f ms\n",
+        clear.cpuMs, renames.sameCpuMs, renames.cpuMs);
+    std::printf("Clear all once the first load's index is written: %.1f ms, ratio %.2f; CPU time %.1f ms (the clear's"
+                " own, the index's build done)\n",
+        settled.ms, settled.ms / renames.sameMs, settled.cpuMs);
+    std::printf("longest main-thread stall while clearing: %lld ms (limit %lld; the main thread's CPU within one"
+                " stall at most %.1f ms)\n",
+        static_cast<long long>(clear.stallMs), static_cast<long long>(stallLimitMs), clear.stallCpuMs);
+    std::printf("Undo of the clear all: %.1f ms, longest main-thread stall %lld ms (limit %lld; CPU at most %.1f ms)\n",
+        undo.ms, static_cast<long long>(undo.stallMs), static_cast<long long>(stallLimitMs), undo.stallCpuMs);
+    std::printf("Retention sweep of the whole library at start: %.1f ms, longest main-thread stall %lld ms (limit %lld;"
+                " CPU at most %.1f ms)\n",
+        sweep.ms, static_cast<long long>(sweep.stallMs), static_cast<long long>(stallLimitMs), sweep.stallCpuMs);
+    std::printf("load at the end %s", qm::bench::machineLoad().constData());
+    return ratio <= ratioLimit && clear.stallMs <= stallLimitMs && undo.stallMs <= stallLimitMs
+        && sweep.stallMs <= stallLimitMs;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -208,105 +340,25 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the generated library did not load (%d items)\n", store.itemCount());
         return 1;
     }
-
-    QElapsedTimer clearing;
-    const StallMeter stalls;
-    const double clearCpuBefore = qm::bench::processCpuMs();
-    clearing.start();
-    store.clearAll();
-    const bool cleared = runUntil([&] { return !store.isRemoving(); }, 600'000);
-    const double clearMs = clearing.nsecsElapsed() / 1e6;
-    const double clearCpuMs = qm::bench::processCpuMs() - clearCpuBefore;
-    const qint64 stallMs = stalls.longestMs();
-    const double stallCpuMs = stalls.longestCpuMs();
-    const int left = QDir(directory).entryList(QDir::Files).size();
-    if (!cleared || store.itemCount() != 0 || left != 0) {
-        std::fprintf(stderr, "the library was not cleared (%d listed, %d records left)\n", store.itemCount(), left);
+    const std::optional<Step> clear = clearOnce(store, directory);
+    if (!clear)
         return 1;
-    }
-
-    QElapsedTimer undoing;
-    const StallMeter undoStalls;
-    undoing.start();
-    store.undoLastDelete();
-    const bool undone = runUntil([&] { return !store.isUndoing(); }, 600'000);
-    const double undoMs = undoing.nsecsElapsed() / 1e6;
-    const qint64 undoStallMs = undoStalls.longestMs();
-    const double undoStallCpuMs = undoStalls.longestCpuMs();
-    if (!undone || store.itemCount() != itemCount) {
-        std::fprintf(stderr, "the clearing was not undone (%d listed)\n", store.itemCount());
+    const std::optional<Step> undo = undoOnce(store);
+    if (!undo)
         return 1;
-    }
-
-    // The same once the index of the first load is written: the clearing
-    // above shares the disk's journal and the processor with that build,
-    // which the plain renames below never do. Printed beside the verdict's
-    // figure, which stays the one above.
-    store.waitForIndex();
-    QElapsedTimer settled;
-    const double settledCpuBefore = qm::bench::processCpuMs();
-    settled.start();
-    store.clearAll();
-    const bool settledCleared = runUntil([&] { return !store.isRemoving(); }, 600'000);
-    const double settledMs = settled.nsecsElapsed() / 1e6;
-    const double settledCpuMs = qm::bench::processCpuMs() - settledCpuBefore;
-    store.undoLastDelete();
-    if (!settledCleared || !runUntil([&] { return !store.isUndoing(); }, 600'000) || store.itemCount() != itemCount) {
-        std::fprintf(stderr, "the second clearing was not undone (%d listed)\n", store.itemCount());
+    const std::optional<Step> settled = settledClear(store);
+    if (!settled)
         return 1;
-    }
-
-    // A new start with a retention of 30 days: every result is older, so the
-    // sweep that follows the load prunes them all.
-    qm::SettingsKeys::historyRetentionDays.write(qm::UserDefaults::standard(), 30);
-    QElapsedTimer sweeping;
-    std::unique_ptr<StallMeter> sweepStalls;
-    sweeping.start();
-    qm::HistoryStore restarted(dependencies);
-    restarted.setMirror(writer);
-    QObject::connect(&restarted, &qm::HistoryStore::isLoadingChanged, [&] {
-        sweepStalls = std::make_unique<StallMeter>(); // what came before is the load's
-    });
-    const bool swept = runUntil([&] { return !restarted.isLoading() && !restarted.isRemoving(); }, 600'000);
-    const double sweepMs = sweeping.nsecsElapsed() / 1e6;
-    const qint64 sweepStallMs = sweepStalls ? sweepStalls->longestMs() : 0;
-    const double sweepStallCpuMs = sweepStalls ? sweepStalls->longestCpuMs() : 0;
-    const int sweptLeft = QDir(directory).entryList(QDir::Files).size();
-    if (!swept || restarted.itemCount() != 0 || sweptLeft != 0) {
-        std::fprintf(stderr, "the retention sweep left %d listed, %d records\n", restarted.itemCount(), sweptLeft);
+    const std::optional<Step> sweep = retentionSweep(dependencies, writer, directory);
+    if (!sweep)
         return 1;
-    }
 
-    double renameCpuMs = 0;
-    const double renameMs = plainRenamesMs(home.path() + QStringLiteral("/renames"), itemCount, renameCpuMs);
-    double sameCpuMs = 0;
-    const double sameMs = sameFileRenamesMs(home.path(), home.path() + QStringLiteral("/same-renames"), moved, sameCpuMs);
-    // The verdict's reference is the one that renames what the clear moves:
-    // two files an item and the aggregates, not one an item.
-    const double ratio = clearMs / sameMs;
-    std::printf("Clear all, %d items with readable copies: %.1f ms\n", itemCount, clearMs);
-    std::printf("Plain renames of the files the clear moves, %lld files in the same folders' shapes: %.1f ms\n",
-        static_cast<long long>(moved.size()), sameMs);
-    std::printf("ratio: %.2f (limit %.0f)\n", ratio, ratioLimit);
-    std::printf("Plain renames into a folder, one file an item, %d files: %.1f ms, ratio %.2f\n", itemCount, renameMs,
-        clearMs / renameMs);
-    std::printf("CPU time of the clear all (every thread, the main thread's 1 ms ticks included): %.1f ms;"
-                " of the plain renames of the same files: %.1f ms; of one file an item: %.1f ms\n",
-        clearCpuMs, sameCpuMs, renameCpuMs);
-    std::printf("Clear all once the first load's index is written: %.1f ms, ratio %.2f; CPU time %.1f ms (the clear's"
-                " own, the index's build done)\n",
-        settledMs, settledMs / sameMs, settledCpuMs);
-    std::printf("longest main-thread stall while clearing: %lld ms (limit %lld; the main thread's CPU within one"
-                " stall at most %.1f ms)\n",
-        static_cast<long long>(stallMs), static_cast<long long>(stallLimitMs), stallCpuMs);
-    std::printf("Undo of the clear all: %.1f ms, longest main-thread stall %lld ms (limit %lld; CPU at most %.1f ms)\n",
-        undoMs, static_cast<long long>(undoStallMs), static_cast<long long>(stallLimitMs), undoStallCpuMs);
-    std::printf("Retention sweep of the whole library at start: %.1f ms, longest main-thread stall %lld ms (limit %lld;"
-                " CPU at most %.1f ms)\n",
-        sweepMs, static_cast<long long>(sweepStallMs), static_cast<long long>(stallLimitMs), sweepStallCpuMs);
-    std::printf("load at the end %s", qm::bench::machineLoad().constData());
-    const bool met = ratio <= ratioLimit && stallMs <= stallLimitMs && undoStallMs <= stallLimitMs
-        && sweepStallMs <= stallLimitMs;
+    Renames renames;
+    renames.ms = plainRenamesMs(home.path() + QStringLiteral("/renames"), itemCount, renames.cpuMs);
+    renames.sameMs = sameFileRenamesMs(home.path(), home.path() + QStringLiteral("/same-renames"), moved,
+                                       renames.sameCpuMs);
+    renames.moved = moved.size();
+    const bool met = printFigures(*clear, *undo, *settled, *sweep, renames);
     std::printf("%s\n", met ? "met" : "MISSED");
     return qm::bench::statusOf(met);
 }

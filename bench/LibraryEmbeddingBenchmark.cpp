@@ -186,6 +186,111 @@ double encoderThroughput(const qm::OnnxEmbeddingProvider& provider, const std::v
     return double(passages.size()) / (milliseconds(Clock::now() - start) / 1000);
 }
 
+// Throughput: the indexer and the reference on the same passages, alternating.
+void measureThroughput(const std::shared_ptr<qm::OnnxEmbeddingProvider>& provider,
+                       const std::vector<qm::LibrarySearchInput>& sample, const std::vector<Passage>& samplePassages,
+                       qm::LocalComputeCoordinator& coordinator, const QString& python, const QString& model,
+                       const QString& tokens)
+{
+    std::vector<double> ours, encoder, theirs, theirsBatched;
+    std::size_t embedded = 0;
+    for (int round = 0; round < rounds; ++round) {
+        ours.push_back(indexerThroughput(provider, sample, coordinator, embedded));
+        encoder.push_back(encoderThroughput(*provider, samplePassages,
+                                            std::size_t(qm::LibraryEmbeddingIndexer::Options().batchPassages)));
+        if (const auto figures = reference(python, model, tokens)) {
+            theirs.push_back(figures->first);
+            theirsBatched.push_back(figures->second);
+        }
+    }
+    std::printf("machine load (1, 5, 15 minutes): %s", qm::bench::machineLoad().constData());
+    std::printf("embedding throughput over %zu passages (%d items), median of %d rounds:\n", embedded,
+                throughputItems, rounds);
+    std::printf("  background indexer: %.1f passages/s; the encoder alone, asked as the indexer asks: %.1f passages/s\n",
+                median(ours), median(encoder));
+    if (theirs.empty()) {
+        qm::bench::unmeasured("the ONNX Runtime reference did not run: make it with bench/onnxruntime-reference");
+    } else {
+        const double ratio = median(ours) / median(theirsBatched);
+        std::printf("  ONNX Runtime (Python), in the same runs: %.1f passages/s; one per run: %.1f passages/s\n",
+                    median(theirsBatched), median(theirs));
+        std::printf("  ratio to the same runs: %.2f (target at least 0.90); to one per run: %.2f\n", ratio,
+                    median(ours) / median(theirs));
+        qm::bench::verdict().require(ratio >= 0.9, "indexer throughput at least 0.90 of ONNX Runtime's");
+    }
+}
+
+// Every passage of the library with a vector (the sample's real vectors,
+// each stored again with a little noise of its own, since real passages
+// seldom share a similarity), so the meaning ranking scores them all.
+std::shared_ptr<qm::LibraryVectors> noisyVectors(const qm::OnnxEmbeddingProvider& provider,
+                                                 const std::vector<qm::LibrarySearchInput>& library,
+                                                 const std::vector<Passage>& samplePassages, std::mt19937& random,
+                                                 std::size_t& stored)
+{
+    const auto vectors = std::make_shared<qm::LibraryVectors>(std::nullopt);
+    const auto probe = provider.vector(QStringLiteral("en"),
+        QString::fromLatin1(qm::LibraryEmbeddingIndexer::probeText));
+    const QString modelKey = vectors->modelFor(std::vector<float>(probe->begin(), probe->end()));
+    vectors->setLanguageModel(QStringLiteral("en"), modelKey);
+    std::vector<std::vector<float>> real;
+    for (std::size_t i = 0; i < std::min<std::size_t>(samplePassages.size(), 64); ++i) {
+        const auto vector = provider.vector(QStringLiteral("en"), samplePassages[i].embedText);
+        real.emplace_back(vector->begin(), vector->end());
+    }
+    stored = 0;
+    std::normal_distribution<float> noise(0.0f, 0.01f);
+    for (const auto& item : library) {
+        QStringList ids;
+        for (const Passage& passage : passagesOf(item)) {
+            std::vector<float> vector = real[stored++ % real.size()];
+            for (float& value : vector)
+                value += noise(random);
+            vectors->put(item.id, item.title, passage.chunkId, modelKey, std::move(vector));
+            ids.append(passage.chunkId);
+        }
+        vectors->finish({item.id, item.title, "bench", ids});
+    }
+    return vectors;
+}
+
+// Warm queries over the whole library, lexical alone and hybrid; whether the
+// hybrid one stays within three times the lexical one.
+bool measureQueries(const std::shared_ptr<qm::OnnxEmbeddingProvider>& provider,
+                    qm::LocalComputeCoordinator& coordinator, const std::vector<qm::LibrarySearchInput>& library,
+                    const QStringList& words, const std::shared_ptr<qm::LibraryVectors>& vectors, std::size_t stored)
+{
+    qm::SemanticSearch hybrid(qm::SemanticSearch::Options{std::nullopt, provider, {}, vectors}, coordinator);
+    qm::SemanticSearch lexical(qm::SemanticSearch::Options{std::nullopt, nullptr, {}}, coordinator);
+    const QStringList queries = {words[40], words[400], words[4000], words[120] + " " + words[3000],
+                                 words[900] + " " + words[15000], words[60] + " " + words[700] + " " + words[9000],
+                                 QStringLiteral("what did they decide about the budget for next year")};
+    hybrid.rankedMatches(queries.first(), library);
+    lexical.rankedMatches(queries.first(), library);
+    std::vector<double> hybridTimes, lexicalTimes, queryEmbeddingTimes;
+    for (int round = 0; round < rounds; ++round) {
+        for (const QString& query : queries) {
+            auto start = Clock::now();
+            benchmark::DoNotOptimize(provider->vector(QStringLiteral("en"), query));
+            queryEmbeddingTimes.push_back(milliseconds(Clock::now() - start));
+            start = Clock::now();
+            benchmark::DoNotOptimize(lexical.rankedMatches(query, library));
+            lexicalTimes.push_back(milliseconds(Clock::now() - start));
+            start = Clock::now();
+            benchmark::DoNotOptimize(hybrid.rankedMatches(query, library));
+            hybridTimes.push_back(milliseconds(Clock::now() - start));
+        }
+    }
+    std::printf("machine load (1, 5, 15 minutes): %s", qm::bench::machineLoad().constData());
+    std::printf("warm query over %d items, %zu passages with vectors (%.0f MiB):\n", transcriptCount, stored,
+                double(vectors->memoryBytes()) / (1024.0 * 1024.0));
+    const double queryRatio = median(hybridTimes) / median(lexicalTimes);
+    std::printf("  lexical alone: median %.1f ms; hybrid: median %.1f ms; ratio %.2f (target at most 3)\n",
+                median(lexicalTimes), median(hybridTimes), queryRatio);
+    std::printf("  of which the query's embedding alone: median %.1f ms\n", median(queryEmbeddingTimes));
+    return queryRatio <= 3.0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -213,7 +318,7 @@ int main(int argc, char** argv)
     const auto provider = providerOver(*model.path, *vocabulary.path);
     provider->vector(QStringLiteral("en"), QStringLiteral("warm the model up")); // loads the graph
 
-    // Throughput: the indexer and the reference on the same passages, alternating.
+    // The passages of the throughput's sample.
     const std::vector<qm::LibrarySearchInput> sample(library.begin(), library.begin() + throughputItems);
     std::vector<Passage> samplePassages;
     for (const auto& item : sample)
@@ -224,94 +329,15 @@ int main(int argc, char** argv)
     if (!writeRuns(tokens, *vocabulary.path, samplePassages,
                    std::size_t(qm::LibraryEmbeddingIndexer::Options().batchPassages)))
         return 1;
-    std::vector<double> ours, encoder, theirs, theirsBatched;
-    std::size_t embedded = 0;
     // "--queries" leaves the throughput out, "--throughput" the queries: on a
     // loaded machine each takes long.
-    const bool throughput = !QCoreApplication::arguments().contains(QStringLiteral("--queries"));
-    for (int round = 0; throughput && round < rounds; ++round) {
-        ours.push_back(indexerThroughput(provider, sample, *coordinator, embedded));
-        encoder.push_back(encoderThroughput(*provider, samplePassages,
-                                            std::size_t(qm::LibraryEmbeddingIndexer::Options().batchPassages)));
-        if (const auto figures = reference(python, *model.path, tokens)) {
-            theirs.push_back(figures->first);
-            theirsBatched.push_back(figures->second);
-        }
-    }
-    if (throughput) {
-        std::printf("machine load (1, 5, 15 minutes): %s", qm::bench::machineLoad().constData());
-        std::printf("embedding throughput over %zu passages (%d items), median of %d rounds:\n", embedded,
-                    throughputItems, rounds);
-        std::printf("  background indexer: %.1f passages/s; the encoder alone, asked as the indexer asks: %.1f passages/s\n",
-                    median(ours), median(encoder));
-        if (theirs.empty()) {
-            qm::bench::unmeasured("the ONNX Runtime reference did not run: make it with bench/onnxruntime-reference");
-        } else {
-            const double ratio = median(ours) / median(theirsBatched);
-            std::printf("  ONNX Runtime (Python), in the same runs: %.1f passages/s; one per run: %.1f passages/s\n",
-                        median(theirsBatched), median(theirs));
-            std::printf("  ratio to the same runs: %.2f (target at least 0.90); to one per run: %.2f\n", ratio,
-                        median(ours) / median(theirs));
-            qm::bench::verdict().require(ratio >= 0.9, "indexer throughput at least 0.90 of ONNX Runtime's");
-        }
-    }
+    if (!QCoreApplication::arguments().contains(QStringLiteral("--queries")))
+        measureThroughput(provider, sample, samplePassages, *coordinator, python, *model.path, tokens);
 
     if (QCoreApplication::arguments().contains(QStringLiteral("--throughput")))
         return qm::bench::verdict().status(false);
-    // Warm queries: every passage of the library has a vector (the sample's
-    // real vectors, each stored again with a little noise of its own, since
-    // real passages seldom share a similarity), so the meaning ranking scores
-    // them all.
-    const auto vectors = std::make_shared<qm::LibraryVectors>(std::nullopt);
-    const auto probe = provider->vector(QStringLiteral("en"),
-        QString::fromLatin1(qm::LibraryEmbeddingIndexer::probeText));
-    const QString modelKey = vectors->modelFor(std::vector<float>(probe->begin(), probe->end()));
-    vectors->setLanguageModel(QStringLiteral("en"), modelKey);
-    std::vector<std::vector<float>> real;
-    for (std::size_t i = 0; i < std::min<std::size_t>(samplePassages.size(), 64); ++i) {
-        const auto vector = provider->vector(QStringLiteral("en"), samplePassages[i].embedText);
-        real.emplace_back(vector->begin(), vector->end());
-    }
+    // Warm queries: every passage of the library has a vector.
     std::size_t stored = 0;
-    std::normal_distribution<float> noise(0.0f, 0.01f);
-    for (const auto& item : library) {
-        QStringList ids;
-        for (const Passage& passage : passagesOf(item)) {
-            std::vector<float> vector = real[stored++ % real.size()];
-            for (float& value : vector)
-                value += noise(random);
-            vectors->put(item.id, item.title, passage.chunkId, modelKey, std::move(vector));
-            ids.append(passage.chunkId);
-        }
-        vectors->finish({item.id, item.title, "bench", ids});
-    }
-    qm::SemanticSearch hybrid(qm::SemanticSearch::Options{std::nullopt, provider, {}, vectors}, *coordinator);
-    qm::SemanticSearch lexical(qm::SemanticSearch::Options{std::nullopt, nullptr, {}}, *coordinator);
-    const QStringList queries = {words[40], words[400], words[4000], words[120] + " " + words[3000],
-                                 words[900] + " " + words[15000], words[60] + " " + words[700] + " " + words[9000],
-                                 QStringLiteral("what did they decide about the budget for next year")};
-    hybrid.rankedMatches(queries.first(), library);
-    lexical.rankedMatches(queries.first(), library);
-    std::vector<double> hybridTimes, lexicalTimes, queryEmbeddingTimes;
-    for (int round = 0; round < rounds; ++round) {
-        for (const QString& query : queries) {
-            auto start = Clock::now();
-            benchmark::DoNotOptimize(provider->vector(QStringLiteral("en"), query));
-            queryEmbeddingTimes.push_back(milliseconds(Clock::now() - start));
-            start = Clock::now();
-            benchmark::DoNotOptimize(lexical.rankedMatches(query, library));
-            lexicalTimes.push_back(milliseconds(Clock::now() - start));
-            start = Clock::now();
-            benchmark::DoNotOptimize(hybrid.rankedMatches(query, library));
-            hybridTimes.push_back(milliseconds(Clock::now() - start));
-        }
-    }
-    std::printf("machine load (1, 5, 15 minutes): %s", qm::bench::machineLoad().constData());
-    std::printf("warm query over %d items, %zu passages with vectors (%.0f MiB):\n", transcriptCount, stored,
-                double(vectors->memoryBytes()) / (1024.0 * 1024.0));
-    const double queryRatio = median(hybridTimes) / median(lexicalTimes);
-    std::printf("  lexical alone: median %.1f ms; hybrid: median %.1f ms; ratio %.2f (target at most 3)\n",
-                median(lexicalTimes), median(hybridTimes), queryRatio);
-    std::printf("  of which the query's embedding alone: median %.1f ms\n", median(queryEmbeddingTimes));
-    return qm::bench::statusOf(queryRatio <= 3.0);
+    const std::shared_ptr<qm::LibraryVectors> vectors = noisyVectors(*provider, library, samplePassages, random, stored);
+    return qm::bench::statusOf(measureQueries(provider, *coordinator, library, words, vectors, stored));
 }

@@ -147,6 +147,111 @@ bool printShapeGrowth(const qm::bench::Queries& queries, const RankedCosts& smal
 
 // Runs one case: whether every figure is within its limit; none when a
 // start failed.
+// Whether every figure of a case met its limit: each check of one gives the
+// mark printed after it.
+struct Met {
+    bool met = true;
+    const char* operator()(bool within)
+    {
+        met = met && within;
+        return within ? "" : "  MISSED";
+    }
+};
+
+void printStarts(const Figures& rebuild, const Figures& indexed, const qm::bench::Fts5Figures& fts5,
+                 const Limits& limits, Met& check)
+{
+    // The build is held to the time it takes until the index is complete,
+    // against FTS5's. The CPU time of every thread of ours is printed
+    // beside FTS5's one thread's: it counts work FTS5 is not given here
+    // (reading and parsing every record file, listing the items, the
+    // literal matching's runs), so it tells how the work changes from one
+    // build to the next rather than meeting a limit.
+    std::printf("start without an index (build from nothing): first items listed %.0f ms, all listed %.0f ms,"
+                " longest main-thread stall %.0f ms (limit %lld)%s (the main thread's CPU within one stall at most"
+                " %.1f ms), index complete at %.0f ms (FTS5 made in %.0f ms: %.1fx, limit 3x)%s, in %.0f ms of CPU"
+                " (FTS5 %.0f ms: %.1fx)\n",
+        rebuild["firstListedMs"], rebuild["listedMs"], rebuild["stallMs"], static_cast<long long>(stallLimitMs),
+        check(rebuild["stallMs"] <= stallLimitMs), rebuild["stallCpuMs"], rebuild["indexedMs"], fts5.madeMs,
+        rebuild["indexedMs"] / fts5.madeMs, check(rebuild["indexedMs"] <= 3 * fts5.madeMs), rebuild["indexedCpuMs"],
+        fts5.madeCpuMs, rebuild["indexedCpuMs"] / fts5.madeCpuMs);
+    std::printf("start with the index: first items listed %.0f ms (limit %.0f)%s, all listed %.0f ms (limit %.0f)%s,"
+                " longest main-thread stall %.0f ms (limit %lld)%s (CPU at most %.1f ms), resident %.0f MiB;"
+                " FTS5 reads every row's id, date, title and preview in %.0f ms\n",
+        indexed["firstListedMs"], limits.firstListedMs, check(indexed["firstListedMs"] <= limits.firstListedMs),
+        indexed["listedMs"], limits.listedMs, check(indexed["listedMs"] <= limits.listedMs), indexed["stallMs"],
+        static_cast<long long>(stallLimitMs), check(indexed["stallMs"] <= stallLimitMs), indexed["stallCpuMs"],
+        indexed["listedResidentMiB"], fts5.metadataMs);
+    std::printf("index size %.0f MiB, FTS5 %.0f MiB (%.2fx, limit 1.5x)%s; FTS5 trigram %.0f MiB, made in %.0f ms\n",
+        indexed["indexMiB"], fts5.sizeMiB, indexed["indexMiB"] / fts5.sizeMiB,
+        check(indexed["indexMiB"] <= 1.5 * fts5.sizeMiB), fts5.trigramSizeMiB, fts5.trigramMadeMs);
+    std::printf("first ranked query %.1f ms, FTS5 %.1f ms\n", indexed["firstRankedMs"], fts5.firstMs);
+}
+
+// Each ranked query's time beside FTS5's; gives their costs (our CPU time, FTS5's time).
+RankedCosts printRanked(const Figures& indexed, const Queries& queries, const qm::bench::Fts5Figures& fts5,
+                        Met& check)
+{
+    RankedCosts costs;
+    for (qsizetype i = 0; i < queries.ranked.size(); ++i) {
+        const double ours = indexed[QStringLiteral("rankedMs.%1").arg(i)];
+        const double cpu = indexed[QStringLiteral("rankedCpuMs.%1").arg(i)];
+        const double theirs = fts5.rankedMs[std::size_t(i)];
+        costs.emplace_back(cpu, theirs);
+        // A word in no item is answered from the postings alone.
+        const double limit = queries.ranked[i] == QLatin1String("zyxwvut") ? 5 : 3 * theirs + 5;
+        std::printf("  ranked \"%s\": %.1f ms (%.1f ms of the thread's CPU; %.0f found), FTS5 %.2f ms,"
+                    " limit %.1f ms of CPU%s\n",
+            qPrintable(queries.ranked[i]), ours, cpu, indexed[QStringLiteral("rankedFound.%1").arg(i)], theirs, limit,
+            check(cpu <= limit));
+    }
+    return costs;
+}
+
+void printLiteral(const Figures& indexed, const Queries& queries, const qm::bench::Fts5Figures& fts5,
+                  const Limits& limits, const QString& plain, Met& check)
+{
+    std::printf("literal matching: snapshots %.1f ms, first query %.1f ms\n", indexed["snapsMs"],
+        indexed["firstLiteralMs"]);
+    for (qsizetype i = 0; i < queries.literal.size(); ++i) {
+        const double ours = indexed[QStringLiteral("literalMs.%1").arg(i)];
+        const double cpu = indexed[QStringLiteral("literalCpuMs.%1").arg(i)];
+        const auto [grepMs, grepFound] = measureGrep(plain, queries.literal[i]);
+        // In the CPU time of every thread, which a loaded machine does not stretch.
+        const double limit = limits.literalMs;
+        std::printf("  literal \"%s\": %.1f ms, %.1f ms of CPU (%.0f found, %.0f compared), FTS5 trigram %.1f ms"
+                    " (%d found), grep %.1f ms (%d found), limit %.1f ms of CPU%s\n",
+            qPrintable(queries.literal[i]), ours, cpu, indexed[QStringLiteral("literalFound.%1").arg(i)],
+            indexed[QStringLiteral("literalPassed.%1").arg(i)], fts5.literalMs[std::size_t(i)],
+            fts5.literalFound[std::size_t(i)], grepMs, grepFound, limit, check(cpu <= limit));
+    }
+    std::printf("literal matching keeps %.1f MiB; resident then %.0f MiB\n", indexed["literalKeptMiB"],
+        indexed["literalResidentMiB"]);
+}
+
+void printTyped(const Figures& indexed, Met& check)
+{
+    std::printf("the list's main-thread work as the queries are typed (%.0f changes, letter by letter, the event"
+                " loop running between them, every other query cleared once answered): a change of the query median %.1f ms, slowest %.1f ms (%.1f ms of CPU;"
+                " limit 16)%s; the slowest turn of the event loop meanwhile (the searches' texts taken a slice a"
+                " turn, the results applied) %.1f ms (%.1f ms of CPU; limit %lld)%s; the items' texts taken %.0f"
+                " times; queries whose matching never arrived: %.0f%s\n",
+        indexed["typedQueries"], indexed["typedMedianMs"], indexed["typedSlowestMs"], indexed["typedSlowestCpuMs"],
+        check(indexed["typedSlowestCpuMs"] <= 16), indexed["typedTurnMs"], indexed["typedTurnCpuMs"],
+        static_cast<long long>(stallLimitMs), check(indexed["typedTurnCpuMs"] <= stallLimitMs), indexed["typedTakes"],
+        indexed["typedMissing"], check(indexed["typedMissing"] == 0));
+}
+
+void printDuringIndexing(const Figures& during, const Limits& limits, Met& check)
+{
+    std::printf("a ranked query as soon as the list is complete without the index: %.0f ms (limit %.0f)%s"
+                " (index current: %s; %.0f found, %.0f items not yet searched), peak resident %.0f MiB (limit %.0f)%s\n",
+        during["duringIndexingMs"], limits.duringIndexingMs, check(during["duringIndexingMs"] <= limits.duringIndexingMs),
+        during["indexCurrentAtQuery"] > 0 ? "yes" : "no", during["duringIndexingFound"], during["duringIndexingLeftOut"],
+        during["duringIndexingPeakMiB"], limits.duringIndexingMiB,
+        check(during["duringIndexingPeakMiB"] <= limits.duringIndexingMiB));
+}
+
 std::optional<bool> runCase(const CaseRun& run)
 {
     const Scale& scale = run.scale;
@@ -187,50 +292,9 @@ std::optional<bool> runCase(const CaseRun& run)
         fts5 = qm::bench::measureFts5(home.path(), library.texts, firstQuery, queries);
     std::printf("load after the round %s", qm::bench::machineLoad().constData());
     const Limits limits = limitsOf(scale);
-    bool met = true;
-    const auto check = [&met](bool within) {
-        met = met && within;
-        return within ? "" : "  MISSED";
-    };
-
-    // The build is held to the time it takes until the index is complete,
-    // against FTS5's. The CPU time of every thread of ours is printed
-    // beside FTS5's one thread's: it counts work FTS5 is not given here
-    // (reading and parsing every record file, listing the items, the
-    // literal matching's runs), so it tells how the work changes from one
-    // build to the next rather than meeting a limit.
-    std::printf("start without an index (build from nothing): first items listed %.0f ms, all listed %.0f ms,"
-                " longest main-thread stall %.0f ms (limit %lld)%s (the main thread's CPU within one stall at most"
-                " %.1f ms), index complete at %.0f ms (FTS5 made in %.0f ms: %.1fx, limit 3x)%s, in %.0f ms of CPU"
-                " (FTS5 %.0f ms: %.1fx)\n",
-        rebuild["firstListedMs"], rebuild["listedMs"], rebuild["stallMs"], static_cast<long long>(stallLimitMs),
-        check(rebuild["stallMs"] <= stallLimitMs), rebuild["stallCpuMs"], rebuild["indexedMs"], fts5.madeMs,
-        rebuild["indexedMs"] / fts5.madeMs, check(rebuild["indexedMs"] <= 3 * fts5.madeMs), rebuild["indexedCpuMs"],
-        fts5.madeCpuMs, rebuild["indexedCpuMs"] / fts5.madeCpuMs);
-    std::printf("start with the index: first items listed %.0f ms (limit %.0f)%s, all listed %.0f ms (limit %.0f)%s,"
-                " longest main-thread stall %.0f ms (limit %lld)%s (CPU at most %.1f ms), resident %.0f MiB;"
-                " FTS5 reads every row's id, date, title and preview in %.0f ms\n",
-        indexed["firstListedMs"], limits.firstListedMs, check(indexed["firstListedMs"] <= limits.firstListedMs),
-        indexed["listedMs"], limits.listedMs, check(indexed["listedMs"] <= limits.listedMs), indexed["stallMs"],
-        static_cast<long long>(stallLimitMs), check(indexed["stallMs"] <= stallLimitMs), indexed["stallCpuMs"],
-        indexed["listedResidentMiB"], fts5.metadataMs);
-    std::printf("index size %.0f MiB, FTS5 %.0f MiB (%.2fx, limit 1.5x)%s; FTS5 trigram %.0f MiB, made in %.0f ms\n",
-        indexed["indexMiB"], fts5.sizeMiB, indexed["indexMiB"] / fts5.sizeMiB,
-        check(indexed["indexMiB"] <= 1.5 * fts5.sizeMiB), fts5.trigramSizeMiB, fts5.trigramMadeMs);
-    std::printf("first ranked query %.1f ms, FTS5 %.1f ms\n", indexed["firstRankedMs"], fts5.firstMs);
-    RankedCosts costs;
-    for (qsizetype i = 0; i < queries.ranked.size(); ++i) {
-        const double ours = indexed[QStringLiteral("rankedMs.%1").arg(i)];
-        const double cpu = indexed[QStringLiteral("rankedCpuMs.%1").arg(i)];
-        const double theirs = fts5.rankedMs[std::size_t(i)];
-        costs.emplace_back(cpu, theirs);
-        // A word in no item is answered from the postings alone.
-        const double limit = queries.ranked[i] == QLatin1String("zyxwvut") ? 5 : 3 * theirs + 5;
-        std::printf("  ranked \"%s\": %.1f ms (%.1f ms of the thread's CPU; %.0f found), FTS5 %.2f ms,"
-                    " limit %.1f ms of CPU%s\n",
-            qPrintable(queries.ranked[i]), ours, cpu, indexed[QStringLiteral("rankedFound.%1").arg(i)], theirs, limit,
-            check(cpu <= limit));
-    }
+    Met check;
+    printStarts(rebuild, indexed, fts5, limits, check);
+    const RankedCosts costs = printRanked(indexed, queries, fts5, check);
     if (scale.english && scale.words == longItems.words)
         run.longEnglish = costs;
     else if (scale.english && !run.longEnglish.empty())
@@ -242,42 +306,14 @@ std::optional<bool> runCase(const CaseRun& run)
                 " peak %.0f MiB\n",
         ownResidentMiB, limits.residentMiB, check(ownResidentMiB <= limits.residentMiB), indexed["searchedResidentMiB"],
         indexed["peakResidentMiB"]);
-    std::printf("literal matching: snapshots %.1f ms, first query %.1f ms\n", indexed["snapsMs"],
-        indexed["firstLiteralMs"]);
-    for (qsizetype i = 0; i < queries.literal.size(); ++i) {
-        const double ours = indexed[QStringLiteral("literalMs.%1").arg(i)];
-        const double cpu = indexed[QStringLiteral("literalCpuMs.%1").arg(i)];
-        const auto [grepMs, grepFound] = measureGrep(plain, queries.literal[i]);
-        // In the CPU time of every thread, which a loaded machine does not stretch.
-        const double limit = limits.literalMs;
-        std::printf("  literal \"%s\": %.1f ms, %.1f ms of CPU (%.0f found, %.0f compared), FTS5 trigram %.1f ms"
-                    " (%d found), grep %.1f ms (%d found), limit %.1f ms of CPU%s\n",
-            qPrintable(queries.literal[i]), ours, cpu, indexed[QStringLiteral("literalFound.%1").arg(i)],
-            indexed[QStringLiteral("literalPassed.%1").arg(i)], fts5.literalMs[std::size_t(i)],
-            fts5.literalFound[std::size_t(i)], grepMs, grepFound, limit, check(cpu <= limit));
-    }
-    std::printf("literal matching keeps %.1f MiB; resident then %.0f MiB\n", indexed["literalKeptMiB"],
-        indexed["literalResidentMiB"]);
-    std::printf("the list's main-thread work as the queries are typed (%.0f changes, letter by letter, the event"
-                " loop running between them, every other query cleared once answered): a change of the query median %.1f ms, slowest %.1f ms (%.1f ms of CPU;"
-                " limit 16)%s; the slowest turn of the event loop meanwhile (the searches' texts taken a slice a"
-                " turn, the results applied) %.1f ms (%.1f ms of CPU; limit %lld)%s; the items' texts taken %.0f"
-                " times; queries whose matching never arrived: %.0f%s\n",
-        indexed["typedQueries"], indexed["typedMedianMs"], indexed["typedSlowestMs"], indexed["typedSlowestCpuMs"],
-        check(indexed["typedSlowestCpuMs"] <= 16), indexed["typedTurnMs"], indexed["typedTurnCpuMs"],
-        static_cast<long long>(stallLimitMs), check(indexed["typedTurnCpuMs"] <= stallLimitMs), indexed["typedTakes"],
-        indexed["typedMissing"], check(indexed["typedMissing"] == 0));
-    std::printf("a ranked query as soon as the list is complete without the index: %.0f ms (limit %.0f)%s"
-                " (index current: %s; %.0f found, %.0f items not yet searched), peak resident %.0f MiB (limit %.0f)%s\n",
-        during["duringIndexingMs"], limits.duringIndexingMs, check(during["duringIndexingMs"] <= limits.duringIndexingMs),
-        during["indexCurrentAtQuery"] > 0 ? "yes" : "no", during["duringIndexingFound"], during["duringIndexingLeftOut"],
-        during["duringIndexingPeakMiB"], limits.duringIndexingMiB,
-        check(during["duringIndexingPeakMiB"] <= limits.duringIndexingMiB));
+    printLiteral(indexed, queries, fts5, limits, plain, check);
+    printTyped(indexed, check);
+    printDuringIndexing(during, limits, check);
     if (run.keep)
         std::printf("kept in %s\n", qPrintable(home.path()));
-    std::printf("%s%s: %s\n", scale.name, scale.english ? "-english" : "", met ? "met" : "MISSED");
+    std::printf("%s%s: %s\n", scale.name, scale.english ? "-english" : "", check.met ? "met" : "MISSED");
     std::fflush(stdout);
-    return met;
+    return check.met;
 }
 
 // The cases named on the command line (default: all four), their sizes cut

@@ -270,6 +270,68 @@ inline void typeQueries(qm::HistoryStore& store, const QString& home)
     print("typedMissing", typed.missing);
 }
 
+// The "indexing" start: a ranked query typed as soon as the list is
+// complete, before the index holds every posting.
+inline void queryWhileIndexing(qm::HistoryStore& store, const QString& home)
+{
+    // Typed at once, before the index holds every posting.
+    print("indexCurrentAtQuery", store.indexIsCurrent() ? 1 : 0);
+    auto coordinator = qm::LocalComputeCoordinator::create();
+    qm::SemanticSearch engine(qm::SemanticSearch::Options{std::nullopt, nullptr, {}}, *coordinator);
+    // As the list asks: from the index once it is current, else from
+    // what it holds so far and a bounded scan of the other texts.
+    const bool current = store.indexIsCurrent();
+    const QString query = readQueries(home, "ranked").value(5);
+    QElapsedTimer timer;
+    timer.start();
+    double leftOut = 0;
+    double found = -1;
+    if (current) {
+        const auto matches = engine.rankedMatches(query, inputsOf(store), store.indexFile());
+        found = matches ? double(matches->size()) : -1;
+    } else if (const auto incomplete = engine.matchesWhileIndexing(query, inputsOf(store), store.indexFile())) {
+        found = double(incomplete->matches.size());
+        leftOut = double(incomplete->itemsLeftOut);
+    }
+    print("duringIndexingMs", msSince(timer));
+    print("duringIndexingFound", found);
+    print("duringIndexingLeftOut", leftOut);
+    print("duringIndexingPeakMiB", peakResidentMiB());
+    store.stopIndexing();
+}
+
+// The postings are written after the list is complete, on the index's
+// worker; the main thread stays free meanwhile (waitForIndex would hold
+// it). A failed write removes the index and the store stops filling it:
+// the wait ends there, and the changes handed over after the postings
+// (none in this start) are waited for at once.
+inline void waitForPostings(qm::HistoryStore& store)
+{
+    while (!store.indexIsCurrent() && store.indexIsBeingFilled()) {
+        QEventLoop wait;
+        QTimer::singleShot(20, &wait, &QEventLoop::quit);
+        wait.exec();
+    }
+    store.waitForIndex();
+}
+
+// What a start with the index does once it is complete, by its mode.
+inline void runIndexedMode(qm::HistoryStore& store, const QString& home, const QString& mode)
+{
+    if (mode == QLatin1String("profile")) {
+        repeatRankedQueries(store, home);
+    } else if (mode == QLatin1String("typing")) {
+        typeQueries(store, home);
+    } else if (mode == QLatin1String("profile-literal")) {
+        repeatLiteralQueries(store, home);
+    } else if (mode == QLatin1String("search")) {
+        runRankedQueries(store, home);
+        runLiteralQueries(store, home);
+        typeQueries(store, home);
+        print("peakResidentMiB", peakResidentMiB());
+    }
+}
+
 // One start of the store, in this process. `mode`: "list" (listing, and
 // waiting for the index), "search" (the queries after listing), "profile"
 // (the ranked queries repeated) or
@@ -332,43 +394,10 @@ inline int startLibrary(const QString& home, int itemCount, const QString& mode)
     cpuAtTick = threadCpuMs();
     if (mode == QLatin1String("indexing")) {
         ticks.stop();
-        // Typed at once, before the index holds every posting.
-        print("indexCurrentAtQuery", store.indexIsCurrent() ? 1 : 0);
-        auto coordinator = qm::LocalComputeCoordinator::create();
-        qm::SemanticSearch engine(qm::SemanticSearch::Options{std::nullopt, nullptr, {}}, *coordinator);
-        // As the list asks: from the index once it is current, else from
-        // what it holds so far and a bounded scan of the other texts.
-        const bool current = store.indexIsCurrent();
-        const QString query = readQueries(home, "ranked").value(5);
-        QElapsedTimer timer;
-        timer.start();
-        double leftOut = 0;
-        double found = -1;
-        if (current) {
-            const auto matches = engine.rankedMatches(query, inputsOf(store), store.indexFile());
-            found = matches ? double(matches->size()) : -1;
-        } else if (const auto incomplete = engine.matchesWhileIndexing(query, inputsOf(store), store.indexFile())) {
-            found = double(incomplete->matches.size());
-            leftOut = double(incomplete->itemsLeftOut);
-        }
-        print("duringIndexingMs", msSince(timer));
-        print("duringIndexingFound", found);
-        print("duringIndexingLeftOut", leftOut);
-        print("duringIndexingPeakMiB", peakResidentMiB());
-        store.stopIndexing();
+        queryWhileIndexing(store, home);
         return 0;
     }
-    // The postings are written after the list is complete, on the index's
-    // worker; the main thread stays free meanwhile (waitForIndex would hold
-    // it). A failed write removes the index and the store stops filling it:
-    // the wait ends there, and the changes handed over after the postings
-    // (none in this start) are waited for at once.
-    while (!store.indexIsCurrent() && store.indexIsBeingFilled()) {
-        QEventLoop wait;
-        QTimer::singleShot(20, &wait, &QEventLoop::quit);
-        wait.exec();
-    }
-    store.waitForIndex();
+    waitForPostings(store);
     ticks.stop();
     shown.reset();
     if (!store.indexIsCurrent()) {
@@ -383,24 +412,7 @@ inline int startLibrary(const QString& home, int itemCount, const QString& mode)
     print("stallCpuMs", longestCpuMs);
     print("stallEndedMs", longestEndedMs);
     print("indexMiB", mibOfFiles(store.indexFile()));
-    if (mode == QLatin1String("profile")) {
-        repeatRankedQueries(store, home);
-        return 0;
-    }
-    if (mode == QLatin1String("typing")) {
-        typeQueries(store, home);
-        return 0;
-    }
-    if (mode == QLatin1String("profile-literal")) {
-        repeatLiteralQueries(store, home);
-        return 0;
-    }
-    if (mode == QLatin1String("search")) {
-        runRankedQueries(store, home);
-        runLiteralQueries(store, home);
-        typeQueries(store, home);
-        print("peakResidentMiB", peakResidentMiB());
-    }
+    runIndexedMode(store, home, mode);
     return 0;
 }
 

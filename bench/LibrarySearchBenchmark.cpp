@@ -6,6 +6,7 @@
 // for comparison, through a plain case-insensitive substring scan of the same
 // texts. Prints the median and total times of both, their ratio and the warm
 // index's memory. A median over 50 ms fails the full run.
+#include "AllowedProcessors.h"
 #include "BenchmarkRun.h"
 #include "MadeUpLibrary.h"
 #include "MadeUpVocabulary.h"
@@ -68,18 +69,13 @@ double median(std::vector<double> values)
 
 void pinToOneCore()
 {
-    cpu_set_t cores;
-    CPU_ZERO(&cores);
-    if (sched_getaffinity(0, sizeof(cores), &cores) != 0)
+    const std::vector<int> allowed = qm::bench::allowedProcessors();
+    if (allowed.empty())
         return;
-    for (int core = 0; core < CPU_SETSIZE; ++core) {
-        if (CPU_ISSET(core, &cores)) {
-            CPU_ZERO(&cores);
-            CPU_SET(core, &cores);
-            sched_setaffinity(0, sizeof(cores), &cores);
-            return;
-        }
-    }
+    cpu_set_t core;
+    CPU_ZERO(&core);
+    CPU_SET(allowed.front(), &core);
+    sched_setaffinity(0, sizeof(core), &core);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "BenchmarkRun.h"
 #include "BusyProcessors.h"
 #include "MachineLoad.h"
+#include "Median.h"
 
 #include <QThread>
 
@@ -107,15 +108,6 @@ inline int loadedRounds(const char* variable)
     const char* named = std::getenv(variable);
     const int count = named ? std::atoi(named) : 0;
     return rounds(count > 0 ? count : 3);
-}
-
-inline double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
 // Prints the medians of one figure (higher is faster) over the rounds and

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "AllowedProcessors.h"
+
 #include <sched.h>
 
 #include <string>
+#include <vector>
 
 namespace qm::bench {
 
@@ -16,18 +19,15 @@ namespace qm::bench {
 // cannot be read or set.
 inline std::string pinToProcessors(int count)
 {
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    if (sched_getaffinity(0, sizeof(allowed), &allowed) != 0)
+    const std::vector<int> allowed = allowedProcessors();
+    if (allowed.empty())
         return "unpinned";
     cpu_set_t chosen;
     CPU_ZERO(&chosen);
     std::string names;
-    for (int processor = CPU_SETSIZE - 1; processor >= 0 && count > 0; --processor) {
-        if (!CPU_ISSET(processor, &allowed))
-            continue;
-        CPU_SET(processor, &chosen);
-        names = std::to_string(processor) + (names.empty() ? "" : ",") + names;
+    for (auto processor = allowed.rbegin(); processor != allowed.rend() && count > 0; ++processor) {
+        CPU_SET(*processor, &chosen);
+        names = std::to_string(*processor) + (names.empty() ? "" : ",") + names;
         --count;
     }
     return sched_setaffinity(0, sizeof(chosen), &chosen) == 0 ? names : "unpinned";

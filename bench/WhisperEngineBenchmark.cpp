@@ -54,11 +54,11 @@
 #include "speech/diarization/AudioStretch.h"
 #include "speech/whisper/DecodingOptions.h"
 #include "speech/whisper/TinyWhisperModel.h"
-#include "speech/whisper/WhisperCliReference.h"
 #include "speech/whisper/WhisperCppBackend.h"
 #include "speech/whisper/WhisperCppParameters.h"
 #include "speech/whisper/WhisperCppStretchRun.h"
 #include "speech/whisper/WhisperEngine.h"
+#include "platform/PhysicalCores.h"
 #include "platform/media/WAVFile.h"
 #include "support/models/RealWhisperModel.h"
 #include "support/speech/LibriVox.h"
@@ -66,14 +66,13 @@
 #include "BenchmarkProcess.h"
 #include "MachineLoad.h"
 #include "PinnedProcessors.h"
+#include "ProcessorTime.h"
+#include "TranscriptionSide.h"
+#include "WhisperReferenceRuns.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <whisper.h>
@@ -89,6 +88,13 @@
 #include <vector>
 
 using qm::bench::whisperCliPath;
+using qm::bench::FasterWhisper;
+using qm::bench::ReferenceRun;
+using qm::bench::TranscriptionSide;
+using qm::bench::processorSeconds;
+using qm::bench::fasterWhisper;
+using qm::bench::runFasterWhisper;
+using qm::bench::runWhisperCli;
 
 namespace {
 
@@ -226,109 +232,6 @@ std::optional<SpokenFile> spokenFile(const QTemporaryDir& scratch)
     return file;
 }
 
-// One run of a program on the file.
-struct ReferenceRun {
-    QString text;
-    double seconds = -1;
-    long peakKiB = -1;
-};
-
-double printedMilliseconds(const QString& log, const QString& what)
-{
-    const QRegularExpression line(what + u"\\s*=\\s*([0-9.]+) ms"_qs);
-    const QRegularExpressionMatch match = line.match(log);
-    return match.hasMatch() ? match.captured(1).toDouble() : -1;
-}
-
-// The child's resident high-water mark, read from /proc while it runs: it
-// rises as the model and the buffers are allocated, then stays.
-long childPeakKiB(qint64 pid, long known)
-{
-    QFile status(u"/proc/%1/status"_qs.arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return known;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return std::max(known, line.mid(6).trimmed().split(' ').value(0).toLong());
-    }
-    return known;
-}
-
-// Runs `program`, its peak memory watched; false when it failed or hung.
-bool runWatched(QProcess& process, const QString& program, const QStringList& arguments, long& peakKiB)
-{
-    process.start(program, arguments);
-    if (!process.waitForStarted())
-        return false;
-    const qint64 pid = process.processId();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(20);
-    while (!process.waitForFinished(50)) {
-        peakKiB = childPeakKiB(pid, peakKiB);
-        if (std::chrono::steady_clock::now() > deadline) {
-            process.kill();
-            process.waitForFinished();
-            return false;
-        }
-    }
-    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
-
-// Not "-nt", which decodes without timestamp tokens (each 30-second window
-// whole, losing the words of one the decoder ends early); the service decodes
-// with them and with word times, which "-ojf" (a JSON file in the scratch
-// folder) turns on. The times that start each printed line are cut off.
-ReferenceRun runWhisperCli(const QString& cli, const QString& model, const QString& wav, const QString& scratch)
-{
-    QProcess process;
-    ReferenceRun run;
-    if (!runWatched(process, cli,
-                    {u"-m"_qs, model, u"-f"_qs, wav, u"-t"_qs, QString::number(threads), u"-l"_qs, u"auto"_qs,
-                     u"-bs"_qs, u"1"_qs, u"-ojf"_qs, u"-of"_qs, QDir(scratch).filePath(u"whisper-cli"_qs)},
-                    run.peakKiB))
-        return {};
-    run.text = qm::test::WhisperCliReference::untimed(QString::fromUtf8(process.readAllStandardOutput()));
-    const QString log = QString::fromUtf8(process.readAllStandardError());
-    const double total = printedMilliseconds(log, u"total time"_qs);
-    const double load = printedMilliseconds(log, u"load time"_qs);
-    if (total >= 0 && load >= 0)
-        run.seconds = (total - load) / 1000.0;
-    return run;
-}
-
-// faster-whisper's command, in the environment and with the converted model
-// bench/faster-whisper-reference makes; or why it cannot run.
-struct FasterWhisper {
-    QStringList command;
-    QString notRun;
-};
-
-FasterWhisper fasterWhisper()
-{
-    const QString reference = QStringLiteral(QM_BUILD_DIR) + u"/reference"_qs;
-    const QString python = reference + u"/faster-whisper-venv/bin/python"_qs;
-    const QString model = reference + u"/faster-whisper-small-int8"_qs;
-    if (!QFileInfo(python).isExecutable())
-        return {{}, u"no faster-whisper environment at "_qs + python + u" (run bench/faster-whisper-reference)"_qs};
-    if (!QFileInfo::exists(model + u"/model.bin"_qs))
-        return {{}, u"no converted model at "_qs + model + u" (run bench/faster-whisper-reference)"_qs};
-    return {{python, QStringLiteral(QM_SOURCE_DIR) + u"/bench/faster-whisper-reference.py"_qs, model}, {}};
-}
-
-ReferenceRun runFasterWhisper(const QStringList& command, const QString& wav)
-{
-    QProcess process;
-    ReferenceRun run;
-    if (!runWatched(process, command.first(), command.mid(1) + QStringList{wav, QString::number(threads)},
-                    run.peakKiB)) {
-        std::fprintf(stderr, "faster-whisper failed: %s\n", process.readAllStandardError().right(2000).constData());
-        return {};
-    }
-    const QJsonObject printed = QJsonDocument::fromJson(process.readAllStandardOutput()).object();
-    run.text = printed.value(u"text"_qs).toString().simplified();
-    run.seconds = printed.value(u"seconds"_qs).toDouble(-1);
-    return run;
-}
-
 // The seconds the engine's reading of the file takes alone: decoded and
 // converted into a stretch of the engine's size, which holds a five-minute
 // file whole before it is decoded (a longer one is kept whole here).
@@ -341,55 +244,6 @@ double readingSeconds(const QString& path)
         benchmark::DoNotOptimize(held.samples().data());
     });
 }
-
-// The processor seconds (user and system) of this process's threads, or of
-// its children that have ended.
-double processorSeconds(int who)
-{
-    rusage usage{};
-    getrusage(who, &usage);
-    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-// One side's rounds: their real-time factors, the word error rate and the
-// peak; each round is printed as it ends, so a long run shows its progress.
-struct Side {
-    const char* name = "";
-    std::vector<double> factors;
-    double errors = 0;
-    long peakKiB = 0;
-    // Processor seconds per audio second, over every thread: on a shared
-    // machine a side that waited for its processors loses wall time, hardly
-    // these. A program's own include its model's load, a small part.
-    std::vector<double> processorFactors;
-    void add(double seconds, double processorSeconds, double audio, double wordErrors, long peak)
-    {
-        if (seconds < 0)
-            return;
-        factors.push_back(seconds / audio);
-        processorFactors.push_back(processorSeconds / audio);
-        errors = wordErrors;
-        peakKiB = std::max(peakKiB, peak);
-        std::fprintf(stderr,
-                     "round %zu, %s: real-time factor %.4f (processor time %.4f), word error rate %.2f%%, "
-                     "peak %.0f MiB\n",
-                     factors.size(), name, seconds / audio, processorSeconds / audio, 100 * wordErrors,
-                     double(peak) / 1024.0);
-    }
-    double best() const { return factors.empty() ? 0 : *std::min_element(factors.begin(), factors.end()); }
-    double median() const { return medianOf(factors); }
-    double processorMedian() const { return medianOf(processorFactors); }
-    static double medianOf(const std::vector<double>& values)
-    {
-        if (values.empty())
-            return 0;
-        std::vector<double> sorted = values;
-        std::sort(sorted.begin(), sorted.end());
-        const std::size_t middle = sorted.size() / 2;
-        return sorted.size() % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
-    }
-};
 
 int benchRounds()
 {
@@ -407,7 +261,8 @@ int fasterWhisperRounds()
     return ok && named >= 0 ? named : benchRounds();
 }
 
-void setCounters(benchmark::State& state, const Side& ours, const Side& theirs, const Side& other)
+void setCounters(benchmark::State& state, const TranscriptionSide& ours, const TranscriptionSide& theirs,
+                 const TranscriptionSide& other)
 {
     const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0; };
     state.counters["ours_rtf_best"] = ours.best();
@@ -428,6 +283,14 @@ void setCounters(benchmark::State& state, const Side& ours, const Side& theirs, 
         state.counters["fw_peak_MiB"] = double(other.peakKiB) / 1024.0;
         state.counters["ours_per_fw_median"] = ratio(ours.median(), other.median());
     }
+}
+
+void printWhyFasterWhisperDidNotRun(const FasterWhisper& faster)
+{
+    const QString why = !faster.notRun.isEmpty() ? faster.notRun
+                        : fasterWhisperRounds() == 0 ? u"QM_WHISPER_BENCH_FASTER_WHISPER_ROUNDS is 0"_qs
+                                                     : u"it failed on the file (its error is above)"_qs;
+    std::printf("faster-whisper not run: %s\n", qPrintable(why));
 }
 
 void BM_WhisperEngineAgainstWhisperCli(benchmark::State& state)
@@ -457,7 +320,7 @@ void BM_WhisperEngineAgainstWhisperCli(benchmark::State& state)
     qm::bench::resetPeakResident();
     const std::shared_ptr<qm::WhisperEngine> engine = backend.createFromFile(model.path, {});
     const double reading = readingSeconds(file->path);
-    Side ours{"ours"}, theirs{"whisper-cli"}, other{"faster-whisper"};
+    TranscriptionSide ours{"ours"}, theirs{"whisper-cli"}, other{"faster-whisper"};
     const auto runOurs = [&] {
         QString text;
         const double before = processorSeconds(RUSAGE_SELF);
@@ -470,7 +333,7 @@ void BM_WhisperEngineAgainstWhisperCli(benchmark::State& state)
     };
     const auto runTheirs = [&] {
         const double before = processorSeconds(RUSAGE_CHILDREN);
-        const ReferenceRun reference = runWhisperCli(cli, model.path, file->path, scratch.path());
+        const ReferenceRun reference = runWhisperCli(cli, model.path, file->path, scratch.path(), threads);
         theirs.add(reference.seconds, processorSeconds(RUSAGE_CHILDREN) - before, file->seconds,
                    qm::test::wordErrorRate(file->reference, reference.text), reference.peakKiB);
     };
@@ -488,7 +351,7 @@ void BM_WhisperEngineAgainstWhisperCli(benchmark::State& state)
             }
             if (!faster.command.isEmpty() && round < fasterWhisperRounds()) {
                 const double before = processorSeconds(RUSAGE_CHILDREN);
-                const ReferenceRun run = runFasterWhisper(faster.command, file->path);
+                const ReferenceRun run = runFasterWhisper(faster.command, file->path, threads);
                 other.add(run.seconds, processorSeconds(RUSAGE_CHILDREN) - before, file->seconds,
                           qm::test::wordErrorRate(file->reference, run.text), run.peakKiB);
             }
@@ -498,12 +361,8 @@ void BM_WhisperEngineAgainstWhisperCli(benchmark::State& state)
     setCounters(state, ours, theirs, other);
     cliRatio = theirs.median() > 0 ? ours.median() / theirs.median() : 0;
     cliErrorGap = ours.errors - theirs.errors;
-    if (other.factors.empty()) {
-        const QString why = !faster.notRun.isEmpty() ? faster.notRun
-                            : fasterWhisperRounds() == 0 ? u"QM_WHISPER_BENCH_FASTER_WHISPER_ROUNDS is 0"_qs
-                                                         : u"it failed on the file (its error is above)"_qs;
-        std::printf("faster-whisper not run: %s\n", qPrintable(why));
-    }
+    if (other.factors.empty())
+        printWhyFasterWhisperDidNotRun(faster);
     std::printf("ours: resident before its model's load %.0f MiB; reading the file as the engine does, alone: "
                 "%.3f s\n", double(baseKiB) / 1024.0, reading);
     std::printf("every side on processors %s\n", processors.c_str());
@@ -578,11 +437,8 @@ long minorPageFaults()
 
 int usableThreads()
 {
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    if (sched_getaffinity(0, sizeof(allowed), &allowed) != 0)
-        return threads;
-    return std::clamp(CPU_COUNT(&allowed), 1, threads);
+    const int allowed = int(qm::affinityCpus().size());
+    return allowed == 0 ? threads : std::clamp(allowed, 1, threads);
 }
 
 // One transcription of the file: its seconds and the page faults it took.
@@ -633,10 +489,10 @@ void BM_WhisperFirstTranscriptionAfterLoad(benchmark::State& state)
         }
         state.SetIterationTime(1);
     }
-    firstAfterLoadRatio = Side::medianOf(ratios);
-    state.counters["load_s_median"] = Side::medianOf(loads);
-    state.counters["first_s_median"] = Side::medianOf(firsts);
-    state.counters["warm_s_median"] = Side::medianOf(warms);
+    firstAfterLoadRatio = qm::bench::median(ratios);
+    state.counters["load_s_median"] = qm::bench::median(loads);
+    state.counters["first_s_median"] = qm::bench::median(firsts);
+    state.counters["warm_s_median"] = qm::bench::median(warms);
     state.counters["ratio_median"] = firstAfterLoadRatio;
     state.SetLabel(QFileInfo(path).fileName().toStdString() + ", " + std::to_string(used) + " threads on processors "
                    + processors);

@@ -104,7 +104,7 @@ constexpr int generationsPerTurn = 4;
 struct SharedEngine {
     std::optional<test::RealLanguageModelSize> size;
     std::unique_ptr<MLXEngine> engine;
-    std::shared_ptr<QLockFile> turn; // the model's, held while the engine lives
+    std::shared_ptr<FileLock> turn; // the model's, held while the engine lives
     QString description;
     bool promptShown = false;
 

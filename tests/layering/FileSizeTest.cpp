@@ -23,8 +23,6 @@ constexpr int mostLines = 600;
 const QMap<QString, int>& stillTooLong()
 {
     static const QMap<QString, int> files{
-        {QStringLiteral("bench/LanguageModelBenchmark.cpp"), 624},
-        {QStringLiteral("bench/WhisperEngineBenchmark.cpp"), 684},
         {QStringLiteral("tests/services/media/YtDlpProvisionerTest.cpp"), 628},
         {QStringLiteral("tests/services/transcription/LinkTranscriptionTest.cpp"), 678},
     };

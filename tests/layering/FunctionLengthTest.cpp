@@ -23,12 +23,6 @@ constexpr int mostLines = 80;
 const QMap<QString, int>& stillTooLong()
 {
     static const QMap<QString, int> functions{
-        {QStringLiteral("bench/LanguageModelBenchmark.cpp:main"), 87},
-        {QStringLiteral("bench/LibraryClearBenchmark.cpp:main"), 123},
-        {QStringLiteral("bench/LibraryEmbeddingBenchmark.cpp:main"), 126},
-        {QStringLiteral("bench/LibraryScaleBenchmark.cpp:runCase"), 131},
-        {QStringLiteral("bench/LibraryScaleStart.h:startLibrary"), 127},
-        {QStringLiteral("bench/WhisperEngineBenchmark.cpp:BM_WhisperEngineAgainstWhisperCli"), 82},
         {QStringLiteral("src/library/SemanticSearchIndexed.cpp:SemanticSearch::indexedMatches"), 156},
         {QStringLiteral("src/services/dictation/DictationController.cpp:DictationController::continueTask"), 114},
         {QStringLiteral("src/translation/jobs/TranslationJobRun.cpp:TranslationJobRun::translateFile"), 173},

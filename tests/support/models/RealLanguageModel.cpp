@@ -9,7 +9,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QLockFile>
 
 #include <chrono>
 #include <cstdio>
@@ -113,13 +112,13 @@ RealModelFile pinnedSmallestPack()
 }
 
 // One test at a time runs the instruction model; the others wait their turn.
-std::shared_ptr<QLockFile> instructionModelTurn()
+// The kernel lets a crashed holder's lock go with its process.
+std::shared_ptr<FileLock> instructionModelTurn()
 {
     QDir().mkpath(realModelCacheFolder());
-    auto lock = std::make_shared<QLockFile>(realModelCacheFolder() + u"/instruction-model-in-use.lock"_qs);
-    lock->setStaleLockTime(0); // a crashed holder's lock is found stale by its process id
+    auto lock = std::make_shared<FileLock>(realModelCacheFolder() + u"/instruction-model-in-use.flock"_qs);
     std::fprintf(stderr, "waiting for the instruction model's turn\n");
-    if (!lock->tryLock(int(std::chrono::milliseconds(std::chrono::minutes(35)).count())))
+    if (lock->tryLock(std::chrono::minutes(35)) != FileLock::Result::taken)
         return nullptr;
     return lock;
 }

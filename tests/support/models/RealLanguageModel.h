@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/FileLock.h"
 #include "support/models/RealModelCache.h"
-
-#include <QLockFile>
 
 #include <cstdio>
 #include <iosfwd>
@@ -26,7 +25,7 @@ struct RealLanguageModel {
     // model): the stage runs several test programs side by side, and two such
     // models at once would take a shared machine's memory, so the next test
     // that wants one waits here for it.
-    std::shared_ptr<QLockFile> turn;
+    std::shared_ptr<FileLock> turn;
 };
 
 // `instruction` is the model for the roads that need a prompt's format kept
