@@ -9,6 +9,7 @@
 #include "llm/MLXError.h"
 #include "research/ResearchFailure.h"
 #include "resources/LocalResourceCoordinatorError.h"
+#include "services/media/UserMessageError.h"
 
 #include <array>
 
@@ -35,11 +36,16 @@ QString describedFailure(const std::exception_ptr& failure)
     }
 }
 
+// The cause the error carries; for an error that tells it only in words (a
+// library's, a server's), the cause those words name, read here once.
 std::optional<FailureCause> carriedCause(const std::exception_ptr& failure)
 {
     try {
         std::rethrow_exception(failure);
     } catch (const MLXError& error) {
+        if (error.failureCause())
+            return error.failureCause();
+    } catch (const UserMessageError& error) {
         if (error.failureCause())
             return error.failureCause();
     } catch (...) {
@@ -60,8 +66,8 @@ QString chatFailureText(const std::exception_ptr& failure)
     if (SettingsKeys::showModelNames.read())
         return description;
     // A known cause (the model not downloaded) keeps its own sentence and action.
-    if (const std::optional<QString> cause = plainCauseOf(description))
-        return *cause;
+    if (const std::optional<FailureCause> cause = carriedCause(failure))
+        return failureCauseText(*cause);
     const QString lowered = description.toLower();
     for (const char16_t* word : modelAttentionWords)
         if (lowered.contains(QStringView(word)))

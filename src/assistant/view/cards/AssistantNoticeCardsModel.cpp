@@ -198,6 +198,12 @@ QString AssistantNoticeCardsModel::errorText() const
     const QString error = m_store.errorMessageText();
     if (error.isEmpty())
         return QString();
+    // A known cause reads as its sentence in the language of the moment,
+    // whatever words and language the failure came with; with model names
+    // shown, the failure's own words name the model too.
+    if (const std::optional<FailureCause> cause = m_store.errorCause();
+        cause && !SettingsKeys::showModelNames.read(m_defaults))
+        return failureCauseText(*cause);
     const bool research = AssistantErrorDisplayText::isResearchFailure(error, lastMessage(m_store));
     const AssistantErrorDisplayText::DisplayedError shown = AssistantErrorDisplayText::errorDisplay(error, research);
     // The store words its own refusals for the user ("Nothing was downloaded
@@ -246,7 +252,10 @@ bool AssistantNoticeCardsModel::canContactSupport() const
 {
     // A failure of a known cause is one the user mends as its sentence says;
     // a note of the user's own choice has nothing to report.
-    return m_helpWindow != nullptr && !errorIsNote() && failureActionsFor(m_store.errorMessageText()).contactSupport;
+    const std::optional<FailureCause> cause = m_store.errorCause();
+    const FailureCauseActions actions =
+        cause ? failureCauseActions(*cause) : failureActionsFor(m_store.errorMessageText());
+    return m_helpWindow != nullptr && !errorIsNote() && actions.contactSupport;
 }
 
 void AssistantNoticeCardsModel::checkAndRetry()
