@@ -6,10 +6,9 @@
 #include "core/Localization.h"
 #include "core/UserFacingErrorText.h"
 #include "core/settings/SettingsKeys.h"
-#include "llm/MLXError.h"
+#include "llm/CarriedFailureCause.h"
 #include "research/ResearchFailure.h"
 #include "resources/LocalResourceCoordinatorError.h"
-#include "services/media/UserMessageError.h"
 
 #include <array>
 
@@ -36,21 +35,9 @@ QString describedFailure(const std::exception_ptr& failure)
     }
 }
 
-// The cause the error carries; for an error that tells it only in words (a
-// library's, a server's), the cause those words name, read here once.
 std::optional<FailureCause> carriedCause(const std::exception_ptr& failure)
 {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const MLXError& error) {
-        if (error.failureCause())
-            return error.failureCause();
-    } catch (const UserMessageError& error) {
-        if (error.failureCause())
-            return error.failureCause();
-    } catch (...) {
-    }
-    return failureCauseIn(describedFailure(failure));
+    return carriedFailureCause(failure, describedFailure(failure));
 }
 
 } // namespace

@@ -5,10 +5,10 @@
 #include "base/MainThread.h"
 #include "core/Localization.h"
 #include "core/settings/SettingsKeys.h"
+#include "llm/CarriedFailureCause.h"
 #include "llm/MLXError.h"
 #include "platform/http/HttpClient.h"
 #include "platform/http/HttpError.h"
-#include "services/media/UserMessageError.h"
 #include "translation/engine/EngineError.h"
 #include "translation/engine/EngineServices.h"
 #include "translation/engine/StoppableWait.h"
@@ -434,19 +434,7 @@ QString errorDescription(const std::exception_ptr& error)
 
 std::optional<FailureCause> errorCause(const std::exception_ptr& error)
 {
-    if (!error)
-        return std::nullopt;
-    try {
-        std::rethrow_exception(error);
-    } catch (const UserMessageError& failure) {
-        // The application's own sentence: its cause is the one it carries.
-        return failure.failureCause();
-    } catch (const MLXError& failure) {
-        if (failure.failureCause())
-            return failure.failureCause();
-    } catch (...) {
-    }
-    return failureCauseIn(errorDescription(error));
+    return carriedFailureCause(error, errorDescription(error));
 }
 
 } // namespace qm::TranslationEngine
