@@ -129,15 +129,7 @@ const AssistantMessage* AssistantStore::shownMessage(const QUuid& id) const
 
 void AssistantStore::reportFailure(std::exception_ptr error)
 {
-    m_causedError = chatFailure(error);
-    m_errorMessage = m_causedError->message;
-}
-
-std::optional<FailureCause> AssistantStore::errorCause() const
-{
-    if (m_causedError && m_errorMessage && m_causedError->message == *m_errorMessage)
-        return m_causedError->cause;
-    return std::nullopt;
+    m_errorMessage = chatFailureText(error);
 }
 
 bool AssistantStore::isReadyForInput()

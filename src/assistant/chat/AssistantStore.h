@@ -23,7 +23,6 @@
 #include "assistant/chat/AssistantResearchSettings.h"
 #include "assistant/research/AssistantResearchService.h"
 #include "assistant/research/ResearchStoreOperations.h"
-#include "core/CausedFailure.h"
 #include "core/roles/AssistantChatControl.h"
 #include "assistant/tools/AssistantToolServices.h"
 #include "base/ThreadContract.h"
@@ -134,9 +133,6 @@ public:
     // clears it ends the note.
     void setNote(const QString& note);
     bool errorMessageIsNote() const { return m_errorMessage && m_note == m_errorMessage; }
-    // The known cause of the failure on the error line, while the line still
-    // holds the words that failure came with: whatever replaces them ends it.
-    std::optional<FailureCause> errorCause() const;
     const std::optional<MemoryShortfall>& memoryShortfall() const { return m_memoryShortfall; }
     QString engineLabel() const { return m_engineLabel; }
     const std::map<QUuid, ComposerStash>& conversationDrafts() const { return m_conversationDrafts; }
@@ -241,7 +237,6 @@ private:
     // Serves the main-thread waits of a running turn until its worker ends.
     void joinGenerationWorker();
     bool isListed(const QUuid& id) const;
-    // Puts a failure on the error line, with the cause its error carries.
     void reportFailure(std::exception_ptr error);
     QDateTime now() const;
     void notify() { emit changed(); }
@@ -263,7 +258,6 @@ private:
     std::optional<QString> m_researchProgress;
     std::optional<QString> m_errorMessage;
     std::optional<QString> m_note; // the note `setNote` put on the error line
-    std::optional<CausedFailure> m_causedError; // the failure `reportFailure` put on the error line
     std::optional<MemoryShortfall> m_memoryShortfall;
     QString m_engineLabel;
     // The answer being generated, while one is.

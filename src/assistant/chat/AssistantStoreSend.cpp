@@ -220,7 +220,6 @@ void AssistantStore::finishAnswer(const AssistantMessage& answer, std::optional<
             m_memoryShortfall = shortfall;
         const CausedFailure failure = chatFailure(error);
         m_errorMessage = failure.message;
-        m_causedError = failure;
         notify();
         return m_answerProgress.markActiveAnswerFailed(
             failure, [this, error, done] { endAnswerWithTelemetry(failureCode(error), done); });
