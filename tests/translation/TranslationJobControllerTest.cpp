@@ -7,10 +7,12 @@
 #include "translation/jobs/TranslationModelChoice.h"
 #include "translation/jobs/TranslationResultDeletion.h"
 #include "translation/jobs/TranslationWorkPools.h"
+#include "support/FailureCauseCases.h"
 #include "support/LoggedText.h"
 
 #include "base/NativePath.h"
 #include "core/LocalizedCount.h"
+#include "llm/MLXError.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -243,6 +245,25 @@ TEST_F(TranslationJobControllerTest, FailuresKeepTheSourceAndTheOldOutputAndLeav
     EXPECT_EQ(controller->state().lastFailureCategory, TranslationJobControl::FailureCategory::input);
     EXPECT_TRUE(controller->lastRunFailed());
     EXPECT_FALSE(controller->canResume());
+}
+
+// The engine's error carries the cause of its failure, so the job records
+// that cause's sentence, whatever words the error has and in whatever
+// language the interface is.
+TEST_F(TranslationJobControllerTest, AFailureOfAKnownCauseIsRecordedByItsSentence)
+{
+    const QString source = write(u"in/a.txt"_qs, "Good morning");
+    for (const char* language : interfaceLanguages) {
+        const InterfaceLanguageScope scope(language);
+        for (const FailureCauseCase& cause : failureCauseCases()) {
+            SCOPED_TRACE(std::string(language) + " · " + cause.name);
+            failure = [&cause](const QString&) {
+                return std::make_exception_ptr(MLXError(u"Die Übersetzung ist fehlgeschlagen."_qs, cause.cause));
+            };
+            run(job({source}, {u"ru"_qs}), true);
+            EXPECT_EQ(controller->state().lastFailureReason.value_or(QString()), cause.sentence());
+        }
+    }
 }
 
 // The jobs read every source through the documents' reader they were given:

@@ -91,6 +91,9 @@ protected:
                 return answerCues(request.prompt);
             if (!isTranslation(request))
                 return u"{\"terms\":[[\"Anna\",\"Анна\"]],\"synopsis\":\"so far\"}"_qs;
+            if (failure)
+                if (const std::exception_ptr error = failure(request.prompt))
+                    std::rethrow_exception(error);
             if (fails && fails(request.prompt))
                 throw HttpError(HttpError::Kind::TimedOut);
             if (stopWhen && stopWhen(request.prompt))
@@ -181,6 +184,8 @@ protected:
     std::vector<HistoryItem> library;
     TranslationJobEnvironment environment;
     std::function<bool(const QString&)> fails;
+    // The error a translation request fails with, when not null.
+    std::function<std::exception_ptr(const QString&)> failure;
     std::function<bool(const QString&)> stopWhen;
     std::function<void(const ChatRequest&)> onRequest;
     std::unique_ptr<TranslationJobController> controller;

@@ -88,23 +88,30 @@ TEST(TranslationFailureClassifierTest, SystemAndQtErrorTextsLandWhereUsersExpect
 }
 
 // Activity lists a failed translation with the advice recorded here: a known
-// cause is its own sentence, and one that fails the same way again (a text
-// too long for the model, a link that leads nowhere) offers no other run.
+// cause is its own sentence whatever words come with it (none, another
+// language's, a keyword of another group), and one that fails the same way
+// again (a text too long for the model, a link that leads nowhere) offers no
+// other run.
 TEST(TranslationFailureClassifierTest, AKnownCauseIsRecordedInItsOwnWords)
 {
+    const std::optional<QString> words[] = {std::nullopt, u"Zugriff verweigert"_qs, u"Permission denied"_qs};
     for (const char* language : test::interfaceLanguages) {
         const test::InterfaceLanguageScope scope(language);
         for (const test::FailureCauseCase& cause : test::failureCauseCases()) {
-            SCOPED_TRACE(std::string(language) + " · " + cause.name);
-            const TranslationFailureClassification recorded = classifyTranslationFailure(cause.written(true), {});
-            EXPECT_EQ(localized(recorded.adviceKey), cause.sentence());
-            TranslationJobControl::State state;
-            state.last = TranslationJobControl::Job{};
-            state.lastFailureCategory = recorded.category;
-            // A model not downloaded asks for Models & Quality, from where the
-            // job runs again once it is there.
-            if (cause.cause != FailureCause::noModel)
-                EXPECT_EQ(state.canRetry(), failureCauseActions(cause.cause).retry);
+            for (const std::optional<QString>& message : words) {
+                SCOPED_TRACE(std::string(language) + " · " + cause.name + " · " + message.value_or(QString()).toStdString());
+                const TranslationFailureClassification recorded =
+                    classifyTranslationFailure(message, u"extract.failed"_qs, cause.cause);
+                EXPECT_EQ(localized(recorded.adviceKey), cause.sentence());
+                TranslationJobControl::State state;
+                state.last = TranslationJobControl::Job{};
+                state.lastFailureCategory = recorded.category;
+                // A model not downloaded asks for Models & Quality, from where the
+                // job runs again once it is there.
+                if (cause.cause != FailureCause::noModel) {
+                    EXPECT_EQ(state.canRetry(), failureCauseActions(cause.cause).retry);
+                }
+            }
         }
     }
 }

@@ -31,7 +31,7 @@ void AssistantAttachmentImports::importAttachments(const QString& path, std::fun
     m_store.notify();
     const std::function<void(std::exception_ptr)> finish = [this, done](std::exception_ptr error) {
         if (error)
-            m_store.m_errorMessage = chatFailureText(error);
+            m_store.reportFailure(error);
         m_store.m_isImporting = false;
         m_store.notify();
         if (done)

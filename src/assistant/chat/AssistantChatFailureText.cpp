@@ -6,7 +6,7 @@
 #include "core/Localization.h"
 #include "core/UserFacingErrorText.h"
 #include "core/settings/SettingsKeys.h"
-#include "llm/MLXError.h"
+#include "llm/CarriedFailureCause.h"
 #include "research/ResearchFailure.h"
 #include "resources/LocalResourceCoordinatorError.h"
 
@@ -37,14 +37,7 @@ QString describedFailure(const std::exception_ptr& failure)
 
 std::optional<FailureCause> carriedCause(const std::exception_ptr& failure)
 {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const MLXError& error) {
-        if (error.failureCause())
-            return error.failureCause();
-    } catch (...) {
-    }
-    return failureCauseIn(describedFailure(failure));
+    return carriedFailureCause(failure, describedFailure(failure));
 }
 
 } // namespace
@@ -60,8 +53,8 @@ QString chatFailureText(const std::exception_ptr& failure)
     if (SettingsKeys::showModelNames.read())
         return description;
     // A known cause (the model not downloaded) keeps its own sentence and action.
-    if (const std::optional<QString> cause = plainCauseOf(description))
-        return *cause;
+    if (const std::optional<FailureCause> cause = carriedCause(failure))
+        return failureCauseText(*cause);
     const QString lowered = description.toLower();
     for (const char16_t* word : modelAttentionWords)
         if (lowered.contains(QStringView(word)))

@@ -294,7 +294,7 @@ void AssistantResearchAnswers::pointChatAtResearch(const QUuid& conversationID,
         // The answer is stored complete by now and stays so; only the chat
         // record did not take the new research.
         if (error) {
-            m_store.m_errorMessage = chatFailureText(error);
+            m_store.reportFailure(error);
             m_store.notify();
         }
         done();

@@ -111,7 +111,7 @@ bool AssistantResearchSettings::canChangeResearchSettings()
 void AssistantResearchSettings::endResearchSetting(std::exception_ptr error, std::function<void()> done)
 {
     if (error)
-        m_store.m_errorMessage = chatFailureText(error);
+        m_store.reportFailure(error);
     m_store.setChangingConversation(false);
     if (done)
         done();

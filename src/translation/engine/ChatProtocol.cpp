@@ -5,6 +5,7 @@
 #include "base/MainThread.h"
 #include "core/Localization.h"
 #include "core/settings/SettingsKeys.h"
+#include "llm/CarriedFailureCause.h"
 #include "llm/MLXError.h"
 #include "platform/http/HttpClient.h"
 #include "platform/http/HttpError.h"
@@ -429,6 +430,11 @@ QString errorDescription(const std::exception_ptr& error)
     } catch (...) {
         return u"unknown error"_qs;
     }
+}
+
+std::optional<FailureCause> errorCause(const std::exception_ptr& error)
+{
+    return carriedFailureCause(error, errorDescription(error));
 }
 
 } // namespace qm::TranslationEngine

@@ -3,7 +3,6 @@
 
 #include "base/NativePath.h"
 #include "base/text/FoldedText.h"
-#include "core/FailureCause.h"
 #include "translation/engine/TokenBudgets.h"
 
 #include <QFileInfo>
@@ -103,12 +102,12 @@ QString translationFailureAdvice(Category category)
 }
 
 TranslationFailureClassification classifyTranslationFailure(const std::optional<QString>& message,
-                                                            const std::optional<QString>& code)
+                                                            const std::optional<QString>& code,
+                                                            std::optional<FailureCause> cause)
 {
-    // A known cause is told in its own words, as on every other surface.
-    if (message)
-        if (const std::optional<FailureCause> cause = failureCauseIn(*message))
-            return {categoryOf(*cause), failureCauseKey(*cause)};
+    // A known cause is told in its own sentence, as on every other surface.
+    if (cause && *cause != FailureCause::count)
+        return {categoryOf(*cause), failureCauseKey(*cause)};
     QStringList parts;
     if (code)
         parts.append(*code);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/FailureCause.h"
 #include "core/roles/TranslationJobControl.h"
 
 #include <QString>
@@ -17,11 +18,14 @@ struct TranslationFailureClassification {
     QString adviceKey;
 };
 
-// The code and the message joined, folded for case and accents, and searched
-// for keyword groups in a fixed order (access, input, local capability,
-// storage, resources, connectivity); no hit is a processing failure. Pure.
+// A failure of a known cause is that cause's category, told in the cause's
+// own sentence, whatever the message says. Otherwise the code and the message
+// joined, folded for case and accents, and searched for keyword groups in a
+// fixed order (access, input, local capability, storage, resources,
+// connectivity); no hit is a processing failure. Pure.
 TranslationFailureClassification classifyTranslationFailure(const std::optional<QString>& message,
-                                                            const std::optional<QString>& code);
+                                                            const std::optional<QString>& code,
+                                                            std::optional<FailureCause> cause = std::nullopt);
 
 // The advice key of a category.
 QString translationFailureAdvice(TranslationJobControl::FailureCategory category);

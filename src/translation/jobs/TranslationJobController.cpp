@@ -492,17 +492,18 @@ void TranslationJobController::reportWarmUpFailure(const QString& message)
 }
 
 void TranslationJobController::recordFailure(const std::optional<QString>& message, const std::optional<QString>& code,
-                                             const std::optional<QString>& context)
+                                             const std::optional<QString>& context, std::optional<FailureCause> cause)
 {
     QM_EXPECT_MAIN_THREAD();
-    storeFailure(m_published, message, code, context);
+    storeFailure(m_published, message, code, context, cause);
     emit changed();
 }
 
 void TranslationJobController::storeFailure(Published& published, const std::optional<QString>& message,
-                                            const std::optional<QString>& code, const std::optional<QString>& context)
+                                            const std::optional<QString>& code, const std::optional<QString>& context,
+                                            std::optional<FailureCause> cause)
 {
-    const TranslationFailureClassification classification = classifyTranslationFailure(message, code);
+    const TranslationFailureClassification classification = classifyTranslationFailure(message, code, cause);
     published.lastFailureCode = code;
     published.state.lastFailureReason = localizedFromDefaults(classification.adviceKey);
     published.state.lastFailureCategory = classification.category;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/FailureCause.h"
 #include "core/FeedbackErrorCode.h"
 #include "core/roles/TranslationJobControl.h"
 #include "platform/ProcessActivity.h"
@@ -94,7 +95,7 @@ public:
     void reportWarmUpFailure(const QString& message);
     // Stores a failure with its category, advice, time and trimmed context.
     void recordFailure(const std::optional<QString>& message, const std::optional<QString>& code,
-                       const std::optional<QString>& context);
+                       const std::optional<QString>& context, std::optional<FailureCause> cause = std::nullopt);
     void setSelectedModelOverride(const std::optional<QString>& value);
 
     // The next file job as the workspace prepares it: the chosen files and
@@ -161,7 +162,8 @@ public:
     // The failure as it is stored: category, advice in the interface
     // language, code, time and context. Any thread.
     static void storeFailure(Published& published, const std::optional<QString>& message,
-                             const std::optional<QString>& code, const std::optional<QString>& context);
+                             const std::optional<QString>& code, const std::optional<QString>& context,
+                             std::optional<FailureCause> cause = std::nullopt);
 
 signals:
     void draftChanged();

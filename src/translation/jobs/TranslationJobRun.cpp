@@ -139,10 +139,10 @@ void TranslationJobRun::addRefusedUnit()
 }
 
 void TranslationJobRun::recordFailure(const std::optional<QString>& message, const std::optional<QString>& code,
-                                      const std::optional<QString>& context)
+                                      const std::optional<QString>& context, std::optional<FailureCause> cause)
 {
     Published mirror;
-    TranslationJobController::storeFailure(mirror, message, code, context);
+    TranslationJobController::storeFailure(mirror, message, code, context, cause);
     m_tally.lastFailureCode = mirror.lastFailureCode;
     m_tally.lastFailureReason = mirror.state.lastFailureReason;
     publish([mirror](Published& p) {
@@ -468,7 +468,7 @@ void TranslationJobRun::extractionFailed(const QString& source, const Translatio
         addRefusedUnit();
     else
         addFailedUnit();
-    recordFailure(description, u"extract.failed"_qs, itemOr(source));
+    recordFailure(description, u"extract.failed"_qs, itemOr(source), errorCause(error));
     writeErrorMarker(folder, QFileInfo(source).completeBaseName() + u".txt"_qs, u"Extraction failed: "_qs + description);
     setNote(shownName(source) + separator + localizedNote(u"extraction failed: %@"_qs, {description}));
 }
@@ -558,7 +558,7 @@ void TranslationJobRun::failedOutcome(const TranslationOutputFolder& folder, con
     }
     const QString description = errorDescription(error);
     addFailedUnit();
-    recordFailure(description, telemetryFailureCategory(error), itemOr(source));
+    recordFailure(description, telemetryFailureCategory(error), itemOr(source), errorCause(error));
     setNote(shownName(source) + separator + localizedNote(u"failed: %@"_qs, {description}));
     QuillmarshLog::translate.error(u"TranslationJob failed for "_qs + shownName(source) + u": "_qs + description);
     writeErrorMarker(folder, fileName(output), u"Translation failed: "_qs + description + u"\nPartial translation (if any) saved as: "_qs

@@ -84,8 +84,9 @@ public:
     // A failed unit whose document was refused for safety: it fails the same
     // way on every run, so it is not offered for another.
     void addRefusedUnit();
+    // `cause`: the failure's known cause, which names it whatever the words.
     void recordFailure(const std::optional<QString>& message, const std::optional<QString>& code,
-                       const std::optional<QString>& context);
+                       const std::optional<QString>& context, std::optional<FailureCause> cause = std::nullopt);
     // The output joins the completed outputs and its ownership receipt is
     // written (a failure only logged).
     void registerCompletedOutput(const QString& output, const QString& source);

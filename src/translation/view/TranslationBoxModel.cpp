@@ -48,6 +48,7 @@ void copyToClipboard(const QString& text)
 struct TranslationBoxModel::Outcome {
     QString translation;
     std::optional<QString> error;
+    std::optional<FailureCause> cause;
 };
 
 TranslationBoxModel::TranslationBoxModel(QString sourceText, std::optional<QString> sourceLanguage,
@@ -87,8 +88,8 @@ QString TranslationBoxModel::errorText() const
         return {};
     const QString shown = localized(*m_error);
     const bool plain = !SettingsKeys::showModelNames.read(*m_services.defaults);
-    if (const std::optional<QString> cause = plainCauseOf(shown); plain && cause)
-        return *cause;
+    if (plain && m_errorCause)
+        return failureCauseText(*m_errorCause);
     if (plain && containsTechnicalDetail(shown))
         return localized(QString::fromUtf8(genericFailure));
     return shown;
@@ -153,12 +154,13 @@ void TranslationBoxModel::startAttempt()
     const int generation = ++m_generation;
     m_translation.clear();
     m_error.reset();
+    m_errorCause.reset();
     emit stateChanged();
 
     WorkPool* const workers = m_services.client.workers;
     if (!workers) {
         QuillmarshLog::translate.error(u"TranslationBox: the translation client came without workers"_qs);
-        finish(generation, {}, QString::fromUtf8(genericFailure));
+        finish(generation, Outcome{{}, QString::fromUtf8(genericFailure), std::nullopt});
         return;
     }
     std::optional<TranslationEngine::Server> server =
@@ -176,6 +178,7 @@ void TranslationBoxModel::startAttempt()
                     outcome.error = QString::fromUtf8(genericFailure);
             } catch (...) {
                 outcome.error = TranslationEngine::errorDescription(std::current_exception());
+                outcome.cause = TranslationEngine::errorCause(std::current_exception());
             }
             if (stop.token().stop_requested())
                 return std::nullopt;
@@ -183,16 +186,17 @@ void TranslationBoxModel::startAttempt()
         },
         [this, generation](const std::optional<Outcome>& outcome) {
             if (outcome)
-                finish(generation, outcome->translation, outcome->error);
+                finish(generation, *outcome);
         });
 }
 
-void TranslationBoxModel::finish(int generation, const QString& translation, const std::optional<QString>& error)
+void TranslationBoxModel::finish(int generation, const Outcome& outcome)
 {
     if (generation != m_generation)
         return;
-    m_translation = error ? QString() : translation;
-    m_error = error;
+    m_translation = outcome.error ? QString() : outcome.translation;
+    m_error = outcome.error;
+    m_errorCause = outcome.error ? outcome.cause : std::nullopt;
     emit stateChanged();
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/FailureCause.h"
 #include "translation/engine/TranslationClient.h"
 
 #include <QObject>
@@ -59,8 +60,9 @@ public:
     const QString& translation() const { return m_translation; }
     bool isTranslating() const { return m_translation.isEmpty() && !m_error; }
     bool hasError() const { return m_error.has_value(); }
-    // The failure as shown: with model names hidden, a text that carries
-    // technical detail reads "Translation could not finish. Try again.".
+    // The failure as shown: with model names hidden, a failure of a known
+    // cause reads that cause's sentence, and a text that carries technical
+    // detail reads "Translation could not finish. Try again.".
     QString errorText() const;
     bool hasTranslation() const { return !m_translation.isEmpty(); }
     bool isSpeaking() const;
@@ -82,7 +84,7 @@ private:
     struct Outcome;
     void startAttempt();
     void stopAttempt();
-    void finish(int generation, const QString& translation, const std::optional<QString>& error);
+    void finish(int generation, const Outcome& outcome);
 
     QString m_sourceText;
     std::optional<QString> m_sourceLanguage;
@@ -90,6 +92,7 @@ private:
     Services m_services;
     QString m_translation;
     std::optional<QString> m_error;
+    std::optional<FailureCause> m_errorCause; // the failure's known cause, which names it whatever its words
     int m_generation = 0;
     std::stop_source m_attempt; // the newest attempt's; the earlier ones are stopped
 };

@@ -146,7 +146,7 @@ TEST_F(FilesDockTest, AFailedRunNamesItsKnownCause)
         const test::InterfaceLanguageScope scope(language);
         for (const test::FailureCauseCase& cause : test::failureCauseCases()) {
             SCOPED_TRACE(std::string(language) + " · " + cause.name);
-            const TranslationFailureClassification recorded = classifyTranslationFailure(cause.written(true), {});
+            const TranslationFailureClassification recorded = classifyTranslationFailure(cause.written(true), {}, cause.cause);
             const QString summary = localized(u"Translated %d/%d · %d failed — run again to finish"_qs)
                                     + u" · "_qs + localized(recorded.adviceKey);
             jobs.apply([&summary](TranslationJobController::Published& published) {

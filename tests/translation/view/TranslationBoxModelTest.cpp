@@ -6,8 +6,11 @@
 
 #include "base/WorkPool.h"
 #include "core/settings/SettingsKeys.h"
+#include "llm/MLXError.h"
+#include "services/media/UserMessageError.h"
 #include "platform/InMemoryUserDefaults.h"
 #include "support/EventLoop.h"
+#include "support/FailureCauseCases.h"
 #include "support/Gate.h"
 #include "support/fakes/FakeSpeechSynthesizerControl.h"
 #include "translation/engine/Server.h"
@@ -17,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <mutex>
 
 namespace qm::test {
@@ -61,6 +65,11 @@ public:
                 throw;
             }
             std::lock_guard lock(m_mutex);
+            if (!m_failures.empty()) {
+                const std::exception_ptr failure = m_failures.front();
+                m_failures.pop_front();
+                std::rethrow_exception(failure);
+            }
             const QString reply = m_replies.empty() ? target + u":"_qs + text : m_replies.front();
             if (!m_replies.empty())
                 m_replies.pop_front();
@@ -76,6 +85,12 @@ public:
         std::lock_guard lock(m_mutex);
         m_replies.push_back(reply);
     }
+    // The next request fails with `failure`, before any scripted reply.
+    void scriptFailure(std::exception_ptr failure)
+    {
+        std::lock_guard lock(m_mutex);
+        m_failures.push_back(std::move(failure));
+    }
     std::vector<Request> requests() const
     {
         std::lock_guard lock(m_mutex);
@@ -87,6 +102,7 @@ public:
 private:
     mutable std::mutex m_mutex;
     std::deque<QString> m_replies;
+    std::deque<std::exception_ptr> m_failures;
     std::vector<Request> m_requests;
 };
 
@@ -190,6 +206,40 @@ TEST_F(TranslationBoxModelTest, AFailureNamingAModelIsHiddenUnlessModelNamesAreS
     EXPECT_EQ(box->errorText(), u"Translation could not finish. Try again."_qs);
     SettingsKeys::showModelNames.write(defaults, true);
     EXPECT_EQ(box->errorText(), detail);
+}
+
+// The engine's error carries the cause, so the card names it in the interface
+// language whatever words come with it: none, or another language's. Words
+// from outside that name a cause (an HTTP client's) name it too.
+TEST_F(TranslationBoxModelTest, AFailureOfAKnownCauseReadsItsSentenceWhateverItsWords)
+{
+    struct Carrier {
+        const char* name;
+        std::function<std::exception_ptr(const FailureCauseCase&)> error;
+    };
+    const Carrier carriers[] = {
+        {"the engine's error without words",
+         [](const FailureCauseCase& c) { return std::make_exception_ptr(MLXError(QString(), c.cause)); }},
+        {"the application's error in German",
+         [](const FailureCauseCase& c) {
+             return std::make_exception_ptr(UserMessageError(u"Die Übersetzung ist fehlgeschlagen."_qs, c.cause));
+         }},
+        {"words from outside",
+         [](const FailureCauseCase& c) { return std::make_exception_ptr(std::runtime_error(c.written(false).toStdString())); }},
+    };
+    for (const char* language : interfaceLanguages) {
+        const InterfaceLanguageScope scope(language);
+        for (const Carrier& carrier : carriers) {
+            for (const FailureCauseCase& cause : failureCauseCases()) {
+                SCOPED_TRACE(std::string(language) + " · " + carrier.name + " · " + cause.name);
+                scripted.scriptFailure(carrier.error(cause));
+                auto box = card();
+                box->start();
+                ASSERT_TRUE(QM_PUMP_UNTIL(box->hasError()));
+                EXPECT_EQ(box->errorText(), cause.sentence());
+            }
+        }
+    }
 }
 
 TEST_F(TranslationBoxModelTest, ANewTargetClearsWhatIsShownAndTranslatesAgain)

@@ -15,6 +15,7 @@
 #include "core/QuillmarshLog.h"
 #include "core/settings/SettingsKeys.h"
 #include "llm/BuiltinModel.h"
+#include "llm/CarriedFailureCause.h"
 #include "platform/UserDefaults.h"
 
 
@@ -181,7 +182,7 @@ void AskBarViewModel::failQuery(const QUuid& requestID, const std::exception_ptr
         if (!duringPreparation)
             QuillmarshLog::listen.error(u"AskBar: query failed: "_qs + description);
         if (isActive(requestID)) {
-            setError(description);
+            setError(description, carriedFailureCause(failure, description));
             setCitations({}, std::nullopt);
         }
     }
@@ -321,11 +322,14 @@ void AskBarViewModel::setThinking(bool thinking)
     emit isThinkingChanged();
 }
 
-void AskBarViewModel::setError(const std::optional<QString>& error)
+void AskBarViewModel::setError(const std::optional<QString>& error, std::optional<FailureCause> cause)
 {
-    if (error == m_error)
+    if (!error)
+        cause.reset();
+    if (error == m_error && cause == m_errorCause)
         return;
     m_error = error;
+    m_errorCause = cause;
     emit errorChanged();
 }
 

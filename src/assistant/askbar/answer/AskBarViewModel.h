@@ -2,6 +2,7 @@
 #pragma once
 
 #include "assistant/askbar/AskBarSession.h"
+#include "core/FailureCause.h"
 #include "assistant/askbar/answer/AskBarContextSnapshot.h"
 #include "library/AssistantRAGCitation.h"
 #include "llm/query/LLMQuery.h"
@@ -96,6 +97,8 @@ public:
     bool hasError() const { return m_error.has_value(); }
     std::optional<QString> error() const { return m_error; }
     QString errorText() const { return m_error.value_or(QString()); }
+    // The known cause of the failure shown, which names it whatever its words.
+    std::optional<FailureCause> errorCause() const { return m_errorCause; }
     QString engineLabel() const { return m_engineLabel; }
     QString pingStatus() const { return m_pingStatus; }
     void setPingStatus(const QString& status);
@@ -132,7 +135,7 @@ private:
 
     void setAnswer(const QString& answer);
     void setThinking(bool thinking);
-    void setError(const std::optional<QString>& error);
+    void setError(const std::optional<QString>& error, std::optional<FailureCause> cause = std::nullopt);
     void setToolStatus(const QString& status);
     void setClarifyOptions(const QStringList& options);
     void setCitations(std::vector<AssistantRAGCitation> citations, std::optional<int> version);
@@ -143,6 +146,7 @@ private:
     QString m_answer;
     bool m_isThinking = false;
     std::optional<QString> m_error;
+    std::optional<FailureCause> m_errorCause;
     QString m_engineLabel = QStringLiteral("—");
     QString m_pingStatus;
     QString m_toolStatus;

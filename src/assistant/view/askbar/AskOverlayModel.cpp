@@ -204,6 +204,10 @@ QString AskOverlayModel::shownError() const
 {
     if (!m_viewModel || !m_viewModel->hasError())
         return {};
+    // A known cause reads as its sentence; with model names shown, the
+    // failure's own words name the model too.
+    if (const std::optional<FailureCause> cause = m_viewModel->errorCause(); cause && !showModelNames())
+        return failureCauseText(*cause);
     return userFacingErrorMessage(m_viewModel->errorText(),
                                   u"Local AI needs attention. Open Models & Quality to repair it."_qs,
                                   showModelNames());

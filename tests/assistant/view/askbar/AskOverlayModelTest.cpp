@@ -6,9 +6,11 @@
 #include "assistant/askbar/answer/ScriptedAskEngine.h"
 #include "base/WorkPool.h"
 #include "core/settings/SettingsKeys.h"
+#include "llm/MLXError.h"
 #include "platform/InMemoryUserDefaults.h"
 #include "platform/UserDefaults.h"
 #include "support/EventLoop.h"
+#include "support/FailureCauseCases.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -138,6 +140,24 @@ TEST(AskOverlayModelTest, AnAnswerErrorShowsDetailOnlyWhenModelNamesAreShown)
         ASSERT_TRUE(pumpUntil([&] { return !view.model.isThinking(); }));
         EXPECT_EQ(view.overlay.shownError(), names ? u"mlx: out of tokens"_qs
                                                    : u"Local AI needs attention. Open Models & Quality to repair it."_qs);
+    }
+}
+
+// The engine's error carries the cause, so the answer area names it in the
+// interface language whatever words the error has (here another language's).
+TEST(AskOverlayModelTest, AnAnswerErrorOfAKnownCauseReadsAsThatCause)
+{
+    for (const char* language : interfaceLanguages) {
+        const InterfaceLanguageScope scope(language);
+        for (const FailureCauseCase& cause : failureCauseCases()) {
+            SCOPED_TRACE(std::string(language) + " · " + cause.name);
+            Overlay view;
+            view.engine.script(u"q"_qs, {{}, {}, {}, {}, std::make_exception_ptr(MLXError(u"Die Antwort fehlt."_qs, cause.cause))});
+            view.model.setQuestion(u"q"_qs);
+            view.model.submit();
+            ASSERT_TRUE(pumpUntil([&] { return !view.model.isThinking(); }));
+            EXPECT_EQ(view.overlay.shownError(), cause.sentence());
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 #include "CardsFixture.h"
 
 #include "llm/BuiltinModel.h"
+#include "llm/MLXError.h"
 #include "support/FailureCauseCases.h"
 
 #include <QSignalSpy>
@@ -299,6 +300,35 @@ TEST_F(AssistantNoticeCards, AFailureOfAKnownCauseReadsAsThatCauseWithoutSupport
         }
     }
     CardsFixture::language("en");
+}
+
+// An answer whose engine knew the cause fails with the cause on its error:
+// the bar names it in the language of the moment, whatever words and
+// language the error had, also when the failure came while model names were
+// shown and kept the engine's words, while the line still holds that failure.
+TEST_F(AssistantNoticeCards, AFailedAnswerReadsAsTheCauseItsErrorCarries)
+{
+    for (const bool namesShownAtFailure : {false, true}) {
+        for (const FailureCauseCase& cause : failureCauseCases()) {
+            SCOPED_TRACE(std::string(cause.name) + (namesShownAtFailure ? " · names shown" : ""));
+            store->setAnswerRun([&cause](AssistantAgentHost&, const AssistantAgent::Request&,
+                                         std::stop_token) -> AssistantAgentResult {
+                throw MLXError(u"Die Antwort ist fehlgeschlagen."_qs, cause.cause);
+            });
+            showModelNames(namesShownAtFailure);
+            failTurn();
+            showModelNames(false);
+            for (const char* language : interfaceLanguages) {
+                CardsFixture::language(language);
+                EXPECT_EQ(notices->errorText(), cause.sentence()) << language;
+                EXPECT_FALSE(notices->canContactSupport()) << language;
+            }
+            CardsFixture::language("en");
+        }
+    }
+    // Words of the application's own replace the failure, and its cause with it.
+    store->setErrorMessage(u"Finish or stop the current answer first."_qs);
+    EXPECT_EQ(notices->errorText(), u"Finish or stop the current answer first."_qs);
 }
 
 } // namespace

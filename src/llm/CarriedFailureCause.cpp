@@ -1,0 +1,26 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "llm/CarriedFailureCause.h"
+
+#include "llm/MLXError.h"
+#include "services/media/UserMessageError.h"
+
+namespace qm {
+
+std::optional<FailureCause> carriedFailureCause(const std::exception_ptr& failure, const QString& words)
+{
+    if (!failure)
+        return std::nullopt;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const MLXError& error) {
+        if (error.failureCause())
+            return error.failureCause();
+    } catch (const UserMessageError& error) {
+        if (error.failureCause())
+            return error.failureCause();
+    } catch (...) {
+    }
+    return failureCauseIn(words);
+}
+
+} // namespace qm
