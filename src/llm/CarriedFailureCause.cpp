@@ -15,11 +15,10 @@ std::optional<FailureCause> carriedFailureCause(const std::exception_ptr& failur
     } catch (const MLXError& error) {
         if (error.failureCause())
             return error.failureCause();
-    } catch (const UserMessageError& error) {
-        if (error.failureCause())
-            return error.failureCause();
     } catch (...) {
     }
+    if (const std::optional<FailureCause> carried = UserMessageError::causeOf(failure))
+        return carried;
     return failureCauseIn(words);
 }
 

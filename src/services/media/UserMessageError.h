@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <exception>
 #include <optional>
 #include <stdexcept>
 
@@ -30,6 +31,21 @@ public:
     const QString& message() const { return m_message; }
     QString localizedDescription() const { return m_message; }
     const std::optional<FailureCause>& failureCause() const { return m_cause; }
+
+    // The cause `failure` carries when it is a UserMessageError that knows one;
+    // none otherwise, and the caller reads the words where they entered.
+    static std::optional<FailureCause> causeOf(const std::exception_ptr& failure)
+    {
+        if (!failure)
+            return std::nullopt;
+        try {
+            std::rethrow_exception(failure);
+        } catch (const UserMessageError& error) {
+            return error.failureCause();
+        } catch (...) {
+            return std::nullopt;
+        }
+    }
 
 private:
     QString m_message;

@@ -44,13 +44,8 @@ QString failureText(const std::exception_ptr& failure)
 
 std::optional<FailureCause> failureCauseOf(const std::exception_ptr& failure)
 {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const UserMessageError& error) {
-        if (error.failureCause())
-            return error.failureCause();
-    } catch (...) {
-    }
+    if (const std::optional<FailureCause> carried = UserMessageError::causeOf(failure))
+        return carried;
     return failureCauseIn(failureText(failure));
 }
 
