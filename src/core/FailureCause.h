@@ -63,6 +63,8 @@ struct FailureCauseActions {
     // or a link that leads nowhere, which fail the same way.
     bool retry = true;
     bool contactSupport = false;
+
+    friend bool operator==(const FailureCauseActions&, const FailureCauseActions&) = default;
 };
 
 // The cause's sentence and action, as the English key of the interface string;

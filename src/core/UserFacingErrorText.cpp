@@ -168,11 +168,16 @@ std::optional<QString> plainCauseOf(const QString& message)
 
 QString userFacingErrorMessage(const QString& message, const QString& fallback, bool showModelNames)
 {
+    return userFacingErrorMessage(causedFailureOfWords(message), fallback, showModelNames);
+}
+
+QString userFacingErrorMessage(const CausedFailure& failure, const QString& fallback, bool showModelNames)
+{
     // A known cause is said plainly; with model names on, the engine's own
     // words name the model too.
-    if (!showModelNames)
-        if (std::optional<QString> cause = plainCauseOf(message))
-            return *cause;
+    if (failure.cause && (!showModelNames || failure.message.isEmpty()))
+        return failureCauseText(*failure.cause);
+    const QString& message = failure.message;
     for (const QString& kept : keptUserFacingMessages()) {
         const QString translated = localized(kept);
         if (message == kept || message == translated)
@@ -192,6 +197,11 @@ QString userFacingErrorMessage(const QString& message, const QString& fallback)
     // The store keeps no copy of a setting, so reading the key is reading the
     // shared store's `showModelNames`, without creating the store off the main thread.
     return userFacingErrorMessage(message, fallback, SettingsKeys::showModelNames.read());
+}
+
+QString userFacingErrorMessage(const CausedFailure& failure, const QString& fallback)
+{
+    return userFacingErrorMessage(failure, fallback, SettingsKeys::showModelNames.read());
 }
 
 } // namespace qm

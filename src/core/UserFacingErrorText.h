@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/CausedFailure.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -21,6 +23,15 @@ bool containsTechnicalDetail(const QString& text);
 QString userFacingErrorMessage(const QString& message, const QString& fallback);
 // The same with the "show model names" setting given.
 QString userFacingErrorMessage(const QString& message, const QString& fallback, bool showModelNames);
+
+// The text to show for `failure`, in the interface language: the sentence of
+// the cause it carries (also with model names shown when it has no words of
+// its own); else, as above, one of the messages written for users, its own
+// words when model names are shown, or `fallback`. Its words are never read
+// for a cause: the part that knew the cause, or that took the words in, has
+// set it.
+QString userFacingErrorMessage(const CausedFailure& failure, const QString& fallback);
+QString userFacingErrorMessage(const CausedFailure& failure, const QString& fallback, bool showModelNames);
 
 // The sentence of the known cause (`FailureCause`) a failure message holds,
 // in the interface language, with the one action that fixes it: the engine's

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/UserFacingErrorText.h"
 
+#include "core/FailureCause.h"
 #include "core/Localization.h"
 #include "platform/UserDefaults.h"
 
@@ -80,6 +81,40 @@ TEST(UserFacingErrorText, AKeptMessageAlreadyTranslatedIsRecognised)
               QStringLiteral("unknown fallback"));
     EXPECT_EQ(userFacingErrorMessage(busy, QStringLiteral("Failed."), false), localized(busy));
     EXPECT_NE(localized(busy), busy);
+}
+
+// A failure that carries its cause is shown by that cause in every interface
+// language, whatever its words say (another language's, or none), and its
+// words are never read for another cause.
+TEST(UserFacingErrorText, ACarriedCauseIsShownByItsSentenceAndWordsAreNotReadForOne)
+{
+    const QString fallback = QStringLiteral("The answer could not be created.");
+    const QString russianWords = QString::fromUtf8("Нет подключения к интернету.");
+    for (const char* language : {"en", "ru", "es"}) {
+        UserDefaults::standard().setString(QStringLiteral("ui.language"), QString::fromLatin1(language));
+        for (FailureCause cause : allFailureCauses()) {
+            for (const QString& words : {QString(), russianWords, QStringLiteral("engine said no")}) {
+                const CausedFailure failure{words, cause};
+                EXPECT_EQ(userFacingErrorMessage(failure, fallback, false), failureCauseText(cause))
+                    << language << " " << qPrintable(failureCauseRawValue(cause));
+                EXPECT_EQ(failureTextOr(failure, fallback), failureCauseText(cause));
+                EXPECT_EQ(failureActionsOf(failure), failureCauseActions(cause));
+            }
+            // With model names shown the part's own words are kept, unless it had none.
+            EXPECT_EQ(userFacingErrorMessage(CausedFailure{QStringLiteral("engine said no"), cause}, fallback, true),
+                      QStringLiteral("engine said no"));
+            EXPECT_EQ(userFacingErrorMessage(CausedFailure{QString(), cause}, fallback, true),
+                      failureCauseText(cause));
+        }
+        // Words that name a cause, carried without one, are the surface's fallback: the
+        // part that took them in decides their cause, once.
+        const QString noNetworkSentence = failureCauseText(FailureCause::noNetwork);
+        EXPECT_EQ(userFacingErrorMessage(CausedFailure{noNetworkSentence, std::nullopt}, fallback, false),
+                  localized(fallback));
+        EXPECT_EQ(causedFailureOfWords(noNetworkSentence).cause, FailureCause::noNetwork);
+        EXPECT_EQ(causedFailureOfWords(QStringLiteral("engine said no")).cause, std::nullopt);
+    }
+    UserDefaults::standard().remove(QStringLiteral("ui.language"));
 }
 
 } // namespace
