@@ -24,8 +24,6 @@ const QMap<QString, int>& stillTooLong()
 {
     static const QMap<QString, int> functions{
         {QStringLiteral("src/services/dictation/DictationController.cpp:DictationController::continueTask"), 114},
-        {QStringLiteral("tests/services/media/YtDlpProvisionerTest.cpp:YtDlpProvisionerTest.AWheelThatIsNotThePinnedOneFailsWhileTheIndexsRefusalReadsAsOne"),
-         94},
     };
     return functions;
 }
