@@ -90,7 +90,8 @@ void TranslationJobRun::translateFile(const QString& source, const QString& targ
         return;
     const TranslationOutputFolder& folder = *opened;
     const bool keep = keepFormat();
-    if (QFileInfo(source).suffix().toLower() == u"epub" && keep) {
+    const QString extension = QFileInfo(source).suffix().toLower();
+    if (extension == u"epub" && keep) {
         TranslationEPUBRun(*this, source, target, folder).run();
         return;
     }
@@ -108,7 +109,7 @@ void TranslationJobRun::translateFile(const QString& source, const QString& targ
     std::shared_ptr<BookContextBox> book;
     ChunkReport report;
     try {
-        if (DocumentExtractor::subtitleExtensions().contains(QFileInfo(source).suffix().toLower()))
+        if (DocumentExtractor::subtitleExtensions().contains(extension))
             report = translatedSubtitles(unit, resume.chunks);
         else
             report = translatedText(unit, resume.chunks, holder, book);
