@@ -28,14 +28,13 @@ CausedFailure failureDescription(const RolePreparationRequest& request, const Ro
         return outcome.failure;
     // The engine's progress lines reach the pane as words only: the last one
     // is read for a cause here, where it becomes the failure.
-    const auto lastNoteOr = [&lastNote](const char* plain) {
-        return lastNote.isEmpty() ? CausedFailure{localized(QString::fromLatin1(plain)), std::nullopt}
-                                  : causedFailureOfWords(lastNote);
+    const auto lastNoteOr = [&lastNote](const QString& plain) {
+        return lastNote.isEmpty() ? CausedFailure{plain, std::nullopt} : causedFailureOfWords(lastNote);
     };
     switch (request.engine) {
     case Engine::whisper: return {localized(QStringLiteral("Speech model could not be prepared.")), std::nullopt};
-    case Engine::gigaAM: return lastNoteOr("GigaAM could not be prepared.");
-    case Engine::liveSpeech: return lastNoteOr("Nemotron could not be prepared.");
+    case Engine::gigaAM: return lastNoteOr(localized(QStringLiteral("GigaAM could not be prepared.")));
+    case Engine::liveSpeech: return lastNoteOr(localized(QStringLiteral("Nemotron could not be prepared.")));
     case Engine::languageModel:
     case Engine::neuralVoice:
     case Engine::nothing: break;
