@@ -135,12 +135,8 @@ public:
     bool listsOutlines() const { return m_listsOutlines; }
     int itemCount() const { return static_cast<int>(m_items.size()); }
     bool isLoading() const { return m_isLoading; }
-    std::optional<QString> lastSaveError() const
-    {
-        return m_lastSaveError ? std::optional(m_lastSaveError->message) : std::nullopt;
-    }
-    // The same with the cause of the failure, when one is known.
-    const std::optional<CausedFailure>& lastSaveFailure() const { return m_lastSaveError; }
+    // The last failed save's sentence, with its cause when one is known.
+    const std::optional<CausedFailure>& lastSaveError() const { return m_lastSaveError; }
     // The window's notice of a failed save was dismissed; nothing is retried.
     void clearLastSaveError() { setLastSaveError(std::nullopt); }
     QString lastSaveErrorText() const { return m_lastSaveError ? m_lastSaveError->message : QString(); }
