@@ -111,6 +111,7 @@ void TranslationJobRun::recordFailure(const std::optional<QString>& message, con
     publish([mirror](Published& p) {
         p.lastFailureCode = mirror.lastFailureCode;
         p.state.lastFailureReason = mirror.state.lastFailureReason;
+        p.state.lastFailureCause = mirror.state.lastFailureCause;
         p.state.lastFailureCategory = mirror.state.lastFailureCategory;
         p.state.lastFailureAt = mirror.state.lastFailureAt;
         p.state.lastFailureContext = mirror.state.lastFailureContext;
