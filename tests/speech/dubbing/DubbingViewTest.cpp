@@ -343,6 +343,7 @@ TEST_P(DubbingSheetView, AFailureNoticeKeepsPrepareInsideTheSheet)
         transcription = std::make_shared<FakeDubbingTranscription>();
         transcription->result.succeeded = false;
         transcription->result.progressNote = localized(QStringLiteral("No speech detected — nothing to save."));
+        transcription->result.progressNoteCause = FailureCause::noSpeechInFile;
         DubbingService& svc = service(helper("exit 0\n"));
         DubbingViewModel model(dependencies(svc), media);
         prepareThroughConsent(model);
