@@ -264,10 +264,14 @@ void DubbingViewModel::acceptDrop(const QList<QUrl>& urls)
     if (urls.isEmpty() || !urls.first().isLocalFile())
         return;
     const QString path = urls.first().toLocalFile();
-    if (!isAcceptedMedia(path))
-        return;
-    m_file = path;
-    emit changed();
+    m_work.start(
+        this, [this, path](std::stop_token) { return isAcceptedMedia(path); },
+        [this, path](bool accepted) {
+            if (!accepted)
+                return;
+            m_file = path;
+            emit changed();
+        });
 }
 
 void DubbingViewModel::requestPreparation()
