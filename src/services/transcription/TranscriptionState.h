@@ -56,6 +56,15 @@ struct TranscriptionState {
         failureCause = cause;
         failureCauseNote = note;
     }
+    // The cause of the failure `progressNote` tells of: the one `setFailure`
+    // kept, while the note is still that failure's; none once another note
+    // replaced it, or for a failure told with no cause.
+    std::optional<FailureCause> progressNoteCause() const
+    {
+        if (failureCause && progressNote == failureCauseNote)
+            return failureCause;
+        return std::nullopt;
+    }
 
     bool operator==(const TranscriptionState&) const = default;
 };

@@ -35,9 +35,7 @@ void TranscriptionStatus::publishLocked()
 
 std::optional<FailureCause> TranscriptionStatus::progressNoteCause() const
 {
-    if (m_published.failureCause && m_published.progressNote == m_published.failureCauseNote)
-        return m_published.failureCause;
-    return failureCauseIn(m_published.progressNote);
+    return m_published.progressNoteCause();
 }
 
 void TranscriptionStatus::setProgressNote(const QString& note)

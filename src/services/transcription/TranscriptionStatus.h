@@ -54,8 +54,7 @@ public:
     QStringList availableModels() const { return m_published.availableModels; }
     QString lastSourceName() const { return m_published.lastSourceName; }
     // The cause of the failure the progress note tells of: the one the run
-    // carried while the note is still the run's, else the one the note's words
-    // name (a part that tells its failure only in words).
+    // carried while the note is still the run's (`TranscriptionState::progressNoteCause`).
     std::optional<FailureCause> progressNoteCause() const;
     // Whether the failure shown is a link download's (`TranscriptionState::linkFailureNote`).
     bool showsLinkFailure() const
