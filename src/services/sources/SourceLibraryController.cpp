@@ -378,7 +378,8 @@ void SourceLibraryController::decoded(const QUuid& id, const QString& file, cons
         const QString& words = outcome.transcriptionFailure->message;
         QuillmarshLog::transcribe.error(QStringLiteral("Interactive transcription failed: ") + words);
         if (m_transcription)
-            m_transcription->setProgressNote(formatPlaceholders(localized(QStringLiteral("Failed: %@")), {words}));
+            m_transcription->setFailureNote(formatPlaceholders(localized(QStringLiteral("Failed: %@")), {words}),
+                                            outcome.transcriptionFailure->cause);
     }
     transcribed(id, outcome.text, outcome.decodeFailure, outcome.transcriptionFailure);
 }

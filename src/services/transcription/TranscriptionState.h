@@ -51,8 +51,14 @@ struct TranscriptionState {
     // The job failed as `note` tells, of `cause` when the run knew it.
     void setFailure(const QString& note, std::optional<FailureCause> cause)
     {
-        progressNote = note;
+        setFailureNote(note, cause);
         lastJobFailed = true;
+    }
+    // The note tells of a failure of `cause` (when known); whether the job
+    // counts as failed is left to the caller, which may say so later.
+    void setFailureNote(const QString& note, std::optional<FailureCause> cause)
+    {
+        progressNote = note;
         failureCause = cause;
         failureCauseNote = note;
     }

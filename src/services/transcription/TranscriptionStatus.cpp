@@ -43,6 +43,11 @@ void TranscriptionStatus::setProgressNote(const QString& note)
     change([&](TranscriptionState& s) { s.progressNote = note; });
 }
 
+void TranscriptionStatus::setFailureNote(const QString& note, std::optional<FailureCause> cause)
+{
+    change([&](TranscriptionState& s) { s.setFailureNote(note, cause); });
+}
+
 void TranscriptionStatus::setLastJobFailed(bool failed)
 {
     change([failed](TranscriptionState& s) { s.lastJobFailed = failed; });

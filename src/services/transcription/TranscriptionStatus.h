@@ -77,6 +77,9 @@ public:
     // window's verdict on a run of several files, or a problem it reports
     // there itself, such as a refused link). Any thread.
     void setProgressNote(const QString& note);
+    // The status line tells of a failure of `cause` (when known): the cause
+    // stays with the note, so the surfaces name it while the note is shown.
+    void setFailureNote(const QString& note, std::optional<FailureCause> cause);
     void setLastJobFailed(bool failed);
     // A hold that lets late progress notes find the status gone.
     std::weak_ptr<TranscriptionStatus> weak() const { return m_self; }
