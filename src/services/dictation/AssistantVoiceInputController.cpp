@@ -142,8 +142,8 @@ void AssistantVoiceInputController::transcribe(std::vector<float> samples,
                                             + QString::fromUtf8(error.what()));
             failure = shownFailure(causedFailureOf(std::current_exception()),
                                    QStringLiteral("Speech recognition could not finish."));
-            postToMainThread([service, note = failure.message] {
-                service->setProgressNote(localized(QStringLiteral("Failed: %@")).replace(QStringLiteral("%@"), note));
+            postToMainThread([service, note = failure.message, cause = failure.cause] {
+                service->setFailureNote(localized(QStringLiteral("Failed: %@")).replace(QStringLiteral("%@"), note), cause);
             });
         }
         postToMainThread([self, task, text, failure] {

@@ -6,6 +6,7 @@
 #include "core/QuillmarshLog.h"
 #include "core/roles/TranscriptionControl.h"
 #include "services/capture/FailureDescription.h"
+#include "services/media/CausedFailureOf.h"
 
 namespace qm {
 
@@ -28,9 +29,16 @@ ChunkRecognition ChunkRecognition::run(TranscriptionControl& service, std::vecto
             const QString description = failureDescription(failure);
             QuillmarshLog::transcribe.error(QStringLiteral("Interactive transcription failed: ") + description);
             result.failureNote = localized(QStringLiteral("Failed: %@")).replace(QStringLiteral("%@"), description);
+            result.failureCause = causedFailureOf(failure).cause;
         }
     }
     return result;
+}
+
+void ChunkRecognition::publishFailure(TranscriptionControl& service) const
+{
+    if (failureNote)
+        service.setFailureNote(*failureNote, failureCause);
 }
 
 void ChunkRecognition::endSession(TranscriptionControl& service)

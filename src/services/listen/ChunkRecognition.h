@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/FailureCause.h"
 #include "core/types/LanguageChoice.h"
 
 #include <QString>
@@ -16,10 +17,16 @@ class LiveSpeechSession;
 class TranscriptionControl;
 
 // What recognising one chunk of live audio gave: its text, or the note the
-// transcription service shows in its place ("Cancelled", "Failed: …").
+// transcription service shows in its place ("Cancelled", "Failed: …"),
+// with the cause of the failure the note tells of.
 struct ChunkRecognition {
     QString text;
     std::optional<QString> failureNote;
+    std::optional<FailureCause> failureCause;
+
+    // Sets the note of a chunk that failed as the service's, with its cause.
+    // Main thread.
+    void publishFailure(TranscriptionControl& service) const;
 
     // Recognises `samples` as live audio, the next chunk of `session`:
     // quietly, nothing kept in the library. A failure is logged and told by

@@ -82,8 +82,7 @@ void ListeningSessionController::recogniseWithService(std::vector<float> samples
         const ChunkRecognition heard = ChunkRecognition::run(*service, std::move(samples), QStringLiteral("Listen Mode"),
                                                              language, {}, std::move(session));
         postToMainThread([self, service, heard, epoch, startedAt, done, count] {
-            if (heard.failureNote)
-                service->setProgressNote(*heard.failureNote);
+            heard.publishFailure(*service);
             if (self && !heard.failureNote)
                 self->appendChunk(heard.text, self->m_deps.detectedLanguage(), count, epoch, startedAt);
             done();

@@ -321,8 +321,7 @@ void LiveCaptionsController::pumpNext(int revision, QUuid pump)
         const ChunkRecognition heard = ChunkRecognition::run(
             *service, std::move(samples), QStringLiteral("Live Caption chunk"), std::nullopt, stop, session);
         postToMainThread([self, service, heard, revision, pump, sequence, session] {
-            if (heard.failureNote)
-                service->setProgressNote(*heard.failureNote);
+            heard.publishFailure(*service);
             if (self)
                 self->chunkTranscribed(revision, pump, sequence, heard.text, session);
         });

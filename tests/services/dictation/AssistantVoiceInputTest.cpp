@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
 namespace qm {
 namespace {
 
@@ -210,6 +212,9 @@ TEST_F(AssistantVoiceInputTest, AFailureCarriesTheCauseItsPartKnew)
         stopAndWait();
         EXPECT_EQ(controller->state(), State::failed);
         EXPECT_EQ(controller->failure(), c.expected);
+        // The service's note keeps the cause too, for the panes that show it.
+        QCoreApplication::processEvents();
+        EXPECT_EQ(transcription->progressNoteCause, c.expected.cause);
     }
 
     // A recording that heard nothing is the cause of its own sentence.

@@ -51,6 +51,9 @@ public:
     // What a failed outcome throws; without it, an error of the engine's own words.
     std::exception_ptr failure;
     QString progressNote;
+    // The cause kept with the note, as the service keeps it: set with a failure
+    // note, gone with any other note.
+    std::optional<FailureCause> progressNoteCause;
 
     void prepareSpeechModel(std::function<void()> done) override
     {
@@ -114,6 +117,14 @@ public:
         record("setProgressNote");
         std::lock_guard lock(m_mutex);
         progressNote = note;
+        progressNoteCause.reset();
+    }
+    void setFailureNote(const QString& note, std::optional<FailureCause> cause) override
+    {
+        record("setFailureNote");
+        std::lock_guard lock(m_mutex);
+        progressNote = note;
+        progressNoteCause = cause;
     }
 
     // The published state the tools read; `progressNote` above is its note.
