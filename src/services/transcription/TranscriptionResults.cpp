@@ -84,12 +84,13 @@ TranscriptionResults::Saved TranscriptionResults::writeToLibrary(const HistoryIt
     // never waits for the disk; it is listed only once it is written, so a
     // failed write lists nothing and a listed item is always on disk. The
     // list and the readable copy belong to the main thread.
-    std::optional<QString> failure = store.writeNewRecord(normalized);
+    const std::optional<QString> writeFailure = store.writeNewRecord(normalized);
+    std::optional<CausedFailure> failure;
     bool copyFailed = false;
     runOnMainThreadAndWait([&] {
-        if (failure) {
-            store.reportFailedSave(normalized, *failure);
-            failure = store.lastSaveErrorText();
+        if (writeFailure) {
+            store.reportFailedSave(normalized, *writeFailure);
+            failure = store.lastSaveError().value_or(CausedFailure{*writeFailure, std::nullopt});
             return;
         }
         store.listNewRecord(normalized);
@@ -98,8 +99,7 @@ TranscriptionResults::Saved TranscriptionResults::writeToLibrary(const HistoryIt
     });
     if (failure) {
         m_status.change([&](TranscriptionState& s) {
-            s.progressNote = formatPlaceholders(localizedFromDefaults(u"Failed: %@"_qs), {*failure});
-            s.lastJobFailed = true;
+            s.setFailure(formatPlaceholders(localizedFromDefaults(u"Failed: %@"_qs), {failure->message}), failure->cause);
         });
         return {};
     }

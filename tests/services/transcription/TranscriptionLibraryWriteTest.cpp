@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/transcription/TranscriptionResults.h"
 
+#include "core/FailureCause.h"
 #include "core/settings/SettingsKeys.h"
 #include "library/HistoryItem.h"
 #include "library/HistoryItemFile.h"
@@ -46,6 +47,8 @@ protected:
     std::mutex lock;
     QList<QThread*> writingThreads;
     std::atomic<bool> refuse = false;
+    // What the refused write says.
+    std::string refusal = "No space left on device";
     TranscriptionStatus status{TranscriptionState{}};
     TranscriptWriter writer{{mirrorRoot, {}, nullptr}};
     std::unique_ptr<HistoryStore> store;
@@ -77,7 +80,7 @@ protected:
                 writingThreads.append(QThread::currentThread());
             }
             if (refuse)
-                throw std::runtime_error("No space left on device");
+                throw std::runtime_error(refusal);
             historyfile::writeItemFile(folder, item);
         };
         store = std::make_unique<HistoryStore>(std::move(dependencies));
@@ -171,8 +174,29 @@ TEST_F(TranscriptionLibraryWriteTest, ARecordThatCannotBeWrittenFailsTheJobAndLi
     const TranscriptionState state = status.state();
     EXPECT_EQ(state.progressNote, u"Failed: "_qs + store->lastSaveErrorText());
     EXPECT_TRUE(state.lastJobFailed);
+    EXPECT_EQ(state.progressNoteCause(), std::nullopt);
     EXPECT_FALSE(state.lastSavedHistoryID);
     EXPECT_TRUE(QDir(mirrorRoot).entryList(QDir::Files).isEmpty());
+}
+
+// The cause the store read from the writer's words goes with the job's note,
+// so the panes that show the note name it without reading the note again.
+TEST_F(TranscriptionLibraryWriteTest, ARefusedRecordsCauseGoesWithTheJobsNote)
+{
+    startStore();
+    ASSERT_TRUE(QM_PUMP_UNTIL(!store->isLoading()));
+    refuse = true;
+    refusal = failureCauseText(FailureCause::fileNotReadable).toStdString();
+
+    const auto saved = saveOnWorker({u"refused"_qs});
+
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_FALSE(saved[0].saved);
+    ASSERT_TRUE(store->lastSaveError());
+    EXPECT_EQ(store->lastSaveError()->cause, FailureCause::fileNotReadable);
+    const TranscriptionState state = status.state();
+    EXPECT_TRUE(state.lastJobFailed);
+    EXPECT_EQ(state.progressNoteCause(), FailureCause::fileNotReadable);
 }
 
 } // namespace
