@@ -23,7 +23,6 @@ constexpr int mostLines = 80;
 const QMap<QString, int>& stillTooLong()
 {
     static const QMap<QString, int> functions{
-        {QStringLiteral("src/services/dictation/DictationController.cpp:DictationController::continueTask"), 114},
     };
     return functions;
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/CausedFailure.h"
 #include "core/roles/FeatureRole.h"
 
 #include <QObject>
@@ -41,6 +42,9 @@ public:
     // What the window's panes read and call. In the state `permissionNeeded`,
     // `permissionMessage` says what is missing.
     virtual QString permissionMessage() { return {}; }
+    // The same with the cause of the failure it tells, when one is known, so
+    // that a surface names the cause without reading the sentence for one.
+    virtual CausedFailure permissionFailure() { return {permissionMessage(), std::nullopt}; }
     // In the state `permissionNeeded`, what keeps dictation from starting.
     virtual Blocker blocker() { return Blocker::permission; }
     // The global hotkeys lack accessibility access.

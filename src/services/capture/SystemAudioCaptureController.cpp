@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/capture/SystemAudioCaptureController.h"
 
-#include "services/capture/FailureDescription.h"
+#include "services/capture/CapturedFailure.h"
 
 #include "base/CancellationError.h"
 #include "base/MainThread.h"
@@ -111,9 +111,10 @@ void SystemAudioCaptureController::finishStart(std::exception_ptr failure, const
 {
     m_pending = false;
     if (failure) {
-        const QString message = m_recorder->lastError().isEmpty() ? failureDescription(failure) : m_recorder->lastError();
-        QuillmarshLog::transcribe.error(QStringLiteral("System audio capture failed: ") + message);
-        setNote(userFacingErrorMessage(message, captureFailureFallback), true);
+        const CausedFailure caused =
+            m_recorder->lastError().isEmpty() ? capturedFailureOf(failure) : m_recorder->lastFailure();
+        QuillmarshLog::transcribe.error(QStringLiteral("System audio capture failed: ") + caused.message);
+        setNote(userFacingErrorMessage(caused, captureFailureFallback), true);
         setRecording(false);
     } else {
         setRecording(true);
@@ -132,7 +133,7 @@ void SystemAudioCaptureController::recorderStoppedByItself()
     if (!m_isRecording || m_pending)
         return;
     endLevelObservation();
-    setNote(userFacingErrorMessage(m_recorder->lastError(), unexpectedStopFallback), true);
+    setNote(userFacingErrorMessage(m_recorder->lastFailure(), unexpectedStopFallback), true);
 }
 
 void SystemAudioCaptureController::endLevelObservation()

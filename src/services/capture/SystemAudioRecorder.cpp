@@ -86,10 +86,11 @@ SystemAudioSource::Callbacks SystemAudioRecorder::makeCallbacks()
         });
     };
     callbacks.stopped = [self](const QString& description) {
-        postToMainThread([self, description] {
+        // The source's words, read for a cause once, as they arrive.
+        postToMainThread([self, failure = causedFailureOfWords(description)] {
             if (!self)
                 return;
-            self->setLastError(description);
+            self->setLastError(failure);
             self->setRecording(false);
         });
     };
@@ -130,7 +131,8 @@ void SystemAudioRecorder::finishStart(std::exception_ptr failure, const StartDon
             // Without the sound server there is nothing to record from: the
             // one failure the recorder explains itself.
             if (error.code() == SystemAudioError::soundServerUnreachable)
-                setLastError(localized(QStringLiteral("The sound server is not running, so system audio cannot be recorded.")));
+                setLastError({localized(QStringLiteral("The sound server is not running, so system audio cannot be recorded.")),
+                              FailureCause::noSoundServer});
         } catch (...) {
         }
     } else {
@@ -169,11 +171,11 @@ void SystemAudioRecorder::setRecording(bool recording)
     emit isRecordingChanged();
 }
 
-void SystemAudioRecorder::setLastError(const QString& text)
+void SystemAudioRecorder::setLastError(const CausedFailure& failure)
 {
-    if (m_lastError == text)
+    if (m_lastFailure == failure)
         return;
-    m_lastError = text;
+    m_lastFailure = failure;
     emit lastErrorChanged();
 }
 

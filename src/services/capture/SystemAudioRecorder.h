@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/CausedFailure.h"
 #include "platform/SystemAudioSource.h"
 
 #include <QObject>
@@ -65,7 +66,10 @@ public:
 
     bool isRecording() const { return m_isRecording; }
     // Empty when there is none.
-    QString lastError() const { return m_lastError; }
+    QString lastError() const { return m_lastFailure.message; }
+    // The same with its cause: an unreachable sound server's, or the one the
+    // source's words name, read as they arrive.
+    CausedFailure lastFailure() const { return m_lastFailure; }
     float level() const { return m_level; }
 
 signals:
@@ -80,14 +84,14 @@ private:
     SystemAudioSource::Callbacks makeCallbacks();
     void finishStart(std::exception_ptr failure, const StartDone& done);
     void setRecording(bool recording);
-    void setLastError(const QString& text);
+    void setLastError(const CausedFailure& failure);
     void setLevel(float level);
 
     std::shared_ptr<SystemAudioSource> m_source;
     std::shared_ptr<Capture> m_capture;
     std::shared_ptr<SerialWorkQueue> m_worker;
     bool m_isRecording = false;
-    QString m_lastError;
+    CausedFailure m_lastFailure;
     float m_level = 0;
 };
 

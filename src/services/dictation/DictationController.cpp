@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/dictation/DictationController.h"
 
-#include "base/CancellationError.h"
 #include "base/MainThread.h"
 #include "base/RequiredCollaborator.h"
 #include "base/SerialWorkQueue.h"
@@ -13,13 +12,11 @@
 #include "core/settings/SettingsKeys.h"
 #include "core/types/DictationKeyName.h"
 #include "core/types/HotkeyModifier.h"
-#include "core/types/LanguageChoice.h"
-#include "core/types/TranscriptionEngineKind.h"
 #include "core/types/TranslateHotkeyMap.h"
 #include "platform/AtSpiStatus.h"
 #include "platform/SystemAudioError.h"
 #include "platform/desktop/RightCommandMonitor.h"
-#include "platform/desktop/SystemSounds.h"
+#include "services/capture/CapturedFailure.h"
 #include "services/capture/FailureDescription.h"
 #include "services/dictation/AudioRecorder.h"
 
@@ -30,18 +27,6 @@
 #include <cmath>
 
 namespace qm {
-
-// One recording on its way from the microphone to the caret.
-struct DictationController::Task {
-    std::vector<float> samples;
-    Source source = Source::hotkey;
-    double heldSeconds = 0;
-    std::optional<QString> target;
-    QString sourceName;
-    std::optional<LanguageChoice> language;
-    TranscriptionEngineKind engine = TranscriptionEngineKind::whisper;
-    bool autoRoute = true;
-};
 
 namespace {
 
@@ -318,14 +303,14 @@ DictationControl::Blocker DictationController::blockerOf(std::exception_ptr fail
     return Blocker::microphoneUnavailable;
 }
 
-void DictationController::recorderFailed(std::exception_ptr failure)
+void DictationController::recorderFailed(std::exception_ptr error)
 {
-    const QString description = failureDescription(failure);
+    const CausedFailure failure = capturedFailureOf(error);
     if (m_deps.pipeline.productHealth)
         m_deps.pipeline.productHealth->reportOperationFailure(FeedbackContext::dictation, FeedbackErrorCode::engineFailed);
     record(QStringLiteral("job.transcribe.failed"), {},
            {{QStringLiteral("source"), QStringLiteral("mic")}, {QStringLiteral("code"), QStringLiteral("mic.unavailable")}});
-    QuillmarshLog::dictation.error(QStringLiteral("Dictation microphone start failed: ") + description);
+    QuillmarshLog::dictation.error(QStringLiteral("Dictation microphone start failed: ") + failure.message);
     // The recording that could not start ends here, whatever step it reached.
     if (m_state == State::listening) {
         m_activeSource.reset();
@@ -334,12 +319,13 @@ void DictationController::recorderFailed(std::exception_ptr failure)
     }
     if (m_state == State::transcribing)
         return;
-    m_blocker = blockerOf(failure);
+    m_blocker = blockerOf(error);
     setState(State::permissionNeeded,
-             m_blocker == Blocker::soundServerUnreachable
-                 ? localized(QStringLiteral("The sound server is not running, so the microphone cannot be "
-                                            "recorded. Start the desktop's sound service, then try again."))
-                 : userFacingErrorMessage(description, QStringLiteral("Chosen microphone — unavailable")));
+             {m_blocker == Blocker::soundServerUnreachable
+                  ? localized(QStringLiteral("The sound server is not running, so the microphone cannot be "
+                                             "recorded. Start the desktop's sound service, then try again."))
+                  : userFacingErrorMessage(failure, QStringLiteral("Chosen microphone — unavailable")),
+              failure.cause});
 }
 
 void DictationController::updateLevel(float level)
@@ -363,203 +349,6 @@ QString DictationController::sourceName(Source source) const
     return dictationKeyName(SettingsKeys::hotkeyModifierRaw.read(defaults())) + QStringLiteral(" dictation");
 }
 
-void DictationController::endListening(Source source)
-{
-    if (m_state != State::listening)
-        return;
-    m_activeSource.reset();
-    double held = 0;
-    if (m_sessionStartedAt)
-        held = roundedHeldSeconds(std::chrono::duration<double>(m_clock.now() - *m_sessionStartedAt).count());
-    m_sessionStartedAt.reset();
-    auto task = std::make_shared<Task>();
-    task->samples = m_recorder->stop();
-    task->source = source;
-    task->heldSeconds = held;
-    task->target = m_pendingTranslationTarget;
-    m_level = 0;
-    setState(State::transcribing);
-    if (m_deps.presenter.indicator && source == Source::hotkey && SettingsKeys::showCursorHUD.read(defaults()))
-        m_deps.presenter.indicator(State::transcribing, 0);
-    runTask(std::move(task));
-}
-
-// --- the task ----------------------------------------------------------------
-
-void DictationController::runTask(std::shared_ptr<Task> task)
-{
-    if (!m_deps.pipeline.transcription || task->samples.size() <= minimumSamples) {
-        finishToIdle();
-        return;
-    }
-    task->sourceName = sourceName(task->source);
-    const LanguageChoice language =
-        languageChoiceFromRaw(SettingsKeys::dictationLanguageRaw.read(defaults())).value_or(LanguageChoice::auto_);
-    task->language = language;
-    task->engine = transcriptionEngineKindFromRaw(SettingsKeys::transcriptionEngineRaw.read(defaults()))
-                       .value_or(TranscriptionEngineKind::whisper);
-    task->autoRoute = SettingsKeys::autoRouteRussianToGigaAM.read(defaults());
-    if (SpeechEngineReadiness::needsInventory(task->engine, task->autoRoute, language) && !m_deps.readiness.hasVerifiedInventory()) {
-        setNote(localized(QStringLiteral("Checking installed speech engines…")));
-        QPointer<DictationController> self(this);
-        m_deps.readiness.scanInventory([self, task] {
-            if (self)
-                self->continueTask(task);
-        });
-        return;
-    }
-    continueTask(std::move(task));
-}
-
-void DictationController::continueTask(std::shared_ptr<Task> task)
-{
-    QPointer<DictationController> self(this);
-    const EngineReadiness readiness = m_deps.readiness;
-    const std::shared_ptr<TranscriptionControl> transcription = m_deps.pipeline.transcription;
-    Clock* clock = &m_clock;
-    const DictationTextPipeline* pipeline = &m_pipeline;
-    // The inventory belongs to the main thread: read here, used on the worker.
-    const bool nemotron = readiness.nemotronUsable();
-    const bool ctc = readiness.hasVerifiedInventory() && readiness.ctcInstalled();
-    m_worker->post([self, task, readiness, transcription, clock, pipeline, nemotron, ctc] {
-        const auto toMain = [self](std::function<void(DictationController&)> work) {
-            postToMainThread([self, work = std::move(work)] {
-                if (self)
-                    work(*self);
-            });
-        };
-        bool available = false;
-        switch (task->engine) {
-        case TranscriptionEngineKind::whisper:
-            if (task->autoRoute && task->language == LanguageChoice::auto_)
-                available = nemotron;
-            else if (task->autoRoute && task->language == LanguageChoice::ru)
-                available = nemotron || ctc;
-            break;
-        case TranscriptionEngineKind::gigaamV3:
-            available = ctc;
-            break;
-        case TranscriptionEngineKind::nemotron35:
-            available = nemotron;
-            break;
-        case TranscriptionEngineKind::qwen3asr:
-            available = readiness.qwenReady();
-            break;
-        case TranscriptionEngineKind::appleSpeech:
-            // The system engine ships with the application and needs no load.
-            available = true;
-            break;
-        }
-        if (!available && !readiness.whisperReady()) {
-            if (!readiness.isLoadingModel()) {
-                toMain([held = task->heldSeconds](DictationController& c) { c.engineNotReady(held); });
-                return;
-            }
-            toMain([](DictationController& c) {
-                c.setNote(localized(QStringLiteral("Speech engine still loading — your recording is queued…")));
-            });
-            int sleeps = 0;
-            while (!readiness.whisperReady()) {
-                if (sleeps == queuedWaitSeconds) {
-                    toMain([held = task->heldSeconds](DictationController& c) { c.engineTimedOut(held); });
-                    return;
-                }
-                try {
-                    cancellableSleep(std::chrono::seconds(1), {}, *clock);
-                } catch (const CancellationError&) {
-                }
-                ++sleeps;
-            }
-        }
-
-        QString text;
-        try {
-            text = transcription->transcribe(task->samples, task->sourceName, true, task->language, false, true, {});
-        } catch (const CancellationError&) {
-            toMain([](DictationController& c) {
-                c.finishToIdle();
-                c.setNote(localized(QStringLiteral("Cancelled")));
-            });
-            return;
-        } catch (const std::exception& error) {
-            const QString what = QString::fromUtf8(error.what());
-            toMain([what, readiness](DictationController& c) {
-                c.finishToIdle();
-                if (c.m_deps.pipeline.productHealth)
-                    c.m_deps.pipeline.productHealth->reportOperationFailure(FeedbackContext::dictation,
-                                                                            FeedbackErrorCode::engineFailed);
-                readiness.markJobFailed();
-                c.setNote(userFacingErrorMessage(what, QStringLiteral("Speech recognition could not finish.")));
-            });
-            return;
-        }
-        if (text.trimmed().isEmpty()) {
-            toMain([held = task->heldSeconds, readiness](DictationController& c) {
-                c.finishToIdle();
-                const QString note = readiness.progressNote();
-                if (note.isEmpty() || note.startsWith(QStringLiteral("Listening")))
-                    c.setNote(localized(QStringLiteral("No speech recognized in that recording.")));
-                c.record(QStringLiteral("job.transcribe.failed"), {{QStringLiteral("heldSeconds"), held}},
-                         {{QStringLiteral("source"), QStringLiteral("mic")}, {QStringLiteral("code"), QStringLiteral("speech.empty")}});
-            });
-            return;
-        }
-
-        QString finalText = text;
-        std::optional<QString> translation;
-        if (task->source == Source::hotkey) {
-            finalText = pipeline->postProcess(text);
-            if (task->target && !finalText.isEmpty()) {
-                toMain([target = *task->target](DictationController& c) { c.m_pipeline.announceTranslation(target); });
-                try {
-                    translation = pipeline->translate(finalText, *task->target);
-                } catch (const CancellationError&) {
-                }
-            }
-        }
-        toMain([task, finalText, translation](DictationController& c) {
-            c.finishToIdle();
-            c.m_pipeline.deliver(translation.value_or(finalText), translation.has_value(), task->target,
-                                 task->source == Source::hotkey ? DictationTextPipeline::Source::hotkey
-                                                                : DictationTextPipeline::Source::ui,
-                                 task->heldSeconds);
-        });
-    });
-}
-
-void DictationController::engineNotReady(double heldSeconds)
-{
-    finishToIdle();
-    QString note = localized(QStringLiteral("Speech engine is not loaded — open Settings → Models & Quality."));
-    QString detail = localized(m_deps.readiness.engineNote());
-    if (!detail.isEmpty()) {
-        if (!SettingsKeys::showModelNames.read(defaults()) && containsTechnicalDetail(detail))
-            detail = localized(QStringLiteral("The selected local speech engine is not ready."));
-        note += QStringLiteral(" (") + detail + QStringLiteral(")");
-    }
-    setNote(note);
-    m_deps.readiness.markJobFailed();
-    if (m_deps.pipeline.productHealth)
-        m_deps.pipeline.productHealth->reportOperationFailure(FeedbackContext::dictation, FeedbackErrorCode::modelUnavailable);
-    record(QStringLiteral("feature.blocked"), {{QStringLiteral("heldSeconds"), heldSeconds}},
-           {{QStringLiteral("feature"), QStringLiteral("dictation")}, {QStringLiteral("reason"), QStringLiteral("model.notLoaded")}});
-    if (m_deps.pipeline.sounds)
-        m_deps.pipeline.sounds->play(SystemSounds::Sound::failed);
-}
-
-void DictationController::engineTimedOut(double heldSeconds)
-{
-    finishToIdle();
-    setNote(localized(QStringLiteral(
-        "⚠️ Speech engine did not become ready in 90 s — recording dropped. Check Settings → Models & Quality.")));
-    if (m_deps.pipeline.productHealth)
-        m_deps.pipeline.productHealth->reportOperationFailure(FeedbackContext::dictation, FeedbackErrorCode::timeout);
-    record(QStringLiteral("job.transcribe.failed"), {{QStringLiteral("heldSeconds"), heldSeconds}},
-           {{QStringLiteral("source"), QStringLiteral("mic")}, {QStringLiteral("code"), QStringLiteral("engine.timeout")}});
-    if (m_deps.pipeline.sounds)
-        m_deps.pipeline.sounds->play(SystemSounds::Sound::failed);
-}
-
 void DictationController::finishToIdle()
 {
     setState(State::idle);
@@ -575,10 +364,10 @@ void DictationController::hideWindows()
         m_deps.presenter.hideRecorder();
 }
 
-void DictationController::setState(State state, const QString& message)
+void DictationController::setState(State state, const CausedFailure& permission)
 {
     m_state = state;
-    m_permissionMessage = state == State::permissionNeeded ? message : QString();
+    m_permission = state == State::permissionNeeded ? permission : CausedFailure{};
     if (state != State::permissionNeeded)
         m_blocker = Blocker::permission;
     emit changed();

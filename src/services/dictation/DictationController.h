@@ -22,6 +22,7 @@ class AudioRecorder;
 class MicrophoneSource;
 class RightCommandMonitor;
 class SerialWorkQueue;
+class TranscriptionControl;
 
 // Hold a key anywhere, speak, release: the recording is transcribed by the
 // transcription service's sample entry, goes through the dictation text road
@@ -80,7 +81,8 @@ public:
     float level() override { return m_level; }
     void toggle() override { toggleFromUI(); }
     void requestAccessibility() override;
-    QString permissionMessage() override { return m_permissionMessage; }
+    QString permissionMessage() override { return m_permission.message; }
+    CausedFailure permissionFailure() override { return m_permission; }
     Blocker blocker() override { return m_blocker; }
     bool needsAccessibility() override { return m_permissions.needsAccessibility(); }
     bool assistiveTechnologiesEnabled() override { return *m_accessibilityEnabled; }
@@ -126,14 +128,31 @@ private:
     void beginListening(Source source);
     void endListening(Source source);
     void updateLevel(float level);
+    // Runs a piece of work on the main thread while the controller lives.
+    using ToMain = std::function<void(std::function<void(DictationController&)>)>;
+
     void runTask(std::shared_ptr<Task> task);
     void continueTask(std::shared_ptr<Task> task);
+    // The task's steps on the worker. Whether a speech engine takes the
+    // recording, after waiting for Whisper while it loads; false once the
+    // task has ended.
+    static bool awaitEngine(const Task& task, const EngineReadiness& readiness, Clock& clock, bool otherEngine,
+                            const ToMain& toMain);
+    // The transcript; none once the task has ended (cancelled, failed, no speech).
+    static std::optional<QString> transcribeTask(const Task& task, TranscriptionControl& transcription,
+                                                 const ToMain& toMain);
+    // Cleans and translates a hotkey's transcript, then delivers it.
+    static void deliverTask(const std::shared_ptr<Task>& task, const QString& text,
+                            const DictationTextPipeline& pipeline, const ToMain& toMain);
+    void transcriptionFailed(const CausedFailure& failure);
+    void noSpeechRecognized(double heldSeconds);
     void finishToIdle();
     void recorderFailed(std::exception_ptr failure);
     static Blocker blockerOf(std::exception_ptr failure);
     void engineNotReady(double heldSeconds);
     void engineTimedOut(double heldSeconds);
-    void setState(State state, const QString& message = {});
+    // `permission`: in `permissionNeeded`, the sentence shown and its cause.
+    void setState(State state, const CausedFailure& permission = {});
     void setNote(const QString& note);
     void record(const QString& event, const QMap<QString, double>& numbers, const QMap<QString, QString>& tags);
     void showRecorder(bool startedFromUI);
@@ -154,7 +173,7 @@ private:
     DictationPermissionGate m_permissions;
 
     State m_state = State::idle;
-    QString m_permissionMessage;
+    CausedFailure m_permission;
     Blocker m_blocker = Blocker::permission;
     float m_level = 0;
     float m_testLevel = 0;

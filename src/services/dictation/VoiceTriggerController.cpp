@@ -12,7 +12,7 @@
 #include "core/roles/TranscriptionControl.h"
 #include "core/settings/SettingsKeys.h"
 #include "platform/desktop/SystemSounds.h"
-#include "services/capture/FailureDescription.h"
+#include "services/capture/CapturedFailure.h"
 #include "services/dictation/AudioRecorder.h"
 
 #include <QPointer>
@@ -79,17 +79,21 @@ void VoiceTriggerController::start()
     const std::uint64_t run = ++m_run;
     QPointer<VoiceTriggerController> self(this);
     m_recorder->start(SettingsKeys::microphoneUID.read(*m_deps.defaults), [self, run](std::exception_ptr failure) {
-        if (!self || self->m_run != run)
-            return;
-        const QString text = failureDescription(failure);
-        QuillmarshLog::listen.error(QStringLiteral("VoiceTrigger: mic start failed: ") + text);
-        self->stop();
-        self->setStatus(userFacingErrorMessage(text, QStringLiteral("Chosen microphone — unavailable")));
+        if (self && self->m_run == run)
+            self->microphoneFailed(failure, QStringLiteral("VoiceTrigger: mic start failed: "));
     });
     m_isActive = true;
     m_backlog.clear();
     setStatus(localized(QStringLiteral("Listening for wake word")));
     m_timer.start();
+}
+
+void VoiceTriggerController::microphoneFailed(std::exception_ptr error, const QString& logPrefix)
+{
+    const CausedFailure failure = capturedFailureOf(error);
+    QuillmarshLog::listen.error(logPrefix + failure.message);
+    stop();
+    setStatus(userFacingErrorMessage(failure, QStringLiteral("Chosen microphone — unavailable")));
 }
 
 void VoiceTriggerController::stop()
@@ -184,12 +188,8 @@ void VoiceTriggerController::continueTick()
         const std::uint64_t run = m_run;
         QPointer<VoiceTriggerController> self(this);
         m_recorder->start(SettingsKeys::microphoneUID.read(*m_deps.defaults), [self, run](std::exception_ptr failure) {
-            if (!self || self->m_run != run)
-                return;
-            const QString text = failureDescription(failure);
-            self->stop();
-            QuillmarshLog::listen.error(QStringLiteral("VoiceTrigger: mic restart failed: ") + text);
-            self->setStatus(userFacingErrorMessage(text, QStringLiteral("Chosen microphone — unavailable")));
+            if (self && self->m_run == run)
+                self->microphoneFailed(failure, QStringLiteral("VoiceTrigger: mic restart failed: "));
         });
     }
     m_backlog.insert(m_backlog.end(), drained.begin(), drained.end());

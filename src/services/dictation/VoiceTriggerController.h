@@ -9,6 +9,7 @@
 #include <QString>
 #include <QTimer>
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -91,6 +92,9 @@ signals:
     void changed();
 
 private:
+    // The microphone would not start: the trigger stops and its status names
+    // the failure's cause, else the plain fallback.
+    void microphoneFailed(std::exception_ptr error, const QString& logPrefix);
     void continueTick();
     void transcribe(std::vector<float> samples, std::function<void(QString)> done);
     void checkWakeWord(const QString& transcript);

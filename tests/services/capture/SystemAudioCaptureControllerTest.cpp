@@ -6,6 +6,7 @@
 #include "core/settings/SettingsKeys.h"
 #include "platform/UserDefaults.h"
 #include "support/EventLoop.h"
+#include "support/FailureCauseCases.h"
 #include "support/fakes/FakeTranscriptionControl.h"
 #include "support/LoggedText.h"
 
@@ -240,6 +241,30 @@ TEST_F(SystemAudioCaptureControllerTest, AStreamThatStopsByItselfIsReportedAndSt
     ASSERT_EQ(transcriber.sampleCalls().size(), 1U);
     EXPECT_EQ(transcriber.sampleCalls().front().sampleCount, 16'000U);
     EXPECT_EQ(controller->note(), QStringLiteral("All system audio transcription saved to the Library."));
+}
+
+// The source's words as the stream ends are read for a cause once, as they
+// arrive, and the note names it in the interface language; a missing sound
+// server is named by the start's code in every language.
+TEST_F(SystemAudioCaptureControllerTest, AKnownCauseReadsAsItsSentenceInEveryLanguage)
+{
+    for (const char* language : test::interfaceLanguages) {
+        const test::InterfaceLanguageScope scope(language);
+        for (const test::FailureCauseCase& c : test::failureCauseCases()) {
+            SCOPED_TRACE(std::string(language) + " · " + c.name);
+            toggleAll();
+            ASSERT_TRUE(controller->isRecording());
+            source->stopUnexpectedly(c.written(true));
+            ASSERT_TRUE(QM_PUMP_UNTIL(controller->noteIsFailure()));
+            EXPECT_EQ(controller->note(), c.sentence());
+            runToEnd([&](auto done) { controller->discard(done); });
+        }
+        SCOPED_TRACE(std::string(language) + " · no sound server");
+        source->failure = SystemAudioError(SystemAudioError::soundServerUnreachable, QStringLiteral("Connection refused"));
+        toggleAll();
+        EXPECT_EQ(controller->note(), failureCauseText(FailureCause::noSoundServer));
+        source->failure.reset();
+    }
 }
 
 TEST_F(SystemAudioCaptureControllerTest, AtTheCapTheRecordingStopsAndIsTranscribed)

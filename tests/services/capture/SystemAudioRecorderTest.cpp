@@ -73,6 +73,7 @@ TEST_F(SystemAudioRecorderTest, StartFailuresTellTheCodeAndOnlyAMissingServerSet
         std::optional<QStringList> appIDs;
         int code;
         QString lastError;
+        std::optional<FailureCause> cause = std::nullopt;
     };
     const QString serverText = QStringLiteral("The sound server is not running, so system audio cannot be recorded.");
     const Case cases[] = {
@@ -80,7 +81,7 @@ TEST_F(SystemAudioRecorderTest, StartFailuresTellTheCodeAndOnlyAMissingServerSet
         {"an id in another case", std::nullopt, QStringList{QStringLiteral("org.example.player")}, -3, {}},
         {"no output device", SystemAudioError::noOutputDeviceError(), std::nullopt, -2, {}},
         {"no sound server", SystemAudioError(SystemAudioError::soundServerUnreachable, QStringLiteral("Connection refused")),
-         std::nullopt, -1, serverText},
+         std::nullopt, -1, serverText, FailureCause::noSoundServer},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -94,6 +95,7 @@ TEST_F(SystemAudioRecorderTest, StartFailuresTellTheCodeAndOnlyAMissingServerSet
         }
         EXPECT_EQ(failureCode(failure), c.code);
         EXPECT_EQ(recorder.lastError(), c.lastError);
+        EXPECT_EQ(recorder.lastFailure(), (CausedFailure{c.lastError, c.cause}));
         EXPECT_FALSE(recorder.isRecording());
         if (c.code == -3) {
             try {
@@ -124,10 +126,12 @@ TEST_F(SystemAudioRecorderTest, AnUnexpectedStopKeepsTheSamplesForTheNextStop)
     ASSERT_TRUE(QM_PUMP_UNTIL(!recorder.isRecording()));
 
     EXPECT_EQ(recorder.lastError(), QStringLiteral("The output device was removed"));
+    EXPECT_EQ(recorder.lastFailure().cause, std::nullopt) << "words that name no cause";
     EXPECT_NEAR(double(stopAndWait(recorder).size()), 16'000.0, 32.0);
     // A new start clears the old failure.
     ASSERT_EQ(startAndWait(recorder, std::nullopt), nullptr);
     EXPECT_TRUE(recorder.lastError().isEmpty());
+    EXPECT_EQ(recorder.lastFailure(), CausedFailure{});
 }
 
 TEST_F(SystemAudioRecorderTest, TheCapKeepsTheNewestSamplesAndIsReportedOncePerCapture)

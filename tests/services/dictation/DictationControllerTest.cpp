@@ -7,7 +7,9 @@
 #include "services/dictation/DictationTray.h"
 #include "services/dictation/FakeMicrophoneSource.h"
 #include "services/dictation/ScriptedMonitor.h"
+#include "services/media/UserMessageError.h"
 #include "support/EventLoop.h"
+#include "support/FailureCauseCases.h"
 #include "support/WiringFault.h"
 #include "support/fakes/FakePasteControl.h"
 #include "support/fakes/FakeProductHealthControl.h"
@@ -239,6 +241,7 @@ TEST_F(DictationControllerTest, AMicrophoneThatCannotStartAsksForAttention)
     monitor->press();
     ASSERT_TRUE(QM_PUMP_UNTIL(controller->state() == State::permissionNeeded));
     EXPECT_EQ(controller->permissionMessage(), QStringLiteral("Chosen microphone — unavailable"));
+    EXPECT_EQ(controller->permissionFailure(), (CausedFailure{controller->permissionMessage(), std::nullopt}));
     EXPECT_EQ(controller->blocker(), DictationControl::Blocker::microphoneUnavailable);
     EXPECT_EQ(eventNames(), QStringList{QStringLiteral("job.transcribe.failed")});
     monitor->release();
@@ -256,6 +259,7 @@ TEST_F(DictationControllerTest, ASoundServerThatIsNotRunningIsItsOwnCause)
     controller->toggleFromUI();
     ASSERT_TRUE(QM_PUMP_UNTIL(controller->state() == State::permissionNeeded));
     EXPECT_EQ(controller->blocker(), DictationControl::Blocker::soundServerUnreachable);
+    EXPECT_EQ(controller->permissionFailure().cause, FailureCause::noSoundServer) << "carried to the floating recorder";
     EXPECT_EQ(controller->permissionMessage(),
               QStringLiteral("The sound server is not running, so the microphone cannot be recorded. Start the "
                              "desktop's sound service, then try again."));
@@ -264,6 +268,42 @@ TEST_F(DictationControllerTest, ASoundServerThatIsNotRunningIsItsOwnCause)
     controller->toggleFromUI();
     ASSERT_TRUE(QM_PUMP_UNTIL(controller->state() == State::listening));
     EXPECT_EQ(controller->blocker(), DictationControl::Blocker::permission) << "the cause goes with the state";
+}
+
+// A transcription that fails shows the cause its error carries, whatever its
+// words; the engine's own words are read for a cause once, as they arrive; any
+// other failure shows the plain fallback, never another cause's sentence.
+TEST_F(DictationControllerTest, AFailedTranscriptionNamesItsCauseElseThePlainFallback)
+{
+    std::function<void()> fail;
+    transcription->duringTranscribe = [&fail](std::stop_token) { fail(); };
+    const auto noteAfterAHold = [&] {
+        // The last recording's microphone is let go first, so the next hold's
+        // audio reaches the next recording.
+        EXPECT_TRUE(QM_PUMP_UNTIL(!microphone->isRunning()));
+        const std::size_t calls = transcription->sampleCalls().size();
+        hold(1.0);
+        waitIdle();
+        EXPECT_EQ(transcription->sampleCalls().size(), calls + 1);
+        return transcription->progressNote;
+    };
+    for (const char* language : test::interfaceLanguages) {
+        const test::InterfaceLanguageScope scope(language);
+        for (const FailureCause cause : allFailureCauses()) {
+            SCOPED_TRACE(std::string(language) + " · carried " + failureCauseRawValue(cause).toStdString());
+            fail = [cause] { throw UserMessageError(QStringLiteral("Движок распознавания остановился"), cause); };
+            EXPECT_EQ(noteAfterAHold().toStdString(), failureCauseText(cause).toStdString());
+        }
+        for (const test::FailureCauseCase& c : test::failureCauseCases()) {
+            SCOPED_TRACE(std::string(language) + " · the engine's words · " + c.name);
+            fail = [words = c.written(true)] { throw std::runtime_error(words.toStdString()); };
+            EXPECT_EQ(noteAfterAHold().toStdString(), c.sentence().toStdString());
+        }
+        SCOPED_TRACE(std::string(language) + " · no known cause");
+        fail = [] { throw std::runtime_error("ggml_metal_graph_compute: command buffer failed"); };
+        EXPECT_EQ(noteAfterAHold().toStdString(), localized(QStringLiteral("Speech recognition could not finish.")).toStdString());
+    }
+    EXPECT_GT(jobsFailed.load(), 0);
 }
 
 TEST(DictationHeldSecondsTest, RoundsToOneDecimalHalvesAwayFromZero)

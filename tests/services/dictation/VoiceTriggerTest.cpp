@@ -7,6 +7,7 @@
 #include "platform/desktop/InMemorySystemSounds.h"
 #include "services/dictation/FakeMicrophoneSource.h"
 #include "support/EventLoop.h"
+#include "support/FailureCauseCases.h"
 #include "support/fakes/FakeTranscriptionControl.h"
 
 #include <gtest/gtest.h>
@@ -190,6 +191,35 @@ TEST_F(VoiceTriggerTest, AMicrophoneThatWentAwayIsStartedAgainOrStopsTheTrigger)
     trigger->tick();
     ASSERT_TRUE(QM_PUMP_UNTIL(!trigger->isActive()));
     EXPECT_EQ(trigger->status(), QStringLiteral("Chosen microphone — unavailable"));
+}
+
+// The sound server's refusal is no fault of the chosen microphone: its code
+// names the cause, whatever the server's words; a microphone's own failure
+// keeps the plain fallback.
+TEST_F(VoiceTriggerTest, AMicrophoneThatCannotStartNamesTheSoundServerByItsCode)
+{
+    startAndWait();
+    for (const char* language : test::interfaceLanguages) {
+        const test::InterfaceLanguageScope scope(language);
+        const struct {
+            const char* name;
+            SystemAudioError failure;
+            QString status;
+        } cases[] = {
+            {"no sound server", SystemAudioError(SystemAudioError::soundServerUnreachable, QStringLiteral("Connection refused")),
+             failureCauseText(FailureCause::noSoundServer)},
+            {"no microphone", SystemAudioError(SystemAudioError::streamFailed, QStringLiteral("No microphone available.")),
+             localized(QStringLiteral("Chosen microphone — unavailable"))},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(language) + " · " + c.name);
+            trigger->stop();
+            microphone->failure = c.failure;
+            trigger->start();
+            ASSERT_TRUE(QM_PUMP_UNTIL(!trigger->isActive()));
+            EXPECT_EQ(trigger->status(), c.status);
+        }
+    }
 }
 
 } // namespace

@@ -166,7 +166,7 @@ void DictationWindows::install(DictationController& controller)
         if (!target)
             return;
         if (windows->m_recorder && windows->m_recorder->isVisible())
-            windows->m_recorderModel->set(target->state(), target->level(), target->permissionMessage());
+            windows->m_recorderModel->set(target->state(), target->level(), target->permissionFailure());
     });
 }
 

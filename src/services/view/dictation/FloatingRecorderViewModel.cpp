@@ -18,11 +18,11 @@ void FloatingRecorderViewModel::configure(bool startedFromUI, std::function<void
     emit changed();
 }
 
-void FloatingRecorderViewModel::set(State state, float level, const QString& permissionMessage)
+void FloatingRecorderViewModel::set(State state, float level, const CausedFailure& permission)
 {
     m_state = state;
     m_level = std::clamp(double(level), 0.0, 1.0);
-    m_permissionMessage = permissionMessage;
+    m_permission = permission;
     emit changed();
 }
 
@@ -43,7 +43,7 @@ QString FloatingRecorderViewModel::title() const
     case State::permissionNeeded:
         break;
     }
-    const QString message = userFacingErrorMessage(m_permissionMessage, QStringLiteral("Grant access in the system settings"));
+    const QString message = userFacingErrorMessage(m_permission, QStringLiteral("Grant access in the system settings"));
     return leadingGraphemes(message, 28) + QStringLiteral("…");
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/CausedFailure.h"
 #include "core/PlacementLog.h"
 #include "core/roles/DictationControl.h"
 
@@ -35,7 +36,9 @@ public:
     explicit FloatingRecorderViewModel(QObject* parent = nullptr);
 
     void configure(bool startedFromUI, std::function<void()> onStop);
-    void set(State state, float level, const QString& permissionMessage = {});
+    // `permission`: in `permissionNeeded`, what keeps dictation from starting
+    // and its cause, which the title names when it is known.
+    void set(State state, float level, const CausedFailure& permission = {});
 
     int stateValue() const { return static_cast<int>(m_state); }
     bool listening() const { return m_state == State::listening; }
@@ -69,7 +72,7 @@ private:
     State m_state = State::idle;
     double m_level = 0;
     bool m_startedFromUI = false;
-    QString m_permissionMessage;
+    CausedFailure m_permission;
     std::function<void()> m_onStop;
     PlacementLog m_placements{QuillmarshLog::dictation, QStringLiteral("Floating recorder")};
 };

@@ -11,6 +11,7 @@
 #include "harness/Looks.h"
 #include "harness/ViewHarness.h"
 #include "platform/UserDefaults.h"
+#include "support/FailureCauseCases.h"
 #include "support/fakes/FakeLiveCaptionsControl.h"
 
 #include <QQuickView>
@@ -165,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(ThemesAndLanguages, DictationViewsTest,
 TEST(FloatingRecorderTextTest, TitlesHintsAndTheLevelFollowTheState)
 {
     FloatingRecorderViewModel model;
-    model.set(State::permissionNeeded, 1.7f, QStringLiteral("Mic!"));
+    model.set(State::permissionNeeded, 1.7f, CausedFailure{QStringLiteral("Mic!")});
     EXPECT_EQ(model.level(), 1.0);
     EXPECT_EQ(model.title(), QStringLiteral("Grant access in the system …").left(0) + model.title());
     EXPECT_TRUE(model.title().endsWith(QStringLiteral("…")));
@@ -175,6 +176,25 @@ TEST(FloatingRecorderTextTest, TitlesHintsAndTheLevelFollowTheState)
     EXPECT_EQ(FloatingRecorderViewModel::leadingGraphemes(QStringLiteral("e\u0301te\u0301"), 2), QStringLiteral("e\u0301t"));
     const QString long40 = QStringLiteral("The chosen microphone could not be opened now");
     EXPECT_EQ(FloatingRecorderViewModel::leadingGraphemes(long40, 28).size(), 28);
+}
+
+// The title names the cause the controller carried, whatever its sentence
+// says; without a cause it keeps the plain request for access.
+TEST(FloatingRecorderTextTest, ABlockedDictationsTitleNamesTheCarriedCause)
+{
+    FloatingRecorderViewModel model;
+    const auto shown = [](const QString& text) { return FloatingRecorderViewModel::leadingGraphemes(text, 28) + u'…'; };
+    for (const char* language : test::interfaceLanguages) {
+        const test::InterfaceLanguageScope scope(language);
+        for (const FailureCause cause : allFailureCauses()) {
+            SCOPED_TRACE(std::string(language) + " · " + failureCauseRawValue(cause).toStdString());
+            model.set(State::permissionNeeded, 0, {QStringLiteral("pa_context_connect() failed"), cause});
+            EXPECT_EQ(model.title(), shown(failureCauseText(cause)));
+        }
+        SCOPED_TRACE(std::string(language) + " · no cause");
+        model.set(State::permissionNeeded, 0, {QStringLiteral("pa_context_connect() failed"), std::nullopt});
+        EXPECT_EQ(model.title(), shown(localized(QStringLiteral("Grant access in the system settings"))));
+    }
 }
 
 TEST(LiveCaptionBarTest, EveryShowPutsTheBarBackAtTheBottomCentre)
