@@ -74,7 +74,7 @@ void AssistantStore::consumeComposer(const PendingSend& pending)
 void AssistantStore::startAnswerTask(const PendingSend& pending)
 {
     m_isGenerating = true;
-    m_errorMessage.reset();
+    m_error.reset();
     m_memoryShortfall.reset();
     consumeComposer(pending);
     notify();
