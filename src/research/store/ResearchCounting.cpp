@@ -92,7 +92,7 @@ void ResearchCounting::countOccurrences(const QString& term, bool caseSensitive,
             self->m_store.setErrorMessage(std::nullopt);
             auto fail = [self, done](const std::exception_ptr& error) {
                 if (!isCancellation(error)) {
-                    self->m_store.setErrorMessage(ResearchStore::userMessage(error));
+                    self->m_store.setError(ResearchStore::userFailure(error));
                     self->m_store.reports().reportFailure(error);
                 } else {
                     self->m_store.setErrorMessage(std::nullopt);
@@ -200,7 +200,7 @@ void ResearchCounting::runExactCount(const QUuid& jobID, const ResearchDossier& 
 void ResearchCounting::endExactCount(const QUuid& jobID, const std::exception_ptr& error, std::stop_token token)
 {
     if (error && !isCancellation(error) && !token.stop_requested()) {
-        m_store.setErrorMessage(ResearchStore::userMessage(error));
+        m_store.setError(ResearchStore::userFailure(error));
         m_store.reports().reportFailure(error);
     }
     const std::shared_ptr<ResearchJob> job = m_store.m_activeJobID == jobID ? m_store.m_job : nullptr;

@@ -168,7 +168,7 @@ void ResearchPassageCollector::savedOriginalURL(const QUuid& sourceID, std::func
                          [self, done = std::move(done)](ResearchOutcome<std::optional<QString>> found) {
                              if (!found.succeeded()) {
                                  if (self)
-                                     self->m_store.setErrorMessage(ResearchStore::userMessage(found.error));
+                                     self->m_store.setError(ResearchStore::userFailure(found.error));
                                  done(std::nullopt);
                                  return;
                              }

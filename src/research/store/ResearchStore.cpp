@@ -4,6 +4,7 @@
 #include "base/RequiredCollaborator.h"
 #include "core/Localization.h"
 #include "core/roles/LanguageModelControl.h"
+#include "llm/CarriedFailureCause.h"
 #include "research/ResearchCoding.h"
 #include "research/ResearchEngine.h"
 #include "research/ResearchEngineFailure.h"
@@ -167,7 +168,14 @@ void ResearchStore::setSelectedDossierID(std::optional<QUuid> id)
 void ResearchStore::setErrorMessage(std::optional<QString> message)
 {
     QM_EXPECT_MAIN_THREAD();
-    m_errorMessage = std::move(message);
+    m_error = message ? std::optional(CausedFailure{*message, std::nullopt}) : std::nullopt;
+    emit errorMessageChanged();
+}
+
+void ResearchStore::setError(const CausedFailure& failure)
+{
+    QM_EXPECT_MAIN_THREAD();
+    m_error = failure;
     emit errorMessageChanged();
 }
 
@@ -215,7 +223,7 @@ void ResearchStore::loadIfNeeded(std::function<void()> done)
                         self->setErrorMessage(localizedFromDefaults(
                             QString::fromLatin1(ResearchRepository::deletionSetAsideMessage)));
                 } else {
-                    self->setErrorMessage(userMessage(outcome.error));
+                    self->setError(userFailure(outcome.error));
                 }
                 self->setBusy(false);
             }
@@ -365,6 +373,26 @@ QString ResearchStore::userMessage(const std::exception_ptr& error)
     } catch (...) {
         return localizedFromDefaults(QStringLiteral("An unknown error occurred."));
     }
+}
+
+CausedFailure ResearchStore::userFailure(const std::exception_ptr& error)
+{
+    const QString message = userMessage(error);
+    if (!error)
+        return {message, std::nullopt};
+    try {
+        std::rethrow_exception(error);
+    } catch (const ResearchFailure& failure) {
+        return {message, failure.failureCause()};
+    } catch (const ResearchEngine::Failure&) {
+    } catch (const ResearchStorageError&) {
+    } catch (const ResearchMorphology::Failure&) {
+    } catch (...) {
+        // An engine's or a library's error: the cause it carries, or the one
+        // its words name.
+        return {message, carriedFailureCause(error, message)};
+    }
+    return {message, std::nullopt};
 }
 
 } // namespace qm

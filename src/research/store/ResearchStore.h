@@ -7,6 +7,7 @@
 #include "base/SerialWorkQueue.h"
 #include "base/ThreadContract.h"
 #include "base/WorkPool.h"
+#include "core/CausedFailure.h"
 #include "core/FeedbackErrorCode.h"
 #include "research/ResearchArchive.h"
 #include "research/ResearchBibliography.h"
@@ -197,14 +198,19 @@ public:
     QString engineProgressText() const { return m_engineProgressText; }
     bool isStopping() const { return m_isStopping; }
     std::optional<QUuid> selectedDossierID() const { return m_selectedDossierID; }
-    std::optional<QString> errorMessage() const { return m_errorMessage; }
+    std::optional<QString> errorMessage() const { return m_error ? std::optional(m_error->message) : std::nullopt; }
+    // The cause of the failure the error line tells, when the failing part knew it.
+    std::optional<FailureCause> errorCause() const { return m_error ? m_error->cause : std::nullopt; }
     bool isSavingEvidence() const;
     bool isLoaded() const { return m_loaded; }
     std::optional<QUuid> activeJobID() const { return m_activeJobID; }
     std::optional<QUuid> activeCompletionID() const { return m_activeCompletionID; }
 
     void setSelectedDossierID(std::optional<QUuid> id);
+    // The store's own words for the error line, of no known cause.
     void setErrorMessage(std::optional<QString> message);
+    // A failure on the error line, with its cause.
+    void setError(const CausedFailure& failure);
 
     // Loading and the job model.
     void loadIfNeeded(std::function<void()> done = {});
@@ -256,6 +262,10 @@ public:
 
     // One line for the user for any failure; any thread.
     static QString userMessage(const std::exception_ptr& error);
+    // The same line with the failure's cause: the one its error carries, or
+    // the one the words of an error from outside research name, read here;
+    // none for research's own failures. Any thread.
+    static CausedFailure userFailure(const std::exception_ptr& error);
 
 signals:
     void sourcesChanged();
@@ -289,7 +299,7 @@ private:
     double nowSeconds() const;
     QDateTime activityStartedAtValue() const { return m_activityStartedAt.value_or(QDateTime()); }
     QDateTime activityUpdatedAtValue() const { return m_activityUpdatedAt.value_or(QDateTime()); }
-    QString errorMessageText() const { return m_errorMessage.value_or(QString()); }
+    QString errorMessageText() const { return m_error ? m_error->message : QString(); }
     QString selectedDossierIDText() const;
 
     void setSources(std::vector<ResearchSource> sources);
@@ -326,7 +336,7 @@ private:
     QString m_engineProgressText;
     bool m_isStopping = false;
     std::optional<QUuid> m_selectedDossierID;
-    std::optional<QString> m_errorMessage;
+    std::optional<CausedFailure> m_error;
     bool m_loaded = false;
     std::shared_ptr<ResearchJob> m_job;
     std::optional<QUuid> m_activeJobID;

@@ -77,7 +77,10 @@ std::vector<ResearchSource> ResearchStore::selectedSources() const
 
 void ResearchStore::endChange(const ResearchDone& saved, const std::function<void(bool)>& done)
 {
-    setErrorMessage(saved.succeeded() ? std::nullopt : std::optional(userMessage(saved.error)));
+    if (saved.succeeded())
+        setErrorMessage(std::nullopt);
+    else
+        setError(userFailure(saved.error));
     setBusy(false);
     if (done)
         done(saved.succeeded());
@@ -199,8 +202,10 @@ void ResearchStore::createResearch(const QString& title, const QString& topic, c
                     if (!self)
                         return;
                     auto fail = [self, done](const std::exception_ptr& error) {
-                        self->setErrorMessage(isCancellation(error) ? std::nullopt
-                                                                    : std::optional(userMessage(error)));
+                        if (isCancellation(error))
+                            self->setErrorMessage(std::nullopt);
+                        else
+                            self->setError(userFailure(error));
                         self->setBusy(false);
                         self->setProgressText(QString());
                         done(false);

@@ -40,9 +40,9 @@ void ResearchTaskReporter::endFailedJob(const QUuid& jobID, const std::shared_pt
                                  const std::exception_ptr& error, bool stopped)
 {
     if (!saved.succeeded())
-        m_store.setErrorMessage(ResearchStore::userMessage(saved.error));
+        m_store.setError(ResearchStore::userFailure(saved.error));
     if (!stopped) {
-        m_store.setErrorMessage(ResearchStore::userMessage(error));
+        m_store.setError(ResearchStore::userFailure(error));
         reportFailure(error);
     }
     m_store.finishJob(jobID);

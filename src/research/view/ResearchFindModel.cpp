@@ -61,7 +61,7 @@ void ResearchFindModel::finishSearch(const QUuid& requestID, const std::optional
 {
     // The failure shows even when a newer request has taken over.
     if (!outcome.succeeded())
-        m_store->setErrorMessage(ResearchStore::userMessage(outcome.error));
+        m_store->setError(ResearchStore::userFailure(outcome.error));
     if (m_searchRequestID != requestID)
         return;
     std::optional<std::vector<QUuid>> currentSources;

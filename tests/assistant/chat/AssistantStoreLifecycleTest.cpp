@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "AssistantStoreFixture.h"
 
+#include "research/ResearchFailure.h"
 #include "services/media/UserMessageError.h"
 #include "support/FailureCauseCases.h"
 
@@ -260,10 +261,13 @@ TEST_F(AssistantStoreLifecycle, TheErrorLineKeepsTheCauseOfAFailureThatIsNotAnAn
     };
     for (const FailureCauseCase& cause : failureCauseCases()) {
         SCOPED_TRACE(cause.name);
-        const auto carried =
-            failedCreation(std::make_exception_ptr(UserMessageError(u"Schreiben fehlgeschlagen."_qs, cause.cause)));
-        ASSERT_TRUE(carried.has_value());
-        EXPECT_EQ(carried->cause, cause.cause);
+        for (const std::exception_ptr& thrown :
+             {std::make_exception_ptr(UserMessageError(u"Schreiben fehlgeschlagen."_qs, cause.cause)),
+              std::make_exception_ptr(ResearchFailure(u"Schreiben fehlgeschlagen."_qs, cause.cause))}) {
+            const auto carried = failedCreation(thrown);
+            ASSERT_TRUE(carried.has_value());
+            EXPECT_EQ(carried->cause, cause.cause);
+        }
         const auto told = failedCreation(std::make_exception_ptr(std::runtime_error(cause.written(false).toStdString())));
         ASSERT_TRUE(told.has_value());
         EXPECT_EQ(told->cause, cause.cause);
