@@ -9,10 +9,11 @@
 #include "core/UserFacingErrorText.h"
 #include "core/roles/TranscriptionControl.h"
 #include "core/settings/SettingsKeys.h"
-#include "services/capture/FailureDescription.h"
+#include "services/capture/CapturedFailure.h"
 #include "services/dictation/AudioRecorder.h"
 #include "services/dictation/VoiceTriggerController.h"
 #include "services/listen/ListeningSessionController.h"
+#include "services/media/CausedFailureOf.h"
 
 #include <QPointer>
 
@@ -77,7 +78,7 @@ void AssistantVoiceInputController::startRecording()
         self->m_recorder.reset();
         self->setLevel(0);
         self->resumeListenersAfterDictation();
-        self->fail(userFacingErrorMessage(failureDescription(failure), QStringLiteral("Chosen microphone — unavailable")));
+        self->fail(shownFailure(capturedFailureOf(failure), QStringLiteral("Chosen microphone — unavailable")));
     });
     m_transcript.clear();
     emit transcriptChanged();
@@ -131,17 +132,18 @@ void AssistantVoiceInputController::transcribe(std::vector<float> samples,
     m_worker->post([self, task, service, samples = std::move(samples), stop = m_stop.get_token(),
                     name = localized(QStringLiteral("Assistant voice input"))]() mutable {
         QString text;
-        QString failure;
+        CausedFailure failure;
         try {
             text = service->transcribe(std::move(samples), name, false, LanguageChoice::auto_, false, true, stop);
         } catch (const CancellationError&) {
             postToMainThread([service] { service->setProgressNote(localized(QStringLiteral("Cancelled"))); });
         } catch (const std::exception& error) {
-            const QString description = QString::fromUtf8(error.what());
-            QuillmarshLog::transcribe.error(QStringLiteral("Interactive transcription failed: ") + description);
-            failure = userFacingErrorMessage(description, QStringLiteral("Speech recognition could not finish."));
-            postToMainThread([service, failure] {
-                service->setProgressNote(localized(QStringLiteral("Failed: %@")).replace(QStringLiteral("%@"), failure));
+            QuillmarshLog::transcribe.error(QStringLiteral("Interactive transcription failed: ")
+                                            + QString::fromUtf8(error.what()));
+            failure = shownFailure(causedFailureOf(std::current_exception()),
+                                   QStringLiteral("Speech recognition could not finish."));
+            postToMainThread([service, note = failure.message] {
+                service->setProgressNote(localized(QStringLiteral("Failed: %@")).replace(QStringLiteral("%@"), note));
             });
         }
         postToMainThread([self, task, text, failure] {
@@ -152,19 +154,19 @@ void AssistantVoiceInputController::transcribe(std::vector<float> samples,
 }
 
 void AssistantVoiceInputController::finishTranscription(std::uint64_t task, const QString& text,
-                                                        const QString& failure)
+                                                        const CausedFailure& failure)
 {
     // A cancelled or superseded transcription changes nothing.
     if (task != m_task || !m_transcribing)
         return;
     m_transcribing = false;
-    if (!failure.isEmpty()) {
+    if (!failure.message.isEmpty()) {
         fail(failure);
         return;
     }
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty()) {
-        fail(localized(QStringLiteral("No speech was recognized.")));
+        fail(CausedFailure{localized(QStringLiteral("No speech was recognized.")), FailureCause::noSpeech});
         return;
     }
     m_transcript = trimmed;
@@ -180,9 +182,19 @@ void AssistantVoiceInputController::resumeListenersAfterDictation()
         m_listening->setMicSuspendedForDictation(false);
 }
 
+CausedFailure AssistantVoiceInputController::shownFailure(const CausedFailure& failure, const QString& fallback)
+{
+    return {userFacingErrorMessage(failure, fallback), failure.cause};
+}
+
 void AssistantVoiceInputController::fail(const QString& message)
 {
-    m_failure = message;
+    fail(CausedFailure{message, std::nullopt});
+}
+
+void AssistantVoiceInputController::fail(CausedFailure failure)
+{
+    m_failure = std::move(failure);
     m_state = State::failed;
     emit changed();
 }
@@ -190,7 +202,7 @@ void AssistantVoiceInputController::fail(const QString& message)
 void AssistantVoiceInputController::setState(State state)
 {
     if (state != State::failed)
-        m_failure.clear();
+        m_failure = {};
     m_state = state;
     emit changed();
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/CausedFailure.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -58,8 +60,10 @@ public:
 
     State state() const { return m_state; }
     int stateValue() const { return static_cast<int>(m_state); }
-    // The failure shown while `state` is failed; empty otherwise.
-    QString failureMessage() const { return m_failure; }
+    // The failure shown while `state` is failed, with the cause when one is
+    // known; empty otherwise.
+    QString failureMessage() const { return m_failure.message; }
+    const CausedFailure& failure() const { return m_failure; }
     float level() const { return m_level; }
     QString transcript() const { return m_transcript; }
 
@@ -78,9 +82,14 @@ signals:
 
 private:
     void transcribe(std::vector<float> samples, std::shared_ptr<TranscriptionControl> service);
-    void finishTranscription(std::uint64_t task, const QString& text, const QString& failure);
+    void finishTranscription(std::uint64_t task, const QString& text, const CausedFailure& failure);
     void resumeListenersAfterDictation();
+    // The failure's sentence as the chat box shows it (its cause's, the kept
+    // messages, or `fallback` while model names are hidden), with its cause.
+    static CausedFailure shownFailure(const CausedFailure& failure, const QString& fallback);
+    // A failure of our own with no cause, and one as it came.
     void fail(const QString& message);
+    void fail(CausedFailure failure);
     void setState(State state);
     void setLevel(float level);
 
@@ -93,7 +102,7 @@ private:
     std::unique_ptr<AudioRecorder> m_recorder;
     std::shared_ptr<SerialWorkQueue> m_worker;
     State m_state = State::idle;
-    QString m_failure;
+    CausedFailure m_failure;
     float m_level = 0;
     QString m_transcript;
     // The transcription in flight: its number (a late answer of an earlier one

@@ -9,6 +9,7 @@
 #include "core/settings/SettingsKeys.h"
 #include "core/types/LiveSpeechSession.h"
 #include "platform/desktop/GlobalChordHotkey.h"
+#include "services/capture/CapturedFailure.h"
 #include "services/capture/FailureDescription.h"
 #include "services/listen/ChunkRecognition.h"
 #include "services/listen/ListenEngineCheck.h"
@@ -97,7 +98,7 @@ void ListeningSessionController::start()
     m_isStarting = true;
     publish();
     if (!m_transcription) {
-        refuseStart(localized(notLoadedText), localized(notLoadedText));
+        refuseStart(localized(notLoadedText), {localized(notLoadedText)});
         return;
     }
     QPointer<ListeningSessionController> self(this);
@@ -114,10 +115,10 @@ void ListeningSessionController::start()
     });
 }
 
-void ListeningSessionController::refuseStart(const QString& status, const QString& lastError)
+void ListeningSessionController::refuseStart(const QString& status, CausedFailure lastError)
 {
     m_status = status;
-    m_lastError = lastError;
+    m_lastError = std::move(lastError);
     m_isStarting = false;
     publish();
 }
@@ -130,12 +131,14 @@ void ListeningSessionController::refuseNotReady()
                  {QStringLiteral("reason"), loading ? QStringLiteral("model.stillLoading") : QStringLiteral("model.notLoaded")}});
     if (loading) {
         refuseStart(localized(QStringLiteral("Speech engine still loading…")),
-                    localized(QStringLiteral("Speech engine is still loading — try again in a moment.")));
+                    {localized(QStringLiteral("Speech engine is still loading — try again in a moment."))});
         return;
     }
     const QString text = localized(notLoadedText);
-    const QString note = m_deps.readiness.engineNote();
-    refuseStart(text, note.isEmpty() ? text : text + QStringLiteral(" (") + note + QStringLiteral(")"));
+    // The engine's note is its own status words: read once here for a cause.
+    const CausedFailure note = causedFailureOfWords(m_deps.readiness.engineNote());
+    refuseStart(text, {note.message.isEmpty() ? text : text + QStringLiteral(" (") + note.message + QStringLiteral(")"),
+                       note.cause});
 }
 
 void ListeningSessionController::startSources()
@@ -156,23 +159,24 @@ void ListeningSessionController::startSources()
             self->recordEvent(QStringLiteral("job.transcribe.failed"), {},
                               {{QStringLiteral("source"), QStringLiteral("system")},
                                {QStringLiteral("code"), QStringLiteral("capture.systemAudioFailed")}});
-            const QString detail = recorder->lastError().isEmpty() ? failureDescription(failure) : recorder->lastError();
+            const CausedFailure captured = capturedFailureOf(failure);
+            const QString detail = recorder->lastError().isEmpty() ? captured.message : recorder->lastError();
             const QString text = filled(QStringLiteral("System audio capture failed: %@"), detail);
-            self->refuseStart(text, text);
+            self->refuseStart(text, {text, captured.cause});
             return;
         }
         self->m_system = recorder;
-        std::optional<QString> micFailure;
+        std::optional<CausedFailure> micFailure;
         if (captureMic)
             micFailure = self->startMicrophone();
-        self->beginSession(micFailure);
+        self->beginSession(micFailure ? std::optional(micFailure->message) : std::nullopt);
     });
 }
 
-std::optional<QString> ListeningSessionController::startMicrophone()
+std::optional<CausedFailure> ListeningSessionController::startMicrophone()
 {
     std::shared_ptr<ListenMicrophone> recorder(m_deps.makeMicrophone());
-    if (std::optional<QString> failure = startCapture(*recorder))
+    if (std::optional<CausedFailure> failure = startCapture(*recorder))
         return failure;
     m_mic = std::move(recorder);
     return std::nullopt;
@@ -180,7 +184,7 @@ std::optional<QString> ListeningSessionController::startMicrophone()
 
 // Starts `recorder` on the chosen microphone; the failure's description when
 // it reported one before returning. A later failure loses the microphone.
-std::optional<QString> ListeningSessionController::startCapture(ListenMicrophone& recorder)
+std::optional<CausedFailure> ListeningSessionController::startCapture(ListenMicrophone& recorder)
 {
     ListenMicrophone* raw = &recorder;
     m_micStartFailure.reset();
@@ -190,7 +194,7 @@ std::optional<QString> ListeningSessionController::startCapture(ListenMicrophone
         if (!self)
             return;
         if (self->m_startingMic)
-            self->m_micStartFailure = failureDescription(failure);
+            self->m_micStartFailure = capturedFailureOf(failure);
         else
             self->micFailedLater(raw, failureDescription(failure));
     });
@@ -200,11 +204,11 @@ std::optional<QString> ListeningSessionController::startCapture(ListenMicrophone
 
 void ListeningSessionController::startMicrophoneAlone()
 {
-    if (const std::optional<QString> failure = startMicrophone()) {
+    if (const std::optional<CausedFailure> failure = startMicrophone()) {
         recordEvent(QStringLiteral("job.transcribe.failed"), {},
                     {{QStringLiteral("source"), QStringLiteral("mic")}, {QStringLiteral("code"), QStringLiteral("mic.unavailable")}});
-        const QString text = filled(QStringLiteral("Microphone failed: %@"), *failure);
-        refuseStart(text, text);
+        const QString text = filled(QStringLiteral("Microphone failed: %@"), failure->message);
+        refuseStart(text, {text, failure->cause});
         return;
     }
     beginSession(std::nullopt);
@@ -364,9 +368,9 @@ bool ListeningSessionController::tickMicrophone()
         heard = m_mic->drainSamples();
     } else {
         heard = m_mic->stop();
-        if (const std::optional<QString> failure = startCapture(*m_mic)) {
+        if (const std::optional<CausedFailure> failure = startCapture(*m_mic)) {
             const bool sessionEnds = !m_system;
-            micLost(*failure);
+            micLost(failure->message);
             if (sessionEnds)
                 return false;
         }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/CausedFailure.h"
 #include "core/roles/ListeningControl.h"
 #include "core/types/LanguageChoice.h"
 #include "services/dictation/SpeechEngineReadiness.h"
@@ -109,7 +110,12 @@ public:
 
     bool isStarting() const override { return m_isStarting; }
     bool isWaitingForOtherWork() const override { return m_waitingForOtherWork; }
-    std::optional<QString> lastError() const { return m_lastError; }
+    // Why the last start was refused, with its cause when one is known.
+    std::optional<QString> lastError() const
+    {
+        return m_lastError ? std::optional(m_lastError->message) : std::nullopt;
+    }
+    const std::optional<CausedFailure>& lastFailure() const { return m_lastError; }
     // The user dismissed the last error's notice.
     void clearLastError();
     float liveLevel() const { return m_liveLevel; }
@@ -130,12 +136,12 @@ public:
 private:
     using Done = std::function<void()>;
 
-    void refuseStart(const QString& status, const QString& lastError);
+    void refuseStart(const QString& status, CausedFailure lastError);
     void refuseNotReady();
     void startSources();
     void startMicrophoneAlone();
-    std::optional<QString> startMicrophone();
-    std::optional<QString> startCapture(ListenMicrophone& recorder);
+    std::optional<CausedFailure> startMicrophone();
+    std::optional<CausedFailure> startCapture(ListenMicrophone& recorder);
     void beginSession(const std::optional<QString>& micFailure);
     void micFailedLater(ListenMicrophone* recorder, const QString& description);
     void tickSystem(Done next);
@@ -177,8 +183,8 @@ private:
     bool m_isStopping = false;
     bool m_isTicking = false;
     bool m_startingMic = false;
-    std::optional<QString> m_micStartFailure;
-    std::optional<QString> m_lastError;
+    std::optional<CausedFailure> m_micStartFailure;
+    std::optional<CausedFailure> m_lastError;
     std::optional<QString> m_statusAfterStop;
     QString m_sourceLabel;
     float m_liveLevel = 0;

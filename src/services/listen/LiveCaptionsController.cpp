@@ -11,7 +11,7 @@
 #include "core/types/LanguageChoice.h"
 #include "core/types/LiveSpeechSession.h"
 #include "platform/desktop/GlobalChordHotkey.h"
-#include "services/capture/FailureDescription.h"
+#include "services/capture/CapturedFailure.h"
 #include "services/listen/CaptionStreaming.h"
 #include "services/listen/ChunkRecognition.h"
 #include "services/listen/ListenMicrophone.h"
@@ -215,14 +215,14 @@ bool LiveCaptionsController::startMicrophone(int revision)
         if (!self)
             return;
         if (self->m_startingMic)
-            self->m_micStartFailure = failureDescription(failure);
+            self->m_micStartFailure = capturedFailureOf(failure);
         else
-            self->microphoneFailedLater(revision, raw, failureDescription(failure));
+            self->microphoneFailedLater(revision, raw, capturedFailureOf(failure));
     });
     m_startingMic = false;
     if (m_micStartFailure) {
         m_recorder.reset();
-        QuillmarshLog::transcribe.error(QStringLiteral("Live captions microphone failed: ") + *m_micStartFailure);
+        QuillmarshLog::transcribe.error(QStringLiteral("Live captions microphone failed: ") + m_micStartFailure->message);
         reportMicrophoneFailure(*m_micStartFailure);
         return false;
     }
@@ -232,22 +232,23 @@ bool LiveCaptionsController::startMicrophone(int revision)
 
 // A capture that could not begin after its start returned ends the run's
 // capture the same way as a start that failed at once.
-void LiveCaptionsController::microphoneFailedLater(int revision, ListenMicrophone* recorder, const QString& description)
+void LiveCaptionsController::microphoneFailedLater(int revision, ListenMicrophone* recorder,
+                                                   const CausedFailure& failure)
 {
     if (!isCurrent(revision) || m_recorder.get() != recorder)
         return;
-    QuillmarshLog::transcribe.error(QStringLiteral("Live captions microphone failed: ") + description);
+    QuillmarshLog::transcribe.error(QStringLiteral("Live captions microphone failed: ") + failure.message);
     m_recorder.reset();
     m_chunkTimer.stop();
     m_streamTimer.stop();
     if (m_streamToken)
         m_deps.streaming->finishSession(*std::exchange(m_streamToken, std::nullopt), [] {});
-    reportMicrophoneFailure(description);
+    reportMicrophoneFailure(failure);
 }
 
-void LiveCaptionsController::reportMicrophoneFailure(const QString& description)
+void LiveCaptionsController::reportMicrophoneFailure(const CausedFailure& failure)
 {
-    m_microphoneFailure = description;
+    m_microphoneFailure = failure;
     setLocalizedCaption([this] { return QStringLiteral("⚠️ ") + microphoneFailureMessage(); });
 }
 
@@ -256,8 +257,8 @@ QString LiveCaptionsController::microphoneFailureMessage() const
     if (!m_microphoneFailure)
         return {};
     QString formatted = localized(QStringLiteral("Microphone failed: %@"));
-    formatted.replace(QStringLiteral("%@"), *m_microphoneFailure);
-    return userFacingErrorMessage(formatted,
+    formatted.replace(QStringLiteral("%@"), m_microphoneFailure->message);
+    return userFacingErrorMessage(CausedFailure{formatted, m_microphoneFailure->cause},
                                   QStringLiteral("Microphone could not be started. Check microphone access and try again."),
                                   SettingsKeys::showModelNames.read(*m_deps.defaults));
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/CausedFailure.h"
 #include "core/roles/LiveCaptionsControl.h"
 #include "services/listen/ChordToggle.h"
 #include "speech/nemotron/NemotronSessionToken.h"
@@ -94,8 +95,8 @@ private:
     void applyStreamingText(int revision, const NemotronSessionToken& token, const QString& text);
     void startChunkMode(int revision);
     bool startMicrophone(int revision);
-    void reportMicrophoneFailure(const QString& description);
-    void microphoneFailedLater(int revision, ListenMicrophone* recorder, const QString& description);
+    void reportMicrophoneFailure(const CausedFailure& failure);
+    void microphoneFailedLater(int revision, ListenMicrophone* recorder, const CausedFailure& failure);
     void startChunkPump(int revision);
     void pumpNext(int revision, QUuid pump);
     void chunkTranscribed(int revision, QUuid pump, int sequence, const QString& text,
@@ -120,8 +121,9 @@ private:
     bool m_isRunning = false;
     QString m_currentCaption;
     std::function<QString()> m_captionText;
-    // What the system said when the microphone failed in this run.
-    std::optional<QString> m_microphoneFailure;
+    // What the system said when the microphone failed in this run, with the
+    // cause when one is known.
+    std::optional<CausedFailure> m_microphoneFailure;
     int m_revision = 0;
     int m_chunkSeq = 0;
     int m_lastAppliedSeq = -1;
@@ -135,7 +137,7 @@ private:
     // The session's first words were logged.
     bool m_streamShowedWords = false;
     bool m_startingMic = false;
-    std::optional<QString> m_micStartFailure;
+    std::optional<CausedFailure> m_micStartFailure;
 };
 
 } // namespace qm

@@ -10,6 +10,7 @@
 #include "services/dictation/VoiceTriggerController.h"
 #include "services/listen/FakeListenSystemAudio.h"
 #include "services/listen/ListeningSessionController.h"
+#include "services/media/UserMessageError.h"
 #include "support/EventLoop.h"
 #include "support/fakes/FakeTranscriptionControl.h"
 
@@ -179,6 +180,67 @@ TEST_F(AssistantVoiceInputTest, OutcomesOfTheTranscriptionReachTheStateAndTheTra
         EXPECT_EQ(controller->transcript(), c.transcript);
     }
     EXPECT_TRUE(QM_PUMP_UNTIL(transcription->progressNote == u"Failed: Speech recognition could not finish."_qs));
+}
+
+// The failure keeps the cause the failing part knew, whatever its words say,
+// so the chat box names that cause; a failure of no known cause has none.
+TEST_F(AssistantVoiceInputTest, AFailureCarriesTheCauseItsPartKnew)
+{
+    const QString noModel = failureCauseText(FailureCause::noModel);
+    struct Case {
+        const char* name;
+        std::exception_ptr failure;
+        CausedFailure expected;
+    };
+    const Case cases[] = {
+        {"our error with its cause, in other words",
+         std::make_exception_ptr(UserMessageError(u"Модель не готова"_qs, FailureCause::noModel)),
+         {noModel, FailureCause::noModel}},
+        {"an engine's words that name a cause, read once",
+         std::make_exception_ptr(std::runtime_error("The network connection was lost.")),
+         {failureCauseText(FailureCause::noNetwork), FailureCause::noNetwork}},
+        {"an engine's words of no known cause", std::make_exception_ptr(std::runtime_error("ggml: bad tensor")),
+         {u"Speech recognition could not finish."_qs, std::nullopt}},
+    };
+    transcription->outcome = Outcome::failed;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        transcription->failure = c.failure;
+        record(8'000);
+        stopAndWait();
+        EXPECT_EQ(controller->state(), State::failed);
+        EXPECT_EQ(controller->failure(), c.expected);
+    }
+
+    // A recording that heard nothing is the cause of its own sentence.
+    transcription->outcome = Outcome::text;
+    transcription->text = u" "_qs;
+    record(8'000);
+    stopAndWait();
+    EXPECT_EQ(controller->failure().cause, std::optional(FailureCause::noSpeech));
+}
+
+// A microphone that cannot start because the sound server is away carries
+// that cause by its error's code, though the server's words do not name it.
+TEST_F(AssistantVoiceInputTest, AMicrophoneFailureCarriesTheSoundServersCause)
+{
+    const struct {
+        SystemAudioError error;
+        std::optional<FailureCause> cause;
+    } cases[] = {
+        {SystemAudioError(SystemAudioError::soundServerUnreachable, u"Connection refused"_qs),
+         FailureCause::noSoundServer},
+        {SystemAudioError(SystemAudioError::streamFailed, u"Device busy"_qs), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.error.description().toStdString());
+        microphone->failure = c.error;
+        controller->toggle();
+        ASSERT_TRUE(QM_PUMP_UNTIL(controller->state() == State::failed));
+        EXPECT_EQ(controller->failure().cause, c.cause);
+        EXPECT_EQ(controller->failureMessage(), c.cause ? failureCauseText(*c.cause)
+                                                        : u"Chosen microphone — unavailable"_qs);
+    }
 }
 
 TEST_F(AssistantVoiceInputTest, TheSameWordsTwiceBothReachTheTranscript)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/SystemAudioError.h"
 #include "services/listen/ListenMicrophone.h"
 
 #include <optional>
@@ -14,6 +15,8 @@ namespace qm::test {
 class FakeListenMicrophone final : public ListenMicrophone {
 public:
     std::optional<QString> startFailure;
+    // With a code, `startFailure` comes as the sound server's error of that code.
+    std::optional<SystemAudioError::Code> startFailureCode;
     std::vector<float> buffered;
     bool capturing = false;
     int starts = 0;
@@ -23,7 +26,9 @@ public:
     {
         ++starts;
         if (startFailure) {
-            failed(std::make_exception_ptr(std::runtime_error(startFailure->toStdString())));
+            failed(startFailureCode
+                       ? std::make_exception_ptr(SystemAudioError(*startFailureCode, *startFailure))
+                       : std::make_exception_ptr(std::runtime_error(startFailure->toStdString())));
             return;
         }
         capturing = true;

@@ -9,12 +9,14 @@
 namespace qm::test {
 
 // A system-sound recording the test fills and breaks by hand. A start answers
-// at once, with `startFailure` when the test set one. The session drops its
+// at once, with `startFailure` (of the code `startFailureCode`) when the test
+// set one. The session drops its
 // recording once stopped, so a stop is told to `stopped`, which the test
 // keeps, rather than counted here.
 class FakeListenSystemAudio final : public ListenSystemAudio {
 public:
     std::optional<QString> startFailure;
+    SystemAudioError::Code startFailureCode = SystemAudioError::streamFailed;
     std::vector<float> buffered;
     bool recording = false;
     QString error;
@@ -25,7 +27,7 @@ public:
     {
         if (startFailure) {
             error = *startFailure;
-            done(std::make_exception_ptr(SystemAudioError(SystemAudioError::streamFailed, *startFailure)));
+            done(std::make_exception_ptr(SystemAudioError(startFailureCode, *startFailure)));
             return;
         }
         recording = true;

@@ -8,11 +8,13 @@
 #include "services/listen/FakeCaptionStreaming.h"
 #include "services/listen/FakeListenMicrophone.h"
 #include "support/EventLoop.h"
+#include "support/FailureCauseCases.h"
 #include "support/fakes/FakeTranscriptionControl.h"
 
 #include <gtest/gtest.h>
 
 #include <mutex>
+#include <string_view>
 
 namespace qm::test {
 namespace {
@@ -72,6 +74,7 @@ struct LiveCaptionsTest : ::testing::Test {
     std::vector<FakeListenMicrophone*> mics; // each gone once the captions stopped it
     int micStops = 0;
     std::optional<QString> nextMicFailure;
+    std::optional<SystemAudioError::Code> nextMicFailureCode;
     std::vector<bool> windowShown;
     std::unique_ptr<LiveCaptionsController> captions;
 
@@ -81,6 +84,7 @@ struct LiveCaptionsTest : ::testing::Test {
         deps.makeMicrophone = [this] {
             auto fake = std::make_unique<FakeListenMicrophone>();
             fake->startFailure = nextMicFailure;
+            fake->startFailureCode = nextMicFailureCode;
             fake->stopped = [this] { ++micStops; };
             mics.push_back(fake.get());
             return fake;
@@ -247,6 +251,34 @@ TEST_F(LiveCaptionsTest, AMicrophoneFailureFollowsTheInterfaceLanguage)
     controller.stopCaptions();
     controller.startCaptions();
     EXPECT_EQ(controller.currentCaption(), u"⚠️ Microphone failed: Access denied"_qs) << "a new run fails afresh";
+}
+
+// A microphone failure of a known cause reads as that cause's sentence in the
+// interface language: a sound server that cannot be reached by its error's
+// code, though its words do not name it, and any cause the failure's words
+// name; with model names shown the failure's own words stay.
+TEST_F(LiveCaptionsTest, AMicrophoneFailureOfAKnownCauseReadsAsThatCause)
+{
+    std::vector<test::FailureCauseCase> cases = test::failureCauseCases();
+    cases.push_back({"the sound server's code", FailureCause::noSoundServer, "Connection refused", {}});
+    for (const char* language : test::interfaceLanguages) {
+        const test::InterfaceLanguageScope scope(language);
+        for (const test::FailureCauseCase& item : cases) {
+            SCOPED_TRACE(std::string(language) + " · " + item.name);
+            const bool coded = std::string_view(item.key) == "Connection refused";
+            nextMicFailure = item.written(true);
+            nextMicFailureCode = coded ? std::optional(SystemAudioError::soundServerUnreachable) : std::nullopt;
+            SettingsKeys::showModelNames.write(defaults, false);
+            LiveCaptionsController& controller = make();
+            controller.startCaptions();
+            EXPECT_EQ(controller.lastError(), item.sentence());
+            EXPECT_EQ(controller.currentCaption(), u"⚠️ "_qs + item.sentence());
+            SettingsKeys::showModelNames.write(defaults, true);
+            EXPECT_EQ(controller.lastError(),
+                      localized(u"Microphone failed: %@"_qs).replace(u"%@"_qs, *nextMicFailure));
+            controller.stopCaptions();
+        }
+    }
 }
 
 TEST_F(LiveCaptionsTest, LanguageHints)

@@ -48,6 +48,8 @@ public:
     // a test holds the entry there as a busy engine would.
     std::function<void(std::stop_token)> duringTranscribe;
     QString text = QStringLiteral("hello there");
+    // What a failed outcome throws; without it, an error of the engine's own words.
+    std::exception_ptr failure;
     QString progressNote;
 
     void prepareSpeechModel(std::function<void()> done) override
@@ -99,6 +101,8 @@ public:
         case Outcome::cancelled:
             throw CancellationError();
         case Outcome::failed:
+            if (failure)
+                std::rethrow_exception(failure);
             throw std::runtime_error("The speech engine stopped");
         case Outcome::text:
             break;

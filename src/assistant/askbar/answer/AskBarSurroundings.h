@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/CausedFailure.h"
 #include "services/sources/TrackedSource.h"
 
 #include <QDateTime>
@@ -31,7 +32,8 @@ public:
         // Every chunk's text joined by single spaces, trimmed; empty before the first.
         QString transcript;
         double totalSecondsCaptured = 0;
-        std::optional<QString> lastError;
+        // Why the last start was refused, with its cause when one is known.
+        std::optional<CausedFailure> lastError;
         // The session's first and last chunk; none before the first.
         std::optional<QUuid> firstChunkID;
         std::optional<QDateTime> lastChunkAt;

@@ -38,7 +38,7 @@ AskBarSurroundings::ListenState ServiceAskBarSurroundings::listenState() const
     state.sourceLabel = listening->sourceLabel();
     state.transcript = listening->transcriptText();
     state.totalSecondsCaptured = listening->totalSecondsCaptured();
-    state.lastError = listening->lastError();
+    state.lastError = listening->lastFailure();
     const QList<ListeningSessionController::Chunk>& chunks = listening->chunks();
     if (!chunks.isEmpty()) {
         state.firstChunkID = chunks.front().id;

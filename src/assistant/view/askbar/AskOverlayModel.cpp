@@ -136,16 +136,17 @@ bool AskOverlayModel::showsListenError() const
     if (!m_viewModel || !m_viewModel->surroundings())
         return false;
     const AskBarSurroundings::ListenState listen = m_viewModel->surroundings()->listenState();
-    return listen.lastError && !listen.lastError->isEmpty() && !listen.isListening;
+    return listen.lastError && !listen.lastError->message.isEmpty() && !listen.isListening;
 }
 
 QString AskOverlayModel::listenErrorText() const
 {
     if (!showsListenError())
         return {};
-    const QString text = localized(*m_viewModel->surroundings()->listenState().lastError);
-    if (const std::optional<QString> cause = plainCauseOf(text); cause && !showModelNames())
-        return *cause;
+    const CausedFailure failure = *m_viewModel->surroundings()->listenState().lastError;
+    if (failure.cause && !showModelNames())
+        return failureCauseText(*failure.cause);
+    const QString text = localized(failure.message);
     if (!showModelNames() && containsTechnicalDetail(text))
         return localized(u"Speech model could not be prepared."_qs);
     return text;
@@ -205,10 +206,8 @@ QString AskOverlayModel::shownError() const
     if (!m_viewModel || !m_viewModel->hasError())
         return {};
     // A known cause reads as its sentence; with model names shown, the
-    // failure's own words name the model too.
-    if (const std::optional<FailureCause> cause = m_viewModel->errorCause(); cause && !showModelNames())
-        return failureCauseText(*cause);
-    return userFacingErrorMessage(m_viewModel->errorText(),
+    // failure's own words name the model too, when it has any.
+    return userFacingErrorMessage(CausedFailure{m_viewModel->errorText(), m_viewModel->errorCause()},
                                   u"Local AI needs attention. Open Models & Quality to repair it."_qs,
                                   showModelNames());
 }

@@ -79,14 +79,14 @@ QString AssistantComposerVoiceModel::microphoneSymbol() const
 
 QString AssistantComposerVoiceModel::microphoneLabel() const
 {
-    const QString failure = m_microphone ? m_microphone->failureMessage() : QString();
+    const CausedFailure failure = m_microphone ? m_microphone->failure() : CausedFailure{};
     return ComposerVoiceTexts::microphoneLabel(static_cast<MicrophoneState>(microphoneState()), failure,
                                                showModelNames());
 }
 
 QString AssistantComposerVoiceModel::statusText() const
 {
-    const QString failure = m_microphone ? m_microphone->failureMessage() : QString();
+    const CausedFailure failure = m_microphone ? m_microphone->failure() : CausedFailure{};
     return ComposerVoiceTexts::voiceStatusText(static_cast<MicrophoneState>(microphoneState()), failure,
                                                showModelNames());
 }

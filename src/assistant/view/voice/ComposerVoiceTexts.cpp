@@ -2,21 +2,22 @@
 #include "ComposerVoiceTexts.h"
 
 #include "core/Localization.h"
+#include "core/FailureCause.h"
 #include "core/UserFacingErrorText.h"
 
 namespace qm::ComposerVoiceTexts {
 
-QString failureText(const QString& message, bool showModelNames)
+QString failureText(const CausedFailure& failure, bool showModelNames)
 {
-    const QString shown = localized(message);
-    if (const std::optional<QString> cause = plainCauseOf(shown); cause && !showModelNames)
-        return *cause;
+    if (failure.cause && !showModelNames)
+        return failureCauseText(*failure.cause);
+    const QString shown = localized(failure.message);
     if (!showModelNames && containsTechnicalDetail(shown))
         return localized(QStringLiteral("Speech model could not be prepared."));
     return shown;
 }
 
-QString voiceStatusText(MicrophoneState state, const QString& failure, bool showModelNames)
+QString voiceStatusText(MicrophoneState state, const CausedFailure& failure, bool showModelNames)
 {
     switch (state) {
     case MicrophoneState::recording: return localized(QStringLiteral("Recording microphone locally…"));
@@ -39,7 +40,7 @@ QString microphoneSymbol(MicrophoneState state)
     return QStringLiteral("mic.fill");
 }
 
-QString microphoneLabel(MicrophoneState state, const QString& failure, bool showModelNames)
+QString microphoneLabel(MicrophoneState state, const CausedFailure& failure, bool showModelNames)
 {
     switch (state) {
     case MicrophoneState::recording: return localized(QStringLiteral("Stop and transcribe"));

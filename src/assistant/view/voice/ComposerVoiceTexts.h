@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/CausedFailure.h"
 #include "core/roles/DictationControl.h"
 #include "services/dictation/AssistantVoiceInputController.h"
 #include "ui/QuillmarshStatusTone.h"
@@ -13,19 +14,20 @@ using MicrophoneState = AssistantVoiceInputController::State;
 using DictationState = DictationControl::State;
 using DictationBlocker = DictationControl::Blocker;
 
-// The chat microphone's failure as the user reads it: the message in the
-// interface language, or one plain sentence in its place when model names are
-// hidden and the message names an engine, model, file or the like.
-QString failureText(const QString& message, bool showModelNames);
+// The chat microphone's failure as the user reads it: while model names are
+// hidden, the sentence of the cause it carries, or one plain sentence in place
+// of a message that names an engine, model, file or the like; else the message
+// in the interface language.
+QString failureText(const CausedFailure& failure, bool showModelNames);
 
 // What the composer says about the chat microphone: the keyboard hints while
 // idle, the running step, or the failure (as `failureText`).
-QString voiceStatusText(MicrophoneState state, const QString& failure, bool showModelNames);
+QString voiceStatusText(MicrophoneState state, const CausedFailure& failure, bool showModelNames);
 
 // The microphone button's symbol, and its tooltip (also its accessibility
 // label): the action a press takes, or the failure.
 QString microphoneSymbol(MicrophoneState state);
-QString microphoneLabel(MicrophoneState state, const QString& failure, bool showModelNames);
+QString microphoneLabel(MicrophoneState state, const CausedFailure& failure, bool showModelNames);
 
 // The global dictation panel's two lines and its status colour. While idle the
 // title is the held key's name (`keyName`) and the detail says whether the

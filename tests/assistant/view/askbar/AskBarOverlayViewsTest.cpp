@@ -116,7 +116,8 @@ TEST_P(AskBarOverlayViewsTest, TheCardInEachState)
          {"askClarifyCard", "askQuestionBubble", "askNew"}, {"askReadAloud", "askCopy", "askAnswerBubble"}},
         {"error",
          [](Card& card) {
-             card.around.listen.lastError = u"Microphone could not be started. Check microphone access and try again."_qs;
+             card.around.listen.lastError =
+                 CausedFailure{u"Microphone could not be started. Check microphone access and try again."_qs};
              card.ask(u"empty"_qs, {{}, {}});
              card.model.pingEngine();
          },

@@ -109,7 +109,7 @@ TEST(AskOverlayModelTest, NoticesHideTechnicalWordingAndCloseWhenDismissed)
 {
     Overlay view;
     QSignalSpy texts(&view.overlay, &AskOverlayModel::textsChanged);
-    view.around.listen.lastError = u"Failed to load ggml-large-v3.bin from /opt/models"_qs;
+    view.around.listen.lastError = CausedFailure{u"Failed to load ggml-large-v3.bin from /opt/models"_qs};
     view.around.update();
     EXPECT_GT(texts.count(), 0);
     EXPECT_TRUE(view.overlay.showsListenError());
@@ -145,20 +145,51 @@ TEST(AskOverlayModelTest, AnAnswerErrorShowsDetailOnlyWhenModelNamesAreShown)
 
 // The engine's error carries the cause, so the answer area names it in the
 // interface language whatever words the error has (here another language's).
+// With model names shown the engine's own words are shown instead, unless it
+// had none.
 TEST(AskOverlayModelTest, AnAnswerErrorOfAKnownCauseReadsAsThatCause)
 {
     for (const char* language : interfaceLanguages) {
         const InterfaceLanguageScope scope(language);
         for (const FailureCauseCase& cause : failureCauseCases()) {
-            SCOPED_TRACE(std::string(language) + " · " + cause.name);
-            Overlay view;
-            view.engine.script(u"q"_qs, {{}, {}, {}, {}, std::make_exception_ptr(MLXError(u"Die Antwort fehlt."_qs, cause.cause))});
-            view.model.setQuestion(u"q"_qs);
-            view.model.submit();
-            ASSERT_TRUE(pumpUntil([&] { return !view.model.isThinking(); }));
-            EXPECT_EQ(view.overlay.shownError(), cause.sentence());
+            for (const QString& words : {u"Die Antwort fehlt."_qs, QString()}) {
+                for (const bool names : {false, true}) {
+                    SCOPED_TRACE(std::string(language) + " · " + cause.name + " · " + words.toStdString()
+                                 + (names ? " · names shown" : ""));
+                    Overlay view;
+                    view.defaults.setBoolean(SettingsKeys::showModelNames.name(), names);
+                    view.engine.script(u"q"_qs, {{}, {}, {}, {}, std::make_exception_ptr(MLXError(words, cause.cause))});
+                    view.model.setQuestion(u"q"_qs);
+                    view.model.submit();
+                    ASSERT_TRUE(pumpUntil([&] { return !view.model.isThinking(); }));
+                    EXPECT_EQ(view.overlay.shownError(), names && !words.isEmpty() ? words : cause.sentence());
+                }
+            }
         }
     }
+}
+
+// Listen's refusal names the cause the session carried, whatever its words;
+// with model names shown the session's own words are shown instead. A
+// refusal of no known cause keeps its own text.
+TEST(AskOverlayModelTest, AListenErrorOfAKnownCauseReadsAsThatCause)
+{
+    const QString words = u"Сбой записи: ошибка 7"_qs;
+    for (const char* language : interfaceLanguages) {
+        const InterfaceLanguageScope scope(language);
+        for (const FailureCauseCase& cause : failureCauseCases()) {
+            SCOPED_TRACE(std::string(language) + " · " + cause.name);
+            Overlay view;
+            view.around.listen.lastError = CausedFailure{words, cause.cause};
+            view.around.update();
+            EXPECT_EQ(view.overlay.listenErrorText(), cause.sentence());
+            view.defaults.setBoolean(SettingsKeys::showModelNames.name(), true);
+            EXPECT_EQ(view.overlay.listenErrorText(), words);
+        }
+    }
+    Overlay view;
+    view.around.listen.lastError = CausedFailure{u"No speech was recognized."_qs};
+    EXPECT_EQ(view.overlay.listenErrorText(), u"No speech was recognized."_qs);
 }
 
 TEST(AskOverlayModelTest, TheAnswerAreaActionsReachTheFlowSpeechAndClipboard)

@@ -3,6 +3,7 @@
 
 #include "core/settings/SettingsKeys.h"
 #include "platform/UserDefaults.h"
+#include "support/FailureCauseCases.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,7 @@ TEST(ComposerVoiceTextsTest, TheMicrophoneTable)
 {
     const struct {
         Mic state;
-        QString failure;
+        CausedFailure failure;
         const char* symbol;
         QString label;
         QString status;
@@ -28,7 +29,7 @@ TEST(ComposerVoiceTextsTest, TheMicrophoneTable)
          u"Return to send · Shift-Return for a new line · « / » — quick commands · mic — say it aloud"_qs},
         {Mic::recording, {}, "stop.fill", u"Stop and transcribe"_qs, u"Recording microphone locally…"_qs},
         {Mic::transcribing, {}, "waveform", u"Transcribing locally"_qs, u"Transcribing voice locally…"_qs},
-        {Mic::failed, u"Recording was too short."_qs, "mic.fill", u"Recording was too short."_qs,
+        {Mic::failed, {u"Recording was too short."_qs}, "mic.fill", u"Recording was too short."_qs,
          u"Recording was too short."_qs},
     };
     for (const auto& item : cases) {
@@ -43,22 +44,46 @@ TEST(ComposerVoiceTextsTest, TheMicrophoneTable)
 // one plain sentence, in the label too; the app's own sentences stay.
 TEST(ComposerVoiceTextsTest, TechnicalFailuresAreReplacedOnlyWhileModelNamesAreHidden)
 {
+    const QString noSpeech = u"No speech was heard. Check the microphone chosen in Settings, then try again."_qs;
     const struct {
-        QString failure;
+        CausedFailure failure;
         bool showModelNames;
         QString shown;
     } cases[] = {
-        {technical, false, u"Speech model could not be prepared."_qs},
-        {technical, true, technical},
-        // A known cause says what to do about it.
-        {u"No speech was recognized."_qs, false,
-         u"No speech was heard. Check the microphone chosen in Settings, then try again."_qs},
-        {u"Chosen microphone — unavailable"_qs, false, u"Chosen microphone — unavailable"_qs},
+        {{technical}, false, u"Speech model could not be prepared."_qs},
+        {{technical}, true, technical},
+        // A known cause says what to do about it; with model names shown the
+        // failing part's own words name the engine too.
+        {{u"No speech was recognized."_qs, FailureCause::noSpeech}, false, noSpeech},
+        {{technical, FailureCause::noSpeech}, false, noSpeech},
+        {{technical, FailureCause::noSpeech}, true, technical},
+        // Words alone are never read for a cause.
+        {{u"No speech was recognized."_qs}, false, u"No speech was recognized."_qs},
+        {{u"Chosen microphone — unavailable"_qs}, false, u"Chosen microphone — unavailable"_qs},
     };
     for (const auto& item : cases) {
-        SCOPED_TRACE(item.failure.toStdString() + (item.showModelNames ? " shown" : " hidden"));
+        SCOPED_TRACE(item.failure.message.toStdString() + (item.failure.cause ? " caused" : "")
+                     + (item.showModelNames ? " shown" : " hidden"));
         EXPECT_EQ(voiceStatusText(Mic::failed, item.failure, item.showModelNames), item.shown);
         EXPECT_EQ(microphoneLabel(Mic::failed, item.failure, item.showModelNames), item.shown);
+    }
+}
+
+// Every known cause the microphone's failure carries reads as that cause's
+// sentence in the interface language, in the label too, whatever the words
+// it came with: the failing part's own, another language's, or none.
+TEST(ComposerVoiceTextsTest, AFailureOfAKnownCauseReadsAsThatCause)
+{
+    for (const char* language : test::interfaceLanguages) {
+        const test::InterfaceLanguageScope scope(language);
+        for (const test::FailureCauseCase& item : test::failureCauseCases()) {
+            for (const QString& words : {item.written(true), u"Die Aufnahme ist fehlgeschlagen."_qs, QString()}) {
+                SCOPED_TRACE(std::string(language) + " · " + item.name + " · " + words.toStdString());
+                const CausedFailure failure{words, item.cause};
+                EXPECT_EQ(voiceStatusText(Mic::failed, failure, false), item.sentence());
+                EXPECT_EQ(microphoneLabel(Mic::failed, failure, false), item.sentence());
+            }
+        }
     }
 }
 
@@ -118,7 +143,7 @@ TEST(ComposerVoiceTextsTest, TheTextsFollowTheInterfaceLanguage)
         SCOPED_TRACE(item.language);
         SettingsKeys::uiLanguageRaw.write(defaults, QString::fromLatin1(item.language));
         EXPECT_EQ(voiceStatusText(Mic::recording, {}, false), item.recording);
-        EXPECT_EQ(voiceStatusText(Mic::failed, technical, false), item.replaced);
+        EXPECT_EQ(voiceStatusText(Mic::failed, {technical}, false), item.replaced);
         EXPECT_EQ(dictationDetail(Dictation::idle, DictationControl::Blocker::permission, true), item.ready);
     }
     SettingsKeys::uiLanguageRaw.write(defaults, u"en"_qs);
