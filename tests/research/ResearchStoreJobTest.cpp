@@ -5,6 +5,7 @@
 #include "research/store/ResearchEvidenceEditor.h"
 #include "research/store/ResearchModelAccess.h"
 #include "research/store/ResearchScanRunner.h"
+#include "research/store/ResearchUserFailure.h"
 
 #include "research/ResearchCoding.h"
 #include "research/ResearchEngineFailure.h"
@@ -293,19 +294,19 @@ TEST_F(ResearchStoreJobTest, AReportedFailureKeepsTheCauseItsErrorCarries)
             std::make_exception_ptr(std::runtime_error(cause.written(false).toStdString())),
         };
         for (const std::exception_ptr& error : carried) {
-            const CausedFailure failure = ResearchStore::userFailure(error);
+            const CausedFailure failure = researchUserFailure(error);
             EXPECT_EQ(failure.message, ResearchStore::userMessage(error));
             EXPECT_EQ(failure.cause, cause.cause);
         }
         const auto own = std::make_exception_ptr(ResearchFailure(cause.written(false)));
-        EXPECT_EQ(ResearchStore::userFailure(own).cause, std::nullopt);
+        EXPECT_EQ(researchUserFailure(own).cause, std::nullopt);
     }
     const auto quote = std::make_exception_ptr(ResearchEngine::Failure(ResearchEngine::Failure::Case::quoteNotFound, 0));
-    EXPECT_EQ(ResearchStore::userFailure(quote).cause, std::nullopt);
+    EXPECT_EQ(researchUserFailure(quote).cause, std::nullopt);
 
     // The error line keeps the cause until words of the store's own replace it.
     makeStore(dependencies());
-    store->setError(ResearchStore::userFailure(std::make_exception_ptr(MLXError(otherWords, FailureCause::noModel))));
+    setResearchFailure(*store, std::make_exception_ptr(MLXError(otherWords, FailureCause::noModel)));
     EXPECT_EQ(store->errorMessage(), otherWords);
     EXPECT_EQ(store->errorCause(), FailureCause::noModel);
     store->setErrorMessage(u"Wait for notes to finish saving."_qs);

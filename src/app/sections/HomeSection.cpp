@@ -20,8 +20,6 @@
 
 #include <QUrl>
 
-#include <memory>
-
 namespace qm {
 
 namespace {
@@ -43,17 +41,7 @@ AssistantHubEnvironment hubEnvironment(MainWindowModel& window, AssistantStore& 
     // Listen mode's failure and its transcript, which its role does not carry.
     if (ListeningSessionController* session = env.listeningSession) {
         QPointer<ListeningSessionController> listening(session);
-        // The session tells its failure in words, its capture's and its
-        // engine's among them: they enter the chat screen here and are read
-        // for a cause once per failure.
-        hub.listeningError = [listening, read = std::make_shared<std::optional<CausedFailure>>()] {
-            const std::optional<QString> words = listening ? listening->lastError() : std::nullopt;
-            if (!words)
-                return std::optional<CausedFailure>();
-            if (!*read || (*read)->message != *words)
-                *read = causedFailureOfWords(*words);
-            return *read;
-        };
+        hub.listeningError = [listening] { return listening ? listening->lastFailure() : std::nullopt; };
         hub.clearListeningTranscript = [listening] {
             if (listening)
                 listening->clearTranscript();

@@ -91,7 +91,7 @@ void AssistantAnswerActions::exportAnswer(const QUuid& messageID, std::function<
 void AssistantAnswerActions::exportText(const QString& text, std::function<void()> done)
 {
     if (!m_answerSaveDialog) {
-        m_store.setErrorMessage(localized(QStringLiteral("Saving files is not available in this build.")));
+        m_store.setErrorMessage({localized(QStringLiteral("Saving files is not available in this build.")), std::nullopt});
         if (done)
             done();
         return;

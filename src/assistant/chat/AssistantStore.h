@@ -64,7 +64,6 @@ class AssistantStore : public AssistantChatControl, public AssistantAgentHost {
     Q_PROPERTY(bool isImporting READ isImporting NOTIFY changed)
     Q_PROPERTY(bool isChangingConversation READ isChangingConversation NOTIFY changed)
     Q_PROPERTY(bool isReadyForInput READ isReadyForInput NOTIFY changed)
-    Q_PROPERTY(QString errorMessage READ errorMessageText NOTIFY changed)
     Q_PROPERTY(QString researchProgress READ researchProgressText NOTIFY changed)
     Q_PROPERTY(QString engineLabel READ engineLabel NOTIFY changed)
     Q_PROPERTY(QUuid selectedConversationID READ selectedConversationUuid NOTIFY changed)
@@ -128,11 +127,9 @@ public:
     // The failure on the error line, with the cause its failing part knew.
     const std::optional<CausedFailure>& error() const { return m_error; }
     std::optional<QString> errorMessage() const { return m_error ? std::optional(m_error->message) : std::nullopt; }
-    QString errorMessageText() const { return m_error ? m_error->message : QString(); }
-    // A failure on the error line, with its cause; an empty message clears it.
+    // A failure on the error line, with its cause (none for the store's own
+    // words of a failure of no known cause); an empty message clears it.
     void setErrorMessage(const CausedFailure& failure) override;
-    // The store's own words for a failure of no known cause.
-    void setErrorMessage(const QString& message) { setErrorMessage(CausedFailure{message, std::nullopt}); }
     // The error line says what the user chose, no failure (a declined
     // download): it is shown as a neutral note, with nothing to report.
     // The line stays a note while it holds that text: whatever replaces or

@@ -10,6 +10,7 @@
 #include "research/repository/ResearchRepository.h"
 #include "research/store/ResearchJob.h"
 #include "research/store/ResearchStore.h"
+#include "research/store/ResearchUserFailure.h"
 
 #include <QFileInfo>
 #include <QSet>
@@ -109,11 +110,11 @@ void ResearchSourceIntake::importNextFile(QStringList paths, qsizetype index, st
             return;
         if (error) {
             // One file's failure keeps its cause; the lines of several name no one cause.
-            const CausedFailure failure = ResearchStore::userFailure(error);
+            const CausedFailure failure = researchUserFailure(error);
             const QString line = QFileInfo(path).fileName() + u": "_qs + failure.message;
-            const QString earlier = self->m_store.errorMessageText();
+            const QString earlier = self->m_store.errorMessage().value_or(QString());
             if (earlier.isEmpty())
-                self->m_store.setError({line, failure.cause});
+                self->m_store.setErrorMessage(line, failure.cause);
             else
                 self->m_store.setErrorMessage(earlier + u'\n' + line);
         }
@@ -243,7 +244,7 @@ void ResearchSourceIntake::addAttachmentSources(const std::vector<AttachmentSour
                        if (!self)
                            return done(std::nullopt);
                        if (!self->m_store.canStartWork())
-                           return done(ResearchStore::userFailure(std::make_exception_ptr(ResearchFailure(QString::fromUtf8(ResearchStore::busyMessage)))));
+                           return done(researchUserFailure(std::make_exception_ptr(ResearchFailure(QString::fromUtf8(ResearchStore::busyMessage)))));
                        // The notes could not be saved: their own message says so.
                        const std::optional<QString> notSaved = self->m_store.errorMessage();
                        done(notSaved ? std::optional(CausedFailure{*notSaved, self->m_store.errorCause()}) : std::nullopt);
@@ -266,8 +267,8 @@ void ResearchSourceIntake::addAttachmentStep(std::vector<AttachmentSource> attac
         if (!self)
             return;
         if (!added.succeeded()) {
-            const CausedFailure failure = ResearchStore::userFailure(added.error);
-            self->m_store.setError(failure);
+            const CausedFailure failure = researchUserFailure(added.error);
+            self->m_store.setErrorMessage(failure.message, failure.cause);
             self->m_store.setBusy(false);
             done(failure);
             return;
@@ -337,7 +338,7 @@ void ResearchSourceIntake::updateSource(const QUuid& sourceID, const ResearchBib
                         self->m_store.setSources(std::move(sources));
                         self->m_store.setErrorMessage(std::nullopt);
                     } else {
-                        self->m_store.setError(ResearchStore::userFailure(saved.error));
+                        setResearchFailure(self->m_store, saved.error);
                     }
                     self->m_store.setBusy(false);
                     if (done)

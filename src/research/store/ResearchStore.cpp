@@ -4,7 +4,6 @@
 #include "base/RequiredCollaborator.h"
 #include "core/Localization.h"
 #include "core/roles/LanguageModelControl.h"
-#include "llm/CarriedFailureCause.h"
 #include "research/ResearchCoding.h"
 #include "research/ResearchEngine.h"
 #include "research/ResearchEngineFailure.h"
@@ -23,6 +22,7 @@
 #include "research/store/ResearchScanRunner.h"
 #include "research/store/ResearchSourceIntake.h"
 #include "research/store/ResearchTaskReporter.h"
+#include "research/store/ResearchUserFailure.h"
 
 #include <QThread>
 
@@ -165,17 +165,10 @@ void ResearchStore::setSelectedDossierID(std::optional<QUuid> id)
     emit selectedDossierIDChanged();
 }
 
-void ResearchStore::setErrorMessage(std::optional<QString> message)
+void ResearchStore::setErrorMessage(std::optional<QString> message, std::optional<FailureCause> cause)
 {
     QM_EXPECT_MAIN_THREAD();
-    m_error = message ? std::optional(CausedFailure{*message, std::nullopt}) : std::nullopt;
-    emit errorMessageChanged();
-}
-
-void ResearchStore::setError(const CausedFailure& failure)
-{
-    QM_EXPECT_MAIN_THREAD();
-    m_error = failure;
+    m_error = message ? std::optional(CausedFailure{*message, cause}) : std::nullopt;
     emit errorMessageChanged();
 }
 
@@ -223,7 +216,7 @@ void ResearchStore::loadIfNeeded(std::function<void()> done)
                         self->setErrorMessage(localizedFromDefaults(
                             QString::fromLatin1(ResearchRepository::deletionSetAsideMessage)));
                 } else {
-                    self->setError(userFailure(outcome.error));
+                    setResearchFailure(*self, outcome.error);
                 }
                 self->setBusy(false);
             }
@@ -373,26 +366,6 @@ QString ResearchStore::userMessage(const std::exception_ptr& error)
     } catch (...) {
         return localizedFromDefaults(QStringLiteral("An unknown error occurred."));
     }
-}
-
-CausedFailure ResearchStore::userFailure(const std::exception_ptr& error)
-{
-    const QString message = userMessage(error);
-    if (!error)
-        return {message, std::nullopt};
-    try {
-        std::rethrow_exception(error);
-    } catch (const ResearchFailure& failure) {
-        return {message, failure.failureCause()};
-    } catch (const ResearchEngine::Failure&) {
-    } catch (const ResearchStorageError&) {
-    } catch (const ResearchMorphology::Failure&) {
-    } catch (...) {
-        // An engine's or a library's error: the cause it carries, or the one
-        // its words name.
-        return {message, carriedFailureCause(error, message)};
-    }
-    return {message, std::nullopt};
 }
 
 } // namespace qm

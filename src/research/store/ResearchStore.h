@@ -74,7 +74,6 @@ class ResearchStore : public QObject {
     Q_PROPERTY(int generatedCharacters READ generatedCharacters NOTIFY generatedCharactersChanged)
     Q_PROPERTY(QString engineProgressText READ engineProgressText NOTIFY engineProgressTextChanged)
     Q_PROPERTY(bool isStopping READ isStopping NOTIFY isStoppingChanged)
-    Q_PROPERTY(QString errorMessage READ errorMessageText NOTIFY errorMessageChanged)
     Q_PROPERTY(QString selectedDossierID READ selectedDossierIDText NOTIFY selectedDossierIDChanged)
     Q_PROPERTY(bool isSavingEvidence READ isSavingEvidence NOTIFY isSavingEvidenceChanged)
     Q_PROPERTY(bool hasUnsavedEvidenceEdits READ hasUnsavedEvidenceEdits NOTIFY evidenceEditsChanged)
@@ -207,10 +206,9 @@ public:
     std::optional<QUuid> activeCompletionID() const { return m_activeCompletionID; }
 
     void setSelectedDossierID(std::optional<QUuid> id);
-    // The store's own words for the error line, of no known cause.
-    void setErrorMessage(std::optional<QString> message);
-    // A failure on the error line, with its cause.
-    void setError(const CausedFailure& failure);
+    // The error line: a failure's message, with its cause when the failing
+    // part knew it (none for the store's own words), or none.
+    void setErrorMessage(std::optional<QString> message, std::optional<FailureCause> cause = std::nullopt);
 
     // Loading and the job model.
     void loadIfNeeded(std::function<void()> done = {});
@@ -260,12 +258,9 @@ public:
     // its work to the main thread: for a test that has moved its clock.
     void settleTimers() { m_timers.sync(); }
 
-    // One line for the user for any failure; any thread.
+    // One line for the user for any failure (`researchUserFailure` gives its
+    // cause with it); any thread.
     static QString userMessage(const std::exception_ptr& error);
-    // The same line with the failure's cause: the one its error carries, or
-    // the one the words of an error from outside research name, read here;
-    // none for research's own failures. Any thread.
-    static CausedFailure userFailure(const std::exception_ptr& error);
 
 signals:
     void sourcesChanged();
@@ -299,7 +294,6 @@ private:
     double nowSeconds() const;
     QDateTime activityStartedAtValue() const { return m_activityStartedAt.value_or(QDateTime()); }
     QDateTime activityUpdatedAtValue() const { return m_activityUpdatedAt.value_or(QDateTime()); }
-    QString errorMessageText() const { return m_error ? m_error->message : QString(); }
     QString selectedDossierIDText() const;
 
     void setSources(std::vector<ResearchSource> sources);

@@ -15,6 +15,7 @@
 #include "research/store/ResearchJob.h"
 #include "research/store/ResearchScanRunner.h"
 #include "research/store/ResearchTaskReporter.h"
+#include "research/store/ResearchUserFailure.h"
 
 #include <algorithm>
 
@@ -80,7 +81,7 @@ void ResearchStore::endChange(const ResearchDone& saved, const std::function<voi
     if (saved.succeeded())
         setErrorMessage(std::nullopt);
     else
-        setError(userFailure(saved.error));
+        setResearchFailure(*this, saved.error);
     setBusy(false);
     if (done)
         done(saved.succeeded());
@@ -205,7 +206,7 @@ void ResearchStore::createResearch(const QString& title, const QString& topic, c
                         if (isCancellation(error))
                             self->setErrorMessage(std::nullopt);
                         else
-                            self->setError(userFailure(error));
+                            setResearchFailure(*self, error);
                         self->setBusy(false);
                         self->setProgressText(QString());
                         done(false);

@@ -255,7 +255,7 @@ TEST_F(AssistantStoreLifecycle, TheErrorLineKeepsTheCauseOfAFailureThatIsNotAnAn
     files->failing = FailingChatFileOperations::Step::write;
     const auto failedCreation = [&](std::exception_ptr thrown) {
         files->writeFailure = thrown;
-        store->setErrorMessage(QString());
+        store->setErrorMessage({QString(), std::nullopt});
         await([&](auto done) { store->createConversation(QStringLiteral("New chat"), std::nullopt, QString(), done); });
         return store->error();
     };

@@ -190,7 +190,7 @@ void AssistantNoticeCardsModel::decline()
 
 bool AssistantNoticeCardsModel::showsError() const
 {
-    return !m_store.errorMessageText().isEmpty();
+    return m_store.error().has_value();
 }
 
 QString AssistantNoticeCardsModel::errorText() const
@@ -272,7 +272,7 @@ void AssistantNoticeCardsModel::contactSupport()
 
 void AssistantNoticeCardsModel::dismissError()
 {
-    m_store.setErrorMessage(QString());
+    m_store.setErrorMessage({});
 }
 
 } // namespace qm

@@ -283,7 +283,7 @@ int AssistantHubViewModel::approvalTone() const
 
 QString AssistantHubViewModel::errorMessage() const
 {
-    return m_store.errorMessageText();
+    return m_store.errorMessage().value_or(QString());
 }
 
 bool AssistantHubViewModel::showsListeningPanel() const

@@ -64,7 +64,7 @@ TEST_F(AssistantNoticeCards, NotNowSaysWhyAndTheNextSendAsksAgain)
     // support to contact, until a failure takes the line.
     EXPECT_TRUE(notices->errorIsNote());
     EXPECT_FALSE(notices->canContactSupport());
-    store->setErrorMessage(u"Nothing to retry — the original request is no longer in this chat."_qs);
+    store->setErrorMessage({u"Nothing to retry — the original request is no longer in this chat."_qs, std::nullopt});
     EXPECT_FALSE(notices->errorIsNote());
     EXPECT_TRUE(notices->canContactSupport());
 
@@ -263,7 +263,7 @@ TEST_F(AssistantNoticeCards, AResearchErrorStoredInRussianReadsInTheInterfaceLan
     repository->appendMessage(answer);
     load();
     select(chat.id);
-    store->setErrorMessage(stored);
+    store->setErrorMessage({stored, std::nullopt});
 
     EXPECT_EQ(notices->errorText(), u"Some text parts could not be verified (12). Saved passages are kept. Retry to "
                                      "review only the remaining parts."_qs);
@@ -274,7 +274,7 @@ TEST_F(AssistantNoticeCards, AResearchErrorStoredInRussianReadsInTheInterfaceLan
 
 TEST_F(AssistantNoticeCards, SupportOpensOnTheAssistantFormAndOnlyWhenItIsThere)
 {
-    store->setErrorMessage(u"Nothing to retry — the original request is no longer in this chat."_qs);
+    store->setErrorMessage({u"Nothing to retry — the original request is no longer in this chat."_qs, std::nullopt});
     EXPECT_TRUE(notices->canContactSupport());
     notices->contactSupport();
     EXPECT_EQ(help->openedWith, QList<FeedbackContext>{FeedbackContext::assistant});
@@ -337,7 +337,7 @@ TEST_F(AssistantNoticeCards, AFailedAnswerReadsAsTheCauseItsErrorCarries)
         }
     }
     // Words of the application's own replace the failure, and its cause with it.
-    store->setErrorMessage(u"Finish or stop the current answer first."_qs);
+    store->setErrorMessage({u"Finish or stop the current answer first."_qs, std::nullopt});
     EXPECT_EQ(notices->errorText(), u"Finish or stop the current answer first."_qs);
 }
 
