@@ -186,10 +186,14 @@ void HistoryStore::reportFailedSave(const HistoryItem& item, const QString& desc
 {
     QuillmarshLog::history.error(formatPlaceholders(
         localized(QStringLiteral("HistoryStore: could not save %@: %@")), {item.sourceName, description}));
-    setLastSaveError(userFacingErrorMessage(description,
+    // The writer's words are read for a cause here, once; the cause stays
+    // beside the sentence, so the views never read the sentence again.
+    const CausedFailure failure = causedFailureOfWords(description);
+    setLastSaveError(userFacingErrorMessage(failure,
         localizedVariant(QStringLiteral("Could not save this item to history."),
             QStringLiteral("Не удалось сохранить этот элемент в истории."),
-            QStringLiteral("No se pudo guardar este elemento en el historial."))));
+            QStringLiteral("No se pudo guardar este elemento en el historial."))),
+        failure.cause);
 }
 
 // Touches only what never changes after construction (the folder and the
@@ -323,11 +327,14 @@ void HistoryStore::setItems(std::vector<HistoryItem> items)
     emit itemsChanged();
 }
 
-void HistoryStore::setLastSaveError(std::optional<QString> error)
+void HistoryStore::setLastSaveError(std::optional<QString> error, std::optional<FailureCause> cause)
 {
-    if (error == m_lastSaveError)
+    std::optional<CausedFailure> failure;
+    if (error)
+        failure = CausedFailure{std::move(*error), cause};
+    if (failure == m_lastSaveError)
         return;
-    m_lastSaveError = std::move(error);
+    m_lastSaveError = std::move(failure);
     emit lastSaveErrorChanged();
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "base/QuitStopSource.h"
+#include "core/CausedFailure.h"
 #include "library/FileIdentity.h"
 #include "library/HistoryItem.h"
 #include "library/LibraryIndex.h"
@@ -134,10 +135,11 @@ public:
     bool listsOutlines() const { return m_listsOutlines; }
     int itemCount() const { return static_cast<int>(m_items.size()); }
     bool isLoading() const { return m_isLoading; }
-    const std::optional<QString>& lastSaveError() const { return m_lastSaveError; }
+    // The last failed save's sentence, with its cause when one is known.
+    const std::optional<CausedFailure>& lastSaveError() const { return m_lastSaveError; }
     // The window's notice of a failed save was dismissed; nothing is retried.
     void clearLastSaveError() { setLastSaveError(std::nullopt); }
-    QString lastSaveErrorText() const { return m_lastSaveError.value_or(QString()); }
+    QString lastSaveErrorText() const { return m_lastSaveError ? m_lastSaveError->message : QString(); }
     const std::optional<PendingUndo>& pendingUndo() const { return m_pendingUndo; }
     bool hasPendingUndo() const { return m_pendingUndo.has_value(); }
     QString pendingUndoLabel() const { return m_pendingUndo ? m_pendingUndo->label : QString(); }
@@ -320,7 +322,8 @@ private:
     static QStringList recordFilesOf(
         const QString& directory, const std::vector<HistoryItem>& records, const QHash<QUuid, QStringList>& recordFiles);
     void setItems(std::vector<HistoryItem> items);
-    void setLastSaveError(std::optional<QString> error);
+    // `cause`: the failure's known cause, which the views name.
+    void setLastSaveError(std::optional<QString> error, std::optional<FailureCause> cause = std::nullopt);
     QDateTime now() const;
 
     bool startRemoval(const QList<QUuid>& ids, const QString& label, bool pruning);
@@ -347,7 +350,7 @@ private:
     quint64 m_itemFactsGeneration = 0;           // the change of m_items they are of
     bool m_checkingReadableCopies = false; // the start's look at the copies has slices left
     std::optional<PendingUndo> m_pendingUndo;
-    std::optional<QString> m_lastSaveError;
+    std::optional<CausedFailure> m_lastSaveError;
     bool m_isLoading = false;
     bool m_listsOutlines = false;
     // Whether loaded items are being outlined a slice per turn, from which

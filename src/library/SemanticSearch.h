@@ -18,6 +18,7 @@
 #include "resources/LocalComputeCoordinator.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QUuid>
@@ -216,6 +217,27 @@ private:
                                                            const std::vector<LibrarySearchInput>& items,
                                                            const QString& indexFile, std::stop_token token,
                                                            std::size_t* leftOut = nullptr);
+    struct IndexedLexical;
+    // The library index at `indexFile`, opened again when it is another file
+    // than the one read last; none when it cannot be opened. Under m_indexMutex.
+    LibraryIndex* indexToRead(const QString& indexFile);
+    // The lexical scores of the items' passages at the index's `version`,
+    // under the background permit; with `leftOut`, as indexedMatches says.
+    IndexedLexical indexedLexicalRanking(LibraryIndex& index, const QString& trimmed, const QSet<QString>& queryTermSet,
+                                         const std::vector<LibrarySearchInput>& items, qint64 version, bool withMeaning,
+                                         std::size_t* leftOut, std::stop_token token);
+    // The meaning scores of every passage: none to give without runtimes (an
+    // empty list), none at all when a text cannot be read.
+    std::optional<std::vector<std::pair<std::size_t, double>>> passageMeaningScores(
+        const std::vector<DenseRuntime>& runtimes, LibraryIndex& index, const IndexedLibraryPassages& passages,
+        std::stop_token token);
+    // The matches the evidence rules take, walking the candidates best first;
+    // none when a passage's text or postings cannot be read.
+    std::optional<std::vector<RankedMatch>> takenIndexedMatches(const QString& trimmed,
+        const QSet<QString>& queryTermSet, const std::vector<DenseRuntime>& runtimes, LibraryIndex& index,
+        const IndexedLibraryPassages& passages, IndexedLexical& lexical,
+        std::vector<std::pair<std::size_t, double>> lexicalScored,
+        const std::vector<std::pair<std::size_t, double>>& dense, std::stop_token token);
 
     LocalComputeCoordinator& m_coordinator;
     std::shared_ptr<const EmbeddingProvider> m_embeddings;

@@ -231,6 +231,45 @@ private:
     QHash<qsizetype, const IndexedDocument*> m_documentOf;
 };
 
+// A passage's chunk id, which orders equal scores.
+struct ChunkIdOf {
+    const IndexedLibraryPassages& passages;
+    const QString& operator()(std::size_t position) const { return passages.passage(position).chunkId; }
+};
+using Candidates = passageRanking::CandidateList<ChunkIdOf>;
+
+// The candidates in the order the selection walks them: the lexical order,
+// or with a ranking by meaning the two rankings fused.
+Candidates candidatesOf(std::vector<std::pair<std::size_t, double>> lexicalScored,
+                        const std::vector<std::pair<std::size_t, double>>& dense, std::size_t passageCount,
+                        const ChunkIdOf& idOf)
+{
+    return dense.empty()
+        ? Candidates(std::move(lexicalScored), idOf)
+        : Candidates(passageRanking::fuse(passageRanking::rankingOf(std::move(lexicalScored), idOf),
+                                          passageRanking::rankingOf(dense, idOf), passageCount, idOf),
+                     idOf);
+}
+
+// A passage's meaning score, by its position; only with a ranking by
+// meaning: without one every passage's is none.
+class MeaningScoreOf {
+public:
+    MeaningScoreOf(const std::vector<std::pair<std::size_t, double>>& dense, std::size_t passageCount)
+        : m_scores(dense.empty() ? 0 : passageCount)
+    {
+        for (const auto& [position, score] : dense)
+            m_scores[position] = score;
+    }
+    std::optional<double> operator()(std::size_t position) const
+    {
+        return position < m_scores.size() ? m_scores[position] : std::nullopt;
+    }
+
+private:
+    std::vector<std::optional<double>> m_scores;
+};
+
 } // namespace
 
 // Declared before the read it outlives.
@@ -242,6 +281,18 @@ struct SemanticSearch::ForgetOnFailure {
         if (failed)
             reading = {};
     }
+};
+
+// The lexical side of one indexed search: the scores of the passages that
+// hold a query token and, without a ranking by meaning, the passages that may
+// hold a significant query term; no scores when the index cannot give them.
+struct SemanticSearch::IndexedLexical {
+    std::optional<std::vector<double>> scores;
+    std::vector<std::size_t> scoredPassages;
+    std::optional<library::PassageSupport> supported;
+    // While the index is filled its state changes with every batch: the
+    // passages are read for this query alone.
+    std::optional<IndexedLibraryPassages> whileIndexing;
 };
 
 std::optional<std::vector<RankedMatch>> SemanticSearch::rankedMatches(const QString& query,
@@ -310,113 +361,140 @@ std::optional<std::vector<RankedMatch>> SemanticSearch::indexedMatches(const QSt
     if (!deviceConditions().discouragesHeavyWork())
         runtimes = denseRuntimes(trimmed, token);
     const std::lock_guard guard(m_indexMutex);
-    IndexReading& reading = m_indexReading;
-    const auto stamp = LibraryIndex::stampOf(indexFile);
-    if (!stamp)
+    LibraryIndex* index = indexToRead(indexFile);
+    if (!index)
         return std::nullopt;
-    // A database made again is another file: the connection goes with the old one.
-    if (!reading.index || reading.file != indexFile || reading.inode != stamp->inode || reading.device != stamp->device) {
-        reading = {};
-        reading.index = LibraryIndex::openExisting(indexFile, false);
-        if (!reading.index)
-            return std::nullopt;
-        reading.file = indexFile;
-        reading.inode = stamp->inode;
-        reading.device = stamp->device;
-    }
-    LibraryIndex* index = reading.index.get();
     // A failed read forgets the connection, once the read has ended.
     bool failed = false;
-    const ForgetOnFailure forget{reading, failed};
+    const ForgetOnFailure forget{m_indexReading, failed};
     const Reading read(*index);
     const qint64 version = index->dataVersion();
     if (!read.begun() || version < 0) {
         failed = true;
         return std::nullopt;
     }
-    std::optional<std::vector<double>> lexical;
-    std::vector<std::size_t> scoredPassages;
     const QSet<QString> queryTermSet = queryTerms(trimmed);
-    // Without a ranking by meaning only the passages whose words give a
-    // significant query term can be taken: known from the postings, so the
-    // passages that hold the query's common words alone (a stop word beside
-    // a word in no item) are never read.
-    std::optional<library::PassageSupport> supported;
-    const QStringList queryTokens = bm25::queryTokens(trimmed);
-    const auto findSupported = [&](const IndexedLibraryPassages& searched) {
-        supported = library::PassageSupport::of(*index, searched, queryTermSet, queryTokens, scoredPassages, token);
-        if (!supported)
-            lexical.reset();
-    };
-    // While the index is filled its state changes with every batch: the
-    // passages are read for this query alone.
-    std::optional<IndexedLibraryPassages> whileIndexing;
-    runWithBackgroundPermit(m_coordinator, token, [&] {
-        if (leftOut) {
-            whileIndexing = passagesWhileIndexing(*index, items, *leftOut, token);
-            if (whileIndexing)
-                lexical = whileIndexing->scores(*index, queryTokens, token, &scoredPassages);
-            if (lexical && runtimes.empty())
-                findSupported(*whileIndexing);
-            return;
-        }
-        if (!reading.passages || reading.dataVersion != version || !sameItems(reading.items, items)) {
-            reading.items = distinctItems(items);
-            reading.passages = IndexedLibraryPassages::of(*index, reading.items);
-            reading.dataVersion = version;
-        }
-        if (reading.passages)
-            lexical = reading.passages->scores(*index, queryTokens, token, &scoredPassages);
-        if (lexical && runtimes.empty() && !scoredPassages.empty())
-            findSupported(*reading.passages);
-    });
-    if (!lexical) {
+    IndexedLexical lexical =
+        indexedLexicalRanking(*index, trimmed, queryTermSet, items, version, !runtimes.empty(), leftOut, token);
+    if (!lexical.scores) {
         failed = true;
         return std::nullopt;
     }
-    const IndexedLibraryPassages* passages = leftOut ? &*whileIndexing : &*reading.passages;
-    if (passages->passageCount() == 0)
+    const IndexedLibraryPassages& passages = leftOut ? *lexical.whileIndexing : *m_indexReading.passages;
+    if (passages.passageCount() == 0)
         return std::vector<RankedMatch>{};
 
     // The evidence rules count the query's significant terms a passage
     // shares by their numbers in the vocabulary: the query's own are numbered
     // here, as cutting the items would have numbered those the items hold.
     m_vocabulary.significantIds(m_vocabulary.tokenIds(tokenize(trimmed)));
-    PassageRefs refs(*index, *passages, m_vocabulary, queryTermSet,
-                     [this](const QUuid& item) { return libraryIdentifiers(item); });
-    const auto idOf = [&passages](std::size_t position) -> const QString& { return passages->passage(position).chunkId; };
-    auto [lexicalScored, anySupported] = lexicallyScored(scoredPassages, *lexical, supported);
+    auto [lexicalScored, anySupported] = lexicallyScored(lexical.scoredPassages, *lexical.scores, lexical.supported);
     if (runtimes.empty() && !anySupported)
         return std::vector<RankedMatch>{};
-    std::optional<std::vector<std::pair<std::size_t, double>>> dense;
-    if (runtimes.empty()) {
-        dense.emplace();
-    } else if (m_libraryVectors) {
-        dense = storedDenseScores(runtimes, passages->passageCount(), [passages](std::size_t position) {
-            const LibraryIndex::Document& kept = passages->documentOf(position);
-            return LibraryVectors::PassageName{kept.item, &kept.title, &passages->passage(position).chunkId};
-        }, token);
-    } else {
-        dense = indexedDenseScores(runtimes, *index, *passages, token);
-    }
+    const std::optional<std::vector<std::pair<std::size_t, double>>> dense =
+        passageMeaningScores(runtimes, *index, passages, token);
     if (!dense) {
         failed = true;
         return std::nullopt;
     }
-    // Only with a meaning ranking: without one every passage's is none.
-    std::vector<std::optional<double>> denseOf(dense->empty() ? 0 : passages->passageCount());
-    for (const auto& [position, score] : *dense)
-        denseOf[position] = score;
-    const auto denseScoreOf = [&denseOf](std::size_t position) {
-        return position < denseOf.size() ? denseOf[position] : std::nullopt;
+    std::optional<std::vector<RankedMatch>> matches = takenIndexedMatches(
+        trimmed, queryTermSet, runtimes, *index, passages, lexical, std::move(lexicalScored), *dense, token);
+    if (!matches) {
+        failed = true;
+        return std::nullopt;
+    }
+    if (!runtimes.empty()) {
+        trimCache(EmbeddingCache::defaultMaximumEntries, false);
+        saveCacheIfDirty();
+    }
+    return matches;
+}
+
+LibraryIndex* SemanticSearch::indexToRead(const QString& indexFile)
+{
+    IndexReading& reading = m_indexReading;
+    const auto stamp = LibraryIndex::stampOf(indexFile);
+    if (!stamp)
+        return nullptr;
+    // A database made again is another file: the connection goes with the old one.
+    if (!reading.index || reading.file != indexFile || reading.inode != stamp->inode || reading.device != stamp->device) {
+        reading = {};
+        reading.index = LibraryIndex::openExisting(indexFile, false);
+        if (!reading.index)
+            return nullptr;
+        reading.file = indexFile;
+        reading.inode = stamp->inode;
+        reading.device = stamp->device;
+    }
+    return reading.index.get();
+}
+
+SemanticSearch::IndexedLexical SemanticSearch::indexedLexicalRanking(LibraryIndex& index, const QString& trimmed,
+    const QSet<QString>& queryTermSet, const std::vector<LibrarySearchInput>& items, qint64 version, bool withMeaning,
+    std::size_t* leftOut, std::stop_token token)
+{
+    IndexedLexical lexical;
+    IndexReading& reading = m_indexReading;
+    // Without a ranking by meaning only the passages whose words give a
+    // significant query term can be taken: known from the postings, so the
+    // passages that hold the query's common words alone (a stop word beside
+    // a word in no item) are never read.
+    const QStringList queryTokens = bm25::queryTokens(trimmed);
+    const auto findSupported = [&](const IndexedLibraryPassages& searched) {
+        lexical.supported =
+            library::PassageSupport::of(index, searched, queryTermSet, queryTokens, lexical.scoredPassages, token);
+        if (!lexical.supported)
+            lexical.scores.reset();
     };
-    using Candidates = passageRanking::CandidateList<decltype(idOf)>;
-    Candidates candidates = dense->empty()
-        ? Candidates(std::move(lexicalScored), idOf)
-        : Candidates(passageRanking::fuse(passageRanking::rankingOf(std::move(lexicalScored), idOf),
-                                          passageRanking::rankingOf(*dense, idOf), passages->passageCount(), idOf),
-                     idOf);
-    PassageSelection selection(trimmed, *dense, library::libraryMatches, library::libraryPassagesPerItem,
+    runWithBackgroundPermit(m_coordinator, token, [&] {
+        if (leftOut) {
+            lexical.whileIndexing = passagesWhileIndexing(index, items, *leftOut, token);
+            if (lexical.whileIndexing)
+                lexical.scores = lexical.whileIndexing->scores(index, queryTokens, token, &lexical.scoredPassages);
+            if (lexical.scores && !withMeaning)
+                findSupported(*lexical.whileIndexing);
+            return;
+        }
+        if (!reading.passages || reading.dataVersion != version || !sameItems(reading.items, items)) {
+            reading.items = distinctItems(items);
+            reading.passages = IndexedLibraryPassages::of(index, reading.items);
+            reading.dataVersion = version;
+        }
+        if (reading.passages)
+            lexical.scores = reading.passages->scores(index, queryTokens, token, &lexical.scoredPassages);
+        if (lexical.scores && !withMeaning && !lexical.scoredPassages.empty())
+            findSupported(*reading.passages);
+    });
+    return lexical;
+}
+
+std::optional<std::vector<std::pair<std::size_t, double>>> SemanticSearch::passageMeaningScores(
+    const std::vector<DenseRuntime>& runtimes, LibraryIndex& index, const IndexedLibraryPassages& passages,
+    std::stop_token token)
+{
+    if (runtimes.empty())
+        return std::vector<std::pair<std::size_t, double>>{};
+    if (!m_libraryVectors)
+        return indexedDenseScores(runtimes, index, passages, token);
+    return storedDenseScores(runtimes, passages.passageCount(), [&passages](std::size_t position) {
+        const LibraryIndex::Document& kept = passages.documentOf(position);
+        return LibraryVectors::PassageName{kept.item, &kept.title, &passages.passage(position).chunkId};
+    }, token);
+}
+
+std::optional<std::vector<RankedMatch>> SemanticSearch::takenIndexedMatches(const QString& trimmed,
+    const QSet<QString>& queryTermSet, const std::vector<DenseRuntime>& runtimes, LibraryIndex& index,
+    const IndexedLibraryPassages& passages, IndexedLexical& lexical,
+    std::vector<std::pair<std::size_t, double>> lexicalScored, const std::vector<std::pair<std::size_t, double>>& dense,
+    std::stop_token token)
+{
+    PassageRefs refs(index, passages, m_vocabulary, queryTermSet,
+                     [this](const QUuid& item) { return libraryIdentifiers(item); });
+    const ChunkIdOf idOf{passages};
+    Candidates candidates = candidatesOf(std::move(lexicalScored), dense, passages.passageCount(), idOf);
+    const MeaningScoreOf denseScoreOf(dense, passages.passageCount());
+    std::optional<library::PassageSupport>& supported = lexical.supported;
+    PassageSelection selection(trimmed, dense, library::libraryMatches, library::libraryPassagesPerItem,
                                library::libraryCharacterBudget, m_vocabulary, meaningThresholds(runtimes));
     std::vector<RankedMatch> matches;
     QHash<qint64, int> passagesTaken;
@@ -425,36 +503,29 @@ std::optional<std::vector<RankedMatch>> SemanticSearch::indexedMatches(const QSt
         const passageRanking::Candidate candidate = candidates.at(position);
         // An item that gave its passage already gives no other, nor does a passage
         // known to hold no query term: known without reading its text.
-        if (passagesTaken.value(passages->documentOf(candidate.chunk).key) >= library::libraryPassagesPerItem
+        if (passagesTaken.value(passages.documentOf(candidate.chunk).key) >= library::libraryPassagesPerItem
             || (supported && !supported->mayHold(candidate.chunk)))
             continue;
         const std::optional<IndexedChunkRef> ref = refs.refOf(candidate.chunk);
-        if (!ref) {
-            failed = true;
+        if (!ref)
             return std::nullopt;
-        }
-        if (!selection.accepts(*ref, (*lexical)[candidate.chunk], denseScoreOf(candidate.chunk))) {
+        if (!selection.accepts(*ref, (*lexical.scores)[candidate.chunk], denseScoreOf(candidate.chunk))) {
             // A passage read only to learn that it holds no query term.
-            failed = supported && ref->chunk->significantTerms.empty() && !supported->holds(candidate.chunk)
-                     && !supported->passedOver(*index, *passages, token);
-            if (failed)
+            if (supported && ref->chunk->significantTerms.empty() && !supported->holds(candidate.chunk)
+                && !supported->passedOver(index, passages, token))
                 return std::nullopt;
             continue;
         }
         selection.take(*ref);
-        ++passagesTaken[passages->documentOf(candidate.chunk).key];
-        const LibraryIndex::Document& kept = passages->documentOf(candidate.chunk);
+        ++passagesTaken[passages.documentOf(candidate.chunk).key];
+        const LibraryIndex::Document& kept = passages.documentOf(candidate.chunk);
         const QString* text = refs.textOf(kept);
-        const library::ItemPassage& passage = passages->passage(candidate.chunk);
+        const library::ItemPassage& passage = passages.passage(candidate.chunk);
         const QString passageText = text->mid(passage.start, passage.end - passage.start);
         matches.push_back({kept.item, candidate.score, passage.index,
                            makeSnippet(passageText, library::librarySnippetCharacters)});
         if (selection.isFull())
             break;
-    }
-    if (!runtimes.empty()) {
-        trimCache(EmbeddingCache::defaultMaximumEntries, false);
-        saveCacheIfDirty();
     }
     return matches;
 }

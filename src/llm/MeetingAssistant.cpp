@@ -7,6 +7,7 @@
 #include "core/QuillmarshLog.h"
 #include "core/UILanguage.h"
 #include "core/settings/SettingsKeys.h"
+#include "llm/CarriedFailureCause.h"
 #include "llm/MLXEngine.h"
 #include "llm/MLXError.h"
 #include "platform/UserDefaults.h"
@@ -180,9 +181,10 @@ void MeetingAssistant::summarize(const QString& transcript, const QString& title
         } catch (const MLXError& error) {
             self->fail(error.message(), error.failureCause());
         } catch (const std::exception& error) {
-            // Another part's words: the cause they name is read here, once.
+            // The cause an error of ours carries (a UserMessageError's); the
+            // words of any other error are read for one here, once.
             const QString words = QString::fromUtf8(error.what());
-            self->fail(words, failureCauseIn(words));
+            self->fail(words, carriedFailureCause(std::current_exception(), words));
         }
         emit self->changed();
     });

@@ -23,8 +23,6 @@ constexpr int mostLines = 600;
 const QMap<QString, int>& stillTooLong()
 {
     static const QMap<QString, int> files{
-        {QStringLiteral("tests/services/media/YtDlpProvisionerTest.cpp"), 628},
-        {QStringLiteral("tests/services/transcription/LinkTranscriptionTest.cpp"), 678},
     };
     return files;
 }

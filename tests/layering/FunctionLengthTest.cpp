@@ -23,12 +23,7 @@ constexpr int mostLines = 80;
 const QMap<QString, int>& stillTooLong()
 {
     static const QMap<QString, int> functions{
-        {QStringLiteral("src/library/SemanticSearchIndexed.cpp:SemanticSearch::indexedMatches"), 156},
         {QStringLiteral("src/services/dictation/DictationController.cpp:DictationController::continueTask"), 114},
-        {QStringLiteral("src/translation/jobs/TranslationJobRun.cpp:TranslationJobRun::translateFile"), 173},
-        {QStringLiteral("tests/services/FakeHelper.cpp:FakeHelper::script"), 121},
-        {QStringLiteral("tests/services/media/YtDlpProvisionerTest.cpp:YtDlpProvisionerTest.AWheelThatIsNotThePinnedOneFailsWhileTheIndexsRefusalReadsAsOne"),
-         94},
     };
     return functions;
 }

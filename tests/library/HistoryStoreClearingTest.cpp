@@ -179,7 +179,7 @@ TEST_F(HistoryStoreDeletion, DictationThatCannotBeErasedIsKeptAndReported)
     EXPECT_FALSE(names(*store).contains("erased"));
     EXPECT_FALSE(QFileInfo::exists(recordOf(erased)));
     EXPECT_FALSE(SettingsKeys::didPurgeLegacyDictations.read());
-    EXPECT_EQ(store->lastSaveError(), QStringLiteral("Could not remove 1 old dictation. It was kept in the Library; "
+    EXPECT_EQ(store->lastSaveErrorText(), QStringLiteral("Could not remove 1 old dictation. It was kept in the Library; "
                                                      "check disk permissions and try again."));
     EXPECT_FALSE(store->pendingUndo().has_value()) << "no undo was offered";
     EXPECT_TRUE(loggedLines().contains(QStringLiteral("HistoryStore: legacy dictation purge kept ")
@@ -260,7 +260,7 @@ TEST_F(HistoryStoreDeletion, RetentionPrunesItemByItemAndNamesTheOneHeldBack)
     EXPECT_FALSE(QFileInfo(readableOf(linked)).isSymLink());
     EXPECT_EQ(readFile(target), "kept");
     EXPECT_TRUE(store->storedFileMatches(stuck));
-    EXPECT_EQ(store->lastSaveError(), QStringLiteral("“stuck” could not be deleted. It remains in the Library. Try again."));
+    EXPECT_EQ(store->lastSaveErrorText(), QStringLiteral("“stuck” could not be deleted. It remains in the Library. Try again."));
     EXPECT_FALSE(store->pendingUndo().has_value());
     EXPECT_TRUE(loggedLines().contains(QStringLiteral("HistoryStore: pruned 2 item(s) older than 30 days.")));
 }

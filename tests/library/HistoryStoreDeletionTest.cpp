@@ -165,7 +165,7 @@ TEST_F(HistoryStoreDeletion, FailedMoveOrRebuildLosesNothingAndNamesTheItemHeldB
         const QByteArray aggregateBefore = readFile(aggregate);
 
         EXPECT_FALSE(removeAndWait(*store, {channel[0].id, channel[2].id}, QStringLiteral("label")));
-        EXPECT_EQ(store->lastSaveError(), QString::fromUtf8(c.error));
+        EXPECT_EQ(store->lastSaveErrorText(), QString::fromUtf8(c.error));
         EXPECT_EQ(store->items(), itemsBefore);
         EXPECT_FALSE(store->pendingUndo().has_value());
         for (const HistoryItem& result : channel) {
@@ -255,7 +255,7 @@ TEST_F(HistoryStoreDeletion, RollbackThatFailsKeepsTheMovesForUndoToRetry)
 
     EXPECT_FALSE(removeAndWait(*store, {channel[0].id}, QStringLiteral("label")));
     EXPECT_EQ(store->items(), itemsBefore);
-    EXPECT_EQ(store->lastSaveError(),
+    EXPECT_EQ(store->lastSaveErrorText(),
         QStringLiteral("Some files could not be restored automatically. Check the Trash before trying again."));
     ASSERT_TRUE(store->pendingUndo().has_value());
     EXPECT_EQ(store->pendingUndo()->label, QStringLiteral("Deletion needs recovery"));
@@ -263,7 +263,7 @@ TEST_F(HistoryStoreDeletion, RollbackThatFailsKeepsTheMovesForUndoToRetry)
 
     // Undo fails while the copy's place is taken, keeps its record, and succeeds once it is free.
     undoAndWait(*store);
-    EXPECT_EQ(store->lastSaveError(),
+    EXPECT_EQ(store->lastSaveErrorText(),
         QStringLiteral("Some results could not be restored. Your files remain in the Trash; try Undo again."));
     EXPECT_TRUE(store->pendingUndo().has_value());
     EXPECT_EQ(store->items().size(), itemsBefore.size());
@@ -281,7 +281,7 @@ TEST_F(HistoryStoreDeletion, UndoAfterTheTrashWasEmptiedKeepsTheUndoAndListsOnly
     ASSERT_TRUE(removeAndWait(*store, {loose.id}, QStringLiteral("label")));
     QDir(trash).removeRecursively();
     undoAndWait(*store);
-    EXPECT_EQ(store->lastSaveError(),
+    EXPECT_EQ(store->lastSaveErrorText(),
         QStringLiteral("Some results could not be restored. Your files remain in the Trash; try Undo again."));
     EXPECT_TRUE(store->pendingUndo().has_value());
     EXPECT_FALSE(names(*store).contains("loose"));

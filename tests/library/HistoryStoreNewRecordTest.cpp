@@ -150,7 +150,7 @@ TEST_F(HistoryStoreNewRecord, TheRecordIsWrittenOnTheCallersThreadAndAFailureLis
     failure = store->writeNewRecord(refused);
     ASSERT_EQ(failure, QStringLiteral("No space left on device"));
     store->reportFailedSave(refused, *failure);
-    EXPECT_EQ(store->lastSaveError(), QStringLiteral("No se pudo guardar este elemento en el historial."));
+    EXPECT_EQ(store->lastSaveErrorText(), QStringLiteral("No se pudo guardar este elemento en el historial."));
     EXPECT_TRUE(store->items().empty());
     EXPECT_FALSE(QFileInfo::exists(historyfile::filePath(directory, refused.id)));
 }

@@ -163,7 +163,7 @@ TEST_F(HistoryStoreLoading, FailedSaveIsReportedLoggedAndPublishedInTheInterface
     writeFile(directory, "not a folder");
 
     EXPECT_FALSE(store->save(item("Interview", 0)));
-    EXPECT_EQ(store->lastSaveError(), QStringLiteral("Не удалось сохранить этот элемент в истории."));
+    EXPECT_EQ(store->lastSaveErrorText(), QStringLiteral("Не удалось сохранить этот элемент в истории."));
     EXPECT_TRUE(loggedLines().contains(QStringLiteral("HistoryStore: не удалось сохранить Interview: ")));
 
     QFile::remove(directory);

@@ -8,6 +8,7 @@
 #include "library/export/SubtitleText.h"
 #include "library/export/SubtitleTime.h"
 #include "library/export/TranscriptExport.h"
+#include "support/FailureCauseCases.h"
 #include "support/OrdinaryUser.h"
 
 #include <QDir>
@@ -301,7 +302,25 @@ TEST_F(TranscriptExportTest, FailureTextNamesTheFileAndShowsTheReasonOnlyWithTec
         SettingsKeys::uiLanguageRaw.write(UserDefaults::standard(), QString::fromLatin1(c.language));
         SettingsKeys::showModelNames.write(UserDefaults::standard(), c.showDetail);
         EXPECT_EQ(exportFailureTitle(), QString::fromUtf8(c.title)) << c.language;
-        EXPECT_EQ(exportFailureText(file, reason), c.text) << c.language << c.showDetail;
+        EXPECT_EQ(exportFailureText(file, causedFailureOfWords(reason)), c.text) << c.language << c.showDetail;
+    }
+}
+
+// A write that failed for a known cause names that cause, in every interface
+// language, whatever words came with it (the system's, another language's,
+// none); the file name and the system's words are then left out.
+TEST_F(TranscriptExportTest, FailureTextOfAKnownCauseIsThatCausesSentence)
+{
+    SettingsKeys::showModelNames.write(UserDefaults::standard(), false);
+    for (const char* language : test::interfaceLanguages) {
+        const test::InterfaceLanguageScope scope(language);
+        for (const QString& words : {QStringLiteral("Permission denied"), QStringLiteral("Schreiben fehlgeschlagen"), QString()}) {
+            for (const test::FailureCauseCase& cause : test::failureCauseCases()) {
+                SCOPED_TRACE(std::string(language) + " · " + words.toStdString() + " · " + cause.name);
+                EXPECT_EQ(exportFailureText(QStringLiteral("talk.mp3.srt"), CausedFailure{words, cause.cause}),
+                          cause.sentence());
+            }
+        }
     }
 }
 

@@ -24,9 +24,11 @@ void pinAsInstalled(const QString& launcher)
         .write(folder);
 }
 
-const QByteArray& FakeHelper::script()
-{
-    static const QByteArray body = R"PY(#!/usr/bin/python3
+namespace {
+
+// What every run does first: it logs its arguments and proxy, answers
+// "--version", and acts out the actions that act alike in every mode.
+const char scriptStart[] = R"PY(#!/usr/bin/python3
 import glob, json, os, shutil, signal, sys, time, wave
 args = sys.argv[1:]
 # The application's network guard comes first; its proxy is logged apart.
@@ -67,7 +69,10 @@ if action in failures:
     sys.stderr.write(failures[action])
     sys.exit(1)
 
-def formats():
+)PY";
+
+// The stream addresses ("-g") and the info JSON ("-J").
+const char scriptInfoModes[] = R"PY(def formats():
     if action == "single":
         return [{"format_id": "18", "vcodec": "avc1.42001E", "acodec": "mp4a.40.2", "ext": "mp4",
                  "protocol": "https", "height": 360, "tbr": 500, "filesize": 1000}]
@@ -99,7 +104,11 @@ if "-J" in args:
     ident = "../x" if action == "traversal" else "abc"
     print(json.dumps({"title": "Clip", "id": ident, "duration": 1.0, "formats": formats()}))
     sys.exit(0)
-if "--flat-playlist" in args:
+)PY";
+
+// The collection listing ("--flat-playlist") and the downloads
+// ("--write-info-json", "-f" with "-o").
+const char scriptDownloadModes[] = R"PY(if "--flat-playlist" in args:
     if action == "flood":
         line = b"id\tTitle\thttps://video.example.org/id\n" * 30000
         while True:
@@ -144,6 +153,12 @@ if "-f" in args and "-o" in args:
     sys.exit(0)
 sys.exit(2)
 )PY";
+
+} // namespace
+
+const QByteArray& FakeHelper::script()
+{
+    static const QByteArray body = QByteArray(scriptStart) + scriptInfoModes + scriptDownloadModes;
     return body;
 }
 

@@ -2,7 +2,9 @@
 // Dubbing's translation role over the subtitle batch translator.
 #include "translation/dubbing/BuiltInSubtitleBatchTranslation.h"
 
+#include "core/roles/CausedFailureError.h"
 #include "core/settings/SettingsKeys.h"
+#include "llm/MLXError.h"
 #include "models/LanguageModelPacks.h"
 #include "platform/UserDefaults.h"
 #include "support/OnWorker.h"
@@ -10,6 +12,8 @@
 #include "translation/engine/EngineServices.h"
 
 #include <gtest/gtest.h>
+
+#include <stdexcept>
 
 namespace qm {
 namespace {
@@ -48,6 +52,45 @@ TEST(BuiltInSubtitleBatchTranslation, TranslatesTheSheetInBatchesWithTheBuiltInM
     ASSERT_FALSE(progress.empty());
     EXPECT_EQ(progress.front(), std::make_pair(0, 1));
     ASSERT_FALSE(engine.requests.empty());
+}
+
+// Dubbing cannot see the engine's error types: a failed translation reaches
+// it as a CausedFailureError with the cause the engine's error carried, or the
+// cause another error's words name, read once there.
+TEST(BuiltInSubtitleBatchTranslation, AFailureCarriesTheEnginesCause)
+{
+    const struct {
+        const char* name;
+        std::function<void()> fail;
+        std::optional<FailureCause> cause;
+    } cases[] = {
+        {"carried", [] { throw MLXError(u"gemma-4-e2b.gguf: no such file"_qs, FailureCause::noModel); },
+         FailureCause::noModel},
+        {"in words", [] { throw std::runtime_error("The text is too long for the local AI model."); },
+         FailureCause::textTooLong},
+        {"of no cause", [] { throw std::runtime_error("llama_decode returned -3"); }, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::FakeEngine engine;
+        engine.reply = [&c](const ChatRequest&) -> QString {
+            c.fail();
+            return {};
+        };
+        TranslationEngine::ScopedEngineServices scope(engine.services());
+        BuiltInSubtitleBatchTranslation translation({});
+        const std::optional<CausedFailure> failure = test::onWorker([&]() -> std::optional<CausedFailure> {
+            try {
+                translation.translate(u"1\n00:00:00,000 --> 00:00:01,000\none\n"_qs, u"en"_qs, u"es"_qs, {}, {}, {});
+            } catch (const CausedFailureError& error) {
+                return error.failure();
+            }
+            return std::nullopt;
+        });
+        ASSERT_TRUE(failure.has_value());
+        EXPECT_EQ(failure->cause, c.cause);
+        EXPECT_FALSE(failure->message.isEmpty());
+    }
 }
 
 } // namespace

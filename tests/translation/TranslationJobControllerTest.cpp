@@ -248,8 +248,9 @@ TEST_F(TranslationJobControllerTest, FailuresKeepTheSourceAndTheOldOutputAndLeav
 }
 
 // The engine's error carries the cause of its failure, so the job records
-// that cause's sentence, whatever words the error has and in whatever
-// language the interface is.
+// that cause's sentence and publishes the cause beside it, whatever words the
+// error has and in whatever language the interface is; a later failure of no
+// known cause keeps none of it.
 TEST_F(TranslationJobControllerTest, AFailureOfAKnownCauseIsRecordedByItsSentence)
 {
     const QString source = write(u"in/a.txt"_qs, "Good morning");
@@ -262,8 +263,13 @@ TEST_F(TranslationJobControllerTest, AFailureOfAKnownCauseIsRecordedByItsSentenc
             };
             run(job({source}, {u"ru"_qs}), true);
             EXPECT_EQ(controller->state().lastFailureReason.value_or(QString()), cause.sentence());
+            EXPECT_EQ(controller->state().lastFailureCause, std::optional<FailureCause>(cause.cause));
         }
     }
+    failure = [](const QString&) { return std::make_exception_ptr(std::runtime_error("the reply was cut off")); };
+    run(job({source}, {u"ru"_qs}), true);
+    EXPECT_TRUE(controller->lastRunFailed());
+    EXPECT_EQ(controller->state().lastFailureCause, std::nullopt);
 }
 
 // The jobs read every source through the documents' reader they were given:

@@ -82,7 +82,7 @@ void registerListenPane(SettingsPaneRegistry& panes, MainWindowModel& window)
              context.wakeWord = wakeWordOver(env.voiceTriggerController);
              context.readAloud = env.readAloud;
              if (SupertonicTTS* voice = env.supertonic)
-                 context.localVoice = {[voice] { return voice->state(); }, [voice] { return voice->errorMessage(); }};
+                 context.localVoice = {[voice] { return voice->state(); }, [voice] { return voice->lastFailure(); }};
              if (MLXEngine* engine = env.languageModel) {
                  std::shared_ptr<AssistantModelInventory> inventory = env.modelInventory;
                  context.languageModel.isDownloading = [inventory, engine] {

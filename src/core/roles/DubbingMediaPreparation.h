@@ -23,7 +23,8 @@ public:
     using StatusCallback = std::function<void(const QString& englishKey)>;
 
     // Throws with the failure's description when the media can be neither read
-    // nor converted; CancellationError once `stop` is requested.
+    // nor converted (a CausedFailureError where the cause is known);
+    // CancellationError once `stop` is requested.
     virtual Prepared prepare(const QString& mediaPath, const StatusCallback& status, std::stop_token stop) = 0;
     // Deletes the prepared temporary file, if there is one; errors are ignored.
     virtual void cleanup(const Prepared& prepared) = 0;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/FailureCause.h"
 #include "core/roles/DubbingSegment.h"
 #include "core/roles/FeatureRole.h"
 
@@ -25,8 +26,10 @@ public:
         std::vector<DubbingSegment> segments;
         // One optional label per segment, aligned by index (it may be shorter).
         std::vector<std::optional<QString>> speakerLabels;
-        // The service's status line after the run.
+        // The service's status line after the run, and the cause of the
+        // failure it tells, when the run knew one.
         QString progressNote;
+        std::optional<FailureCause> progressNoteCause;
     };
 
     // Clears the service's published segments, labels and failure flag, then

@@ -26,7 +26,8 @@ public:
     // Whether the built-in model chosen in the settings is installed.
     virtual bool isBuiltInModelInstalled() const = 0;
     // Translates an SRT document in batches with the built-in model. Throws the
-    // translator's error; CancellationError once `stop` is requested.
+    // translator's failure as a CausedFailureError; CancellationError once
+    // `stop` is requested.
     virtual Result translate(const QString& srt, const std::optional<QString>& sourceLanguage,
                              const QString& targetLanguage, const ProgressCallback& progress,
                              const FallbackCallback& fallback, std::stop_token stop) = 0;

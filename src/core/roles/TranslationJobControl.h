@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/FailureCause.h"
 #include "core/roles/FeatureRole.h"
 #include "core/roles/SubtitleTranslationStart.h"
 
@@ -63,6 +64,9 @@ public:
         std::optional<QDateTime> lastFailureAt;
         // The advice on the failure, in the interface language.
         std::optional<QString> lastFailureReason;
+        // The known cause of that failure, which `lastFailureReason` tells
+        // and `lastSummary` ends with; none for a failure of no known cause.
+        std::optional<FailureCause> lastFailureCause;
         // A deletion of its results is under way.
         bool isDeletingResults = false;
         // The files the current or last job wrote.

@@ -12,14 +12,14 @@ QString exportFailureTitle()
     return localized(QStringLiteral("Export failed"));
 }
 
-QString exportFailureText(const QString& fileName, const QString& errorDescription)
+QString exportFailureText(const QString& fileName, const CausedFailure& failure)
 {
     const QString detailed =
-        formatPlaceholders(localized(QStringLiteral("Could not write %@: %@")), {fileName, errorDescription});
+        formatPlaceholders(localized(QStringLiteral("Could not write %@: %@")), {fileName, failure.message});
     const QString fallback = formatPlaceholders(
         localized(QStringLiteral("Could not write %@. Check permissions and free disk space, then try again.")),
         {fileName});
-    return userFacingErrorMessage(detailed, fallback);
+    return userFacingErrorMessage(CausedFailure{detailed, failure.cause}, fallback);
 }
 
 } // namespace qm

@@ -274,7 +274,7 @@ void HistoryViewModel::dismissSaveError()
 
 QString HistoryViewModel::saveError() const
 {
-    const std::optional<QString>& error = m_environment.detail.history->lastSaveError();
+    const std::optional<CausedFailure>& error = m_environment.detail.history->lastSaveError();
     if (!error)
         return {};
     return userFacingErrorMessage(

@@ -49,7 +49,7 @@ SubtitleEditorViewModel::SubtitleEditorViewModel(SubtitleEditorEnvironment envir
     m_rows.setSegments(m_segments);
     connect(&requiredHistory(m_environment), &HistoryStore::itemsChanged, this, &SubtitleEditorViewModel::refreshItem);
     connect(m_environment.translation, &TranslationJobControl::changed, this, &SubtitleEditorViewModel::translateChanged);
-    connect(&m_exporter, &TranscriptExporter::failed, this, [this](const QString& fileName, const QString& reason) {
+    connect(&m_exporter, &TranscriptExporter::failed, this, [this](const QString& fileName, const CausedFailure& reason) {
         m_exportFailure = ExportFailure{fileName, reason};
         emit exportFailureChanged();
     });

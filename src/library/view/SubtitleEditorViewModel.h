@@ -213,7 +213,7 @@ private:
     TranscriptExporter m_exporter;
     struct ExportFailure {
         QString fileName;
-        QString reason;
+        CausedFailure reason;
     };
     std::optional<ExportFailure> m_exportFailure;
     SubtitleSegmentListModel m_rows{this};

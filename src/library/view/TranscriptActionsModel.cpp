@@ -236,7 +236,7 @@ void TranscriptActionsModel::itemChanged()
     emit changed();
 }
 
-void TranscriptActionsModel::showExportFailure(const QString& fileName, const QString& reason)
+void TranscriptActionsModel::showExportFailure(const QString& fileName, const CausedFailure& reason)
 {
     m_exportFailure = ExportFailure{fileName, reason};
     emit exportFailureChanged();

@@ -115,12 +115,12 @@ private:
     PlacementLog m_placements{QuillmarshLog::history, QStringLiteral("Library detail")};
     struct ExportFailure {
         QString fileName;
-        QString reason;
+        CausedFailure reason;
     };
 
     bool tooShortForBrief() const;
     void itemChanged();
-    void showExportFailure(const QString& fileName, const QString& reason);
+    void showExportFailure(const QString& fileName, const CausedFailure& reason);
 
     HistoryDetailViewModel& m_detail;
     HistoryDetailEnvironment m_environment;

@@ -54,11 +54,11 @@ void TranscriptExporter::ask(const ExportSaveDialog::Request& request, std::func
 void TranscriptExporter::write(const QString& path, const QByteArray& contents)
 {
     m_writer.start([self = QPointer(this), path, contents] {
-        std::optional<QString> failure;
+        std::optional<CausedFailure> failure;
         try {
             writeUserFileAtomically(path, contents);
         } catch (const AtomicWriteError& error) {
-            failure = QString::fromUtf8(error.what());
+            failure = causedFailureOfWords(QString::fromUtf8(error.what()));
         }
         postToMainThread([self, path, failure] {
             if (!self)

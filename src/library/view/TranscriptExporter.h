@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/CausedFailure.h"
 #include "library/HistoryItem.h"
 #include "library/export/TranscriptExportFormat.h"
 #include "library/view/ExportSaveDialog.h"
@@ -32,8 +33,9 @@ public:
 signals:
     void runningChanged();
     void written(const QString& path);
-    // `fileName` is the last component of the path; `reason` the system's.
-    void failed(const QString& fileName, const QString& reason);
+    // `fileName` is the last component of the path; `reason` the system's
+    // words, with the cause they name.
+    void failed(const QString& fileName, const qm::CausedFailure& reason);
 
 private:
     void ask(const ExportSaveDialog::Request& request, std::function<QByteArray()> contents);

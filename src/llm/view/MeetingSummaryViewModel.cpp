@@ -70,9 +70,7 @@ QString MeetingSummaryViewModel::failureMessage() const
     const bool showModelNames = SettingsKeys::showModelNames.read(m_defaults);
     // A known cause is said plainly; with model names on, the engine's own
     // words name the model too.
-    if (const std::optional<FailureCause> cause = m_assistant.failureCause(); cause && !showModelNames)
-        return failureCauseText(*cause);
-    return userFacingErrorMessage(m_assistant.failureMessage(),
+    return userFacingErrorMessage(CausedFailure{m_assistant.failureMessage(), m_assistant.failureCause()},
                                   u"The meeting brief could not be created. Try again."_qs, showModelNames);
 }
 

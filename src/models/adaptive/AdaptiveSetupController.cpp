@@ -230,17 +230,15 @@ void AdaptiveSetupController::recordEngineFailure(const QString& engine, const s
     });
 }
 
-void AdaptiveSetupController::fail(const QString& message)
+void AdaptiveSetupController::fail(const CausedFailure& failure)
 {
     QM_EXPECT_MAIN_THREAD();
     // The phase line alone says nothing of why; the message is the cause.
-    QuillmarshLog::app.error(QStringLiteral("Adaptive setup failed at step %1: %2").arg(m_reportedStep, message));
+    QuillmarshLog::app.error(QStringLiteral("Adaptive setup failed at step %1: %2").arg(m_reportedStep, failure.message));
     stopStepObservation();
     m_currentEngineReadiness.reset();
-    // The setup's failures come as words (the download's, the engine's): the
-    // cause they name is read here, once, for every surface that shows it.
-    setPhase(Phase::failed, {message, failureCauseIn(message)});
-    setProgress(0, message);
+    setPhase(Phase::failed, failure);
+    setProgress(0, failure.message);
 }
 
 AdaptiveCurrentSettingsReadiness AdaptiveSetupController::refreshEngineReadiness()
@@ -306,7 +304,7 @@ void AdaptiveSetupController::keepCurrentSettings()
     const QString profileChanged =
         localized(QStringLiteral("The hardware profile changed. Rescan before keeping these settings."));
     if (!m_hasVerifiedInventory || !m_plan)
-        return fail(profileChanged);
+        return fail({profileChanged, std::nullopt});
 
     const AdaptiveSetupPlan plan = *m_plan;
     const auto currentReadiness = [this] {
@@ -330,7 +328,7 @@ void AdaptiveSetupController::keepCurrentSettings()
     const AdaptiveCurrentSettingsReadiness readiness = currentReadiness();
     if (!readiness.unavailableRoles.empty()) {
         m_settings.restoreAdaptiveSettingsState(captured);
-        fail(readiness.messages.join(u' '));
+        fail({readiness.messages.join(u' '), std::nullopt});
         return declined("blocked");
     }
 
@@ -338,7 +336,7 @@ void AdaptiveSetupController::keepCurrentSettings()
     m_settings.applyAdaptivePlan(plan.settings());
     if (!m_settings.markAdaptiveInstallCompleted(plan.settings())) {
         m_settings.restoreAdaptiveSettingsState(captured);
-        return fail(profileChanged);
+        return fail({profileChanged, std::nullopt});
     }
     m_currentEngineReadiness = readiness;
     setPhase(Phase::installed);

@@ -179,8 +179,9 @@ public:
     // Ignored while an install runs.
     void keepCurrentSettings();
 
-    // Failed with `message`: observations stopped, readiness cleared, no progress.
-    void fail(const QString& message);
+    // Failed as `failure` tells, of the cause it carries (none for the
+    // setup's own sentences): observations stopped, readiness cleared, no progress.
+    void fail(const CausedFailure& failure);
     // Engine status for the usage record, once per change of an engine's
     // status: "engine.failed" with the code when one is given, else
     // "engine.ready". Main thread.

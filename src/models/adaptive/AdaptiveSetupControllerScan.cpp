@@ -202,7 +202,7 @@ void AdaptiveSetupController::failScan(const std::exception_ptr& error, ScanJob&
 {
     if (job.generation != m_scanGeneration)
         return finishScan(job, false);
-    const QString message = setupErrorText(error);
+    const CausedFailure failure = setupFailureOf(error);
     m_hasVerifiedInventory = false;
     m_currentEngineReadiness.reset();
     m_isNemotronVerifiedAtLastScan = false;
@@ -215,8 +215,8 @@ void AdaptiveSetupController::failScan(const std::exception_ptr& error, ScanJob&
     m_unsupportedNotice = nullptr;
     emit planChanged();
     emit inventoryChanged();
-    setPhase(Phase::failed, {message, failureCauseIn(message)});
-    setProgressNote(message);
+    setPhase(Phase::failed, failure);
+    setProgressNote(failure.message);
     recordEvent(QStringLiteral("setup.failed"), {},
                 {{QStringLiteral("step"), QStringLiteral("scan")},
                  {QStringLiteral("code"), telemetryFailureCode(error)}});

@@ -75,16 +75,18 @@ bool isUsableLocalFile(const QString& path)
     return info.isFile() && info.size() > 0;
 }
 
-QString speechPreparationFailureMessage(const QString& modelName, const QString& engineNote)
+CausedFailure speechPreparationFailure(const QString& modelName, const CausedFailure& engineNote)
 {
     if (hasIncompleteSpeechModelFolder(modelName))
-        return localizedFromDefaults(QStringLiteral(
-            "The speech model did not finish downloading. Press Install again — it continues where it stopped."));
-    const QString note = engineNote.trimmed();
+        return {localizedFromDefaults(QStringLiteral(
+                    "The speech model did not finish downloading. Press Install again — it continues where it stopped.")),
+                engineNote.cause};
+    const QString note = engineNote.message.trimmed();
     if (!note.isEmpty() && !looksLikeInstallerOutput(note))
-        return note;
-    return localizedFromDefaults(
-        QStringLiteral("The speech model could not be prepared. Check the internet connection and press Install again."));
+        return {note, engineNote.cause};
+    return {localizedFromDefaults(QStringLiteral(
+                "The speech model could not be prepared. Check the internet connection and press Install again.")),
+            engineNote.cause};
 }
 
 } // namespace qm

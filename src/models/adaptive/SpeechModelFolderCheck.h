@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/CausedFailure.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -16,9 +18,10 @@ bool hasIncompleteSpeechModelFolder(const QStringList& folders);
 // A regular file larger than zero bytes.
 bool isUsableLocalFile(const QString& path);
 
-// The failure text when the speech model loaded but is not ready: resume
-// advice for an incomplete folder, else the engine's note when it is fit to
-// show, else a generic sentence.
-QString speechPreparationFailureMessage(const QString& modelName, const QString& engineNote);
+// The failure when the speech model loaded but is not ready: resume advice
+// for an incomplete folder, else the engine's note when it is fit to show,
+// else a generic sentence; with the cause the engine's note carries, which
+// is the failure's whatever sentence tells it.
+CausedFailure speechPreparationFailure(const QString& modelName, const CausedFailure& engineNote);
 
 } // namespace qm

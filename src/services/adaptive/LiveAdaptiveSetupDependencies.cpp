@@ -116,9 +116,10 @@ void LiveAdaptiveSetupDependencies::preloadSpeech(const QString& modelName, cons
     service.loadModel(modelName, false, true, engineNotes, token);
     throwIfCancelled(token);
     const TranscriptionState state = service.state();
-    if (!state.whisperReady)
-        throw SetupError(speechPreparationFailureMessage(modelName, state.engineNote),
-                         QStringLiteral("speech.notReady"));
+    if (!state.whisperReady) {
+        const CausedFailure failure = speechPreparationFailure(modelName, {state.engineNote, state.engineNoteCause});
+        throw SetupError(failure.message, QStringLiteral("speech.notReady"), failure.cause);
+    }
 }
 
 void LiveAdaptiveSetupDependencies::preloadLanguageModel(const QString& preferenceValue, const NoteSink& notes,

@@ -22,6 +22,9 @@ DubbingTranscription::Result ServiceDubbingTranscription::transcribeWithSpeakers
     const TranscriptionState state = m_service.status().state();
     result.lastJobFailed = state.lastJobFailed;
     result.progressNote = state.progressNote;
+    // The cause the run kept with its failure, while the note is still that one.
+    if (state.failureCause && state.progressNote == state.failureCauseNote)
+        result.progressNoteCause = state.failureCause;
     for (const TranscriptionSegment& segment : state.latestSegments)
         result.segments.push_back(DubbingSegment{segment.start, segment.end, segment.text});
     result.speakerLabels = state.speakerLabels;

@@ -101,24 +101,32 @@ bool DownloadFailureMessage::isOutOfSpace(const std::exception_ptr& error)
 
 QString DownloadFailureMessage::forError(const std::exception_ptr& error)
 {
+    return failureOf(error).message;
+}
+
+CausedFailure DownloadFailureMessage::failureOf(const std::exception_ptr& error)
+{
     const ErrorForm form = formOf(error);
     if (form.domain == QLatin1String(urlErrorDomain)) {
         if (const auto text = urlText(form.code))
-            return localizedFromDefaults(*text);
+            return {localizedFromDefaults(*text), std::nullopt};
     }
     if (isOutOfSpace(error))
-        return localizedFromDefaults(outOfSpace);
+        return {localizedFromDefaults(outOfSpace), std::nullopt};
     const QString description = localizedDescription(error);
     const QString folded = description.toLower();
     if (folded.contains(u"403"_qs) || folded.contains(u"forbidden"_qs))
-        return localizedFromDefaults(u"The model host refused the download from this network. Try again later or through another network."_qs);
+        return {localizedFromDefaults(u"The model host refused the download from this network. Try again later or through another network."_qs),
+                FailureCause::downloadRefused};
+    const std::optional<FailureCause> cause = causedFailureOfWords(description).cause;
     // A source that refused the file (one that is not there, a page in its
     // place) refuses it again: nothing would continue.
     if (const auto download = downloadError(error); download && !download->canResume())
-        return formatPlaceholders(localizedFromDefaults(u"The download failed: %@"_qs), {description});
-    return formatPlaceholders(
-        localizedFromDefaults(u"The download stopped: %@ Press Install again — it continues where it stopped."_qs),
-        {description});
+        return {formatPlaceholders(localizedFromDefaults(u"The download failed: %@"_qs), {description}), cause};
+    return {formatPlaceholders(
+                localizedFromDefaults(u"The download stopped: %@ Press Install again — it continues where it stopped."_qs),
+                {description}),
+            cause};
 }
 
 } // namespace qm

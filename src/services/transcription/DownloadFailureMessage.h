@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/CausedFailure.h"
+
 #include <QString>
 
 #include <exception>
@@ -15,6 +17,11 @@ public:
     // disk, a refused download, else the error's own description, with the
     // advice to press Install again only where that can get further.
     static QString forError(const std::exception_ptr& error);
+    // The same text with the cause of the failure: a refused download's, or
+    // the one the error's description names (the host's, the HTTP client's or
+    // a library's words, read here once, where they enter); none for the
+    // failures the text itself explains.
+    static CausedFailure failureOf(const std::exception_ptr& error);
     // Whether `error` says the disk ran out of space: the system's ENOSPC, the
     // model installer's out-of-space error, or a description that names it
     // ("no space", "недостаточно места").

@@ -25,6 +25,9 @@ struct TranscriptionState {
     qint64 activeJobs = 0;
     QString progressNote;
     QString engineNote;
+    // The cause of the failure `engineNote` tells (a refused model download),
+    // when the preparation knew it; set with the note, so it never outlives it.
+    std::optional<FailureCause> engineNoteCause;
     bool lastJobFailed = false;
     bool lastJobFoundNoSpeech = false;
     QString latestTranscript;

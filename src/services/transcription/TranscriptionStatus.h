@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/CausedFailure.h"
 #include "services/transcription/TranscriptionState.h"
 
 #include <QObject>
@@ -46,6 +47,8 @@ public:
     bool isRemoteDownloading() const { return m_published.isRemoteDownloading; }
     QString progressNote() const { return m_published.progressNote; }
     QString engineNote() const { return m_published.engineNote; }
+    // The engine note as a failure, with the cause the preparation carried.
+    CausedFailure engineNoteFailure() const { return {m_published.engineNote, m_published.engineNoteCause}; }
     bool lastJobFailed() const { return m_published.lastJobFailed; }
     bool lastJobFoundNoSpeech() const { return m_published.lastJobFoundNoSpeech; }
     QString latestTranscript() const { return m_published.latestTranscript; }

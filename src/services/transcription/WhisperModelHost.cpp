@@ -147,12 +147,15 @@ void WhisperModelHost::storeModelChoice(const QString& modelName, bool asUserCho
 
 // --- the engine note -------------------------------------------------------------
 
-void WhisperModelHost::setEngineNote(const QString& note)
+void WhisperModelHost::setEngineNote(const QString& note, std::optional<FailureCause> cause)
 {
     NoteRelay relay;
     {
         std::lock_guard lock(m_mutex);
-        m_status.change([&](TranscriptionState& s) { s.engineNote = note; });
+        m_status.change([&](TranscriptionState& s) {
+            s.engineNote = note;
+            s.engineNoteCause = cause;
+        });
         relay = m_engineNoteRelay;
     }
     if (relay)

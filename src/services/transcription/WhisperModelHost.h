@@ -2,6 +2,7 @@
 #pragma once
 
 #include "base/AsyncSemaphore.h"
+#include "core/FailureCause.h"
 #include "models/RegionalModelDistribution.h"
 #include "models/RegionalModelDownloader.h"
 #include "resources/LocalWorkerDescriptor.h"
@@ -78,8 +79,9 @@ public:
     void storeModelChoice(const QString& modelName, bool asUserChoice);
 
     // --- the engine note -----------------------------------------------------
-    // Sets the engine note and hands it to the relay of the running preparation.
-    void setEngineNote(const QString& note);
+    // Sets the engine note, with the cause of the failure it tells when the
+    // preparation knew one, and hands it to the relay of the running preparation.
+    void setEngineNote(const QString& note, std::optional<FailureCause> cause = std::nullopt);
     // Shows a download report in the engine note and the "whisper" item; any thread.
     void showWhisperDownloadProgress(const RegionalModelDownloader::DownloadProgress& report);
     // Hands download reports to `showWhisperDownloadProgress` while the host exists.

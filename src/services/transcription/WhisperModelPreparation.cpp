@@ -89,7 +89,8 @@ void WhisperModelPreparation::run()
             s.whisperReady = false;
             s.isLoadingModel = false;
         });
-        m_host.setEngineNote(DownloadFailureMessage::forError(error));
+        const CausedFailure failure = DownloadFailureMessage::failureOf(error);
+        m_host.setEngineNote(failure.message, failure.cause);
         QuillmarshLog::app.error(u"Speech: pinned snapshot inventory failed: "_qs
                                  + DownloadFailureMessage::localizedDescription(error));
         return;
@@ -333,7 +334,8 @@ void WhisperModelPreparation::fail(const std::exception_ptr& error)
         }
         recordStatus(code);
         m_host.status().change([&](TranscriptionState& s) { s.currentModel = m_previousModel; });
-        m_host.setEngineNote(DownloadFailureMessage::forError(error));
+        const CausedFailure failure = DownloadFailureMessage::failureOf(error);
+        m_host.setEngineNote(failure.message, failure.cause);
     }
     endLoading();
 }

@@ -5,6 +5,7 @@
 
 #include "base/CancellationError.h"
 #include "base/MainThread.h"
+#include "core/UserFacingErrorText.h"
 #include "core/settings/SettingsKeys.h"
 #include "resources/LocalEngineResourceRegistry.h"
 #include "resources/LocalResourceCoordinator.h"
@@ -85,6 +86,24 @@ void DiarizationService::publishLocked()
         m_shown = state;
         emit stateChanged();
     });
+}
+
+void DiarizationService::setLastErrorLocked(const CausedFailure& failure)
+{
+    m_state.lastError = userFacingErrorMessage(failure, QString::fromUtf8(notReadyText));
+    m_state.lastErrorCause = failure.cause;
+}
+
+void DiarizationService::setLastErrorLocked(const QString& text)
+{
+    m_state.lastError = text;
+    m_state.lastErrorCause.reset();
+}
+
+void DiarizationService::clearLastErrorLocked()
+{
+    m_state.lastError.reset();
+    m_state.lastErrorCause.reset();
 }
 
 bool DiarizationService::beginPreparingLocked()

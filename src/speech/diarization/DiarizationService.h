@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/CausedFailure.h"
 #include "resources/LocalWorkerDescriptor.h"
 #include "speech/LocalInferenceSerialLane.h"
 #include "speech/diarization/DiarSpan.h"
@@ -65,6 +66,8 @@ public:
         bool isReady = false;
         QString note;
         std::optional<QString> lastError;
+        // The cause of the failure `lastError` tells, when it is known.
+        std::optional<FailureCause> lastErrorCause;
     };
 
     explicit DiarizationService(Dependencies dependencies, QObject* parent = nullptr);
@@ -81,6 +84,7 @@ public:
     bool isReady() const { return m_shown.isReady; }
     QString note() const { return m_shown.note; }
     QString lastError() const { return m_shown.lastError.value_or(QString()); }
+    std::optional<FailureCause> lastErrorCause() const { return m_shown.lastErrorCause; }
     // The same, read from the service's own state; any thread.
     Published published() const;
 
@@ -184,6 +188,11 @@ private:
     bool beginPreparingLocked();
     void endPreparingLocked();
     void publishLocked();
+    // Publishes `failure` as the last error, in words for users, with its
+    // cause beside them; or a text of the service's own, of no cause.
+    void setLastErrorLocked(const CausedFailure& failure);
+    void setLastErrorLocked(const QString& text);
+    void clearLastErrorLocked();
 
     LocalEngineResourceRegistry& registry() const;
     SpeechTelemetry& telemetry() const;

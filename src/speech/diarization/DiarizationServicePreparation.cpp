@@ -5,7 +5,6 @@
 #include "core/Localization.h"
 #include "core/PlaceholderFormat.h"
 #include "core/QuillmarshLog.h"
-#include "core/UserFacingErrorText.h"
 #include "core/settings/SettingsKeys.h"
 #include "platform/UserDefaults.h"
 #include "resources/LocalWorkerLoadTransaction.h"
@@ -192,7 +191,7 @@ void DiarizationService::performOfflineLoad(OfflineLoad& load, std::stop_token t
     if (!folder) {
         std::lock_guard lock(m_lock);
         m_state.note = localizedFromDefaults(notInstalledText);
-        m_state.lastError = m_state.note;
+        setLastErrorLocked(m_state.note);
         publishLocked();
         return;
     }
@@ -238,7 +237,7 @@ void DiarizationService::performOfflineLoad(OfflineLoad& load, std::stop_token t
         {});
     std::lock_guard lock(m_lock);
     m_state.isReady = true;
-    m_state.lastError.reset();
+    clearLastErrorLocked();
     m_state.note = localizedFromDefaults("Speaker detection ready.");
     publishLocked();
     recordOfflineSuccess(load);
@@ -263,11 +262,11 @@ void DiarizationService::failOfflineLoad(OfflineLoad& load, const std::exception
         m_state.note = localizedFromDefaults("Speaker detection stopped.");
         m_state.isReady = isOfflineLoadedLocked(load.key);
     } else {
-        const QString description = diarization::failureDescription(failure);
-        QuillmarshLog::transcribe.error(u"Speaker model preparation failed: "_qs + description);
+        const CausedFailure caused = diarization::causedFailureOf(failure);
+        QuillmarshLog::transcribe.error(u"Speaker model preparation failed: "_qs + caused.message);
         m_state.isReady = false;
-        m_state.note = userFacingErrorMessage(description, QString::fromUtf8(notReadyText));
-        m_state.lastError = m_state.note;
+        setLastErrorLocked(caused);
+        m_state.note = *m_state.lastError;
         recordOfflineFailure(load, failure);
     }
     publishLocked();
@@ -433,16 +432,15 @@ bool DiarizationService::prepareFromSettings(std::stop_token token)
         if (diarization::isCancellation(failure)) {
             m_state.note = localizedFromDefaults("Speaker detection stopped.");
         } else {
-            m_state.note =
-                userFacingErrorMessage(diarization::failureDescription(failure), QString::fromUtf8(notReadyText));
-            m_state.lastError = m_state.note;
+            setLastErrorLocked(diarization::causedFailureOf(failure));
+            m_state.note = *m_state.lastError;
         }
         publishLocked();
         return false;
     }
     std::lock_guard lock(m_lock);
     m_state.note = localizedFromDefaults("Speaker detection ready.");
-    m_state.lastError.reset();
+    clearLastErrorLocked();
     publishLocked();
     return true;
 }

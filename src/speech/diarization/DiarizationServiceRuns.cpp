@@ -4,7 +4,6 @@
 #include "base/CancellationError.h"
 #include "core/Localization.h"
 #include "core/QuillmarshLog.h"
-#include "core/UserFacingErrorText.h"
 #include "core/settings/SettingsKeys.h"
 #include "platform/UserDefaults.h"
 #include "resources/LocalEngineResourceRegistry.h"
@@ -44,7 +43,7 @@ std::vector<DiarSpan> DiarizationService::diarize(const QString& path, const QSt
     }
     if (!spans.empty()) {
         std::lock_guard lock(m_lock);
-        m_state.lastError.reset();
+        clearLastErrorLocked();
         publishLocked();
     }
     return spans;
@@ -60,7 +59,7 @@ std::vector<OfflineDiarizerSegment> DiarizationService::runOfflineDiarizer(const
         std::lock_guard lock(m_lock);
         if (!prepared || m_activeBackendMethod != offlineValue || !isOfflineLoadedLocked(key)) {
             if (!m_state.lastError) {
-                m_state.lastError = localizedFromDefaults(QString::fromUtf8(notReadyText));
+                setLastErrorLocked(localizedFromDefaults(QString::fromUtf8(notReadyText)));
                 publishLocked();
             }
             return {};
@@ -84,15 +83,15 @@ std::vector<OfflineDiarizerSegment> DiarizationService::runOfflineDiarizer(const
         const auto failure = std::current_exception();
         if (diarization::isCancellation(failure))
             return {};
-        const QString description = diarization::failureDescription(failure);
-        QuillmarshLog::transcribe.error(u"Diarization failed: "_qs + description);
+        const CausedFailure caused = diarization::causedFailureOf(failure);
+        QuillmarshLog::transcribe.error(u"Diarization failed: "_qs + caused.message);
         std::lock_guard lock(m_lock);
-        m_state.lastError = userFacingErrorMessage(description, QString::fromUtf8(notReadyText));
+        setLastErrorLocked(caused);
         publishLocked();
         return {};
     }
     std::lock_guard lock(m_lock);
-    m_state.lastError.reset();
+    clearLastErrorLocked();
     publishLocked();
     return segments;
 }
@@ -122,7 +121,7 @@ std::vector<DiarSpan> DiarizationService::runPyannoteDiarization(const QString& 
                                  double(segment.end)});
     }
     std::lock_guard lock(m_lock);
-    m_state.lastError.reset();
+    clearLastErrorLocked();
     publishLocked();
     return spans;
 }
@@ -148,16 +147,15 @@ std::vector<DiarSpan> DiarizationService::failPyannoteRun(const std::exception_p
 {
     if (diarization::isCancellation(failure))
         return {};
-    const QString description = diarization::failureDescription(failure);
+    CausedFailure caused = diarization::causedFailureOf(failure);
     const QString engineName = QString::fromLatin1(pyannoteEngineName);
-    QuillmarshLog::transcribe.error(engineName + u" diarization failed: "_qs + description);
-    const QString message =
-        userFacingErrorMessage(engineName + u": "_qs + description, QString::fromUtf8(notReadyText));
+    QuillmarshLog::transcribe.error(engineName + u" diarization failed: "_qs + caused.message);
+    caused.message.prepend(engineName + u": "_qs);
     std::lock_guard lock(m_lock);
-    m_state.lastError = message;
+    setLastErrorLocked(caused);
     // The note of a preparation that is still running stays its own.
     if (m_activePreparations == 0)
-        m_state.note = message;
+        m_state.note = *m_state.lastError;
     publishLocked();
     return {};
 }

@@ -35,8 +35,6 @@ const char* const failureFallback =
 
 } // namespace
 
-QString dubbingErrorDescription(const std::exception_ptr& error);
-
 DubbingService::DubbingService(Dependencies dependencies, QObject* parent)
     : QObject(parent), m_deps(std::move(dependencies))
 {
@@ -113,21 +111,32 @@ void DubbingService::setNote(const QString& key)
     emit changed();
 }
 
-void DubbingService::recordFailure(const QString& message)
+void DubbingService::showFailure(const CausedFailure& failure)
 {
-    QuillmarshLog::app.error(QStringLiteral("Dubbing: ") + message);
-    m_lastError = userFacingErrorMessage(message, QString::fromLatin1(failureFallback),
+    m_lastError = userFacingErrorMessage(failure, QString::fromLatin1(failureFallback),
                                          SettingsKeys::showModelNames.read(*m_deps.defaults));
+    m_lastErrorCause = failure.cause;
+}
+
+void DubbingService::clearLastError()
+{
+    m_lastError.reset();
+    m_lastErrorCause.reset();
+}
+
+void DubbingService::recordFailure(const CausedFailure& failure)
+{
+    QuillmarshLog::app.error(QStringLiteral("Dubbing: ") + failure.message);
+    showFailure(failure);
     if (m_phase != Phase::review)
         m_phase = Phase::idle;
     emit changed();
 }
 
-void DubbingService::recordWarning(const QString& detail)
+void DubbingService::recordWarning(const CausedFailure& warning)
 {
-    QuillmarshLog::app.error(QStringLiteral("Dubbing warning: ") + detail);
-    m_lastError = userFacingErrorMessage(detail, QString::fromLatin1(failureFallback),
-                                         SettingsKeys::showModelNames.read(*m_deps.defaults));
+    QuillmarshLog::app.error(QStringLiteral("Dubbing warning: ") + warning.message);
+    showFailure(warning);
     emit changed();
 }
 
@@ -214,7 +223,7 @@ void DubbingService::reset()
     m_resultDir.reset();
     m_project.reset();
     m_lastAudio.reset();
-    m_lastError.reset();
+    clearLastError();
     m_note.clear();
     m_progress = 0;
     emit changed();
@@ -233,6 +242,7 @@ bool DubbingService::deleteResult()
     } catch (...) {
         m_lastError = localized(
             QStringLiteral("The dubbing result could not be deleted. Check the output folder and try again."));
+        m_lastErrorCause.reset();
         emit changed();
         return false;
     }
@@ -249,8 +259,8 @@ void DubbingService::applyProgressPayload(const QJsonObject& payload)
         // a new Prepare cannot start while this one's helper still runs.
         const QString message = error.toString() + QLatin1Char(' ') + (detail.isString() ? detail.toString() : QString());
         QuillmarshLog::app.error(QStringLiteral("Dubbing: ") + message);
-        m_lastError = userFacingErrorMessage(message, QString::fromLatin1(failureFallback),
-                                             SettingsKeys::showModelNames.read(*m_deps.defaults));
+        // The helper's own words: the cause they name is read here, once.
+        showFailure(causedFailureOfWords(message));
         emit changed();
         return;
     }
@@ -292,7 +302,7 @@ void DubbingService::applyProgressPayload(const QJsonObject& payload)
         atLeast(0.97);
     } else if (name == QLatin1String("warn")) {
         if (detail.isString())
-            recordWarning(detail.toString());
+            recordWarning(causedFailureOfWords(detail.toString()));
         return;
     } else {
         return;

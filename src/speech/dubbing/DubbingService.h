@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/CausedFailure.h"
 #include "speech/dubbing/DubbingCue.h"
 #include "speech/dubbing/DubbingProcessBox.h"
 #include "speech/dubbing/DubbingSidecar.h"
@@ -82,7 +83,10 @@ public:
     QString note() const { return m_note; }
     const std::vector<Cue>& cues() const { return m_cues; }
     std::optional<QString> resultDir() const { return m_resultDir; }
+    // The notice of the last failure or warning, as the sheet shows it, and
+    // the cause of that failure when it is known.
     std::optional<QString> lastError() const { return m_lastError; }
+    std::optional<FailureCause> lastErrorCause() const { return m_lastErrorCause; }
     QString lastErrorText() const { return m_lastError.value_or(QString()); }
     QString resultDirText() const { return m_resultDir.value_or(QString()); }
     std::optional<QString> project() const { return m_project; }
@@ -128,8 +132,11 @@ private:
 
     void post(std::function<void(DubbingService&)> change);
     void setNote(const QString& key);
-    void recordFailure(const QString& message);
-    void recordWarning(const QString& detail);
+    void recordFailure(const CausedFailure& failure);
+    void recordWarning(const CausedFailure& warning);
+    // The notice of `failure`, and its cause beside it.
+    void showFailure(const CausedFailure& failure);
+    void clearLastError();
     void finishStage();
     void runPrepare(const PrepareRun& run, std::stop_token token);
     bool prepareFromTranscript(const PrepareRun& run, const QString& audio, std::stop_token token);
@@ -150,6 +157,7 @@ private:
     std::vector<Cue> m_cues;
     std::optional<QString> m_resultDir;
     std::optional<QString> m_lastError;
+    std::optional<FailureCause> m_lastErrorCause;
     std::optional<QString> m_project;
     std::optional<QString> m_lastAudio;
     int m_lastSpeakerCount = 2;

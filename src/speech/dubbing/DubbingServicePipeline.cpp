@@ -11,6 +11,7 @@
 #include "core/QuillmarshLog.h"
 #include "core/UserFacingErrorText.h"
 #include "core/roles/DubbingMediaPreparation.h"
+#include "core/roles/CausedFailureError.h"
 #include "core/roles/DubbingTranscription.h"
 #include "core/roles/SubtitleBatchTranslation.h"
 #include "core/settings/SettingsKeys.h"
@@ -38,24 +39,37 @@ struct DubbingService::PrepareRun {
     std::shared_ptr<ProductHealthControl> productHealth;
 };
 
-// The English description of a stage's failure, as "Prepare failed: " and
-// "Render failed: " go on to show it.
-QString dubbingErrorDescription(const std::exception_ptr& error)
+namespace {
+
+// A stage's failure, described in English as "Prepare failed: " and "Render
+// failed: " go on to show it, with its cause: the one a role's failure
+// carries; none for the pipeline's own failures; for a helper that failed, and
+// any other error, the cause its words name, read here where they enter.
+CausedFailure dubbingFailureOf(const std::exception_ptr& error)
 {
     try {
         std::rethrow_exception(error);
+    } catch (const CausedFailureError& role) {
+        return role.failure();
     } catch (const DubbingError& dubbing) {
-        return dubbing.description();
+        if (dubbing.code() >= 0) // the helper's exit status and the tail of its log
+            return causedFailureOfWords(dubbing.description());
+        return {dubbing.description(), std::nullopt};
     } catch (const LocalResourceCoordinatorError& resources) {
-        return resources.userMessage();
+        return {resources.userMessage(), std::nullopt};
     } catch (const std::exception& other) {
-        return QString::fromUtf8(other.what());
+        return causedFailureOfWords(QString::fromUtf8(other.what()));
     } catch (...) {
-        return QStringLiteral("unknown error");
+        return {QStringLiteral("unknown error"), std::nullopt};
     }
 }
 
-namespace {
+// `failure` told after `prefix` ("Prepare failed: "), with its cause.
+CausedFailure prefixed(const QString& prefix, CausedFailure failure)
+{
+    failure.message.prepend(prefix);
+    return failure;
+}
 
 // Runs `cleanup` when the scope ends, however it ends.
 template <typename Cleanup>
@@ -84,12 +98,13 @@ void DubbingService::prepare(const QString& media, const QString& sourceLanguage
         return;
     if (!isSidecarInstalled()) {
         m_lastError = localized(QStringLiteral("Dubbing is experimental and its external runtime is not installed."));
+        m_lastErrorCause.reset();
         emit changed();
         emit operationFinished();
         return;
     }
     m_phase = Phase::preparing;
-    m_lastError.reset();
+    clearLastError();
     m_resultDir.reset();
     m_progress = 0;
     m_cues.clear();
@@ -128,9 +143,10 @@ void DubbingService::runPrepare(const PrepareRun& run, std::stop_token token)
         });
         return;
     } catch (...) {
-        const QString description = dubbingErrorDescription(std::current_exception());
-        post([description](DubbingService& service) {
-            service.recordFailure(QStringLiteral("Can't read this media: ") + description);
+        const CausedFailure failure = prefixed(QStringLiteral("Can't read this media: "),
+                                               dubbingFailureOf(std::current_exception()));
+        post([failure](DubbingService& service) {
+            service.recordFailure(failure);
             service.finishStage();
         });
         return;
@@ -170,8 +186,8 @@ void DubbingService::runPrepare(const PrepareRun& run, std::stop_token token)
 // failure is recorded); throws CancellationError when stopped.
 bool DubbingService::prepareFromTranscript(const PrepareRun& run, const QString& audio, std::stop_token token)
 {
-    const auto fail = [this](const QString& message) {
-        post([message](DubbingService& service) { service.recordFailure(message); });
+    const auto fail = [this](const CausedFailure& failure) {
+        post([failure](DubbingService& service) { service.recordFailure(failure); });
         return true;
     };
     post([](DubbingService& service) {
@@ -187,16 +203,17 @@ bool DubbingService::prepareFromTranscript(const PrepareRun& run, const QString&
         reportOperationFailure(run.productHealth, FeedbackContext::transcription, FeedbackErrorCode::engineFailed,
                                *m_deps.defaults);
     if (transcript.segments.empty())
-        return fail(QStringLiteral("Transcription produced no segments (") + transcript.progressNote
-                    + QStringLiteral(")."));
+        return fail({QStringLiteral("Transcription produced no segments (") + transcript.progressNote
+                         + QStringLiteral(")."),
+                     transcript.progressNoteCause});
     std::vector<Cue> cues = DubbingCues::buildCues(transcript.segments, transcript.speakerLabels);
     if (cues.empty())
-        return fail(QStringLiteral("No phrases after segmentation."));
+        return fail({QStringLiteral("No phrases after segmentation."), std::nullopt});
     QString project;
     try {
         project = DubbingProject::createProject(run.engineDirectory, run.media, cues);
     } catch (...) {
-        return fail(QStringLiteral("Could not create project folder."));
+        return fail({QStringLiteral("Could not create project folder."), std::nullopt});
     }
     post([project](DubbingService& service) {
         service.m_project = project;
@@ -220,7 +237,7 @@ bool DubbingService::prepareFromTranscript(const PrepareRun& run, const QString&
     } catch (const CancellationError&) {
         throw;
     } catch (...) {
-        return fail(QStringLiteral("Prepare failed: ") + dubbingErrorDescription(std::current_exception()));
+        return fail(prefixed(QStringLiteral("Prepare failed: "), dubbingFailureOf(std::current_exception())));
     }
     post([cues](DubbingService& service) {
         service.m_cues = cues;
@@ -268,7 +285,7 @@ void DubbingService::render()
     if (m_phase != Phase::review || !m_project)
         return;
     m_phase = Phase::rendering;
-    m_lastError.reset();
+    clearLastError();
     m_progress = 0.55;
     emit changed();
     startWorker([this, cues = m_cues, project = *m_project, source = m_lastSrc, target = m_lastDst](
@@ -279,17 +296,17 @@ void DubbingService::runRender(std::vector<Cue> cues, QString project, QString s
                                std::stop_token token)
 {
     // A failed render goes back to the review with its cue sheet.
-    const auto failed = [this](const QString& description) {
-        post([description](DubbingService& service) {
+    const auto failed = [this](const std::exception_ptr& error) {
+        post([failure = prefixed(QStringLiteral("Render failed: "), dubbingFailureOf(error))](DubbingService& service) {
             service.m_phase = Phase::review;
-            service.recordFailure(QStringLiteral("Render failed: ") + description);
+            service.recordFailure(failure);
             service.finishStage();
         });
     };
     try {
         DubbingProject::writeCueSheet(cues, project);
     } catch (...) {
-        failed(dubbingErrorDescription(std::current_exception()));
+        failed(std::current_exception());
         return;
     }
     post([](DubbingService& service) { service.setNote(QStringLiteral("Synthesizing voices and assembling\u2026")); });
@@ -307,7 +324,7 @@ void DubbingService::runRender(std::vector<Cue> cues, QString project, QString s
         });
         return;
     } catch (...) {
-        failed(dubbingErrorDescription(std::current_exception()));
+        failed(std::current_exception());
         return;
     }
     post([project](DubbingService& service) {

@@ -2,6 +2,7 @@
 #include "speech/view/DubbingViewModel.h"
 
 #include "base/RequiredCollaborator.h"
+#include "core/FailureCause.h"
 #include "core/Localization.h"
 #include "core/LocalizedCount.h"
 #include "core/PlaceholderFormat.h"
@@ -97,9 +98,10 @@ QString DubbingViewModel::errorText() const
     const std::optional<QString> error = m_deps.service->lastError();
     if (!error)
         return {};
+    // A known cause is said plainly, in the interface language of now.
+    if (const std::optional<FailureCause> cause = m_deps.service->lastErrorCause(); cause && !showsModelNames())
+        return failureCauseText(*cause);
     const QString text = localized(*error);
-    if (const std::optional<QString> cause = plainCauseOf(text); cause && !showsModelNames())
-        return *cause;
     // Masked with the dubbing sentence: the setup wording would send the user
     // to their connection and disk for a failure of neither. The sheet has no
     // diagnostics of its own; the report is in Help & Feedback.
@@ -262,10 +264,14 @@ void DubbingViewModel::acceptDrop(const QList<QUrl>& urls)
     if (urls.isEmpty() || !urls.first().isLocalFile())
         return;
     const QString path = urls.first().toLocalFile();
-    if (!isAcceptedMedia(path))
-        return;
-    m_file = path;
-    emit changed();
+    m_work.start(
+        this, [this, path](std::stop_token) { return isAcceptedMedia(path); },
+        [this, path](bool accepted) {
+            if (!accepted)
+                return;
+            m_file = path;
+            emit changed();
+        });
 }
 
 void DubbingViewModel::requestPreparation()

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "base/WorkPool.h"
 #include "speech/view/DubbingCueListModel.h"
 
 #include <QHash>
@@ -107,13 +108,15 @@ public:
     QSet<int> selected() const { return m_selected; }
     QSet<int> regenMarked() const { return m_regenMarked; }
 
-    // Whether a file is audio or video: by its content type, else by its extension.
+    // Whether a file is audio or video: by its content type, else by its
+    // extension. It reads the file: a worker thread.
     bool isAcceptedMedia(const QString& path) const;
 
     Q_INVOKABLE void chooseFile(const QUrl& url);
     // The pick button: the application's file dialog, whose pick is `chooseFile`'s.
     Q_INVOKABLE void openFileChooser();
-    // Takes the first dropped file when it is audio or video; ignores the rest.
+    // Takes the first dropped file when it is audio or video, once a worker
+    // has looked at its content; ignores the rest.
     Q_INVOKABLE void acceptDrop(const QList<QUrl>& urls);
     Q_INVOKABLE void requestPreparation();
     Q_INVOKABLE void handleConsent(bool agreed);
@@ -157,6 +160,9 @@ private:
     QString m_lastPhase;
     QHash<QString, QRectF> m_placements;
     DubbingCueListModel m_cues{this};
+    // Reads a dropped file's content type off the window's thread. Last, so
+    // it drains before the members its job reads go.
+    WorkPool m_work;
 };
 
 } // namespace qm

@@ -47,7 +47,13 @@ SupertonicState SupertonicTTS::state() const
 QString SupertonicTTS::errorMessage() const
 {
     std::lock_guard lock(m_lock);
-    return m_errorMessage;
+    return m_failure.message;
+}
+
+CausedFailure SupertonicTTS::lastFailure() const
+{
+    std::lock_guard lock(m_lock);
+    return m_failure;
 }
 
 void SupertonicTTS::setStateObserver(StateObserver observer)
@@ -68,21 +74,21 @@ bool SupertonicTTS::isLoaded() const
     return m_engine != nullptr;
 }
 
-void SupertonicTTS::setState(SupertonicState state, const QString& errorMessage)
+void SupertonicTTS::setState(SupertonicState state, const CausedFailure& failure)
 {
     StateObserver observer;
     {
         std::lock_guard lock(m_lock);
         m_state = state;
-        m_errorMessage = state == SupertonicState::error ? errorMessage : QString();
+        m_failure = state == SupertonicState::error ? failure : CausedFailure();
         observer = m_observer;
     }
     if (observer)
-        observer(state, state == SupertonicState::error ? errorMessage : QString());
+        observer(state, state == SupertonicState::error ? failure.message : QString());
 }
 
 bool SupertonicTTS::setStateFor(std::uint64_t generation, SupertonicState state,
-                                std::initializer_list<SupertonicState> from, const QString& errorMessage)
+                                std::initializer_list<SupertonicState> from, const CausedFailure& failure)
 {
     StateObserver observer;
     {
@@ -92,18 +98,18 @@ bool SupertonicTTS::setStateFor(std::uint64_t generation, SupertonicState state,
         if (from.size() > 0 && std::find(from.begin(), from.end(), m_state) == from.end())
             return false;
         m_state = state;
-        m_errorMessage = state == SupertonicState::error ? errorMessage : QString();
+        m_failure = state == SupertonicState::error ? failure : CausedFailure();
         observer = m_observer;
     }
     if (observer)
-        observer(state, state == SupertonicState::error ? errorMessage : QString());
+        observer(state, state == SupertonicState::error ? failure.message : QString());
     return true;
 }
 
-void SupertonicTTS::restoreState(SupertonicState state, const QString& errorMessage)
+void SupertonicTTS::restoreState(SupertonicState state, const CausedFailure& failure)
 {
     if (this->state() != state)
-        setState(state, errorMessage);
+        setState(state, failure);
 }
 
 void SupertonicTTS::becomeReady()
@@ -152,18 +158,18 @@ void SupertonicTTS::runPreparation(const QString& voiceID, bool allowInstall, co
     // touched puts back the state the caller saw, so no progress is left
     // showing for work that ended.
     const SupertonicState before = state();
-    const QString beforeMessage = errorMessage();
+    const CausedFailure beforeFailure = lastFailure();
     ResolvedVoiceAssets assets;
     try {
         assets = m_resolver.resolve(
             voiceID, allowInstall, [this] { setState(SupertonicState::downloading); }, token);
     } catch (...) {
-        restoreState(before, beforeMessage);
+        restoreState(before, beforeFailure);
         throw;
     }
     if (switchVoiceIfLoaded(voiceID, assets))
         return;
-    loadFresh(voiceID, assets, before, beforeMessage, token);
+    loadFresh(voiceID, assets, before, beforeFailure, token);
 }
 
 bool SupertonicTTS::switchVoiceIfLoaded(const QString& voiceID, const ResolvedVoiceAssets& assets)
@@ -186,7 +192,7 @@ bool SupertonicTTS::switchVoiceIfLoaded(const QString& voiceID, const ResolvedVo
 }
 
 void SupertonicTTS::loadFresh(const QString& voiceID, const ResolvedVoiceAssets& assets, SupertonicState before,
-                              const QString& beforeMessage, std::stop_token token)
+                              const CausedFailure& beforeFailure, std::stop_token token)
 {
     setState(SupertonicState::loading);
     std::shared_ptr<LocalWorkerLoadTransaction> transaction;
@@ -198,7 +204,7 @@ void SupertonicTTS::loadFresh(const QString& voiceID, const ResolvedVoiceAssets&
             transaction = registry().registerWorker(descriptor(), false, token);
         }
     } catch (...) {
-        restoreState(before, beforeMessage);
+        restoreState(before, beforeFailure);
         throw;
     }
     LocalInferenceSerialLane::Hold hold(m_inferenceLane);

@@ -3,6 +3,7 @@
 
 #include "base/Clock.h"
 #include "base/SerialWorkQueue.h"
+#include "core/CausedFailure.h"
 #include "resources/LocalWorkerDescriptor.h"
 #include "speech/LocalInferenceSerialLane.h"
 #include "speech/voice/SupertonicState.h"
@@ -121,8 +122,10 @@ public:
     bool unloadForCoordinator();
 
     SupertonicState state() const;
-    // The message of the `error` state; empty in every other state.
+    // The message of the `error` state; empty in every other state. The
+    // failure with its cause, when it is known.
     QString errorMessage() const;
+    CausedFailure lastFailure() const;
     void setStateObserver(StateObserver observer);
     std::optional<QString> loadedVoiceID() const;
     bool isLoaded() const;
@@ -140,17 +143,17 @@ private:
     // preparation
     void runPreparation(const QString& voiceID, bool allowInstall, const QString& acceptedTermsVersion,
                         std::stop_token token);
-    void setState(SupertonicState state, const QString& errorMessage = {});
-    void restoreState(SupertonicState state, const QString& errorMessage);
+    void setState(SupertonicState state, const CausedFailure& failure = {});
+    void restoreState(SupertonicState state, const CausedFailure& failure);
     // Sets the state only while `generation` is current and, when `from` is
     // given, the state is one of it; true when it did.
     bool setStateFor(std::uint64_t generation, SupertonicState state, std::initializer_list<SupertonicState> from = {},
-                     const QString& errorMessage = {});
+                     const CausedFailure& failure = {});
     void becomeReady();
     // Returns true when the voice was already loaded (nothing else to do).
     bool switchVoiceIfLoaded(const QString& voiceID, const ResolvedVoiceAssets& assets);
     void loadFresh(const QString& voiceID, const ResolvedVoiceAssets& assets, SupertonicState before,
-                   const QString& beforeMessage, std::stop_token token);
+                   const CausedFailure& beforeFailure, std::stop_token token);
     void recordPrepared(Clock::TimePoint start, const QString& source);
     LocalEngineResourceRegistry& registry() const;
     SpeechTelemetry& telemetry() const;
@@ -190,7 +193,7 @@ private:
     mutable std::mutex m_lock;
     std::condition_variable_any m_playback; // pending buffers or the generation changed
     SupertonicState m_state = SupertonicState::idle;
-    QString m_errorMessage;
+    CausedFailure m_failure;
     StateObserver m_observer;
     std::shared_ptr<TextToSpeech> m_engine;
     std::optional<VoiceStyle> m_style;

@@ -306,7 +306,7 @@ void SupertonicTTS::finishSpeech(std::uint64_t generation)
 
 void SupertonicTTS::failSpeech(std::uint64_t generation, const std::exception_ptr& failure)
 {
-    setStateFor(generation, SupertonicState::error, {}, supertonicFailureText(failure));
+    setStateFor(generation, SupertonicState::error, {}, supertonicCausedFailure(failure));
     finishSpeech(generation);
 }
 

@@ -129,9 +129,13 @@ VoiceReferenceStore::VoiceReferenceStore(const QString& root, QObject* parent)
         m_lastError = error.description();
     } catch (const std::exception& error) {
         m_metadata.reset();
-        const QString what = QString::fromUtf8(error.what());
-        QuillmarshLog::listen.error(QStringLiteral("VoiceReferenceStore: could not load stored reference: ") + what);
-        m_lastError = userFacingErrorMessage(what, QStringLiteral("Voice error — using the system voice instead."));
+        // A reader's or the decoder's own words: the cause they name is read
+        // here, once, and kept beside the text shown.
+        const CausedFailure failure = causedFailureOfWords(QString::fromUtf8(error.what()));
+        QuillmarshLog::listen.error(QStringLiteral("VoiceReferenceStore: could not load stored reference: ")
+                                    + failure.message);
+        m_lastError = userFacingErrorMessage(failure, QStringLiteral("Voice error — using the system voice instead."));
+        m_lastErrorCause = failure.cause;
     }
 }
 

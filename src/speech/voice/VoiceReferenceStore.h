@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/FailureCause.h"
+
 #include <QDateTime>
 #include <QObject>
 #include <QString>
@@ -65,7 +67,10 @@ public:
     static QString defaultRoot();
 
     const std::optional<Metadata>& metadata() const { return m_metadata; }
+    // Why the stored reference could not be loaded, in words for users, and
+    // the cause of that failure when it is known.
     const std::optional<QString>& lastError() const { return m_lastError; }
+    const std::optional<FailureCause>& lastErrorCause() const { return m_lastErrorCause; }
     QString root() const { return m_root; }
 
     // The reference to clone from: none without consent, without a stored
@@ -82,6 +87,7 @@ private:
     QString m_root;
     std::optional<Metadata> m_metadata;
     std::optional<QString> m_lastError;
+    std::optional<FailureCause> m_lastErrorCause;
 };
 
 // Whether a usable reference exists for cloning with the user's consent: the

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "translation/dubbing/BuiltInSubtitleBatchTranslation.h"
 
+#include "base/CancellationError.h"
+#include "core/roles/CausedFailureError.h"
 #include "core/settings/SettingsKeys.h"
 #include "llm/BuiltinModel.h"
+#include "translation/engine/ChatProtocol.h"
 #include "translation/engine/Server.h"
 #include "translation/engine/SubtitleBatches.h"
 
@@ -31,8 +34,18 @@ SubtitleBatchTranslation::Result BuiltInSubtitleBatchTranslation::translate(
         if (fallback)
             fallback(QStringLiteral("the specialised route fell back to the general model"));
     };
-    const TranslationEngine::ChunkReport report = TranslationEngine::translateSubtitleBatches(request, stop);
-    return Result{report.translation, report.failedChunks};
+    try {
+        const TranslationEngine::ChunkReport report = TranslationEngine::translateSubtitleBatches(request, stop);
+        return Result{report.translation, report.failedChunks};
+    } catch (const CancellationError&) {
+        throw;
+    } catch (...) {
+        // Dubbing cannot see the engine's error types: the failure goes on
+        // as its description and the cause its error carries.
+        const std::exception_ptr error = std::current_exception();
+        throw CausedFailureError(
+            {TranslationEngine::errorDescription(error), TranslationEngine::errorCause(error)});
+    }
 }
 
 } // namespace qm

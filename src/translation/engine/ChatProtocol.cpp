@@ -437,4 +437,10 @@ std::optional<FailureCause> errorCause(const std::exception_ptr& error)
     return carriedFailureCause(error, errorDescription(error));
 }
 
+CausedFailure causedError(const std::exception_ptr& error)
+{
+    const QString description = errorDescription(error);
+    return {description, carriedFailureCause(error, description)};
+}
+
 } // namespace qm::TranslationEngine

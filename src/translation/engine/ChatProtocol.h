@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "core/FailureCause.h"
+#include "core/CausedFailure.h"
 #include "translation/engine/Server.h"
 #include "translation/engine/StreamFrame.h"
 
@@ -59,6 +59,8 @@ QString errorDescription(const std::exception_ptr& error);
 // tells it only in words from outside (an HTTP client's, a library's), the
 // cause those words name, read here once. None when neither names one.
 std::optional<FailureCause> errorCause(const std::exception_ptr& error);
+// The failure as a surface receives it: its description and that cause.
+CausedFailure causedError(const std::exception_ptr& error);
 
 // Appends `/path` to a URL's path.
 QUrl appendingPath(QUrl url, const QString& component);

@@ -347,6 +347,7 @@ void TranslationJobController::forgetOutcome()
     state.canResume = false;
     state.lastRunFailed = false;
     state.lastFailureReason.reset();
+    state.lastFailureCause.reset();
     state.lastFailureCategory.reset();
     state.lastFailureAt.reset();
     state.lastFailureContext.reset();
@@ -506,6 +507,7 @@ void TranslationJobController::storeFailure(Published& published, const std::opt
     const TranslationFailureClassification classification = classifyTranslationFailure(message, code, cause);
     published.lastFailureCode = code;
     published.state.lastFailureReason = localizedFromDefaults(classification.adviceKey);
+    published.state.lastFailureCause = cause == FailureCause::count ? std::nullopt : cause;
     published.state.lastFailureCategory = classification.category;
     published.state.lastFailureAt = QDateTime::currentDateTimeUtc();
     const QString trimmed = context.value_or(QString()).trimmed();

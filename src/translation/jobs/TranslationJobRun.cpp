@@ -5,7 +5,6 @@
 #include "base/CancellationError.h"
 #include "base/NativePath.h"
 #include "base/RequiredCollaborator.h"
-#include "base/text/Graphemes.h"
 #include "core/Localization.h"
 #include "core/PlaceholderFormat.h"
 #include "core/QuillmarshLog.h"
@@ -19,28 +18,15 @@
 #include "platform/FileManager.h"
 #include "translation/engine/BookContextBox.h"
 #include "translation/engine/ChatProtocol.h"
-#include "translation/engine/ChunkedTranslation.h"
-#include "translation/engine/GlossaryPrescan.h"
-#include "translation/engine/ModelNames.h"
-#include "translation/engine/RouteAndWarmUp.h"
-#include "translation/engine/SubtitleBatches.h"
-#include "translation/engine/TokenBudgets.h"
-#include "translation/jobs/PartialFlushGate.h"
-#include "translation/jobs/PartialHolder.h"
 #include "translation/jobs/PinnedGlossary.h"
 #include "translation/jobs/StallTick.h"
-#include "translation/jobs/TargetLanguageCode.h"
-#include "translation/jobs/TranslationEPUBRun.h"
 #include "translation/jobs/TranslationFailureClassifier.h"
 #include "translation/jobs/TranslationJobEnding.h"
 #include "translation/jobs/TranslationJobInputs.h"
 #include "translation/jobs/TranslationJobNotes.h"
 #include "translation/jobs/TranslationOutputFolder.h"
 #include "translation/jobs/TranslationResultDeletion.h"
-#include "translation/jobs/TranslationResumeError.h"
-#include "translation/jobs/TranslationResumeStoreConfiguration.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -56,8 +42,6 @@ using Published = TranslationJobController::Published;
 using namespace TranslationEngine;
 
 const QString separator = QStringLiteral(" \u00B7 ");
-constexpr int chunkCharacters = 12000;
-constexpr qsizetype longWorkCharacters = 40000;
 
 QString fileName(const QString& path) { return QFileInfo(path).fileName(); }
 // The file's name as notes and logs show it: a byte that is no UTF-8 as "\xE9".
@@ -67,27 +51,6 @@ QString shownName(const QString& path) { return shownPath(QFileInfo(path).fileNa
 // the result's place (a link, a file no job wrote) is recorded with: its
 // advice names that cause. Another run meets it again until the user moves it.
 const QString notOursCode = QStringLiteral("write.notOurs");
-
-void writeTextIgnoringFailure(const TranslationOutputFolder& folder, const QString& name, const QString& text)
-{
-    try {
-        folder.write(name, text.toUtf8());
-    } catch (const std::exception&) {
-        // A partial file is a convenience; its loss changes no outcome.
-    }
-}
-
-QString sha256Hex(const QString& text)
-{
-    return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toHex());
-}
-
-QStringList sortedCapabilities(const Server& server)
-{
-    QStringList capabilities(server.capabilities.begin(), server.capabilities.end());
-    capabilities.sort();
-    return capabilities;
-}
 
 } // namespace
 
@@ -148,6 +111,7 @@ void TranslationJobRun::recordFailure(const std::optional<QString>& message, con
     publish([mirror](Published& p) {
         p.lastFailureCode = mirror.lastFailureCode;
         p.state.lastFailureReason = mirror.state.lastFailureReason;
+        p.state.lastFailureCause = mirror.state.lastFailureCause;
         p.state.lastFailureCategory = mirror.state.lastFailureCategory;
         p.state.lastFailureAt = mirror.state.lastFailureAt;
         p.state.lastFailureContext = mirror.state.lastFailureContext;
@@ -254,181 +218,6 @@ void TranslationJobRun::run()
         ending().stopped();
     else
         ending().normal();
-}
-
-void TranslationJobRun::translateFile(const QString& source, const QString& target)
-{
-    const QFileInfo sourceInfo(source);
-    const QString extension = sourceInfo.suffix().toLower();
-    const bool keep = keepFormat();
-    // The target names a folder: only a code-shaped one may (start refuses
-    // the others; this keeps any other path from being written).
-    if (!isTargetLanguageCode(target)) {
-        QuillmarshLog::translate.error(u"TranslationJob: refused target language "_qs + target);
-        addFailedUnit();
-        return;
-    }
-    std::optional<TranslationOutputFolder> opened;
-    try {
-        opened.emplace(sourceInfo.absolutePath(), target);
-    } catch (const TranslationResumeError& error) {
-        refuseWrite(source, QString::fromUtf8(error.what()));
-        return;
-    }
-    const TranslationOutputFolder& folder = *opened;
-
-    if (extension == u"epub" && keep) {
-        TranslationEPUBRun(*this, source, target, folder).run();
-        return;
-    }
-
-    QString text;
-    try {
-        text = extractText(source);
-    } catch (const CancellationError&) {
-        setNote(localizedFromDefaults(u"Stopping…"_qs));
-        return;
-    } catch (...) {
-        extractionFailed(source, folder, std::current_exception());
-        return;
-    }
-
-    const QString outputExtension = DocumentRepacker::outputExtension(extension, keep);
-    const QString outputName = outputExtension == extension
-                                   ? sourceInfo.fileName()
-                                   : sourceInfo.completeBaseName() + u'.' + outputExtension;
-    const QString output = folder.filePath(outputName);
-    if (!mayWrite(source, output))
-        return;
-    const bool markerExisted = QFileInfo::exists(output + u".error.txt"_qs);
-    const Style style = m_inputs.style;
-    const Server& backend = m_inputs.backend;
-
-    std::shared_ptr<TranslationResumeStore::Session> session;
-    std::optional<ChunkResume> resume;
-    try {
-        TranslationResumeStore::Configuration configuration;
-        configuration.sourcePath = TranslationResumeStore::standardizedPath(source);
-        configuration.sourceByteCount = QFileInfo(source).size();
-        configuration.sourceSHA256 = TranslationResumeStore::fileSHA256(source);
-        configuration.extractedTextSHA256 = sha256Hex(text);
-        configuration.expectedOutputPath = TranslationResumeStore::standardizedPath(output);
-        configuration.outputExtension = outputExtension;
-        const QString sourceLanguage = m_inputs.sourceLanguage.value_or(QString()).trimmed().toLower();
-        configuration.sourceLanguage = sourceLanguage.isEmpty() ? u"auto"_qs : sourceLanguage;
-        configuration.targetLanguage = target.toLower();
-        configuration.style = rawValue(style);
-        configuration.thinking = m_inputs.thinking;
-        configuration.preserveOriginalFormat = keep;
-        configuration.runtimeKind = Server::rawValue(backend.kind);
-        configuration.runtimeModel = backend.model;
-        configuration.runtimeFamily = backend.modelFamily.value_or(QString());
-        configuration.runtimeCapabilities = sortedCapabilities(backend);
-        configuration.translationRouteIdentity =
-            translationRouteIdentity(m_inputs.sourceLanguage, text, target, style, backend);
-        // A forced run starts the state afresh; the old output stays until the
-        // new one replaces it.
-        session = TranslationResumeStore::Session::open(
-            configuration, output, m_inputs.forceRetranslate,
-            folder.throughFolder(QFileInfo(TranslationResumeStore::stateDirectory(output)).fileName()));
-        if (markerExisted) {
-            session->clearCompletedOutput();
-        } else if (const std::optional<QString> verified = session->hasVerifiedOutput()) {
-            registerCompletedOutput(*verified, source);
-            setItemNote(u"already translated, skipping"_qs);
-            return;
-        }
-        resume = session->reusableChunks();
-    } catch (const std::exception&) {
-        QuillmarshLog::translate.error(u"Translation resume state unavailable for "_qs + shownName(source)
-                                       + u": "_qs + errorDescription(std::current_exception())
-                                       + u"; running without reuse"_qs);
-        session.reset();
-        resume.reset();
-    }
-
-    auto holder = std::make_shared<PartialHolder>();
-    auto tick = std::make_shared<StallTick>(m_clock);
-    std::shared_ptr<BookContextBox> book;
-    ChunkReport report;
-    try {
-        if (DocumentExtractor::subtitleExtensions().contains(extension)) {
-            SubtitleRequest request;
-            request.document = text;
-            request.sourceLanguage = m_inputs.sourceLanguage;
-            request.targetLanguage = target;
-            request.server = backend;
-            request.style = style;
-            request.onActivity = activityCallback(tick, ActivityVariant::perFile);
-            request.resume = resume;
-            request.onProgress = [this](int done, int total) {
-                m_onMain([done, total](TranslationJobController& controller) {
-                    const QString note = controller.currentItem() + separator + QString::number(done) + u'/'
-                                         + QString::number(total);
-                    controller.apply([note](Published& p) { p.state.note = note; });
-                });
-            };
-            report = translateSubtitleBatches(request, m_token);
-        } else {
-            const qsizetype characters = graphemeCount(text);
-            const bool wholeFile =
-                characters <= (isGemmaFamily(backend) ? gemmaSingleRequestCharacters : singleRequestCharacters);
-            if (characters > longWorkCharacters) {
-                BookContext context;
-                context.maxTerms = 150;
-                book = std::make_shared<BookContextBox>(context);
-                const GlossaryPairs pinned = loadPinnedGlossary(source, output);
-                if (!pinned.empty())
-                    book->mergeGlossary(pinned);
-                setItemNote(u"pre-scanning names…"_qs);
-                const GlossaryPairs found = prescanGlossary(text, m_inputs.sourceLanguage, target, backend, m_token);
-                if (!found.empty())
-                    book->mergeGlossary(found);
-            }
-            auto gate = std::make_shared<PartialFlushGate>(m_clock);
-            const Clock::TimePoint startedAt = m_clock.now();
-            ChunkedRequest request;
-            request.text = text;
-            request.sourceLanguage = m_inputs.sourceLanguage;
-            request.targetLanguage = target;
-            request.server = backend;
-            request.maxChunkCharacters = chunkCharacters;
-            request.thinking = m_inputs.thinking;
-            request.style = style;
-            request.numCtx = bookNumCtx(backend);
-            request.bookContext = book;
-            request.onActivity = activityCallback(tick, ActivityVariant::perFile);
-            request.onPartial = [this, holder, gate, &folder, partial = outputName + u".partial"_qs, characters,
-                                 startedAt, wholeFile](const QString& sofar) {
-                holder->set(sofar);
-                const qsizetype written = graphemeCount(sofar);
-                if (!gate->shouldFlush(written))
-                    return;
-                writeTextIgnoringFailure(folder, partial, sofar);
-                const double elapsed = std::chrono::duration<double>(m_clock.now() - startedAt).count();
-                m_onMain([characters, written, elapsed, wholeFile](TranslationJobController& controller) {
-                    const QString note = controller.currentItem() + separator
-                                         + speedNote(characters, written, elapsed, wholeFile);
-                    controller.apply([note](Published& p) { p.state.note = note; });
-                });
-            };
-            request.resume = resume;
-            request.onProgress = [this, wholeFile](int done, int total) {
-                const QString text = wholeFile ? localizedFromDefaults(u"translating whole file"_qs)
-                                               : localizedNote(u"chunk %d/%d"_qs,
-                                                                 {QString::number(done), QString::number(total)});
-                m_onMain([text](TranslationJobController& controller) {
-                    const QString note = controller.currentItem() + separator + text;
-                    controller.apply([note](Published& p) { p.state.note = note; });
-                });
-            };
-            report = translateChunked(request, m_token);
-        }
-    } catch (...) {
-        failedOutcome(folder, source, output, std::current_exception(), holder->value());
-        return;
-    }
-    writeOutcome(folder, source, output, report, session, book);
 }
 
 bool TranslationJobRun::mayWrite(const QString& source, const QString& output)

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "translation/engine/ChatProtocol.h"
 #include "translation/engine/ChunkReport.h"
+#include "translation/engine/ChunkResume.h"
 #include "translation/engine/Server.h"
 #include "translation/engine/Style.h"
 #include "translation/jobs/TranslationJobController.h"
@@ -28,6 +30,7 @@ class TranslationJobEnding;
 class TranslationOutputFolder;
 class UserDefaults;
 class NotificationCenter;
+class PartialHolder;
 namespace TranslationEngine {
 class BookContextBox;
 }
@@ -111,7 +114,39 @@ public:
     const TranslationJobTally& tally() const { return m_tally; }
 
 private:
+    struct FileUnit;
+    struct FileResume;
+    // One unit: the file's translation into `target`, by the steps below.
     void translateFile(const QString& source, const QString& target);
+    // Whether the unit's output folder opened into `opened`: a target that is
+    // no language code, or a link in the folder's place, fails the unit.
+    bool openOutputFolder(const QString& source, const QString& target, std::optional<TranslationOutputFolder>& opened);
+    // The source's text; none when the read was stopped or failed (the
+    // failure recorded).
+    std::optional<QString> extractedText(const QString& source, const TranslationOutputFolder& folder);
+    // The unit with the name and path of the output its format gives.
+    FileUnit fileUnit(const QString& source, const QString& target, const TranslationOutputFolder& folder, bool keep,
+                      QString text);
+    // What the resume state is kept for: the source, its text, the output
+    // and the settings and runtime that translate it.
+    TranslationResumeStore::Configuration resumeConfiguration(const FileUnit& unit) const;
+    // The unit's resume state, opened (a new error marker clears its
+    // completion; a verified output ends the unit as done).
+    FileResume resumeOf(const FileUnit& unit);
+    TranslationEngine::ChunkReport translatedSubtitles(const FileUnit& unit,
+                                                       const std::optional<TranslationEngine::ChunkResume>& resume);
+    // The text in chunks; a long one with the book context of its names,
+    // which goes to `book` (its glossary is written beside the output).
+    TranslationEngine::ChunkReport translatedText(const FileUnit& unit,
+                                                  const std::optional<TranslationEngine::ChunkResume>& resume,
+                                                  const std::shared_ptr<PartialHolder>& holder,
+                                                  std::shared_ptr<TranslationEngine::BookContextBox>& book);
+    // The book context with the pinned glossary and the names the pre-scan found.
+    std::shared_ptr<TranslationEngine::BookContextBox> prescannedBookContext(const FileUnit& unit);
+    // The partial translation kept in `holder`, and written beside the output
+    // and shown with the writing speed as often as the flush gate lets it.
+    TranslationEngine::PartialCallback partialCallback(const FileUnit& unit, std::shared_ptr<PartialHolder> holder,
+                                                       qsizetype characters, bool wholeFile);
     void extractionFailed(const QString& source, const TranslationOutputFolder& folder, const std::exception_ptr& error);
     void writeOutcome(const TranslationOutputFolder& folder, const QString& source, const QString& output,
                       const TranslationEngine::ChunkReport& report,

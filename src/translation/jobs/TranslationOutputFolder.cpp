@@ -96,4 +96,13 @@ void TranslationOutputFolder::write(const QString& name, const QByteArray& bytes
     writeUserFileAtomicallyAt(m_descriptor, name, bytes, filePath(name));
 }
 
+void writeTextIgnoringFailure(const TranslationOutputFolder& folder, const QString& name, const QString& text)
+{
+    try {
+        folder.write(name, text.toUtf8());
+    } catch (const std::exception&) {
+        // A partial file is a convenience; its loss changes no outcome.
+    }
+}
+
 } // namespace qm

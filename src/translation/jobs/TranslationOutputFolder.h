@@ -44,4 +44,8 @@ private:
     int m_openError = 0;
 };
 
+// Writes `text` as `name` in `folder`, a failure ignored: for a partial
+// translation, a convenience whose loss changes no outcome.
+void writeTextIgnoringFailure(const TranslationOutputFolder& folder, const QString& name, const QString& text);
+
 } // namespace qm

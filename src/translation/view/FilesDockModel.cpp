@@ -264,8 +264,10 @@ QString FilesDockModel::resultSymbol() const
 QString FilesDockModel::resultMessage() const
 {
     const QString summary = m_jobs.lastSummary();
+    // A failed run names the cause its last failed file recorded, never one
+    // read back from the summary's words.
     if (m_jobs.lastRunFailed())
-        return userFacingErrorMessage(summary, failureFallback);
+        return userFacingErrorMessage(CausedFailure{summary, m_jobs.state().lastFailureCause}, failureFallback);
     const QString text = localized(summary);
     if (!SettingsKeys::showModelNames.read(m_defaults) && containsTechnicalDetail(text))
         return localized(m_jobs.canResume() ? u"Translation finished with some files left. Run again to finish."_qs

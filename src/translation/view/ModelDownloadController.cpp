@@ -127,7 +127,7 @@ QString ModelDownloadController::percentText() const
 
 QString ModelDownloadController::errorText() const
 {
-    const std::optional<QString>& error = m_pulls.state().error;
+    const std::optional<CausedFailure>& error = m_pulls.state().error;
     return error ? userFacingErrorMessage(*error, setupFallback) : QString();
 }
 

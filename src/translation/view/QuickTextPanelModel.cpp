@@ -358,13 +358,13 @@ void QuickTextPanelModel::applyOutcome(int generation, const QuickTranslationOut
         // Blanks are no translation: the error card says so instead of an
         // output pane that only looks empty.
         m_quickOutput.clear();
-        m_quickError = quickFallback;
+        m_quickError = CausedFailure{quickFallback, std::nullopt};
         reportFailure(FeedbackErrorCode::engineFailed);
         break;
     case Kind::failed:
         if (outcome.code)
             reportFailure(*outcome.code);
-        m_quickError = outcome.errorDescription;
+        m_quickError = CausedFailure{outcome.errorDescription, outcome.errorCause};
         break;
     case Kind::cancelled: break;
     }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/CausedFailure.h"
 #include "core/FeedbackErrorCode.h"
 #include "translation/view/QuickTranslationRun.h"
 #include "translation/view/TranslateWorkspaceEnvironment.h"
@@ -70,7 +71,7 @@ public:
     const QString& quickOutput() const { return m_quickOutput; }
     bool quickIsTranslating() const { return m_quickIsTranslating; }
     const QString& quickStatus() const { return m_quickStatus; }
-    const std::optional<QString>& quickError() const { return m_quickError; }
+    const std::optional<CausedFailure>& quickError() const { return m_quickError; }
     bool hasQuickError() const { return m_quickError.has_value(); }
     QString errorCardText() const;
     QString progressLine() const;
@@ -142,7 +143,7 @@ private:
     QString m_quickOutput;
     bool m_quickIsTranslating = false;
     QString m_quickStatus;
-    std::optional<QString> m_quickError;
+    std::optional<CausedFailure> m_quickError;
     QString m_quickTarget;
     QString m_quickSource = QStringLiteral("auto");
     int m_quickGeneration = 0;

@@ -56,6 +56,7 @@ QuickTranslationOutcome modelTranslation(const QuickTranslationRequest& request,
         outcome.kind = token.stop_requested() ? QuickTranslationOutcome::Kind::cancelled
                                               : QuickTranslationOutcome::Kind::failed;
         outcome.errorDescription = TranslationEngine::errorDescription(error);
+        outcome.errorCause = TranslationEngine::errorCause(error);
         outcome.code = feedbackErrorCode(error);
     }
     return outcome;
@@ -94,7 +95,7 @@ QuickTranslationOutcome runQuickTranslation(const QuickTranslationRequest& reque
     const bool available = services.systemTranslatorAvailable && services.systemTranslatorAvailable();
     if (quickTakesSystemTranslator(request, request.style(), available)) {
         if (const std::optional<QString> answer = systemTranslation(request, services, token))
-            return {QuickTranslationOutcome::Kind::translated, *answer, {}, std::nullopt};
+            return {QuickTranslationOutcome::Kind::translated, *answer, {}, std::nullopt, std::nullopt};
     }
     if (token.stop_requested())
         return {};

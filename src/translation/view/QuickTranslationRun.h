@@ -2,6 +2,7 @@
 #pragma once
 
 #include "base/Clock.h"
+#include "core/FailureCause.h"
 #include "core/FeedbackErrorCode.h"
 #include "translation/engine/ChunkReport.h"
 #include "translation/engine/ChunkedTranslation.h"
@@ -58,12 +59,14 @@ struct QuickTranslationOutcome {
     enum class Kind {
         translated, // `text` holds the translation
         blank,      // the model answered nothing but white space
-        failed,     // `errorDescription` and `code` say why
+        failed,     // `errorDescription`, `errorCause` and `code` say why
         cancelled,  // stopped: nothing to show
     };
     Kind kind = Kind::cancelled;
     QString text;
     QString errorDescription;
+    // The cause the failure's error carried, or that words from outside named.
+    std::optional<FailureCause> errorCause;
     std::optional<FeedbackErrorCode> code;
 };
 

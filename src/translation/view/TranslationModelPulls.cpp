@@ -6,6 +6,7 @@
 #include "core/Localization.h"
 #include "core/settings/SettingsKeys.h"
 #include "llm/Admission.h"
+#include "llm/CarriedFailureCause.h"
 #include "models/ModelDownloadCenter.h"
 #include "translation/jobs/TranslationJobController.h"
 #include "translation/view/TranslationModelPreparation.h"
@@ -52,7 +53,7 @@ void TranslationModelPulls::pull(BuiltinModel model)
     const Admission admission = m_preparation.admission(model);
     if (!admission.isAllowed) {
         m_state.model = model;
-        m_state.error = admission.message;
+        m_state.error = CausedFailure{admission.message, std::nullopt};
         emit changed();
         return;
     }
@@ -141,7 +142,8 @@ void TranslationModelPulls::end(const std::shared_ptr<Pull>& pull, const std::ex
         m_state.fraction = 1;
         m_state.finished = true;
     } else if (!isCancellation(error)) {
-        m_state.error = describe(error);
+        const QString words = describe(error);
+        m_state.error = CausedFailure{words, carriedFailureCause(error, words)};
     }
     m_state.isPulling = false;
     if (!error)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/CausedFailure.h"
 #include "llm/BuiltinModel.h"
 
 #include <QObject>
@@ -34,7 +35,8 @@ public:
         bool isPulling = false;
         QString status;
         double fraction = 0; // -1: no measure of progress
-        std::optional<QString> error;
+        // Why the last pull failed, with the cause its error carried.
+        std::optional<CausedFailure> error;
         bool finished = false;
     };
 

@@ -40,7 +40,6 @@ using Plan = TranslationResultDeletion::Plan;
 const char* const saveFallback = "The file operation could not be completed. Try again.";
 const char* const holesRefusal =
     "Some paragraphs have no translation yet — re-translate them before saving so the alignment is preserved.";
-const char* const deletionFailure = "The translated result could not be deleted. Check the file and try again.";
 const char* const sameFileRefusal =
     "The translated file is the source itself. Choose the translation in its translate/<language>/ folder before "
     "saving.";
@@ -159,35 +158,12 @@ bool TranslationReviewModel::canSave() const
     return isEditable() && m_isDirty && !m_isSaving && !m_retranslatingRow;
 }
 
-bool TranslationReviewModel::canDelete() const
-{
-    return m_deletableResult && !m_isDirty && !isLoading() && !m_isDeletingResult && !m_retranslatingRow
-           && !m_isSaving && !m_jobs.isRunning() && !m_jobs.isDeletingResults();
-}
-
-QString TranslationReviewModel::deleteHelp() const
-{
-    return localized(m_isDirty ? u"Save or cancel the edit first"_qs
-                               : u"Only verified Quillmarsh results can be deleted here."_qs);
-}
-
 QString TranslationReviewModel::errorText() const
 {
-    if (!m_errorMessage)
+    if (!m_error)
         return {};
-    return userFacingErrorMessage(*m_errorMessage, QString::fromUtf8(saveFallback),
+    return userFacingErrorMessage(*m_error, QString::fromUtf8(saveFallback),
                                   SettingsKeys::showModelNames.read(m_defaults));
-}
-
-void TranslationReviewModel::setShowDeleteConfirm(bool show)
-{
-    QM_EXPECT_MAIN_THREAD();
-    if (show && !canDelete())
-        return;
-    if (show == m_showDeleteConfirm)
-        return;
-    m_showDeleteConfirm = show;
-    emit changed();
 }
 
 void TranslationReviewModel::publish()
@@ -196,15 +172,15 @@ void TranslationReviewModel::publish()
     emit changed();
 }
 
-void TranslationReviewModel::setError(const QString& message)
+void TranslationReviewModel::setError(const QString& message, std::optional<FailureCause> cause)
 {
-    m_errorMessage = message;
+    m_error = CausedFailure{message, cause};
 }
 
 void TranslationReviewModel::dismissError()
 {
     QM_EXPECT_MAIN_THREAD();
-    m_errorMessage.reset();
+    m_error.reset();
     emit changed();
 }
 
@@ -259,8 +235,8 @@ void TranslationReviewModel::finishSourceRead(int serial, const TranslationRevie
     }
     if (read.failure) {
         m_sourceParagraphs.clear();
-        setError(localized(u"Could not read the source file:"_qs) + u' ' + *read.failure);
-        QuillmarshLog::app.error(u"[review] source load failed: "_qs + *read.failure);
+        setError(localized(u"Could not read the source file:"_qs) + u' ' + read.failure->message, read.failure->cause);
+        QuillmarshLog::app.error(u"[review] source load failed: "_qs + read.failure->message);
     } else {
         m_sourceParagraphs = read.paragraphs;
     }
@@ -322,8 +298,9 @@ void TranslationReviewModel::finishTranslatedRead(int serial, const QUrl& url, c
     }
     if (read.failure) {
         m_translatedParagraphs.clear();
-        setError(localized(u"Could not read the translated file:"_qs) + u' ' + *read.failure);
-        QuillmarshLog::app.error(u"[review] translated load failed: "_qs + *read.failure);
+        setError(localized(u"Could not read the translated file:"_qs) + u' ' + read.failure->message,
+                 read.failure->cause);
+        QuillmarshLog::app.error(u"[review] translated load failed: "_qs + read.failure->message);
         m_translatedLoading = false;
         publish();
         return;
@@ -437,25 +414,25 @@ void TranslationReviewModel::retranslateRow(int row)
     const QUrl translated = m_translatedURL;
     runOffMainThread(
         m_env.pools->requests, this, m_stop.get_token(),
-        [request, translate = m_env.translateChunked](std::stop_token stop) -> std::pair<QString, std::optional<QString>> {
+        [request, translate = m_env.translateChunked](std::stop_token stop) -> std::pair<QString, std::optional<CausedFailure>> {
             try {
                 const TranslationEngine::ChunkReport report = translate(request, stop);
                 // A piece that failed keeps its source text; saving it would
                 // pass the original off as its translation.
                 if (!report.failedChunks.empty())
-                    return {QString(), localized(QString::fromUtf8(partlyUntranslated))};
+                    return {QString(), CausedFailure{localized(QString::fromUtf8(partlyUntranslated)), std::nullopt}};
                 return {report.translation, std::nullopt};
             } catch (...) {
-                return {QString(), TranslationEngine::errorDescription(std::current_exception())};
+                return {QString(), TranslationEngine::causedError(std::current_exception())};
             }
         },
-        [this, row, source, translated](const std::pair<QString, std::optional<QString>>& outcome) {
+        [this, row, source, translated](const std::pair<QString, std::optional<CausedFailure>>& outcome) {
             finishRetranslation(row, source, translated, outcome.first, outcome.second);
         });
 }
 
 void TranslationReviewModel::finishRetranslation(int row, const QUrl& source, const QUrl& translated,
-                                                 const QString& text, const std::optional<QString>& error)
+                                                 const QString& text, const std::optional<CausedFailure>& error)
 {
     m_retranslatingRow.reset();
     // Another file is shown now: the paragraph belongs to a document that is
@@ -467,8 +444,8 @@ void TranslationReviewModel::finishRetranslation(int row, const QUrl& source, co
         return;
     }
     if (error) {
-        setError(localized(u"Re-translation failed:"_qs) + u' ' + *error);
-        QuillmarshLog::app.error(u"[review] re-translate row "_qs + QString::number(row) + u" failed: "_qs + *error);
+        setError(localized(u"Re-translation failed:"_qs) + u' ' + error->message, error->cause);
+        QuillmarshLog::app.error(u"[review] re-translate row "_qs + QString::number(row) + u" failed: "_qs + error->message);
         publish();
         return;
     }
@@ -508,8 +485,9 @@ void TranslationReviewModel::saveChanges()
                 setError(localized(QString::fromUtf8(sameFileRefusal)));
                 break;
             case TranslationReviewSave::Outcome::Kind::failed:
-                setError(localized(u"Failed to save the translated file:"_qs) + u' ' + outcome.failure);
-                QuillmarshLog::app.error(u"[review] save failed: "_qs + outcome.failure);
+                setError(localized(u"Failed to save the translated file:"_qs) + u' ' + outcome.failure.message,
+                         outcome.failure.cause);
+                QuillmarshLog::app.error(u"[review] save failed: "_qs + outcome.failure.message);
                 break;
             case TranslationReviewSave::Outcome::Kind::saved:
                 QuillmarshLog::app.info(u"[review] saved "_qs + QString::number(paragraphs.size())
@@ -562,38 +540,6 @@ void TranslationReviewModel::cancelDiscard()
     m_showCloseConfirm = false;
     m_pendingDiscardAction = {};
     emit changed();
-}
-
-// --- deleting the result -----------------------------------------------------
-
-void TranslationReviewModel::confirmDeletion()
-{
-    QM_EXPECT_MAIN_THREAD();
-    m_showDeleteConfirm = false;
-    if (!canDelete()) {
-        emit changed();
-        return;
-    }
-    m_isDeletingResult = true;
-    publish();
-    const Plan plan = *m_deletableResult;
-    QPointer<TranslationReviewModel> self(this);
-    m_jobs.deleteResult(plan, [self, plan](TranslationJobControl::Deletion deletion) {
-        if (!self)
-            return;
-        self->m_isDeletingResult = false;
-        if (deletion == TranslationJobControl::Deletion::deleted) {
-            if (self->m_translatedURL.toLocalFile() == plan.output) {
-                self->m_translatedURL.clear();
-                self->m_translatedFolder.reset();
-                self->m_translatedParagraphs.clear();
-                self->m_deletableResult.reset();
-            }
-        } else {
-            self->setError(localized(QString::fromUtf8(deletionFailure)));
-        }
-        self->publish();
-    });
 }
 
 } // namespace qm

@@ -69,7 +69,7 @@ public:
     const QStringList& sourceParagraphs() const { return m_sourceParagraphs; }
     const QStringList& translatedParagraphs() const { return m_translatedParagraphs; }
     const std::optional<TranslationResultDeletion::Plan>& deletableResult() const { return m_deletableResult; }
-    const std::optional<QString>& errorMessage() const { return m_errorMessage; }
+    std::optional<QString> errorMessage() const { return m_error ? std::optional(m_error->message) : std::nullopt; }
     std::optional<int> retranslatingRow() const { return m_retranslatingRow; }
     QString sourceName() const;
     QString translatedName() const;
@@ -94,7 +94,7 @@ public:
     QString deleteHelp() const;
     // The sheet may not be dismissed by the window while work would be lost.
     bool holdsOpen() const { return m_isDirty || m_isDeletingResult; }
-    bool hasError() const { return m_errorMessage.has_value(); }
+    bool hasError() const { return m_error.has_value(); }
     // The error as the alert shows it: the review's own refusals always,
     // anything else only with model names shown.
     QString errorText() const;
@@ -138,8 +138,9 @@ private:
     void applyPlan(int serial, const QUrl& url, const QUrl& source,
                    const std::optional<TranslationResultDeletion::Plan>& plan);
     void finishRetranslation(int row, const QUrl& source, const QUrl& translated, const QString& text,
-                             const std::optional<QString>& error);
-    void setError(const QString& message);
+                             const std::optional<CausedFailure>& error);
+    // `cause`: the failure's known cause, which the alert names.
+    void setError(const QString& message, std::optional<FailureCause> cause = std::nullopt);
     QStringList nameFilters() const;
 
     TranslationReviewEnvironment m_env;
@@ -154,7 +155,7 @@ private:
     // The translation's folder as it was when read (none until then, or when
     // it could not be opened: m_translatedFolderFailure says why).
     std::shared_ptr<const TranslationOutputFolder> m_translatedFolder;
-    QString m_translatedFolderFailure;
+    CausedFailure m_translatedFolderFailure;
     QStringList m_sourceParagraphs;
     QStringList m_translatedParagraphs;
     std::optional<QString> m_targetLanguage;
@@ -163,7 +164,7 @@ private:
     bool m_translatedLoading = false;
     bool m_isSaving = false;
     std::optional<int> m_retranslatingRow;
-    std::optional<QString> m_errorMessage;
+    std::optional<CausedFailure> m_error;
     bool m_showCloseConfirm = false;
     bool m_showDeleteConfirm = false;
     std::optional<TranslationResultDeletion::Plan> m_deletableResult;

@@ -17,13 +17,13 @@ TranslationReviewRead TranslationReviewRead::of(const QString& path, bool openFo
     } catch (const CancellationError&) {
         read.cancelled = true;
     } catch (...) {
-        read.failure = TranslationEngine::errorDescription(std::current_exception());
+        read.failure = TranslationEngine::causedError(std::current_exception());
     }
     if (openFolder && isEditableTranslation(path)) {
         try {
             read.folder.folder = openReviewFolder(path);
         } catch (...) {
-            read.folder.failure = TranslationEngine::errorDescription(std::current_exception());
+            read.folder.failure = TranslationEngine::causedError(std::current_exception());
         }
     }
     return read;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/CausedFailure.h"
 #include "translation/view/TranslationReviewSave.h"
 
 #include <QString>
@@ -19,7 +20,7 @@ struct TranslationReviewRead {
     using Extract = std::function<QString(const QString& path, std::stop_token stop)>;
 
     QStringList paragraphs;
-    std::optional<QString> failure;
+    std::optional<CausedFailure> failure;
     bool cancelled = false;
     TranslationReviewSave::Folder folder;
 

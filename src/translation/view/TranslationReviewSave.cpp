@@ -39,7 +39,7 @@ TranslationReviewSave::Outcome TranslationReviewSave::run() const
     try {
         m_folder.folder->write(QFileInfo(m_output).fileName(), m_contents);
     } catch (...) {
-        outcome.failure = TranslationEngine::errorDescription(std::current_exception());
+        outcome.failure = TranslationEngine::causedError(std::current_exception());
         return outcome;
     }
     outcome.kind = Outcome::Kind::saved;

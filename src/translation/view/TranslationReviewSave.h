@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/CausedFailure.h"
 #include "translation/jobs/TranslationResultPlan.h"
 
 #include <QByteArray>
@@ -24,13 +25,13 @@ public:
     // The folder the translation was read from, opened then, or why it could not be.
     struct Folder {
         std::shared_ptr<const TranslationOutputFolder> folder;
-        QString failure;
+        CausedFailure failure;
     };
 
     struct Outcome {
         enum class Kind { saved, sameFile, failed };
         Kind kind = Kind::failed;
-        QString failure;
+        CausedFailure failure;
         // The deletion plan of the saved file, when it was ours before.
         std::optional<TranslationResultDeletion::Plan> plan;
     };

@@ -31,7 +31,7 @@ const QString fallbackState =
 
 // The pill's status over the inventory's lines with the assistant off, as
 // the main window derives it at rest.
-LocalEngineStatus pillOver(const Lines& lines, const QString& engineRaw, const QString& speechEngineNote = {})
+LocalEngineStatus pillOver(const Lines& lines, const QString& engineRaw, const CausedFailure& speechEngineNote = {})
 {
     LocalEngineStatus::Inputs inputs;
     inputs.lines = lines;
@@ -125,11 +125,12 @@ TEST(LiveModelInventoryLamps, AMissingWhisperModelReadsTheSameAtEveryStart)
     const struct {
         const char* start;
         bool systemRuns;
-        QString engineNote;
+        CausedFailure engineNote;
         SystemLamp lamp;
         std::optional<FailureCause> cause;
     } starts[] = {
-        {"the start of the refused download", true, u"The model server returned HTTP 403."_qs, SystemLamp::ready,
+        {"the start of the refused download", true,
+         {u"The model server returned HTTP 403."_qs, FailureCause::downloadRefused}, SystemLamp::ready,
          FailureCause::downloadRefused},
         {"the next start", true, {}, SystemLamp::ready, std::nullopt},
         {"a start without the system engine", false, {}, SystemLamp::failed, std::nullopt},
@@ -147,7 +148,8 @@ TEST(LiveModelInventoryLamps, AMissingWhisperModelReadsTheSameAtEveryStart)
         setup.controller->setSpeechLanguages(systemRecogniser(s.systemRuns));
         TranscriptionState initial;
         initial.currentModel = SettingsKeys::whisperModelRaw.read(setup.defaults);
-        initial.engineNote = s.engineNote;
+        initial.engineNote = s.engineNote.message;
+        initial.engineNoteCause = s.engineNote.cause;
         TranscriptionStatus status(initial);
         LiveModelInventory::Sources sources;
         sources.adaptiveSetup = setup.controller.get();

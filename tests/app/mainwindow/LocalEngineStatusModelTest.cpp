@@ -324,13 +324,27 @@ TEST(LocalEngineStatusModel, TheSystemEngineStandingInForWhisperIsReadyAndSaysSo
                     {"es", u"El reconocimiento de voz local está listo: el motor del sistema transcribe hasta que se "
                            u"descargue un modelo Whisper en Modelos y calidad."_qs}});
 
-    // The refused download's reason, as the speech engine's note keeps it.
-    fixture.transcription.status().change(
-        [](TranscriptionState& s) { s.engineNote = u"The model server returned HTTP 403."_qs; });
-    const QString refused = ready + u' ' + localized(failureCauseKey(FailureCause::downloadRefused));
-    EXPECT_TRUE(QM_PUMP_UNTIL(pill.tooltip() == refused)) << pill.tooltip().toStdString();
-    EXPECT_EQ(pill.lamp(), SystemLamp::ready);
-
+    // The failed download's cause, as the speech engine's note carries it:
+    // the note's words (here the installer's own, in no interface language)
+    // are never read for one, and a note of no cause adds nothing.
+    const auto showNote = [&](const QString& words, std::optional<FailureCause> cause) {
+        fixture.transcription.status().change([&](TranscriptionState& s) {
+            s.engineNote = words;
+            s.engineNoteCause = cause;
+        });
+        test::drainMainThread();
+    };
+    for (const char* language : test::interfaceLanguages) {
+        ASSERT_TRUE(switchLanguage(language, changed));
+        for (const FailureCause cause : allFailureCauses()) {
+            SCOPED_TRACE(std::string(language) + " · " + failureCauseRawValue(cause).toStdString());
+            showNote(u"pack 0x2f: E_FETCH"_qs, cause);
+            EXPECT_EQ(pill.tooltip(), localized(ready) + u' ' + failureCauseText(cause));
+            EXPECT_EQ(pill.lamp(), SystemLamp::ready);
+        }
+        showNote(u"The model server returned HTTP 403."_qs, std::nullopt);
+        EXPECT_EQ(pill.tooltip(), localized(ready)) << language;
+    }
 }
 
 TEST(LocalEngineStatusModel, PressingThePillOpensModelsAndQuality)

@@ -111,7 +111,7 @@ struct Inputs {
         if (view.setup == Setup::installed || view.setup == Setup::voiceSkipped)
             s.setup.install();
         if (view.setup == Setup::failed)
-            s.controller().fail(u"Verification failed"_qs);
+            s.controller().fail({u"Verification failed"_qs, std::nullopt});
     }
     ~Inputs()
     {
@@ -343,7 +343,7 @@ TEST(PackageStepLayout, AFailedInstallBringsItsFailureIntoViewWithItsDiagnostics
         ASSERT_NE(card, nullptr);
         ASSERT_GT(sceneBox(card).bottom(), sceneBox(area).bottom()) << "the card starts below the fold";
 
-        inputs.s.controller().fail(u"The download server could not be reached."_qs);
+        inputs.s.controller().fail({u"The download server could not be reached."_qs, std::nullopt});
         harness.settle();
         EXPECT_GE(sceneBox(card).top(), sceneBox(area).top());
         EXPECT_LE(sceneBox(card).bottom(), sceneBox(area).bottom());

@@ -200,14 +200,14 @@ TEST(PackageStepModel, TryAgainShowsOnlyWhereItDoesWhatTheMainButtonDoesNot)
     OnboardingSetup s;
     s.setup.scan(scanResult(downloadPlan(), largeComputer()));
     PackageStepModel step(s.context());
-    s.controller().fail(u"Model checksum mismatch"_qs);
+    s.controller().fail({u"Model checksum mismatch"_qs, std::nullopt});
     ASSERT_EQ(step.status(), u"failed"_qs);
     ASSERT_TRUE(s.controller().hasVerifiedInventory());
     ASSERT_TRUE(step.mainEnabled());
     EXPECT_FALSE(step.showsTryAgain());
 
     OnboardingSetup unscanned;
-    unscanned.controller().fail(u"No scan yet"_qs);
+    unscanned.controller().fail({u"No scan yet"_qs, std::nullopt});
     PackageStepModel first(unscanned.context());
     EXPECT_TRUE(first.showsTryAgain());
 }
@@ -243,7 +243,7 @@ TEST(PackageStepModel, AFailureOfAKnownCauseReadsAsThatCauseInEveryLanguage)
         for (const FailureCauseCase& cause : failureCauseCases()) {
             for (const bool lookedUp : {false, true}) {
                 SCOPED_TRACE(std::string(language) + " · " + cause.name);
-                s.controller().fail(cause.written(lookedUp));
+                s.controller().fail({cause.written(lookedUp), cause.cause});
                 EXPECT_EQ(step.status(), u"failed"_qs);
                 EXPECT_EQ(step.statusText(), cause.sentence());
                 EXPECT_FALSE(step.showsContactSupport());
@@ -251,7 +251,7 @@ TEST(PackageStepModel, AFailureOfAKnownCauseReadsAsThatCauseInEveryLanguage)
         }
     }
     // A failure of no known cause may need support.
-    s.controller().fail(u"Model checksum mismatch"_qs);
+    s.controller().fail({u"Model checksum mismatch"_qs, std::nullopt});
     EXPECT_TRUE(step.showsContactSupport());
 }
 
@@ -263,7 +263,7 @@ TEST(PackageStepModel, EveryPartLeftOutSaysNothingIsSelectedAndSetsAnEarlierFail
     OnboardingSetup s;
     s.setup.scan(scanResult(downloadPlan(), largeComputer(), {ID::systemSpeech}));
     PackageStepModel step(s.context());
-    s.controller().fail(u"The network connection was lost."_qs);
+    s.controller().fail({u"The network connection was lost."_qs, FailureCause::noNetwork});
     ASSERT_EQ(step.status(), u"failed"_qs);
     for (int row = 0; row < step.contents()->rowCount(); ++row) {
         ASSERT_TRUE(step.contents()->rows().at(row).hasSwitch) << row;
@@ -276,7 +276,7 @@ TEST(PackageStepModel, EveryPartLeftOutSaysNothingIsSelectedAndSetsAnEarlierFail
     for (const PackageContentsRow& row : step.contents()->rows())
         EXPECT_TRUE(row.statusText.isEmpty()) << row.title.toStdString();
     // A failure after the choice shows again.
-    s.controller().fail(u"Model checksum mismatch"_qs);
+    s.controller().fail({u"Model checksum mismatch"_qs, std::nullopt});
     EXPECT_EQ(step.status(), u"failed"_qs);
     // No button nor footnote offers an installed package to use.
     EXPECT_EQ(step.mainTitle(), u"Continue without downloads"_qs);
@@ -312,7 +312,7 @@ TEST(PackageStepModel, StatusFollowsThePhaseAndShowsTechnicalTextOnlyOnRequest)
     EXPECT_EQ(step.statusText(), u"The local capabilities selected for this computer are ready."_qs);
     EXPECT_TRUE(step.footnote().isEmpty());
 
-    s.controller().fail(u"Model checksum mismatch"_qs);
+    s.controller().fail({u"Model checksum mismatch"_qs, std::nullopt});
     EXPECT_EQ(step.status(), u"failed"_qs);
     EXPECT_EQ(step.statusText(),
               u"Setup could not finish. Check your connection and free disk space, then try again."_qs);
@@ -411,7 +411,7 @@ TEST(PackageStepModel, TryAgainScansFirstWhenNoScanHasVerifiedTheInventory)
         release.pass();
         return scanResult(linuxPlan(hardware), hardware, {ID::systemSpeech});
     };
-    s.controller().fail(u"No scan yet"_qs);
+    s.controller().fail({u"No scan yet"_qs, std::nullopt});
     PackageStepModel step(s.context());
     step.tryAgain();
     EXPECT_EQ(step.status(), u"scanning"_qs);

@@ -16,7 +16,7 @@ namespace qm::test {
 
 // Speech packs on a pretend disk, by repository. Provisioning sends
 // `reports`, then (when `holdProvision` is set) waits until the test releases
-// it; it then throws `failure` when set, or ends with `outcome` (an installed
+// it; it then throws `thrown` or `failure` when set, or ends with `outcome` (an installed
 // pack is then on disk). The last progress callback is kept for late reports.
 // A read of a repository in `slowReads` waits at `slowReadGate` until the test
 // opens it, so reads can end out of order.
@@ -27,6 +27,7 @@ public:
     QList<DownloadProgress> reports;
     bool holdProvision = false;
     std::string failure;
+    std::exception_ptr thrown;
     QwenSpeechRegionalProvisioningOutcome outcome =
         QwenSpeechRegionalProvisioningOutcome::installed(QStringLiteral("/packs/pack"));
 
@@ -57,6 +58,8 @@ public:
             m_asked.append(artifact.repository);
         }
         m_held.hold(progress, holdProvision, token);
+        if (thrown)
+            std::rethrow_exception(thrown);
         if (!failure.empty())
             throw std::runtime_error(failure);
         if (outcome.kind == QwenSpeechRegionalProvisioningOutcome::Kind::installed)

@@ -9,6 +9,7 @@
 #include "platform/InMemoryUserDefaults.h"
 #include "llm/BuiltinModel.h"
 #include "support/EventLoop.h"
+#include "support/FailureCauseCases.h"
 #include "support/fakes/FakeAssistantToolsControl.h"
 #include "support/fakes/FakeSourcesControl.h"
 #include "support/fakes/FakeSpeechSynthesizerControl.h"
@@ -126,7 +127,7 @@ TEST(ListenPaneTexts, ActionLogVoiceAndSampleTablesHold)
     for (const Sample& s : samples)
         EXPECT_EQ(ListenPaneTexts::voiceSampleText(QString::fromLatin1(s.language), s.names), QString::fromUtf8(s.text));
 
-    EXPECT_EQ(ListenPaneTexts::localVoiceStatusText(SupertonicState::error, u"onnx: bad graph"_qs, false),
+    EXPECT_EQ(ListenPaneTexts::localVoiceStatusText(SupertonicState::error, {u"onnx: bad graph"_qs, std::nullopt}, false),
               u"Voice error — using the system voice instead."_qs);
     EXPECT_EQ(ListenPaneTexts::localVoiceStatusText(SupertonicState::ready, {}, false),
               u"Ready — voice is loaded and offline."_qs);
@@ -251,6 +252,32 @@ TEST(ListenPaneModel, TheVoiceRowsPickTestAndStop)
     EXPECT_EQ(f.journal->mid(f.journal->size() - 2),
               (QStringList{u"readAloud.speak(Привет! Это пример мгновенного локального нейроголоса.|)"_qs,
                            u"readAloud.stop"_qs}));
+}
+
+// The local voice's failure reads as the cause it carries, in every interface
+// language, whatever its words say; one of no known cause reads as the pane's
+// own sentence, and with model names shown as the voice's own words.
+TEST(ListenPaneModel, ALocalVoiceFailureReadsAsItsCause)
+{
+    auto failure = std::make_shared<CausedFailure>();
+    ListenPaneModel::Context context;
+    context.localVoice.state = [] { return SupertonicState::error; };
+    context.localVoice.failure = [failure] { return *failure; };
+    PaneFixture f(context);
+    f.settings.setTtsEngineRaw(u"supertonic"_qs);
+    const QString words = u"onnxruntime: ошибка 7"_qs;
+    for (const char* language : interfaceLanguages) {
+        const InterfaceLanguageScope scope(language);
+        for (const FailureCause cause : allFailureCauses()) {
+            SCOPED_TRACE(std::string(language) + " " + failureCauseRawValue(cause).toStdString());
+            *failure = {words, cause};
+            EXPECT_EQ(f.pane->testVoiceSubtitle(), failureCauseText(cause));
+        }
+        SCOPED_TRACE(language);
+        *failure = {words, std::nullopt};
+        EXPECT_EQ(f.pane->testVoiceSubtitle(), localized(u"Voice error — using the system voice instead."_qs));
+        EXPECT_EQ(ListenPaneTexts::localVoiceStatusText(SupertonicState::error, *failure, true), words);
+    }
 }
 
 TEST(ListenPaneModel, TheProbeStoresItsLinesTogetherAndPrefersAVerifiedVoice)

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <optional>
 #include <thread>
@@ -41,9 +42,34 @@ TEST(LiveRolePreparation, APreparationWaitingForTheMainThreadEndsWhenThePoolDrai
     pool.drain();
     ASSERT_TRUE(outcome.has_value());
     EXPECT_FALSE(outcome->prepared);
-    EXPECT_TRUE(outcome->failure.isEmpty()) << "a stop shows no failure";
+    EXPECT_TRUE(outcome->failure.message.isEmpty()) << "a stop shows no failure";
     // The read the job left behind runs now, while what it reads still exists.
     test::drainMainThread();
+}
+
+// A Whisper model that did not get ready fails with the engine note the
+// service published and the cause the note carries, so the section names the
+// cause whatever the note's words.
+TEST(LiveRolePreparation, AWhisperModelThatIsNotReadyFailsWithTheEngineNoteAndItsCause)
+{
+    TranscriptionState failed;
+    failed.engineNote = u"Загрузка прервана: E_FETCH"_qs;
+    failed.engineNoteCause = FailureCause::downloadRefused;
+    TranscriptionStatus status(failed);
+    test::FakeTranscriptionControl transcriber;
+    LiveRolePreparation preparation(status, transcriber, NemotronStreamEngine::shared(), SupertonicTTS::shared());
+    std::optional<RolePreparation::Outcome> outcome;
+    std::atomic<bool> ended = false;
+    WorkPool pool;
+    pool.start([&](std::stop_token stop) {
+        outcome = preparation.prepare({RolePreparationRequest::Engine::whisper, u"small"_qs}, {}, stop);
+        ended = true;
+    });
+    ASSERT_TRUE(QM_PUMP_UNTIL(ended.load()));
+    pool.drain();
+    ASSERT_TRUE(outcome.has_value());
+    EXPECT_FALSE(outcome->prepared);
+    EXPECT_EQ(outcome->failure, (CausedFailure{failed.engineNote, FailureCause::downloadRefused}));
 }
 
 } // namespace

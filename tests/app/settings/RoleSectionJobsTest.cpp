@@ -3,6 +3,7 @@
 #include "RoleSectionModel.h"
 #include "core/types/SpeechLanguageSupport.h"
 #include "support/EventLoop.h"
+#include "support/FailureCauseCases.h"
 
 #include <gtest/gtest.h>
 
@@ -119,7 +120,7 @@ TEST(RoleSectionJobs, AFailureShowsTheEnginesWordsOnlyWithModelNames)
             ASSERT_TRUE(QM_PUMP_UNTIL(s.f.jobs.note(ModelsPaneJob::speechRecognition) == c.lastNote));
         }
         const int rescansBefore = rescans(s.f);
-        job->end({false, c.failure});
+        job->end({false, {c.failure, std::nullopt}});
         ASSERT_TRUE(QM_PUMP_UNTIL(!s.section->busy()));
         EXPECT_EQ(s.section->errorText(), c.shown);
         test::drainMainThread();
@@ -129,6 +130,44 @@ TEST(RoleSectionJobs, AFailureShowsTheEnginesWordsOnlyWithModelNames)
         EXPECT_TRUE(s.section->errorText().isEmpty());
         s.section->cancel();
         ASSERT_TRUE(QM_PUMP_UNTIL(!s.section->busy()));
+    }
+}
+
+// A failed preparation names its cause in the interface language: the one
+// the engine's error carried, whatever its words, or the one the engine's last
+// progress line names; a failure of no cause keeps the section's own advice.
+TEST(RoleSectionJobs, AFailureOfAKnownCauseNamesItInEveryLanguage)
+{
+    PinnedSpeech s;
+    s.f.setup.settings->setShowModelNames(false);
+    const auto errorAfter = [&s](const CausedFailure& failure, const QString& lastNote) {
+        const std::size_t index = s.f.preparation.callCount();
+        s.section->prepare();
+        const auto job = s.started(index);
+        if (!lastNote.isEmpty()) {
+            job->note(lastNote);
+            EXPECT_TRUE(QM_PUMP_UNTIL(s.f.jobs.note(ModelsPaneJob::speechRecognition) == lastNote));
+        }
+        job->end({false, failure});
+        EXPECT_TRUE(QM_PUMP_UNTIL(!s.section->busy()));
+        return s.section->errorText();
+    };
+    const QString technical = u"pack 0x2f: E_FETCH"_qs;
+    for (const char* language : test::interfaceLanguages) {
+        const test::InterfaceLanguageScope scope(language);
+        for (const FailureCause cause : allFailureCauses()) {
+            SCOPED_TRACE(std::string(language) + " · " + failureCauseRawValue(cause).toStdString());
+            EXPECT_EQ(errorAfter({technical, cause}, {}), failureCauseText(cause));
+        }
+        for (const test::FailureCauseCase& row : test::failureCauseCases()) {
+            for (const QString& written : {row.written(false), row.written(true)}) {
+                SCOPED_TRACE(std::string(language) + " · " + row.name);
+                EXPECT_EQ(errorAfter({}, written), row.sentence());
+            }
+        }
+        EXPECT_EQ(errorAfter({technical, std::nullopt}, {}),
+                  localized(u"Setup could not finish. Check your connection and free disk space, then try again."_qs))
+            << language;
     }
 }
 

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 namespace qm {
 namespace {
 
@@ -157,8 +159,9 @@ TEST(SetupBannerModel, AFailureOfAKnownCauseReadsAsThatCause)
             PaneFixture f;
             SetupBannerModel banner(f.context());
             const QString message = cause.written(true);
+            // The words of a part that tells its failure only in words.
             f.setup.dependencies->verifiedScan = [message](std::stop_token) -> VerifiedScanResult {
-                throw SetupError(message, u"scan.failed"_qs);
+                throw std::runtime_error(message.toStdString());
             };
             ASSERT_TRUE(f.setup.controller->rescan());
             ASSERT_TRUE(QM_PUMP_UNTIL(f.setup.controller->phase() == Phase::failed));

@@ -4,7 +4,9 @@
 #include "core/Localization.h"
 #include "SpeechServerPanelModel.h"
 #include "models/adaptive/AdaptiveSetupController.h"
+#include "services/media/UserMessageError.h"
 #include "support/EventLoop.h"
+#include "support/FailureCauseCases.h"
 #include "support/fakes/FakeAdaptiveSetupDependencies.h"
 #include "support/fakes/FakeAdaptiveSetupReporting.h"
 
@@ -232,6 +234,39 @@ TEST_F(SpeechServerPanelTest, EachOutcomeEndsWithItsNote)
         EXPECT_EQ(panel.note(), QString::fromUtf8(c.note));
         EXPECT_FALSE(panel.modelDownloaded());
         EXPECT_TRUE(panel.canDownload()) << "the download is offered again";
+    }
+}
+
+// A failed download names its cause in the interface language: the one its
+// error carries, whatever its words (here the downloader's own), or the one
+// the words of an outside error name; a failure of no cause keeps the
+// panel's own advice.
+TEST_F(SpeechServerPanelTest, AFailedDownloadNamesItsCauseInEveryLanguage)
+{
+    settings.setShowModelNames(false);
+    const auto noteAfter = [&](std::exception_ptr thrown) {
+        speechPacks.thrown = std::move(thrown);
+        SpeechServerPanelModel panel(speech, context());
+        downloadAndWait(panel);
+        return panel.note();
+    };
+    for (const char* language : test::interfaceLanguages) {
+        const test::InterfaceLanguageScope scope(language);
+        for (const FailureCause cause : allFailureCauses()) {
+            SCOPED_TRACE(std::string(language) + " · " + failureCauseRawValue(cause).toStdString());
+            EXPECT_EQ(noteAfter(std::make_exception_ptr(UserMessageError(u"pack 0x2f: E_FETCH"_qs, cause))),
+                      failureCauseText(cause));
+        }
+        for (const test::FailureCauseCase& row : test::failureCauseCases()) {
+            for (const QString& written : {row.written(false), row.written(true)}) {
+                SCOPED_TRACE(std::string(language) + " · " + row.name);
+                EXPECT_EQ(noteAfter(std::make_exception_ptr(std::runtime_error(written.toStdString()))),
+                          row.sentence());
+            }
+        }
+        EXPECT_EQ(noteAfter(std::make_exception_ptr(UserMessageError(u"pack 0x2f: E_FETCH"_qs))),
+                  localized(u"Setup could not finish. Check your connection and free disk space, then try again."_qs))
+            << language;
     }
 }
 

@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "HistoryViewFixture.h"
+
 #include "core/Localization.h"
 #include "core/MenuBarNotifications.h"
 #include "core/settings/SettingsKeys.h"
 #include "library/view/LibrarySourceChoicesModel.h"
+#include "support/FailureCauseCases.h"
 #include "support/WiringFault.h"
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 
 namespace qm::test {
@@ -312,6 +315,26 @@ TEST_F(HistoryViewModelTest, TheSaveErrorShowsThePlainTextUntilDismissed)
 
     view->dismissSaveError();
     EXPECT_EQ(view->saveError(), QString());
+}
+
+// A save that fails for a known cause, told in the writer's words, shows
+// that cause's sentence in every interface language, with model names hidden.
+TEST_F(HistoryViewModelTest, ASaveThatFailsForAKnownCauseShowsItsSentence)
+{
+    const HistoryItem only = filed(QStringLiteral("Only"), 10, HistorySource::file);
+    QString words;
+    HistoryStore::Dependencies given = dependencies();
+    given.writeRecord = [&words](const QString&, const HistoryItem&) { throw std::runtime_error(words.toStdString()); };
+    open({only}, given);
+    for (const char* language : interfaceLanguages) {
+        const InterfaceLanguageScope scope(language);
+        for (const FailureCauseCase& cause : failureCauseCases()) {
+            SCOPED_TRACE(std::string(language) + " · " + cause.name);
+            words = cause.written(false);
+            EXPECT_FALSE(store->save(store->items().front()));
+            EXPECT_EQ(view->saveError(), cause.sentence());
+        }
+    }
 }
 
 // The view's texts follow the interface language.

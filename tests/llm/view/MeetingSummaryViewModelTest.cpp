@@ -9,7 +9,9 @@
 #include "llm/MLXError.h"
 #include "llm/MeetingAssistant.h"
 #include "platform/InMemoryUserDefaults.h"
+#include "services/media/UserMessageError.h"
 #include "support/EventLoop.h"
+#include "support/FailureCauseCases.h"
 #include "support/fakes/FakeSpeechSynthesizerControl.h"
 #include "llm/HeldGenerations.h"
 
@@ -184,6 +186,29 @@ TEST_F(MeetingSummaryViewModelTest, AMissingModelOffersTheWayToModelsAndQuality)
     EXPECT_TRUE(sheet.showsOpenModels());
     assistant.summarize(u"  Too short.  "_qs, u"Memo"_qs);
     EXPECT_FALSE(sheet.showsOpenModels());
+}
+
+// A failure names its cause in every interface language: the cause an error
+// of ours carries, whatever its words say, and the cause the words of another
+// part's error name, read where the failure arrives.
+TEST_F(MeetingSummaryViewModelTest, AFailureOfAKnownCauseReadsAsThatCause)
+{
+    for (const char* language : test::interfaceLanguages) {
+        const test::InterfaceLanguageScope scope(language);
+        for (const FailureCause cause : allFailureCauses()) {
+            SCOPED_TRACE(std::string(language) + " carried " + failureCauseRawValue(cause).toStdString());
+            failBrief(std::make_exception_ptr(UserMessageError(u"Не удалось: код 7"_qs, cause)));
+            EXPECT_EQ(sheet.failureMessage(), failureCauseText(cause));
+        }
+        for (const test::FailureCauseCase& cause : test::failureCauseCases()) {
+            SCOPED_TRACE(std::string(language) + " in words · " + cause.name);
+            failBrief(cause.written(true).toStdString());
+            EXPECT_EQ(sheet.failureMessage(), cause.sentence());
+        }
+        // An error of ours that knows no cause reads as the sheet's own failure.
+        failBrief(std::make_exception_ptr(UserMessageError(u"Не удалось: код 7"_qs)));
+        EXPECT_EQ(sheet.failureMessage(), localized(u"The meeting brief could not be created. Try again."_qs));
+    }
 }
 
 // A transcript too short for a brief fails at once, in the same words.

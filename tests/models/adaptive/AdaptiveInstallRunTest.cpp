@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <stdexcept>
 #include <thread>
 
 namespace qm {
@@ -202,6 +203,30 @@ TEST(AdaptiveInstallRun, EndsEachFailureOfAStepWithItsPhaseNoteCodeAndSettings)
          },
          true, Phase::ready, paused, u"llm"_qs, u"cancelled"_qs, true},
     });
+}
+
+// A step that fails publishes the cause its error carries, whatever its
+// words, or the one the words of another part's error name; a failure of no
+// known cause publishes none.
+TEST(AdaptiveInstallRun, AFailedStepPublishesTheCauseItsErrorCarries)
+{
+    const struct {
+        std::exception_ptr error;
+        std::optional<FailureCause> cause;
+    } steps[] = {
+        {std::make_exception_ptr(SetupError(u"pack 0x2f: E_FETCH"_qs, u"speech.notReady"_qs, FailureCause::downloadRefused)),
+         FailureCause::downloadRefused},
+        {std::make_exception_ptr(std::runtime_error("The network connection was lost.")), FailureCause::noNetwork},
+        {std::make_exception_ptr(SetupError(u"pack 0x2f: E_FETCH"_qs, u"speech.notReady"_qs)), std::nullopt},
+    };
+    for (const auto& step : steps) {
+        SetupHarness h;
+        h.dependencies->speechWork = [error = step.error](const auto&, std::stop_token) { std::rethrow_exception(error); };
+        scanFull(h);
+        h.install();
+        ASSERT_EQ(h.controller->phase(), Phase::failed);
+        EXPECT_EQ(h.controller->state().failureCause, step.cause) << h.controller->failureMessage().toStdString();
+    }
 }
 
 // A failed run says why in the log, not only that the phase became "failed":

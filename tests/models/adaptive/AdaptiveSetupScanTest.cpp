@@ -2,6 +2,7 @@
 #include "SetupHarness.h"
 
 #include "core/settings/SettingsKeys.h"
+#include "models/RegionalModelDownloader.h"
 #include "models/adaptive/MacHardwareScanError.h"
 #include "models/adaptive/SetupError.h"
 #include "platform/UserDefaults.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <stdexcept>
 #include <thread>
 
 namespace qm {
@@ -189,25 +191,39 @@ TEST(AdaptiveSetupScan, FailingScanAfterASuccessfulOneLeavesNothingBehind)
     EXPECT_EQ(h.reporting->operationFailures, QStringList{u"disk.unknown"_qs});
 }
 
-// A failure whose words name a known cause publishes that cause, read once as
-// the setup fails; a failure of no known cause and a later scan that succeeds
+// A failure publishes the cause its error carries, whatever its words; the
+// words of an error that carries none (another part's) are read once as the
+// setup fails; a failure of no known cause and a later scan that succeeds
 // publish none.
 TEST(AdaptiveSetupScan, AFailuresKnownCauseIsPublishedWithItsMessage)
 {
     SetupHarness h;
+    using DownloadError = RegionalModelDownloader::DownloadError;
+    const QString technical = u"scan 0x2f: E_FETCH"_qs;
     const struct {
         const char* name;
+        std::exception_ptr error;
         QString message;
         std::optional<FailureCause> cause;
     } cases[] = {
-        {"no known cause", u"Could not determine free disk capacity for /home/user."_qs, std::nullopt},
-        {"the model host's refusal", u"The model server returned HTTP 403."_qs, FailureCause::downloadRefused},
-        {"the network's words", u"The network connection was lost."_qs, FailureCause::noNetwork},
+        {"no known cause",
+         std::make_exception_ptr(SetupError(u"Could not determine free disk capacity for /home/user."_qs,
+                                            u"scan.failed"_qs)),
+         u"Could not determine free disk capacity for /home/user."_qs, std::nullopt},
+        {"a cause the setup's error carries",
+         std::make_exception_ptr(SetupError(technical, u"scan.failed"_qs, FailureCause::noNetwork)), technical,
+         FailureCause::noNetwork},
+        {"the model host's refusal", std::make_exception_ptr(DownloadError::httpStatus(403)),
+         u"The model server returned HTTP 403."_qs, FailureCause::downloadRefused},
+        {"another status of the model host", std::make_exception_ptr(DownloadError::httpStatus(500)),
+         u"The model server returned HTTP 500."_qs, std::nullopt},
+        {"the network's words", std::make_exception_ptr(std::runtime_error("The network connection was lost.")),
+         u"The network connection was lost."_qs, FailureCause::noNetwork},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        h.dependencies->verifiedScan = [message = c.message](std::stop_token) -> VerifiedScanResult {
-            throw SetupError(message, u"scan.failed"_qs);
+        h.dependencies->verifiedScan = [error = c.error](std::stop_token) -> VerifiedScanResult {
+            std::rethrow_exception(error);
         };
         std::optional<bool> applied;
         ASSERT_TRUE(h.controller->rescan([&](bool done) { applied = done; }));
@@ -367,7 +383,7 @@ TEST(AdaptiveSetupScan, CancelRacingTheResultNeverUndoesAnAppliedScan)
     int appliedScans = 0;
     for (int round = 0; round < 300; ++round) {
         SCOPED_TRACE(round);
-        h.controller->fail(before);
+        h.controller->fail({before, std::nullopt});
         std::stop_source cancel;
         std::atomic<bool> returning = false;
         std::atomic<bool> handedBack = false;

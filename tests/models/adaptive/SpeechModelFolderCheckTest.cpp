@@ -57,15 +57,27 @@ TEST(SpeechModelFolderCheck, AnExistingFolderMissingAnyUsableFileIsIncomplete)
 }
 
 // With no interrupted download to resume, the engine's own note is shown
-// unless it is installer output; otherwise a plain sentence.
+// unless it is installer output; otherwise a plain sentence. The cause the
+// note carries stays the failure's whichever sentence tells it.
 TEST(SpeechModelFolderCheck, FailureMessageShowsOnlyNotesFitForUsers)
 {
     const QString generic =
         u"The speech model could not be prepared. Check the internet connection and press Install again."_qs;
-    EXPECT_EQ(speechPreparationFailureMessage(u"absent-model"_qs, u"  The model host is busy.\n"_qs),
-              u"The model host is busy."_qs);
-    EXPECT_EQ(speechPreparationFailureMessage(u"absent-model"_qs, u"/home/u/models/TextDecoder.mlmodelc"_qs), generic);
-    EXPECT_EQ(speechPreparationFailureMessage(u"absent-model"_qs, u" \n"_qs), generic);
+    const struct {
+        QString note;
+        QString shown;
+    } cases[] = {
+        {u"  The model host is busy.\n"_qs, u"The model host is busy."_qs},
+        {u"/home/u/models/TextDecoder.mlmodelc"_qs, generic},
+        {u" \n"_qs, generic},
+    };
+    for (const auto& c : cases) {
+        for (const std::optional<FailureCause> cause :
+             {std::optional<FailureCause>(), std::optional(FailureCause::downloadRefused)}) {
+            const CausedFailure failure = speechPreparationFailure(u"absent-model"_qs, {c.note, cause});
+            EXPECT_EQ(failure, (CausedFailure{c.shown, cause})) << c.note.toStdString();
+        }
+    }
 }
 
 } // namespace

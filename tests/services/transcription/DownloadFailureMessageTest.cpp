@@ -62,6 +62,34 @@ TEST(DownloadFailureMessageTest, EachKindOfFailureGetsItsOwnText)
         EXPECT_EQ(DownloadFailureMessage::forError(c.error), c.expected) << c.label;
 }
 
+// The cause a failed download carries with its text: a refusal's, or the one
+// the error's own words name; none where the text explains the failure itself
+// (a dropped connection, a full disk), whatever the words beneath say.
+TEST(DownloadFailureMessageTest, AFailureCarriesTheCauseItsErrorNames)
+{
+    const struct {
+        const char* label;
+        std::exception_ptr error;
+        std::optional<FailureCause> cause;
+    } cases[] = {
+        {"the host refused", std::make_exception_ptr(ModelDownloadError::httpStatus(403)), FailureCause::downloadRefused},
+        {"forbidden in the words", std::make_exception_ptr(std::runtime_error("HTTP 403 Forbidden")),
+         FailureCause::downloadRefused},
+        {"a library's words for no network", std::make_exception_ptr(std::runtime_error("The network connection was lost.")),
+         FailureCause::noNetwork},
+        {"a source of no known cause",
+         std::make_exception_ptr(ModelDownloadError::allSourcesFailed(u"onnx/model.onnx"_qs, {u"upstream: cut"_qs}, true)),
+         std::nullopt},
+        {"a lost connection", std::make_exception_ptr(HttpError(HttpError::Kind::ConnectionLost)), std::nullopt},
+        {"a full disk", std::make_exception_ptr(std::system_error(ENOSPC, std::generic_category())), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const CausedFailure failure = DownloadFailureMessage::failureOf(c.error);
+        EXPECT_EQ(failure.cause, c.cause) << c.label;
+        EXPECT_EQ(failure.message, DownloadFailureMessage::forError(c.error)) << c.label;
+    }
+}
+
 TEST(WhisperModelSizesTest, FreeSpaceAsksForTheShortfallRoundedUpToWholeGigabytes)
 {
     struct Case {

@@ -1,215 +1,40 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// A link's transcription: the download's progress lines, the fallback title,
+// the failure codes and the removal of the download, and the runs that end
+// with a transcript or with what the library or the comments answered.
+#include "services/transcription/LinkTranscriptionFixture.h"
+
 #include "services/media/helper/YtDlpProvisioner.h"
-#include "services/transcription/TranscriptionService.h"
 
 #include "base/CancellationError.h"
-#include "core/AppFolders.h"
 #include "core/LockedInt.h"
-#include "core/settings/SettingsKeys.h"
 #include "library/HistoryStore.h"
 #include "library/UsageTelemetry.h"
-#include "platform/InMemoryNotificationCenter.h"
-#include "platform/UserDefaults.h"
 #include "platform/http/HttpClient.h"
 #include "platform/http/HttpError.h"
 #include "platform/media/MediaDecodeError.h"
-#include "platform/process/ChildProcessRunner.h"
 #include "resources/LocalComputeCoordinator.h"
 #include "resources/LocalResourceCoordinatorError.h"
-#include "services/media/DownloadError.h"
-#include "services/FakeHelper.h"
-#include "services/media/MediaDownloader.h"
-#include "services/media/RefusedRedirectError.h"
 #include "services/media/WebLinkAcquisitionWays.h"
-#include "services/transcription/CommentsDownloader.h"
 #include "services/transcription/CommentsFile.h"
 #include "services/transcription/FeedbackErrorCodeOf.h"
 #include "services/transcription/LinkDownloadRemoval.h"
 #include "services/transcription/LinkFallbackTitle.h"
-#include "support/EventLoop.h"
 #include "support/LoggedText.h"
-#include "support/fakes/FakeProductHealthControl.h"
 #include "support/https/HttpsTestServer.h"
-#include "support/services/SleepingChild.h"
-#include "support/services/TranscriptionDependencies.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QJsonValue>
 #include <QTemporaryDir>
-#include <QUrlQuery>
-
-#include <gtest/gtest.h>
 
 extern "C" {
 #include <libavutil/error.h>
 }
 
-#include <chrono>
-#include <future>
-#include <map>
 #include <system_error>
-#include <thread>
 
 namespace qm {
 namespace {
 
-using namespace std::chrono_literals;
-using MediaDownloader::DownloadError;
-using MediaDownloader::DownloadResult;
-
-QStringList downloadFolders()
-{
-    return QDir(appTemporaryFolder()).entryList({u"ostrel-*"_qs}, QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot);
-}
-
-// What the scripted helper does for one video id (the link's "v" value).
-struct ScriptedVideo {
-    std::optional<QString> title;     // none: the download brings no description
-    bool runsUntilStopped = false;    // a `sleep` child that only a stop ends
-    std::optional<QString> failure;   // the helper's error
-    std::optional<QString> extractor; // the helper's reader of the page
-};
-
-// Link downloads as the helper would do them: each into a private
-// "ostrel-<UUID>" folder of its own holding "<folder name>.m4a".
-class ScriptedWays final : public MediaDownloader::LinkAcquisitionWays {
-public:
-    std::map<QString, ScriptedVideo> videos;
-    std::atomic<bool> childStarted{false};
-    // Called once a download is complete, before it is handed back.
-    std::function<void()> afterDownload;
-    // How a plain download fails; by default with a DownloadError.
-    std::exception_ptr plainFailure;
-
-    // Whether a plain download brings a file (into a folder of its own).
-    bool servesPlainFiles = false;
-
-    QString fetchDirect(const QUrl&, bool, std::optional<qint64>, std::stop_token,
-                        const MediaDownloader::TransferProgress&) override
-    {
-        if (plainFailure)
-            std::rethrow_exception(plainFailure);
-        if (!servesPlainFiles)
-            throw DownloadError(u"No plain downloads in this test."_qs);
-        return writtenDownload();
-    }
-    bool looksLikeMedia(const QUrl&, std::stop_token) override { return false; }
-    QString fetchPageText(const QUrl&, std::stop_token) override { throw DownloadError(u"No pages."_qs); }
-    std::optional<QString> streamFileName(const QUrl&, std::stop_token) override { return std::nullopt; }
-
-    DownloadResult extractAudio(const QUrl& url, std::stop_token token, const ChildProcessRunner::StartCallback& onStart,
-                                const MediaDownloader::ProgressCallback& progress) override
-    {
-        const ScriptedVideo video = videos.at(QUrlQuery(url).queryItemValue(u"v"_qs));
-        if (video.runsUntilStopped)
-            test::runSleepingChildUntilStopped(token, onStart, &childStarted);
-        if (video.failure)
-            throw DownloadError(*video.failure);
-        progress(u"[download]  50.0% of 1.00MiB"_qs);
-        const QString audio = writtenDownload();
-        std::optional<VideoMetadata> metadata;
-        if (video.title) {
-            metadata.emplace();
-            metadata->title = video.title;
-            metadata->extractor = video.extractor;
-        }
-        if (afterDownload)
-            afterDownload();
-        return {audio, metadata};
-    }
-
-private:
-    static QString writtenDownload()
-    {
-        const QString folder = createAppTemporaryFolder(u"ostrel-"_qs);
-        const QString audio = QDir(folder).filePath(QFileInfo(folder).fileName() + u".m4a"_qs);
-        QFile file(audio);
-        file.open(QIODevice::WriteOnly);
-        file.write("audio");
-        return audio;
-    }
-};
-
-class ScriptedComments final : public CommentsDownloader {
-public:
-    std::optional<QString> failure;
-    std::atomic<int> fetches{0};
-
-    bool isAvailable() const override { return true; }
-    FetchResult fetch(const QUrl&, const QString& title, qint64 cap, const ChildProcessRunner::StartCallback&) override
-    {
-        ++fetches;
-        if (failure)
-            throw CommentsError(*failure);
-        return {u"Thread of "_qs + title + u" (cap "_qs + QString::number(cap) + u')', 37, 120};
-    }
-};
-
-// One call of the file step.
-struct FileStepCall {
-    QString title;
-    std::optional<VideoMetadata> metadata;
-    bool mediaExisted = false;
-    bool publishSavedID = false;
-    std::stop_token token;
-};
-
-class LinkTranscriptionTest : public ::testing::Test {
-protected:
-    std::shared_ptr<ScriptedWays> ways = std::make_shared<ScriptedWays>();
-    std::shared_ptr<ScriptedComments> comments = std::make_shared<ScriptedComments>();
-    std::shared_ptr<test::FakeProductHealthControl> health = std::make_shared<test::FakeProductHealthControl>();
-    InMemoryNotificationCenter notifications;
-    std::mutex callsLock;
-    std::vector<FileStepCall> calls;
-    // What the file step does after recording its call; by default it saves.
-    std::function<bool(const FileStepCall&)> fileStep = [this](const FileStepCall&) {
-        service->setProgressNote(u"Done"_qs);
-        return true;
-    };
-    std::unique_ptr<TranscriptionService> service;
-
-    void SetUp() override
-    {
-        UserDefaults::standard().setValue(u"ui.language"_qs, QJsonValue(u"en"_qs));
-        SettingsKeys::onboardingDone.write(UserDefaults::standard(), true);
-        MediaDownloader::setLinkAcquisitionWays(ways);
-        TranscriptionService::Dependencies deps = test::transcriptionDependencies();
-        deps.comments = comments;
-        deps.productHealth = health;
-        deps.notifications = &notifications;
-        deps.linkFileStep = [this](const QString& media, const QString& title,
-                                   const std::optional<VideoMetadata>& metadata, bool publishSavedID,
-                                   std::stop_token token) {
-            FileStepCall call{title, metadata, QFile::exists(media), publishSavedID, token};
-            {
-                std::lock_guard lock(callsLock);
-                calls.push_back(call);
-            }
-            return fileStep(call);
-        };
-        service = std::make_unique<TranscriptionService>(deps);
-    }
-    void TearDown() override
-    {
-        test::drainMainThread();
-        MediaDownloader::setLinkAcquisitionWays(nullptr);
-    }
-
-    bool transcribe(const QString& link, std::stop_token token = {})
-    {
-        auto run = std::async(std::launch::async, [&] { return service->transcribeLink(link, true, token); });
-        return run.get();
-    }
-    std::vector<FileStepCall> fileStepCalls()
-    {
-        std::lock_guard lock(callsLock);
-        return calls;
-    }
-};
+using namespace linkTranscriptionTest;
 
 TEST(LinkDownloadProgress, APercentIsPostedOnlyWhenItsWholePartChangesAndOtherLinesAsTheyAre)
 {
@@ -475,35 +300,6 @@ TEST_F(LinkTranscriptionTest, MediaWithoutACommentThreadIsNotAskedForOne)
     EXPECT_FALSE(test::loggedLines().contains(u"Comments download failed"_qs));
 }
 
-TEST_F(LinkTranscriptionTest, AFailedLinkIsLoggedWithoutItsQueryOrCredentialsButWithItsPort)
-{
-    const QString link = u"https://reader:s3cret@www.youtube.com:8443/watch?v=bad&token=hunter2"_qs;
-    ways->videos = {{u"bad"_qs, {std::nullopt, false, u"Video unavailable: "_qs + link}}};
-    comments->failure = u"Thread gone for "_qs + link;
-
-    EXPECT_FALSE(transcribe(link));
-    const TranscriptionState state = service->state();
-    EXPECT_TRUE(state.lastJobFailed);
-    EXPECT_EQ(state.activeJobs, 0);
-    EXPECT_FALSE(state.isRemoteDownloading);
-    ASSERT_EQ(notifications.shown().size(), 1u);
-    EXPECT_EQ(notifications.shown()[0].title, u"Transcription could not finish"_qs);
-    EXPECT_EQ(notifications.shown()[0].body, state.progressNote);
-
-    // The comments of a downloaded link fail too and are logged the same way.
-    ways->videos[u"bad"_qs] = {u"A talk"_qs};
-    EXPECT_TRUE(transcribe(link));
-
-    const QString log = test::loggedLines();
-    EXPECT_TRUE(log.contains(u"URL transcription failed for https://www.youtube.com:8443/watch: "_qs)) << log.toStdString();
-    EXPECT_TRUE(log.contains(u"Comments download failed for https://www.youtube.com:8443/watch: "_qs));
-    for (const QString& secret : {u"reader"_qs, u"s3cret"_qs, u"hunter2"_qs, u"v=bad"_qs})
-        EXPECT_FALSE(log.contains(secret)) << secret.toStdString();
-    test::drainMainThread();
-    ASSERT_EQ(health->failures.size(), 1);
-    EXPECT_EQ(health->failures[0], std::pair(FeedbackContext::transcription, FeedbackErrorCode::engineFailed));
-}
-
 // A direct link to a media file on a slow server, through the real plain
 // download: the pane shows how far it has come while the server trickles, and
 // the item keeps the link, port and all (its password left out).
@@ -538,140 +334,6 @@ TEST_F(LinkTranscriptionTest, ASlowDirectDownloadShowsItsPercentAndTheItemKeepsT
     EXPECT_EQ(steps[0].metadata->webpageURL, kept);
     EXPECT_TRUE(kept.contains(u':' + QString::number(server.port()) + u'/'));
     MediaDownloader::setLinkAcquisitionWays(ways);
-}
-
-TEST_F(LinkTranscriptionTest, AFullDiskAndARefusedRedirectAreToldAsTheyAreOtherFailuresAsPlainAdvice)
-{
-    const struct {
-        const char* name;
-        std::exception_ptr failure;
-        QString note;
-        QString logged;
-    } cases[] = {
-        {"disk full", std::make_exception_ptr(std::system_error(ENOSPC, std::generic_category(), "write failed")),
-         u"This computer ran out of free space during the download. Free some space and press Install again."_qs,
-         u"write failed: No space left on device"_qs},
-        {"redirect refused", std::make_exception_ptr(MediaDownloader::RefusedRedirectError()),
-         u"The link redirected to an address on this computer or the local network, so it was not followed."_qs,
-         u"The link redirected to an address on this computer or the local network, so it was not followed."_qs},
-        {"server error", std::make_exception_ptr(DownloadError(u"Server returned HTTP 500 for ep.mp3"_qs)),
-         u"The link could not be processed. Check the address and try again."_qs,
-         u"Server returned HTTP 500 for ep.mp3"_qs},
-    };
-    for (const auto& item : cases) {
-        ways->plainFailure = item.failure;
-        EXPECT_FALSE(transcribe(u"https://example.org/ep.mp3"_qs)) << item.name;
-        EXPECT_EQ(service->state().progressNote, item.note) << item.name;
-        EXPECT_TRUE(service->state().lastJobFailed) << item.name;
-        ASSERT_FALSE(notifications.shown().empty());
-        EXPECT_EQ(notifications.shown().back().body, item.note) << item.name;
-        EXPECT_TRUE(test::loggedLines().contains(u"URL transcription failed for https://example.org/ep.mp3: "_qs
-                                                 + item.logged))
-            << item.name;
-    }
-    EXPECT_FALSE(test::loggedLines().contains(u"Unknown error"_qs));
-    test::drainMainThread();
-    ASSERT_EQ(health->failures.size(), 3);
-    EXPECT_EQ(health->failures[0], std::pair(FeedbackContext::transcription, FeedbackErrorCode::storageFull));
-}
-
-TEST_F(LinkTranscriptionTest, ALinkCarryingItsContentIsLoggedAsItsSchemeAndLengthOnly)
-{
-    const QString payload = QString(3000, u'A');
-    const struct {
-        QString link;
-        QString logged;
-    } cases[] = {
-        {u"data:audio/mpeg;base64,"_qs + payload, u"data: (3023 characters)"_qs},
-        {u"javascript:alert('"_qs + payload + u"')"_qs, u"javascript: (3020 characters)"_qs},
-        {u"blob:https://example.org/"_qs + payload, u"blob: (3025 characters)"_qs},
-    };
-    for (const auto& item : cases) {
-        EXPECT_FALSE(transcribe(item.link));
-        const QString log = test::loggedLines();
-        EXPECT_TRUE(log.contains(u"URL transcription failed for "_qs + item.logged + u": "_qs)) << log.toStdString();
-        EXPECT_FALSE(log.contains(payload.left(64)));
-    }
-}
-
-TEST_F(LinkTranscriptionTest, StoppingOneOfTwoOverlappingLinksLeavesTheOtherToFinish)
-{
-    SettingsKeys::downloadComments.write(UserDefaults::standard(), false);
-    ways->videos = {{u"slow"_qs, {u"Slow"_qs, true}}, {u"fast"_qs, {u"Fast"_qs}}};
-    std::promise<void> slowStopped;
-    std::shared_future<void> released = slowStopped.get_future().share();
-    bool fastStoppedToo = true;
-    fileStep = [&](const FileStepCall& call) {
-        released.wait();
-        fastStoppedToo = call.token.stop_requested();
-        service->setProgressNote(u"Done"_qs);
-        return true;
-    };
-
-    auto fast = std::async(std::launch::async, [&] { return transcribe(u"https://www.youtube.com/watch?v=fast"_qs); });
-    ASSERT_TRUE(QM_PUMP_UNTIL(!fileStepCalls().empty()));
-    std::stop_source stopSlow;
-    auto slow = std::async(std::launch::async,
-                           [&] { return transcribe(u"https://www.youtube.com/watch?v=slow"_qs, stopSlow.get_token()); });
-    ASSERT_TRUE(QM_PUMP_UNTIL(ways->childStarted.load()));
-    EXPECT_EQ(service->state().activeJobs, 2);
-
-    stopSlow.request_stop();
-    EXPECT_FALSE(slow.get());
-    EXPECT_EQ(service->state().progressNote, u"Cancelled"_qs);
-    slowStopped.set_value();
-    EXPECT_TRUE(fast.get());
-    EXPECT_FALSE(fastStoppedToo);
-    const TranscriptionState state = service->state();
-    EXPECT_EQ(state.progressNote, u"Done"_qs);
-    EXPECT_EQ(state.activeJobs, 0);
-    EXPECT_FALSE(state.lastJobFailed);
-    EXPECT_TRUE(notifications.shown().empty());
-    EXPECT_TRUE(downloadFolders().isEmpty());
-}
-
-TEST_F(LinkTranscriptionTest, AStopAsTheDownloadCompletesRemovesItWithoutTranscribing)
-{
-    ways->videos = {{u"abc"_qs, {u"A talk"_qs}}};
-    std::stop_source stop;
-    ways->afterDownload = [&] { stop.request_stop(); };
-    EXPECT_FALSE(transcribe(u"https://www.youtube.com/watch?v=abc"_qs, stop.get_token()));
-    const TranscriptionState state = service->state();
-    EXPECT_EQ(state.progressNote, u"Cancelled"_qs);
-    EXPECT_FALSE(state.lastJobFailed);
-    EXPECT_EQ(state.activeJobs, 0);
-    EXPECT_TRUE(fileStepCalls().empty());
-    EXPECT_EQ(comments->fetches, 0);
-    EXPECT_TRUE(downloadFolders().isEmpty());
-    test::drainMainThread();
-    EXPECT_TRUE(health->succeeded.isEmpty());
-    EXPECT_TRUE(health->failures.isEmpty());
-}
-
-TEST_F(LinkTranscriptionTest, AStopDuringTheHelpersDownloadIsCancelledQuietlyAndLeavesNoFolder)
-{
-    // The real download road, with the pinned stand-in helper sleeping until stopped.
-    static UsageTelemetry::FailureBox failures; // outlives the ways the test leaves installed
-    MediaDownloader::setLinkAcquisitionWays(std::make_shared<MediaDownloader::WebLinkAcquisitionWays>(
-        HttpClient::shared(), LocalComputeCoordinator::shared(), failures));
-    test::FakeHelper helper;
-    auto run = std::async(std::launch::async, [&] { return transcribe(u"https://www.youtube.com/sleep"_qs); });
-    ASSERT_TRUE(QM_PUMP_UNTIL(!helper.runs().isEmpty()));
-    ASSERT_EQ(downloadFolders().size(), 1) << "the helper writes into a folder of the run's own";
-    service->cancelRemoteTranscription();
-
-    EXPECT_FALSE(run.get());
-    const TranscriptionState state = service->state();
-    EXPECT_EQ(state.progressNote, u"Cancelled"_qs);
-    EXPECT_FALSE(state.lastJobFailed);
-    EXPECT_EQ(state.activeJobs, 0);
-    EXPECT_FALSE(state.isRemoteDownloading);
-    EXPECT_TRUE(notifications.shown().empty());
-    EXPECT_TRUE(downloadFolders().isEmpty());
-    EXPECT_TRUE(fileStepCalls().empty());
-    EXPECT_FALSE(test::loggedLines().contains(u"URL transcription failed"_qs));
-    test::drainMainThread();
-    EXPECT_TRUE(health->failures.isEmpty());
 }
 
 } // namespace

@@ -169,7 +169,7 @@ TEST_F(TranscriptionLibraryWriteTest, ARecordThatCannotBeWrittenFailsTheJobAndLi
     EXPECT_TRUE(store->items().empty());
     ASSERT_TRUE(store->lastSaveError());
     const TranscriptionState state = status.state();
-    EXPECT_EQ(state.progressNote, u"Failed: "_qs + *store->lastSaveError());
+    EXPECT_EQ(state.progressNote, u"Failed: "_qs + store->lastSaveErrorText());
     EXPECT_TRUE(state.lastJobFailed);
     EXPECT_FALSE(state.lastSavedHistoryID);
     EXPECT_TRUE(QDir(mirrorRoot).entryList(QDir::Files).isEmpty());

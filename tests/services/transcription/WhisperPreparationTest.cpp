@@ -241,6 +241,37 @@ TEST_F(WhisperPreparationTest, AnEngineThatFailsToLoadShowsTheFailureTextAndRest
     EXPECT_EQ(coordinator->currentSnapshot().reservedLoadBytes, 0u);
 }
 
+// The engine note keeps the cause of the failure it tells, read once from the
+// failure's words as they reach the note, so the engine pill names it without
+// reading the note; the next note, whatever it says, carries no old cause.
+TEST_F(WhisperPreparationTest, AFailedLoadLeavesItsCauseWithTheEngineNoteUntilTheNextNote)
+{
+    const struct {
+        const char* words;
+        std::optional<FailureCause> cause;
+    } cases[] = {
+        {"HTTP 403 Forbidden", FailureCause::downloadRefused},
+        {"The network connection was lost.", FailureCause::noNetwork},
+        {"compile failed.", std::nullopt},
+    };
+    publish(smallModel);
+    serveFiles();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.words);
+        backend->failure = std::make_exception_ptr(std::runtime_error(c.words));
+        load(smallModel);
+        EXPECT_FALSE(service->state().whisperReady);
+        EXPECT_EQ(service->state().engineNoteCause, c.cause) << service->state().engineNote.toStdString();
+    }
+    backend->failure = std::make_exception_ptr(std::runtime_error("HTTP 403 Forbidden"));
+    load(smallModel);
+    ASSERT_EQ(service->state().engineNoteCause, FailureCause::downloadRefused);
+    backend->failure = nullptr;
+    load(smallModel);
+    ASSERT_TRUE(service->state().whisperReady) << service->state().engineNote.toStdString();
+    EXPECT_EQ(service->state().engineNoteCause, std::nullopt);
+}
+
 TEST_F(WhisperPreparationTest, PassingTheDeadlineTimesOutKeepsTheFilesAndTheNextRunSkipsTheDownload)
 {
     publish(smallModel);

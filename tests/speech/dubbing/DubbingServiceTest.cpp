@@ -123,8 +123,8 @@ TEST_F(DubbingPipeline, TheMaskedFailureIsADubbingSentence)
 }
 
 // A file the transcription finds no speech in says so, in place of the
-// masked sentence, whatever the interface language: the transcription's own
-// note (in that language) carries the cause.
+// masked sentence, whatever the interface language: the transcription's
+// result carries the cause beside its note.
 TEST_F(DubbingPipeline, ARecordingWithoutSpeechSaysSoInsteadOfTheMaskedSentence)
 {
     for (const char* language : interfaceLanguages) {
@@ -134,6 +134,7 @@ TEST_F(DubbingPipeline, ARecordingWithoutSpeechSaysSoInsteadOfTheMaskedSentence)
         transcription = std::make_shared<FakeDubbingTranscription>();
         transcription->result.succeeded = false;
         transcription->result.progressNote = localized(QStringLiteral("No speech detected — nothing to save."));
+        transcription->result.progressNoteCause = FailureCause::noSpeechInFile;
         DubbingService& svc = service(helper("exit 0\n"));
         runToEnd([&] { svc.prepare(media, QStringLiteral("en"), QStringLiteral("ru"), 2); });
         EXPECT_EQ(svc.phase(), DubbingService::Phase::idle);

@@ -11,12 +11,15 @@
 #include "support/FailureCauseCases.h"
 #include "support/fakes/FakeFileManager.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 #include <QtMath>
 
+#include <atomic>
 #include <string_view>
 
 namespace qm::test {
@@ -96,20 +99,30 @@ TEST_F(DubbingSheet, LanguagesSortByTheirShownNamesAndTheStepperIsBounded)
     EXPECT_FALSE(model.showConsent());
 }
 
+// The dropped file's content is read on a worker, never the window's thread.
 TEST_F(DubbingSheet, ADropTakesTheFirstMediaFileOnly)
 {
     DubbingService& svc = reviewed();
-    DubbingViewModel model(dependencies(svc));
+    DubbingViewModel::Dependencies deps = dependencies(svc);
+    std::atomic<int> onTheMainThread = 0;
+    deps.isKnownMediaExtension = [&onTheMainThread](const QString& extension) {
+        onTheMainThread += QThread::currentThread() == QCoreApplication::instance()->thread();
+        return extension == QLatin1String("mp4");
+    };
+    DubbingViewModel model(std::move(deps));
+    QSignalSpy changes(&model, &DubbingViewModel::changed);
     const QString text = engine.path() + QStringLiteral("/notes.txt");
     QFile(text).open(QIODevice::WriteOnly);
     const QString unknown = engine.path() + QStringLiteral("/CLIP.MP4");
     QFile(unknown).open(QIODevice::WriteOnly);
     model.acceptDrop({QUrl::fromLocalFile(text), QUrl::fromLocalFile(media)});
-    EXPECT_FALSE(model.hasFile()) << "only the first is looked at";
     model.acceptDrop({QUrl::fromLocalFile(unknown), QUrl::fromLocalFile(text)});
-    EXPECT_EQ(model.file(), std::optional<QString>(unknown));
+    ASSERT_TRUE(pumpUntil([&] { return model.file() == std::optional<QString>(unknown); }));
+    EXPECT_EQ(changes.count(), 1) << "only the first is looked at: the text file is never taken";
     model.acceptDrop({});
+    drainMainThread();
     EXPECT_EQ(model.file(), std::optional<QString>(unknown));
+    EXPECT_EQ(onTheMainThread, 0);
 }
 
 TEST_F(DubbingSheet, RegeneratingTickedRowsMarksThemAndClearsTheTicks)
@@ -343,6 +356,7 @@ TEST_P(DubbingSheetView, AFailureNoticeKeepsPrepareInsideTheSheet)
         transcription = std::make_shared<FakeDubbingTranscription>();
         transcription->result.succeeded = false;
         transcription->result.progressNote = localized(QStringLiteral("No speech detected — nothing to save."));
+        transcription->result.progressNoteCause = FailureCause::noSpeechInFile;
         DubbingService& svc = service(helper("exit 0\n"));
         DubbingViewModel model(dependencies(svc), media);
         prepareThroughConsent(model);

@@ -3,6 +3,7 @@
 #include "speech/voice/SupertonicVoiceFixture.h"
 #include "speech/voice/VoiceTestPack.h"
 #include "support/EventLoop.h"
+#include "support/FailureCauseCases.h"
 
 #include <gtest/gtest.h>
 
@@ -196,6 +197,30 @@ TEST_F(SupertonicSpeakTest, WithoutAnAudioOutputTheSpeakEndsInError)
     // A stop clears the error.
     tts->stop();
     EXPECT_EQ(tts->state(), State::idle);
+}
+
+// A failed speak keeps the cause its error's words name, read once where the
+// failure enters the voice, so the pane that shows it need not read them; an
+// audio output that is missing, or words of no known cause, carry none.
+TEST_F(SupertonicSpeakTest, AFailedSpeakKeepsTheCauseItsWordsName)
+{
+    auto tts = voice();
+    const auto speakUntilError = [&] {
+        tts->speak(QStringLiteral("Hello there."), QStringLiteral("en"), QStringLiteral("F1"), 1.0, 4);
+        EXPECT_TRUE(QM_PUMP_UNTIL(tts->state() == State::error));
+        const CausedFailure failure = tts->lastFailure();
+        EXPECT_EQ(failure.message, tts->errorMessage());
+        tts->stop();
+        EXPECT_EQ(tts->lastFailure(), CausedFailure()) << "a stop clears the failure";
+        return failure;
+    };
+    for (const test::FailureCauseCase& cause : test::failureCauseCases()) {
+        SCOPED_TRACE(cause.name);
+        m_synthesisFailure = cause.written(false);
+        EXPECT_EQ(speakUntilError().cause, cause.cause);
+    }
+    m_synthesisFailure = QStringLiteral("onnxruntime: invalid graph");
+    EXPECT_EQ(speakUntilError(), (CausedFailure{*m_synthesisFailure, std::nullopt}));
 }
 
 TEST_F(SupertonicSpeakTest, LanguagesAndStepsReachTheEngineSettled)

@@ -13,6 +13,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <stdexcept>
+
 #include <chrono>
 
 namespace qm::test {
@@ -82,6 +84,8 @@ std::unique_ptr<SupertonicTTS> SupertonicVoiceFixture::voice(std::uint64_t memor
     dependencies.telemetry = &m_telemetry;
     dependencies.synthesis = [this](TextToSpeech& engine, const QString& text, const QString& language,
                                     const VoiceStyle& style, int steps, float speed, std::int64_t sampleRate) {
+        if (m_synthesisFailure)
+            throw std::runtime_error(m_synthesisFailure->toStdString());
         const int index = m_synthesisBegun++;
         if (index - m_completed >= SupertonicTTS::buffersAhead)
             ++m_overrun;

@@ -22,6 +22,7 @@
 #include <future>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace qm::test {
@@ -96,6 +97,8 @@ protected:
     std::atomic<int> m_synthesisBegun{0};
     std::atomic<int> m_completed{0};
     std::atomic<bool> m_heldChunkEntered{false};
+    // When set, every synthesis fails with these words, as an engine's error.
+    std::optional<QString> m_synthesisFailure;
 
 private:
     mutable std::mutex m_mutex;

@@ -140,6 +140,7 @@ TEST_F(VoiceReferenceStoreTest, EachStoredProblemGivesItsText)
         } else {
             EXPECT_FALSE(store.metadata()) << c.what;
             EXPECT_EQ(store.lastError().value_or(QString()), QString::fromUtf8(c.error)) << c.what;
+            EXPECT_FALSE(store.lastErrorCause()) << c.what << ": the store's own failures name no known cause";
         }
     }
 }

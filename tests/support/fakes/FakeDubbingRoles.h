@@ -2,6 +2,7 @@
 #pragma once
 
 #include "base/CancellationError.h"
+#include "core/roles/CausedFailureError.h"
 #include "core/roles/DubbingMediaPreparation.h"
 #include "core/roles/DubbingTranscription.h"
 #include "core/roles/SubtitleBatchTranslation.h"
@@ -36,7 +37,8 @@ public:
     }
 };
 
-// The media preparer: the file is used in place, or a failure the test chose.
+// The media preparer: the file is used in place, or a failure the test chose
+// (a CausedFailureError when it has a cause, as the real preparer's is).
 class FakeDubbingMediaPreparation final : public DubbingMediaPreparation, public CallRecorder {
 public:
     explicit FakeDubbingMediaPreparation(std::shared_ptr<QStringList> journal = {})
@@ -44,6 +46,7 @@ public:
     {
     }
     std::optional<QString> failure;
+    std::optional<FailureCause> failureCause;
     std::optional<QString> temporary;
 
     Prepared prepare(const QString& mediaPath, const StatusCallback& status, std::stop_token stop) override
@@ -52,6 +55,8 @@ public:
         throwIfCancelled(stop);
         if (status)
             status(QStringLiteral("Reading media\u2026"));
+        if (failure && failureCause)
+            throw CausedFailureError({*failure, failureCause});
         if (failure)
             throw std::runtime_error(failure->toStdString());
         return Prepared{temporary.value_or(mediaPath), mediaPath, temporary};
@@ -63,7 +68,8 @@ public:
 };
 
 // The batch translator: every block's text prefixed with the target code, or
-// the document the test sets; `untranslated` as the test sets.
+// the document the test sets; `untranslated` as the test sets; or the failure
+// the test sets.
 class FakeSubtitleBatchTranslation final : public SubtitleBatchTranslation, public CallRecorder {
 public:
     explicit FakeSubtitleBatchTranslation(std::shared_ptr<QStringList> journal = {})
@@ -73,6 +79,7 @@ public:
     bool installed = true;
     std::optional<QString> reply;
     std::vector<int> untranslated;
+    std::optional<CausedFailure> failure;
 
     bool isBuiltInModelInstalled() const override { return installed; }
     Result translate(const QString& srt, const std::optional<QString>& sourceLanguage, const QString& targetLanguage,
@@ -82,6 +89,8 @@ public:
         throwIfCancelled(stop);
         if (progress)
             progress(0, 1);
+        if (failure)
+            throw CausedFailureError(*failure);
         if (reply)
             return {*reply, untranslated};
         QStringList blocks = srt.split(QStringLiteral("\n\n"));

@@ -137,23 +137,40 @@ TEST_F(FilesDockTest, TheResultCardFollowsTheLastRun)
     EXPECT_FALSE(dock().showResultCard());
 }
 
-// A failed run's card names the cause its failed file recorded (the run's
-// summary ends with the recorded reason), not the generic sentence.
+// A failed run's card names the cause its failed file recorded, carried
+// beside the summary, not the generic sentence: whether the summary ends with
+// the recorded reason or its words name no cause at all (another language's,
+// none).
 TEST_F(FilesDockTest, AFailedRunNamesItsKnownCause)
 {
+    struct Summary {
+        const char* name;
+        std::function<QString(const FailureCauseCase&)> text;
+    };
+    const Summary summaries[] = {
+        {"ending with the recorded reason",
+         [](const FailureCauseCase& cause) {
+             const TranslationFailureClassification recorded =
+                 classifyTranslationFailure(cause.written(true), {}, cause.cause);
+             return localized(u"Translated %d/%d · %d failed — run again to finish"_qs) + u" · "_qs
+                    + localized(recorded.adviceKey);
+         }},
+        {"in German", [](const FailureCauseCase&) { return u"Übersetzt 1/2 · 1 fehlgeschlagen"_qs; }},
+        {"without words", [](const FailureCauseCase&) { return u" "_qs; }},
+    };
     SettingsKeys::showModelNames.write(UserDefaults::standard(), false);
     for (const char* language : test::interfaceLanguages) {
         const test::InterfaceLanguageScope scope(language);
-        for (const test::FailureCauseCase& cause : test::failureCauseCases()) {
-            SCOPED_TRACE(std::string(language) + " · " + cause.name);
-            const TranslationFailureClassification recorded = classifyTranslationFailure(cause.written(true), {}, cause.cause);
-            const QString summary = localized(u"Translated %d/%d · %d failed — run again to finish"_qs)
-                                    + u" · "_qs + localized(recorded.adviceKey);
-            jobs.apply([&summary](TranslationJobController::Published& published) {
-                published.state.lastSummary = summary;
-                published.state.lastRunFailed = true;
-            });
-            EXPECT_EQ(dock().resultMessage(), cause.sentence());
+        for (const Summary& summary : summaries) {
+            for (const test::FailureCauseCase& cause : test::failureCauseCases()) {
+                SCOPED_TRACE(std::string(language) + " · " + summary.name + " · " + cause.name);
+                jobs.apply([&](TranslationJobController::Published& published) {
+                    published.state.lastSummary = summary.text(cause);
+                    published.state.lastFailureCause = cause.cause;
+                    published.state.lastRunFailed = true;
+                });
+                EXPECT_EQ(dock().resultMessage(), cause.sentence());
+            }
         }
     }
 }

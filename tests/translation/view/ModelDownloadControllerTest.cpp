@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "translation/view/WorkspaceFixture.h"
 
+#include "translation/view/CauseCarriers.h"
+
 #include "core/UserFacingErrorText.h"
 #include "llm/Admission.h"
 #include "models/LanguageModelPacks.h"
@@ -57,6 +59,28 @@ TEST_F(ModelSheetTest, ARefusalNamesItsCause)
     EXPECT_TRUE(sheet->hasError());
     EXPECT_EQ(sheet->errorText(), u"This local AI model is not available on this platform."_qs);
     EXPECT_TRUE(preparation.calls.empty());
+}
+
+// A pull that fails for a known cause names that cause in the sheet, in every
+// interface language, whatever words its error has; a failure of no known
+// cause shows the sheet's own sentence (see above).
+TEST_F(ModelSheetTest, AFailedPullNamesItsKnownCause)
+{
+    SettingsKeys::showModelNames.write(UserDefaults::standard(), false);
+    auto sheet = openSheet();
+    for (const char* language : interfaceLanguages) {
+        const InterfaceLanguageScope scope(language);
+        for (const CauseCarrier& carrier : causeCarriers()) {
+            for (const FailureCauseCase& cause : failureCauseCases()) {
+                SCOPED_TRACE(std::string(language) + " · " + carrier.name + " · " + cause.name);
+                sheet->startDownload();
+                ASSERT_TRUE(sheet->isPulling());
+                preparation.finish(preparation.calls.size() - 1, carrier.error(cause));
+                ASSERT_FALSE(sheet->isPulling());
+                EXPECT_EQ(sheet->errorText(), cause.sentence());
+            }
+        }
+    }
 }
 
 // The engine's own refusals are kept by the failure text; any other engine

@@ -5,6 +5,7 @@
 #include "support/FailureCauseCases.h"
 #include "speech/translation/AppleTranslator.h"
 #include "speech/translation/TranslationSessionProvider.h"
+#include "translation/view/CauseCarriers.h"
 #include "translation/view/QuickActivityGate.h"
 
 #include <QSignalSpy>
@@ -185,20 +186,25 @@ TEST_F(QuickTranslationTest, AModelThatIsNotDownloadedIsNamedWithItsAction)
 }
 
 // Quick text names the cause of a failure in its own words (a text too long
-// for the model is not "check Models & Quality"), in every language.
+// for the model is not "check Models & Quality"), in every language: the
+// cause the engine's error carries whatever words come with it (none, another
+// language's), and the cause that words from outside name.
 TEST_F(QuickTranslationTest, AFailureOfAKnownCauseReadsAsThatCause)
 {
     SettingsKeys::showModelNames.write(UserDefaults::standard(), false);
     for (const char* language : test::interfaceLanguages) {
         const test::InterfaceLanguageScope scope(language);
-        for (const test::FailureCauseCase& cause : test::failureCauseCases()) {
-            SCOPED_TRACE(std::string(language) + " · " + cause.name);
-            const int before = chunked.calls();
-            typeAndTranslate(u"Text "_qs + QString::fromUtf8(cause.name) + QString::fromLatin1(language));
-            ASSERT_TRUE(QM_PUMP_UNTIL(chunked.calls() > before));
-            chunked.fail(std::make_exception_ptr(std::runtime_error(cause.written(true).toStdString())));
-            ASSERT_TRUE(QM_PUMP_UNTIL(!workspace().quick()->quickIsTranslating()));
-            EXPECT_EQ(workspace().quick()->errorCardText(), cause.sentence());
+        for (const CauseCarrier& carrier : causeCarriers()) {
+            for (const test::FailureCauseCase& cause : test::failureCauseCases()) {
+                SCOPED_TRACE(std::string(language) + " · " + carrier.name + " · " + cause.name);
+                const int before = chunked.calls();
+                typeAndTranslate(u"Text "_qs + QString::fromUtf8(cause.name) + QString::fromLatin1(language)
+                                 + QString::fromUtf8(carrier.name));
+                ASSERT_TRUE(QM_PUMP_UNTIL(chunked.calls() > before));
+                chunked.fail(carrier.error(cause));
+                ASSERT_TRUE(QM_PUMP_UNTIL(!workspace().quick()->quickIsTranslating()));
+                EXPECT_EQ(workspace().quick()->errorCardText(), cause.sentence());
+            }
         }
     }
 }

@@ -12,6 +12,7 @@
 #include "translation/view/ReviewRowsModel.h"
 #include "translation/view/TranslationReviewFiles.h"
 #include "translation/view/WorkspaceFixture.h"
+#include "translation/view/CauseCarriers.h"
 #include "support/Gate.h"
 
 #include <QCryptographicHash>
@@ -48,6 +49,9 @@ public:
             }
             if (gate)
                 gate->pass(stop);
+            if (failure)
+                if (const std::exception_ptr error = failure())
+                    std::rethrow_exception(error);
             QFile file(path);
             if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly))
                 throw std::runtime_error("The file could not be opened.");
@@ -59,6 +63,9 @@ public:
         std::lock_guard lock(m_mutex);
         m_gates[path] = &gate;
     }
+
+    // The error every read fails with, when it gives one (set before a read starts).
+    std::function<std::exception_ptr()> failure;
 
 private:
     std::mutex m_mutex;
@@ -301,6 +308,41 @@ TEST_F(TranslationReviewModelTest, ReTranslationUsesTheChosenBackEndAndReportsFa
     EXPECT_EQ(*review->errorMessage(), u"Re-translation failed: engine stopped"_qs);
     EXPECT_EQ(review->translatedParagraphs().at(1), u"T1"_qs);
     EXPECT_FALSE(review->isDirty());
+}
+
+// A re-translation that fails for a known cause shows that cause's sentence
+// in the alert, in every interface language, whatever words its error has;
+// so does a file that cannot be read.
+TEST_F(TranslationReviewModelTest, AFailureOfAKnownCauseShowsItsSentence)
+{
+    SettingsKeys::showModelNames.write(defaults, false);
+    file(u"docs/book.txt"_qs, paragraphs(u"S"_qs, 2));
+    file(u"docs/translate/fr/book.md"_qs, paragraphs(u"T"_qs, 2));
+    openSettled(folder.filePath(u"docs/book.txt"_qs));
+    ASSERT_TRUE(QM_PUMP_UNTIL(review->translatedParagraphs().size() == 2));
+    for (const char* language : interfaceLanguages) {
+        const InterfaceLanguageScope scope(language);
+        for (const CauseCarrier& carrier : causeCarriers()) {
+            for (const FailureCauseCase& cause : failureCauseCases()) {
+                SCOPED_TRACE(std::string(language) + " · re-translation · " + carrier.name + " · " + cause.name);
+                const int before = chunked.calls();
+                review->retranslateRow(0);
+                chunked.waitForCalls(before + 1);
+                chunked.fail(carrier.error(cause));
+                ASSERT_TRUE(QM_PUMP_UNTIL(!review->retranslatingRow()));
+                EXPECT_EQ(review->errorText(), cause.sentence());
+            }
+        }
+    }
+    for (const CauseCarrier& carrier : causeCarriers()) {
+        for (const FailureCauseCase& cause : failureCauseCases()) {
+            SCOPED_TRACE(std::string("reading · ") + carrier.name + " · " + cause.name);
+            extractor.failure = [&] { return carrier.error(cause); };
+            openSettled(folder.filePath(u"docs/book.txt"_qs));
+            ASSERT_TRUE(review->hasError());
+            EXPECT_EQ(review->errorText(), cause.sentence());
+        }
+    }
 }
 
 TEST_F(TranslationReviewModelTest, APieceThatKeptItsSourceIsAFailureNotATranslation)

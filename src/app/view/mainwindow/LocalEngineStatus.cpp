@@ -70,7 +70,7 @@ LocalEngineStatus restingStatus(const LocalEngineStatus::Inputs& inputs, QString
     // The speech model's download failed; until the user tries again the
     // pill names why, while the system engine keeps transcribing.
     if (status.systemEngineStandsIn)
-        status.cause = failureCauseIn(inputs.speechEngineNote);
+        status.cause = inputs.speechEngineNote.cause;
     return status;
 }
 

@@ -3,7 +3,7 @@
 
 #include "RoleLampInputs.h"
 #include "SystemLamp.h"
-#include "core/FailureCause.h"
+#include "core/CausedFailure.h"
 #include "core/roles/AdaptiveSetupControl.h"
 #include "core/roles/AssistantModelInventory.h"
 
@@ -28,8 +28,9 @@ struct LocalEngineStatus {
         QString setupFailureMessage;
         // The known cause of the setup's failure, as the setup published it.
         std::optional<FailureCause> setupFailureCause;
-        // The speech engine's last note (a failed model download leaves its reason there).
-        QString speechEngineNote;
+        // The speech engine's last note, with the cause a failed model
+        // download left with it.
+        CausedFailure speechEngineNote;
     };
 
     SystemLamp lamp = SystemLamp::ready;

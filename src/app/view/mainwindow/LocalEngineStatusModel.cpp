@@ -158,7 +158,7 @@ LocalEngineStatus::Inputs LocalEngineStatusModel::gatherInputs() const
     }
     inputs.lamps.isLoadingSpeechModel = env.transcription && env.transcription->isLoadingModel();
     if (env.transcription)
-        inputs.speechEngineNote = env.transcription->engineNote();
+        inputs.speechEngineNote = env.transcription->engineNoteFailure();
     if (env.supertonic)
         inputs.lamps.supertonic = env.supertonic->state();
     if (env.speechServer)

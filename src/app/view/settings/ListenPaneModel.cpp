@@ -345,7 +345,7 @@ QString ListenPaneModel::testVoiceSubtitle() const
         return localized(QStringLiteral("Play a short sample with the current voice."));
     const LocalVoice& voice = m_context.localVoice;
     return ListenPaneTexts::localVoiceStatusText(voice.state ? voice.state() : SupertonicState::idle,
-                                                 voice.errorMessage ? voice.errorMessage() : QString(),
+                                                 voice.failure ? voice.failure() : CausedFailure(),
                                                  m_settings.showModelNames());
 }
 

@@ -5,6 +5,7 @@
 #include "SpeechPackProbe.h"
 #include "TrackedSourceListModel.h"
 
+#include "core/CausedFailure.h"
 #include "llm/ResourceLimits.h"
 #include "speech/voice/SupertonicState.h"
 
@@ -91,7 +92,8 @@ public:
     // The local neural voice's state, read when the read-aloud router changes.
     struct LocalVoice {
         std::function<SupertonicState()> state;
-        std::function<QString()> errorMessage;
+        // The failure of the `error` state, with its cause when it is known.
+        std::function<CausedFailure()> failure;
     };
 
     struct Context {

@@ -96,13 +96,13 @@ QString ListenPaneTexts::voiceEngineSubtitle(const QString& engine, bool showMod
     return localized(QStringLiteral("System voice — chosen in Settings → Models & Quality → Voice."));
 }
 
-QString ListenPaneTexts::localVoiceStatusText(SupertonicState state, const QString& errorMessage, bool showModelNames)
+QString ListenPaneTexts::localVoiceStatusText(SupertonicState state, const CausedFailure& failure, bool showModelNames)
 {
     switch (state) {
     // The local voice publishes no file counts here, so none are shown.
     case SupertonicState::downloading: return localized(QStringLiteral("Downloading neural voice…"));
     case SupertonicState::error:
-        return userFacingErrorMessage(errorMessage, localized(QStringLiteral("Voice error — using the system voice instead.")),
+        return userFacingErrorMessage(failure, localized(QStringLiteral("Voice error — using the system voice instead.")),
                                       showModelNames);
     case SupertonicState::idle: return localized(QStringLiteral("Not loaded yet — press Test to download and preview."));
     case SupertonicState::loading: return localized(QStringLiteral("Loading model…"));

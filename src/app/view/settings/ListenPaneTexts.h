@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/CausedFailure.h"
 #include "core/roles/AssistantToolsControl.h"
 #include "core/roles/SourcesControl.h"
 #include "speech/server/MLXAudioServerStatus.h"
@@ -24,7 +25,7 @@ struct ListenPaneTexts {
     // The summary of the assistant's action log; empty without records.
     static QString actionLogLine(const QList<AssistantToolsControl::ActionRecord>& recent, bool showModelNames);
     static QString voiceEngineSubtitle(const QString& engine, bool showModelNames);
-    static QString localVoiceStatusText(SupertonicState state, const QString& errorMessage, bool showModelNames);
+    static QString localVoiceStatusText(SupertonicState state, const CausedFailure& failure, bool showModelNames);
     static QString voiceSampleText(const QString& sampleLanguage, bool showModelNames);
     // The tips, in order; the Ask tip only while the assistant is on.
     static QStringList tips(bool assistantEnabled, bool showModelNames, const QString& askChord);

@@ -9,7 +9,9 @@
 #include "core/Localization.h"
 #include "core/roles/TranscriptionControl.h"
 #include "llm/BuiltinModel.h"
+#include "llm/CarriedFailureCause.h"
 #include "llm/MLXEngine.h"
+#include "services/media/CausedFailureOf.h"
 #include "services/transcription/TranscriptionStatus.h"
 #include "speech/gigaam/GigaAMEngine.h"
 #include "speech/nemotron/NemotronStreamEngine.h"
@@ -25,9 +27,9 @@ namespace qm {
 
 namespace {
 
-RolePreparation::Outcome failed(QString description)
+RolePreparation::Outcome failed(CausedFailure failure)
 {
-    return {false, std::move(description)};
+    return {false, std::move(failure)};
 }
 
 // Runs `call` on the main thread, where the engines take their calls and
@@ -98,7 +100,8 @@ RolePreparation::Outcome LiveRolePreparation::prepareLanguageModel(const QString
                                                                    std::stop_token stop)
 {
     if (!m_languageModel)
-        return failed(localizedFromDefaults(QStringLiteral("This local AI model is not available on this platform.")));
+        return failed({localizedFromDefaults(QStringLiteral("This local AI model is not available on this platform.")),
+                       std::nullopt});
     // The engine admits work on the main thread; this runs on a pool thread.
     MLXEngine* engine = m_languageModel;
     std::function<void(const QString&)> status = note;
@@ -115,7 +118,9 @@ RolePreparation::Outcome LiveRolePreparation::prepareLanguageModel(const QString
     } catch (const CancellationError&) {
         return failed({});
     } catch (const std::exception& error) {
-        return failed(QString::fromUtf8(error.what()));
+        // The cause the engine's error carries, or the one its words name.
+        const QString words = QString::fromUtf8(error.what());
+        return failed({words, carriedFailureCause(std::current_exception(), words)});
     }
 }
 
@@ -125,8 +130,8 @@ RolePreparation::Outcome LiveRolePreparation::prepareVoice(const QString& voiceI
     try {
         m_voice.prepare(voiceID, true, stop);
         return {};
-    } catch (const std::exception& error) {
-        return failed(QString::fromUtf8(error.what()));
+    } catch (const std::exception&) {
+        return failed(causedFailureOf(std::current_exception()));
     }
 }
 
@@ -145,7 +150,7 @@ RolePreparation::Outcome LiveRolePreparation::prepareWhisper(const QString& mode
     TranscriptionStatus* transcription = &m_transcription;
     const std::optional<Outcome> outcome = resultOnMainThread<Outcome>(
         [transcription] {
-            return transcription->whisperReady() ? Outcome{} : failed(transcription->engineNote());
+            return transcription->whisperReady() ? Outcome{} : failed(transcription->engineNoteFailure());
         },
         stop);
     // A stop ends the preparation quietly; its outcome is not shown.

@@ -20,7 +20,7 @@ ModelsPaneJobs::Ticket ModelsPaneJobs::begin(ModelsPaneJob job)
     s.generation = m_nextGeneration++;
     s.busy = true;
     s.note.clear();
-    s.error.clear();
+    s.error = {};
     emit jobChanged(job);
     return Ticket{job, s.generation, s.stop.get_token()};
 }
@@ -52,6 +52,11 @@ std::function<void(const QString&)> ModelsPaneJobs::reporter(const Ticket& ticke
 
 void ModelsPaneJobs::finish(const Ticket& ticket, const QString& note, const QString& error)
 {
+    finish(ticket, note, CausedFailure{error, std::nullopt});
+}
+
+void ModelsPaneJobs::finish(const Ticket& ticket, const QString& note, const CausedFailure& error)
+{
     if (!isCurrent(ticket))
         return;
     Slot& s = slot(ticket.job);
@@ -75,9 +80,9 @@ void ModelsPaneJobs::cancelAll()
 void ModelsPaneJobs::clearError(ModelsPaneJob job)
 {
     Slot& s = slot(job);
-    if (s.error.isEmpty())
+    if (s.error.message.isEmpty())
         return;
-    s.error.clear();
+    s.error = {};
     emit jobChanged(job);
 }
 

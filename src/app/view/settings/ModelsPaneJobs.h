@@ -2,6 +2,7 @@
 #pragma once
 
 #include "ModelsPaneJob.h"
+#include "core/CausedFailure.h"
 
 #include <QObject>
 #include <QString>
@@ -53,6 +54,8 @@ public:
     // Ends the job with its outcome line as the note (empty: no note) and its
     // failure text (empty for success); dropped unless the ticket is current.
     void finish(const Ticket& ticket, const QString& note = {}, const QString& error = {});
+    // The same with the failure as it came, its cause kept with its text.
+    void finish(const Ticket& ticket, const QString& note, const CausedFailure& failure);
     // Asks the slot's running job to stop. The slot stays busy until the job
     // itself finishes, so its outcome is still shown.
     void cancel(ModelsPaneJob job);
@@ -61,7 +64,9 @@ public:
 
     bool isBusy(ModelsPaneJob job) const { return slot(job).busy; }
     QString note(ModelsPaneJob job) const { return slot(job).note; }
-    QString error(ModelsPaneJob job) const { return slot(job).error; }
+    QString error(ModelsPaneJob job) const { return slot(job).error.message; }
+    // The failure, with the cause it carried when its job knew one.
+    const CausedFailure& failure(ModelsPaneJob job) const { return slot(job).error; }
     // Clears a shown failure (the user picked something else).
     void clearError(ModelsPaneJob job);
 
@@ -79,7 +84,7 @@ private:
         std::uint64_t generation = 0;
         bool busy = false;
         QString note;
-        QString error;
+        CausedFailure error;
         std::stop_source stop;
     };
     const Slot& slot(ModelsPaneJob job) const { return m_slots[static_cast<std::size_t>(job)]; }

@@ -3,6 +3,7 @@
 
 #include "RolePreparationRequest.h"
 #include "RoleStatusRules.h"
+#include "core/CausedFailure.h"
 
 #include <QString>
 
@@ -18,10 +19,11 @@ namespace qm {
 class RolePreparation {
 public:
     // How a preparation ended: prepared, or failed with the engine's own
-    // description (empty when the engine gives none).
+    // description (empty when the engine gives none) and the cause the
+    // engine's error carried.
     struct Outcome {
         bool prepared = true;
-        QString failure;
+        CausedFailure failure;
     };
 
     virtual ~RolePreparation() = default;

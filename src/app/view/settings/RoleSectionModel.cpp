@@ -4,7 +4,7 @@
 #include "RoleCatalog.h"
 #include "RoleStatusRules.h"
 #include "base/ThreadContract.h"
-#include "core/FailureCause.h"
+#include "core/CausedFailure.h"
 #include "core/Localization.h"
 #include "core/PlaceholderFormat.h"
 #include "core/settings/AppSettings.h"
@@ -300,10 +300,10 @@ QString RoleSectionModel::cardIcon() const
 QString RoleSectionModel::errorText() const
 {
     QM_EXPECT_MAIN_THREAD();
-    const QString error = jobs().error(paneJobFor(m_role));
-    if (error.isEmpty() || (m_context.settings && m_context.settings->showModelNames()))
-        return error;
-    return failureTextOr(error, u"Setup could not finish. Check your connection and free disk space, then try again."_qs);
+    const CausedFailure& failure = jobs().failure(paneJobFor(m_role));
+    if (failure.message.isEmpty() || (m_context.settings && m_context.settings->showModelNames()))
+        return failure.message;
+    return failureTextOr(failure, u"Setup could not finish. Check your connection and free disk space, then try again."_qs);
 }
 
 bool RoleSectionModel::busy() const

@@ -20,23 +20,27 @@ namespace {
 
 // The description of a failed preparation when the engine gave none: the
 // last progress line where the engine reports one, else a plain sentence.
-QString failureDescription(const RolePreparationRequest& request, const RolePreparation::Outcome& outcome,
-                           const QString& lastNote)
+CausedFailure failureDescription(const RolePreparationRequest& request, const RolePreparation::Outcome& outcome,
+                                 const QString& lastNote)
 {
     using Engine = RolePreparationRequest::Engine;
-    if (!outcome.failure.isEmpty())
+    if (!outcome.failure.message.isEmpty())
         return outcome.failure;
+    // The engine's progress lines reach the pane as words only: the last one
+    // is read for a cause here, where it becomes the failure.
+    const auto lastNoteOr = [&lastNote](const QString& plain) {
+        return lastNote.isEmpty() ? CausedFailure{plain, std::nullopt} : causedFailureOfWords(lastNote);
+    };
     switch (request.engine) {
-    case Engine::whisper: return localized(QStringLiteral("Speech model could not be prepared."));
-    case Engine::gigaAM:
-        return lastNote.isEmpty() ? localized(QStringLiteral("GigaAM could not be prepared.")) : lastNote;
-    case Engine::liveSpeech:
-        return lastNote.isEmpty() ? localized(QStringLiteral("Nemotron could not be prepared.")) : lastNote;
+    case Engine::whisper: return {localized(QStringLiteral("Speech model could not be prepared.")), std::nullopt};
+    case Engine::gigaAM: return lastNoteOr(localized(QStringLiteral("GigaAM could not be prepared.")));
+    case Engine::liveSpeech: return lastNoteOr(localized(QStringLiteral("Nemotron could not be prepared.")));
     case Engine::languageModel:
     case Engine::neuralVoice:
     case Engine::nothing: break;
     }
-    return localized(QStringLiteral("Setup could not finish. Check your connection and free disk space, then try again."));
+    return {localized(QStringLiteral("Setup could not finish. Check your connection and free disk space, then try again.")),
+            std::nullopt};
 }
 
 } // namespace
@@ -149,9 +153,9 @@ void RoleSectionModel::finishJob(const RolePreparationRequest& request, const Mo
         return;
     }
     if (!outcome.prepared) {
-        const QString description = failureDescription(request, outcome, jobs().note(ticket.job));
-        QuillmarshLog::app.error(u"Models & Quality: prepare "_qs + rawValue(m_role) + u" failed — "_qs + description);
-        jobs().finish(ticket, {}, description);
+        const CausedFailure failure = failureDescription(request, outcome, jobs().note(ticket.job));
+        QuillmarshLog::app.error(u"Models & Quality: prepare "_qs + rawValue(m_role) + u" failed — "_qs + failure.message);
+        jobs().finish(ticket, {}, failure);
         jobs().bumpRefreshTick();
         return;
     }

@@ -5,11 +5,12 @@
 #include "PaneWork.h"
 #include "SpeechPackDownloader.h"
 #include "base/ThreadContract.h"
-#include "core/FailureCause.h"
+#include "core/CausedFailure.h"
 #include "core/Localization.h"
 #include "core/PlaceholderFormat.h"
 #include "core/settings/AppSettings.h"
 #include "models/adaptive/AdaptiveSetupController.h"
+#include "services/media/CausedFailureOf.h"
 #include "speech/server/MLXAudioClient.h"
 #include "ui/InterfaceLanguage.h"
 
@@ -27,7 +28,7 @@ constexpr auto slot = ModelsPaneJob::speechServer;
 struct DownloadOutcome {
     enum class Kind { installed, mirrorsNotReleased, failed };
     Kind kind = Kind::failed;
-    QString failure;
+    CausedFailure failure;
     bool downloaded = false;
 };
 
@@ -43,8 +44,10 @@ DownloadOutcome provisionPack(SpeechPackDownloader& downloader, const SpeechMode
         }
         outcome.kind = DownloadOutcome::Kind::installed;
         outcome.downloaded = downloader.isDownloaded(artifact);
-    } catch (const std::exception& failure) {
-        outcome.failure = QString::fromUtf8(failure.what());
+    } catch (const std::exception&) {
+        // The cause the error carries, or the one its words name, read here
+        // where the downloader's failure enters the pane.
+        outcome.failure = causedFailureOf(std::current_exception());
     }
     return outcome;
 }
@@ -245,7 +248,7 @@ void SpeechServerPanelModel::download()
             case DownloadOutcome::Kind::mirrorsNotReleased: note = localized("This build cannot download the pack yet."); break;
             case DownloadOutcome::Kind::failed:
                 note = showModelNames()
-                           ? formatPlaceholders(localized("Model download failed: %@"), {outcome.failure})
+                           ? formatPlaceholders(localized("Model download failed: %@"), {outcome.failure.message})
                            : failureTextOr(outcome.failure, u"Setup could not finish. Check your connection and free "
                                                             u"disk space, then try again."_qs);
                 break;

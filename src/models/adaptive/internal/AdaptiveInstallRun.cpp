@@ -105,14 +105,15 @@ AdaptiveInstallRun::Outcome AdaptiveInstallRun::takeConsentAndPlan()
     enum class Start { proceed, ended, needsScan };
     const Start start = onMain([this](Controller& c) {
         if (!c.m_hasExplicitInstallConsent) {
-            c.fail(localized(QStringLiteral("Confirm the recommended package before downloading local models.")));
+            c.fail({localized(QStringLiteral("Confirm the recommended package before downloading local models.")),
+                    std::nullopt});
             return Start::ended;
         }
         c.m_hasExplicitInstallConsent = false;
         m_preserveManualRoles = c.m_preserveManualRolesOnNextInstall;
         c.m_preserveManualRolesOnNextInstall = false;
         if (!c.m_hasVerifiedInventory) {
-            c.fail(profileChangedText());
+            c.fail({profileChangedText(), std::nullopt});
             return Start::ended;
         }
         if (c.m_plan && c.m_hardware) {
@@ -138,7 +139,7 @@ AdaptiveInstallRun::Outcome AdaptiveInstallRun::takeConsentAndPlan()
             captureInputs(c);
             return Outcome::proceed;
         }
-        c.fail(profileChangedText());
+        c.fail({profileChangedText(), std::nullopt});
         return Outcome::ended;
     });
 }
@@ -150,7 +151,7 @@ bool AdaptiveInstallRun::rescanNow()
 {
     const std::shared_ptr<Controller::ScanJob> job = onMain([](Controller& c) -> std::shared_ptr<Controller::ScanJob> {
         if (c.m_phase == Phase::installing || c.m_phase == Phase::scanning) {
-            c.fail(profileChangedText());
+            c.fail({profileChangedText(), std::nullopt});
             return {};
         }
         return c.beginScan();
@@ -215,7 +216,7 @@ AdaptiveInstallRun::Outcome AdaptiveInstallRun::refuseBlockedSpeech()
             continue;
         const AdaptiveAdmissionFailure& failure = decision.admission.failures.front();
         onMain([&](Controller& c) {
-            c.fail(AdaptiveAdmissionFailure::message(failure));
+            c.fail({AdaptiveAdmissionFailure::message(failure), std::nullopt});
             c.recordEvent(QStringLiteral("setup.failed"), {},
                           {{QStringLiteral("step"), QStringLiteral("admission")},
                            {QStringLiteral("code"), AdaptiveAdmissionFailure::admissionCode(failure)}});
@@ -561,7 +562,7 @@ void AdaptiveInstallRun::endWithError(const std::exception_ptr& error)
             QuillmarshLog::app.error(QStringLiteral("Adaptive setup run failed after %1 s, failure code %2")
                                          .arg(seconds)
                                          .arg(telemetryFailureCode(error)));
-            c.fail(setupErrorText(error));
+            c.fail(setupFailureOf(error));
             c.m_reporting->reportOperationFailure(error);
         }
         c.recordEvent(QStringLiteral("setup.failed"), {{QStringLiteral("seconds"), seconds}},

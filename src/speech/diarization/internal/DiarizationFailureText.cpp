@@ -35,4 +35,9 @@ QString failureDescription(const std::exception_ptr& failure)
     }
 }
 
+CausedFailure causedFailureOf(const std::exception_ptr& failure)
+{
+    return causedFailureOfWords(failureDescription(failure));
+}
+
 } // namespace qm::diarization

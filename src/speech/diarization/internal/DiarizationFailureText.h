@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/CausedFailure.h"
+
 #include <QString>
 
 #include <exception>
@@ -13,5 +15,9 @@ bool isCancellation(const std::exception_ptr& failure);
 // The description of a failure in the interface language where its type has
 // one, otherwise its own text. Any thread.
 QString failureDescription(const std::exception_ptr& failure);
+// The failure as the service publishes it: its description, with the cause
+// its words name (an engine's, a library's, the downloader's), read here where
+// the failure enters the service. Any thread.
+CausedFailure causedFailureOf(const std::exception_ptr& failure);
 
 } // namespace qm::diarization

@@ -20,4 +20,9 @@ QString supertonicFailureText(const std::exception_ptr& failure)
     }
 }
 
+CausedFailure supertonicCausedFailure(const std::exception_ptr& failure)
+{
+    return causedFailureOfWords(supertonicFailureText(failure));
+}
+
 } // namespace qm
