@@ -13,6 +13,7 @@
 #include <QUuid>
 
 #include <atomic>
+#include <functional>
 #include <optional>
 
 namespace qm::test {
@@ -21,7 +22,8 @@ namespace qm::test {
 // offers two choices for "Clip"; the download reports one line and saves
 // "Clip.mp4" into a Downloads folder of its own (into `saveInto` when set),
 // fails when `fail` is set, or, when `hold` is set, runs a helper until it is
-// told to stop.
+// told to stop. The probe and the download both throw what `failWith` throws
+// when it is set.
 class ScriptedVideoWork {
 public:
     ScriptedVideoWork() { QDir().mkpath(downloads); }
@@ -30,8 +32,10 @@ public:
     VideoDownloadController::Environment environment(FileManager* files, Clock* clock)
     {
         VideoDownloadController::Environment environment;
-        environment.work.probe = [](const QUrl&, const ChildProcessRunner::StartCallback&) {
+        environment.work.probe = [this](const QUrl&, const ChildProcessRunner::StartCallback&) {
             using MediaDownloader::VideoFormat;
+            if (failWith)
+                failWith();
             return MediaDownloader::AvailableFormats{
                 QStringLiteral("Clip"),
                 {{-1, QStringLiteral("Best available"), VideoFormat::Kind::video, std::nullopt},
@@ -43,6 +47,8 @@ public:
             progress(QStringLiteral("Downloading the video… 50%"));
             if (fail)
                 throw MediaDownloader::DownloadError(QStringLiteral("ffmpeg exited with status 1"));
+            if (failWith)
+                failWith();
             if (hold)
                 runSleepingChildUntilStopped({}, onStart);
             const QString folder = saveInto.isEmpty() ? downloads : saveInto;
@@ -64,6 +70,8 @@ public:
     QString saveInto;
     std::atomic<bool> hold{false};
     std::atomic<bool> fail{false};
+    // Set before the work starts, which hands it to the worker.
+    std::function<void()> failWith;
 };
 
 // Starts a download and waits (serving the main thread) for its outcome.

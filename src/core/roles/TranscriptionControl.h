@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/FailureCause.h"
 #include "core/roles/FeatureRole.h"
 #include "core/types/LanguageChoice.h"
 
@@ -81,6 +82,14 @@ public:
     // Sets the service's own progress note, which tells how a transcription
     // ended. Main thread.
     virtual void setProgressNote(const QString& note) = 0;
+    // The same for a note that tells of a failure the caller met, with the
+    // cause its error carried or its words named, kept with the note so the
+    // surfaces name it. A service that keeps no cause sets the note alone.
+    virtual void setFailureNote(const QString& note, std::optional<FailureCause> cause)
+    {
+        (void)cause;
+        setProgressNote(note);
+    }
 
     // The part of the published state the assistant's tools read, as it is
     // now (not the main thread's copy, which may lag a job that just ended).

@@ -12,6 +12,7 @@
 #include "core/settings/SettingsKeys.h"
 #include "platform/FileManager.h"
 #include "platform/process/ChildProcessHandle.h"
+#include "services/media/CausedFailureOf.h"
 #include "services/media/helper/HelperStopOnRequest.h"
 #include "services/media/VideoDownload.h"
 
@@ -33,18 +34,18 @@ bool isCancellation(const QString& description)
     return description.contains(QStringLiteral("cancel"), Qt::CaseInsensitive);
 }
 
-// Runs `work` on the controller's pool and hands its result, or the failure's
-// text, to `succeeded` or `failed` on the main thread, only while the
-// controller lives.
+// Runs `work` on the controller's pool and hands its result, or the failure
+// with the cause its error carried or its words named, to `succeeded` or
+// `failed` on the main thread, only while the controller lives.
 template <typename Result>
 void runOnWorker(WorkPool& pool, VideoDownloadController* owner,
                  std::function<Result(const ChildProcessRunner::StartCallback&)> work,
                  ChildProcessRunner::StartCallback onStart, std::function<void(const Result&)> succeeded,
-                 std::function<void(const QString&)> failed)
+                 std::function<void(const CausedFailure&)> failed)
 {
     struct Outcome {
         std::optional<Result> result;
-        QString failure;
+        CausedFailure failure;
     };
     pool.start(
         owner,
@@ -55,9 +56,9 @@ void runOnWorker(WorkPool& pool, VideoDownloadController* owner,
             try {
                 outcome.result = work(helper.callback());
             } catch (const CancellationError&) {
-                outcome.failure = QStringLiteral("Cancelled");
-            } catch (const std::exception& error) {
-                outcome.failure = QString::fromUtf8(error.what());
+                outcome.failure = {QStringLiteral("Cancelled"), std::nullopt};
+            } catch (const std::exception&) {
+                outcome.failure = causedFailureOf(std::current_exception());
             }
             return outcome;
         },
@@ -117,7 +118,7 @@ void VideoDownloadController::probeFormats(const QUrl& link, ProbeCompletion com
             return probe(link, onStart);
         },
         processCallback(), [this, completion](const MediaDownloader::AvailableFormats& result) { probeFinished(result, completion); },
-        [this, completion](const QString& description) { probeFailed(description, completion); });
+        [this, completion](const CausedFailure& failure) { probeFailed(failure, completion); });
 }
 
 void VideoDownloadController::probeFinished(const MediaDownloader::AvailableFormats& result,
@@ -130,9 +131,9 @@ void VideoDownloadController::probeFinished(const MediaDownloader::AvailableForm
         completion(VideoDownloadOutcome::done, result.formats);
 }
 
-void VideoDownloadController::probeFailed(const QString& description, const ProbeCompletion& completion)
+void VideoDownloadController::probeFailed(const CausedFailure& failure, const ProbeCompletion& completion)
 {
-    const bool cancelled = showFailure(description, QStringLiteral("Video format probe failed: "),
+    const bool cancelled = showFailure(failure, QStringLiteral("Video format probe failed: "),
                                        QStringLiteral("This link could not be checked. Verify the address and try again."));
     if (completion)
         completion(cancelled ? VideoDownloadOutcome::cancelled : VideoDownloadOutcome::failed, {});
@@ -169,7 +170,7 @@ void VideoDownloadController::download(const QUrl& link, const MediaDownloader::
             return fetch(link, format, onStart, progress);
         },
         processCallback(), [this, completion](const QString& saved) { downloadFinished(saved, completion); },
-        [this, completion](const QString& description) { downloadFailed(description, completion); });
+        [this, completion](const CausedFailure& failure) { downloadFailed(failure, completion); });
 }
 
 void VideoDownloadController::downloadFinished(const QString& saved, const DownloadCompletion& completion)
@@ -189,9 +190,9 @@ void VideoDownloadController::downloadFinished(const QString& saved, const Downl
         completion(VideoDownloadOutcome::done);
 }
 
-void VideoDownloadController::downloadFailed(const QString& description, const DownloadCompletion& completion)
+void VideoDownloadController::downloadFailed(const CausedFailure& failure, const DownloadCompletion& completion)
 {
-    const bool cancelled = showFailure(description, QStringLiteral("Video download failed: "),
+    const bool cancelled = showFailure(failure, QStringLiteral("Video download failed: "),
                                        QStringLiteral("The video could not be downloaded. Try another format or link."));
     if (completion)
         completion(cancelled ? VideoDownloadOutcome::cancelled : VideoDownloadOutcome::failed);
@@ -347,15 +348,15 @@ void VideoDownloadController::setStatus(const QString& note, bool isError)
     emit changed();
 }
 
-bool VideoDownloadController::showFailure(const QString& description, const QString& logPrefix,
+bool VideoDownloadController::showFailure(const CausedFailure& failure, const QString& logPrefix,
                                           const QString& fallback)
 {
-    const bool cancelled = isCancellation(description);
+    const bool cancelled = isCancellation(failure.message);
     if (cancelled) {
         setStatus({}, false);
     } else {
-        QuillmarshLog::download.error(logPrefix + description);
-        setStatus(userFacingErrorMessage(description, fallback), true);
+        QuillmarshLog::download.error(logPrefix + failure.message);
+        setStatus(userFacingErrorMessage(failure, fallback), true);
     }
     finishWork();
     return cancelled;

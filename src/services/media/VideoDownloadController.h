@@ -2,6 +2,7 @@
 #pragma once
 
 #include "base/WorkPool.h"
+#include "core/CausedFailure.h"
 #include "library/ResultTrash.h"
 #include "services/media/DownloadedResultReceipt.h"
 #include "services/media/VideoDownloadOutcome.h"
@@ -116,11 +117,11 @@ private:
     void finishWork();
     // Shows a failure (or nothing for a cancellation), ends the work and
     // returns whether it was a cancellation.
-    bool showFailure(const QString& description, const QString& logPrefix, const QString& fallback);
+    bool showFailure(const CausedFailure& failure, const QString& logPrefix, const QString& fallback);
     void probeFinished(const MediaDownloader::AvailableFormats& result, const ProbeCompletion& completion);
-    void probeFailed(const QString& description, const ProbeCompletion& completion);
+    void probeFailed(const CausedFailure& failure, const ProbeCompletion& completion);
     void downloadFinished(const QString& saved, const DownloadCompletion& completion);
-    void downloadFailed(const QString& description, const DownloadCompletion& completion);
+    void downloadFailed(const CausedFailure& failure, const DownloadCompletion& completion);
     Clock& clock() const;
     void clearSavedNoteLater();
     ChildProcessRunner::StartCallback processCallback();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/FailureCause.h"
 #include "services/sources/BatchItemState.h"
 
 #include <QString>
@@ -16,6 +17,8 @@ struct BatchQueueItem {
     QString title;
     BatchItemState state;
     std::optional<QString> error;
+    // The cause of the failure `error` tells of, when it was known.
+    std::optional<FailureCause> errorCause;
 
     friend bool operator==(const BatchQueueItem&, const BatchQueueItem&) = default;
 };

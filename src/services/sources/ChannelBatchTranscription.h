@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/CausedFailure.h"
 #include "library/VideoMetadata.h"
 
 #include <QString>
@@ -24,8 +25,9 @@ public:
                                  const QString& folderName, const std::optional<VideoMetadata>& metadata) = 0;
     // Whether a transcription runs now.
     virtual bool isBusy() const = 0;
-    // How the last transcription ended, as its note says.
-    virtual QString progressNote() const = 0;
+    // How the last transcription ended: its note, with the cause the run kept
+    // for it when the note tells of a failure of a known cause.
+    virtual CausedFailure progressFailure() const = 0;
     // Whether the last job failed in its engine (not merely found nothing).
     virtual bool lastJobFailed() const = 0;
     virtual void setLastJobFailed(bool failed) = 0;

@@ -9,6 +9,7 @@
 #include "core/Localization.h"
 #include "core/QuillmarshLog.h"
 #include "core/UserFacingErrorText.h"
+#include "services/media/CausedFailureOf.h"
 #include "services/media/MediaDownloader.h"
 #include "services/sources/ChannelBatchController.h"
 #include "services/sources/OrderedJsonArray.h"
@@ -166,8 +167,8 @@ void ChannelSubscriptionStore::check(const QUuid& subscriptionID)
             Listing outcome;
             try {
                 outcome.listing = lister(url, std::move(stop));
-            } catch (const std::exception& error) {
-                outcome.failure = QString::fromStdString(error.what());
+            } catch (const std::exception&) {
+                outcome.failure = causedFailureOf(std::current_exception());
             } catch (...) {
             }
             return outcome;
@@ -180,11 +181,11 @@ void ChannelSubscriptionStore::check(const QUuid& subscriptionID)
         });
 }
 
-void ChannelSubscriptionStore::listingFailed(const QString& link, const QString& description)
+void ChannelSubscriptionStore::listingFailed(const QString& link, const CausedFailure& failure)
 {
     QuillmarshLog::download.error(QStringLiteral("ChannelSubscriptionStore: enumerate failed for ") + link
-                                  + QStringLiteral(": ") + description);
-    endCheck(userFacingErrorMessage(description,
+                                  + QStringLiteral(": ") + failure.message);
+    endCheck(userFacingErrorMessage(failure,
                                     QStringLiteral("Could not read that link — check the URL or try again.")));
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "base/WorkPool.h"
+#include "core/CausedFailure.h"
 #include "core/roles/ChannelSubscriptionsControl.h"
 #include "services/media/ChannelMetadata.h"
 
@@ -44,15 +45,16 @@ public:
     QString filePath() const;
 
 private:
-    // What a listing of a link ended with: the items, or a failure's text.
+    // What a listing of a link ended with: the items, or a failure with the
+    // cause its error carried or its words named.
     struct Listing {
         std::optional<MediaDownloader::ChannelMetadata> listing;
-        QString failure;
+        CausedFailure failure;
     };
 
     void load();
     void listed(const QUuid& id, const MediaDownloader::ChannelMetadata& listing);
-    void listingFailed(const QString& link, const QString& description);
+    void listingFailed(const QString& link, const CausedFailure& failure);
     void batchEnded(const QUuid& id);
     void endCheck(std::optional<QString> error);
 

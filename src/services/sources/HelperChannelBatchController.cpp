@@ -261,11 +261,10 @@ bool HelperChannelBatchController::downloadItem(const Batch& batch, int index,
                                  });
     } catch (...) {
         m_processTracker.clear();
-        const QString description = failureText(std::current_exception());
+        const CausedFailure failure{failureText(std::current_exception()), failureCauseOf(std::current_exception())};
         QuillmarshLog::transcribe.error(QStringLiteral("Channel batch: failed to process ") + loggedLink(video.url)
-                                        + QStringLiteral(": ") + description);
-        setItemState(index, BatchItemState::of(BatchItemState::Kind::failed),
-                     userFacingErrorMessage(description, fallbackReason()));
+                                        + QStringLiteral(": ") + failure.message);
+        setItemState(index, BatchItemState::of(BatchItemState::Kind::failed), failure);
         return false;
     }
     m_processTracker.clear();
@@ -305,11 +304,10 @@ void HelperChannelBatchController::processItem(const Batch& batch, int index, Ta
         setItemState(index, BatchItemState::of(BatchItemState::Kind::done));
     } else {
         ++tally.failed;
-        const QString reason = batch.transcription->progressNote();
+        const CausedFailure failure = batch.transcription->progressFailure();
         QuillmarshLog::transcribe.error(QStringLiteral("Channel batch: transcription failed for ")
-                                        + loggedLink(video.url) + QStringLiteral(": ") + reason);
-        setItemState(index, BatchItemState::of(BatchItemState::Kind::failed),
-                     userFacingErrorMessage(reason, fallbackReason()));
+                                        + loggedLink(video.url) + QStringLiteral(": ") + failure.message);
+        setItemState(index, BatchItemState::of(BatchItemState::Kind::failed), failure);
     }
     m_deps.removeMedia(download.audioFile);
 }
@@ -409,14 +407,22 @@ void HelperChannelBatchController::publish(std::function<void(HelperChannelBatch
     });
 }
 
-void HelperChannelBatchController::setItemState(int index, BatchItemState state, std::optional<QString> error)
+void HelperChannelBatchController::setItemState(int index, BatchItemState state,
+                                               const std::optional<CausedFailure>& failure)
 {
-    publish([index, state, error](HelperChannelBatchController& c) {
+    // The item keeps the sentence shown for its failure, and the cause beside
+    // it for the queue's row.
+    const bool failed = state.kind == BatchItemState::Kind::failed && failure;
+    const std::optional<QString> error =
+        failed ? std::optional(userFacingErrorMessage(*failure, fallbackReason())) : std::nullopt;
+    const std::optional<FailureCause> cause = failed ? failure->cause : std::nullopt;
+    publish([index, state, error, cause](HelperChannelBatchController& c) {
         if (index < 0 || index >= c.m_queue.size())
             return;
         BatchQueueItem& item = c.m_queue[index];
         item.state = state;
-        item.error = state.kind == BatchItemState::Kind::failed ? error : std::nullopt;
+        item.error = error;
+        item.errorCause = cause;
     });
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/CausedFailure.h"
 #include "platform/process/ChildProcessRunner.h"
 #include "platform/process/HeldChildProcess.h"
 #include "services/media/DownloadResult.h"
@@ -117,7 +118,7 @@ private:
 
     // Queues a change of the published state on the main thread.
     void publish(std::function<void(HelperChannelBatchController&)> change);
-    void setItemState(int index, BatchItemState state, std::optional<QString> error = std::nullopt);
+    void setItemState(int index, BatchItemState state, const std::optional<CausedFailure>& failure = std::nullopt);
     void recordEvent(const QString& name, const QMap<QString, double>& numbers, const QMap<QString, QString>& tags);
     ProductHealthControl* productHealth() const;
 

@@ -17,7 +17,11 @@ public:
         return m_service.transcribeMedia(mediaPath, title, folderID, folderName, metadata, false);
     }
     bool isBusy() const override { return m_service.state().isBusy; }
-    QString progressNote() const override { return m_service.state().progressNote; }
+    CausedFailure progressFailure() const override
+    {
+        const TranscriptionState state = m_service.state();
+        return {state.progressNote, state.progressNoteCause()};
+    }
     bool lastJobFailed() const override { return m_service.state().lastJobFailed; }
     void setLastJobFailed(bool failed) override { m_service.setLastJobFailed(failed); }
 

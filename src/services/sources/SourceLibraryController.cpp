@@ -10,6 +10,7 @@
 #include "core/QuillmarshLog.h"
 #include "core/UserFacingErrorText.h"
 #include "core/roles/TranscriptionControl.h"
+#include "services/media/CausedFailureOf.h"
 #include "services/media/DownloadedMediaRemoval.h"
 #include "services/media/MediaDownloader.h"
 #include "services/sources/ForwardedStop.h"
@@ -49,13 +50,13 @@ SourceLibraryController::Transcription SourceLibraryController::decodeAndTranscr
                                               std::nullopt, false, false, token);
         } catch (const CancellationError&) {
             outcome.cancelled = true;
-        } catch (const std::exception& error) {
-            outcome.transcriptionFailure = description(error);
+        } catch (const std::exception&) {
+            outcome.transcriptionFailure = causedFailureOf(std::current_exception());
         }
     } catch (const CancellationError&) {
         outcome.cancelled = true;
-    } catch (const std::exception& error) {
-        outcome.decodeFailure = description(error);
+    } catch (const std::exception&) {
+        outcome.decodeFailure = causedFailureOf(std::current_exception());
     }
     return outcome;
 }
@@ -319,8 +320,8 @@ void SourceLibraryController::run(const QUuid& id)
             try {
                 outcome.result = fetch(url, stopped.token());
             } catch (const CancellationError&) {
-            } catch (const std::exception& error) {
-                outcome.failure = description(error);
+            } catch (const std::exception&) {
+                outcome.failure = causedFailureOf(std::current_exception());
             }
             return outcome;
         },
@@ -333,7 +334,7 @@ void SourceLibraryController::fetched(const QUuid& id, const QString& link, cons
         downloaded(id, *outcome.result);
     } else if (outcome.failure && !fetchStopped(id)) {
         QuillmarshLog::download.error(QStringLiteral("SourceLibrary: source fetch failed for ") + link
-                                      + QStringLiteral(": ") + *outcome.failure);
+                                      + QStringLiteral(": ") + outcome.failure->message);
         fail(id, userFacingErrorMessage(*outcome.failure, readFallback));
     } else if (m_fetches.contains(id)) {
         endFetch(id);
@@ -374,18 +375,18 @@ void SourceLibraryController::decoded(const QUuid& id, const QString& file, cons
     if (outcome.cancelled && m_transcription)
         m_transcription->setProgressNote(localized(QStringLiteral("Cancelled")));
     if (outcome.transcriptionFailure) {
-        QuillmarshLog::transcribe.error(QStringLiteral("Interactive transcription failed: ")
-                                        + *outcome.transcriptionFailure);
+        const QString& words = outcome.transcriptionFailure->message;
+        QuillmarshLog::transcribe.error(QStringLiteral("Interactive transcription failed: ") + words);
         if (m_transcription)
-            m_transcription->setProgressNote(
-                formatPlaceholders(localized(QStringLiteral("Failed: %@")), {*outcome.transcriptionFailure}));
+            m_transcription->setFailureNote(formatPlaceholders(localized(QStringLiteral("Failed: %@")), {words}),
+                                            outcome.transcriptionFailure->cause);
     }
     transcribed(id, outcome.text, outcome.decodeFailure, outcome.transcriptionFailure);
 }
 
 void SourceLibraryController::transcribed(const QUuid& id, const QString& text,
-                                          const std::optional<QString>& decodeFailure,
-                                          const std::optional<QString>& transcriptionFailure)
+                                          const std::optional<CausedFailure>& decodeFailure,
+                                          const std::optional<CausedFailure>& transcriptionFailure)
 {
     auto source = find(id);
     if (fetchStopped(id) || !source) {
@@ -395,14 +396,14 @@ void SourceLibraryController::transcribed(const QUuid& id, const QString& text,
     }
     if (decodeFailure) {
         QuillmarshLog::download.error(QStringLiteral("SourceLibrary: source fetch failed for ") + source->url
-                                      + QStringLiteral(": ") + *decodeFailure);
+                                      + QStringLiteral(": ") + decodeFailure->message);
         fail(id, userFacingErrorMessage(*decodeFailure, readFallback));
         return;
     }
     // The service's own failure, kept as it said it: "no speech" would send
     // the user looking at the link instead of at what broke.
     if (transcriptionFailure) {
-        fail(id, userFacingErrorMessage(*transcriptionFailure, *transcriptionFailure));
+        fail(id, userFacingErrorMessage(*transcriptionFailure, transcriptionFailure->message));
         return;
     }
     const QString trimmed = text.trimmed();

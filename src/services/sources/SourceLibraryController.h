@@ -2,6 +2,7 @@
 #pragma once
 
 #include "base/WorkPool.h"
+#include "core/CausedFailure.h"
 #include "services/media/DownloadResult.h"
 #include "services/sources/TrackedSource.h"
 
@@ -79,18 +80,18 @@ private:
         std::stop_source stop;
         bool running = false;
     };
-    // What a fetch's download ended with: a file, a failure's text, or
-    // neither (a stop).
+    // What a fetch's download ended with: a file, a failure with the cause
+    // its error carried or its words named, or neither (a stop).
     struct FetchOutcome {
         std::optional<MediaDownloader::DownloadResult> result;
-        std::optional<QString> failure;
+        std::optional<CausedFailure> failure;
     };
     // What a fetch's decode and transcription ended with.
     struct Transcription {
         QString text;
         bool cancelled = false;
-        std::optional<QString> decodeFailure;
-        std::optional<QString> transcriptionFailure;
+        std::optional<CausedFailure> decodeFailure;
+        std::optional<CausedFailure> transcriptionFailure;
     };
 
     void load();
@@ -103,8 +104,8 @@ private:
     static Transcription decodeAndTranscribe(const QString& file, const QString& title, const Decoder& decode,
                                              TranscriptionControl& service, std::stop_token token);
     void decoded(const QUuid& id, const QString& file, const Transcription& outcome);
-    void transcribed(const QUuid& id, const QString& text, const std::optional<QString>& decodeFailure,
-                     const std::optional<QString>& transcriptionFailure);
+    void transcribed(const QUuid& id, const QString& text, const std::optional<CausedFailure>& decodeFailure,
+                     const std::optional<CausedFailure>& transcriptionFailure);
     void fail(const QUuid& id, const QString& message, bool withSave = true);
     void endFetch(const QUuid& id);
     std::optional<TrackedSource> find(const QUuid& id) const;

@@ -2,6 +2,7 @@
 #include "services/transcription/FileRunErrorText.h"
 
 #include "base/CancellationError.h"
+#include "core/CausedFailure.h"
 #include "core/Localization.h"
 #include "platform/http/HttpError.h"
 #include "services/media/UserMessageError.h"
@@ -46,7 +47,8 @@ std::optional<FailureCause> failureCauseOf(const std::exception_ptr& failure)
 {
     if (const std::optional<FailureCause> carried = UserMessageError::causeOf(failure))
         return carried;
-    return failureCauseIn(failureText(failure));
+    // An engine's or a library's words: read here, where they enter.
+    return causedFailureOfWords(failureText(failure)).cause;
 }
 
 bool isChangedWhileRead(const std::exception_ptr& failure)

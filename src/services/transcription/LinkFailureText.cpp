@@ -30,27 +30,35 @@ std::optional<FailureCause> linkCauseOf(HttpError::Kind kind)
 
 } // namespace
 
-QString linkFailureText(const std::exception_ptr& error, const QString& description)
+CausedFailure linkFailure(const std::exception_ptr& error, const QString& description)
 {
     try {
         std::rethrow_exception(error);
     } catch (const MediaDownloader::RefusedRedirectError& refused) {
-        return refused.message();
+        return {refused.message(), std::nullopt};
     } catch (const MediaDownloader::LinkTooSlowError&) {
-        return MediaDownloader::LinkTooSlowError::userMessage();
+        return {MediaDownloader::LinkTooSlowError::userMessage(), FailureCause::linkTooSlow};
     } catch (const HttpError& http) {
         if (const std::optional<FailureCause> cause = linkCauseOf(http.kind()))
-            return localizedFromDefaults(failureCauseKey(*cause));
+            return {localizedFromDefaults(failureCauseKey(*cause)), cause};
     } catch (...) {
     }
     if (DownloadFailureMessage::isOutOfSpace(error))
-        return DownloadFailureMessage::forError(error);
-    // The download helper's own sentence names the cause (the site cannot be
-    // reached, the video is private), which the general text would hide.
+        return {DownloadFailureMessage::forError(error), std::nullopt};
+    // The download helper's words, read for their cause once, here.
+    const CausedFailure told = causedFailureOfWords(description);
+    // The helper's own sentence names the cause (the site cannot be reached,
+    // the video is private), which the general text would hide.
     if (MediaDownloader::isFriendlyFailure(description))
-        return localizedFromDefaults(description);
-    return userFacingErrorMessage(
-        description, localizedFromDefaults(u"The link could not be processed. Check the address and try again."_qs));
+        return {localizedFromDefaults(description), told.cause};
+    return {userFacingErrorMessage(
+                told, localizedFromDefaults(u"The link could not be processed. Check the address and try again."_qs)),
+            told.cause};
+}
+
+QString linkFailureText(const std::exception_ptr& error, const QString& description)
+{
+    return linkFailure(error, description).message;
 }
 
 } // namespace qm

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/CausedFailure.h"
+
 #include <QString>
 
 #include <exception>
@@ -14,7 +16,11 @@ namespace qm {
 // that stopped sending and a download past its time limit read as their
 // causes' sentences (FailureCause); any other failure is shown as
 // `userFacingErrorMessage` of `description` with the plain advice to check the
-// address. Any thread.
+// address. The cause comes with the text: the error's own, or the one the
+// download helper's words in `description` name, read here where they enter.
+// Any thread.
+CausedFailure linkFailure(const std::exception_ptr& error, const QString& description);
+// The text alone.
 QString linkFailureText(const std::exception_ptr& error, const QString& description);
 
 } // namespace qm

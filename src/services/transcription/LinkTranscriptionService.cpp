@@ -253,12 +253,16 @@ void LinkTranscriptionService::failLinkDownload(const QUrl& url, const std::exce
 {
     const QString description = errorDescription(error);
     const bool cancelled = stopped || isCancellation(error, description);
-    const QString userText = linkFailureText(error, description);
+    const CausedFailure shown = linkFailure(error, description);
+    const QString& userText = shown.message;
     m_parts.status.change([&](TranscriptionState& s) {
-        s.progressNote = cancelled ? localizedFromDefaults(u"Cancelled"_qs) : userText;
-        s.lastJobFailed = !cancelled;
-        if (!cancelled)
-            s.linkFailureNote = userText;
+        if (cancelled) {
+            s.progressNote = localizedFromDefaults(u"Cancelled"_qs);
+            s.lastJobFailed = false;
+            return;
+        }
+        s.setFailure(userText, shown.cause);
+        s.linkFailureNote = userText;
     });
     if (cancelled)
         return;

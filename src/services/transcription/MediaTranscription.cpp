@@ -4,6 +4,7 @@
 #include "services/transcription/MediaTranscription.h"
 
 #include "base/CancellationError.h"
+#include "core/CausedFailure.h"
 #include "core/Localization.h"
 #include "core/PlaceholderFormat.h"
 #include "core/QuillmarshLog.h"
@@ -137,10 +138,11 @@ bool MediaTranscription::refusedBeforeMedia(const MultilingualCheck& check)
     if (!refused)
         return false;
     const QString note = engineNotReadyMessage(m_service.status().state());
-    update([&](TranscriptionState& s) {
-        s.progressNote = note;
-        s.lastJobFailed = true;
-    });
+    // The engine's note may hold the words its model download failed with
+    // (the network, the host's refusal): read here, where they become this
+    // run's failure.
+    const std::optional<FailureCause> cause = causedFailureOfWords(note).cause;
+    update([&](TranscriptionState& s) { s.setFailure(note, cause); });
     return true;
 }
 
@@ -270,11 +272,9 @@ std::optional<std::vector<float>> MediaTranscription::loadSamples(const JobHandl
 bool MediaTranscription::failedAudioLoad(const JobHandle& job, const std::exception_ptr& failure)
 {
     m_fileChanged = m_fileChanged || isChangedWhileRead(failure);
-    const QString description = failureText(failure);
-    update([&](TranscriptionState& s) {
-        s.progressNote = formatPlaceholders(text(u"Failed to load audio: %@"_qs), {description});
-        s.lastJobFailed = true;
-    });
+    const QString note = formatPlaceholders(text(u"Failed to load audio: %@"_qs), {failureText(failure)});
+    const std::optional<FailureCause> cause = failureCauseOf(failure);
+    update([&](TranscriptionState& s) { s.setFailure(note, cause); });
     endJob(job);
     return false;
 }
@@ -292,10 +292,8 @@ void MediaTranscription::holdPreparedFile()
 bool MediaTranscription::changedFileEnding(const JobHandle& job)
 {
     m_fileChanged = true;
-    update([&](TranscriptionState& s) {
-        s.progressNote = formatPlaceholders(text(u"Failed: %@"_qs), {text(u"the file changed while it was read"_qs)});
-        s.lastJobFailed = true;
-    });
+    const QString note = formatPlaceholders(text(u"Failed: %@"_qs), {text(u"the file changed while it was read"_qs)});
+    update([&](TranscriptionState& s) { s.setFailure(note, std::nullopt); });
     endJob(job);
     return false;
 }

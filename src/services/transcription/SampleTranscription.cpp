@@ -12,6 +12,7 @@
 #include "core/types/TranscriptionEngineKind.h"
 #include "models/AdaptiveSetupInventory.h"
 #include "services/transcription/BuiltSegment.h"
+#include "services/transcription/FileRunErrorText.h"
 #include "services/transcription/GigaAMRecognizer.h"
 #include "services/transcription/HistoryAdmission.h"
 #include "services/transcription/LiveSampleWAV.h"
@@ -227,7 +228,8 @@ std::optional<QString> SampleTranscription::runOnServer(const MLXAudioModelHandl
     } catch (const CancellationError&) {
         endCancelled();
     } catch (const std::exception& error) {
-        status.setProgressNote(fallbackEngineNote(u"Qwen3-ASR"_qs, describe(error)));
+        status.setFailureNote(fallbackEngineNote(u"Qwen3-ASR"_qs, describe(error)),
+                              failureCauseOf(std::current_exception()));
         QuillmarshLog::transcribe.error(u"Qwen3-ASR live failed, falling back: "_qs + describe(error));
         return std::nullopt;
     }
@@ -286,7 +288,8 @@ std::optional<QString> SampleTranscription::runWhisper()
     } catch (const CancellationError&) {
         endCancelled();
     } catch (const std::exception& error) {
-        m_parts.status.setProgressNote(formatPlaceholders(localized(u"Failed: %@"_qs), {describe(error)}));
+        m_parts.status.setFailureNote(formatPlaceholders(localized(u"Failed: %@"_qs), {describe(error)}),
+                                      failureCauseOf(std::current_exception()));
         return QString();
     }
     afterEngine();
@@ -306,11 +309,12 @@ QString SampleTranscription::runSystemEngine()
         endCancelled();
     } catch (const AppleSpeechEngine::EngineError& error) {
         // A language the engine has no model for ends the call; no other engine is left.
-        status.setProgressNote(error.message());
-        status.change([](TranscriptionState& s) { s.lastJobFailed = true; });
+        const std::optional<FailureCause> cause = failureCauseOf(std::current_exception());
+        status.change([&](TranscriptionState& s) { s.setFailure(error.message(), cause); });
         return {};
     } catch (const std::exception& error) {
-        status.setProgressNote(formatPlaceholders(localized(u"Failed: %@"_qs), {describe(error)}));
+        status.setFailureNote(formatPlaceholders(localized(u"Failed: %@"_qs), {describe(error)}),
+                              failureCauseOf(std::current_exception()));
         return {};
     }
     PublishedResult published;

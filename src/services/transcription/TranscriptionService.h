@@ -218,6 +218,10 @@ public:
     // Sets the engine note and hands it to the running preparation's relay.
     void setEngineNote(const QString& note) { m_whisperHost.setEngineNote(note); }
     void setProgressNote(const QString& note) override { m_status.setProgressNote(note); }
+    void setFailureNote(const QString& note, std::optional<FailureCause> cause) override
+    {
+        m_status.setFailureNote(note, cause);
+    }
     QString fallbackNote(const QString& engineName, const std::optional<QString>& reason) const;
     QString notReadyMessage() const;
 

@@ -54,10 +54,25 @@ struct TranscriptionState {
     // The job failed as `note` tells, of `cause` when the run knew it.
     void setFailure(const QString& note, std::optional<FailureCause> cause)
     {
-        progressNote = note;
+        setFailureNote(note, cause);
         lastJobFailed = true;
+    }
+    // The note tells of a failure of `cause` (when known); whether the job
+    // counts as failed is left to the caller, which may say so later.
+    void setFailureNote(const QString& note, std::optional<FailureCause> cause)
+    {
+        progressNote = note;
         failureCause = cause;
         failureCauseNote = note;
+    }
+    // The cause of the failure `progressNote` tells of: the one `setFailure`
+    // kept, while the note is still that failure's; none once another note
+    // replaced it, or for a failure told with no cause.
+    std::optional<FailureCause> progressNoteCause() const
+    {
+        if (failureCause && progressNote == failureCauseNote)
+            return failureCause;
+        return std::nullopt;
     }
 
     bool operator==(const TranscriptionState&) const = default;

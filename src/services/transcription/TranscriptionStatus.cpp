@@ -35,14 +35,17 @@ void TranscriptionStatus::publishLocked()
 
 std::optional<FailureCause> TranscriptionStatus::progressNoteCause() const
 {
-    if (m_published.failureCause && m_published.progressNote == m_published.failureCauseNote)
-        return m_published.failureCause;
-    return failureCauseIn(m_published.progressNote);
+    return m_published.progressNoteCause();
 }
 
 void TranscriptionStatus::setProgressNote(const QString& note)
 {
     change([&](TranscriptionState& s) { s.progressNote = note; });
+}
+
+void TranscriptionStatus::setFailureNote(const QString& note, std::optional<FailureCause> cause)
+{
+    change([&](TranscriptionState& s) { s.setFailureNote(note, cause); });
 }
 
 void TranscriptionStatus::setLastJobFailed(bool failed)

@@ -57,8 +57,7 @@ public:
     QStringList availableModels() const { return m_published.availableModels; }
     QString lastSourceName() const { return m_published.lastSourceName; }
     // The cause of the failure the progress note tells of: the one the run
-    // carried while the note is still the run's, else the one the note's words
-    // name (a part that tells its failure only in words).
+    // carried while the note is still the run's (`TranscriptionState::progressNoteCause`).
     std::optional<FailureCause> progressNoteCause() const;
     // Whether the failure shown is a link download's (`TranscriptionState::linkFailureNote`).
     bool showsLinkFailure() const
@@ -81,6 +80,9 @@ public:
     // window's verdict on a run of several files, or a problem it reports
     // there itself, such as a refused link). Any thread.
     void setProgressNote(const QString& note);
+    // The status line tells of a failure of `cause` (when known): the cause
+    // stays with the note, so the surfaces name it while the note is shown.
+    void setFailureNote(const QString& note, std::optional<FailureCause> cause);
     void setLastJobFailed(bool failed);
     // A hold that lets late progress notes find the status gone.
     std::weak_ptr<TranscriptionStatus> weak() const { return m_self; }

@@ -28,7 +28,7 @@ QVariant BatchQueueListModel::data(const QModelIndex& index, int role) const
     case StateTextRole:
         return stateText(item.state);
     case ErrorTextRole:
-        return errorText(item.error);
+        return errorText(item);
     default:
         return {};
     }
@@ -113,12 +113,12 @@ QString BatchQueueListModel::stateText(const BatchItemState& state)
     return {};
 }
 
-QString BatchQueueListModel::errorText(const std::optional<QString>& error)
+QString BatchQueueListModel::errorText(const BatchQueueItem& item)
 {
-    if (!error || error->isEmpty())
+    if (!item.error || item.error->isEmpty())
         return {};
-    return userFacingErrorMessage(
-        *error, QStringLiteral("This item could not be processed. Open diagnostics for technical details."));
+    return userFacingErrorMessage(CausedFailure{*item.error, item.errorCause},
+                                  QStringLiteral("This item could not be processed. Open diagnostics for technical details."));
 }
 
 } // namespace qm

@@ -33,7 +33,7 @@ public:
     static QString kindName(BatchItemState::Kind kind);
     static QString symbolFor(BatchItemState::Kind kind);
     static QString stateText(const BatchItemState& state);
-    static QString errorText(const std::optional<QString>& error);
+    static QString errorText(const BatchQueueItem& item);
 
 private:
     bool sameIds(const QList<BatchQueueItem>& items) const;

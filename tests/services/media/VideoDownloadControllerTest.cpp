@@ -6,12 +6,14 @@
 #include "services/FakeHelper.h"
 #include "services/MediaFixtures.h"
 #include "services/ScriptedVideoWork.h"
+#include "services/media/UserMessageError.h"
 #include "services/media/VideoDownload.h"
 #include "services/view/DownloadOptionsSheetModel.h"
 #include "services/view/DownloadedResultCardModel.h"
 #include "support/SettlingClock.h"
 #include "support/fakes/FakeFileManager.h"
 #include "support/EventLoop.h"
+#include "support/FailureCauseCases.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -24,7 +26,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 namespace qm {
@@ -155,6 +159,53 @@ TEST_F(VideoDownloadControllerTest, AFailedDownloadSaysSoPlainlyAndShowsNoCard)
     EXPECT_EQ(m_controller->statusNote(), QStringLiteral("The video could not be downloaded. Try another format or link."));
     EXPECT_FALSE(m_controller->showsResultCard()) << "the start cleared the earlier result";
     EXPECT_FALSE(m_controller->isWorking());
+}
+
+// A failed probe or download reads as its cause: the one its error carries
+// whatever its words, or the one the helper's words name, read where they are
+// caught; words that name none give the step's own advice.
+TEST_F(VideoDownloadControllerTest, AFailureReadsAsItsCauseInEveryLanguage)
+{
+    const auto probeNote = [this](std::function<void()> fail) {
+        m_work.failWith = std::move(fail);
+        std::optional<Outcome> outcome;
+        m_controller->probeFormats(link, [&](Outcome ended, const QList<VideoFormat>&) { outcome = ended; });
+        EXPECT_TRUE(QM_PUMP_UNTIL(outcome.has_value()));
+        EXPECT_EQ(outcome, Outcome::failed);
+        return m_controller->statusNote();
+    };
+    const auto downloadNote = [this](std::function<void()> fail) {
+        m_work.failWith = std::move(fail);
+        EXPECT_EQ(download(), Outcome::failed);
+        EXPECT_TRUE(m_controller->isError());
+        return m_controller->statusNote();
+    };
+    const struct {
+        const char* name;
+        std::function<QString(std::function<void()>)> noteWhen;
+        const char* advice;
+    } steps[] = {
+        {"probe", probeNote, "This link could not be checked. Verify the address and try again."},
+        {"download", downloadNote, "The video could not be downloaded. Try another format or link."},
+    };
+    for (const char* language : test::interfaceLanguages) {
+        const test::InterfaceLanguageScope scope(language);
+        for (const auto& step : steps) {
+            for (const FailureCause cause : allFailureCauses()) {
+                SCOPED_TRACE(std::string(language) + " · " + step.name + " · " + failureCauseKey(cause).toStdString());
+                EXPECT_EQ(step.noteWhen([cause] { throw UserMessageError(u"the helper ended early"_qs, cause); }),
+                          localized(failureCauseKey(cause)));
+            }
+            for (const test::FailureCauseCase& c : test::failureCauseCases()) {
+                SCOPED_TRACE(std::string(language) + " · " + step.name + " · " + c.name);
+                const QString words = c.written(true);
+                EXPECT_EQ(step.noteWhen([words] { throw MediaDownloader::DownloadError(words); }), c.sentence());
+            }
+            SCOPED_TRACE(std::string(language) + " · " + step.name + " · no cause");
+            EXPECT_EQ(step.noteWhen([] { throw std::runtime_error("ffmpeg exited with status 1"); }),
+                      localized(QString::fromUtf8(step.advice)));
+        }
+    }
 }
 
 TEST_F(VideoDownloadControllerTest, ProgressLinesNamingATechnicalDetailAreShownPlainly)

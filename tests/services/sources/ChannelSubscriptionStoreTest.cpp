@@ -3,8 +3,10 @@
 
 #include "services/FakeChannelBatchController.h"
 #include "base/Json.h"
+#include "services/media/UserMessageError.h"
 #include "services/sources/NullChannelBatchController.h"
 #include "support/EventLoop.h"
+#include "support/FailureCauseCases.h"
 #include "support/Gate.h"
 #include "support/LoggedText.h"
 
@@ -17,6 +19,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
+#include <optional>
 #include <stdexcept>
 
 namespace qm {
@@ -46,6 +50,8 @@ protected:
                 m_gate.pass(token);
                 if (m_listingFails)
                     throw std::runtime_error("listing broke for " + url.toString().toStdString());
+                if (m_listingThrows)
+                    m_listingThrows();
                 return m_listing;
             },
             [] { return checkTime; });
@@ -76,7 +82,22 @@ protected:
     test::FakeChannelBatchController m_batch;
     ChannelMetadata m_listing = listingOf(2);
     bool m_listingFails = false;
+    // Run inside the listing; a test throws its failure there.
+    std::function<void()> m_listingThrows;
     std::atomic<int> m_listings = 0;
+
+    // The error a check shows when the listing throws what `fail` throws.
+    std::optional<QString> errorWhenTheListingThrows(std::function<void()> fail)
+    {
+        QFile::remove(file());
+        m_listingThrows = std::move(fail);
+        auto store = open();
+        store->addSubscription(QStringLiteral("Talks"), QUrl(QStringLiteral("https://example.org/c/talks")));
+        store->check(store->subscriptions().front().id);
+        EXPECT_TRUE(QM_PUMP_UNTIL(!store->isChecking()));
+        test::drainMainThread();
+        return store->lastError();
+    }
 };
 
 TEST_F(ChannelSubscriptionStoreTest, AddingKeysOnTheLinkInLowerCaseAndKeepsTheFirstTitle)
@@ -213,6 +234,29 @@ TEST_F(ChannelSubscriptionStoreTest, AChecksThatRunNoBatchSayWhyAndStampNothing)
         EXPECT_EQ(store->lastError(), c.error);
         EXPECT_FALSE(store->subscriptions().front().lastChecked);
         EXPECT_EQ(read(), saved);
+    }
+}
+
+// A listing's failure reads as its cause: the one the error carries whatever
+// its words, or the one the helper's words name, read where they are caught;
+// words that name none give the link's advice.
+TEST_F(ChannelSubscriptionStoreTest, AListingsFailureReadsAsItsCauseInEveryLanguage)
+{
+    for (const char* language : test::interfaceLanguages) {
+        const test::InterfaceLanguageScope scope(language);
+        for (const FailureCause cause : allFailureCauses()) {
+            SCOPED_TRACE(std::string(language) + " · carried · " + failureCauseKey(cause).toStdString());
+            EXPECT_EQ(errorWhenTheListingThrows([cause] { throw UserMessageError(u"the listing's own words"_qs, cause); }),
+                      localized(failureCauseKey(cause)));
+        }
+        for (const test::FailureCauseCase& c : test::failureCauseCases()) {
+            SCOPED_TRACE(std::string(language) + " · words · " + c.name);
+            const std::string words = c.written(true).toStdString();
+            EXPECT_EQ(errorWhenTheListingThrows([words] { throw std::runtime_error(words); }), c.sentence());
+        }
+        SCOPED_TRACE(std::string(language) + " · no cause");
+        EXPECT_EQ(errorWhenTheListingThrows([] { throw std::runtime_error("yt-dlp enumeration failed: KeyError"); }),
+                  localized(u"Could not read that link — check the URL or try again."_qs));
     }
 }
 

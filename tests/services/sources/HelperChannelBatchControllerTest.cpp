@@ -8,14 +8,18 @@
 #include "platform/InMemoryUserDefaults.h"
 #include "platform/UserDefaults.h"
 #include "services/media/DownloadError.h"
+#include "services/media/UserMessageError.h"
 #include "services/sources/ChannelBatchTranscription.h"
+#include "services/view/BatchQueueListModel.h"
 #include "support/EventLoop.h"
+#include "support/FailureCauseCases.h"
 #include "support/Gate.h"
 #include "support/WiringFault.h"
 #include "support/fakes/FakeProductHealthControl.h"
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -23,7 +27,9 @@
 
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace qm {
 namespace {
@@ -31,8 +37,8 @@ namespace {
 using Kind = BatchItemState::Kind;
 using Video = MediaDownloader::ChannelVideo;
 
-// Transcribes by title: a title in `failing` produces nothing, anything else
-// is saved. Every call is kept.
+// Transcribes by title: a title in `failing` produces nothing (of the cause
+// `causes` gives it, if any), anything else is saved. Every call is kept.
 class FakeBatchTranscription final : public ChannelBatchTranscription {
 public:
     struct Call {
@@ -50,10 +56,15 @@ public:
         m_calls.append({title, folderID, folderName, metadata ? metadata->webpageURL : std::nullopt});
         const bool fails = failing.contains(title);
         m_failed = fails;
+        m_cause = fails && causes.contains(title) ? std::optional(causes.value(title)) : std::nullopt;
         return !fails;
     }
     bool isBusy() const override { return false; }
-    QString progressNote() const override { return QStringLiteral("The engine gave up"); }
+    CausedFailure progressFailure() const override
+    {
+        std::lock_guard lock(m_mutex);
+        return {QStringLiteral("The engine gave up"), m_cause};
+    }
     bool lastJobFailed() const override
     {
         std::lock_guard lock(m_mutex);
@@ -78,6 +89,7 @@ public:
     }
 
     QStringList failing;
+    QHash<QString, FailureCause> causes;
     // Where a transcription waits until the test lets it finish.
     test::Gate gate{test::Gate::State::open};
 
@@ -85,6 +97,7 @@ private:
     mutable std::mutex m_mutex;
     QList<Call> m_calls;
     bool m_failed = false;
+    std::optional<FailureCause> m_cause;
 };
 
 class FakeComments final : public CommentsDownloader {
@@ -137,6 +150,8 @@ protected:
             for (const QString& line : m_progressLines)
                 progress(line);
             m_downloadGate.pass(token);
+            if (m_downloadThrows)
+                m_downloadThrows(url);
             if (url.path().contains(QStringLiteral("nodownload")))
                 throw MediaDownloader::DownloadError(QStringLiteral("HTTP 404"));
             MediaDownloader::DownloadResult result;
@@ -234,6 +249,8 @@ protected:
     test::FakeProductHealthControl m_health;
     test::Gate m_downloadGate{test::Gate::State::open};
     QStringList m_progressLines;
+    // Run inside each download; a test throws the failure of a link there.
+    std::function<void(const QUrl&)> m_downloadThrows;
     std::mutex m_mutex;
     QStringList m_downloaded;
     QStringList m_removed;
@@ -325,6 +342,58 @@ TEST_F(HelperChannelBatchControllerTest, SavedItemsAreKnownByTheirLinkBeforeThei
     // The saved item keeps the link it was listed with, so the next check knows it.
     ASSERT_EQ(m_transcription->calls().size(), 2);
     EXPECT_EQ(m_transcription->calls().first().link, QStringLiteral("https://example.org/new-trailer"));
+}
+
+// An item's failure reads as its cause, in the controller's queue and in the
+// queue's row: the cause a download's error carries whatever its words, the
+// one the helper's words name (read where the download's failure is caught),
+// and the one the transcription kept for its note; none gives the item's
+// own advice.
+TEST_F(HelperChannelBatchControllerTest, AnItemsFailureReadsAsItsCauseInEveryLanguage)
+{
+    const std::vector<test::FailureCauseCase>& cases = test::failureCauseCases();
+    m_downloadThrows = [&cases](const QUrl& url) {
+        const QString slug = url.path().section(u'/', -1);
+        const int number = slug.section(u'-', -1).toInt();
+        if (slug.startsWith(u"carried-"_qs))
+            throw UserMessageError(u"the helper ended early"_qs, static_cast<FailureCause>(number));
+        if (slug.startsWith(u"words-"_qs))
+            throw MediaDownloader::DownloadError(cases[std::size_t(number)].written(true));
+        if (slug.startsWith(u"nocause-"_qs))
+            throw MediaDownloader::DownloadError(u"yt-dlp: KeyError 'formats'"_qs);
+    };
+    for (const char* language : test::interfaceLanguages) {
+        const test::InterfaceLanguageScope scope(language);
+        QList<Video> videos;
+        QStringList expected;
+        for (const FailureCause cause : allFailureCauses()) {
+            const QString number = QString::number(int(cause));
+            videos << video(u"Carried "_qs + number, u"carried-"_qs + number);
+            expected << localized(failureCauseKey(cause));
+            const QString engine = u"Engine "_qs + number;
+            videos << video(engine, u"engine-"_qs + number);
+            m_transcription->failing << engine;
+            m_transcription->causes.insert(engine, cause);
+            expected << localized(failureCauseKey(cause));
+        }
+        for (std::size_t i = 0; i < cases.size(); ++i) {
+            videos << video(u"Words "_qs + QString::number(i), u"words-"_qs + QString::number(i));
+            expected << cases[i].sentence();
+        }
+        videos << video(u"No cause"_qs, u"nocause-0"_qs);
+        expected << localized(u"This item could not be processed. Open diagnostics for technical details."_qs);
+        m_controller.reset();
+        run(u"Chan "_qs + QString::fromLatin1(language), videos);
+
+        const QList<BatchQueueItem> queue = controller().queue();
+        ASSERT_EQ(queue.size(), expected.size());
+        for (qsizetype i = 0; i < queue.size(); ++i) {
+            SCOPED_TRACE(std::string(language) + " · " + queue[i].title.toStdString());
+            EXPECT_EQ(queue[i].state.kind, Kind::failed);
+            EXPECT_EQ(queue[i].error, expected[i]);
+            EXPECT_EQ(BatchQueueListModel::errorText(queue[i]), expected[i]);
+        }
+    }
 }
 
 TEST_F(HelperChannelBatchControllerTest, SummaryNotificationAndEventsCountEachOutcome)

@@ -2,8 +2,10 @@
 #include "services/sources/SourceLibraryController.h"
 
 #include "services/MediaFixtures.h"
+#include "services/media/UserMessageError.h"
 #include "services/sources/SourceSamples.h"
 #include "support/EventLoop.h"
+#include "support/FailureCauseCases.h"
 #include "support/Gate.h"
 #include "support/LoggedText.h"
 #include "support/fakes/FakeTranscriptionControl.h"
@@ -14,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
+#include <functional>
 #include <mutex>
 
 namespace qm {
@@ -45,11 +49,17 @@ protected:
             --m_fetching;
             if (m_fetchFails)
                 throw std::runtime_error("helper said no");
+            if (m_fetchThrows)
+                m_fetchThrows();
             MediaDownloader::DownloadResult result;
             result.audioFile = QDir(m_dir.path()).filePath(url.host() + QStringLiteral(".m4a"));
             return result;
         };
-        deps.decode = [](const QString&, std::stop_token) { return std::vector<float>(1600, 0.1f); };
+        deps.decode = [this](const QString&, std::stop_token) {
+            if (m_decodeThrows)
+                m_decodeThrows();
+            return std::vector<float>(1600, 0.1f);
+        };
         if (!ownRemoval)
             deps.removeMedia = [this](const QString& path) {
                 std::lock_guard lock(m_mutex);
@@ -83,6 +93,9 @@ protected:
     test::Gate m_gate{test::Gate::State::open};
     std::atomic<int> m_fetching = 0;
     bool m_fetchFails = false;
+    // Run inside the fetch and the decode; a test throws its failure there.
+    std::function<void()> m_fetchThrows;
+    std::function<void()> m_decodeThrows;
     test::FakeTranscriptionControl m_service;
     std::mutex m_mutex;
     QStringList m_removed;
@@ -178,6 +191,71 @@ TEST_F(SourceLibraryControllerTest, EachFailureEndsFailedWithItsOwnText)
         ASSERT_TRUE(QM_PUMP_UNTIL(settled(*library)));
         EXPECT_EQ(library->sources().front().status, Status::failed);
         EXPECT_EQ(library->sources().front().lastError, c.error);
+    }
+}
+
+// Where a source's failure happens: the download, the decode or the
+// transcription, each of which may throw the failure a test gives it.
+enum class FailingStep { fetch, decode, transcribe };
+
+constexpr std::array<FailingStep, 3> failingSteps{FailingStep::fetch, FailingStep::decode, FailingStep::transcribe};
+
+class SourceLibraryFailureTest : public SourceLibraryControllerTest {
+protected:
+    // The error a source shows when `step` throws what `fail` throws.
+    QString errorWhen(FailingStep step, const std::function<void()>& fail)
+    {
+        QFile::remove(file());
+        m_fetchThrows = step == FailingStep::fetch ? fail : nullptr;
+        m_decodeThrows = step == FailingStep::decode ? fail : nullptr;
+        m_service.duringTranscribe = [step, fail](std::stop_token) {
+            if (step == FailingStep::transcribe)
+                fail();
+        };
+        auto library = open();
+        library->attach(m_service, [] { return true; });
+        library->add(QStringLiteral("https://b.example/x"));
+        EXPECT_TRUE(QM_PUMP_UNTIL(settled(*library)));
+        EXPECT_EQ(library->sources().front().status, Status::failed);
+        return library->sources().front().lastError.value_or(QString());
+    }
+};
+
+// The cause a step's error carries names the failure, whatever the error's
+// words say, at every step and in every interface language.
+TEST_F(SourceLibraryFailureTest, ACarriedCauseIsTheSourcesErrorWhateverItsWords)
+{
+    for (const char* language : test::interfaceLanguages) {
+        const test::InterfaceLanguageScope scope(language);
+        for (const FailingStep step : failingSteps)
+            for (const FailureCause cause : allFailureCauses()) {
+                SCOPED_TRACE(std::string(language) + " · step " + std::to_string(int(step)) + " · "
+                             + failureCauseKey(cause).toStdString());
+                EXPECT_EQ(errorWhen(step, [cause] { throw UserMessageError(u"the step's own words"_qs, cause); }),
+                          localized(failureCauseKey(cause)));
+            }
+    }
+}
+
+// Words from outside (the download helper's, the decoder's, an engine's) are
+// read for their cause where they are caught; with none named, the download
+// and the decode show the link's advice and the transcription its own words.
+TEST_F(SourceLibraryFailureTest, OutsideWordsAreReadForTheirCauseWhereTheyAreCaught)
+{
+    for (const char* language : test::interfaceLanguages) {
+        const test::InterfaceLanguageScope scope(language);
+        for (const FailingStep step : failingSteps) {
+            for (const test::FailureCauseCase& c : test::failureCauseCases()) {
+                SCOPED_TRACE(std::string(language) + " · step " + std::to_string(int(step)) + " · " + c.name);
+                const std::string words = c.written(true).toStdString();
+                EXPECT_EQ(errorWhen(step, [words] { throw std::runtime_error(words); }), c.sentence());
+            }
+            SCOPED_TRACE(std::string(language) + " · step " + std::to_string(int(step)) + " · no cause");
+            const QString shown = errorWhen(step, [] { throw std::runtime_error("decoder: stream 0 ended early"); });
+            EXPECT_EQ(shown, step == FailingStep::transcribe
+                                 ? u"decoder: stream 0 ended early"_qs
+                                 : localized(u"Could not read that link — check the URL or try again."_qs));
+        }
     }
 }
 

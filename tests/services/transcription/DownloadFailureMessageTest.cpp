@@ -172,6 +172,8 @@ TEST(DownloadFailureMessageTest, EachTransportFailureOfALinkReadsAsItsOwnCause)
             const QString shown = linkFailureText(c.error, c.description(unresolved));
             EXPECT_EQ(shown, localized(failureCauseKey(c.cause)));
             EXPECT_EQ(failureCauseIn(shown), c.cause);
+            // The cause comes with the text, so no surface reads it back.
+            EXPECT_EQ(linkFailure(c.error, c.description(unresolved)).cause, c.cause);
         }
     }
     // A model host that does not resolve is the network's failure, not a link's.
@@ -198,13 +200,14 @@ TEST(DownloadFailureMessageTest, TheHelpersSentenceOfAFailedLinkIsKept)
         EXPECT_EQ(linkFailureText(failed, MediaDownloader::updateAdvice()), MediaDownloader::updateAdvice()) << c.language;
     }
     UserDefaults::standard().setString(u"ui.language"_qs, u"en"_qs);
-    EXPECT_EQ(linkFailureText(failed, u"Traceback (most recent call last): KeyError"_qs),
-              u"The link could not be processed. Check the address and try again."_qs);
+    EXPECT_EQ(linkFailure(failed, u"Traceback (most recent call last): KeyError"_qs),
+              (CausedFailure{u"The link could not be processed. Check the address and try again."_qs, std::nullopt}));
 }
 
 // The link row and the notification of a failed link: every known cause, as
 // the failing part writes it, reads as the cause's own sentence in each
-// interface language, never as the advice to check the address.
+// interface language, never as the advice to check the address; the cause
+// the words name comes with the text.
 TEST(DownloadFailureMessageTest, AFailedLinkOfAKnownCauseReadsAsTheCausesSentence)
 {
     for (const char* language : test::interfaceLanguages) {
@@ -213,7 +216,7 @@ TEST(DownloadFailureMessageTest, AFailedLinkOfAKnownCauseReadsAsTheCausesSentenc
             for (const QString& written : {row.written(false), row.written(true)}) {
                 SCOPED_TRACE(std::string(language) + " · " + row.name + " · " + written.toStdString());
                 const std::exception_ptr failed = std::make_exception_ptr(std::runtime_error(written.toStdString()));
-                EXPECT_EQ(linkFailureText(failed, written), row.sentence());
+                EXPECT_EQ(linkFailure(failed, written), (CausedFailure{row.sentence(), row.cause}));
             }
         }
     }

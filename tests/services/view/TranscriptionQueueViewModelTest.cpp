@@ -55,12 +55,28 @@ TEST(TranscriptionQueueRowsTest, EachStateHasItsSymbolAndText)
     EXPECT_EQ(BatchQueueListModel::stateText(BatchItemState::of(Kind::queued)), QStringLiteral("En cola"));
 }
 
+// A row of the queue with the failure `error`, of `cause` when it is known.
+BatchQueueItem failedItem(std::optional<QString> error, std::optional<FailureCause> cause = std::nullopt)
+{
+    BatchQueueItem item;
+    item.state = BatchItemState::of(Kind::failed);
+    item.error = std::move(error);
+    item.errorCause = cause;
+    return item;
+}
+
 TEST(TranscriptionQueueRowsTest, AFailureIsExplainedPlainlyAndAnEmptyOneShowsNoLine)
 {
-    EXPECT_EQ(BatchQueueListModel::errorText(std::nullopt), QString());
-    EXPECT_EQ(BatchQueueListModel::errorText(QString()), QString());
-    EXPECT_EQ(BatchQueueListModel::errorText(QStringLiteral("yt-dlp exited with code 1: HTTP Error 403")),
+    EXPECT_EQ(BatchQueueListModel::errorText(failedItem(std::nullopt)), QString());
+    EXPECT_EQ(BatchQueueListModel::errorText(failedItem(QString())), QString());
+    EXPECT_EQ(BatchQueueListModel::errorText(failedItem(QStringLiteral("yt-dlp exited with code 1: HTTP Error 403"))),
               QStringLiteral("This item could not be processed. Open diagnostics for technical details."));
+    // The cause the item kept names it, whatever its words; words that would
+    // name another cause are not read for one.
+    EXPECT_EQ(BatchQueueListModel::errorText(failedItem(QStringLiteral("yt-dlp exited with code 1"), FailureCause::linkNotFound)),
+              failureCauseText(FailureCause::linkNotFound));
+    EXPECT_EQ(BatchQueueListModel::errorText(failedItem(failureCauseText(FailureCause::noNetwork), FailureCause::fileEmpty)),
+              failureCauseText(FailureCause::fileEmpty));
 }
 
 struct TranscriptionQueueViewModelTest : ::testing::Test {

@@ -102,8 +102,8 @@ void ChannelBatchConfirmation::listingFailed(const std::exception_ptr& error)
         m_env.productHealth->recordTelemetryEvent(QStringLiteral("job.transcribe.failed"), {}, telemetryTags(code));
     const QString description = failureText(error);
     QuillmarshLog::transcribe.error(QStringLiteral("Channel enumeration failed: ") + description);
-    m_env.transcription->setProgressNote(linkFailureText(error, description));
-    m_env.transcription->setLastJobFailed(true);
+    const CausedFailure shown = linkFailure(error, description);
+    m_env.transcription->change([&](TranscriptionState& s) { s.setFailure(shown.message, shown.cause); });
 }
 
 void ChannelBatchConfirmation::changeListings(int by)

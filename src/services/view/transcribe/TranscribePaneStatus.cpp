@@ -28,14 +28,10 @@ QString TranscribePaneStatus::title() const
 QString TranscribePaneStatus::progressText() const
 {
     // A failure of a known cause reads as that cause's sentence, as on every
-    // other surface, whatever the failing step put before it; with model
-    // names shown the step's own words (which may name the model) stay.
-    if (lastJobFailed && !showModelNames) {
-        if (failureCause)
-            return failureCauseText(*failureCause);
-        if (const std::optional<QString> cause = plainCauseOf(progressNote))
-            return *cause;
-    }
+    // other surface, whatever the failing step's words; with model names
+    // shown the step's own words (which may name the model) stay.
+    if (lastJobFailed && !showModelNames && failureCause)
+        return failureCauseText(*failureCause);
     const QString text = localized(progressNote);
     if (showModelNames || !containsTechnicalDetail(text))
         return text;

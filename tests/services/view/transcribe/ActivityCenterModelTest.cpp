@@ -94,7 +94,7 @@ TEST_F(ActivityCenterModelTest, AFailureSeenWhileShownOffersItsRecoveryAndTime)
 
 // Every known cause of a failed job is Activity's reason, in each interface
 // language, as the pane says it: never a category's advice about the local
-// transcription.
+// transcription. The cause is the one the run kept with its note.
 TEST_F(ActivityCenterModelTest, AFailureOfAKnownCauseGivesTheCausesSentenceAsTheReason)
 {
     model.setShown(true);
@@ -104,7 +104,8 @@ TEST_F(ActivityCenterModelTest, AFailureOfAKnownCauseGivesTheCausesSentenceAsThe
         for (const test::FailureCauseCase& cause : test::failureCauseCases()) {
             for (const QString& note : {cause.written(true), localized(u"Failed: %@"_qs).replace(u"%@"_qs, cause.written(true))}) {
                 SCOPED_TRACE(std::string(language) + " · " + cause.name + " · " + note.toStdString());
-                failWith(note);
+                fixture.transcription.status().change([&](TranscriptionState& s) { s.setFailure(note, cause.cause); });
+                ASSERT_TRUE(QM_PUMP_UNTIL(model.showsTranscriptionFailure()));
                 EXPECT_EQ(card.failureReason(), cause.sentence());
                 card.dismissFailure();
                 ASSERT_TRUE(QM_PUMP_UNTIL(!model.showsTranscriptionFailure()));

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/UserFacingErrorText.h"
 #include "core/settings/SettingsKeys.h"
 #include "services/view/transcribe/TranscribePaneStatus.h"
 #include "support/FailureCauseCases.h"
@@ -79,9 +80,12 @@ const char* const failureNoteForms[] = {"%@", "Failed: %@", "Can't read this med
 
 // Every known cause reads as its own sentence on the transcribe pane and the
 // record pane (both show this status), in each interface language, whatever
-// the step put before it.
+// the step put before it. The cause is the one the run kept with its note:
+// the same note with no cause is not read for one, and shows as it is.
 TEST_F(TranscribePaneStatusTest, AFailureOfAKnownCauseReadsAsTheCausesSentence)
 {
+    const QString masked =
+        u"The local task could not be completed. Open Activity or Models & Quality for details."_qs;
     for (const char* language : test::interfaceLanguages) {
         const test::InterfaceLanguageScope scope(language);
         for (const test::FailureCauseCase& cause : test::failureCauseCases()) {
@@ -89,8 +93,11 @@ TEST_F(TranscribePaneStatusTest, AFailureOfAKnownCauseReadsAsTheCausesSentence)
                 const QString note =
                     formatPlaceholders(localized(QString::fromUtf8(form)), {cause.written(true)});
                 SCOPED_TRACE(std::string(language) + " · " + cause.name + " · " + note.toStdString());
-                EXPECT_EQ((TranscribePaneStatus{.lastJobFailed = true, .progressNote = note}.title()),
+                EXPECT_EQ((TranscribePaneStatus{.lastJobFailed = true, .progressNote = note, .failureCause = cause.cause}
+                               .title()),
                           cause.sentence());
+                EXPECT_EQ((TranscribePaneStatus{.lastJobFailed = true, .progressNote = note}.title()),
+                          containsTechnicalDetail(note) ? localized(masked) : note);
             }
         }
     }
