@@ -5,8 +5,8 @@
 
 namespace qm {
 
-ResearchFailure::ResearchFailure(const QString& message)
-    : std::runtime_error(message.toStdString()), m_message(message)
+ResearchFailure::ResearchFailure(const QString& message, std::optional<FailureCause> cause)
+    : std::runtime_error(message.toStdString()), m_message(message), m_cause(cause)
 {
 }
 

@@ -34,9 +34,9 @@ TEST(LanterwickApp, TheWiredChatStoreMakesANewChatOnDisk)
     withoutPressureMonitor(app);
     AssistantChatControl& chats = *app.context().assistantChat;
     ASSERT_TRUE(chats.isPartOfBuild());
-    std::optional<std::optional<QString>> answer;
+    std::optional<std::optional<CausedFailure>> answer;
     chats.setChangingConversation(true);
-    chats.createConversation(QStringLiteral("New chat"), [&](std::optional<QString> failure) { answer = failure; });
+    chats.createConversation(QStringLiteral("New chat"), [&](std::optional<CausedFailure> failure) { answer = failure; });
     ASSERT_TRUE(QM_PUMP_UNTIL(answer.has_value()));
     chats.setChangingConversation(false);
     EXPECT_EQ(*answer, std::nullopt);

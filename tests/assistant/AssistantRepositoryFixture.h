@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <exception>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -27,6 +28,8 @@ public:
     QString failingWritePath;
     // Only removals of paths containing this fail.
     QString failingRemovePath;
+    // What a failing write throws; none: its own words, "write refused".
+    std::exception_ptr writeFailure;
 
     void copyTree(const QString& from, const QString& to) override
     {
@@ -46,8 +49,11 @@ public:
     }
     void write(const QString& path, const QByteArray& contents) override
     {
-        if (failing == Step::write && path.contains(failingWritePath))
+        if (failing == Step::write && path.contains(failingWritePath)) {
+            if (writeFailure)
+                std::rethrow_exception(writeFailure);
             throw std::runtime_error("write refused");
+        }
         m_real.write(path, contents);
     }
 

@@ -186,14 +186,14 @@ TEST_F(ResearchStoreIntakeTest, ARefusedAttachmentImportSaysTheStoreIsBusy)
 {
     const ResearchStore::AttachmentSource ready{true, u"scan.png"_qs, u"abc"_qs, u"Read by OCR."_qs, u"Marsh text."_qs};
     const auto import = [&] {
-        std::optional<std::optional<QString>> outcome;
-        store->intake().addAttachmentSources({ready}, std::function<void(std::optional<QString>)>(
-                                                 [&](std::optional<QString> failure) { outcome = failure; }));
+        std::optional<std::optional<CausedFailure>> outcome;
+        store->intake().addAttachmentSources({ready}, std::function<void(std::optional<CausedFailure>)>(
+                                                 [&](std::optional<CausedFailure> failure) { outcome = failure; }));
         EXPECT_TRUE(QM_PUMP_UNTIL(outcome.has_value()));
         return outcome.value_or(std::nullopt);
     };
     const QUuid job = store->beginJob(u"Scanning…"_qs);
-    EXPECT_EQ(import(), QString::fromUtf8(ResearchStore::busyMessage));
+    EXPECT_EQ(import(), (CausedFailure{QString::fromUtf8(ResearchStore::busyMessage), std::nullopt}));
     store->finishJob(job);
     EXPECT_EQ(import(), std::nullopt);
     EXPECT_TRUE(std::ranges::any_of(store->sources(), [](const ResearchSource& s) { return s.displayName == u"scan.png"_qs; }));

@@ -5,6 +5,7 @@
 #include "research/store/ResearchEvidenceEditor.h"
 #include "research/store/ResearchModelAccess.h"
 #include "research/store/ResearchScanRunner.h"
+#include "research/store/ResearchUserFailure.h"
 
 #include "research/ResearchCoding.h"
 #include "research/ResearchEngineFailure.h"
@@ -13,7 +14,10 @@
 #include "research/store/ResearchJob.h"
 #include "platform/UserDefaults.h"
 
+#include "llm/MLXError.h"
+#include "services/media/UserMessageError.h"
 #include "support/EventLoop.h"
+#include "support/FailureCauseCases.h"
 #include "support/WiringFault.h"
 
 #include <QDir>
@@ -272,6 +276,41 @@ TEST_F(ResearchStoreJobTest, UserMessagesNumberFromOneInEveryLanguage)
         ResearchStorageError(ResearchStorageError::Code::corruptFile, u"sources/x.json"_qs, u"detail"_qs));
     EXPECT_EQ(ResearchStore::userMessage(storage), u"The research file “sources/x.json” could not be read."_qs);
     EXPECT_EQ(ResearchStore::userMessage(std::make_exception_ptr(CancellationError())), u"cancelled"_qs);
+}
+
+// A failure the store reports keeps its cause with its line: the one an
+// engine's or a part's error carries, whatever its words; the one the words of
+// an error from outside research name, read as they come in; none for
+// research's own failures, whatever their words say.
+TEST_F(ResearchStoreJobTest, AReportedFailureKeepsTheCauseItsErrorCarries)
+{
+    const QString otherWords = u"Die Anfrage ist fehlgeschlagen."_qs;
+    for (const FailureCauseCase& cause : failureCauseCases()) {
+        SCOPED_TRACE(cause.name);
+        const std::exception_ptr carried[] = {
+            std::make_exception_ptr(UserMessageError(otherWords, cause.cause)),
+            std::make_exception_ptr(MLXError(otherWords, cause.cause)),
+            std::make_exception_ptr(ResearchFailure(otherWords, cause.cause)),
+            std::make_exception_ptr(std::runtime_error(cause.written(false).toStdString())),
+        };
+        for (const std::exception_ptr& error : carried) {
+            const CausedFailure failure = researchUserFailure(error);
+            EXPECT_EQ(failure.message, ResearchStore::userMessage(error));
+            EXPECT_EQ(failure.cause, cause.cause);
+        }
+        const auto own = std::make_exception_ptr(ResearchFailure(cause.written(false)));
+        EXPECT_EQ(researchUserFailure(own).cause, std::nullopt);
+    }
+    const auto quote = std::make_exception_ptr(ResearchEngine::Failure(ResearchEngine::Failure::Case::quoteNotFound, 0));
+    EXPECT_EQ(researchUserFailure(quote).cause, std::nullopt);
+
+    // The error line keeps the cause until words of the store's own replace it.
+    makeStore(dependencies());
+    setResearchFailure(*store, std::make_exception_ptr(MLXError(otherWords, FailureCause::noModel)));
+    EXPECT_EQ(store->errorMessage(), otherWords);
+    EXPECT_EQ(store->errorCause(), FailureCause::noModel);
+    store->setErrorMessage(u"Wait for notes to finish saving."_qs);
+    EXPECT_EQ(store->errorCause(), std::nullopt);
 }
 
 } // namespace

@@ -41,7 +41,7 @@ AssistantHubEnvironment hubEnvironment(MainWindowModel& window, AssistantStore& 
     // Listen mode's failure and its transcript, which its role does not carry.
     if (ListeningSessionController* session = env.listeningSession) {
         QPointer<ListeningSessionController> listening(session);
-        hub.listeningError = [listening] { return listening ? listening->lastError() : std::nullopt; };
+        hub.listeningError = [listening] { return listening ? listening->lastFailure() : std::nullopt; };
         hub.clearListeningTranscript = [listening] {
             if (listening)
                 listening->clearTranscript();

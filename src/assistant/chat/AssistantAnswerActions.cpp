@@ -7,6 +7,7 @@
 #include "base/ThreadContract.h"
 #include "assistant/prompt/CitationMarkerPresentation.h"
 #include "assistant/tools/AnswerExport.h"
+#include "core/CausedFailure.h"
 #include "core/Localization.h"
 #include "core/roles/SpeechSynthesizerControl.h"
 #include "llm/query/LLMQuery.h"
@@ -90,7 +91,7 @@ void AssistantAnswerActions::exportAnswer(const QUuid& messageID, std::function<
 void AssistantAnswerActions::exportText(const QString& text, std::function<void()> done)
 {
     if (!m_answerSaveDialog) {
-        m_store.setErrorMessage(localized(QStringLiteral("Saving files is not available in this build.")));
+        m_store.setErrorMessage({localized(QStringLiteral("Saving files is not available in this build.")), std::nullopt});
         if (done)
             done();
         return;
@@ -98,9 +99,11 @@ void AssistantAnswerActions::exportText(const QString& text, std::function<void(
     QPointer<AssistantStore> store(&m_store);
     AnswerExport::exportAnswerToFile(*m_answerSaveDialog, text, suggestedAnswerName,
                                      [store, done](AnswerExport::Outcome outcome) {
-                                         // A cancelled dialog is no failure and says nothing.
+                                         // A cancelled dialog is no failure and says nothing;
+                                         // a failed write tells the system's words, read here
+                                         // for a cause as they enter the chat.
                                          if (store && outcome.error)
-                                             store->setErrorMessage(*outcome.error);
+                                             store->setErrorMessage(causedFailureOfWords(*outcome.error));
                                          if (done)
                                              done();
                                      });

@@ -185,7 +185,9 @@ void AssistantAnswerProgress::saveConversationReportingError(const AssistantConv
     m_store.onRepository(
         [conversation](AssistantRepository& repository) { repository.saveConversation(conversation); }, [] {},
         [this](std::exception_ptr error) {
-            m_store.m_errorMessage = localizedFromDefaults(chatFailureText(error));
+            CausedFailure failure = chatFailure(error);
+            failure.message = localizedFromDefaults(failure.message);
+            m_store.m_error = failure;
             m_store.notify();
         });
 }

@@ -149,7 +149,7 @@ void AssistantAttachmentImports::deleteAttachment(const QUuid& attachmentID, std
                 std::erase(stash->second.attachments, attachmentID);
             m_store.m_messages = std::move(reloaded.messages);
             m_store.m_conversations = std::move(reloaded.conversations);
-            m_store.m_errorMessage.reset();
+            m_store.m_error.reset();
             m_store.setChangingConversation(false);
             answer(true);
         },

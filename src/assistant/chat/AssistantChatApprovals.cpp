@@ -42,11 +42,11 @@ void AssistantChatApprovals::dropPendingAgentStep()
 bool AssistantChatApprovals::canProposeAction()
 {
     if (m_store.isGenerating()) {
-        m_store.setErrorMessage(localized(QStringLiteral("Finish or stop the current answer first.")));
+        m_store.setErrorMessage({localized(QStringLiteral("Finish or stop the current answer first.")), std::nullopt});
         return false;
     }
     if (m_pendingApproval && m_pendingApproval->kind == AssistantToolKind::sendToRemoteEngine) {
-        m_store.setErrorMessage(localized(QStringLiteral("Answer the pending approval first.")));
+        m_store.setErrorMessage({localized(QStringLiteral("Answer the pending approval first.")), std::nullopt});
         return false;
     }
     return true;

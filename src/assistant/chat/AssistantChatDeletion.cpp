@@ -85,7 +85,7 @@ void AssistantChatDeletion::finishConversationDeletion(std::exception_ptr kept, 
         else if (kept)
             m_store.reportFailure(kept);
         else
-            m_store.m_errorMessage.reset();
+            m_store.m_error.reset();
         m_store.setChangingConversation(false);
         if (done)
             done();
@@ -119,7 +119,7 @@ void AssistantChatDeletion::deleteExchange(const QUuid& messageID, std::function
         [this, ids, answer](std::vector<AssistantConversation> listed) {
             std::erase_if(m_store.m_messages, [&](const AssistantMessage& message) { return ids.contains(message.id); });
             m_store.m_conversations = std::move(listed);
-            m_store.m_errorMessage.reset();
+            m_store.m_error.reset();
             m_store.setChangingConversation(false);
             answer(true);
         },

@@ -35,8 +35,18 @@ QString describedFailure(const std::exception_ptr& failure)
     }
 }
 
+// The cause a research failure carries (the research store's, kept from the
+// failure it reported), else the one the engine's error carries or, for an
+// error told in words only, the one its description names, read here once.
 std::optional<FailureCause> carriedCause(const std::exception_ptr& failure)
 {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const ResearchFailure& error) {
+        if (error.failureCause())
+            return error.failureCause();
+    } catch (...) {
+    }
     return carriedFailureCause(failure, describedFailure(failure));
 }
 

@@ -15,9 +15,9 @@ namespace qm {
 // the plain advice to repair local AI.
 QString chatFailureText(const std::exception_ptr& failure);
 
-// The same text with the failure's known cause: the one the engine's error
-// carries, else the one the failure's description names (words of another
-// part, read here once).
+// The same text with the failure's known cause: the one the engine's or the
+// research store's error carries, else the one the failure's description
+// names (words of another part, read here once).
 CausedFailure chatFailure(const std::exception_ptr& failure);
 
 } // namespace qm

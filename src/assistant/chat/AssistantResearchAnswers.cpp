@@ -81,7 +81,7 @@ void AssistantResearchAnswers::sendResearchRequest(const AssistantPendingSend& s
 {
     QM_EXPECT_MAIN_THREAD();
     m_store.m_isGenerating = true;
-    m_store.m_errorMessage.reset();
+    m_store.m_error.reset();
     m_store.m_memoryShortfall.reset();
     m_store.m_researchProgress = localized(QStringLiteral("Preparing research…"));
     m_store.consumeComposer(send);
@@ -316,8 +316,8 @@ void AssistantResearchAnswers::failResearchAnswer(std::exception_ptr error, bool
         if (const std::optional<FeedbackErrorCode> code = m_researchFailureCode(error))
             m_researchHealth->reportOperationFailure(FeedbackContext::research, *code);
     const CausedFailure failure = chatFailure(error);
-    m_store.answerProgress().markActiveAnswerFailed(failure, [this, text = failure.message, end] {
-        m_store.m_errorMessage = text;
+    m_store.answerProgress().markActiveAnswerFailed(failure, [this, failure, end] {
+        m_store.m_error = failure;
         m_store.notify();
         end();
     });

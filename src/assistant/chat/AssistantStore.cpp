@@ -104,10 +104,10 @@ void AssistantStore::setChangingConversation(bool value)
     notify();
 }
 
-void AssistantStore::setErrorMessage(const QString& message)
+void AssistantStore::setErrorMessage(const CausedFailure& failure)
 {
     QM_EXPECT_MAIN_THREAD();
-    m_errorMessage = message.isEmpty() ? std::nullopt : std::optional<QString>(message);
+    m_error = failure.message.isEmpty() ? std::nullopt : std::optional(failure);
     m_note.reset();
     notify();
 }
@@ -115,8 +115,8 @@ void AssistantStore::setErrorMessage(const QString& message)
 void AssistantStore::setNote(const QString& note)
 {
     QM_EXPECT_MAIN_THREAD();
-    m_errorMessage = note.isEmpty() ? std::nullopt : std::optional<QString>(note);
-    m_note = m_errorMessage;
+    m_error = note.isEmpty() ? std::nullopt : std::optional(CausedFailure{note, std::nullopt});
+    m_note = errorMessage();
     notify();
 }
 
@@ -129,7 +129,7 @@ const AssistantMessage* AssistantStore::shownMessage(const QUuid& id) const
 
 void AssistantStore::reportFailure(std::exception_ptr error)
 {
-    m_errorMessage = chatFailureText(error);
+    m_error = chatFailure(error);
 }
 
 bool AssistantStore::isReadyForInput()
@@ -200,7 +200,7 @@ void AssistantStore::activateConversation(const QUuid& id, bool restoreComposer,
                 stashComposerDraft();
             m_selectedConversationID = id;
             m_messages = std::move(chat.messages);
-            m_errorMessage.reset();
+            m_error.reset();
             m_memoryShortfall.reset();
             m_attachments = attachmentsByID(chat.attachments);
             if (restoreComposer) {
@@ -239,7 +239,7 @@ void AssistantStore::insertNewConversation(const QString& title, const std::opti
             m_attachments.clear();
             m_pendingAttachmentIDs.clear();
             m_draft.clear();
-            m_errorMessage.reset();
+            m_error.reset();
             m_memoryShortfall.reset();
             resetApprovalState();
             notify();
@@ -323,12 +323,12 @@ void AssistantStore::createConversation(const QString& title, const std::optiona
     });
 }
 
-void AssistantStore::createConversation(const QString& title, std::function<void(std::optional<QString>)> done)
+void AssistantStore::createConversation(const QString& title, std::function<void(std::optional<CausedFailure>)> done)
 {
     QM_EXPECT_MAIN_THREAD();
     // The caller holds the busy flag, so the idle rule is its own to apply.
     insertNewConversation(title, std::nullopt, QString(), [done](std::exception_ptr error) {
-        done(error ? std::optional<QString>(chatFailureText(error)) : std::nullopt);
+        done(error ? std::optional(chatFailure(error)) : std::nullopt);
     });
 }
 

@@ -54,7 +54,8 @@ class ResearchOriginalStore;
 // chat's messages and attachments, a composer per chat, the busy flags and the
 // one error line. Everything on disk goes through the chat repository's own
 // queue and comes back here; a callback that finds the store gone does
-// nothing. Failures only ever set `errorMessage`.
+// nothing. Failures only ever set the error line (`error`), which keeps the
+// failure's cause beside its message.
 class AssistantStore : public AssistantChatControl, public AssistantAgentHost {
     Q_OBJECT
     Q_PROPERTY(QString draft READ draft WRITE setDraft NOTIFY changed)
@@ -63,7 +64,6 @@ class AssistantStore : public AssistantChatControl, public AssistantAgentHost {
     Q_PROPERTY(bool isImporting READ isImporting NOTIFY changed)
     Q_PROPERTY(bool isChangingConversation READ isChangingConversation NOTIFY changed)
     Q_PROPERTY(bool isReadyForInput READ isReadyForInput NOTIFY changed)
-    Q_PROPERTY(QString errorMessage READ errorMessageText NOTIFY changed)
     Q_PROPERTY(QString researchProgress READ researchProgressText NOTIFY changed)
     Q_PROPERTY(QString engineLabel READ engineLabel NOTIFY changed)
     Q_PROPERTY(QUuid selectedConversationID READ selectedConversationUuid NOTIFY changed)
@@ -124,15 +124,18 @@ public:
     void setChangingConversation(bool value) override;
     const std::optional<QString>& researchProgress() const { return m_researchProgress; }
     QString researchProgressText() const { return m_researchProgress.value_or(QString()); }
-    const std::optional<QString>& errorMessage() const { return m_errorMessage; }
-    QString errorMessageText() const { return m_errorMessage.value_or(QString()); }
-    void setErrorMessage(const QString& message) override;
+    // The failure on the error line, with the cause its failing part knew.
+    const std::optional<CausedFailure>& error() const { return m_error; }
+    std::optional<QString> errorMessage() const { return m_error ? std::optional(m_error->message) : std::nullopt; }
+    // A failure on the error line, with its cause (none for the store's own
+    // words of a failure of no known cause); an empty message clears it.
+    void setErrorMessage(const CausedFailure& failure) override;
     // The error line says what the user chose, no failure (a declined
     // download): it is shown as a neutral note, with nothing to report.
     // The line stays a note while it holds that text: whatever replaces or
     // clears it ends the note.
     void setNote(const QString& note);
-    bool errorMessageIsNote() const { return m_errorMessage && m_note == m_errorMessage; }
+    bool errorMessageIsNote() const { return m_error && m_note == m_error->message; }
     const std::optional<MemoryShortfall>& memoryShortfall() const { return m_memoryShortfall; }
     QString engineLabel() const { return m_engineLabel; }
     const std::map<QUuid, ComposerStash>& conversationDrafts() const { return m_conversationDrafts; }
@@ -147,7 +150,8 @@ public:
     void selectConversation(const QUuid& id, std::function<void()> done = {});
     void createConversation(const QString& title, const std::optional<QString>& project,
                             const QString& customInstructions, std::function<void()> done = {});
-    void createConversation(const QString& title, std::function<void(std::optional<QString> failure)> done) override;
+    void createConversation(const QString& title,
+                            std::function<void(std::optional<CausedFailure> failure)> done) override;
     void updateConversationDetails(const QUuid& id, const QString& title, const std::optional<QString>& project,
                                    const QString& customInstructions, std::function<void(bool)> done = {});
 
@@ -256,7 +260,7 @@ private:
     bool m_isImporting = false;
     bool m_isChangingConversation = false;
     std::optional<QString> m_researchProgress;
-    std::optional<QString> m_errorMessage;
+    std::optional<CausedFailure> m_error;
     std::optional<QString> m_note; // the note `setNote` put on the error line
     std::optional<MemoryShortfall> m_memoryShortfall;
     QString m_engineLabel;

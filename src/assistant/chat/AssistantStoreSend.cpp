@@ -219,7 +219,7 @@ void AssistantStore::finishAnswer(const AssistantMessage& answer, std::optional<
         if (const auto shortfall = memoryShortfallOf(error))
             m_memoryShortfall = shortfall;
         const CausedFailure failure = chatFailure(error);
-        m_errorMessage = failure.message;
+        m_error = failure;
         notify();
         return m_answerProgress.markActiveAnswerFailed(
             failure, [this, error, done] { endAnswerWithTelemetry(failureCode(error), done); });

@@ -45,7 +45,8 @@ void AssistantStore::retryAnswer(const QUuid& assistantMessageID)
     const auto question = std::find_if(std::make_reverse_iterator(answer), m_messages.rend(),
                                        [](const AssistantMessage& message) { return message.role == AssistantMessageRole::user; });
     if (question == m_messages.rend()) {
-        setErrorMessage(localized(QStringLiteral("Nothing to retry — the original request is no longer in this chat.")));
+        setErrorMessage(
+            {localized(QStringLiteral("Nothing to retry — the original request is no longer in this chat.")), std::nullopt});
         return;
     }
     PendingSend pending;
@@ -74,7 +75,7 @@ void AssistantStore::consumeComposer(const PendingSend& pending)
 void AssistantStore::startAnswerTask(const PendingSend& pending)
 {
     m_isGenerating = true;
-    m_errorMessage.reset();
+    m_error.reset();
     m_memoryShortfall.reset();
     consumeComposer(pending);
     notify();

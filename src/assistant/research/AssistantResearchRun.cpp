@@ -102,20 +102,22 @@ void AssistantResearchRun::refuse(const char* key)
     fail(std::make_exception_ptr(ResearchFailure(localizedFromDefaults(QString::fromUtf8(key)))));
 }
 
-void AssistantResearchRun::refuseWith(const std::optional<QString>& first, const std::optional<QString>& second,
-                                      const char* key)
+void AssistantResearchRun::refuseWith(const std::optional<QString>& recorded, const char* key)
 {
-    if (first && !first->isEmpty())
-        fail(std::make_exception_ptr(ResearchFailure(localizedFromDefaults(*first))));
-    else if (second && !second->isEmpty())
-        fail(std::make_exception_ptr(ResearchFailure(localizedFromDefaults(*second))));
+    if (recorded && !recorded->isEmpty())
+        fail(std::make_exception_ptr(ResearchFailure(localizedFromDefaults(*recorded))));
     else
-        refuse(key);
+        refuseWithStoreMessage(key);
 }
 
 void AssistantResearchRun::refuseWithStoreMessage(const char* key)
 {
-    refuseWith(m_store.errorMessage(), std::nullopt, key);
+    // The store's failure goes on with the cause the store kept for it.
+    const std::optional<QString> message = m_store.errorMessage();
+    if (message && !message->isEmpty())
+        fail(std::make_exception_ptr(ResearchFailure(localizedFromDefaults(*message), m_store.errorCause())));
+    else
+        refuse(key);
 }
 
 bool AssistantResearchRun::endIfCancelled()

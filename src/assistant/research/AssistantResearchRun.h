@@ -54,10 +54,11 @@ private:
     void fail(std::exception_ptr error);
     // Ends the run with the looked-up key.
     void refuse(const char* key);
-    // Ends with the store's message when it has one, else with the key.
+    // Ends with the store's message and its cause when it has one, else with the key.
     void refuseWithStoreMessage(const char* key);
-    // Ends with the first text present, looked up, else with the key.
-    void refuseWith(const std::optional<QString>& first, const std::optional<QString>& second, const char* key);
+    // Ends with the text `recorded` (a task's stored failure, of no known
+    // cause) when present, else as `refuseWithStoreMessage`; texts looked up.
+    void refuseWith(const std::optional<QString>& recorded, const char* key);
     // Ends the run with the cancellation error when its task was cancelled.
     bool endIfCancelled();
     void waitForSave(Next next);

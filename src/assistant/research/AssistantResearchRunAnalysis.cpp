@@ -143,7 +143,7 @@ void AssistantResearchRun::failAnalysis(const QUuid& dossierID, const QString& q
     const std::optional<ResearchDossier> current = dossier(dossierID);
     const ResearchAnalysis* newest = current ? lastWithQuestion(current->analyses, question) : nullptr;
     const std::optional<QString> recorded = newest && newest->work ? newest->work->lastError : std::nullopt;
-    refuseWith(recorded, m_store.errorMessage(), "The analysis was interrupted. Continue from its saved results.");
+    refuseWith(recorded, "The analysis was interrupted. Continue from its saved results.");
 }
 
 void AssistantResearchRun::explainAfterCounts(const QUuid& dossierID, const QString& question,
@@ -169,7 +169,7 @@ void AssistantResearchRun::explainCollected(const QUuid& dossierID, const QStrin
 {
     const std::optional<ResearchDossier> current = dossier(dossierID);
     if (!current || current->status != ResearchRunStatus::completed) {
-        refuseWith(current ? current->lastError : std::nullopt, m_store.errorMessage(),
+        refuseWith(current ? current->lastError : std::nullopt,
                    "Research was interrupted. Continue to process the remaining text.");
         return;
     }

@@ -173,7 +173,7 @@ void AssistantResearchRun::afterCollection()
 {
     const std::optional<ResearchDossier> current = dossier(m_dossier.id);
     if (!current || current->status != ResearchRunStatus::completed) {
-        refuseWith(current ? current->lastError : std::nullopt, m_store.errorMessage(), interruptedMessage);
+        refuseWith(current ? current->lastError : std::nullopt, interruptedMessage);
         return;
     }
     if (m_request.analyzeAfterCollect.value_or(false)

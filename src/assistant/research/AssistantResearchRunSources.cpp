@@ -85,11 +85,11 @@ void AssistantResearchRun::importAttachments(std::vector<AssistantAttachmentCont
     // kept from some earlier, unrelated failure says nothing about it.
     m_store.addAttachmentSources(unlinked, [self = shared_from_this(), picked = std::move(picked),
                                             base = std::move(base),
-                                            next = std::move(next)](std::optional<QString> failure) {
+                                            next = std::move(next)](std::optional<CausedFailure> failure) {
         if (self->m_finished || self->endIfCancelled())
             return;
         if (failure) {
-            self->fail(std::make_exception_ptr(ResearchFailure(localizedFromDefaults(*failure))));
+            self->fail(std::make_exception_ptr(ResearchFailure(localizedFromDefaults(failure->message), failure->cause)));
             return;
         }
         self->verifyAttachments(picked, base, next);

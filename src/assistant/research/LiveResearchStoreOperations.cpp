@@ -33,6 +33,11 @@ std::optional<QString> LiveResearchStoreOperations::errorMessage() const
     return m_store.errorMessage();
 }
 
+std::optional<FailureCause> LiveResearchStoreOperations::errorCause() const
+{
+    return m_store.errorCause();
+}
+
 const std::vector<ResearchDossier>& LiveResearchStoreOperations::dossiers() const
 {
     return m_store.dossiers();
@@ -111,7 +116,7 @@ void LiveResearchStoreOperations::adoptSource(const std::vector<QUuid>& sourceID
 }
 
 void LiveResearchStoreOperations::addAttachmentSources(const std::vector<AssistantAttachmentContext>& attachments,
-                                                       std::function<void(std::optional<QString>)> done)
+                                                       std::function<void(std::optional<CausedFailure>)> done)
 {
     std::vector<ResearchStore::AttachmentSource> sources;
     for (const AssistantAttachmentContext& context : attachments) {

@@ -15,6 +15,7 @@ public:
     bool isBusy() const override;
     bool isLoaded() const override;
     std::optional<QString> errorMessage() const override;
+    std::optional<FailureCause> errorCause() const override;
     const std::vector<ResearchDossier>& dossiers() const override;
     const std::vector<ResearchSource>& sources() const override;
     bool hasUnsavedEvidenceEdits() const override;
@@ -34,7 +35,7 @@ public:
                         std::function<void(bool)> done) override;
     void adoptSource(const std::vector<QUuid>& sourceIDs, Completion<std::monostate> done) override;
     void addAttachmentSources(const std::vector<AssistantAttachmentContext>& attachments,
-                              std::function<void(std::optional<QString>)> done) override;
+                              std::function<void(std::optional<CausedFailure>)> done) override;
     void countOccurrences(const QString& term, bool caseSensitive, std::function<void()> done) override;
     void runStatistics(const ResearchRequestPlan& plan, const QUuid& dossierID,
                        Completion<ResearchStatisticsResult> done) override;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "assistant/AssistantAttachmentContext.h"
+#include "core/CausedFailure.h"
 #include "research/ResearchDossier.h"
 #include "research/ResearchRequestPlan.h"
 #include "research/ResearchSource.h"
@@ -36,6 +37,9 @@ public:
     virtual bool isBusy() const = 0;
     virtual bool isLoaded() const = 0;
     virtual std::optional<QString> errorMessage() const = 0;
+    // The cause of the failure `errorMessage` tells, when the part that
+    // failed knew it.
+    virtual std::optional<FailureCause> errorCause() const = 0;
     virtual const std::vector<ResearchDossier>& dossiers() const = 0;
     virtual const std::vector<ResearchSource>& sources() const = 0;
     virtual bool hasUnsavedEvidenceEdits() const = 0;
@@ -57,9 +61,10 @@ public:
                                 std::function<void(bool created)> done) = 0;
     virtual void adoptSource(const std::vector<QUuid>& sourceIDs, Completion<std::monostate> done) = 0;
     // Imports the ready attachments as sources; `done` hears the import's own
-    // failure (none when it failed at nothing, or was refused and did nothing).
+    // failure with its cause (none when it failed at nothing, or was refused
+    // and did nothing).
     virtual void addAttachmentSources(const std::vector<AssistantAttachmentContext>& attachments,
-                                      std::function<void(std::optional<QString> failure)> done) = 0;
+                                      std::function<void(std::optional<CausedFailure> failure)> done) = 0;
     virtual void countOccurrences(const QString& term, bool caseSensitive, std::function<void()> done) = 0;
     virtual void runStatistics(const ResearchRequestPlan& plan, const QUuid& dossierID,
                                Completion<ResearchStatisticsResult> done) = 0;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/CausedFailure.h"
 #include "core/roles/FeatureRole.h"
 
 #include <QObject>
@@ -31,13 +32,15 @@ public:
     virtual bool isReadyForInput() = 0;
     virtual bool isChangingConversation() = 0;
     virtual void setChangingConversation(bool value) = 0;
-    virtual void setErrorMessage(const QString& message) = 0;
+    // Puts `failure` on the chat's error line, its cause with it (an empty
+    // message clears the line).
+    virtual void setErrorMessage(const CausedFailure& failure) = 0;
     // Creates a conversation titled `title`, puts it first and selects it.
     // The chat store works on its own queue: `done` follows on the main
-    // thread with the failure's description, or nothing when it was created.
+    // thread with the failure and its cause, or nothing when it was created.
     // The caller holds `isChangingConversation` meanwhile.
     virtual void createConversation(const QString& title,
-                                    std::function<void(std::optional<QString> failure)> done) = 0;
+                                    std::function<void(std::optional<CausedFailure> failure)> done) = 0;
 
 signals:
     void changed();

@@ -22,11 +22,11 @@ public:
     bool isReadyForInput() override { return false; }
     bool isChangingConversation() override { return false; }
     void setChangingConversation(bool) override { noteUse(); }
-    void setErrorMessage(const QString&) override { noteUse(); }
+    void setErrorMessage(const CausedFailure&) override { noteUse(); }
     void submitDraft() override { noteUse(); }
-    void createConversation(const QString&, std::function<void(std::optional<QString>)> done) override
+    void createConversation(const QString&, std::function<void(std::optional<CausedFailure>)> done) override
     {
-        done(noted(std::optional<QString>(QStringLiteral("The assistant is not part of this build."))));
+        done(noted(std::optional(CausedFailure{QStringLiteral("The assistant is not part of this build."), std::nullopt})));
     }
 
 private:

@@ -12,6 +12,7 @@
 #include "research/store/ResearchJob.h"
 #include "research/store/ResearchStore.h"
 #include "research/store/ResearchTaskReporter.h"
+#include "research/store/ResearchUserFailure.h"
 
 #include <QSet>
 
@@ -92,7 +93,7 @@ void ResearchCounting::countOccurrences(const QString& term, bool caseSensitive,
             self->m_store.setErrorMessage(std::nullopt);
             auto fail = [self, done](const std::exception_ptr& error) {
                 if (!isCancellation(error)) {
-                    self->m_store.setErrorMessage(ResearchStore::userMessage(error));
+                    setResearchFailure(self->m_store, error);
                     self->m_store.reports().reportFailure(error);
                 } else {
                     self->m_store.setErrorMessage(std::nullopt);
@@ -200,7 +201,7 @@ void ResearchCounting::runExactCount(const QUuid& jobID, const ResearchDossier& 
 void ResearchCounting::endExactCount(const QUuid& jobID, const std::exception_ptr& error, std::stop_token token)
 {
     if (error && !isCancellation(error) && !token.stop_requested()) {
-        m_store.setErrorMessage(ResearchStore::userMessage(error));
+        setResearchFailure(m_store, error);
         m_store.reports().reportFailure(error);
     }
     const std::shared_ptr<ResearchJob> job = m_store.m_activeJobID == jobID ? m_store.m_job : nullptr;

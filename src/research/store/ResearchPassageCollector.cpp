@@ -9,6 +9,7 @@
 #include "research/store/ResearchEvidenceEditor.h"
 #include "research/store/ResearchScanRunner.h"
 #include "research/store/ResearchStore.h"
+#include "research/store/ResearchUserFailure.h"
 
 #include <algorithm>
 
@@ -168,7 +169,7 @@ void ResearchPassageCollector::savedOriginalURL(const QUuid& sourceID, std::func
                          [self, done = std::move(done)](ResearchOutcome<std::optional<QString>> found) {
                              if (!found.succeeded()) {
                                  if (self)
-                                     self->m_store.setErrorMessage(ResearchStore::userMessage(found.error));
+                                     setResearchFailure(self->m_store, found.error);
                                  done(std::nullopt);
                                  return;
                              }

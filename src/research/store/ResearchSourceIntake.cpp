@@ -10,6 +10,7 @@
 #include "research/repository/ResearchRepository.h"
 #include "research/store/ResearchJob.h"
 #include "research/store/ResearchStore.h"
+#include "research/store/ResearchUserFailure.h"
 
 #include <QFileInfo>
 #include <QSet>
@@ -108,9 +109,14 @@ void ResearchSourceIntake::importNextFile(QStringList paths, qsizetype index, st
         if (!self)
             return;
         if (error) {
-            const QString line = QFileInfo(path).fileName() + u": "_qs + ResearchStore::userMessage(error);
-            const QString earlier = self->m_store.m_errorMessage.value_or(QString());
-            self->m_store.setErrorMessage(earlier.isEmpty() ? line : earlier + u'\n' + line);
+            // One file's failure keeps its cause; the lines of several name no one cause.
+            const CausedFailure failure = researchUserFailure(error);
+            const QString line = QFileInfo(path).fileName() + u": "_qs + failure.message;
+            const QString earlier = self->m_store.errorMessage().value_or(QString());
+            if (earlier.isEmpty())
+                self->m_store.setErrorMessage(line, failure.cause);
+            else
+                self->m_store.setErrorMessage(earlier + u'\n' + line);
         }
         self->importNextFile(paths, index + 1, done);
     };
@@ -220,14 +226,14 @@ void ResearchSourceIntake::addAttachmentSource(const AttachmentSource& attachmen
 void ResearchSourceIntake::addAttachmentSources(const std::vector<AttachmentSource>& attachments, std::function<void()> done)
 {
     QM_EXPECT_MAIN_THREAD();
-    addAttachmentSources(attachments, std::function<void(std::optional<QString>)>([done](std::optional<QString>) {
+    addAttachmentSources(attachments, std::function<void(std::optional<CausedFailure>)>([done](std::optional<CausedFailure>) {
                              if (done)
                                  done();
                          }));
 }
 
 void ResearchSourceIntake::addAttachmentSources(const std::vector<AttachmentSource>& attachments,
-                                         std::function<void(std::optional<QString> failure)> done)
+                                         std::function<void(std::optional<CausedFailure> failure)> done)
 {
     QM_EXPECT_MAIN_THREAD();
     QPointer<ResearchSourceIntake> self(this);
@@ -238,14 +244,15 @@ void ResearchSourceIntake::addAttachmentSources(const std::vector<AttachmentSour
                        if (!self)
                            return done(std::nullopt);
                        if (!self->m_store.canStartWork())
-                           return done(ResearchStore::userMessage(std::make_exception_ptr(ResearchFailure(QString::fromUtf8(ResearchStore::busyMessage)))));
+                           return done(researchUserFailure(std::make_exception_ptr(ResearchFailure(QString::fromUtf8(ResearchStore::busyMessage)))));
                        // The notes could not be saved: their own message says so.
-                       done(self->m_store.errorMessage());
+                       const std::optional<QString> notSaved = self->m_store.errorMessage();
+                       done(notSaved ? std::optional(CausedFailure{*notSaved, self->m_store.errorCause()}) : std::nullopt);
                    });
 }
 
 void ResearchSourceIntake::addAttachmentStep(std::vector<AttachmentSource> attachments, std::size_t index,
-                                      std::function<void(std::optional<QString>)> done)
+                                      std::function<void(std::optional<CausedFailure>)> done)
 {
     while (index < attachments.size() && !attachments[index].isReady)
         ++index; // attachments still being prepared are left out
@@ -260,8 +267,8 @@ void ResearchSourceIntake::addAttachmentStep(std::vector<AttachmentSource> attac
         if (!self)
             return;
         if (!added.succeeded()) {
-            const QString failure = ResearchStore::userMessage(added.error);
-            self->m_store.setErrorMessage(failure);
+            const CausedFailure failure = researchUserFailure(added.error);
+            self->m_store.setErrorMessage(failure.message, failure.cause);
             self->m_store.setBusy(false);
             done(failure);
             return;
@@ -331,7 +338,7 @@ void ResearchSourceIntake::updateSource(const QUuid& sourceID, const ResearchBib
                         self->m_store.setSources(std::move(sources));
                         self->m_store.setErrorMessage(std::nullopt);
                     } else {
-                        self->m_store.setErrorMessage(ResearchStore::userMessage(saved.error));
+                        setResearchFailure(self->m_store, saved.error);
                     }
                     self->m_store.setBusy(false);
                     if (done)

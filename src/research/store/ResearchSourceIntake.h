@@ -24,12 +24,12 @@ public:
     static constexpr auto importingKey = "Importing research sources\u2026";
     static constexpr qsizetype maximumPastedBytes = 52'428'800;
     void addAttachmentSources(const std::vector<AttachmentSource>& attachments, std::function<void()> done = {});
-    // The same, handing `done` this import's own failure: none when every
+    // The same, handing `done` this import's own failure with its cause: none when every
     // ready attachment was imported or found, and none when the store refused
     // and imported nothing, so a message left by earlier work never reads as
     // this import's failure.
     void addAttachmentSources(const std::vector<AttachmentSource>& attachments,
-                              std::function<void(std::optional<QString> failure)> done);
+                              std::function<void(std::optional<CausedFailure> failure)> done);
     // Takes over sources another component already wrote through the repository.
     void adoptSource(const std::vector<QUuid>& sourceIDs, Completion<std::monostate> done);
     void importFiles(const QStringList& paths, std::function<void()> done = {});
@@ -46,7 +46,7 @@ private:
     void importNextFile(QStringList paths, qsizetype index, std::function<void()> done);
     void saveNewSource(ResearchSource source, std::optional<QString> originalPath, Completion<std::monostate> done);
     void addAttachmentStep(std::vector<AttachmentSource> attachments, std::size_t index,
-                           std::function<void(std::optional<QString>)> done);
+                           std::function<void(std::optional<CausedFailure>)> done);
 };
 
 } // namespace qm

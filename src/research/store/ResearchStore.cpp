@@ -22,6 +22,7 @@
 #include "research/store/ResearchScanRunner.h"
 #include "research/store/ResearchSourceIntake.h"
 #include "research/store/ResearchTaskReporter.h"
+#include "research/store/ResearchUserFailure.h"
 
 #include <QThread>
 
@@ -164,10 +165,10 @@ void ResearchStore::setSelectedDossierID(std::optional<QUuid> id)
     emit selectedDossierIDChanged();
 }
 
-void ResearchStore::setErrorMessage(std::optional<QString> message)
+void ResearchStore::setErrorMessage(std::optional<QString> message, std::optional<FailureCause> cause)
 {
     QM_EXPECT_MAIN_THREAD();
-    m_errorMessage = std::move(message);
+    m_error = message ? std::optional(CausedFailure{*message, cause}) : std::nullopt;
     emit errorMessageChanged();
 }
 
@@ -215,7 +216,7 @@ void ResearchStore::loadIfNeeded(std::function<void()> done)
                         self->setErrorMessage(localizedFromDefaults(
                             QString::fromLatin1(ResearchRepository::deletionSetAsideMessage)));
                 } else {
-                    self->setErrorMessage(userMessage(outcome.error));
+                    setResearchFailure(*self, outcome.error);
                 }
                 self->setBusy(false);
             }

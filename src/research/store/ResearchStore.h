@@ -7,6 +7,7 @@
 #include "base/SerialWorkQueue.h"
 #include "base/ThreadContract.h"
 #include "base/WorkPool.h"
+#include "core/CausedFailure.h"
 #include "core/FeedbackErrorCode.h"
 #include "research/ResearchArchive.h"
 #include "research/ResearchBibliography.h"
@@ -73,7 +74,6 @@ class ResearchStore : public QObject {
     Q_PROPERTY(int generatedCharacters READ generatedCharacters NOTIFY generatedCharactersChanged)
     Q_PROPERTY(QString engineProgressText READ engineProgressText NOTIFY engineProgressTextChanged)
     Q_PROPERTY(bool isStopping READ isStopping NOTIFY isStoppingChanged)
-    Q_PROPERTY(QString errorMessage READ errorMessageText NOTIFY errorMessageChanged)
     Q_PROPERTY(QString selectedDossierID READ selectedDossierIDText NOTIFY selectedDossierIDChanged)
     Q_PROPERTY(bool isSavingEvidence READ isSavingEvidence NOTIFY isSavingEvidenceChanged)
     Q_PROPERTY(bool hasUnsavedEvidenceEdits READ hasUnsavedEvidenceEdits NOTIFY evidenceEditsChanged)
@@ -197,14 +197,18 @@ public:
     QString engineProgressText() const { return m_engineProgressText; }
     bool isStopping() const { return m_isStopping; }
     std::optional<QUuid> selectedDossierID() const { return m_selectedDossierID; }
-    std::optional<QString> errorMessage() const { return m_errorMessage; }
+    std::optional<QString> errorMessage() const { return m_error ? std::optional(m_error->message) : std::nullopt; }
+    // The cause of the failure the error line tells, when the failing part knew it.
+    std::optional<FailureCause> errorCause() const { return m_error ? m_error->cause : std::nullopt; }
     bool isSavingEvidence() const;
     bool isLoaded() const { return m_loaded; }
     std::optional<QUuid> activeJobID() const { return m_activeJobID; }
     std::optional<QUuid> activeCompletionID() const { return m_activeCompletionID; }
 
     void setSelectedDossierID(std::optional<QUuid> id);
-    void setErrorMessage(std::optional<QString> message);
+    // The error line: a failure's message, with its cause when the failing
+    // part knew it (none for the store's own words), or none.
+    void setErrorMessage(std::optional<QString> message, std::optional<FailureCause> cause = std::nullopt);
 
     // Loading and the job model.
     void loadIfNeeded(std::function<void()> done = {});
@@ -254,7 +258,8 @@ public:
     // its work to the main thread: for a test that has moved its clock.
     void settleTimers() { m_timers.sync(); }
 
-    // One line for the user for any failure; any thread.
+    // One line for the user for any failure (`researchUserFailure` gives its
+    // cause with it); any thread.
     static QString userMessage(const std::exception_ptr& error);
 
 signals:
@@ -289,7 +294,6 @@ private:
     double nowSeconds() const;
     QDateTime activityStartedAtValue() const { return m_activityStartedAt.value_or(QDateTime()); }
     QDateTime activityUpdatedAtValue() const { return m_activityUpdatedAt.value_or(QDateTime()); }
-    QString errorMessageText() const { return m_errorMessage.value_or(QString()); }
     QString selectedDossierIDText() const;
 
     void setSources(std::vector<ResearchSource> sources);
@@ -326,7 +330,7 @@ private:
     QString m_engineProgressText;
     bool m_isStopping = false;
     std::optional<QUuid> m_selectedDossierID;
-    std::optional<QString> m_errorMessage;
+    std::optional<CausedFailure> m_error;
     bool m_loaded = false;
     std::shared_ptr<ResearchJob> m_job;
     std::optional<QUuid> m_activeJobID;

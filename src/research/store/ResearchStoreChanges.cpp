@@ -15,6 +15,7 @@
 #include "research/store/ResearchJob.h"
 #include "research/store/ResearchScanRunner.h"
 #include "research/store/ResearchTaskReporter.h"
+#include "research/store/ResearchUserFailure.h"
 
 #include <algorithm>
 
@@ -77,7 +78,10 @@ std::vector<ResearchSource> ResearchStore::selectedSources() const
 
 void ResearchStore::endChange(const ResearchDone& saved, const std::function<void(bool)>& done)
 {
-    setErrorMessage(saved.succeeded() ? std::nullopt : std::optional(userMessage(saved.error)));
+    if (saved.succeeded())
+        setErrorMessage(std::nullopt);
+    else
+        setResearchFailure(*this, saved.error);
     setBusy(false);
     if (done)
         done(saved.succeeded());
@@ -199,8 +203,10 @@ void ResearchStore::createResearch(const QString& title, const QString& topic, c
                     if (!self)
                         return;
                     auto fail = [self, done](const std::exception_ptr& error) {
-                        self->setErrorMessage(isCancellation(error) ? std::nullopt
-                                                                    : std::optional(userMessage(error)));
+                        if (isCancellation(error))
+                            self->setErrorMessage(std::nullopt);
+                        else
+                            setResearchFailure(*self, error);
                         self->setBusy(false);
                         self->setProgressText(QString());
                         done(false);

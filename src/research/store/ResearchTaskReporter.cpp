@@ -4,6 +4,7 @@
 #include "core/roles/ProductHealthControl.h"
 #include "research/store/ResearchJob.h"
 #include "research/store/ResearchStore.h"
+#include "research/store/ResearchUserFailure.h"
 
 
 namespace qm {
@@ -40,9 +41,9 @@ void ResearchTaskReporter::endFailedJob(const QUuid& jobID, const std::shared_pt
                                  const std::exception_ptr& error, bool stopped)
 {
     if (!saved.succeeded())
-        m_store.setErrorMessage(ResearchStore::userMessage(saved.error));
+        setResearchFailure(m_store, saved.error);
     if (!stopped) {
-        m_store.setErrorMessage(ResearchStore::userMessage(error));
+        setResearchFailure(m_store, error);
         reportFailure(error);
     }
     m_store.finishJob(jobID);

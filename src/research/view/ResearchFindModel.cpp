@@ -7,6 +7,7 @@
 #include "research/view/ResearchSheetModel.h"
 #include "research/view/ResearchWorkspaceSelection.h"
 #include "research/store/ResearchCounting.h"
+#include "research/store/ResearchUserFailure.h"
 
 #include <QPointer>
 
@@ -61,7 +62,7 @@ void ResearchFindModel::finishSearch(const QUuid& requestID, const std::optional
 {
     // The failure shows even when a newer request has taken over.
     if (!outcome.succeeded())
-        m_store->setErrorMessage(ResearchStore::userMessage(outcome.error));
+        setResearchFailure(*m_store, outcome.error);
     if (m_searchRequestID != requestID)
         return;
     std::optional<std::vector<QUuid>> currentSources;

@@ -130,7 +130,7 @@ TEST(AssistantHeaderRowModel, NewChatIsSingleFlightAndStoredInEnglish)
     test::drainMainThread();
     EXPECT_EQ(fixture.assistant->created, QStringList{u"New chat"_qs});
     EXPECT_FALSE(fixture.assistant->changing);
-    EXPECT_TRUE(fixture.assistant->errorMessage.isEmpty());
+    EXPECT_TRUE(fixture.assistant->errorMessage.message.isEmpty());
 }
 
 TEST(AssistantHeaderRowModel, NewChatDoesNothingWhileTheStoreIsBusyAndReportsAFailure)
@@ -146,11 +146,14 @@ TEST(AssistantHeaderRowModel, NewChatDoesNothingWhileTheStoreIsBusyAndReportsAFa
     EXPECT_FALSE(fixture.assistant->changing);
 
     fixture.assistant->ready = true;
-    fixture.assistant->failure = u"The chat folder is not writable."_qs;
+    // The failure reaches the chat's error line with the cause the store
+    // knew, whatever its words.
+    const CausedFailure failure{u"EACCES"_qs, FailureCause::fileNotReadable};
+    fixture.assistant->failure = failure;
     row.startNewChat();
     test::drainMainThread();
     EXPECT_TRUE(fixture.assistant->created.isEmpty());
-    EXPECT_EQ(fixture.assistant->errorMessage, u"The chat folder is not writable."_qs);
+    EXPECT_EQ(fixture.assistant->errorMessage, failure);
     EXPECT_FALSE(fixture.assistant->changing);
 }
 

@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "AssistantStoreFixture.h"
 
+#include "research/ResearchFailure.h"
+#include "services/media/UserMessageError.h"
+#include "support/FailureCauseCases.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -224,8 +228,8 @@ namespace {
 TEST_F(AssistantStoreLifecycle, TheMainWindowsNewChatAnswersOnceTheChatIsStored)
 {
     AssistantChatControl& role = *store;
-    std::optional<std::optional<QString>> answer;
-    role.createConversation(QStringLiteral("New chat"), [&](std::optional<QString> failure) { answer = failure; });
+    std::optional<std::optional<CausedFailure>> answer;
+    role.createConversation(QStringLiteral("New chat"), [&](std::optional<CausedFailure> failure) { answer = failure; });
     EXPECT_FALSE(answer.has_value()); // the repository works on its own queue
     ASSERT_TRUE(pumpUntil([&] { return answer.has_value(); }));
     EXPECT_EQ(*answer, std::nullopt);
@@ -234,10 +238,43 @@ TEST_F(AssistantStoreLifecycle, TheMainWindowsNewChatAnswersOnceTheChatIsStored)
 
     files->failing = FailingChatFileOperations::Step::write;
     answer.reset();
-    role.createConversation(QStringLiteral("New chat"), [&](std::optional<QString> failure) { answer = failure; });
+    role.createConversation(QStringLiteral("New chat"), [&](std::optional<CausedFailure> failure) { answer = failure; });
     ASSERT_TRUE(pumpUntil([&] { return answer.has_value(); }));
-    EXPECT_EQ(*answer, QStringLiteral("write refused"));
+    ASSERT_TRUE(answer->has_value());
+    EXPECT_EQ((*answer)->message, QStringLiteral("write refused"));
     EXPECT_EQ(store->conversations().size(), 1u);
+}
+
+// A failure that is not an answer's (here a chat that cannot be stored)
+// reaches the error line with its cause: the one its error carries, whatever
+// its words, or the one words from outside name, read as they enter; an
+// error of ours with no cause keeps none.
+TEST_F(AssistantStoreLifecycle, TheErrorLineKeepsTheCauseOfAFailureThatIsNotAnAnswers)
+{
+    load();
+    files->failing = FailingChatFileOperations::Step::write;
+    const auto failedCreation = [&](std::exception_ptr thrown) {
+        files->writeFailure = thrown;
+        store->setErrorMessage({QString(), std::nullopt});
+        await([&](auto done) { store->createConversation(QStringLiteral("New chat"), std::nullopt, QString(), done); });
+        return store->error();
+    };
+    for (const FailureCauseCase& cause : failureCauseCases()) {
+        SCOPED_TRACE(cause.name);
+        for (const std::exception_ptr& thrown :
+             {std::make_exception_ptr(UserMessageError(u"Schreiben fehlgeschlagen."_qs, cause.cause)),
+              std::make_exception_ptr(ResearchFailure(u"Schreiben fehlgeschlagen."_qs, cause.cause))}) {
+            const auto carried = failedCreation(thrown);
+            ASSERT_TRUE(carried.has_value());
+            EXPECT_EQ(carried->cause, cause.cause);
+        }
+        const auto told = failedCreation(std::make_exception_ptr(std::runtime_error(cause.written(false).toStdString())));
+        ASSERT_TRUE(told.has_value());
+        EXPECT_EQ(told->cause, cause.cause);
+    }
+    const auto ours = failedCreation(std::make_exception_ptr(UserMessageError(u"Schreiben fehlgeschlagen."_qs)));
+    ASSERT_TRUE(ours.has_value());
+    EXPECT_EQ(ours->cause, std::nullopt);
 }
 
 } // namespace

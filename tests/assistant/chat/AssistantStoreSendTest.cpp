@@ -83,7 +83,7 @@ TEST_F(AssistantStoreSend, StopKeepsThePartialTextAndStoresTheAnswerInterrupted)
         throw CancellationError();
         return AssistantAgentResult();
     });
-    store->setErrorMessage(QStringLiteral("an earlier line"));
+    store->setErrorMessage({QStringLiteral("an earlier line"), std::nullopt});
     bool finished = false;
     store->performSend(question(QStringLiteral("Tell me everything")), [&] { finished = true; });
     ASSERT_TRUE(pumpUntil([&] { return !store->messages().empty() && store->messages().back().text == "half an answer"; }));

@@ -5,6 +5,7 @@
 #include "research/ResearchFailure.h"
 
 #include "support/EventLoop.h"
+#include "support/FailureCauseCases.h"
 
 namespace qm::test {
 namespace {
@@ -212,6 +213,13 @@ TEST_F(AssistantResearchModesTest, AnExactCountIsReusedWhenOnlyTheCaseDiffers)
     EXPECT_EQ(failureOf(runToEnd(made)), u"The exact count could not be completed. Try again."_qs);
     store.error = u"A research source is missing."_qs;
     EXPECT_EQ(failureOf(runToEnd(made)), u"A research source is missing."_qs);
+    EXPECT_EQ(failureCauseOf(runToEnd(made)), std::nullopt);
+    // The store's reason goes on with the cause the store kept for it, whatever its words.
+    for (const FailureCauseCase& cause : failureCauseCases()) {
+        store.errorCauseValue = cause.cause;
+        EXPECT_EQ(failureCauseOf(runToEnd(made)), cause.cause) << cause.name;
+    }
+    store.errorCauseValue.reset();
     store.busy = true;
     store.error.reset();
     EXPECT_EQ(failureOf(runToEnd(made)), u"Research is busy. Wait for the current task to finish."_qs);

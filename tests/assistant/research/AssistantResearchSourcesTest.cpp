@@ -4,6 +4,7 @@
 #include "research/ResearchFailure.h"
 
 #include "support/EventLoop.h"
+#include "support/FailureCauseCases.h"
 
 namespace qm::test {
 namespace {
@@ -116,8 +117,14 @@ TEST_F(AssistantResearchSourcesTest, AttachmentsMustBeThereReadyAndMatchTheirSou
     // An import that reports its own failure; one that imports nothing.
     const AssistantAttachmentContext blank = attachment(u"blank.png"_qs, u"(no text recognized in the image)"_qs);
     made.attachmentIDs = {blank.attachment.id};
-    store.importFailure = u"No readable research text was found."_qs;
+    store.importFailure = CausedFailure{u"No readable research text was found."_qs, std::nullopt};
     EXPECT_EQ(failureOf(runToEnd(made, {blank})), u"No readable research text was found."_qs);
+    EXPECT_EQ(failureCauseOf(runToEnd(made, {blank})), std::nullopt);
+    // An import's failure goes on with its cause, whatever its words.
+    for (const FailureCauseCase& cause : failureCauseCases()) {
+        store.importFailure = CausedFailure{u"Der Import ist fehlgeschlagen."_qs, cause.cause};
+        EXPECT_EQ(failureCauseOf(runToEnd(made, {blank})), cause.cause) << cause.name;
+    }
     store.importFailure.reset();
     store.importAdds = false;
     EXPECT_EQ(failureOf(runToEnd(made, {blank})), unverified);

@@ -86,7 +86,7 @@ void FakeResearchStore::adoptSource(const std::vector<QUuid>& sourceIDs, Complet
 }
 
 void FakeResearchStore::addAttachmentSources(const std::vector<AssistantAttachmentContext>& attachments,
-                                             std::function<void(std::optional<QString>)> done)
+                                             std::function<void(std::optional<CausedFailure>)> done)
 {
     imports.push_back(attachments);
     if (importAdds && !importFailure) {

@@ -19,6 +19,7 @@ public:
     bool busy = false;
     bool loaded = true;
     std::optional<QString> error;
+    std::optional<FailureCause> errorCauseValue; // the cause `error` tells
     std::vector<ResearchDossier> dossierList;
     std::vector<ResearchSource> sourceList;
     bool unsavedEdits = false;
@@ -43,7 +44,7 @@ public:
     // What happens in the store while it adopts (another window's change).
     std::function<void()> adoptEffect;
     std::vector<std::vector<AssistantAttachmentContext>> imports;
-    std::optional<QString> importFailure;
+    std::optional<CausedFailure> importFailure;
     // Whether an import adds one source for each ready attachment.
     bool importAdds = true;
     std::vector<QString> countedTerms;
@@ -69,6 +70,7 @@ public:
     bool isBusy() const override { return busy; }
     bool isLoaded() const override { return loaded; }
     std::optional<QString> errorMessage() const override { return error; }
+    std::optional<FailureCause> errorCause() const override { return errorCauseValue; }
     const std::vector<ResearchDossier>& dossiers() const override { return dossierList; }
     const std::vector<ResearchSource>& sources() const override { return sourceList; }
     bool hasUnsavedEvidenceEdits() const override { return unsavedEdits; }
@@ -88,7 +90,7 @@ public:
                         std::function<void(bool)> done) override;
     void adoptSource(const std::vector<QUuid>& sourceIDs, Completion<std::monostate> done) override;
     void addAttachmentSources(const std::vector<AssistantAttachmentContext>& attachments,
-                              std::function<void(std::optional<QString>)> done) override;
+                              std::function<void(std::optional<CausedFailure>)> done) override;
     void countOccurrences(const QString& term, bool caseSensitive, std::function<void()> done) override;
     void runStatistics(const ResearchRequestPlan& plan, const QUuid& dossierID,
                        Completion<ResearchStatisticsResult> done) override;

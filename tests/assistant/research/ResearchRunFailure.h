@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace qm::test {
 
 // How a run ended, as a test compares it: the failure's user message,
@@ -23,6 +25,21 @@ inline QString failureOf(const ResearchOutcome<AssistantResearchService::Result>
         return QStringLiteral("cancelled");
     } catch (const std::exception& other) {
         return QString::fromUtf8(other.what());
+    }
+}
+
+// The cause the run's failure carries; none for a success or a failure of no
+// known cause.
+inline std::optional<FailureCause> failureCauseOf(const ResearchOutcome<AssistantResearchService::Result>& outcome)
+{
+    if (!outcome.error)
+        return std::nullopt;
+    try {
+        std::rethrow_exception(outcome.error);
+    } catch (const ResearchFailure& failure) {
+        return failure.failureCause();
+    } catch (...) {
+        return std::nullopt;
     }
 }
 

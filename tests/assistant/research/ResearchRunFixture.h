@@ -47,6 +47,7 @@ protected:
     // Runs one request to its end.
     Outcome runToEnd(const Request& request, std::vector<AssistantAttachmentContext> attachments = {});
     static QString failureOf(const Outcome& outcome) { return test::failureOf(outcome); }
+    static std::optional<FailureCause> failureCauseOf(const Outcome& outcome) { return test::failureCauseOf(outcome); }
     // Moves the clock and lets the ticks that fell due reach the callbacks.
     void advance(std::chrono::milliseconds by);
 

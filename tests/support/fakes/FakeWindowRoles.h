@@ -65,10 +65,10 @@ public:
         changing = value;
         emit changed();
     }
-    void setErrorMessage(const QString& message) override { errorMessage = message; }
+    void setErrorMessage(const CausedFailure& failure) override { errorMessage = failure; }
     int submits = 0;
     void submitDraft() override { ++submits; }
-    void createConversation(const QString& title, std::function<void(std::optional<QString>)> done) override
+    void createConversation(const QString& title, std::function<void(std::optional<CausedFailure>)> done) override
     {
         if (!failure)
             created << title;
@@ -82,8 +82,8 @@ public:
     bool generating = false;
     bool ready = true;
     bool changing = false;
-    QString errorMessage;
-    std::optional<QString> failure;
+    CausedFailure errorMessage;
+    std::optional<CausedFailure> failure;
     QStringList created;
     // The chat store answers later, when the test runs `heldCompletion`.
     bool holdCompletion = false;

@@ -111,7 +111,7 @@ void AssistantHeaderRowModel::startNewChat()
         const auto alive = weak.lock();
         if (!alive)
             return;
-        alive->createConversation(QStringLiteral("New chat"), [weak](std::optional<QString> failure) {
+        alive->createConversation(QStringLiteral("New chat"), [weak](std::optional<CausedFailure> failure) {
             const auto answered = weak.lock();
             if (!answered)
                 return;

@@ -43,17 +43,6 @@ QString memorySize(qint64 bytes)
     return locale.formattedDataSize(std::max<qint64>(bytes, 0), 1, QLocale::DataSizeTraditionalFormat);
 }
 
-// The cause of the failure on the error line when it is the last answer's:
-// the cause that answer's error carried, kept with it as data.
-std::optional<FailureCause> lineCause(const AssistantStore& store)
-{
-    const std::optional<AssistantMessage> last = lastMessage(store);
-    if (!last || last->status != AssistantMessageStatus::failed || !store.errorMessage()
-        || last->errorMessage != *store.errorMessage())
-        return std::nullopt;
-    return last->errorCause;
-}
-
 } // namespace
 
 AssistantNoticeCardsModel::AssistantNoticeCardsModel(AssistantStore& store, UserDefaults& defaults, QObject* parent)
@@ -201,22 +190,21 @@ void AssistantNoticeCardsModel::decline()
 
 bool AssistantNoticeCardsModel::showsError() const
 {
-    return !m_store.errorMessageText().isEmpty();
+    return m_store.error().has_value();
 }
 
 QString AssistantNoticeCardsModel::errorText() const
 {
-    const QString error = m_store.errorMessageText();
-    if (error.isEmpty())
+    const std::optional<CausedFailure>& failure = m_store.error();
+    if (!failure || failure->message.isEmpty())
         return QString();
-    // A known cause reads as its sentence in the language of the moment,
-    // whatever words and language the failure came with; with model names
-    // shown, the failure's own words name the model too.
-    if (const std::optional<FailureCause> cause = lineCause(m_store);
-        cause && !SettingsKeys::showModelNames.read(m_defaults))
-        return failureCauseText(*cause);
+    const QString& error = failure->message;
+    // A known cause, carried on the line by the part that failed, reads as
+    // its sentence in the language of the moment, whatever words and
+    // language the failure came with; with model names shown, the failure's
+    // own words name the model too.
     const bool research = AssistantErrorDisplayText::isResearchFailure(error, lastMessage(m_store));
-    const AssistantErrorDisplayText::DisplayedError shown = AssistantErrorDisplayText::errorDisplay(error, research);
+    const AssistantErrorDisplayText::DisplayedError shown = AssistantErrorDisplayText::errorDisplay(*failure, research);
     // The store words its own refusals for the user ("Nothing was downloaded
     // …", "Nothing to retry …"), already in the interface language and free
     // of technical names. Hiding one behind "Local AI needs attention" would
@@ -263,10 +251,8 @@ bool AssistantNoticeCardsModel::canContactSupport() const
 {
     // A failure of a known cause is one the user mends as its sentence says;
     // a note of the user's own choice has nothing to report.
-    const std::optional<FailureCause> cause = lineCause(m_store);
-    const FailureCauseActions actions =
-        cause ? failureCauseActions(*cause) : failureActionsFor(m_store.errorMessageText());
-    return m_helpWindow != nullptr && !errorIsNote() && actions.contactSupport;
+    const std::optional<CausedFailure>& failure = m_store.error();
+    return m_helpWindow != nullptr && failure && !errorIsNote() && failureActionsOf(*failure).contactSupport;
 }
 
 void AssistantNoticeCardsModel::checkAndRetry()
@@ -286,7 +272,7 @@ void AssistantNoticeCardsModel::contactSupport()
 
 void AssistantNoticeCardsModel::dismissError()
 {
-    m_store.setErrorMessage(QString());
+    m_store.setErrorMessage({});
 }
 
 } // namespace qm

@@ -75,7 +75,7 @@ void AssistantFilesSheetModel::confirmDeletion()
 void AssistantFilesSheetModel::finishDeletion(const QUuid& id, bool attempted, bool deleted)
 {
     if (attempted && !deleted && m_store) {
-        const QString error = m_store->errorMessageText();
+        const QString error = m_store->errorMessage().value_or(QString());
         m_failures.insert(id, error.isEmpty() ? localized(QStringLiteral("The file could not be deleted from this chat."))
                                               : error);
     }

@@ -92,17 +92,19 @@ bool matchesLocalizedText(const QString& text, const QString& key)
     return false;
 }
 
-DisplayedError errorDisplay(const QString& errorText, bool isResearch)
+DisplayedError errorDisplay(const CausedFailure& failure, bool isResearch)
 {
-    if (matchesLocalizedText(errorText, ownWordsKey))
+    const QString& errorText = failure.message;
+    if (!failure.cause && matchesLocalizedText(errorText, ownWordsKey))
         return {localized(ownWordsKey), false};
     const QString fallback = isResearch ? researchFallbackKey : localFallbackKey;
     const bool showModelNames = SettingsKeys::showModelNames.read();
-    // With no fallback given, only a message worded for users comes back
-    // non-empty: anything else would have been replaced by the fallback.
-    const bool userWorded = !userFacingErrorMessage(errorText, QString(), false).isEmpty();
+    // With no fallback given, only a failure of a known cause or a message
+    // worded for users comes back non-empty: anything else would have been
+    // replaced by the fallback.
+    const bool userWorded = !userFacingErrorMessage(failure, QString(), false).isEmpty();
     if (showModelNames || userWorded)
-        return {userFacingErrorMessage(errorText, fallback, showModelNames), false};
+        return {userFacingErrorMessage(failure, fallback, showModelNames), false};
     if (isResearch) {
         if (const auto count = localizedCountMatch(errorText, unverifiedPartsKey))
             return {formatPlaceholders(localized(unverifiedPartsKey), {QString::number(*count)}), false};
@@ -116,9 +118,9 @@ DisplayedError errorDisplay(const QString& errorText, bool isResearch)
     return {localized(fallback), true};
 }
 
-QString errorDisplayText(const QString& errorText, bool isResearch)
+QString errorDisplayText(const CausedFailure& failure, bool isResearch)
 {
-    return errorDisplay(errorText, isResearch).text;
+    return errorDisplay(failure, isResearch).text;
 }
 
 bool isResearchFailure(const QString& errorText, const std::optional<AssistantMessage>& lastMessage)

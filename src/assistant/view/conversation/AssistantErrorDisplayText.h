@@ -2,6 +2,7 @@
 #pragma once
 
 #include "assistant/AssistantMessage.h"
+#include "core/CausedFailure.h"
 #include "research/ResearchDossier.h"
 
 #include <QString>
@@ -14,16 +15,18 @@
 // current one, and technical detail is hidden unless model names are shown.
 namespace qm::AssistantErrorDisplayText {
 
-// What a user reads for a failure text, and whether that is the plain
-// fallback ("Local AI needs attention …", or its research form) standing in
-// for a text that was not worded for users.
+// What a user reads for a failure, and whether that is the plain fallback
+// ("Local AI needs attention …", or its research form) standing in for a text
+// that was not worded for users. A failure that carries its cause reads as
+// that cause's sentence (with model names shown, its own words); its words
+// are never read for a cause.
 struct DisplayedError {
     QString text;
     bool fellBack = false;
 };
-DisplayedError errorDisplay(const QString& errorText, bool isResearch);
-// What a user reads for a failure text; never empty for a non-empty text.
-QString errorDisplayText(const QString& errorText, bool isResearch);
+DisplayedError errorDisplay(const CausedFailure& failure, bool isResearch);
+// What a user reads for a failure; never empty for a non-empty message.
+QString errorDisplayText(const CausedFailure& failure, bool isResearch);
 // Whether the failure is that of the chat's last message, a research answer.
 bool isResearchFailure(const QString& errorText, const std::optional<AssistantMessage>& lastMessage);
 

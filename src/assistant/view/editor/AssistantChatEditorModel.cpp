@@ -208,7 +208,7 @@ void AssistantChatEditorModel::finishSave(bool saved)
 {
     m_saving = false;
     if (!saved && m_store)
-        m_errorText = m_store->errorMessageText();
+        m_errorText = m_store->errorMessage().value_or(QString());
     emit stateChanged();
     if (saved)
         emit closeRequested();

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/CausedFailure.h"
+
 #include <QString>
 #include <QUuid>
 
@@ -31,9 +33,10 @@ struct AssistantHubEnvironment {
     ListeningControl* listening = nullptr;           // none: listen mode is never shown
     SpeechSynthesizerControl* speech = nullptr;      // none: nothing is read aloud
     AttachmentFileChooser* attachmentChooser = nullptr; // none: the attach panel does nothing
-    // Listen mode's last failure and the clearing of its transcript, which
-    // its role does not carry; none: no failure, nothing to clear.
-    std::function<std::optional<QString>()> listeningError;
+    // Listen mode's last failure (with its cause when known) and the clearing
+    // of its transcript, which its role does not carry; none: no failure,
+    // nothing to clear.
+    std::function<std::optional<CausedFailure>()> listeningError;
     std::function<void()> clearListeningTranscript;
     // The research store's first load, which the start-up waits for.
     std::function<void(std::function<void()> done)> loadResearch;

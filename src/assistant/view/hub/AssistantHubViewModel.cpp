@@ -283,7 +283,7 @@ int AssistantHubViewModel::approvalTone() const
 
 QString AssistantHubViewModel::errorMessage() const
 {
-    return m_store.errorMessageText();
+    return m_store.errorMessage().value_or(QString());
 }
 
 bool AssistantHubViewModel::showsListeningPanel() const
@@ -297,8 +297,8 @@ QString AssistantHubViewModel::listeningErrorText() const
 {
     if (!m_env.listening || !m_env.listeningError || m_env.listening->isListening())
         return {};
-    const std::optional<QString> error = m_env.listeningError();
-    if (!error || error->isEmpty() || error == m_dismissedListeningError)
+    const std::optional<CausedFailure> error = m_env.listeningError();
+    if (!error || (error->message.isEmpty() && !error->cause) || error == m_dismissedListeningError)
         return {};
     return userFacingErrorMessage(*error, QStringLiteral("Speech model could not be prepared."));
 }

@@ -230,7 +230,7 @@ private:
     QSet<QUuid> m_expandedReasoning;
     QSet<QUuid> m_libraryItemIDs;
     AssistantMessageActions* m_messageActions = nullptr;
-    std::optional<QString> m_dismissedListeningError;
+    std::optional<CausedFailure> m_dismissedListeningError;
 
     QMetaObject::Connection m_attachAnswer;
     PlacementLog m_placements{QuillmarshLog::app, QStringLiteral("Hub")};

@@ -99,7 +99,8 @@ void AssistantMessageActions::openSavedResearchTask(const QUuid& dossierID, cons
 {
     ResearchStoreOperations* research = m_store.researchStore();
     const auto gone = [this] {
-        m_store.setErrorMessage(localized(QStringLiteral("This saved research is no longer available in the library.")));
+        m_store.setErrorMessage(
+            {localized(QStringLiteral("This saved research is no longer available in the library.")), std::nullopt});
     };
     if (!research)
         return gone();

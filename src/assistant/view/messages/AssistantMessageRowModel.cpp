@@ -50,10 +50,9 @@ QString statusTextOf(const AssistantMessage& message)
         return localized(QStringLiteral("Generation was interrupted. You can retry."));
     // A known cause is said plainly; with model names on, the engine's own
     // words name the model too.
-    if (message.status == Status::failed && message.errorCause && !SettingsKeys::showModelNames.read())
-        return failureCauseText(*message.errorCause);
-    if (message.status == Status::failed && message.errorMessage)
-        return AssistantErrorDisplayText::errorDisplayText(*message.errorMessage, belongsToResearch(message));
+    if (message.status == Status::failed && (message.errorMessage || message.errorCause))
+        return AssistantErrorDisplayText::errorDisplayText(
+            CausedFailure{message.errorMessage.value_or(QString()), message.errorCause}, belongsToResearch(message));
     return {};
 }
 

@@ -49,7 +49,8 @@ void AssistantStoreStartAdapter::importAttachment(const QString& path, std::func
 
 void AssistantStoreStartAdapter::setErrorMessage(const QString& message)
 {
-    m_store.setErrorMessage(message);
+    // The start-up's own words, of no known cause.
+    m_store.setErrorMessage({message, std::nullopt});
 }
 
 } // namespace qm

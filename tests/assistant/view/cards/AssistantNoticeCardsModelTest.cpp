@@ -64,7 +64,7 @@ TEST_F(AssistantNoticeCards, NotNowSaysWhyAndTheNextSendAsksAgain)
     // support to contact, until a failure takes the line.
     EXPECT_TRUE(notices->errorIsNote());
     EXPECT_FALSE(notices->canContactSupport());
-    store->setErrorMessage(u"Nothing to retry — the original request is no longer in this chat."_qs);
+    store->setErrorMessage({u"Nothing to retry — the original request is no longer in this chat."_qs, std::nullopt});
     EXPECT_FALSE(notices->errorIsNote());
     EXPECT_TRUE(notices->canContactSupport());
 
@@ -263,7 +263,7 @@ TEST_F(AssistantNoticeCards, AResearchErrorStoredInRussianReadsInTheInterfaceLan
     repository->appendMessage(answer);
     load();
     select(chat.id);
-    store->setErrorMessage(stored);
+    store->setErrorMessage({stored, std::nullopt});
 
     EXPECT_EQ(notices->errorText(), u"Some text parts could not be verified (12). Saved passages are kept. Retry to "
                                      "review only the remaining parts."_qs);
@@ -274,7 +274,7 @@ TEST_F(AssistantNoticeCards, AResearchErrorStoredInRussianReadsInTheInterfaceLan
 
 TEST_F(AssistantNoticeCards, SupportOpensOnTheAssistantFormAndOnlyWhenItIsThere)
 {
-    store->setErrorMessage(u"Nothing to retry — the original request is no longer in this chat."_qs);
+    store->setErrorMessage({u"Nothing to retry — the original request is no longer in this chat."_qs, std::nullopt});
     EXPECT_TRUE(notices->canContactSupport());
     notices->contactSupport();
     EXPECT_EQ(help->openedWith, QList<FeedbackContext>{FeedbackContext::assistant});
@@ -284,19 +284,29 @@ TEST_F(AssistantNoticeCards, SupportOpensOnTheAssistantFormAndOnlyWhenItIsThere)
     EXPECT_EQ(help->openedWith.size(), 1);
 }
 
-// The bar above the composer names the cause of the failure in its own
-// words, in every interface language, and sends nobody to support for a
-// failure the user mends as the sentence says.
+// The bar above the composer names the cause a failure that is not an
+// answer's carries (an import, a chat that could not be stored), in every
+// interface language and whatever its words: the failing part's own, another
+// language's or a system's. It sends nobody to support for a failure the user
+// mends as the sentence says. Words alone are not read for a cause: the part
+// that took them in has done that.
 TEST_F(AssistantNoticeCards, AFailureOfAKnownCauseReadsAsThatCauseWithoutSupport)
 {
     showModelNames(false);
     for (const char* language : interfaceLanguages) {
         CardsFixture::language(language);
         for (const FailureCauseCase& cause : failureCauseCases()) {
-            SCOPED_TRACE(std::string(language) + " · " + cause.name);
-            store->setErrorMessage(cause.written(true));
-            EXPECT_EQ(notices->errorText(), cause.sentence());
-            EXPECT_FALSE(notices->canContactSupport());
+            for (const QString& words : {cause.written(true), u"Der Import ist fehlgeschlagen."_qs, u"EACCES (13)"_qs}) {
+                SCOPED_TRACE(std::string(language) + " · " + cause.name + " · " + words.toStdString());
+                store->setErrorMessage(CausedFailure{words, cause.cause});
+                EXPECT_EQ(notices->errorText(), cause.sentence());
+                EXPECT_FALSE(notices->canContactSupport());
+            }
+            const QString named = cause.written(true);
+            store->setErrorMessage(CausedFailure{named, std::nullopt});
+            if (named != cause.sentence())
+                EXPECT_NE(notices->errorText(), cause.sentence()) << language << " · " << cause.name;
+            EXPECT_TRUE(notices->canContactSupport()) << language << " · " << cause.name;
         }
     }
     CardsFixture::language("en");
@@ -327,7 +337,7 @@ TEST_F(AssistantNoticeCards, AFailedAnswerReadsAsTheCauseItsErrorCarries)
         }
     }
     // Words of the application's own replace the failure, and its cause with it.
-    store->setErrorMessage(u"Finish or stop the current answer first."_qs);
+    store->setErrorMessage({u"Finish or stop the current answer first."_qs, std::nullopt});
     EXPECT_EQ(notices->errorText(), u"Finish or stop the current answer first."_qs);
 }
 

@@ -80,7 +80,7 @@ TEST_P(AssistantNoticeCardsViewsTest, TheConsentCardAsksAndForwardsTheAnswer)
 
     QMetaObject::invokeMethod(findNamed(card, u"consentNotNowButton"_qs), "clicked");
     EXPECT_FALSE(store->modelConsent().pendingModelDownload().has_value());
-    EXPECT_FALSE(store->errorMessageText().isEmpty());
+    EXPECT_FALSE(store->errorMessage().value_or(QString()).isEmpty());
 }
 
 TEST_P(AssistantNoticeCardsViewsTest, TheApprovalCardShowsTheTargetAndHoldsApproveForAnUnknownOne)
@@ -160,7 +160,7 @@ TEST_P(AssistantNoticeCardsViewsTest, TheListenModeApprovalSaysWhatWillBeCapture
 
 TEST_P(AssistantNoticeCardsViewsTest, TheErrorRowWithAndWithoutTheMemoryLines)
 {
-    store->setErrorMessage(u"Nothing to retry — the original request is no longer in this chat."_qs);
+    store->setErrorMessage({u"Nothing to retry — the original request is no longer in this chat."_qs, std::nullopt});
     {
         ViewHarness harness;
         QQuickItem* row = load(harness, "AssistantErrorRow", int(QuillmarshStatusTone::Danger));
@@ -182,7 +182,7 @@ TEST_P(AssistantNoticeCardsViewsTest, TheErrorRowWithAndWithoutTheMemoryLines)
     EXPECT_TRUE(clickable(findNamed(row, u"checkAndRetryButton"_qs)));
     finish(harness, u"error-memory"_qs);
     QMetaObject::invokeMethod(findNamed(row, u"dismissErrorButton"_qs), "clicked");
-    EXPECT_TRUE(store->errorMessageText().isEmpty());
+    EXPECT_TRUE(store->errorMessage().value_or(QString()).isEmpty());
 }
 
 // The chat screen places each card in its row above the composer while the
@@ -222,7 +222,7 @@ TEST_P(AssistantNoticeCardsViewsTest, TheChatScreenShowsEachCardInItsRow)
     askWithoutTheModel();
     OneShot<bool> answer = store->requestAgentApproval(
         agentAction("write_file", AssistantToolRisk::localWrite, u"/home/ana/notes.md"_qs, true));
-    store->setErrorMessage(u"Nothing to retry — the original request is no longer in this chat."_qs);
+    store->setErrorMessage({u"Nothing to retry — the original request is no longer in this chat."_qs, std::nullopt});
     harness.settle();
     EXPECT_TRUE(showing("modelConsentCard"));
     EXPECT_TRUE(showing("approvalCard"));
@@ -247,7 +247,7 @@ TEST_P(AssistantNoticeCardsViewsTest, TheChatScreenShowsEachCardInItsRow)
     EXPECT_EQ(findNamed(view, u"errorNoticeRow"_qs)->property("tone").toInt(), int(QuillmarshStatusTone::Information));
     EXPECT_TRUE(showing("dismissErrorButton"));
     finish(harness, u"hub-declined"_qs);
-    store->setErrorMessage(u"Nothing to retry — the original request is no longer in this chat."_qs);
+    store->setErrorMessage({u"Nothing to retry — the original request is no longer in this chat."_qs, std::nullopt});
     harness.settle();
     EXPECT_EQ(findNamed(view, u"errorNoticeRow"_qs)->property("tone").toInt(), int(QuillmarshStatusTone::Danger));
     EXPECT_THAT(harness.warnings(), IsEmpty());

@@ -8,6 +8,7 @@
 #include "core/UserFacingErrorText.h"
 #include "core/settings/SettingsKeys.h"
 #include "platform/UserDefaults.h"
+#include "support/FailureCauseCases.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +34,12 @@ protected:
         return AssistantMessageDisplayText::messageDisplayText(message, dossier, developerMode);
     }
 };
+
+// A failure told in words alone, with no cause carried.
+CausedFailure untold(const QString& words)
+{
+    return {words, std::nullopt};
+}
 
 AssistantMessage toolMessage(std::optional<QString> toolID, std::optional<AssistantToolOutcome> outcome,
                              QString text = u"[search_library] error: the tool's own words"_qs)
@@ -173,7 +180,7 @@ TEST_F(ConversationTexts, StoredFailuresReadInTheInterfaceLanguage)
                              u"only the remaining parts."_qs;
     const QString storedRussian = localizedForLanguage(partsKey, u"ru"_qs).replace(u"%d"_qs, u"12"_qs);
     ASSERT_NE(storedRussian, partsKey);
-    EXPECT_EQ(errorDisplayText(storedRussian, true),
+    EXPECT_EQ(errorDisplayText(untold(storedRussian), true),
               u"Some text parts could not be verified (12). Saved passages are kept. Retry to review only the "
               u"remaining parts."_qs);
 
@@ -181,30 +188,30 @@ TEST_F(ConversationTexts, StoredFailuresReadInTheInterfaceLanguage)
     for (const QString& number : {u"12345678901"_qs, u"2147483648"_qs}) {
         const QString stored = QString(partsKey).replace(u"%d"_qs, number);
         EXPECT_FALSE(localizedCountMatch(stored, partsKey)) << number.toStdString();
-        EXPECT_EQ(errorDisplayText(stored, true), researchFallback) << number.toStdString();
+        EXPECT_EQ(errorDisplayText(untold(stored), true), researchFallback) << number.toStdString();
     }
     EXPECT_EQ(localizedCountMatch(QString(partsKey).replace(u"%d"_qs, u"2147483647"_qs), partsKey), 2147483647);
 
     const QString countKey = u"Enter the exact word or phrase to count."_qs;
     const QString storedSpanish = localizedForLanguage(countKey, u"es"_qs);
     ASSERT_NE(storedSpanish, countKey);
-    EXPECT_EQ(errorDisplayText(storedSpanish, true), countKey);
+    EXPECT_EQ(errorDisplayText(untold(storedSpanish), true), countKey);
     language("ru");
-    EXPECT_EQ(errorDisplayText(storedSpanish, true), localizedForLanguage(countKey, u"ru"_qs));
+    EXPECT_EQ(errorDisplayText(untold(storedSpanish), true), localizedForLanguage(countKey, u"ru"_qs));
     language("en");
 
     const QString quotation = localizedForLanguage(
         u"Quotation %d could not be verified exactly in the source. This section remains unprocessed."_qs, u"es"_qs);
-    EXPECT_EQ(errorDisplayText(QString(quotation).replace(u"%d"_qs, u"4"_qs), true),
+    EXPECT_EQ(errorDisplayText(untold(QString(quotation).replace(u"%d"_qs, u"4"_qs)), true),
               u"Some quotations could not be verified against the source. Saved passages are kept. Retry to "
               u"continue."_qs);
 
     const QString technical = u"ggml_init failed: tensor out of range"_qs;
-    EXPECT_EQ(errorDisplayText(technical, true), researchFallback);
-    EXPECT_EQ(errorDisplayText(technical, false), u"Local AI needs attention. Open Models & Quality to repair it."_qs);
+    EXPECT_EQ(errorDisplayText(untold(technical), true), researchFallback);
+    EXPECT_EQ(errorDisplayText(untold(technical), false), u"Local AI needs attention. Open Models & Quality to repair it."_qs);
     SettingsKeys::showModelNames.write(UserDefaults::standard(), true);
-    EXPECT_EQ(errorDisplayText(technical, true), technical);
-    EXPECT_EQ(errorDisplayText(storedRussian, true), storedRussian);
+    EXPECT_EQ(errorDisplayText(untold(technical), true), technical);
+    EXPECT_EQ(errorDisplayText(untold(storedRussian), true), storedRussian);
 }
 
 // Whether the plain fallback stood in for the text is said outright, so a
@@ -238,19 +245,52 @@ TEST_F(ConversationTexts, TheShownFailureSaysWhetherItIsTheFallback)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.toStdString() + (c.research ? " (research)" : "") + (c.showModelNames ? " (names)" : ""));
         SettingsKeys::showModelNames.write(UserDefaults::standard(), c.showModelNames);
-        const AssistantErrorDisplayText::DisplayedError shown = errorDisplay(c.text, c.research);
+        const AssistantErrorDisplayText::DisplayedError shown = errorDisplay(untold(c.text), c.research);
         EXPECT_EQ(shown.text, c.shown);
         EXPECT_EQ(shown.fellBack, c.fellBack);
-        EXPECT_EQ(AssistantErrorDisplayText::errorDisplayText(c.text, c.research), c.shown);
+        EXPECT_EQ(AssistantErrorDisplayText::errorDisplayText(untold(c.text), c.research), c.shown);
     }
 
     // In Russian the fallback is the Russian sentence, and still says so.
     SettingsKeys::showModelNames.write(UserDefaults::standard(), false);
     language("ru");
-    const AssistantErrorDisplayText::DisplayedError russian = errorDisplay(technical, false);
+    const AssistantErrorDisplayText::DisplayedError russian = errorDisplay(untold(technical), false);
     EXPECT_TRUE(russian.fellBack);
     EXPECT_EQ(russian.text, localizedForLanguage(localFallback, u"ru"_qs));
     EXPECT_NE(russian.text, localFallback);
+}
+
+// A failure shows the cause it carries, in the language of the moment, for a
+// chat answer and a research answer alike, whatever its words (another
+// language's, the engine's own, or none); with model names shown its own
+// words stand. Words alone are never read for a cause.
+TEST_F(ConversationTexts, AFailureReadsAsTheCauseItCarriesAndNeverAsOneItsWordsName)
+{
+    using AssistantErrorDisplayText::errorDisplay;
+    const QStringList words{u"Die Antwort ist fehlgeschlagen."_qs, u"ggml_init failed: tensor out of range"_qs, QString()};
+    for (const char* language : qm::test::interfaceLanguages) {
+        ConversationTexts::language(language);
+        for (const qm::test::FailureCauseCase& cause : qm::test::failureCauseCases()) {
+            for (const bool research : {false, true}) {
+                for (const QString& told : words) {
+                    SCOPED_TRACE(std::string(language) + " · " + cause.name + " · " + told.toStdString()
+                                 + (research ? " (research)" : ""));
+                    SettingsKeys::showModelNames.write(UserDefaults::standard(), false);
+                    const AssistantErrorDisplayText::DisplayedError shown = errorDisplay({told, cause.cause}, research);
+                    EXPECT_EQ(shown.text, cause.sentence());
+                    EXPECT_FALSE(shown.fellBack);
+                    SettingsKeys::showModelNames.write(UserDefaults::standard(), true);
+                    EXPECT_EQ(errorDisplay({told, cause.cause}, research).text,
+                              told.isEmpty() ? cause.sentence() : told);
+                }
+                SettingsKeys::showModelNames.write(UserDefaults::standard(), false);
+                const QString written = cause.written(true);
+                if (!keptUserFacingMessages().contains(written))
+                    EXPECT_NE(errorDisplay(untold(written), research).text, cause.sentence())
+                        << language << " · " << cause.name;
+            }
+        }
+    }
 }
 
 TEST_F(ConversationTexts, AResearchFailureIsTheLastAnswersOwn)

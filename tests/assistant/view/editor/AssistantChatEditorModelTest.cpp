@@ -175,7 +175,7 @@ TEST_F(AssistantChatEditorModelTest, AFailedCreationKeepsTheSheetOpenWithTheErro
     test::drainMainThread();
     EXPECT_EQ(closes.count(), 0);
     EXPECT_FALSE(editor.errorText().isEmpty());
-    EXPECT_EQ(editor.errorText(), store->errorMessageText());
+    EXPECT_EQ(editor.errorText(), store->errorMessage().value_or(QString()));
     EXPECT_EQ(editor.title(), u"Kept name"_qs);
     EXPECT_EQ(editor.project(), u"Kept project"_qs);
     EXPECT_EQ(editor.instructions(), instructions);

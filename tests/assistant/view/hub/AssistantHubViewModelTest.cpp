@@ -9,6 +9,7 @@
 #include "core/roles/ListeningControl.h"
 #include "core/settings/SettingsKeys.h"
 #include "platform/UserDefaults.h"
+#include "support/FailureCauseCases.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -206,10 +207,40 @@ TEST_F(AssistantHubViewModelTest, ChosenFilesAreImportedOneByOneThenTheComposerI
     EXPECT_EQ(focus.count(), 1);
 }
 
+// Listen mode's failure names the cause it carries in the language of the
+// moment, whatever its words say (another language's, the capture's own, or
+// none), and only the cause it carries: words that name a cause without it
+// read as the screen's own sentence.
+TEST_F(AssistantHubViewModelTest, ListenModesFailureReadsAsTheCauseItCarries)
+{
+    ListeningStub listening;
+    std::optional<CausedFailure> error;
+    makeHub([&](AssistantHubEnvironment& environment) {
+        environment.listening = &listening;
+        environment.listeningError = [&] { return error; };
+    });
+    listening.set(false, {});
+    SettingsKeys::showModelNames.write(UserDefaults::standard(), false);
+    const QStringList words{u"Die Aufnahme ist fehlgeschlagen."_qs, u"pa_context_connect() failed: -1"_qs, QString()};
+    for (const char* language : interfaceLanguages) {
+        InterfaceLanguageScope scope(language);
+        for (const FailureCauseCase& cause : failureCauseCases()) {
+            for (const QString& told : words) {
+                SCOPED_TRACE(std::string(language) + " · " + cause.name + " · " + told.toStdString());
+                error = CausedFailure{told, cause.cause};
+                EXPECT_EQ(hub->listeningErrorText(), cause.sentence());
+            }
+            error = CausedFailure{cause.written(true), std::nullopt};
+            EXPECT_EQ(hub->listeningErrorText(), localized(u"Speech model could not be prepared."_qs))
+                << language << " · " << cause.name;
+        }
+    }
+}
+
 TEST_F(AssistantHubViewModelTest, ListenModesPanelAndFailureFollowItsState)
 {
     ListeningStub listening;
-    std::optional<QString> error;
+    std::optional<CausedFailure> error;
     int clearedTranscripts = 0;
     makeHub([&](AssistantHubEnvironment& environment) {
         environment.listening = &listening;
@@ -219,14 +250,14 @@ TEST_F(AssistantHubViewModelTest, ListenModesPanelAndFailureFollowItsState)
     EXPECT_FALSE(hub->showsListeningPanel());
     listening.set(true, {});
     EXPECT_TRUE(hub->showsListeningPanel());
-    error = QStringLiteral("capture stopped: /dev/snd/pcmC0D0c busy");
+    error = CausedFailure{QStringLiteral("capture stopped: /dev/snd/pcmC0D0c busy"), std::nullopt};
     EXPECT_EQ(hub->listeningErrorText(), QString()); // not while listening
     listening.set(false, QStringLiteral("what was said"));
     EXPECT_TRUE(hub->showsListeningPanel()); // the captured transcript keeps it
     EXPECT_EQ(hub->listeningErrorText(), u"Speech model could not be prepared."_qs);
     hub->dismissListeningError();
     EXPECT_EQ(hub->listeningErrorText(), QString());
-    error = QStringLiteral("another failure");
+    error = CausedFailure{QStringLiteral("another failure"), std::nullopt};
     EXPECT_FALSE(hub->listeningErrorText().isEmpty());
 
     // Clearing the transcript asks first, with the sentence for a stopped session.
