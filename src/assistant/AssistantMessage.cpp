@@ -2,6 +2,7 @@
 #include "assistant/AssistantMessage.h"
 
 #include "assistant/AssistantRecordCoding.h"
+#include "core/CausedFailure.h"
 #include "library/AssistantRAGCoding.h"
 
 namespace qm {
@@ -21,7 +22,7 @@ std::optional<FailureCause> errorCauseFromJson(const QJsonObject& object, const 
         return failureCauseFromRawValue(stored.toString());
     if (!stored.isUndefined() || !errorMessage)
         return std::nullopt;
-    return failureCauseIn(*errorMessage);
+    return causedFailureOfWords(*errorMessage).cause;
 }
 
 } // namespace

@@ -12,9 +12,7 @@ CausedFailure causedFailureOfWords(const QString& words)
 
 FailureCauseActions failureActionsOf(const CausedFailure& failure)
 {
-    if (failure.cause)
-        return failureCauseActions(*failure.cause);
-    return failureActionsFor(QString());
+    return failureActionsOf(failure.cause);
 }
 
 QString failureTextOr(const CausedFailure& failure, const QString& fallbackKey)

@@ -288,18 +288,9 @@ std::optional<FailureCause> failureCauseIn(const QString& message)
     return std::nullopt;
 }
 
-FailureCauseActions failureActionsFor(const QString& message)
+FailureCauseActions failureActionsOf(std::optional<FailureCause> cause)
 {
-    if (const std::optional<FailureCause> cause = failureCauseIn(message))
-        return failureCauseActions(*cause);
-    return unknownCauseActions;
-}
-
-QString failureTextOr(const QString& message, const QString& fallbackKey)
-{
-    if (const std::optional<FailureCause> cause = failureCauseIn(message))
-        return failureCauseText(*cause);
-    return localized(fallbackKey);
+    return cause ? failureCauseActions(*cause) : unknownCauseActions;
 }
 
 } // namespace qm

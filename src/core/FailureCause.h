@@ -89,13 +89,8 @@ FailureCauseActions failureCauseActions(FailureCause cause);
 // were carried as data; its patterns are compiled once for the process.
 std::optional<FailureCause> failureCauseIn(const QString& message);
 
-// The actions for the failure `message` tells of: its cause's, or, for a
-// failure of no known cause, Retry and support both.
-FailureCauseActions failureActionsFor(const QString& message);
-
-// What a surface shows for the failure `message`, in the interface language:
-// its cause's sentence when it holds a known one, else the surface's own
-// text `fallbackKey` (an English key).
-QString failureTextOr(const QString& message, const QString& fallbackKey);
+// The actions for a failure of `cause`: its own, or, for a failure of no
+// known cause, Retry and support both.
+FailureCauseActions failureActionsOf(std::optional<FailureCause> cause);
 
 } // namespace qm

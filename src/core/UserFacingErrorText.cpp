@@ -159,18 +159,6 @@ QStringList keptUserFacingMessages()
     return out;
 }
 
-std::optional<QString> plainCauseOf(const QString& message)
-{
-    if (const std::optional<FailureCause> cause = failureCauseIn(message))
-        return failureCauseText(*cause);
-    return std::nullopt;
-}
-
-QString userFacingErrorMessage(const QString& message, const QString& fallback, bool showModelNames)
-{
-    return userFacingErrorMessage(causedFailureOfWords(message), fallback, showModelNames);
-}
-
 QString userFacingErrorMessage(const CausedFailure& failure, const QString& fallback, bool showModelNames)
 {
     // A known cause is said plainly; with model names on, the engine's own
@@ -192,15 +180,10 @@ QString userFacingErrorMessage(const CausedFailure& failure, const QString& fall
     return localized(showModelNames ? message : fallback);
 }
 
-QString userFacingErrorMessage(const QString& message, const QString& fallback)
+QString userFacingErrorMessage(const CausedFailure& failure, const QString& fallback)
 {
     // The store keeps no copy of a setting, so reading the key is reading the
     // shared store's `showModelNames`, without creating the store off the main thread.
-    return userFacingErrorMessage(message, fallback, SettingsKeys::showModelNames.read());
-}
-
-QString userFacingErrorMessage(const CausedFailure& failure, const QString& fallback)
-{
     return userFacingErrorMessage(failure, fallback, SettingsKeys::showModelNames.read());
 }
 

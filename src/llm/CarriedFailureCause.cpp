@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "llm/CarriedFailureCause.h"
 
+#include "core/CausedFailure.h"
 #include "llm/MLXError.h"
 #include "services/media/UserMessageError.h"
 
@@ -19,7 +20,7 @@ std::optional<FailureCause> carriedFailureCause(const std::exception_ptr& failur
     }
     if (const std::optional<FailureCause> carried = UserMessageError::causeOf(failure))
         return carried;
-    return failureCauseIn(words);
+    return causedFailureOfWords(words).cause;
 }
 
 } // namespace qm

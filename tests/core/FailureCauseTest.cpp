@@ -6,6 +6,7 @@
 // surface shows it and in whichever interface language, each cause reads as
 // its own sentence with the action that fixes it, never a surface's generic
 // fallback ("Local AI needs attention", "Check the address and try again").
+#include "core/CausedFailure.h"
 #include "core/FailureCause.h"
 #include "core/Localization.h"
 #include "core/UserFacingErrorText.h"
@@ -106,14 +107,16 @@ TEST_P(FailureCauseTest, EachCauseReadsAsItsOwnSentenceOnEverySurface)
                 SCOPED_TRACE(std::string(row.name) + " · " + surface.name + " · " + written.toStdString());
                 const QString received = surface.received(written);
                 EXPECT_EQ(failureCauseIn(received), row.cause);
-                EXPECT_EQ(plainCauseOf(received), row.sentence());
-                EXPECT_EQ(userFacingErrorMessage(received, fallback, false), row.sentence());
-                EXPECT_EQ(failureTextOr(received, fallback), row.sentence());
+                const CausedFailure failure = causedFailureOfWords(received);
+                EXPECT_EQ(failure.cause, row.cause);
+                EXPECT_EQ(userFacingErrorMessage(failure, fallback, false), row.sentence());
+                EXPECT_EQ(failureTextOr(failure, fallback), row.sentence());
             }
         }
         // A surface that shows what another one already said plainly keeps it.
         EXPECT_EQ(failureCauseIn(row.sentence()), row.cause) << row.name;
-        EXPECT_EQ(userFacingErrorMessage(row.sentence(), fallback, false), row.sentence()) << row.name;
+        EXPECT_EQ(userFacingErrorMessage(causedFailureOfWords(row.sentence()), fallback, false), row.sentence())
+            << row.name;
     }
 }
 
@@ -143,10 +146,10 @@ TEST_P(FailureCauseTest, OnlyTheActionsThatCanHelpAreOffered)
         SCOPED_TRACE(failureCauseKey(row.cause).toStdString());
         EXPECT_EQ(failureCauseActions(row.cause).retry, row.retry);
         EXPECT_FALSE(failureCauseActions(row.cause).contactSupport);
-        EXPECT_EQ(failureActionsFor(localized(failureCauseKey(row.cause))).retry, row.retry);
+        EXPECT_EQ(failureActionsOf(causedFailureOfWords(localized(failureCauseKey(row.cause)))).retry, row.retry);
     }
     // A failure of no known cause may pass on another try, or need support.
-    const FailureCauseActions unknown = failureActionsFor(QStringLiteral("HTTP 500 from the server"));
+    const FailureCauseActions unknown = failureActionsOf(causedFailureOfWords(QStringLiteral("HTTP 500 from the server")));
     EXPECT_TRUE(unknown.retry);
     EXPECT_TRUE(unknown.contactSupport);
 }
@@ -168,12 +171,11 @@ TEST_P(FailureCauseTest, AMessageOfNoKnownCauseKeepsTheSurfacesOwnText)
     for (const QString& message : {QStringLiteral("HTTP 500 from the server"), QString(), QStringLiteral("   ")}) {
         SCOPED_TRACE(message.toStdString());
         EXPECT_FALSE(failureCauseIn(message).has_value());
-        EXPECT_FALSE(plainCauseOf(message).has_value());
-        EXPECT_EQ(userFacingErrorMessage(message, fallback, false), localized(fallback));
+        EXPECT_EQ(userFacingErrorMessage(causedFailureOfWords(message), fallback, false), localized(fallback));
     }
     // With model names shown, the engine's own words (which name the model) stay.
     const QString named = QStringLiteral("Gemma 4 E2B is not downloaded yet. Prepare it in Settings › Models.");
-    EXPECT_EQ(userFacingErrorMessage(named, fallback, true), localized(named));
+    EXPECT_EQ(userFacingErrorMessage(causedFailureOfWords(named), fallback, true), localized(named));
 }
 
 INSTANTIATE_TEST_SUITE_P(InterfaceLanguages, FailureCauseTest, ::testing::Values("en", "ru", "es"));

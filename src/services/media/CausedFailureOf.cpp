@@ -13,8 +13,7 @@ CausedFailure causedFailureOf(const std::exception_ptr& failure)
         return {error.message(), error.failureCause()};
     } catch (const std::exception& error) {
         // Words from outside (a library's, a server's): the one place they are read.
-        const QString message = QString::fromUtf8(error.what());
-        return {message, failureCauseIn(message)};
+        return causedFailureOfWords(QString::fromUtf8(error.what()));
     } catch (...) {
         return {};
     }

@@ -10,6 +10,12 @@
 namespace qm {
 namespace {
 
+// A failure told in words, carrying no cause.
+CausedFailure told(const QString& words)
+{
+    return {words, std::nullopt};
+}
+
 TEST(UserFacingErrorText, TechnicalDetailIsFoundByTermAndPattern)
 {
     const struct {
@@ -54,16 +60,16 @@ TEST(UserFacingErrorText, KeptMessagesAlwaysShowAndTheRestFollowsTheModelNamesSe
 
     for (bool showNames : {false, true}) {
         for (const QString& message : kept)
-            EXPECT_EQ(userFacingErrorMessage(message, fallback, showNames), message);
+            EXPECT_EQ(userFacingErrorMessage(told(message), fallback, showNames), message);
     }
-    EXPECT_EQ(userFacingErrorMessage(raw, fallback, false), fallback);
-    EXPECT_EQ(userFacingErrorMessage(raw, fallback, true), raw);
+    EXPECT_EQ(userFacingErrorMessage(told(raw), fallback, false), fallback);
+    EXPECT_EQ(userFacingErrorMessage(told(raw), fallback, true), raw);
 
     // The two-argument form reads the stored setting.
     UserDefaults::standard().setBoolean(QStringLiteral("ui.showModelNames"), true);
-    EXPECT_EQ(userFacingErrorMessage(raw, fallback), raw);
+    EXPECT_EQ(userFacingErrorMessage(told(raw), fallback), raw);
     UserDefaults::standard().remove(QStringLiteral("ui.showModelNames"));
-    EXPECT_EQ(userFacingErrorMessage(raw, fallback), fallback);
+    EXPECT_EQ(userFacingErrorMessage(told(raw), fallback), fallback);
 }
 
 TEST(UserFacingErrorText, AKeptMessageAlreadyTranslatedIsRecognised)
@@ -72,14 +78,14 @@ TEST(UserFacingErrorText, AKeptMessageAlreadyTranslatedIsRecognised)
     UserDefaults::standard().setString(QStringLiteral("ui.language"), QStringLiteral("ru"));
     const QString russian = localized(busy);
     ASSERT_NE(russian, busy) << "the Russian rendering exists";
-    EXPECT_EQ(userFacingErrorMessage(russian, QStringLiteral("Failed."), false), russian);
-    EXPECT_EQ(userFacingErrorMessage(busy, QStringLiteral("Failed."), false), russian);
+    EXPECT_EQ(userFacingErrorMessage(told(russian), QStringLiteral("Failed."), false), russian);
+    EXPECT_EQ(userFacingErrorMessage(told(busy), QStringLiteral("Failed."), false), russian);
 
     // Spanish interface: the Russian text is just some text now.
     UserDefaults::standard().setString(QStringLiteral("ui.language"), QStringLiteral("es"));
-    EXPECT_EQ(userFacingErrorMessage(russian, QStringLiteral("unknown fallback"), false),
+    EXPECT_EQ(userFacingErrorMessage(told(russian), QStringLiteral("unknown fallback"), false),
               QStringLiteral("unknown fallback"));
-    EXPECT_EQ(userFacingErrorMessage(busy, QStringLiteral("Failed."), false), localized(busy));
+    EXPECT_EQ(userFacingErrorMessage(told(busy), QStringLiteral("Failed."), false), localized(busy));
     EXPECT_NE(localized(busy), busy);
 }
 

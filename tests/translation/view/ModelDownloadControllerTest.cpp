@@ -95,11 +95,11 @@ TEST(EngineRefusalTextTest, TheEnginesRefusalsAreKept)
         SCOPED_TRACE(language);
         UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), QString::fromLatin1(language));
         const Admission memoryHere = Admission::evaluate(BuiltinModel::qwen38_27B4Bit, ResourceLimits{1024ULL * 1024 * 1024});
-        EXPECT_EQ(userFacingErrorMessage(memory.message, fallback, false), memoryHere.message);
-        EXPECT_EQ(userFacingErrorMessage(unavailable.message, fallback, false),
+        EXPECT_EQ(userFacingErrorMessage(CausedFailure{memory.message, std::nullopt}, fallback, false), memoryHere.message);
+        EXPECT_EQ(userFacingErrorMessage(CausedFailure{unavailable.message, std::nullopt}, fallback, false),
                   Admission::evaluate(BuiltinModel::translateGemma12B4Bit, ResourceLimits{}).message);
-        EXPECT_EQ(userFacingErrorMessage(u"curl: (28) timeout"_qs, fallback, false),
-                  userFacingErrorMessage(fallback, fallback, false));
+        EXPECT_EQ(userFacingErrorMessage(CausedFailure{u"curl: (28) timeout"_qs, std::nullopt}, fallback, false),
+                  userFacingErrorMessage(CausedFailure{fallback, std::nullopt}, fallback, false));
     }
     UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), u"en"_qs);
 }
