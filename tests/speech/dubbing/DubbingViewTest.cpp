@@ -29,6 +29,12 @@ const QStringList moduleImports{QStringLiteral("Quillmarsh.Speech"), QStringLite
 
 class DubbingSheet : public DubbingServiceFixture {
 protected:
+    // A test that switches the interface language leaves the next one in English.
+    void TearDown() override
+    {
+        UserDefaults::standard().remove(SettingsKeys::uiLanguageRaw.name());
+        DubbingServiceFixture::TearDown();
+    }
     DubbingViewModel::Dependencies dependencies(DubbingService& svc)
     {
         return {&svc, &files, [](const QString& extension) { return extension == QLatin1String("mp4"); }};
