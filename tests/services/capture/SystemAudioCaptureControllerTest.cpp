@@ -40,6 +40,8 @@ struct SystemAudioCaptureControllerTest : ::testing::Test {
         source->setClients({{player, QStringLiteral("Player"), {}, true}});
         makeController(SystemAudioCaptureController::captureSampleCap);
     }
+    // A test that switches the interface language leaves the next one in English.
+    void TearDown() override { UserDefaults::standard().remove(SettingsKeys::uiLanguageRaw.name()); }
 
     void makeController(std::size_t cap)
     {
