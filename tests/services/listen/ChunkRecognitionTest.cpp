@@ -14,9 +14,9 @@
 namespace qm {
 namespace {
 
-ChunkRecognition heardWith(FakeTranscriptionControl& service, std::exception_ptr failure)
+ChunkRecognition heardWith(test::FakeTranscriptionControl& service, std::exception_ptr failure)
 {
-    service.outcome = FakeTranscriptionControl::Outcome::failed;
+    service.outcome = test::FakeTranscriptionControl::Outcome::failed;
     service.failure = std::move(failure);
     return ChunkRecognition::run(service, std::vector<float>(1600, 0.0f), QStringLiteral("Listen Mode"), std::nullopt,
                                  {}, nullptr);
@@ -28,7 +28,7 @@ ChunkRecognition heardWith(FakeTranscriptionControl& service, std::exception_ptr
 TEST(ChunkRecognition, AFailedChunkPublishesTheCauseItsErrorCarried)
 {
     for (FailureCause cause : allFailureCauses()) {
-        FakeTranscriptionControl service;
+        test::FakeTranscriptionControl service;
         const ChunkRecognition heard =
             heardWith(service, std::make_exception_ptr(UserMessageError(u"Die Engine ist ausgefallen."_qs, cause)));
         ASSERT_TRUE(heard.failureNote) << qPrintable(failureCauseRawValue(cause));
@@ -44,18 +44,18 @@ TEST(ChunkRecognition, AFailedChunkPublishesTheCauseItsErrorCarried)
 TEST(ChunkRecognition, OutsideWordsAreReadOnceAndOtherEndingsCarryNoCause)
 {
     for (const test::FailureCauseCase& known : test::failureCauseCases()) {
-        FakeTranscriptionControl service;
+        test::FakeTranscriptionControl service;
         const ChunkRecognition heard =
             heardWith(service, std::make_exception_ptr(std::runtime_error(known.written(false).toStdString())));
         EXPECT_EQ(heard.failureCause, known.cause) << known.name;
     }
-    FakeTranscriptionControl service;
+    test::FakeTranscriptionControl service;
     const ChunkRecognition plain =
         heardWith(service, std::make_exception_ptr(std::runtime_error("decoder state 7")));
     ASSERT_TRUE(plain.failureNote);
     EXPECT_EQ(plain.failureCause, std::nullopt);
 
-    service.outcome = FakeTranscriptionControl::Outcome::cancelled;
+    service.outcome = test::FakeTranscriptionControl::Outcome::cancelled;
     const ChunkRecognition cancelled = ChunkRecognition::run(service, std::vector<float>(1600, 0.0f),
                                                              QStringLiteral("Listen Mode"), std::nullopt, {}, nullptr);
     EXPECT_EQ(cancelled.failureNote, localized(QStringLiteral("Cancelled")));
