@@ -7,6 +7,9 @@
 #include "speech/diarization/SpeakerServiceOverFakes.h"
 #include "support/EventLoop.h"
 #include "support/Gate.h"
+#include "core/FailureCause.h"
+#include "core/settings/SettingsKeys.h"
+#include "platform/UserDefaults.h"
 
 #include <QSignalSpy>
 
@@ -77,6 +80,26 @@ TEST_F(SpeakerModelsCardModelTest, TheCardFollowsThePreparation)
     EXPECT_EQ(card.statusText(), u"Speaker detection ready."_qs);
     EXPECT_TRUE(card.errorText().isEmpty());
     EXPECT_TRUE(card.installed());
+}
+
+// A failure the service knew the cause of reads as that cause in the
+// interface language of the moment, whatever words the service kept; one of
+// no known cause keeps the service's words.
+TEST_F(SpeakerModelsCardModelTest, AFailureOfAKnownCauseReadsAsThatCauseInTheLanguageShownNow)
+{
+    SpeakerModelsCardModel card(withSpeakers());
+    const QString russianWords = QString::fromUtf8("Сеть недоступна");
+    for (const char* language : {"en", "ru", "es"}) {
+        UserDefaults::standard().setString(SettingsKeys::uiLanguageRaw.name(), QString::fromLatin1(language));
+        for (FailureCause cause : allFailureCauses()) {
+            setup.publish({false, false, {}, russianWords, cause});
+            EXPECT_EQ(card.errorText(), failureCauseText(cause))
+                << language << " " << qPrintable(failureCauseRawValue(cause));
+        }
+        setup.publish({false, false, {}, russianWords, std::nullopt});
+        EXPECT_EQ(card.errorText(), russianWords) << language;
+    }
+    UserDefaults::standard().remove(SettingsKeys::uiLanguageRaw.name());
 }
 
 TEST_F(SpeakerModelsCardModelTest, AnInstalledPackIsLoadedNotDownloaded)

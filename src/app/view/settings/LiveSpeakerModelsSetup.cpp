@@ -8,7 +8,8 @@ namespace qm {
 
 SpeakerModelsSetup::State LiveSpeakerModelsSetup::state() const
 {
-    return {m_service.isPreparing(), m_service.isReady(), m_service.note(), m_service.lastError()};
+    return {m_service.isPreparing(), m_service.isReady(), m_service.note(), m_service.lastError(),
+            m_service.lastErrorCause()};
 }
 
 void LiveSpeakerModelsSetup::observe(QObject* context, std::function<void()> changed)

@@ -7,6 +7,7 @@
 #include "core/Localization.h"
 #include "core/LocalizedDataSize.h"
 #include "core/PlaceholderFormat.h"
+#include "core/UserFacingErrorText.h"
 #include "ui/InterfaceLanguage.h"
 
 namespace qm {
@@ -73,7 +74,8 @@ QString SpeakerModelsCardModel::errorText() const
     QM_EXPECT_MAIN_THREAD();
     if (!available() || busy())
         return {};
-    return m_context.speakerModels->state().error;
+    const SpeakerModelsSetup::State state = m_context.speakerModels->state();
+    return userFacingErrorMessage(CausedFailure{state.error, state.errorCause}, state.error);
 }
 
 void SpeakerModelsCardModel::refreshReadiness()

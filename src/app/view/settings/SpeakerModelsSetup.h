@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/FailureCause.h"
+
 #include <QString>
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 class QObject;
 
@@ -20,6 +23,9 @@ public:
         bool ready = false;
         QString note;
         QString error;
+        // The cause of the failure `error` tells of, when the service knew it:
+        // the card names it in the interface language of the moment.
+        std::optional<FailureCause> errorCause;
     };
 
     struct Pack {
