@@ -23,8 +23,7 @@ DubbingTranscription::Result ServiceDubbingTranscription::transcribeWithSpeakers
     result.lastJobFailed = state.lastJobFailed;
     result.progressNote = state.progressNote;
     // The cause the run kept with its failure, while the note is still that one.
-    if (state.failureCause && state.progressNote == state.failureCauseNote)
-        result.progressNoteCause = state.failureCause;
+    result.progressNoteCause = state.progressNoteCause();
     for (const TranscriptionSegment& segment : state.latestSegments)
         result.segments.push_back(DubbingSegment{segment.start, segment.end, segment.text});
     result.speakerLabels = state.speakerLabels;
