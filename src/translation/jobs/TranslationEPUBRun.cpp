@@ -316,11 +316,8 @@ bool TranslationEPUBRun::translatePlainTextFallback(const QString& reason)
         const ChunkReport report = translateChunked(request, m_run.token());
         if (!report.failedChunks.empty()) {
             const QString partial = txt + u".partial"_qs;
-            try {
-                m_folder.write(fileName(partial), report.translation.toUtf8());
-            } catch (const std::exception&) {
-                // The marker names the mixed result even when it is missing.
-            }
+            // The marker names the mixed result even when it is missing.
+            writeTextIgnoringFailure(m_folder, fileName(partial), report.translation);
             m_run.writeErrorMarker(m_folder, fileName(txt), reason + u'\n' + QString::number(report.failedChunks.size()) + u" of "_qs
                                             + QString::number(report.chunkCount) + u" chunks stayed untranslated (chunks "_qs
                                             + joinedNumbers(report.failedChunks, u", "_qs) + u"). Mixed result kept as "_qs
