@@ -177,8 +177,9 @@ void TranslationBoxModel::startAttempt()
                 if (outcome.translation.trimmed().isEmpty())
                     outcome.error = QString::fromUtf8(genericFailure);
             } catch (...) {
-                outcome.error = TranslationEngine::errorDescription(std::current_exception());
-                outcome.cause = TranslationEngine::errorCause(std::current_exception());
+                CausedFailure failure = TranslationEngine::causedError(std::current_exception());
+                outcome.error = std::move(failure.message);
+                outcome.cause = failure.cause;
             }
             if (stop.token().stop_requested())
                 return std::nullopt;
