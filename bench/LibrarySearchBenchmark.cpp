@@ -10,6 +10,8 @@
 #include "BenchmarkRun.h"
 #include "MadeUpLibrary.h"
 #include "MadeUpVocabulary.h"
+#include "Median.h"
+#include "ProcessorTime.h"
 #include "library/SemanticSearch.h"
 
 #include <benchmark/benchmark.h>
@@ -21,7 +23,6 @@
 #include <cmath>
 #include <cstdio>
 #include <random>
-#include <ctime>
 #include <sched.h>
 
 namespace {
@@ -46,25 +47,9 @@ QStringList makeQueries(const QStringList& vocabulary)
             word(2000) + " " + word(5000) + " " + word(20000)};
 }
 
-// CPU time of this thread: on a shared machine the wall clock also counts the
-// time other processes held the core.
-double threadMilliseconds()
-{
-    timespec now {};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
-}
-
 double milliseconds(Clock::duration duration)
 {
     return std::chrono::duration<double, std::milli>(duration).count();
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
 void pinToOneCore()
@@ -109,26 +94,26 @@ int main(int argc, char** argv)
     std::vector<double> scanCpuTimes;
     for (const QString& query : queries) {
         const auto searchStart = Clock::now();
-        const double searchCpuStart = threadMilliseconds();
+        const double searchCpuStart = qm::bench::threadCpuMs();
         const auto matches = search.rankedMatches(query, library);
-        searchCpuTimes.push_back(threadMilliseconds() - searchCpuStart);
+        searchCpuTimes.push_back(qm::bench::threadCpuMs() - searchCpuStart);
         searchTimes.push_back(milliseconds(Clock::now() - searchStart));
 
         const auto scanStart = Clock::now();
-        const double scanCpuStart = threadMilliseconds();
+        const double scanCpuStart = qm::bench::threadCpuMs();
         int found = 0;
         for (const qm::LibrarySearchInput& item : library)
             found += item.text.contains(query, Qt::CaseInsensitive) ? 1 : 0;
-        scanCpuTimes.push_back(threadMilliseconds() - scanCpuStart);
+        scanCpuTimes.push_back(qm::bench::threadCpuMs() - scanCpuStart);
         scanTimes.push_back(milliseconds(Clock::now() - scanStart));
         std::printf("  %-40s ranked %6.1f ms wall %6.1f ms cpu (%zu matches)   scan %6.1f ms wall %6.1f ms cpu (%d texts)\n",
                     qPrintable(query), searchTimes.back(), searchCpuTimes.back(), matches ? matches->size() : 0,
                     scanTimes.back(), scanCpuTimes.back(), found);
     }
-    const double searchMedian = median(searchTimes);
-    const double scanMedian = median(scanTimes);
-    const double searchCpuMedian = median(searchCpuTimes);
-    const double scanCpuMedian = median(scanCpuTimes);
+    const double searchMedian = qm::bench::median(searchTimes);
+    const double scanMedian = qm::bench::median(scanTimes);
+    const double searchCpuMedian = qm::bench::median(searchCpuTimes);
+    const double scanCpuMedian = qm::bench::median(scanCpuTimes);
     std::printf("median per query, wall: rankedMatches %.1f ms, substring scan %.1f ms, ratio %.2f\n", searchMedian,
                 scanMedian, searchMedian / scanMedian);
     std::printf("median per query, cpu:  rankedMatches %.1f ms, substring scan %.1f ms, ratio %.2f\n",

@@ -42,9 +42,7 @@ SubtitleBatchTranslation::Result BuiltInSubtitleBatchTranslation::translate(
     } catch (...) {
         // Dubbing cannot see the engine's error types: the failure goes on
         // as its description and the cause its error carries.
-        const std::exception_ptr error = std::current_exception();
-        throw CausedFailureError(
-            {TranslationEngine::errorDescription(error), TranslationEngine::errorCause(error)});
+        throw CausedFailureError(TranslationEngine::causedError(std::current_exception()));
     }
 }
 

@@ -432,11 +432,6 @@ QString errorDescription(const std::exception_ptr& error)
     }
 }
 
-std::optional<FailureCause> errorCause(const std::exception_ptr& error)
-{
-    return carriedFailureCause(error, errorDescription(error));
-}
-
 CausedFailure causedError(const std::exception_ptr& error)
 {
     const QString description = errorDescription(error);

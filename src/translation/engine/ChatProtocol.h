@@ -55,11 +55,10 @@ QString generateBuiltIn(const Server& server, const QString& system, const QStri
 bool isTransientError(const std::exception_ptr& error);
 // The description a failure is logged and reported with.
 QString errorDescription(const std::exception_ptr& error);
-// The cause of a failure: the one its error carries, or, for an error that
-// tells it only in words from outside (an HTTP client's, a library's), the
-// cause those words name, read here once. None when neither names one.
-std::optional<FailureCause> errorCause(const std::exception_ptr& error);
-// The failure as a surface receives it: its description and that cause.
+// The failure as a surface receives it: its description, and its cause: the
+// one its error carries, or, for an error that tells it only in words from
+// outside (an HTTP client's, a library's), the cause those words name, read
+// here once. No cause when neither names one.
 CausedFailure causedError(const std::exception_ptr& error);
 
 // Appends `/path` to a URL's path.

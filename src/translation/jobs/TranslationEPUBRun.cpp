@@ -275,11 +275,12 @@ void TranslationEPUBRun::reportChapterProgress(int done, int total)
 
 void TranslationEPUBRun::prepareFailed(const std::exception_ptr& error)
 {
-    const QString description = errorDescription(error);
+    const CausedFailure failure = causedError(error);
+    const QString& description = failure.message;
     m_run.addFailedUnit();
     const QString message = u"Could not prepare a clean EPUB translation: "_qs + description;
     QuillmarshLog::translate.error(u"TranslationJob: "_qs + message);
-    m_run.recordFailure(description, u"epub.resumeCache"_qs, m_run.currentItem(), errorCause(error));
+    m_run.recordFailure(description, u"epub.resumeCache"_qs, m_run.currentItem(), failure.cause);
     m_run.writeErrorMarker(m_folder, fileName(m_output), message);
     m_run.setItemNote(u"could not prepare resume cache"_qs);
 }
@@ -299,9 +300,10 @@ bool TranslationEPUBRun::translatePlainTextFallback(const QString& reason)
         return false;
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
-        const QString description = errorDescription(error);
+        const CausedFailure failure = causedError(error);
+        const QString& description = failure.message;
         QuillmarshLog::translate.error(u"Fallback TXT extract failed for "_qs + name + u": "_qs + description);
-        m_run.recordFailure(description, u"extract.failed"_qs, item, errorCause(error));
+        m_run.recordFailure(description, u"extract.failed"_qs, item, failure.cause);
         m_run.writeErrorMarker(m_folder, fileName(txt), reason + u"\nText-extraction fallback also failed: "_qs + description);
         m_run.setNote(name + u" \u00B7 "_qs + localizedNote(u"fallback extraction failed: %@"_qs, {description}));
         if (!DocumentExtractor::Error::isSafetyRefusal(error))
@@ -316,11 +318,8 @@ bool TranslationEPUBRun::translatePlainTextFallback(const QString& reason)
         const ChunkReport report = translateChunked(request, m_run.token());
         if (!report.failedChunks.empty()) {
             const QString partial = txt + u".partial"_qs;
-            try {
-                m_folder.write(fileName(partial), report.translation.toUtf8());
-            } catch (const std::exception&) {
-                // The marker names the mixed result even when it is missing.
-            }
+            // The marker names the mixed result even when it is missing.
+            writeTextIgnoringFailure(m_folder, fileName(partial), report.translation);
             m_run.writeErrorMarker(m_folder, fileName(txt), reason + u'\n' + QString::number(report.failedChunks.size()) + u" of "_qs
                                             + QString::number(report.chunkCount) + u" chunks stayed untranslated (chunks "_qs
                                             + joinedNumbers(report.failedChunks, u", "_qs) + u"). Mixed result kept as "_qs
@@ -337,9 +336,10 @@ bool TranslationEPUBRun::translatePlainTextFallback(const QString& reason)
         return false;
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
-        const QString description = errorDescription(error);
+        const CausedFailure failure = causedError(error);
+        const QString& description = failure.message;
         QuillmarshLog::translate.error(u"Fallback TXT translate failed for "_qs + name + u": "_qs + description);
-        m_run.recordFailure(description, telemetryFailureCategory(error), item, errorCause(error));
+        m_run.recordFailure(description, telemetryFailureCategory(error), item, failure.cause);
         m_run.writeErrorMarker(m_folder, fileName(txt), reason + u"\nPlain-text fallback translation also failed: "_qs + description);
         m_run.setNote(name + u" \u00B7 "_qs + localizedNote(u"fallback failed: %@"_qs, {description}));
         return false;

@@ -250,14 +250,15 @@ void TranslationJobRun::refuseWrite(const QString& source, const QString& descri
 void TranslationJobRun::extractionFailed(const QString& source, const TranslationOutputFolder& folder,
                                          const std::exception_ptr& error)
 {
-    const QString description = errorDescription(error);
+    const CausedFailure failure = causedError(error);
+    const QString& description = failure.message;
     QuillmarshLog::translate.error(u"TranslationJob: extraction failed for "_qs + shownName(source) + u": "_qs
                                    + description);
     if (DocumentExtractor::Error::isSafetyRefusal(error))
         addRefusedUnit();
     else
         addFailedUnit();
-    recordFailure(description, u"extract.failed"_qs, itemOr(source), errorCause(error));
+    recordFailure(description, u"extract.failed"_qs, itemOr(source), failure.cause);
     writeErrorMarker(folder, QFileInfo(source).completeBaseName() + u".txt"_qs, u"Extraction failed: "_qs + description);
     setNote(shownName(source) + separator + localizedNote(u"extraction failed: %@"_qs, {description}));
 }
@@ -345,9 +346,10 @@ void TranslationJobRun::failedOutcome(const TranslationOutputFolder& folder, con
         reportStopped(partial);
         return;
     }
-    const QString description = errorDescription(error);
+    const CausedFailure failure = causedError(error);
+    const QString& description = failure.message;
     addFailedUnit();
-    recordFailure(description, telemetryFailureCategory(error), itemOr(source), errorCause(error));
+    recordFailure(description, telemetryFailureCategory(error), itemOr(source), failure.cause);
     setNote(shownName(source) + separator + localizedNote(u"failed: %@"_qs, {description}));
     QuillmarshLog::translate.error(u"TranslationJob failed for "_qs + shownName(source) + u": "_qs + description);
     writeErrorMarker(folder, fileName(output), u"Translation failed: "_qs + description + u"\nPartial translation (if any) saved as: "_qs

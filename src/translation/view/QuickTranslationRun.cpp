@@ -55,8 +55,9 @@ QuickTranslationOutcome modelTranslation(const QuickTranslationRequest& request,
         const std::exception_ptr error = std::current_exception();
         outcome.kind = token.stop_requested() ? QuickTranslationOutcome::Kind::cancelled
                                               : QuickTranslationOutcome::Kind::failed;
-        outcome.errorDescription = TranslationEngine::errorDescription(error);
-        outcome.errorCause = TranslationEngine::errorCause(error);
+        CausedFailure failure = TranslationEngine::causedError(error);
+        outcome.errorDescription = std::move(failure.message);
+        outcome.errorCause = failure.cause;
         outcome.code = feedbackErrorCode(error);
     }
     return outcome;

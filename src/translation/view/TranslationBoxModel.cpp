@@ -47,8 +47,7 @@ void copyToClipboard(const QString& text)
 // What one attempt that was not stopped hands back.
 struct TranslationBoxModel::Outcome {
     QString translation;
-    std::optional<QString> error;
-    std::optional<FailureCause> cause;
+    std::optional<CausedFailure> error;
 };
 
 TranslationBoxModel::TranslationBoxModel(QString sourceText, std::optional<QString> sourceLanguage,
@@ -86,10 +85,10 @@ QString TranslationBoxModel::errorText() const
 {
     if (!m_error)
         return {};
-    const QString shown = localized(*m_error);
+    const QString shown = localized(m_error->message);
     const bool plain = !SettingsKeys::showModelNames.read(*m_services.defaults);
-    if (plain && m_errorCause)
-        return failureCauseText(*m_errorCause);
+    if (plain && m_error->cause)
+        return failureCauseText(*m_error->cause);
     if (plain && containsTechnicalDetail(shown))
         return localized(QString::fromUtf8(genericFailure));
     return shown;
@@ -154,13 +153,12 @@ void TranslationBoxModel::startAttempt()
     const int generation = ++m_generation;
     m_translation.clear();
     m_error.reset();
-    m_errorCause.reset();
     emit stateChanged();
 
     WorkPool* const workers = m_services.client.workers;
     if (!workers) {
         QuillmarshLog::translate.error(u"TranslationBox: the translation client came without workers"_qs);
-        finish(generation, Outcome{{}, QString::fromUtf8(genericFailure), std::nullopt});
+        finish(generation, Outcome{{}, CausedFailure{QString::fromUtf8(genericFailure), std::nullopt}});
         return;
     }
     std::optional<TranslationEngine::Server> server =
@@ -175,10 +173,9 @@ void TranslationBoxModel::startAttempt()
                 outcome.translation = translateOnce(client, server, text, source, target, stop.token());
                 // A blank answer would leave the card "Translating…" for good.
                 if (outcome.translation.trimmed().isEmpty())
-                    outcome.error = QString::fromUtf8(genericFailure);
+                    outcome.error = CausedFailure{QString::fromUtf8(genericFailure), std::nullopt};
             } catch (...) {
-                outcome.error = TranslationEngine::errorDescription(std::current_exception());
-                outcome.cause = TranslationEngine::errorCause(std::current_exception());
+                outcome.error = TranslationEngine::causedError(std::current_exception());
             }
             if (stop.token().stop_requested())
                 return std::nullopt;
@@ -196,7 +193,6 @@ void TranslationBoxModel::finish(int generation, const Outcome& outcome)
         return;
     m_translation = outcome.error ? QString() : outcome.translation;
     m_error = outcome.error;
-    m_errorCause = outcome.error ? outcome.cause : std::nullopt;
     emit stateChanged();
 }
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "core/FailureCause.h"
+#include "core/CausedFailure.h"
 #include "translation/engine/TranslationClient.h"
 
 #include <QObject>
@@ -91,8 +91,8 @@ private:
     QString m_targetLanguage;
     Services m_services;
     QString m_translation;
-    std::optional<QString> m_error;
-    std::optional<FailureCause> m_errorCause; // the failure's known cause, which names it whatever its words
+    // The failure, with its known cause, which names it whatever its words.
+    std::optional<CausedFailure> m_error;
     int m_generation = 0;
     std::stop_source m_attempt; // the newest attempt's; the earlier ones are stopped
 };

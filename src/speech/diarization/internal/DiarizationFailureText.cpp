@@ -21,6 +21,10 @@ bool isCancellation(const std::exception_ptr& failure)
     }
 }
 
+namespace {
+
+// The description of a failure in the interface language where its type has
+// one, otherwise its own text.
 QString failureDescription(const std::exception_ptr& failure)
 {
     try {
@@ -34,6 +38,8 @@ QString failureDescription(const std::exception_ptr& failure)
         return gigaam::failureDescription(std::current_exception());
     }
 }
+
+} // namespace
 
 CausedFailure causedFailureOf(const std::exception_ptr& failure)
 {

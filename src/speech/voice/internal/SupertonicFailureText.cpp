@@ -6,6 +6,9 @@
 
 namespace qm {
 
+namespace {
+
+// The description a failed speak shows.
 QString supertonicFailureText(const std::exception_ptr& failure)
 {
     try {
@@ -19,6 +22,8 @@ QString supertonicFailureText(const std::exception_ptr& failure)
         return gigaam::failureDescription(std::current_exception());
     }
 }
+
+} // namespace
 
 CausedFailure supertonicCausedFailure(const std::exception_ptr& failure)
 {
