@@ -123,16 +123,10 @@ public:
     const AdaptiveModelIDs& adoptableModelIDsAtLastScan() const { return m_adoptableAtLastScan; }
     const QSet<QString>& verifiedQwenRepositoriesAtLastScan() const { return m_verifiedQwenRepositories; }
     bool isQwenRuntimeVerifiedAtLastScan() const { return m_isQwenRuntimeVerified; }
-    const std::optional<AdaptiveCurrentSettingsReadiness>& currentEngineReadiness() const
-    {
-        return m_currentEngineReadiness;
-    }
     // What the installed speech engines can do, as read after a scan by the
     // services that know the engines; published in the state. Main thread.
     void setSpeechLanguages(SpeechLanguageSupport support);
     const SpeechLanguageSupport& speechLanguages() const { return m_speechLanguages; }
-    // The step that failure events name: "plan", "validate", a role code, "done".
-    QString reportedStep() const { return m_reportedStep; }
 
     // Queries; main thread; no side effects.
     int progressPercent() const;
@@ -290,6 +284,7 @@ private:
     NoteText m_unsupportedNotice;
     bool m_hasExplicitInstallConsent = false;
     bool m_hasReportedSetupOpened = false;
+    // The step that failure events name: "plan", "validate", a role code, "done".
     QString m_reportedStep = QStringLiteral("plan");
     bool m_preserveManualRolesOnNextInstall = false;
     AdaptiveModelIDs m_installedAtLastScan;
