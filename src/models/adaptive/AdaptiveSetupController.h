@@ -104,6 +104,9 @@ public:
     // Published state.
     Phase phase() const { return m_phase; }
     QString failureMessage() const; // the message of `failed`, else empty
+    // The failure of `failed` with the cause it carried, else none: what a
+    // view reads without composing the whole state.
+    CausedFailure failure() const;
     QString progressNote() const { return m_progressNote ? m_progressNote() : QString(); }
     double progressFraction() const { return m_progressFraction; }
     QString unsupportedNotice() const { return m_unsupportedNotice ? m_unsupportedNotice() : QString(); }
