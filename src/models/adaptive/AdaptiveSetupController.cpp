@@ -160,8 +160,13 @@ void AdaptiveSetupController::setShared(AdaptiveSetupController* controller)
 
 QString AdaptiveSetupController::failureMessage() const
 {
+    return failure().message;
+}
+
+CausedFailure AdaptiveSetupController::failure() const
+{
     QM_EXPECT_MAIN_THREAD();
-    return m_phase == Phase::failed ? m_failure.message : QString();
+    return m_phase == Phase::failed ? m_failure : CausedFailure{};
 }
 
 void AdaptiveSetupController::setPhase(Phase phase, const CausedFailure& failure)

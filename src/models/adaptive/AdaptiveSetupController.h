@@ -104,6 +104,9 @@ public:
     // Published state.
     Phase phase() const { return m_phase; }
     QString failureMessage() const; // the message of `failed`, else empty
+    // The failure of `failed` with the cause it carried, else none: what a
+    // view reads without composing the whole state.
+    CausedFailure failure() const;
     QString progressNote() const { return m_progressNote ? m_progressNote() : QString(); }
     double progressFraction() const { return m_progressFraction; }
     QString unsupportedNotice() const { return m_unsupportedNotice ? m_unsupportedNotice() : QString(); }
@@ -123,16 +126,10 @@ public:
     const AdaptiveModelIDs& adoptableModelIDsAtLastScan() const { return m_adoptableAtLastScan; }
     const QSet<QString>& verifiedQwenRepositoriesAtLastScan() const { return m_verifiedQwenRepositories; }
     bool isQwenRuntimeVerifiedAtLastScan() const { return m_isQwenRuntimeVerified; }
-    const std::optional<AdaptiveCurrentSettingsReadiness>& currentEngineReadiness() const
-    {
-        return m_currentEngineReadiness;
-    }
     // What the installed speech engines can do, as read after a scan by the
     // services that know the engines; published in the state. Main thread.
     void setSpeechLanguages(SpeechLanguageSupport support);
     const SpeechLanguageSupport& speechLanguages() const { return m_speechLanguages; }
-    // The step that failure events name: "plan", "validate", a role code, "done".
-    QString reportedStep() const { return m_reportedStep; }
 
     // Queries; main thread; no side effects.
     int progressPercent() const;
@@ -290,6 +287,7 @@ private:
     NoteText m_unsupportedNotice;
     bool m_hasExplicitInstallConsent = false;
     bool m_hasReportedSetupOpened = false;
+    // The step that failure events name: "plan", "validate", a role code, "done".
     QString m_reportedStep = QStringLiteral("plan");
     bool m_preserveManualRolesOnNextInstall = false;
     AdaptiveModelIDs m_installedAtLastScan;

@@ -18,8 +18,9 @@ AdaptiveSetupControl::State AdaptiveSetupController::state() const
     State state;
     state.phase = m_phase;
     state.progressNote = progressNote();
-    state.failureMessage = failureMessage();
-    state.failureCause = m_phase == Phase::failed ? m_failure.cause : std::nullopt;
+    const CausedFailure failed = failure();
+    state.failureMessage = failed.message;
+    state.failureCause = failed.cause;
     state.hasVerifiedInventory = m_hasVerifiedInventory;
     state.isSetupRequired = isSetupRequired();
     // Unlike `isSetupRequired`, a role whose chosen model is missing does not count.

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PackageStepModel.h"
 
-#include "core/FailureCause.h"
+#include "core/CausedFailure.h"
 #include "core/Localization.h"
 #include "core/LocalizedDataSize.h"
 #include "core/QuillmarshLog.h"
@@ -250,10 +250,8 @@ QString PackageStepModel::statusText() const
         if (m_keepFailed)
             return localized(adaptive->failureMessage());
         // A known cause (no connection) is named; otherwise the usual ones.
-        if (const std::optional<FailureCause> cause = adaptive->state().failureCause)
-            return failureCauseText(*cause);
-        return localized(QStringLiteral("Setup could not finish. Check your connection and free disk space, then "
-                                        "try again."));
+        return failureTextOr(adaptive->failure(), QStringLiteral("Setup could not finish. Check your connection and "
+                                                                 "free disk space, then try again."));
     case Phase::idle:
     case Phase::ready: break;
     }
@@ -412,11 +410,8 @@ bool PackageStepModel::showsContactSupport() const
 {
     if (!m_context.helpWindow)
         return false;
-    if (!m_context.adaptive)
-        return true;
     // A failure of no known cause may need support; a known one says what mends it.
-    const std::optional<FailureCause> cause = m_context.adaptive->state().failureCause;
-    return !cause || failureCauseActions(*cause).contactSupport;
+    return !m_context.adaptive || failureActionsOf(m_context.adaptive->failure()).contactSupport;
 }
 
 void PackageStepModel::contactSupport()

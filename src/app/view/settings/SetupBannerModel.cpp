@@ -4,7 +4,7 @@
 #include "ConsentedInstall.h"
 #include "ModelsPaneJobs.h"
 #include "ModelsPaneStatus.h"
-#include "core/FailureCause.h"
+#include "core/CausedFailure.h"
 #include "core/Localization.h"
 #include "core/LocalizedDataSize.h"
 #include "core/PlaceholderFormat.h"
@@ -39,10 +39,9 @@ QString tierLabel(AdaptiveHardwareTier tier)
 // host refusing the download is not a full disk), else the usual two.
 QString failureSentence(const AdaptiveSetupController& adaptive)
 {
-    if (const std::optional<FailureCause> cause = adaptive.state().failureCause)
-        return failureCauseText(*cause);
-    return localized(QStringLiteral("Setup could not finish. Check your connection and free disk space, then try "
-                                    "again."));
+    return failureTextOr(adaptive.failure(),
+                         QStringLiteral("Setup could not finish. Check your connection and free disk space, then try "
+                                        "again."));
 }
 
 QString pausedNote()

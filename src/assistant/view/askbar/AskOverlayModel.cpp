@@ -3,6 +3,7 @@
 
 #include "assistant/askbar/answer/AskBarSurroundings.h"
 #include "assistant/askbar/answer/AskBarViewModel.h"
+#include "assistant/view/voice/ComposerVoiceTexts.h"
 #include "base/text/Graphemes.h"
 #include "core/Localization.h"
 #include "core/PlaceholderFormat.h"
@@ -143,13 +144,8 @@ QString AskOverlayModel::listenErrorText() const
 {
     if (!showsListenError())
         return {};
-    const CausedFailure failure = *m_viewModel->surroundings()->listenState().lastError;
-    if (failure.cause && !showModelNames())
-        return failureCauseText(*failure.cause);
-    const QString text = localized(failure.message);
-    if (!showModelNames() && containsTechnicalDetail(text))
-        return localized(u"Speech model could not be prepared."_qs);
-    return text;
+    // Listen mode's speech failure reads as the chat microphone's does.
+    return ComposerVoiceTexts::failureText(*m_viewModel->surroundings()->listenState().lastError, showModelNames());
 }
 
 bool AskOverlayModel::hasDownload() const

@@ -14,10 +14,10 @@ using MicrophoneState = AssistantVoiceInputController::State;
 using DictationState = DictationControl::State;
 using DictationBlocker = DictationControl::Blocker;
 
-// The chat microphone's failure as the user reads it: while model names are
-// hidden, the sentence of the cause it carries, or one plain sentence in place
-// of a message that names an engine, model, file or the like; else the message
-// in the interface language.
+// A speech failure (the chat microphone's, Listen mode's) as the user reads
+// it: while model names are hidden, the sentence of the cause it carries, or
+// one plain sentence in place of a message that names an engine, model, file
+// or the like; else the message in the interface language.
 QString failureText(const CausedFailure& failure, bool showModelNames);
 
 // What the composer says about the chat microphone: the keyboard hints while
