@@ -172,7 +172,7 @@ QString userFacingErrorMessage(const CausedFailure& failure, const QString& fall
             return translated;
     }
     if (const std::optional<QStringList> arguments = memoryRefusalArguments(message)) {
-        QString text = localized(QString::fromUtf8(memoryRefusal));
+        QString text = localized(memoryRefusal);
         for (const QString& argument : *arguments)
             text = text.arg(argument);
         return text;

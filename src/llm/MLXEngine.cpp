@@ -33,7 +33,7 @@ namespace {
 
 MLXError localizedError(const char* key)
 {
-    return MLXError(localizedFromDefaults(QString::fromUtf8(key)));
+    return MLXError(localizedFromDefaults(key));
 }
 
 // The runtime's sentences reach the user through the interface-string lookup.

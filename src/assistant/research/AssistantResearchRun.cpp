@@ -99,7 +99,7 @@ void AssistantResearchRun::fail(std::exception_ptr error)
 
 void AssistantResearchRun::refuse(const char* key)
 {
-    fail(std::make_exception_ptr(ResearchFailure(localizedFromDefaults(QString::fromUtf8(key)))));
+    fail(std::make_exception_ptr(ResearchFailure(localizedFromDefaults(key))));
 }
 
 void AssistantResearchRun::refuseWith(const std::optional<QString>& recorded, const char* key)
@@ -427,7 +427,7 @@ void AssistantResearchRun::bind(const ResearchDossier& dossier)
 
 void AssistantResearchRun::setPhase(const char* key)
 {
-    setPhaseText(localizedFromDefaults(QString::fromUtf8(key)));
+    setPhaseText(localizedFromDefaults(key));
 }
 
 void AssistantResearchRun::setPhaseText(const QString& text)

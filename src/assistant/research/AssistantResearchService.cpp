@@ -31,7 +31,7 @@ void AssistantResearchService::run(AssistantResearchRequest request, std::vector
     if (m_state->isExecuting) {
         // Refused at the door: the flag belongs to the run that set it.
         done({std::nullopt, std::make_exception_ptr(ResearchFailure(
-                                localizedFromDefaults(QString::fromUtf8(busyMessage))))});
+                                localizedFromDefaults(busyMessage)))});
         return;
     }
     auto run = std::make_shared<AssistantResearchRun>(

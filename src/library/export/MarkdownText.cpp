@@ -19,7 +19,7 @@ struct SpeakerBlock {
 
 QString fact(const char* label, const QString& value)
 {
-    return QStringLiteral("- **") + localized(QString::fromUtf8(label)) + QStringLiteral(":** ") + value + u'\n';
+    return QStringLiteral("- **") + localized(label) + QStringLiteral(":** ") + value + u'\n';
 }
 
 QString facts(const HistoryItem& item)

@@ -477,7 +477,7 @@ QString SubtitleEditorViewModel::shownText(const QString& text, const char* fall
 {
     const QString shown = localized(text);
     if (!SettingsKeys::showModelNames.read() && containsTechnicalDetail(shown))
-        return localized(QString::fromUtf8(fallback));
+        return localized(fallback);
     return shown;
 }
 

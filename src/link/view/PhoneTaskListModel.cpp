@@ -17,7 +17,7 @@ QString failureText(const QString& stored)
     for (const char* key : {linktext::incompleteAnswer, linktext::queuedTaskFailed, linktext::notEnoughMemory,
                             linktext::computerBusy, linktext::imageRefused, linktext::taskStopped}) {
         if (stored == phoneTextOf(QString::fromUtf8(key)))
-            return localized(QString::fromUtf8(key));
+            return localized(key);
     }
     return localized(stored);
 }
@@ -37,7 +37,7 @@ QVariant PhoneTaskListModel::data(const QModelIndex& index, int role) const
     switch (role) {
     case IdRole: return linkjson::uuidText(task.id);
     case TitleRole: return task.payload ? task.payload->title : localized(QStringLiteral("Task"));
-    case StatusRole: return localized(QString::fromUtf8(task.statusText()));
+    case StatusRole: return localized(task.statusText());
     case SourceRole:
         return task.payload ? task.payload->displayPrompt.value_or(task.payload->prompt) : QString();
     case ResultRole: return task.result;

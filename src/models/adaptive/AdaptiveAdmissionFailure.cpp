@@ -206,7 +206,7 @@ QString AdaptiveAdmissionFailure::message(const std::optional<AdaptiveAdmissionF
     if (!failure)
         return localizedFromDefaults(QStringLiteral("The recommended model is not supported on this computer."));
     const auto filled = [](const char* text, const QStringList& numbers) {
-        return formatPlaceholders(localizedFromDefaults(QString::fromUtf8(text)), numbers);
+        return formatPlaceholders(localizedFromDefaults(text), numbers);
     };
     switch (failure->kind) {
     case Kind::engineUnavailable:

@@ -17,7 +17,7 @@ MacHardwareScanError::MacHardwareScanError(const QString& path)
 
 QString MacHardwareScanError::message() const
 {
-    return formatPlaceholders(localizedFromDefaults(QString::fromUtf8(messageFormat)), {m_path});
+    return formatPlaceholders(localizedFromDefaults(messageFormat), {m_path});
 }
 
 } // namespace qm

@@ -21,7 +21,7 @@ std::optional<QString> ResearchArchiveTransfer::exportMarkdown()
     QM_EXPECT_MAIN_THREAD();
     // A refusal is no text at all, never an empty report a caller could save.
     if (m_store.hasUnsavedEvidenceEdits()) {
-        m_store.setErrorMessage(localizedFromDefaults(QString::fromUtf8(ResearchStore::waitForNotesMessage)));
+        m_store.setErrorMessage(localizedFromDefaults(ResearchStore::waitForNotesMessage));
         return std::nullopt;
     }
     const std::optional<ResearchDossier> dossier = m_store.selectedDossier();

@@ -84,7 +84,7 @@ void ResearchCounting::countOccurrences(const QString& term, bool caseSensitive,
             }
             const std::vector<ResearchSource> sources = self->m_store.selectedSources();
             if (sources.size() < dossier->sourceIDs.size()) {
-                self->m_store.setErrorMessage(localizedFromDefaults(QString::fromUtf8(ResearchStore::sourceMissingMessage)));
+                self->m_store.setErrorMessage(localizedFromDefaults(ResearchStore::sourceMissingMessage));
                 if (done)
                     done();
                 return;

@@ -7,7 +7,7 @@ namespace qm {
 
 QString researchKeyText(const char* key, std::initializer_list<qint64> numbers)
 {
-    QString line = localizedFromDefaults(QString::fromUtf8(key));
+    QString line = localizedFromDefaults(key);
     for (const qint64 number : numbers) {
         const qsizetype at = line.indexOf(u"%d"_qs);
         if (at < 0)

@@ -114,7 +114,7 @@ void ResearchModelAccess::generate(const QString& systemPrompt, const QString& p
     const QUuid completionID = QUuid::createUuid();
     m_store.m_activeCompletionID = completionID;
     const int base = m_store.m_generatedCharacters;
-    m_store.setEngineProgressText(localizedFromDefaults(QString::fromUtf8(waitingKey)));
+    m_store.setEngineProgressText(localizedFromDefaults(waitingKey));
     m_store.touchActivity();
 
     QPointer<ResearchModelAccess> self(this);

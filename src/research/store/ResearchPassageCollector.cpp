@@ -102,7 +102,7 @@ void ResearchPassageCollector::saveManualPassage(const QUuid& sourceID, qint64 s
             return;
         }
         const auto refuse = [&](const char* message) {
-            self->m_store.setErrorMessage(localizedFromDefaults(QString::fromUtf8(message)));
+            self->m_store.setErrorMessage(localizedFromDefaults(message));
             if (done)
                 done(false);
         };
@@ -148,9 +148,9 @@ ResearchEvidence ResearchPassageCollector::manualPassage(const ResearchSource& s
     passage.contextBefore = before.mid(graphemesBefore(before, before.size(), manualContextCharacters));
     passage.contextAfter = leadingGraphemes(source.text.mid(end), manualContextCharacters);
     passage.relation = ResearchRelation::direct;
-    passage.reason = localizedFromDefaults(QString::fromUtf8(manualReason));
+    passage.reason = localizedFromDefaults(manualReason);
     passage.note = note;
-    passage.tags = {localizedFromDefaults(QString::fromUtf8(manualTag))};
+    passage.tags = {localizedFromDefaults(manualTag)};
     passage.isIncluded = true;
     passage.sourceDigest = source.digest;
     return passage;

@@ -111,7 +111,7 @@ void ResearchScanRunner::start(bool forceCollection)
 {
     QM_EXPECT_MAIN_THREAD();
     if (m_store.hasUnsavedEvidenceEdits()) {
-        m_store.setErrorMessage(localizedFromDefaults(QString::fromUtf8(ResearchStore::waitForNotesMessage)));
+        m_store.setErrorMessage(localizedFromDefaults(ResearchStore::waitForNotesMessage));
         return;
     }
     const std::optional<ResearchDossier> dossier = m_store.selectedDossier();

@@ -103,7 +103,7 @@ void ResearchSourceIntake::importNextFile(QStringList paths, qsizetype index, st
         return;
     }
     const QString path = paths.at(index);
-    m_store.setProgressText(localizedFromDefaults(QString::fromUtf8(importingKey)));
+    m_store.setProgressText(localizedFromDefaults(importingKey));
     QPointer<ResearchSourceIntake> self(this);
     auto next = [self, paths, index, done, path](const std::exception_ptr& error) {
         if (!self)
@@ -286,7 +286,7 @@ void ResearchSourceIntake::addPastedSource(const QString& name, const QString& t
     m_store.openChange(
         [self, name, text, done] {
             if (trimmedText(text).isEmpty() || text.toUtf8().size() > maximumPastedBytes) {
-                self->m_store.setErrorMessage(localizedFromDefaults(QString::fromUtf8(pasteMessage)));
+                self->m_store.setErrorMessage(localizedFromDefaults(pasteMessage));
                 if (done)
                     done(false);
                 return;
@@ -296,7 +296,7 @@ void ResearchSourceIntake::addPastedSource(const QString& name, const QString& t
             ResearchSource source;
             source.id = self->newSourceID();
             source.displayName =
-                trimmedName.isEmpty() ? localizedFromDefaults(QString::fromUtf8(pastedSourceName)) : trimmedName;
+                trimmedName.isEmpty() ? localizedFromDefaults(pastedSourceName) : trimmedName;
             source.text = text;
             source.digest = sha256Hex(text);
             source.createdAt = self->m_store.nowSeconds();

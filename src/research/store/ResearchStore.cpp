@@ -298,7 +298,7 @@ void ResearchStore::stop()
     if (!m_job || m_isStopping)
         return;
     setStopping(true);
-    setProgressText(localizedFromDefaults(QString::fromUtf8(stoppingKey)));
+    setProgressText(localizedFromDefaults(stoppingKey));
     setEngineProgressText(QString());
     touchActivity();
     m_job->cancel();
@@ -342,7 +342,7 @@ QString ResearchStore::userMessage(const std::exception_ptr& error)
     } catch (const ResearchEngine::Failure& failure) {
         using Case = ResearchEngine::Failure::Case;
         const auto numbered = [&](const char* key) {
-            return localizedFromDefaults(QString::fromUtf8(key)).replace(u"%d"_qs, QString::number(failure.position() + 1));
+            return localizedFromDefaults(key).replace(u"%d"_qs, QString::number(failure.position() + 1));
         };
         switch (failure.failureCase()) {
         case Case::invalidEvidence:
@@ -362,7 +362,7 @@ QString ResearchStore::userMessage(const std::exception_ptr& error)
     } catch (const ResearchMorphology::Failure& failure) {
         return localizedFromDefaults(failure.message());
     } catch (const std::exception& failure) {
-        return localizedFromDefaults(QString::fromUtf8(failure.what()));
+        return localizedFromDefaults(failure.what());
     } catch (...) {
         return localizedFromDefaults(QStringLiteral("An unknown error occurred."));
     }

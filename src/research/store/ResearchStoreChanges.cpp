@@ -173,7 +173,7 @@ void ResearchStore::createResearch(const QString& title, const QString& topic, c
             }
             if (trimmedTopic.isEmpty() || kept.empty()
                 || graphemeCount(trimmedTopic, maximumTopicCharacters + 1) > maximumTopicCharacters) {
-                self->setErrorMessage(localizedFromDefaults(QString::fromUtf8(topicMessage)));
+                self->setErrorMessage(localizedFromDefaults(topicMessage));
                 done(false);
                 return;
             }
@@ -185,7 +185,7 @@ void ResearchStore::createResearch(const QString& title, const QString& topic, c
                            trimmedTopic, std::move(kept), self->nowSeconds());
             const std::optional<QString> term = ResearchRequestPlanner::countTerm(trimmedTopic);
             if (term)
-                self->setProgressText(localizedFromDefaults(QString::fromUtf8(ResearchCounting::countingTopicKey)));
+                self->setProgressText(localizedFromDefaults(ResearchCounting::countingTopicKey));
             struct Prepared {
                 qint64 totalChunks = 0;
                 std::optional<ResearchCountResult> count;

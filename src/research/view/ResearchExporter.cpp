@@ -106,7 +106,7 @@ void ResearchExporter::writeExport(bool asJSON, const QString& path)
         const std::optional<QString> text = m_store->archive().exportMarkdown();
         if (!text) {
             if (!m_store->errorMessage())
-                failExport(localized(QString::fromUtf8(ResearchArchiveTransfer::chooseDossierMessage)));
+                failExport(localized(ResearchArchiveTransfer::chooseDossierMessage));
             return;
         }
         bytes = text->toUtf8();

@@ -18,7 +18,7 @@ using internal::StreamSource;
 
 MergeError mergeError(const char* key)
 {
-    return MergeError(localizedFromDefaults(QString::fromUtf8(key)));
+    return MergeError(localizedFromDefaults(key));
 }
 
 void createOutputFolder(const QString& output)

@@ -59,7 +59,7 @@ std::vector<OfflineDiarizerSegment> DiarizationService::runOfflineDiarizer(const
         std::lock_guard lock(m_lock);
         if (!prepared || m_activeBackendMethod != offlineValue || !isOfflineLoadedLocked(key)) {
             if (!m_state.lastError) {
-                setLastErrorLocked(localizedFromDefaults(QString::fromUtf8(notReadyText)));
+                setLastErrorLocked(localizedFromDefaults(notReadyText));
                 publishLocked();
             }
             return {};

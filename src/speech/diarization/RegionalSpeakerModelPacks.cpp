@@ -161,7 +161,7 @@ void RegionalSpeakerModelPacks::showDownloadItem(Pack pack)
         item.id = QString::fromLatin1(pinned.downloadID);
         item.displayName = localized(u"Speaker detection models"_qs);
         if (*pinned.itemNote)
-            item.note = localized(QString::fromUtf8(pinned.itemNote));
+            item.note = localized(pinned.itemNote);
         const QString root = u"models/v1"_qs;
         item.destination = QDir(appDataFolder(root)).filePath(root);
         center->start(std::move(item)); // a second preparation replaces the item

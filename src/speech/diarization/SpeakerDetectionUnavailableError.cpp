@@ -7,7 +7,7 @@ namespace qm {
 
 QString SpeakerDetectionUnavailableError::localizedDescription() const
 {
-    return localizedFromDefaults(QString::fromUtf8(englishMessage));
+    return localizedFromDefaults(englishMessage);
 }
 
 } // namespace qm

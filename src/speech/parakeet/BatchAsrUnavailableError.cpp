@@ -7,7 +7,7 @@ namespace qm {
 
 QString BatchAsrUnavailableError::localizedDescription() const
 {
-    return localizedFromDefaults(QString::fromUtf8(englishMessage));
+    return localizedFromDefaults(englishMessage);
 }
 
 } // namespace qm

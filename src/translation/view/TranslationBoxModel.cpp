@@ -90,7 +90,7 @@ QString TranslationBoxModel::errorText() const
     if (plain && m_error->cause)
         return failureCauseText(*m_error->cause);
     if (plain && containsTechnicalDetail(shown))
-        return localized(QString::fromUtf8(genericFailure));
+        return localized(genericFailure);
     return shown;
 }
 

@@ -420,7 +420,7 @@ void TranslationReviewModel::retranslateRow(int row)
                 // A piece that failed keeps its source text; saving it would
                 // pass the original off as its translation.
                 if (!report.failedChunks.empty())
-                    return {QString(), CausedFailure{localized(QString::fromUtf8(partlyUntranslated)), std::nullopt}};
+                    return {QString(), CausedFailure{localized(partlyUntranslated), std::nullopt}};
                 return {report.translation, std::nullopt};
             } catch (...) {
                 return {QString(), TranslationEngine::causedError(std::current_exception())};
@@ -465,7 +465,7 @@ void TranslationReviewModel::saveChanges()
         return;
     const QStringList paragraphs = TranslationReviewSave::paragraphsToSave(m_translatedParagraphs);
     if (paragraphs.contains(QString())) {
-        setError(localized(QString::fromUtf8(holesRefusal)));
+        setError(localized(holesRefusal));
         publish();
         return;
     }
@@ -482,7 +482,7 @@ void TranslationReviewModel::saveChanges()
             m_isSaving = false;
             switch (outcome.kind) {
             case TranslationReviewSave::Outcome::Kind::sameFile:
-                setError(localized(QString::fromUtf8(sameFileRefusal)));
+                setError(localized(sameFileRefusal));
                 break;
             case TranslationReviewSave::Outcome::Kind::failed:
                 setError(localized(u"Failed to save the translated file:"_qs) + u' ' + outcome.failure.message,

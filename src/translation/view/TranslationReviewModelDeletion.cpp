@@ -64,7 +64,7 @@ void TranslationReviewModel::confirmDeletion()
                 self->m_deletableResult.reset();
             }
         } else {
-            self->setError(localized(QString::fromUtf8(deletionFailure)));
+            self->setError(localized(deletionFailure));
         }
         self->publish();
     });

@@ -28,8 +28,8 @@ std::vector<SlashCommand> SlashCommand::makeSlashCommands()
     };
     std::vector<SlashCommand> commands;
     for (const Row& row : rows)
-        commands.push_back({QString::fromLatin1(row.id), localized(QString::fromUtf8(row.command)),
-                            localized(QString::fromUtf8(row.hint)), localized(QString::fromUtf8(row.draft))});
+        commands.push_back({QString::fromLatin1(row.id), localized(row.command),
+                            localized(row.hint), localized(row.draft)});
     return commands;
 }
 

@@ -39,7 +39,7 @@ using MediaDownloader::HelperInstallRecord;
 ProvisionError failure(const char* english, ProvisionError::Cause cause = ProvisionError::Cause::other,
                        const QString& answer = {})
 {
-    return ProvisionError(localizedFromDefaults(QString::fromUtf8(english)), cause, answer);
+    return ProvisionError(localizedFromDefaults(english), cause, answer);
 }
 
 // A known cause, carried by the error and told in its sentence.

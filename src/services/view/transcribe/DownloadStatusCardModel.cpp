@@ -24,7 +24,7 @@ QuillmarshStatusTone DownloadStatusCardModel::tone() const
     return failed() ? QuillmarshStatusTone::Danger : QuillmarshStatusTone::Information;
 }
 
-QString DownloadStatusCardModel::header() const { return localized(QString::fromUtf8(headerKey())); }
+QString DownloadStatusCardModel::header() const { return localized(headerKey()); }
 
 QString DownloadStatusCardModel::statusText() const
 {
